@@ -546,12 +546,6 @@ int CLumora3DScene::GetLiveOut(int nId)
     return Answer<int>(70);
 }
 
-int CLumora3DScene::SetTexMemStreaming(int /*nOn*/)
-{
-    Enter(91);
-    return Answer<int>(91);
-}
-
 const char16_t* CLumora3DScene::ForwardRootQuery(int /*nFrame*/, int /*nMovieId*/)
 {
     return nullptr;
@@ -954,21 +948,6 @@ int CLumora3DScene::GetRootFlag()
 int CLumora3DScene::GetRootTakeIndex()
 {
     return Answer<int>(205);
-}
-
-int CLumora3DScene::SearchUseFilePath()
-{
-    return Answer<int>(207);
-}
-
-int CLumora3DScene::GetUseFilePathNum()
-{
-    return Answer<int>(208);
-}
-
-int CLumora3DScene::GetUseFilePath(char16_t (*)[260])
-{
-    return Answer<int>(209);
 }
 
 int CLumora3DScene::ReassignID_MoviePlayer(int /*nValue*/)

@@ -330,6 +330,7 @@ private:
     CVyr3DScene* m_apStored[kStoredScenes] = {};
     CVyr3DObject* m_pLastObject = nullptr;
     int m_nTreeSearches = 0;
+    int m_nUsedFilesAnswered = 0;     // what GetUseFilePathNum last answered
     void* m_pModelPool = nullptr;       // the import model pool, when one is made
     int m_nSdiWidth = kSdiSize;
     int m_nSdiHeight = kSdiSize;

@@ -1,6 +1,13 @@
 // The scene object's materials and textures: build data, materials and
 // textures of meshes, of the characters of text lines and of the
-// decoration parts of decorated lines.
+// decoration parts of decorated lines; texture streaming and the files
+// the scene uses.
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+#include <vector>
 
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
@@ -8,6 +15,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/group/Vyr3DMojiLinePlus.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureSource.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 
 namespace {
 
@@ -262,4 +270,46 @@ int CLumora3DScene::SetEffectTexture(int nId, VYR3D_TEXTURE_HEADER* pHeader, voi
     Enter(88, nId);
     CVyr3DMojiLinePlus* pLine = pHeader && pData ? FindDecoratedLine(nId) : nullptr;
     return pLine ? pLine->GetLineEffect()->SetSource(pHeader, pData, nMode) : 0;
+}
+
+// ---- scene-wide ----
+
+int CLumora3DScene::SetTexMemStreaming(int nOn)
+{
+    Enter(91);
+    if (!m_pRoot) return 0;
+    m_pRoot->SetSingleTextureMode(nOn);
+    return 1;
+}
+
+int CLumora3DScene::SearchUseFilePath()
+{
+    if (!m_pRoot) return 0;
+    m_pRoot->RebuildFileList();
+    return 1;
+}
+
+int CLumora3DScene::GetUseFilePathNum()
+{
+    m_nUsedFilesAnswered = m_pRoot ? m_pRoot->GetFileCount() : 0;
+    return m_nUsedFilesAnswered;
+}
+
+int CLumora3DScene::GetUseFilePath(char16_t (*pNames)[260])
+{
+    if (!m_pRoot || !pNames) return 0;
+    // The caller sized its array by the last count it was given; a tree
+    // that has grown since must not write past it.
+    const int32_t nNow = m_pRoot->GetFileCount();
+    if (nNow <= 0 || m_nUsedFilesAnswered <= 0) return 0;
+    std::vector<std::array<char16_t, 260>> names;
+    try {
+        names.resize(static_cast<size_t>(nNow));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    const int32_t nGot = m_pRoot->GetFileList(reinterpret_cast<char16_t(*)[260]>(names.data()));
+    const int32_t nCopied = std::min(nGot, m_nUsedFilesAnswered);
+    for (int32_t i = 0; i < nCopied; ++i) std::memcpy(pNames[i], names[static_cast<size_t>(i)].data(), sizeof pNames[i]);
+    return nCopied;
 }

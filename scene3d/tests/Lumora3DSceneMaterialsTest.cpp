@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
@@ -209,4 +211,50 @@ TEST(Lumora3DSceneMaterials, DecorationPartsBelongToDecoratedLinesOnly)
     EXPECT_EQ(f.scene.SetEdgeColor(f.nLine, 0.1f, 0.2f, 0.3f, 0.4f), 0);
     EXPECT_EQ(f.scene.SetEdgeColor(f.nMoji, 0.1f, 0.2f, 0.3f, 0.4f), 0);
     EXPECT_EQ(f.scene.SetEffectKind(f.nLine, 1), 0);
+}
+
+TEST(Lumora3DSceneMaterials, UsedFilesAreListedInTreeOrderAndNeverPastTheCountAnswered)
+{
+    Fixture f;
+    std::u16string pattern = u"f%03d.png";
+    VYR3D_TEXTURE_HEADER sequence = Header(kTexKindPattern, 0, 0);
+    sequence.nCount = 3;
+    ASSERT_EQ(f.scene.SetTexture(f.nMoji, &sequence, pattern.data(), MemReleaseMode_Copy), 1);
+    EXPECT_EQ(f.scene.SearchUseFilePath(), 1);
+    ASSERT_EQ(f.scene.GetUseFilePathNum(), 3);
+    // One spare buffer shows where the copy stopped.
+    std::vector<std::array<char16_t, 260>> names(4);
+    names[3][0] = u'#';
+    auto* pNames = reinterpret_cast<char16_t(*)[260]>(names.data());
+    EXPECT_EQ(f.scene.GetUseFilePath(pNames), 3);
+    EXPECT_EQ(std::u16string(names[0].data()), u"f000.png");
+    EXPECT_EQ(std::u16string(names[2].data()), u"f002.png");
+    EXPECT_EQ(names[3][0], u'#');
+
+    // A second textured mesh after the count was taken: still three copied.
+    std::u16string movie = u"C:\\clip.avi";
+    VYR3D_TEXTURE_HEADER file = Header(kTexKindFile, 0, 0);
+    const int nSecond = f.scene.AddObject(f.nLayer, u"Object_Plain_Mesh_Moji", u"n");
+    ASSERT_EQ(f.scene.SetTexture(nSecond, &file, movie.data(), MemReleaseMode_Copy), 1);
+    EXPECT_EQ(f.scene.SearchUseFilePath(), 1);
+    EXPECT_EQ(f.scene.GetUseFilePath(pNames), 3);
+    EXPECT_EQ(names[3][0], u'#');
+    ASSERT_EQ(f.scene.GetUseFilePathNum(), 4);
+    EXPECT_EQ(f.scene.GetUseFilePath(pNames), 4);
+    EXPECT_EQ(std::u16string(names[3].data()), movie);
+
+    // The lists are made again, not added to.
+    EXPECT_EQ(f.scene.SearchUseFilePath(), 1);
+    EXPECT_EQ(f.scene.GetUseFilePathNum(), 4);
+    // Streaming reaches the textures of objects deep in the tree.
+    EXPECT_EQ(f.scene.SetTexMemStreaming(1), 1);
+    EXPECT_EQ(f.Mesh(nSecond)->GetTextureChannel().m_info.SingleTexture(), 1);
+    EXPECT_EQ(f.scene.SetTexMemStreaming(0), 1);
+    EXPECT_EQ(f.Mesh(nSecond)->GetTextureChannel().m_info.SingleTexture(), 0);
+
+    CLumora3DScene empty(1);
+    EXPECT_EQ(empty.SearchUseFilePath(), 0);
+    EXPECT_EQ(empty.GetUseFilePathNum(), 0);
+    EXPECT_EQ(empty.GetUseFilePath(pNames), 0);
+    EXPECT_EQ(empty.SetTexMemStreaming(1), 0);
 }
