@@ -127,8 +127,8 @@ int CLumora3DScene::Get2DEffectBoundingBox(int, float*, float*, float*, float*) 
 int CLumora3DScene::SetDepuryInputSDITexture(void* pPixels, int nWidth, int nHeight)
 {
     // The caller's picture is read whole, so its size must be a real one;
-    // 4096 x 4096 bounds the copy.
-    if (!pPixels || nWidth < 1 || nHeight < 1 || nWidth > 4096 || nHeight > 4096) return 0;
+    // 16384 a side bounds the copy.
+    if (!pPixels || nWidth < 1 || nHeight < 1 || nWidth > kSdiSideLimit || nHeight > kSdiSideLimit) return 0;
     std::vector<uint8_t> picture;
     try {
         picture.assign(static_cast<const uint8_t*>(pPixels),

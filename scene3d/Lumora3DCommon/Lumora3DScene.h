@@ -36,7 +36,7 @@ float Lm3dReduce(int nMode, float f);
 
 class CLumora3DScene : public CLumora3DCommon, public CGetErrorRecoder {
 public:
-    enum { kStoredScenes = 128, kSdiSize = 64 };
+    enum { kStoredScenes = 128, kSdiSize = 64, kSdiSideLimit = 16384 };
 
     explicit CLumora3DScene(unsigned int nSceneVersion);
     CLumora3DScene(const CLumora3DScene&) = delete;

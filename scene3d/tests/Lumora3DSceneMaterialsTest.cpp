@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -257,4 +258,23 @@ TEST(Lumora3DSceneMaterials, UsedFilesAreListedInTreeOrderAndNeverPastTheCountAn
     EXPECT_EQ(empty.GetUseFilePathNum(), 0);
     EXPECT_EQ(empty.GetUseFilePath(pNames), 0);
     EXPECT_EQ(empty.SetTexMemStreaming(1), 0);
+}
+
+TEST(Lumora3DSceneMaterials, TheSdiSubstituteIsRefusedBeyondItsBoundAndTheOldOneKept)
+{
+    CLumora3DScene scene(1);
+    const uint8_t kPixels[2 * 2 * 4] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    // Without a scene the picture is kept for the roots made later.
+    EXPECT_EQ(scene.SetDepuryInputSDITexture(const_cast<uint8_t*>(kPixels), 2, 2), 1);
+    ASSERT_EQ(scene.MakeNewScene(), 1);
+    const std::vector<uint8_t> kept(kPixels, kPixels + 16);
+    EXPECT_EQ(scene.GetSdiPicture(), kept);
+    // The sizes are checked before a byte is read.
+    const struct {
+        int w, h;
+    } kRefused[] = {{16385, 1}, {1, 16385}, {0, 2}, {2, 0}, {-2, 2}, {INT32_MAX, INT32_MAX}};
+    for (const auto& c : kRefused) {
+        EXPECT_EQ(scene.SetDepuryInputSDITexture(const_cast<uint8_t*>(kPixels), c.w, c.h), 0) << c.w << "x" << c.h;
+        EXPECT_EQ(scene.GetSdiPicture(), kept);
+    }
 }
