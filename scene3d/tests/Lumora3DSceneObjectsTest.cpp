@@ -4,9 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
+#include "scene3d/tests/Lm3dTestSupport.h"
+
+using namespace lm3dtest;
 
 namespace {
 
@@ -310,5 +316,74 @@ TEST(Lumora3DSceneObjects, LayerAndDrawableOperationsCheckTheObjectsKind)
     for (int nId : {nGroup, nLayer, nRect + 5000}) {
         EXPECT_EQ(scene.SetStencil(nId, 2), 0);
         EXPECT_EQ(scene.GetStencil(nId), 0);
+    }
+}
+
+TEST(Lumora3DSceneObjects, EntryLinesNameTheObjectsFoundOrMade)
+{
+    CQueueClock clock;
+    CTempFolder folder("lib-objects-log");
+    std::filesystem::create_directories(folder.Path() / "Log" / "Common");
+    Lm3dSetModuleFolderForTest(folder.Wide().c_str());
+    // Points the function log at the folder.
+    ReleaseLumora3DCommon(CreateLumora3DCommon(1));
+    {
+        CLumora3DScene scene(1);
+        ASSERT_EQ(scene.MakeNewScene(), 1);
+        const std::filesystem::path log = folder.Path() / "Log" / "Common" / "Lumora3DCommon_Fnc2026010509.log";
+        const size_t nStart = ReadBytes(log).size();
+        const int nLayer = scene.GetLayer(2);
+        const int nRect = scene.AddObject(nLayer, kRect, u"a");
+        scene.SetLayerStereoFocalLength(-1, 10.0f);
+        scene.SetLayerStereoFocalLength(2, 10.0f);
+        scene.ChangeLayerInsert(5, 2);
+        VYR3D_OBJECT_BUILDINFO info {};
+        std::u16string(u"Build_Rectangle").copy(info.szBuildName, 15);
+        const float kSize[2] = {200.0f, 100.0f};
+        info.nDataSize = sizeof kSize;
+        scene.SetBuild3DInfo(nRect, &info, const_cast<float*>(kSize));
+        VYR3D_TEXTURE_HEADER header {};
+        scene.SetTexture_BebelB(nRect, &header, nullptr, MemReleaseMode_Copy);
+        const std::string strLog = ReadBytes(log).substr(nStart);
+        const auto line = [](const std::string& s) { return "@ST@ 2026/01/05 09:00:00:000 " + s + "@ED@\r\n"; };
+        const std::string strLayer = std::to_string(nLayer), strRect = std::to_string(nRect);
+        EXPECT_EQ(strLog, line("GetLayer() ID:" + strLayer) +
+                              line("AddObject() parent:" + strLayer + ", type:Object_Plain_Mesh_Figure_Rect, name:a, return:" +
+                                   strRect) +
+                              line("SetLayerStereoFocalLength() ALL") +
+                              line("SetLayerStereoFocalLength() ID:" + strLayer) +
+                              line("ChangeLayer() InsertNo1:5, No:2") +
+                              line("SetBuild3DInfo() ID:" + strRect + ", Build_Rectangle") +
+                              line("SetTexture_Bebel() ID:" + strRect));
+    }
+    Lm3dFncLog().SwitchOff();
+    Lm3dDbgLog().SwitchOff();
+    Lm3dInfLog().SwitchOff();
+    Lm3dSetModuleFolderForTest(u"");
+}
+
+TEST(Lumora3DSceneObjects, BuildDataNeedsBothPointersAndTakesTheReductionMode)
+{
+    const float kSize[2] = {200.0f, 100.0f};
+    VYR3D_OBJECT_BUILDINFO info {};
+    info.nDataSize = sizeof kSize;
+    const struct {
+        int nMode;
+        float fWidth;
+    } kModes[] = {{2, 50.0f}, {1, 100.0f}, {0, 200.0f}};
+    for (const auto& c : kModes) {
+        CLumora3DScene scene(1);
+        scene.SetMoniterMode(static_cast<MoniterMode>(c.nMode));
+        ASSERT_EQ(scene.MakeNewScene(), 1);
+        const int nLayer = scene.GetLayer(0);
+        const int nRect = scene.AddObject(nLayer, kRect, u"r");
+        EXPECT_EQ(scene.SetBuild3DInfo(nRect, nullptr, const_cast<float*>(kSize)), 0);
+        EXPECT_EQ(scene.SetBuild3DInfo(nRect, &info, nullptr), 0);
+        EXPECT_EQ(scene.SetBuild3DInfo(nLayer, &info, const_cast<float*>(kSize)), 0);
+        ASSERT_EQ(scene.SetBuild3DInfo(nRect, &info, const_cast<float*>(kSize)), 1);
+        auto* pMesh = dynamic_cast<CVyr3DMesh*>(scene.FindObject(nRect));
+        float fWidth = 0.0f;
+        std::memcpy(&fWidth, pMesh->GetBuildData(), sizeof fWidth);
+        EXPECT_EQ(fWidth, c.fWidth) << c.nMode;
     }
 }
