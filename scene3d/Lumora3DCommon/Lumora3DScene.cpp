@@ -85,6 +85,7 @@ CVyr3DObject* CLumora3DScene::FindObject(int nId)
 {
     if (!m_pRoot) return nullptr;
     if (m_pLastObject && m_pLastObject->GetID() == nId) return m_pLastObject;
+    ++m_nTreeSearches;
     return m_pRoot->FindObjectByID(nId);
 }
 
@@ -126,8 +127,8 @@ int CLumora3DScene::Get2DEffectBoundingBox(int, float*, float*, float*, float*) 
 int CLumora3DScene::SetDepuryInputSDITexture(void* pPixels, int nWidth, int nHeight)
 {
     // The caller's picture is read whole, so its size must be a real one;
-    // 4096 x 4096 bounds the copy.
-    if (!pPixels || nWidth < 1 || nHeight < 1 || nWidth > 4096 || nHeight > 4096) return 0;
+    // 16384 a side bounds the copy.
+    if (!pPixels || nWidth < 1 || nHeight < 1 || nWidth > kSdiSideLimit || nHeight > kSdiSideLimit) return 0;
     std::vector<uint8_t> picture;
     try {
         picture.assign(static_cast<const uint8_t*>(pPixels),
@@ -410,116 +411,6 @@ int CLumora3DScene::IsExistSound(int nTake)
     return Answer<int>(13);
 }
 
-int CLumora3DScene::GetLayer(int /*nLayer*/)
-{
-    Enter(14, 0);
-    return Answer<int>(14);
-}
-
-int CLumora3DScene::ChangeLayer(int nNo1, int nNo2)
-{
-    Enter(15, nNo1, nNo2);
-    return Answer<int>(15);
-}
-
-int CLumora3DScene::ChangeLayerInsert(int nTo, int nFrom)
-{
-    Enter(16, nTo, nFrom);
-    return Answer<int>(16);
-}
-
-int CLumora3DScene::SetLayerPersCenter(int /*nLayer*/, float /*x*/, float /*y*/)
-{
-    Enter(17, 0);
-    return Answer<int>(17);
-}
-
-int CLumora3DScene::SetLayerCameraZDistance(int /*nLayer*/, float /*z*/)
-{
-    Enter(18, 0);
-    return Answer<int>(18);
-}
-
-int CLumora3DScene::SetLayerStereoFocalLength(int /*nLayer*/, float /*fLength*/)
-{
-    Enter(20, 0);
-    return Answer<int>(20);
-}
-
-float CLumora3DScene::GetLayerStereoFocalLength(int /*nLayer*/)
-{
-    Enter(21, 0);
-    return Answer<float>(21);
-}
-
-int CLumora3DScene::SetBlur(int /*nLayer*/, int /*nKind*/, float /*fBlend*/, int /*nFrame*/)
-{
-    Enter(22, 0);
-    return Answer<int>(22);
-}
-
-int CLumora3DScene::GetQGLLayer(int /*nLayer*/)
-{
-    Enter(23, 0);
-    return Answer<int>(23);
-}
-
-int CLumora3DScene::AddObject(int nParent, const char16_t* pszType, const char16_t* pszName)
-{
-    Enter(34, nParent, Text(pszType), Text(pszName), 0);
-    return Answer<int>(34);
-}
-
-int CLumora3DScene::GetChildrenNum(int nParent)
-{
-    Enter(35, nParent, 0);
-    return Answer<int>(35);
-}
-
-int CLumora3DScene::GetChild(int nParent, int nIndex)
-{
-    Enter(36, nParent, nIndex, 0);
-    return Answer<int>(36);
-}
-
-int CLumora3DScene::GetObjectByName(const char16_t* pszName, int n)
-{
-    Enter(37, Text(pszName), n, 0);
-    return Answer<int>(37);
-}
-
-int CLumora3DScene::GetObjectType(int nId, char16_t* /*pszType*/)
-{
-    Enter(38, nId, u"");
-    return Answer<int>(38);
-}
-
-int CLumora3DScene::UpdateObject(int nId)
-{
-    Enter(39, nId);
-    return Answer<int>(39);
-}
-
-int CLumora3DScene::GetUpdateStamp(int /*nId*/)
-{
-    return Answer<int>(40);
-}
-
-int CLumora3DScene::IsUpdateStamp(int /*nId*/, int /*nStamp*/)
-{
-    return Answer<int>(41);
-}
-
-int CLumora3DScene::SetObjectRotate(int /*nId*/, float /*x*/, float /*y*/, float /*z*/)
-{
-    return Answer<int>(42);
-}
-
-int CLumora3DScene::SetObjectPosZ(int /*nId*/, float /*z*/)
-{
-    return Answer<int>(43);
-}
-
 int CLumora3DScene::GetSceneUpdateStamp()
 {
     return Answer<int>(44);
@@ -528,23 +419,6 @@ int CLumora3DScene::GetSceneUpdateStamp()
 int CLumora3DScene::ReadSceneFileStamp(const char16_t* /*pszPath*/)
 {
     return Answer<int>(45);
-}
-
-int CLumora3DScene::SetBuild3DInfo(int nId, VYR3D_OBJECT_BUILDINFO* /*pInfo*/, void* /*pData*/)
-{
-    Enter(46, nId, u"");
-    return Answer<int>(46);
-}
-
-int CLumora3DScene::SetUserData(int nId, const void* /*pData*/, int /*nLength*/)
-{
-    Enter(47, nId);
-    return Answer<int>(47);
-}
-
-void* CLumora3DScene::GetUserData(int /*nId*/, int* /*pLength*/)
-{
-    return nullptr;
 }
 
 int CLumora3DScene::Load3DScene(const char16_t* pszPath)
@@ -672,132 +546,6 @@ int CLumora3DScene::GetLiveOut(int nId)
     return Answer<int>(70);
 }
 
-int CLumora3DScene::SetMaterialInfo_All(int nId, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    Enter(71, nId);
-    return Answer<int>(71);
-}
-
-int CLumora3DScene::SetMaterialInfo_Front(int nId, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    Enter(72, nId);
-    return Answer<int>(72);
-}
-
-int CLumora3DScene::SetMaterialInfo_Back(int nId, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    Enter(73, nId);
-    return Answer<int>(73);
-}
-
-int CLumora3DScene::SetMaterialInfo_Side(int nId, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    Enter(74, nId);
-    return Answer<int>(74);
-}
-
-int CLumora3DScene::SetMaterialInfo_BebelF(int nId, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    Enter(75, nId);
-    return Answer<int>(75);
-}
-
-int CLumora3DScene::SetMaterialInfo_BebelB(int nId, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    Enter(76, nId);
-    return Answer<int>(76);
-}
-
-int CLumora3DScene::SetTexture(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(77, nId);
-    return Answer<int>(77);
-}
-
-int CLumora3DScene::SetTexture_Front(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(78, nId);
-    return Answer<int>(78);
-}
-
-int CLumora3DScene::SetTexture_Back(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(79, nId);
-    return Answer<int>(79);
-}
-
-int CLumora3DScene::SetTexture_Side(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(80, nId);
-    return Answer<int>(80);
-}
-
-int CLumora3DScene::SetTexture_BebelF(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(81, nId);
-    return Answer<int>(81);
-}
-
-int CLumora3DScene::SetTexture_BebelB(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(82, nId);
-    return Answer<int>(82);
-}
-
-int CLumora3DScene::SetEnvMapTexture(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(83, nId);
-    return Answer<int>(83);
-}
-
-int CLumora3DScene::SetEdgeColor(int nId, float /*c1*/, float /*c2*/, float /*c3*/, float /*c4*/)
-{
-    Enter(84, nId);
-    return Answer<int>(84);
-}
-
-int CLumora3DScene::SetEdgeTexture(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(85, nId);
-    return Answer<int>(85);
-}
-
-int CLumora3DScene::SetLineMapTexture(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(86, nId);
-    return Answer<int>(86);
-}
-
-int CLumora3DScene::SetEffectKind(int nId, int /*nKind*/)
-{
-    Enter(87, nId);
-    return Answer<int>(87);
-}
-
-int CLumora3DScene::SetEffectTexture(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(88, nId);
-    return Answer<int>(88);
-}
-
-int CLumora3DScene::SetEffectKindOne(int nId, int /*nKind*/)
-{
-    Enter(89, nId);
-    return Answer<int>(89);
-}
-
-int CLumora3DScene::SetEffectTextureOne(int nId, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(90, nId);
-    return Answer<int>(90);
-}
-
-int CLumora3DScene::SetTexMemStreaming(int /*nOn*/)
-{
-    Enter(91);
-    return Answer<int>(91);
-}
-
 const char16_t* CLumora3DScene::ForwardRootQuery(int /*nFrame*/, int /*nMovieId*/)
 {
     return nullptr;
@@ -811,12 +559,6 @@ int CLumora3DScene::DoCapture(void* /*pPixels*/, HWND /*hOwner*/, int /*nWidth*/
 int CLumora3DScene::DoCaptureMag(void* /*pPixels*/, HWND /*hOwner*/, int /*nWidth*/, int /*nHeight*/, float /*fMag*/, int /*nField*/, int /*nBackground*/, int /*nKey*/, int /*nMode*/, int /*nSamples*/)
 {
     return Answer<int>(95);
-}
-
-int CLumora3DScene::SetBaseLight(VYR3D_LIGHT_INFO* /*pLight*/)
-{
-    Enter(96);
-    return Answer<int>(96);
 }
 
 int CLumora3DScene::GetSceneTakeNum()
@@ -1022,66 +764,6 @@ int CLumora3DScene::GetFilter_LightingParameter(int nId, float* /*p1*/, float* /
     return Answer<int>(143);
 }
 
-int CLumora3DScene::SetMaterialInfo_MLine_All(int /*nId*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    return Answer<int>(156);
-}
-
-int CLumora3DScene::SetMaterialInfo_MLine_Front(int /*nId*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    return Answer<int>(157);
-}
-
-int CLumora3DScene::SetMaterialInfo_MLine_Back(int /*nId*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    return Answer<int>(158);
-}
-
-int CLumora3DScene::SetMaterialInfo_MLine_Side(int /*nId*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    return Answer<int>(159);
-}
-
-int CLumora3DScene::SetMaterialInfo_MLine_BebelF(int /*nId*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    return Answer<int>(160);
-}
-
-int CLumora3DScene::SetMaterialInfo_MLine_BebelB(int /*nId*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    return Answer<int>(161);
-}
-
-int CLumora3DScene::SetTexture_MLine_All(int /*nId*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    return Answer<int>(162);
-}
-
-int CLumora3DScene::SetTexture_MLine_Front(int /*nId*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    return Answer<int>(163);
-}
-
-int CLumora3DScene::SetTexture_MLine_Back(int /*nId*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    return Answer<int>(164);
-}
-
-int CLumora3DScene::SetTexture_MLine_Side(int /*nId*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    return Answer<int>(165);
-}
-
-int CLumora3DScene::SetTexture_MLine_BebelF(int /*nId*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    return Answer<int>(166);
-}
-
-int CLumora3DScene::SetTexture_MLine_BebelB(int /*nId*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    return Answer<int>(167);
-}
-
 int CLumora3DScene::InitMotion_MLine(int nId)
 {
     Enter(168, nId);
@@ -1119,17 +801,6 @@ int CLumora3DScene::GetMorionDelay_MLine(int nId, int* /*pDelay1*/, int* /*pDela
 {
     Enter(174, nId);
     return Answer<int>(174);
-}
-
-int CLumora3DScene::SetDrawLayerMaskFlag(int /*nLayerId*/, int /*nFlag*/)
-{
-    return Answer<int>(175);
-}
-
-int CLumora3DScene::SetRenderingLayerMode(int nLayerId, VYR3D_RENDERING_LAYER_MODE /*nMode*/)
-{
-    Enter(176, nLayerId);
-    return Answer<int>(176);
 }
 
 int CLumora3DScene::LoadCollada(const char16_t* /*pszPath*/)
@@ -1279,21 +950,6 @@ int CLumora3DScene::GetRootTakeIndex()
     return Answer<int>(205);
 }
 
-int CLumora3DScene::SearchUseFilePath()
-{
-    return Answer<int>(207);
-}
-
-int CLumora3DScene::GetUseFilePathNum()
-{
-    return Answer<int>(208);
-}
-
-int CLumora3DScene::GetUseFilePath(char16_t (*)[260])
-{
-    return Answer<int>(209);
-}
-
 int CLumora3DScene::ReassignID_MoviePlayer(int /*nValue*/)
 {
     return Answer<int>(210);
@@ -1302,23 +958,6 @@ int CLumora3DScene::ReassignID_MoviePlayer(int /*nValue*/)
 int CLumora3DScene::GetMaxID_MoviePlayer()
 {
     return Answer<int>(211);
-}
-
-int CLumora3DScene::SetStencil(int nId, int /*nStencil*/)
-{
-    Enter(212, nId);
-    return Answer<int>(212);
-}
-
-int CLumora3DScene::GetStencil(int /*nId*/)
-{
-    return Answer<int>(213);
-}
-
-int CLumora3DScene::SetAR_ID(int nId, int /*nValue*/)
-{
-    Enter(214, nId);
-    return Answer<int>(214);
 }
 
 int CLumora3DScene::MakeMesh_Plugins(void* /*pOwner*/)
@@ -1337,14 +976,3 @@ int CLumora3DScene::Attach3DScene(const char16_t* pszPath)
     return Answer<int>(220);
 }
 
-int CLumora3DScene::SetTexture_MLine(int nId, int /*nPart*/, VYR3D_TEXTURE_HEADER* /*pHeader*/, void* /*pData*/, MemReleaseMode /*nMode*/)
-{
-    Enter(224, nId);
-    return Answer<int>(224);
-}
-
-int CLumora3DScene::SetMaterialInfo_MLine(int nId, int /*nPart*/, VYR3D_MATERIAL_INFO* /*pInfo*/)
-{
-    Enter(225, nId);
-    return Answer<int>(225);
-}

@@ -21,6 +21,8 @@
 class CTextureDataSet;
 class CVyr3DObject;
 class CVyr3DLayer;
+class CVyr3DMesh;
+class CVyr3DMojiLinePlus;
 
 // The world size of one pixel of a 1080-line picture seen from distance
 // 100 through a 45 degree field, and the camera distance at which one
@@ -34,7 +36,7 @@ float Lm3dReduce(int nMode, float f);
 
 class CLumora3DScene : public CLumora3DCommon, public CGetErrorRecoder {
 public:
-    enum { kStoredScenes = 128, kSdiSize = 64 };
+    enum { kStoredScenes = 128, kSdiSize = 64, kSdiSideLimit = 16384 };
 
     explicit CLumora3DScene(unsigned int nSceneVersion);
     CLumora3DScene(const CLumora3DScene&) = delete;
@@ -286,6 +288,8 @@ public:
     CVyr3DObject* GetLastObject() const { return m_pLastObject; }
     const std::vector<uint8_t>& GetSdiPicture() const { return m_sdiPicture; }
     CTextureDataSet* GetTextureAtlas() const { return m_pAtlas.get(); }
+    // How many lookups went through the tree instead of the cache.
+    int GetTreeSearchCount() const { return m_nTreeSearches; }
 
     // Writes the slot's entry line when the function log has a folder.
     template <class... Args> void Enter(int nOp, Args... args);
@@ -296,6 +300,22 @@ public:
 private:
     // Deletes the current root (the cache with it).
     void DeleteRoot();
+    // The layer on that number of the current root, never made here; null
+    // without a scene or layer.
+    CVyr3DLayer* ExistingLayer(int nLayer);
+    // The mesh or decorated line of that id, made the last object; null
+    // when missing or of another kind.
+    CVyr3DMesh* FindMesh(int nId);
+    CVyr3DMojiLinePlus* FindDecoratedLine(int nId);
+    // One part of a mesh (a negative part: each in order up to the first
+    // failure), logged as slot nOp.
+    int SetMeshMaterial(int nOp, int nId, int nPart, VYR3D_MATERIAL_INFO* pInfo);
+    int SetMeshPartTexture(int nOp, int nId, int nPart, VYR3D_TEXTURE_HEADER* pHeader, void* pData,
+                           MemReleaseMode nMode);
+    // A part of every character of a text line (negative: every part),
+    // without logging.
+    int LineTexture(int nId, int nPart, VYR3D_TEXTURE_HEADER* pHeader, void* pData, MemReleaseMode nMode);
+    int LineMaterial(int nId, int nPart, VYR3D_MATERIAL_INFO* pInfo);
     // A new root with this object's settings; null when it cannot be made.
     CVyr3DScene* MakeRoot();
     // Layers 0..255 of the current root whose group is nGroup (all for a
@@ -309,6 +329,8 @@ private:
     CVyr3DScene* m_pRoot = nullptr;
     CVyr3DScene* m_apStored[kStoredScenes] = {};
     CVyr3DObject* m_pLastObject = nullptr;
+    int m_nTreeSearches = 0;
+    int m_nUsedFilesAnswered = 0;     // what GetUseFilePathNum last answered
     void* m_pModelPool = nullptr;       // the import model pool, when one is made
     int m_nSdiWidth = kSdiSize;
     int m_nSdiHeight = kSdiSize;

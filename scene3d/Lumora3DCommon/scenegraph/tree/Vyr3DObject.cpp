@@ -195,6 +195,7 @@ int CVyr3DObject::ReadOwnData(CChunkCtrl* pStream, uint64_t& nRemaining, int nVe
             if (!bOk) m_userData.clear();
         }
     }
+    m_bUserData = !m_userData.empty();
 
     if (bOk && nVersion >= 4) {
         if (block.Left() >= 8) bOk = block.Read(m_baseRotation[0]) && block.Read(m_baseRotation[1]);
@@ -307,6 +308,7 @@ int CVyr3DObject::SetUserData(const void* pData, int32_t nLength)
 {
     if (!pData || nLength <= 0) {
         m_userData.clear();
+        m_bUserData = pData != nullptr && nLength == 0;
         return 1;
     }
     try {
@@ -314,6 +316,7 @@ int CVyr3DObject::SetUserData(const void* pData, int32_t nLength)
     } catch (const std::bad_alloc&) {
         return 0;
     }
+    m_bUserData = true;
     return 1;
 }
 

@@ -228,6 +228,9 @@ public:
     // Caller data, copied in; null length 0 clears it.
     int SetUserData(const void* pData, int32_t nLength);
     const uint8_t* GetUserData() const { return m_userData.empty() ? nullptr : m_userData.data(); }
+    // Whether the object holds a block, one of length 0 included (given
+    // as data with length 0).
+    bool HasUserData() const { return m_bUserData; }
     int32_t GetFileVersion() const { return m_nFileVersion; }
     int IsMeshMade() const { return m_bMeshMade; }
     int32_t GetRenderContext() const { return m_nRenderContext; }
@@ -283,6 +286,7 @@ protected:
     int32_t m_nRenderContext = 0;
     float m_drawScale[3];
     std::vector<uint8_t> m_userData;
+    bool m_bUserData = false;
     CVyr3DObject* m_p3DParent = nullptr;
     std::vector<CVyr3DObject*> m_children;     // owned
     int32_t m_nAR_ID = -1;
