@@ -284,6 +284,21 @@ public:
     // Whether the old-format marks and the line conversion apply.
     bool IsOldDataOn() const;
 
+    // ---- folder listers and the message pump of the programme operations
+    // Each empties the array first. The names of the folder's sub-folders.
+    static void GetSubFolderList(const CString& strFolder, CStringArray& names);
+    // The names (with their suffixes) of the programme's line folders: the
+    // folders matching "*.T??".
+    static void GetLineFolderList(const CString& strLocationPath, const CString& strProgram, CStringArray& names);
+    // Each broadcast of a programme folder's line folders once: the text of
+    // a line folder's name before its first dot.
+    static void GetBroadcastNameList(const CString& strFolder, CStringArray& names);
+    // Handles what waits in the thread's queue; a quit request is left for
+    // the application's own loop.
+    static void PumpPendingMessages();
+    // Commands 32723 (the programme ends) and 32724 (the mark goes).
+    void OnSetEndProg(UINT nID);
+
 private:
     struct TEMPLATE_ITEM;
     void MakeControls();
