@@ -1,0 +1,214 @@
+// The programme operations of the two selection windows over the real
+// engine and a programme store made by each test, offscreen on a fixed day,
+// driven with real mouse events and answered boxes: the end-programme mark
+// of the programme list's menu.
+
+#include "programme/windows/FileSelectAbc.h"
+#include "programme/windows/FileSelectTx.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/qt/QtMessagePump.h"
+#include "programme/controls/KWListCtrl.h"
+#include "programme/data/QvsScSelectInit.h"
+#include "programme/tests/QvsControlsTestSupport.h"
+#include "programme/tests/QvsEngineFixture.h"
+#include "programme/windows/QvsSelectWindowFactory.h"
+#include "system/tests/VyrTestClock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Main and Sub on the first server, Third on the second.
+std::string StoreEnv()
+{
+    return "SETQVSFOLDER=D:\\QVS1\\,Main,D:\\SC1\\,0,t0,0\r\n"
+           "SETQVSFOLDER=D:\\QVS2\\,Sub,D:\\SC2\\,1,t1,0\r\n"
+           "SETQVSFOLDER=D:\\QVS3\\,Third,D:\\SC3\\,2,t2,1\r\n"
+           "SETQVSINITIALFOLDER=d:\\qvs2\\\r\n"
+           "SETQVSLOGFOLDER=D:\\LOG\r\n"
+           "SETHARDINFORMATION=7F.00.00.01,,"
+        + KwGetComputerName().ToUtf8() + "\r\n";
+}
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// A point inside a row of a list, found as the list's own hit test sees it.
+QPoint RowPoint(const CKWListCtrl& list, int nRow)
+{
+    for (int y = 0; y < list.height(); ++y)
+        if (list.HitTest(CPoint(60, y)) == nRow) return QPoint(60, y + 5);
+    ADD_FAILURE() << "row " << nRow << " is not shown";
+    return QPoint();
+}
+
+// The pop-up menu that the next handler shows: its items (0 for a
+// separator) are recorded, the command to choose is triggered, else the
+// menu is closed. Nothing is recorded when no menu opens.
+class CMenuWatch {
+public:
+    void Arm(UINT nChoose = 0)
+    {
+        m_items.clear();
+        m_bShown = false;
+        QTimer::singleShot(0, [this, nChoose] {
+            auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (pMenu == nullptr) return;
+            m_bShown = true;
+            QAction* pChosen = nullptr;
+            for (QAction* pAction : pMenu->actions()) {
+                const UINT nID = pAction->isSeparator() ? 0 : pAction->data().toUInt();
+                m_items.push_back({nID, pAction->text().toStdString()});
+                if (nChoose != 0 && nID == nChoose) pChosen = pAction;
+            }
+            if (pChosen != nullptr) pChosen->trigger();
+            pMenu->close();
+        });
+    }
+    std::vector<UINT> Ids() const
+    {
+        std::vector<UINT> v;
+        for (const auto& item : m_items) v.push_back(item.first);
+        return v;
+    }
+    std::vector<std::pair<UINT, std::string>> m_items;
+    bool m_bShown = false;
+};
+
+// Answers each box with the next answer (IDOK once they run out).
+class CAnsweringBoxes : public IKwMessageBoxHost {
+public:
+    CAnsweringBoxes() { KwSetMessageBoxHost(this); }
+    ~CAnsweringBoxes() override { KwSetMessageBoxHost(nullptr); }
+    int Show(const CString& strText, const CString& strCaption, UINT nType) override
+    {
+        m_texts.push_back(strText);
+        m_captions.push_back(strCaption);
+        m_types.push_back(nType);
+        if (m_answers.empty()) return IDOK;
+        const int n = m_answers.front();
+        m_answers.erase(m_answers.begin());
+        return n;
+    }
+    std::vector<int> m_answers;
+    std::vector<CString> m_texts, m_captions;
+    std::vector<UINT> m_types;
+};
+
+class ProgrammeOperationsTest : public qvstest::CEngineFolder {
+protected:
+    static void SetUpTestSuite() { qvstest::EnsureControlsApplication(); }
+    void SetUp() override
+    {
+        CEngineFolder::SetUp();
+        m_clock.Set(2026, 3, 9, 10, 30, 0, 0);
+        Write("CptSystem.Env", StoreEnv());
+        QvsInstallSelectWindowFactory();
+    }
+    std::unique_ptr<CQvsScSelectInit> Make(int nVariant, const std::string& strPrgMent = "")
+    {
+        WriteIni("CptSystem.ini", "[CommonSet]\r\nProgManagementFlag=" + std::to_string(nVariant) +
+                                      "\r\n[QvsPrgMent]\r\n" + strPrgMent);
+        auto p = std::make_unique<CQvsScSelectInit>();
+        p->Initialize(u"TestLog");
+        EXPECT_EQ(p->IsInitFailed(), 0);
+        p->SetMode(1);
+        return p;
+    }
+    static void Open(CQvsScSelectInit& engine, const std::function<void(CProgrammeSelectWindow&)>& fnSteps)
+    {
+        const int nVariant = engine.GetProgManagementFlag();
+        QTimer::singleShot(0, [&engine, nVariant, fnSteps] {
+            auto* pWindow = dynamic_cast<CProgrammeSelectWindow*>(engine.GetOpenWindow(nVariant));
+            ASSERT_NE(pWindow, nullptr);
+            Settle();
+            fnSteps(*pWindow);
+            if (pWindow->IsModalRunning()) pWindow->window()->close();
+        });
+        engine.ScSelectOpen();
+    }
+    void Programme(const std::string& strName, const std::string& strMaster)
+    {
+        fs::create_directories(LocalD("SC1/" + strName));
+        if (!strMaster.empty()) WriteD("SC1/" + strName + "/QVS.MST", strMaster);
+    }
+    std::string Master(const std::string& strName) const
+    {
+        std::ifstream in(LocalD("SC1/" + strName + "/QVS.MST"), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static int RowOf(const CKWListCtrl& list, const CString& strName)
+    {
+        for (size_t r = 0; r < list.m_arrItem.size(); ++r)
+            if (list.GetItemText(static_cast<int64_t>(r), 1) == strName) return static_cast<int>(r);
+        return -1;
+    }
+    // The programme's row clicked, then its menu's command chosen.
+    void ChooseForProgramme(CProgrammeSelectWindow& w, const CString& strName, UINT nCommand)
+    {
+        const int nRow = RowOf(*w.m_pProgramList, strName);
+        ASSERT_GE(nRow, 0) << strName.ToUtf8();
+        QTest::mouseClick(w.m_pProgramList, Qt::LeftButton, {}, RowPoint(*w.m_pProgramList, nRow));
+        m_menu.Arm(nCommand);
+        QTest::mouseClick(w.m_pProgramList, Qt::RightButton, {}, RowPoint(*w.m_pProgramList, nRow));
+        Settle();
+    }
+
+    CVyrTestClock m_clock;
+    CKwQtMessagePump m_pump;
+    CMenuWatch m_menu;
+};
+
+TEST_F(ProgrammeOperationsTest, EndMarkHidesAndReleaseBringsBackTheProgramme)
+{
+    const std::string strRunning = "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n";
+    for (int nVariant : {4, 5}) {
+        SCOPED_TRACE(nVariant);
+        Programme("P1", strRunning);
+        Programme("P2", strRunning);
+        auto pEngine = Make(nVariant, "UsedFlag=1,0,0,0,0,0,0,0\r\n");
+        CAnsweringBoxes boxes;
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            ChooseForProgramme(w, u"P1", 32723);
+            EXPECT_NE(Master("P1").find("SetProgramVisible=0"), std::string::npos);
+            EXPECT_EQ(RowOf(*w.m_pProgramList, u"P1"), -1);
+            EXPECT_GE(RowOf(*w.m_pProgramList, u"P2"), 0);
+            EXPECT_EQ(w.m_nShowEnded, 0);
+
+            // With the ended ones shown the mark is taken off again.
+            QTest::mouseClick(&w.m_btnShowEnded, Qt::LeftButton, {}, w.m_btnShowEnded.rect().center());
+            Settle();
+            ASSERT_GE(RowOf(*w.m_pProgramList, u"P1"), 0);
+            ChooseForProgramme(w, u"P1", 32724);
+            EXPECT_NE(Master("P1").find("SetProgramVisible=1"), std::string::npos);
+
+            // A master gone meanwhile: the editor's message, the list as it was.
+            fs::remove(LocalD("SC1/P2/QVS.MST"));
+            const size_t nRows = w.m_pProgramList->m_arrItem.size();
+            boxes.m_texts.clear();
+            ChooseForProgramme(w, u"P2", 32723);
+            ASSERT_EQ(boxes.m_texts.size(), 1u);
+            EXPECT_EQ(boxes.m_texts[0], CString(u"番組管理データの読み込みに失敗しました"));
+            EXPECT_EQ(w.m_pProgramList->m_arrItem.size(), nRows);
+            EXPECT_GE(RowOf(*w.m_pProgramList, u"P2"), 0);
+        });
+        fs::remove_all(LocalD("SC1"));
+    }
+}
+
+} // namespace
