@@ -1,7 +1,8 @@
 // The programme operations of the two selection windows over the real
 // engine and a programme store made by each test, offscreen on a fixed day,
-// driven with real mouse events and answered boxes: the end-programme mark
-// of the programme list's menu.
+// driven with real mouse and key events and answered boxes: the check of
+// the editor's pages, a programme added through the real editor and the
+// end-programme mark of the programme list's menu.
 
 #include "programme/windows/FileSelectAbc.h"
 #include "programme/windows/FileSelectTx.h"
@@ -17,9 +18,11 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/qt/CommonCtrls.h"
 #include "platform/qt/QtMessagePump.h"
 #include "programme/controls/KWListCtrl.h"
 #include "programme/data/QvsScSelectInit.h"
+#include "programme/editors/MakeProgram.h"
 #include "programme/tests/QvsControlsTestSupport.h"
 #include "programme/tests/QvsEngineFixture.h"
 #include "programme/windows/QvsSelectWindowFactory.h"
@@ -209,6 +212,58 @@ TEST_F(ProgrammeOperationsTest, EndMarkHidesAndReleaseBringsBackTheProgramme)
         });
         fs::remove_all(LocalD("SC1"));
     }
+}
+
+TEST_F(ProgrammeOperationsTest, AllEditorPagesOffTellsAndOpensNoEditor)
+{
+    Programme("P1", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+    auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\nDataCtrlShowFlag=1\r\n");
+    CAnsweringBoxes boxes;
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        bool bEditorUp = false;
+        QTimer::singleShot(0, [&] {
+            bEditorUp = w.m_pMakeProgram->isVisible();
+            if (bEditorUp) w.m_pMakeProgram->EndDialog(IDCANCEL);
+        });
+        QTest::mouseClick(&w.m_btnProgAdd, Qt::LeftButton, {}, w.m_btnProgAdd.rect().center());
+        Settle();
+        EXPECT_FALSE(bEditorUp);
+        ASSERT_EQ(boxes.m_texts.size(), 1u);
+        EXPECT_EQ(boxes.m_texts[0],
+                  CString(u"番組作成ダイアログのタブが全て表示しない設定になっています。設定ファイルの確認をお願いします"));
+        EXPECT_EQ(boxes.m_captions[0], CString(u"番組追加"));
+        EXPECT_EQ(boxes.m_types[0], static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+    });
+}
+
+TEST_F(ProgrammeOperationsTest, AddThroughTheEditorListsAndSelectsTheNewProgramme)
+{
+    Programme("P1", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+    auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\nSystemShowFlag=1\r\n");
+    CAnsweringBoxes boxes;
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        bool bEditorUp = false;
+        QTimer::singleShot(0, [&] {
+            CMakeProgram& editor = *w.m_pMakeProgram;
+            bEditorUp = editor.isVisible();
+            if (!bEditorUp) return;
+            auto* pName = dynamic_cast<CEdit*>(editor.GetControl(CMakeProgram::IDC_NAME));
+            ASSERT_NE(pName, nullptr);
+            QTest::keyClicks(pName->GetField() != nullptr ? pName->GetField() : pName, "NEWP");
+            CWnd* pOk = editor.GetControl(IDOK);
+            ASSERT_NE(pOk, nullptr);
+            QTest::mouseClick(pOk, Qt::LeftButton, {}, pOk->rect().center());
+            Settle();
+            if (editor.isVisible()) editor.EndDialog(IDCANCEL);
+        });
+        QTest::mouseClick(&w.m_btnProgAdd, Qt::LeftButton, {}, w.m_btnProgAdd.rect().center());
+        Settle();
+        EXPECT_TRUE(bEditorUp);
+        EXPECT_TRUE(fs::exists(LocalD("SC1/NEWP/QVS.MST")));
+        EXPECT_GE(RowOf(*w.m_pProgramList, u"NEWP"), 0);
+        EXPECT_EQ(w.m_select.Program, CString(u"NEWP"));
+        for (const CString& s : boxes.m_texts) ADD_FAILURE() << s.ToUtf8();
+    });
 }
 
 } // namespace

@@ -5,7 +5,11 @@
 
 #include "platform/MessageTarget.h"
 #include "programme/data/QvsFiles.h"
+#include "programme/controls/KWListCtrl.h"
+#include "programme/data/ItemCoopeRation.h"
+#include "programme/data/QvsScSelectInit.h"
 #include "programme/editors/MakeProgram.h"
+#include "programme/editors/NextTitleDlg.h"
 
 #include <QCoreApplication>
 #include <set>
@@ -86,4 +90,63 @@ void CProgrammeSelectWindow::OnSetEndProg(UINT nID)
     // The editor reads and writes the master and shows its own errors.
     if (m_pMakeProgram->SetProgramVisibleFLag(m_select.LocationPath, m_select.Program, nVisible) == 1)
         OnBnClickedChkEnd();
+}
+
+int CProgrammeSelectWindow::CheckEditorPages(const char16_t* pszMethod, const char16_t* pszText,
+                                             const char16_t* pszCaption) const
+{
+    const QVS_SYSTEM_SETTINGS& s = m_pEngine->GetSettings();
+    // The data-control page takes no part: it never shows alone.
+    if (s.nAreaShortCutShowFlag != 0 || s.nEffectShowFlag != 0 || s.nSoundShowFlag != 0 || s.nSystemShowFlag != 0 ||
+        s.nItemLinkShowFlag != 0)
+        return 1;
+    Log(1, 1, Named(pszMethod, CString(pszText)));
+    ShowMessageBox(CString(pszText), CString(pszCaption), MB_OK | MB_ICONINFORMATION);
+    return 0;
+}
+
+void CProgrammeSelectWindow::OnBnClickedBtnAdd01()
+{
+    Log(0, 1, Named(u"OnBnClickedBtnAdd01", u"** [ 番組追加 ] ** ボタン押下しました"));
+    CMakeProgram& editor = *m_pMakeProgram;
+    editor.m_page4.m_nProgramLevel = 1;
+    editor.SetNewParams(m_select.LocationPath, CString(), 0);
+    editor.SetLocation(m_select.LocationName);
+    // It tells its own failure; a new programme can go without the table.
+    editor.LoadItemLink();
+    editor.m_nItemLinkSeeded = 0;
+    if (!CheckEditorPages(u"OnBnClickedBtnAdd01",
+                          u"番組作成ダイアログのタブが全て表示しない設定になっています。設定ファイルの確認をお願いします",
+                          u"番組追加"))
+        return;
+    if (editor.DoModal() != IDOK) {
+        Log(0, 1, Named(u"OnBnClickedBtnAdd01", u"** [ 番組追加 ] ** キャンセルしました"));
+        return;
+    }
+    const QVS_SYSTEM_SETTINGS& s = m_pEngine->GetSettings();
+    if (s.nSystemShowFlag == 1) m_pEngine->QvsMstUpdateData(m_select.LocationPath);
+    if (s.nItemLinkShowFlag == 1 && m_pItemLink != nullptr) m_pItemLink->Load();
+    const CString strName = editor.GetProgramName();
+    SetProgramInfo(strName);
+    m_select.BroadCast.Empty();
+    m_select.Extra.Empty();
+    if (m_pStaticList != nullptr) m_pStaticList->DeleteAllItems();
+    CString strText;
+    strText.Format(u"番組 [%s] を追加しました", strName.GetString());
+    Log(0, 1, Named(u"OnBnClickedBtnAdd01", strText));
+    JudgeButtonEnable(0);
+    m_select.Extra.Empty();
+    OnProgramListClick(0, 0);
+}
+
+void CProgrammeSelectWindow::OnBnClickedBtnNext01()
+{
+    Log(0, 0, Named(u"OnBnClickedBtnNext01", u"番組「ＮＥＸＴ表示」ボタン押下"));
+    CNextTitleDlg dlg(this);
+    dlg.m_pEngine = m_pEngine;
+    dlg.SetLocation(m_select.LocationPath);
+    dlg.m_nMode = 0;
+    dlg.m_strProgram = m_select.Program;
+    dlg.DoModal();
+    Log(0, 0, Named(u"OnBnClickedBtnNext01", u"番組「ＮＥＸＴ表示」ボタン押下 - END"));
 }

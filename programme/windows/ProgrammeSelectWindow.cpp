@@ -787,6 +787,8 @@ BOOL CProgrammeSelectWindow::OnCommand(UINT nID)
     case IDC_STATIC_TOGGLE: OnBnClickedChkStatic(); return TRUE;
     case IDC_SHOW_ENDED: OnBnClickedChkEnd(); return TRUE;
     case ID_END_PROGRAM: case ID_RELEASE_END: OnSetEndProg(nID); return TRUE;
+    case IDC_PROG_ADD: OnBnClickedBtnAdd01(); return TRUE;
+    case IDC_PROG_NEXT: OnBnClickedBtnNext01(); return TRUE;
     case IDC_SEARCH_CLEAR:
         if (m_traits.bNameSearch) OnBnClickedBtnClr();
         return TRUE;

@@ -298,6 +298,12 @@ public:
     static void PumpPendingMessages();
     // Commands 32723 (the programme ends) and 32724 (the mark goes).
     void OnSetEndProg(UINT nID);
+    // Commands 1019 (a new programme) and 1211 (its NEXT title lines).
+    void OnBnClickedBtnAdd01();
+    void OnBnClickedBtnNext01();
+    // 0 (told and logged) when the settings switch every page of the
+    // programme editor off.
+    int CheckEditorPages(const char16_t* pszMethod, const char16_t* pszText, const char16_t* pszCaption) const;
 
 private:
     struct TEMPLATE_ITEM;
