@@ -1,7 +1,8 @@
 // The programme operations of the two selection windows over the real
 // engine and a programme store made by each test, offscreen on a fixed day,
 // driven with real mouse and key events and answered boxes: the check of
-// the editor's pages, a programme added through the real editor and the
+// the editor's pages, a programme added and one edited through the real
+// editor (the order, user and web history files following a new name), the
 // end-programme mark of the programme list's menu.
 
 #include "programme/windows/FileSelectAbc.h"
@@ -264,6 +265,84 @@ TEST_F(ProgrammeOperationsTest, AddThroughTheEditorListsAndSelectsTheNewProgramm
         EXPECT_EQ(w.m_select.Program, CString(u"NEWP"));
         for (const CString& s : boxes.m_texts) ADD_FAILURE() << s.ToUtf8();
     });
+}
+
+// One order database record: the key and the login ID, the rest spaces.
+std::string OrderRecord(const std::string& strKey, const std::string& strId)
+{
+    std::string r(1024, ' ');
+    r.replace(0, strKey.size(), strKey);
+    r.replace(854, strId.size(), strId);
+    return r;
+}
+
+TEST_F(ProgrammeOperationsTest, EditCarriesANewNameIntoOrdersUsersAndWebHistory)
+{
+    const struct {
+        const char* what;
+        const char* from;
+        const char* to;
+        const char* tempRoot;
+        bool bPass;        // the order and user files follow
+        bool bWebRename;
+    } cases[] = {
+        {"new name", "P1", "P2", "D:\\TEMP", true, true},
+        {"unchanged", "P1", "P1", "D:\\TEMP", false, false},
+        {"web history root unset", "P1", "P2", "\\", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string strFrom = c.from, strTo = c.to;
+        fs::remove_all(LocalD("SC1"));
+        fs::remove_all(LocalD("ORDER"));
+        fs::remove_all(LocalD("USER"));
+        fs::remove_all(LocalD("TEMP"));
+        Programme(strFrom, "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+        WriteD("order/login.csv", "U,x\r\n");
+        WriteD("order/uva.ini", std::string("[SYSTEM]\r\nLoginUserPath=D:\\order\\login.csv\r\nOrderDataDir=D:\\ORDER\\\r\n"
+                                            "UserDir=D:\\USER\\\r\nSCTempSaveDir=") + c.tempRoot + "\r\n");
+        fs::create_directories(LocalD("TEMP/SC1/" + strFrom));
+        auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\nSystemShowFlag=1\r\n");
+        WriteIni("CptSystem.ini", "[CommonSet]\r\nProgManagementFlag=4\r\n[QvsPrgMent]\r\nUsedFlag=1,0,0,0,0,0,0,0\r\n"
+                                  "SystemShowFlag=1\r\n[UVA]\r\nUVAIniPath=D:\\order\\uva.ini\r\n");
+        pEngine = std::make_unique<CQvsScSelectInit>();
+        pEngine->Initialize(u"TestLog");
+        pEngine->SetMode(1);
+        CAnsweringBoxes boxes;
+        std::string strLocation;
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            strLocation = w.m_select.LocationName.ToUtf8();
+            const std::string strKey = strLocation + "\\" + strFrom + "\\B.T1A\\";
+            WriteD("ORDER/" + strLocation + "/B/" + strFrom + ".dat", OrderRecord(strKey, "U"));
+            WriteD("USER/U/Order/B/" + strFrom + ".dat", OrderRecord(strKey, ""));
+            const int nRow = RowOf(*w.m_pProgramList, CString(strFrom.c_str()));
+            ASSERT_GE(nRow, 0);
+            QTest::mouseClick(w.m_pProgramList, Qt::LeftButton, {}, RowPoint(*w.m_pProgramList, nRow));
+            Settle();
+            QTimer::singleShot(0, [&] {
+                CMakeProgram& editor = *w.m_pMakeProgram;
+                if (!editor.isVisible()) return;
+                editor.GetControl(CMakeProgram::IDC_NAME)->SetWindowText(CString(strTo.c_str()));
+                CWnd* pOk = editor.GetControl(IDOK);
+                QTest::mouseClick(pOk, Qt::LeftButton, {}, pOk->rect().center());
+                Settle();
+                if (editor.isVisible()) editor.EndDialog(IDCANCEL);
+            });
+            QTest::mouseClick(&w.m_btnProgEdit, Qt::LeftButton, {}, w.m_btnProgEdit.rect().center());
+            Settle();
+            EXPECT_EQ(w.m_select.Program.ToUtf8(), strTo);
+            EXPECT_GE(RowOf(*w.m_pProgramList, CString(strTo.c_str())), 0);
+        });
+        for (const CString& s : boxes.m_texts) ADD_FAILURE() << s.ToUtf8();
+        const std::string strOrderNew = "ORDER/" + strLocation + "/B/" + strTo + ".dat";
+        EXPECT_EQ(fs::exists(LocalD(strOrderNew)), true);
+        if (strFrom != strTo) {
+            EXPECT_EQ(fs::exists(LocalD("ORDER/" + strLocation + "/B/" + strFrom + ".dat")), !c.bPass);
+            EXPECT_EQ(fs::exists(LocalD("USER/U/Order/B/" + strTo + ".dat")), c.bPass);
+            EXPECT_EQ(fs::exists(LocalD("TEMP/SC1/" + strTo)), c.bWebRename);
+            EXPECT_EQ(fs::exists(LocalD("TEMP/SC1/" + strFrom)), !c.bWebRename);
+        }
+    }
 }
 
 } // namespace

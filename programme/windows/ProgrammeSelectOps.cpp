@@ -7,8 +7,10 @@
 #include "programme/data/QvsFiles.h"
 #include "programme/controls/KWListCtrl.h"
 #include "programme/data/ItemCoopeRation.h"
+#include "programme/data/QvsOrderDbPasses.h"
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/editors/MakeProgram.h"
+#include "programme/editors/MakeWaitDlg.h"
 #include "programme/editors/NextTitleDlg.h"
 
 #include <QCoreApplication>
@@ -149,4 +151,85 @@ void CProgrammeSelectWindow::OnBnClickedBtnNext01()
     dlg.m_strProgram = m_select.Program;
     dlg.DoModal();
     Log(0, 0, Named(u"OnBnClickedBtnNext01", u"番組「ＮＥＸＴ表示」ボタン押下 - END"));
+}
+
+CQvsOrderDbPasses& CProgrammeSelectWindow::OrderDb()
+{
+    if (!m_pOrderDb)
+        m_pOrderDb = std::make_unique<CQvsOrderDbPasses>(
+            m_traits.nVariant == 4 ? CQvsOrderDbPasses::kTx : CQvsOrderDbPasses::kAbc, *m_pEngine);
+    return *m_pOrderDb;
+}
+
+void CProgrammeSelectWindow::OnBnClickedBtnUpd01()
+{
+    const bool bTx = m_traits.nVariant == 4;
+    Log(0, 1, Named(u"OnBnClickedBtnUpd01", u"** [ 番組編集 ] ** ボタン押下しました"));
+    OnProgramListClick(0, 0);
+    CMakeProgram& editor = *m_pMakeProgram;
+    editor.m_page4.m_nProgramLevel = 1;
+    editor.SetNewParams(m_select.LocationPath, m_select.Program, 0);
+    editor.SetLocation(m_select.LocationName);
+    if (!CheckEditorPages(u"OnBnClickedBtnUpd01",
+                          u"番組編集ダイアログのタブが全て表示しない設定になっています。設定ファイルの確認をお願いします",
+                          u"番組編集"))
+        return;
+    if (editor.ReadData() != 1) {
+        if (!bTx) JudgeButtonEnable(0);
+        OnProgramListClick(0, 0);
+        return;
+    }
+    if (editor.DoModal() != IDOK) {
+        Log(0, 1, Named(u"OnBnClickedBtnUpd01", u"** [ 番組編集 ] ** キャンセルしました"));
+        return;
+    }
+    const QVS_SYSTEM_SETTINGS& s = m_pEngine->GetSettings();
+    if (s.nSystemShowFlag == 1) m_pEngine->QvsMstUpdateData(m_select.LocationPath + m_select.Program);
+
+    auto pWait = std::make_unique<CMakeWaitDlg>();
+    CMakeWaitDlg& wait = *pWait;
+    wait.m_pEngine = m_pEngine;
+    wait.CreateShow(this);
+    wait.SetRenameText();
+    wait.GetProgress().SetRange(0, 100);
+    wait.StepProgress();
+    PumpPendingMessages();
+
+    if (s.nItemLinkShowFlag == 1 && m_pItemLink != nullptr) m_pItemLink->Load();
+    m_select.Program.Empty();
+    m_select.BroadCast.Empty();
+    m_select.Extra.Empty();
+    const CString strOld = editor.m_strOldProgramName;
+    const CString strNew = editor.GetProgramName();
+    // Exact comparison: a change of case renames the folder too.
+    const bool bRenamed = strOld != strNew;
+    SetProgramInfo(bRenamed ? strNew : strOld);
+    if (m_pStaticList != nullptr) m_pStaticList->DeleteAllItems();
+    if (bRenamed) {
+        const CString strHistoryRoot = m_pEngine->GetScTempSaveDir();
+        // An unset root would point at the drive's root or the current folder.
+        if (bTx && !strHistoryRoot.IsEmpty() && strHistoryRoot != u"\\") {
+            CString strLocation = m_select.LocationPath;
+            while (!strLocation.IsEmpty() && strLocation[strLocation.GetLength() - 1] == u'\\')
+                strLocation = strLocation.Left(strLocation.GetLength() - 1);
+            const CString strLast = strLocation.Mid(strLocation.ReverseFind(u'\\') + 1);
+            const CString strBase = strHistoryRoot + strLast + u"\\";
+            // A programme without web history has no folder: no error.
+            RenameWithRetry(strBase + strOld, strBase + strNew);
+        }
+        CStringArray broadcasts;
+        GetSubFolderList(m_pEngine->GetOrderDataDir() + m_select.LocationName, broadcasts);
+        CQvsOrderDbPasses& db = OrderDb();
+        db.UpdateLoginIDList();
+        for (const CString& strBroadcast : broadcasts) {
+            CStringArray ids;
+            if (!db.GetOrderByUserDataReName(m_select.LocationName, strBroadcast, strOld, strNew, ids)) continue;
+            for (const CString& strId : ids) db.UserDataReName(strId, strBroadcast, strOld, strNew);
+            wait.StepProgress();
+            PumpPendingMessages();
+        }
+    }
+    pWait.reset();
+    if (!bTx) JudgeButtonEnable(0);
+    OnProgramListClick(0, 0);
 }

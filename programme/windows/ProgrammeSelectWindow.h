@@ -28,6 +28,7 @@ class CMakeBroadcast;
 class CMakeOaDate;
 class CMakeProgram;
 class CQvsScSelectInit;
+class CQvsOrderDbPasses;
 class QObject;
 class QEvent;
 class QContextMenuEvent;
@@ -304,6 +305,11 @@ public:
     // 0 (told and logged) when the settings switch every page of the
     // programme editor off.
     int CheckEditorPages(const char16_t* pszMethod, const char16_t* pszText, const char16_t* pszCaption) const;
+    // Command 1020: the current programme through the editor.
+    void OnBnClickedBtnUpd01();
+    // The order and user database passes with the window's login-ID list.
+    CQvsOrderDbPasses& OrderDb();
+    std::unique_ptr<CQvsOrderDbPasses> m_pOrderDb;
 
 private:
     struct TEMPLATE_ITEM;
