@@ -122,10 +122,12 @@ protected:
         Write("CptSystem.Env", StoreEnv());
         QvsInstallSelectWindowFactory();
     }
-    std::unique_ptr<CQvsScSelectInit> Make(int nVariant, const std::string& strPrgMent = "")
+    // strOther: further sections of the settings.
+    std::unique_ptr<CQvsScSelectInit> Make(int nVariant, const std::string& strPrgMent = "",
+                                           const std::string& strOther = "")
     {
         WriteIni("CptSystem.ini", "[CommonSet]\r\nProgManagementFlag=" + std::to_string(nVariant) +
-                                      "\r\n[QvsPrgMent]\r\n" + strPrgMent);
+                                      "\r\n[QvsPrgMent]\r\n" + strPrgMent + strOther);
         auto p = std::make_unique<CQvsScSelectInit>();
         p->Initialize(u"TestLog");
         EXPECT_EQ(p->IsInitFailed(), 0);
@@ -302,12 +304,8 @@ TEST_F(ProgrammeOperationsTest, EditCarriesANewNameIntoOrdersUsersAndWebHistory)
         WriteD("order/uva.ini", std::string("[SYSTEM]\r\nLoginUserPath=D:\\order\\login.csv\r\nOrderDataDir=D:\\ORDER\\\r\n"
                                             "UserDir=D:\\USER\\\r\nSCTempSaveDir=") + c.tempRoot + "\r\n");
         fs::create_directories(LocalD("TEMP/SC1/" + strFrom));
-        auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\nSystemShowFlag=1\r\n");
-        WriteIni("CptSystem.ini", "[CommonSet]\r\nProgManagementFlag=4\r\n[QvsPrgMent]\r\nUsedFlag=1,0,0,0,0,0,0,0\r\n"
-                                  "SystemShowFlag=1\r\n[UVA]\r\nUVAIniPath=D:\\order\\uva.ini\r\n");
-        pEngine = std::make_unique<CQvsScSelectInit>();
-        pEngine->Initialize(u"TestLog");
-        pEngine->SetMode(1);
+        auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\nSystemShowFlag=1\r\n",
+                            "[UVA]\r\nUVAIniPath=D:\\order\\uva.ini\r\n");
         CAnsweringBoxes boxes;
         std::string strLocation;
         Open(*pEngine, [&](CProgrammeSelectWindow& w) {
