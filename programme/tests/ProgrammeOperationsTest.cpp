@@ -2,7 +2,8 @@
 // engine and a programme store made by each test, offscreen on a fixed day,
 // driven with real mouse and key events and answered boxes: the check of
 // the editor's pages, a programme added and one edited through the real
-// editor (the order, user and web history files following a new name), the
+// editor (the order, user and web history files following a new name), a
+// delete of several programmes with their orders, the
 // end-programme mark of the programme list's menu.
 
 #include "programme/windows/FileSelectAbc.h"
@@ -341,6 +342,57 @@ TEST_F(ProgrammeOperationsTest, EditCarriesANewNameIntoOrdersUsersAndWebHistory)
             EXPECT_EQ(fs::exists(LocalD("TEMP/SC1/" + strFrom)), !c.bWebRename);
         }
     }
+}
+
+TEST_F(ProgrammeOperationsTest, DeleteOfThreeAsksOnceAndTakesTheirOrdersOnlyOnYes)
+{
+    WriteD("order/login.csv", "U,x\r\n");
+    WriteD("order/uva.ini", "[SYSTEM]\r\nLoginUserPath=D:\\order\\login.csv\r\nOrderDataDir=D:\\ORDER\\\r\n"
+                            "UserDir=D:\\USER\\\r\n");
+    for (const char* psz : {"P1", "P2", "P3", "P4"}) {
+        Programme(psz, "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+        fs::create_directories(LocalD(std::string("SC1/") + psz + "/B.T1A"));
+    }
+    auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\n", "[UVA]\r\nUVAIniPath=D:\\order\\uva.ini\r\n");
+    CAnsweringBoxes boxes;
+    std::string strLocation;
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        strLocation = w.m_select.LocationName.ToUtf8();
+        for (const char* psz : {"P1", "P2", "P3", "P4"}) {
+            const std::string strKey = strLocation + "\\" + psz + "\\B.T1A\\";
+            WriteD("ORDER/" + strLocation + "/B/" + psz + ".dat", OrderRecord(strKey, "U"));
+            WriteD(std::string("USER/U/Order/B/") + psz + ".dat", OrderRecord(strKey, ""));
+        }
+        CKWListCtrl& list = *w.m_pProgramList;
+        const auto selectThree = [&] {
+            QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"P1")));
+            QTest::mouseClick(&list, Qt::LeftButton, Qt::ControlModifier, RowPoint(list, RowOf(list, u"P2")));
+            QTest::mouseClick(&list, Qt::LeftButton, Qt::ControlModifier, RowPoint(list, RowOf(list, u"P3")));
+            Settle();
+        };
+        for (const int nAnswer : {IDNO, IDYES}) {
+            SCOPED_TRACE(nAnswer);
+            selectThree();
+            boxes.m_texts.clear();
+            boxes.m_answers = {nAnswer};
+            QTest::mouseClick(&w.m_btnProgDelete, Qt::LeftButton, {}, w.m_btnProgDelete.rect().center());
+            Settle();
+            ASSERT_GE(boxes.m_texts.size(), 1u);
+            EXPECT_EQ(boxes.m_texts[0], CString(u"'P1'以下これらの3個を削除してもよろしいですか？"));
+            EXPECT_EQ(boxes.m_captions[0], CString(u"番組削除"));
+            EXPECT_EQ(boxes.m_types[0] & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+            const bool bGone = nAnswer == IDYES;
+            for (const char* psz : {"P1", "P2", "P3"}) {
+                EXPECT_EQ(fs::exists(LocalD(std::string("SC1/") + psz)), !bGone) << psz;
+                EXPECT_EQ(fs::exists(LocalD("ORDER/" + strLocation + "/B/" + psz + ".dat")), !bGone) << psz;
+                EXPECT_EQ(fs::exists(LocalD(std::string("USER/U/Order/B/") + psz + ".dat")), !bGone) << psz;
+            }
+            EXPECT_EQ(RowOf(list, u"P1") >= 0, !bGone);
+        }
+        EXPECT_TRUE(fs::exists(LocalD("SC1/P4")));
+        EXPECT_TRUE(fs::exists(LocalD("ORDER/" + strLocation + "/B/P4.dat")));
+        EXPECT_TRUE(fs::exists(LocalD("USER/U/Order/B/P4.dat")));
+    });
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "programme/editors/MakeProgram.h"
 #include "programme/editors/MakeWaitDlg.h"
 #include "programme/editors/NextTitleDlg.h"
+#include "programme/windows/QvsCopyDeleteEngine.h"
+#include "programme/windows/QvsEngineUi.h"
+#include "programme/windows/QvsHistoryCleanup.h"
 
 #include <QCoreApplication>
 #include <set>
@@ -232,4 +235,125 @@ void CProgrammeSelectWindow::OnBnClickedBtnUpd01()
     pWait.reset();
     if (!bTx) JudgeButtonEnable(0);
     OnProgramListClick(0, 0);
+}
+
+void CProgrammeSelectWindow::OnBnClickedBtnDel01()
+{
+    const bool bTx = m_traits.nVariant == 4;
+    const char16_t* kMethod = u"OnBnClickedBtnDel01";
+    Log(0, 1, Named(kMethod, u"** [ 番組削除 ] ** ボタン押下しました"));
+    m_arrWork.clear();
+    const int nTopRow = GetProgramListTopRow();
+
+    std::vector<UINT> rows;
+    if (m_pProgramList != nullptr) m_pProgramList->GetSelectedItems(&rows);
+    std::vector<std::pair<CString, CString>> keys;
+    for (UINT nRow : rows) {
+        ITEM_INFO item;
+        item.Kind = 1;
+        item.LocationNo = m_select.LocationNo;
+        item.LocationPath = m_select.LocationPath;
+        item.LocationName = m_select.LocationName;
+        item.Program = m_pProgramList->GetItemText(nRow, 1);
+        m_arrWork.push_back(item);
+        // Both windows take the pair from the item-link table itself: the
+        // list's cell shows it shortened.
+        CString strId, strName;
+        GetItemCoopeRationID(item.Program, strId, strName);
+        keys.emplace_back(strId, strName);
+    }
+    if (m_arrWork.empty()) {
+        Log(0, 1, Named(kMethod, u"<< 未選択なので、キャンセル扱いです >>"));
+        return;
+    }
+    CString strQuestion;
+    if (m_arrWork.size() == 1)
+        strQuestion.Format(u"'%s'を削除してもよろしいですか？", m_arrWork[0].Program.GetString());
+    else
+        strQuestion.Format(u"'%s'以下これらの%d個を削除してもよろしいですか？", m_arrWork[0].Program.GetString(),
+                           static_cast<int>(m_arrWork.size()));
+    const bool bYes = ShowMessageBox(strQuestion, u"番組削除", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    Log(0, 1, Named(kMethod, u"").TrimRight() + strQuestion + (bYes ? u"「ＹＥＳ」を選択しました" : u"「ＮＯ」を選択しました"));
+    if (!bYes) return;
+
+    // The broadcasts are taken while the folders are still there; their
+    // orders go only once their programme is gone.
+    std::vector<CStringArray> broadcasts(m_arrWork.size());
+    for (size_t i = 0; i < m_arrWork.size(); ++i)
+        GetBroadcastNameList(m_select.LocationPath + m_arrWork[i].Program, broadcasts[i]);
+
+    std::vector<QVS_ENGINE_ITEM> work;
+    for (const ITEM_INFO& item : m_arrWork) {
+        QVS_ENGINE_ITEM e;
+        e.Kind = item.Kind;
+        e.LocationNo = static_cast<int32_t>(item.LocationNo);
+        e.LocationPath = item.LocationPath;
+        e.LocationName = item.LocationName;
+        e.Program = item.Program;
+        work.push_back(e);
+    }
+    CQvsEngineUi ui(this, m_pEngine);
+    CQvsHistoryCleanup history(bTx ? CQvsHistoryCleanup::kTx : CQvsHistoryCleanup::kAbc, ui, m_pEngine);
+    if (history.DoDeleteCptDrawHistory01(work) != 1 || history.DoDeleteWebHistory01(work) != 1) return;
+
+    CQvsCopyDeleteEngine engine(bTx ? QVS_COPY_DELETE_POLICY::Tx() : QVS_COPY_DELETE_POLICY::Abc(), ui, m_pEngine);
+    const int nDeleted = bTx ? engine.DoDelete(work) : engine.DoDelete(1, work);
+
+    CQvsOrderDbPasses& db = OrderDb();
+    db.UpdateLoginIDList();
+    for (size_t i = 0; i < m_arrWork.size(); ++i) {
+        const CString& strProgram = m_arrWork[i].Program;
+        if (PathExists(m_select.LocationPath + strProgram)) continue;
+        for (const CString& strBroadcast : broadcasts[i]) {
+            CStringArray ids;
+            if (!db.GetOrderByUserData(m_select.LocationName, strBroadcast, strProgram, ids)) continue;
+            for (const CString& strId : ids) db.UserDataDelete(strId, strBroadcast, strProgram);
+        }
+    }
+
+    if (nDeleted == 1) {
+        const QVS_SYSTEM_SETTINGS& s = m_pEngine->GetSettings();
+        if (s.nItemLinkShowFlag == 1 && m_pItemLink != nullptr) {
+            CString strText;
+            strText.Format(u"項目連携番組ファイルを更新処理を開始します : [%sITEMLINK.DAT]",
+                           m_pItemLink->GetFolder().GetString());
+            Log(0, 5, Named(kMethod, strText));
+            for (const auto& [strId, strName] : keys) m_pItemLink->RemoveEntry(strId, strName);
+            if (!m_pItemLink->Save()) {
+                strText.Format(u"項目連携番組ファイルの更新エラーになりました : [%sITEMLINK.DAT][%s]",
+                               m_pItemLink->GetFolder().GetString(), m_pItemLink->GetErrorText().GetString());
+                Log(2, 5, Named(kMethod, strText));
+            }
+        }
+        if (s.nMakeWebFolder == 1) {
+            const CString strAsk = u"番組用のテンプレートフォルダも削除しますか？";
+            const bool bDrop = ShowMessageBox(strAsk, u"削除", MB_YESNO | MB_ICONQUESTION) == IDYES;
+            Log(0, 1, Named(kMethod, strAsk + (bDrop ? u"「ＹＥＳ」を選択しました" : u"「ＮＯ」を選択しました")));
+            if (bDrop) {
+                for (const ITEM_INFO& item : m_arrWork) {
+                    const CString strFolder =
+                        m_pEngine->GetWebFixPatternPath() + m_select.LocationName + u"\\" + item.Program;
+                    if (!PathExists(strFolder)) continue;
+                    CString strText;
+                    const bool bDone = DeleteFolderTree(strFolder) != 0;
+                    strText.Format(bDone ? u"番組用テンプレート用フォルダ [%s] 配下のディレクトリ削除しました"
+                                         : u"番組用テンプレート用フォルダ [%s] 配下のディレクトリ削除エラーとなりました",
+                                   strFolder.GetString());
+                    Log(bDone ? 0 : 2, 5, Named(kMethod, strText));
+                }
+            }
+        }
+    }
+
+    SetProgramInfo(CString());
+    if (m_pStaticList != nullptr) m_pStaticList->DeleteAllItems();
+    ClearCalendarKeys();
+    m_arrWork.clear();
+    m_select.Program.Empty();
+    m_select.BroadCast.Empty();
+    m_select.Extra.Empty();
+    JudgeButtonEnable(0);
+    SetProgramListTopRow(nTopRow);
+    if (m_pProgramList != nullptr) m_pProgramList->Invalidate();
+    Log(0, 1, Named(kMethod, u"処理終了しました"));
 }

@@ -310,6 +310,9 @@ public:
     // The order and user database passes with the window's login-ID list.
     CQvsOrderDbPasses& OrderDb();
     std::unique_ptr<CQvsOrderDbPasses> m_pOrderDb;
+    // Command 1021: the selected programmes with their orders, histories,
+    // item-link entries and, when asked, web template folders.
+    void OnBnClickedBtnDel01();
 
 private:
     struct TEMPLATE_ITEM;
