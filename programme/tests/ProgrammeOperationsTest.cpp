@@ -22,6 +22,7 @@
 
 #include "platform/qt/CommonCtrls.h"
 #include "platform/qt/QtMessagePump.h"
+#include "platform/tests/IpcTestSupport.h"
 #include "programme/controls/KWListCtrl.h"
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/editors/MakeProgram.h"
@@ -393,6 +394,46 @@ TEST_F(ProgrammeOperationsTest, DeleteOfThreeAsksOnceAndTakesTheirOrdersOnlyOnYe
         EXPECT_TRUE(fs::exists(LocalD("ORDER/" + strLocation + "/B/P4.dat")));
         EXPECT_TRUE(fs::exists(LocalD("USER/U/Order/B/P4.dat")));
     });
+}
+
+TEST_F(ProgrammeOperationsTest, DeleteStoppedByABroadcastInUseKeepsThatProgrammesOrders)
+{
+    WriteD("order/login.csv", "U,x\r\n");
+    WriteD("order/uva.ini", "[SYSTEM]\r\nLoginUserPath=D:\\order\\login.csv\r\nOrderDataDir=D:\\ORDER\\\r\n"
+                            "UserDir=D:\\USER\\\r\n");
+    for (const char* psz : {"P1", "P2"}) {
+        Programme(psz, "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+        WriteD(std::string("SC1/") + psz + "/B.T1A/f.dat", "f");
+    }
+    auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\n", "[UVA]\r\nUVAIniPath=D:\\order\\uva.ini\r\n");
+    CAnsweringBoxes boxes;
+    std::string strLocation;
+    kwtest::CPeerProcess peer({"hold", "D:\\SC1\\P2\\B.T1A\\", "0A010203", "1"}, "ProgrammePeer");
+    ASSERT_TRUE(peer.Started());
+    ASSERT_EQ(peer.ReadLine(), "held");
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        strLocation = w.m_select.LocationName.ToUtf8();
+        for (const char* psz : {"P1", "P2"}) {
+            const std::string strKey = strLocation + "\\" + psz + "\\B.T1A\\";
+            WriteD("ORDER/" + strLocation + "/B/" + psz + ".dat", OrderRecord(strKey, "U"));
+            WriteD(std::string("USER/U/Order/B/") + psz + ".dat", OrderRecord(strKey, ""));
+        }
+        CKWListCtrl& list = *w.m_pProgramList;
+        QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"P1")));
+        QTest::mouseClick(&list, Qt::LeftButton, Qt::ControlModifier, RowPoint(list, RowOf(list, u"P2")));
+        Settle();
+        boxes.m_answers = {IDYES};
+        QTest::mouseClick(&w.m_btnProgDelete, Qt::LeftButton, {}, w.m_btnProgDelete.rect().center());
+        Settle();
+        // The question, then the delete engine's in-use message.
+        EXPECT_EQ(boxes.m_texts.size(), 2u);
+    });
+    EXPECT_FALSE(fs::exists(LocalD("SC1/P1")));
+    EXPECT_FALSE(fs::exists(LocalD("ORDER/" + strLocation + "/B/P1.dat")));
+    EXPECT_FALSE(fs::exists(LocalD("USER/U/Order/B/P1.dat")));
+    EXPECT_TRUE(fs::exists(LocalD("SC1/P2/B.T1A/f.dat")));
+    EXPECT_TRUE(fs::exists(LocalD("ORDER/" + strLocation + "/B/P2.dat")));
+    EXPECT_TRUE(fs::exists(LocalD("USER/U/Order/B/P2.dat")));
 }
 
 } // namespace
