@@ -3,7 +3,7 @@
 // driven with real mouse and key events and answered boxes: the check of
 // the editor's pages, a programme added and one edited through the real
 // editor (the order, user and web history files following a new name), a
-// delete of several programmes with their orders, the
+// delete of several programmes with their orders, the programme copy, the
 // end-programme mark of the programme list's menu.
 
 #include "programme/windows/FileSelectAbc.h"
@@ -26,6 +26,7 @@
 #include "programme/controls/KWListCtrl.h"
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/editors/MakeProgram.h"
+#include "programme/windows/ProgrammeCopyDlg.h"
 #include "programme/tests/QvsControlsTestSupport.h"
 #include "programme/tests/QvsEngineFixture.h"
 #include "programme/windows/QvsSelectWindowFactory.h"
@@ -434,6 +435,75 @@ TEST_F(ProgrammeOperationsTest, DeleteStoppedByABroadcastInUseKeepsThatProgramme
     EXPECT_TRUE(fs::exists(LocalD("SC1/P2/B.T1A/f.dat")));
     EXPECT_TRUE(fs::exists(LocalD("ORDER/" + strLocation + "/B/P2.dat")));
     EXPECT_TRUE(fs::exists(LocalD("USER/U/Order/B/P2.dat")));
+}
+
+// The copy dialog once it is up: the name typed, OK clicked.
+void AnswerCopyDialog(const QString& name)
+{
+    QTimer::singleShot(0, [name] {
+        for (QWidget* p : QApplication::allWidgets())
+            if (auto* pDlg = dynamic_cast<CCpyProgram*>(p); pDlg != nullptr && pDlg->isVisible()) {
+                QWidget* pField = pDlg->GetNameEdit().GetField();
+                QTest::keyClicks(pField != nullptr ? pField : &pDlg->GetNameEdit(), name);
+                CKWButton& ok = pDlg->GetOkButton();
+                QTest::mouseClick(&ok, Qt::LeftButton, {}, ok.rect().center());
+                return;
+            }
+        ADD_FAILURE() << "no copy dialog";
+    });
+}
+
+TEST_F(ProgrammeOperationsTest, CopyWritesMasterAndLineFoldersAndAsksBeforeReplacing)
+{
+    for (int nVariant : {4, 5}) {
+        SCOPED_TRACE(nVariant);
+        fs::remove_all(LocalD("SC1"));
+        Programme("S", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+        WriteD("SC1/S/S.T1A/f.dat", "f");
+        WriteD("SC1/S/S.T1A/0A000001_0001.LOC", "l");
+        WriteD("SC1/S/S.T1A/OANEXT.DAT", "n");
+        WriteD("SC1/S/S.T2B/g.dat", "g");
+        WriteD("SC1/S/loose.txt", "x");
+        auto pEngine = Make(nVariant, "UsedFlag=1,0,0,1,0,0,0,0\r\n");
+        CAnsweringBoxes boxes;
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            CKWListCtrl& list = *w.m_pProgramList;
+            const auto copy = [&](std::vector<int> answers) {
+                QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"S")));
+                Settle();
+                boxes.m_texts.clear();
+                boxes.m_captions.clear();
+                boxes.m_answers = std::move(answers);
+                AnswerCopyDialog(QStringLiteral("D"));
+                QTest::mouseClick(&w.m_btnProgCopy, Qt::LeftButton, {}, w.m_btnProgCopy.rect().center());
+                Settle();
+            };
+            copy({});
+            EXPECT_TRUE(fs::exists(LocalD("SC1/D/QVS.MST")));
+            EXPECT_TRUE(fs::exists(LocalD("SC1/D/S.T1A/f.dat")));
+            EXPECT_TRUE(fs::exists(LocalD("SC1/D/S.T2B/g.dat")));
+            EXPECT_FALSE(fs::exists(LocalD("SC1/D/S.T1A/0A000001_0001.LOC")));
+            EXPECT_FALSE(fs::exists(LocalD("SC1/D/S.T1A/OANEXT.DAT")));
+            EXPECT_FALSE(fs::exists(LocalD("SC1/D/loose.txt")));
+            ASSERT_FALSE(boxes.m_texts.empty());
+            EXPECT_EQ(boxes.m_texts.back(), CString(u"複写が終了しました"));
+            EXPECT_GE(RowOf(list, u"D"), 0);
+
+            // Over the existing D: asked first; No changes nothing.
+            WriteD("SC1/D/S.T1A/mine.dat", "m");
+            copy({IDNO});
+            ASSERT_EQ(boxes.m_texts.size(), 1u);
+            EXPECT_EQ(boxes.m_texts[0], CString(nVariant == 4 ? u"'D' は既に存在しています。\n削除してから複写しますか？"
+                                                              : u"'D' は既に存在しています。\n上書きして複写しますか？"));
+            EXPECT_EQ(boxes.m_captions[0], CString(u"番組複写"));
+            EXPECT_TRUE(fs::exists(LocalD("SC1/D/S.T1A/mine.dat")));
+            // Yes: Tx clears D first, Abc copies over it.
+            copy({IDYES});
+            EXPECT_EQ(fs::exists(LocalD("SC1/D/S.T1A/mine.dat")), nVariant == 5);
+            EXPECT_TRUE(fs::exists(LocalD("SC1/D/S.T1A/f.dat")));
+            EXPECT_EQ(boxes.m_texts.back(), CString(u"複写が終了しました"));
+        });
+    }
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "programme/editors/MakeProgram.h"
 #include "programme/editors/MakeWaitDlg.h"
 #include "programme/editors/NextTitleDlg.h"
+#include "programme/data/QVSProgramDataEnv.h"
+#include "programme/windows/ProgrammeCopyDlg.h"
+#include "programme/windows/ProgressDialog.h"
 #include "programme/windows/QvsCopyDeleteEngine.h"
 #include "programme/windows/QvsEngineUi.h"
 #include "programme/windows/QvsHistoryCleanup.h"
@@ -356,4 +359,144 @@ void CProgrammeSelectWindow::OnBnClickedBtnDel01()
     SetProgramListTopRow(nTopRow);
     if (m_pProgramList != nullptr) m_pProgramList->Invalidate();
     Log(0, 1, Named(kMethod, u"処理終了しました"));
+}
+
+void CProgrammeSelectWindow::OnBnClickedBtnCpy()
+{
+    const bool bTx = m_traits.nVariant == 4;
+    const char16_t* kMethod = u"OnBnClickedBtnCpy";
+    Log(0, 1, Named(kMethod, u"** [ 番組複写 ] ** ボタン押下しました"));
+    if (bTx) m_arrWork.clear();
+    const CString strSource = m_select.Program;
+    const CString strLocationPath = m_select.LocationPath;
+
+    CString strDest;
+    {
+        CCpyProgram dlg(this);
+        dlg.m_strSourceName = strSource;
+        dlg.m_pEngine = m_pEngine;
+        if (dlg.DoModal() != 0) {
+            Log(0, 1, Named(kMethod, u"** [ 番組複写 ] ** キャンセルしました"));
+            return;
+        }
+        strDest = dlg.GetName();
+    }
+    Log(0, 0, Named(kMethod, u"番組複写 処理開始します"));
+    std::vector<UINT> rows;
+    if (m_pProgramList != nullptr) m_pProgramList->GetSelectedItems(&rows);
+    if (rows.size() != 1) {
+        Log(0, 1, Named(kMethod, bTx ? u"<< 番組複写 複写元未選択の為、処理終了します >>"
+                                     : u"<< 番組複写 コピー元未選択の為、処理終了します >>"));
+        return;
+    }
+
+    // A programme of that name is replaced (or written over) only when the
+    // operator says so.
+    if (PathExists(strLocationPath + strDest)) {
+        CString strAsk;
+        strAsk.Format(bTx ? u"'%s' は既に存在しています。\n削除してから複写しますか？"
+                          : u"'%s' は既に存在しています。\n上書きして複写しますか？",
+                      strDest.GetString());
+        if (ShowMessageBox(strAsk, u"番組複写", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    }
+
+    CQvsEngineUi ui(this, m_pEngine);
+    CQvsCopyDeleteEngine engine(bTx ? QVS_COPY_DELETE_POLICY::Tx() : QVS_COPY_DELETE_POLICY::Abc(), ui, m_pEngine);
+    if (bTx) {
+        CStringArray broadcasts;
+        GetBroadcastNameList(strLocationPath + strDest, broadcasts);
+        CQvsHistoryCleanup history(CQvsHistoryCleanup::kTx, ui, m_pEngine);
+        if (history.DoDeleteCptDrawHistory01(strLocationPath, strDest, broadcasts) != 1 ||
+            history.DoDeleteWebHistory01(strLocationPath, strDest, broadcasts) != 1)
+            return;
+        ITEM_INFO item;
+        item.Kind = 1;
+        item.LocationNo = m_select.LocationNo;
+        item.LocationPath = strLocationPath;
+        item.LocationName = m_select.LocationName;
+        item.Program = strDest;
+        m_arrWork.push_back(item);
+        QVS_ENGINE_ITEM e;
+        e.Kind = 1;
+        e.LocationNo = static_cast<int32_t>(item.LocationNo);
+        e.LocationPath = item.LocationPath;
+        e.LocationName = item.LocationName;
+        e.Program = item.Program;
+        if (engine.DoDelete(std::vector<QVS_ENGINE_ITEM>{e}) == 0) return;
+        // The old programme is gone: so go its orders.
+        CQvsOrderDbPasses& db = OrderDb();
+        db.UpdateLoginIDList();
+        for (const CString& strBroadcast : broadcasts) {
+            CStringArray ids;
+            if (!db.GetOrderByUserData(m_select.LocationName, strBroadcast, strDest, ids)) continue;
+            for (const CString& strId : ids) db.UserDataDelete(strId, strBroadcast, strDest);
+        }
+    }
+
+    const auto copyMaster = [&]() {
+        CQVSProgramDataEnv master;
+        master.SetEngine(m_pEngine);
+        if (master.CopyMaster(strLocationPath, strSource, strDest)) return true;
+        const CString strError = master.GetErrorText();
+        Log(2, 5, Named(kMethod, strError));
+        ShowMessageBox(strError, u"番組管理", MB_OK | MB_ICONERROR);
+        return false;
+    };
+    if (bTx && !copyMaster()) return;
+
+    CStringArray lines;
+    GetLineFolderList(strLocationPath, strSource, lines);
+    CProgressDialog dialog(CQvsCopyDeleteEngine::kCopyProgressId);
+    dialog.Create(nullptr);
+    CQvsDialogProgress progress(dialog, m_pEngine);
+    const auto finish = [&dialog] { dialog.DestroyWindow(); };
+    for (const CString& strLine : lines) {
+        const int nResult = engine.DataCopy(progress, strLocationPath, strSource, strLine, strDest);
+        if (nResult == -1) {
+            Log(2, 5, Named(kMethod, bTx ? u"番組複写処理で、ファイルの複写に失敗しました"
+                                         : u"番組複写処理で、ファイルのコピーに失敗しました"));
+            ShowMessageBox(bTx ? u"ファイルの複写に失敗しました" : u"ファイルのコピーに失敗しました", u"番組管理",
+                           MB_OK | MB_ICONERROR);
+            finish();
+            return;
+        }
+        if (nResult == 1) {
+            finish();
+            return;
+        }
+    }
+    if (!bTx && !copyMaster()) {
+        finish();
+        return;
+    }
+
+    if (m_pEngine->GetSettings().nMakeWebFolder == 1) {
+        CString strRoot = m_pEngine->GetWebFixPatternPath();
+        while (!strRoot.IsEmpty() && strRoot[strRoot.GetLength() - 1] == u'\\') strRoot = strRoot.Left(strRoot.GetLength() - 1);
+        CString strWeb;
+        strWeb.Format(u"%s\\%s\\%s", strRoot.GetString(), m_select.LocationName.GetString(), strDest.GetString());
+        CString strText;
+        strText.Format(u"WEB用定型番組フォルダ [%s] を作成します", strWeb.GetString());
+        Log(0, 0, Named(kMethod, strText));
+        if (!PathExists(strWeb)) {
+            bool bMade = false;
+            for (int n = 0; n < 5 && !bMade; ++n) bMade = CreateFolderTree(strWeb) != 0;
+            if (!bMade) {
+                CString strMessage;
+                strMessage.Format(u"%s::OnBnClickedBtnCpy Web用定型フォルダの作成に失敗しました。\n\n%s\n%s",
+                                  m_traits.pszClass, GetSystemErrorText(QvsGetLastError()).GetString(),
+                                  strDest.GetString());
+                Log(2, 0, strMessage);
+                ShowMessageBox(strMessage, u"番組管理", MB_OK | MB_ICONERROR);
+                finish();
+                return;
+            }
+        }
+    }
+
+    SetProgramInfo(strDest);
+    Log(0, 0, Named(kMethod, u"番組複写 正常処理終了しました"));
+    if (!bTx) dialog.hide();
+    ShowMessageBox(u"複写が終了しました", u"番組管理", MB_OK);
+    finish();
 }

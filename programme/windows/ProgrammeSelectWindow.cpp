@@ -792,6 +792,7 @@ BOOL CProgrammeSelectWindow::OnCommand(UINT nID)
     case IDC_PROG_NEXT: OnBnClickedBtnNext01(); return TRUE;
     case IDC_PROG_EDIT: OnBnClickedBtnUpd01(); return TRUE;
     case IDC_PROG_DELETE: OnBnClickedBtnDel01(); return TRUE;
+    case IDC_PROG_COPY: OnBnClickedBtnCpy(); return TRUE;
     case IDC_SEARCH_CLEAR:
         if (m_traits.bNameSearch) OnBnClickedBtnClr();
         return TRUE;

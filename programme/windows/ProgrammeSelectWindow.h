@@ -313,6 +313,8 @@ public:
     // Command 1021: the selected programmes with their orders, histories,
     // item-link entries and, when asked, web template folders.
     void OnBnClickedBtnDel01();
+    // Command 1036: the current programme copied under a new name.
+    void OnBnClickedBtnCpy();
 
 private:
     struct TEMPLATE_ITEM;
