@@ -506,4 +506,32 @@ TEST_F(ProgrammeOperationsTest, CopyWritesMasterAndLineFoldersAndAsksBeforeRepla
     }
 }
 
+TEST_F(ProgrammeOperationsTest, DeleteRemovesTheProgrammesOwnItemLinkEntryInBothWindows)
+{
+    for (int nVariant : {4, 5}) {
+        SCOPED_TRACE(nVariant);
+        fs::remove_all(LocalD("SC1"));
+        Programme("P1", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+        Programme("P2", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+        WriteIni("CptItemLink.ini", "[SYSTEM]\r\nInterfaceType=0\r\n");
+        WriteD("SC1/ITEMLINK.DAT", "00012,News,\"P1\",1,0,0,0,0,0,0,0,0,D:\\SC1\r\n"
+                                   "00034,Sport,\"P2\",1,0,0,0,0,0,0,0,0,D:\\SC1\r\n");
+        auto pEngine = Make(nVariant, "UsedFlag=1,0,0,0,0,0,0,0\r\nItemLinkShowFlag=1\r\n");
+        CAnsweringBoxes boxes;
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            CKWListCtrl& list = *w.m_pProgramList;
+            QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"P1")));
+            Settle();
+            boxes.m_answers = {IDYES};
+            QTest::mouseClick(&w.m_btnProgDelete, Qt::LeftButton, {}, w.m_btnProgDelete.rect().center());
+            Settle();
+        });
+        EXPECT_FALSE(fs::exists(LocalD("SC1/P1")));
+        std::ifstream in(LocalD("SC1/ITEMLINK.DAT"), std::ios::binary);
+        const std::string strTable((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(strTable.find("\"P1\""), std::string::npos) << strTable;
+        EXPECT_NE(strTable.find("\"P2\""), std::string::npos) << strTable;
+    }
+}
+
 } // namespace
