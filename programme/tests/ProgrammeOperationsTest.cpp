@@ -534,4 +534,29 @@ TEST_F(ProgrammeOperationsTest, DeleteRemovesTheProgrammesOwnItemLinkEntryInBoth
     }
 }
 
+TEST_F(ProgrammeOperationsTest, CopyWithoutLineFoldersWritesTheMasterAndTheWebTemplateFolder)
+{
+    Programme("S", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+    WriteD("SC1/S/loose.txt", "x");
+    fs::create_directories(LocalD("SC1/S/OTHER"));
+    auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\nMakeWebFolder=1\r\nWebFixPatternPath=D:\\WEB\r\n");
+    CAnsweringBoxes boxes;
+    std::string strLocation;
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        strLocation = w.m_select.LocationName.ToUtf8();
+        CKWListCtrl& list = *w.m_pProgramList;
+        QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"S")));
+        Settle();
+        AnswerCopyDialog(QStringLiteral("D"));
+        QTest::mouseClick(&w.m_btnProgCopy, Qt::LeftButton, {}, w.m_btnProgCopy.rect().center());
+        Settle();
+    });
+    std::vector<std::string> made;
+    for (const auto& e : fs::directory_iterator(LocalD("SC1/D"))) made.push_back(e.path().filename().string());
+    EXPECT_EQ(made, std::vector<std::string>{"QVS.MST"});
+    EXPECT_TRUE(fs::is_directory(LocalD("WEB/" + strLocation + "/D")));
+    ASSERT_FALSE(boxes.m_texts.empty());
+    EXPECT_EQ(boxes.m_texts.back(), CString(u"複写が終了しました"));
+}
+
 } // namespace
