@@ -8,6 +8,7 @@
 #include "programme/controls/KWListCtrl.h"
 #include "programme/controls/QvsWaitCursor.h"
 #include "programme/data/ItemCoopeRation.h"
+#include "programme/data/QvsOrderDbPasses.h"
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/editors/MakeBroadcast.h"
 #include "programme/editors/MakeOaDate.h"
@@ -789,6 +790,12 @@ BOOL CProgrammeSelectWindow::OnCommand(UINT nID)
     case ID_RESET_TEMPLATE: OnReSetTemplate(); return TRUE;
     case IDC_STATIC_TOGGLE: OnBnClickedChkStatic(); return TRUE;
     case IDC_SHOW_ENDED: OnBnClickedChkEnd(); return TRUE;
+    case ID_END_PROGRAM: case ID_RELEASE_END: OnSetEndProg(nID); return TRUE;
+    case IDC_PROG_ADD: OnBnClickedBtnAdd01(); return TRUE;
+    case IDC_PROG_NEXT: OnBnClickedBtnNext01(); return TRUE;
+    case IDC_PROG_EDIT: OnBnClickedBtnUpd01(); return TRUE;
+    case IDC_PROG_DELETE: OnBnClickedBtnDel01(); return TRUE;
+    case IDC_PROG_COPY: OnBnClickedBtnCpy(); return TRUE;
     case IDC_SEARCH_CLEAR:
         if (m_traits.bNameSearch) OnBnClickedBtnClr();
         return TRUE;

@@ -28,6 +28,7 @@ class CMakeBroadcast;
 class CMakeOaDate;
 class CMakeProgram;
 class CQvsScSelectInit;
+class CQvsOrderDbPasses;
 class QObject;
 class QEvent;
 class QContextMenuEvent;
@@ -309,6 +310,37 @@ public:
     void LocateLocationName();
     // Whether the old-format marks and the line conversion apply.
     bool IsOldDataOn() const;
+
+    // ---- folder listers and the message pump of the programme operations
+    // Each empties the array first. The names of the folder's sub-folders.
+    static void GetSubFolderList(const CString& strFolder, CStringArray& names);
+    // The names (with their suffixes) of the programme's line folders: the
+    // folders matching "*.T??".
+    static void GetLineFolderList(const CString& strLocationPath, const CString& strProgram, CStringArray& names);
+    // Each broadcast of a programme folder's line folders once: the text of
+    // a line folder's name before its first dot.
+    static void GetBroadcastNameList(const CString& strFolder, CStringArray& names);
+    // Handles what waits in the thread's queue; a quit request is left for
+    // the application's own loop.
+    static void PumpPendingMessages();
+    // Commands 32723 (the programme ends) and 32724 (the mark goes).
+    void OnSetEndProg(UINT nID);
+    // Commands 1019 (a new programme) and 1211 (its NEXT title lines).
+    void OnBnClickedBtnAdd01();
+    void OnBnClickedBtnNext01();
+    // 0 (told and logged) when the settings switch every page of the
+    // programme editor off.
+    int CheckEditorPages(const char16_t* pszMethod, const char16_t* pszText, const char16_t* pszCaption) const;
+    // Command 1020: the current programme through the editor.
+    void OnBnClickedBtnUpd01();
+    // The order and user database passes with the window's login-ID list.
+    CQvsOrderDbPasses& OrderDb();
+    std::unique_ptr<CQvsOrderDbPasses> m_pOrderDb;
+    // Command 1021: the selected programmes with their orders, histories,
+    // item-link entries and, when asked, web template folders.
+    void OnBnClickedBtnDel01();
+    // Command 1036: the current programme copied under a new name.
+    void OnBnClickedBtnCpy();
 
 private:
     struct TEMPLATE_ITEM;

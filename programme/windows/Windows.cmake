@@ -16,11 +16,14 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/SystemSelect.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsDriveTypes.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelect.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectOps.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectOps.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeCopyDlg.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectOps.cpp)
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsWindowAccessorsTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsCopyDeleteEngineTest.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsHistoryCleanupTest.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsHistoryCleanupTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectOpsTest.cpp)
 if(Qt6Test_FOUND)
   target_sources(programme_tests PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgressDialogTest.cpp
@@ -29,7 +32,9 @@ if(Qt6Test_FOUND)
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectWindowTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/FileSelectTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectListsTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectOpenTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectOpenTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeCopyDlgTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeOperationsTest.cpp)
 endif()
 # The date picker's tests end its modal run through the control kit's
 # dialog.

@@ -1,0 +1,562 @@
+// The programme operations of the two selection windows over the real
+// engine and a programme store made by each test, offscreen on a fixed day,
+// driven with real mouse and key events and answered boxes: the check of
+// the editor's pages, a programme added and one edited through the real
+// editor (the order, user and web history files following a new name), a
+// delete of several programmes with their orders, the programme copy, the
+// end-programme mark of the programme list's menu.
+
+#include "programme/windows/FileSelectAbc.h"
+#include "programme/windows/FileSelectTx.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/qt/CommonCtrls.h"
+#include "platform/qt/QtMessagePump.h"
+#include "platform/tests/IpcTestSupport.h"
+#include "programme/controls/KWListCtrl.h"
+#include "programme/data/QvsScSelectInit.h"
+#include "programme/editors/MakeProgram.h"
+#include "programme/windows/ProgrammeCopyDlg.h"
+#include "programme/tests/QvsControlsTestSupport.h"
+#include "programme/tests/QvsEngineFixture.h"
+#include "programme/windows/QvsSelectWindowFactory.h"
+#include "system/tests/VyrTestClock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Main and Sub on the first server, Third on the second.
+std::string StoreEnv()
+{
+    return "SETQVSFOLDER=D:\\QVS1\\,Main,D:\\SC1\\,0,t0,0\r\n"
+           "SETQVSFOLDER=D:\\QVS2\\,Sub,D:\\SC2\\,1,t1,0\r\n"
+           "SETQVSFOLDER=D:\\QVS3\\,Third,D:\\SC3\\,2,t2,1\r\n"
+           "SETQVSINITIALFOLDER=d:\\qvs2\\\r\n"
+           "SETQVSLOGFOLDER=D:\\LOG\r\n"
+           "SETHARDINFORMATION=7F.00.00.01,,"
+        + KwGetComputerName().ToUtf8() + "\r\n";
+}
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// A point inside a row of a list, found as the list's own hit test sees it.
+QPoint RowPoint(const CKWListCtrl& list, int nRow)
+{
+    for (int y = 0; y < list.height(); ++y)
+        if (list.HitTest(CPoint(60, y)) == nRow) return QPoint(60, y + 5);
+    ADD_FAILURE() << "row " << nRow << " is not shown";
+    return QPoint();
+}
+
+// The pop-up menu that the next handler shows: its items (0 for a
+// separator) are recorded, the command to choose is triggered, else the
+// menu is closed. Nothing is recorded when no menu opens.
+class CMenuWatch {
+public:
+    void Arm(UINT nChoose = 0)
+    {
+        m_items.clear();
+        m_bShown = false;
+        QTimer::singleShot(0, [this, nChoose] {
+            auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (pMenu == nullptr) return;
+            m_bShown = true;
+            QAction* pChosen = nullptr;
+            for (QAction* pAction : pMenu->actions()) {
+                const UINT nID = pAction->isSeparator() ? 0 : pAction->data().toUInt();
+                m_items.push_back({nID, pAction->text().toStdString()});
+                if (nChoose != 0 && nID == nChoose) pChosen = pAction;
+            }
+            if (pChosen != nullptr) pChosen->trigger();
+            pMenu->close();
+        });
+    }
+    std::vector<UINT> Ids() const
+    {
+        std::vector<UINT> v;
+        for (const auto& item : m_items) v.push_back(item.first);
+        return v;
+    }
+    std::vector<std::pair<UINT, std::string>> m_items;
+    bool m_bShown = false;
+};
+
+// Answers each box with the next answer (IDOK once they run out).
+class CAnsweringBoxes : public IKwMessageBoxHost {
+public:
+    CAnsweringBoxes() { KwSetMessageBoxHost(this); }
+    ~CAnsweringBoxes() override { KwSetMessageBoxHost(nullptr); }
+    int Show(const CString& strText, const CString& strCaption, UINT nType) override
+    {
+        m_texts.push_back(strText);
+        m_captions.push_back(strCaption);
+        m_types.push_back(nType);
+        if (m_answers.empty()) return IDOK;
+        const int n = m_answers.front();
+        m_answers.erase(m_answers.begin());
+        return n;
+    }
+    std::vector<int> m_answers;
+    std::vector<CString> m_texts, m_captions;
+    std::vector<UINT> m_types;
+};
+
+class ProgrammeOperationsTest : public qvstest::CEngineFolder {
+protected:
+    static void SetUpTestSuite() { qvstest::EnsureControlsApplication(); }
+    void SetUp() override
+    {
+        CEngineFolder::SetUp();
+        m_clock.Set(2026, 3, 9, 10, 30, 0, 0);
+        Write("CptSystem.Env", StoreEnv());
+        QvsInstallSelectWindowFactory();
+    }
+    // strOther: further sections of the settings.
+    std::unique_ptr<CQvsScSelectInit> Make(int nVariant, const std::string& strPrgMent = "",
+                                           const std::string& strOther = "")
+    {
+        WriteIni("CptSystem.ini", "[CommonSet]\r\nProgManagementFlag=" + std::to_string(nVariant) +
+                                      "\r\n[QvsPrgMent]\r\n" + strPrgMent + strOther);
+        auto p = std::make_unique<CQvsScSelectInit>();
+        p->Initialize(u"TestLog");
+        EXPECT_EQ(p->IsInitFailed(), 0);
+        p->SetMode(1);
+        return p;
+    }
+    static void Open(CQvsScSelectInit& engine, const std::function<void(CProgrammeSelectWindow&)>& fnSteps)
+    {
+        const int nVariant = engine.GetProgManagementFlag();
+        QTimer::singleShot(0, [&engine, nVariant, fnSteps] {
+            auto* pWindow = dynamic_cast<CProgrammeSelectWindow*>(engine.GetOpenWindow(nVariant));
+            ASSERT_NE(pWindow, nullptr);
+            Settle();
+            fnSteps(*pWindow);
+            if (pWindow->IsModalRunning()) pWindow->window()->close();
+        });
+        engine.ScSelectOpen();
+    }
+    void Programme(const std::string& strName, const std::string& strMaster)
+    {
+        fs::create_directories(LocalD("SC1/" + strName));
+        if (!strMaster.empty()) WriteD("SC1/" + strName + "/QVS.MST", strMaster);
+    }
+    std::string Master(const std::string& strName) const
+    {
+        std::ifstream in(LocalD("SC1/" + strName + "/QVS.MST"), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static int RowOf(const CKWListCtrl& list, const CString& strName)
+    {
+        for (size_t r = 0; r < list.m_arrItem.size(); ++r)
+            if (list.GetItemText(static_cast<int64_t>(r), 1) == strName) return static_cast<int>(r);
+        return -1;
+    }
+    // The programme's row clicked, then its menu's command chosen.
+    void ChooseForProgramme(CProgrammeSelectWindow& w, const CString& strName, UINT nCommand)
+    {
+        const int nRow = RowOf(*w.m_pProgramList, strName);
+        ASSERT_GE(nRow, 0) << strName.ToUtf8();
+        QTest::mouseClick(w.m_pProgramList, Qt::LeftButton, {}, RowPoint(*w.m_pProgramList, nRow));
+        m_menu.Arm(nCommand);
+        QTest::mouseClick(w.m_pProgramList, Qt::RightButton, {}, RowPoint(*w.m_pProgramList, nRow));
+        Settle();
+    }
+
+    CVyrTestClock m_clock;
+    CKwQtMessagePump m_pump;
+    CMenuWatch m_menu;
+};
+
+TEST_F(ProgrammeOperationsTest, EndMarkHidesAndReleaseBringsBackTheProgramme)
+{
+    const std::string strRunning = "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n";
+    for (int nVariant : {4, 5}) {
+        SCOPED_TRACE(nVariant);
+        Programme("P1", strRunning);
+        Programme("P2", strRunning);
+        auto pEngine = Make(nVariant, "UsedFlag=1,0,0,0,0,0,0,0\r\n");
+        CAnsweringBoxes boxes;
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            ChooseForProgramme(w, u"P1", 32723);
+            EXPECT_NE(Master("P1").find("SetProgramVisible=0"), std::string::npos);
+            EXPECT_EQ(RowOf(*w.m_pProgramList, u"P1"), -1);
+            EXPECT_GE(RowOf(*w.m_pProgramList, u"P2"), 0);
+            EXPECT_EQ(w.m_nShowEnded, 0);
+
+            // With the ended ones shown the mark is taken off again.
+            QTest::mouseClick(&w.m_btnShowEnded, Qt::LeftButton, {}, w.m_btnShowEnded.rect().center());
+            Settle();
+            ASSERT_GE(RowOf(*w.m_pProgramList, u"P1"), 0);
+            ChooseForProgramme(w, u"P1", 32724);
+            EXPECT_NE(Master("P1").find("SetProgramVisible=1"), std::string::npos);
+
+            // A master gone meanwhile: the editor's message, the list as it was.
+            fs::remove(LocalD("SC1/P2/QVS.MST"));
+            const size_t nRows = w.m_pProgramList->m_arrItem.size();
+            boxes.m_texts.clear();
+            ChooseForProgramme(w, u"P2", 32723);
+            ASSERT_EQ(boxes.m_texts.size(), 1u);
+            EXPECT_EQ(boxes.m_texts[0], CString(u"番組管理データの読み込みに失敗しました"));
+            EXPECT_EQ(w.m_pProgramList->m_arrItem.size(), nRows);
+            EXPECT_GE(RowOf(*w.m_pProgramList, u"P2"), 0);
+        });
+        fs::remove_all(LocalD("SC1"));
+    }
+}
+
+TEST_F(ProgrammeOperationsTest, AllEditorPagesOffTellsAndOpensNoEditor)
+{
+    Programme("P1", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+    auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\nDataCtrlShowFlag=1\r\n");
+    CAnsweringBoxes boxes;
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        bool bEditorUp = false;
+        QTimer::singleShot(0, [&] {
+            bEditorUp = w.m_pMakeProgram->isVisible();
+            if (bEditorUp) w.m_pMakeProgram->EndDialog(IDCANCEL);
+        });
+        QTest::mouseClick(&w.m_btnProgAdd, Qt::LeftButton, {}, w.m_btnProgAdd.rect().center());
+        Settle();
+        EXPECT_FALSE(bEditorUp);
+        ASSERT_EQ(boxes.m_texts.size(), 1u);
+        EXPECT_EQ(boxes.m_texts[0],
+                  CString(u"番組作成ダイアログのタブが全て表示しない設定になっています。設定ファイルの確認をお願いします"));
+        EXPECT_EQ(boxes.m_captions[0], CString(u"番組追加"));
+        EXPECT_EQ(boxes.m_types[0], static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+    });
+}
+
+TEST_F(ProgrammeOperationsTest, AddThroughTheEditorListsAndSelectsTheNewProgramme)
+{
+    Programme("P1", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+    auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\nSystemShowFlag=1\r\n");
+    CAnsweringBoxes boxes;
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        bool bEditorUp = false;
+        QTimer::singleShot(0, [&] {
+            CMakeProgram& editor = *w.m_pMakeProgram;
+            bEditorUp = editor.isVisible();
+            if (!bEditorUp) return;
+            auto* pName = dynamic_cast<CEdit*>(editor.GetControl(CMakeProgram::IDC_NAME));
+            ASSERT_NE(pName, nullptr);
+            QTest::keyClicks(pName->GetField() != nullptr ? pName->GetField() : pName, "NEWP");
+            CWnd* pOk = editor.GetControl(IDOK);
+            ASSERT_NE(pOk, nullptr);
+            QTest::mouseClick(pOk, Qt::LeftButton, {}, pOk->rect().center());
+            Settle();
+            if (editor.isVisible()) editor.EndDialog(IDCANCEL);
+        });
+        QTest::mouseClick(&w.m_btnProgAdd, Qt::LeftButton, {}, w.m_btnProgAdd.rect().center());
+        Settle();
+        EXPECT_TRUE(bEditorUp);
+        EXPECT_TRUE(fs::exists(LocalD("SC1/NEWP/QVS.MST")));
+        EXPECT_GE(RowOf(*w.m_pProgramList, u"NEWP"), 0);
+        EXPECT_EQ(w.m_select.Program, CString(u"NEWP"));
+        for (const CString& s : boxes.m_texts) ADD_FAILURE() << s.ToUtf8();
+    });
+}
+
+// One order database record: the key and the login ID, the rest spaces.
+std::string OrderRecord(const std::string& strKey, const std::string& strId)
+{
+    std::string r(1024, ' ');
+    r.replace(0, strKey.size(), strKey);
+    r.replace(854, strId.size(), strId);
+    return r;
+}
+
+TEST_F(ProgrammeOperationsTest, EditCarriesANewNameIntoOrdersUsersAndWebHistory)
+{
+    const struct {
+        const char* what;
+        const char* from;
+        const char* to;
+        const char* tempRoot;
+        bool bPass;        // the order and user files follow
+        bool bWebRename;
+    } cases[] = {
+        {"new name", "P1", "P2", "D:\\TEMP", true, true},
+        {"unchanged", "P1", "P1", "D:\\TEMP", false, false},
+        {"web history root unset", "P1", "P2", "\\", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string strFrom = c.from, strTo = c.to;
+        fs::remove_all(LocalD("SC1"));
+        fs::remove_all(LocalD("ORDER"));
+        fs::remove_all(LocalD("USER"));
+        fs::remove_all(LocalD("TEMP"));
+        Programme(strFrom, "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+        WriteD("order/login.csv", "U,x\r\n");
+        WriteD("order/uva.ini", std::string("[SYSTEM]\r\nLoginUserPath=D:\\order\\login.csv\r\nOrderDataDir=D:\\ORDER\\\r\n"
+                                            "UserDir=D:\\USER\\\r\nSCTempSaveDir=") + c.tempRoot + "\r\n");
+        fs::create_directories(LocalD("TEMP/SC1/" + strFrom));
+        auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\nSystemShowFlag=1\r\n",
+                            "[UVA]\r\nUVAIniPath=D:\\order\\uva.ini\r\n");
+        CAnsweringBoxes boxes;
+        std::string strLocation;
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            strLocation = w.m_select.LocationName.ToUtf8();
+            const std::string strKey = strLocation + "\\" + strFrom + "\\B.T1A\\";
+            WriteD("ORDER/" + strLocation + "/B/" + strFrom + ".dat", OrderRecord(strKey, "U"));
+            WriteD("USER/U/Order/B/" + strFrom + ".dat", OrderRecord(strKey, ""));
+            const int nRow = RowOf(*w.m_pProgramList, CString(strFrom.c_str()));
+            ASSERT_GE(nRow, 0);
+            QTest::mouseClick(w.m_pProgramList, Qt::LeftButton, {}, RowPoint(*w.m_pProgramList, nRow));
+            Settle();
+            QTimer::singleShot(0, [&] {
+                CMakeProgram& editor = *w.m_pMakeProgram;
+                if (!editor.isVisible()) return;
+                editor.GetControl(CMakeProgram::IDC_NAME)->SetWindowText(CString(strTo.c_str()));
+                CWnd* pOk = editor.GetControl(IDOK);
+                QTest::mouseClick(pOk, Qt::LeftButton, {}, pOk->rect().center());
+                Settle();
+                if (editor.isVisible()) editor.EndDialog(IDCANCEL);
+            });
+            QTest::mouseClick(&w.m_btnProgEdit, Qt::LeftButton, {}, w.m_btnProgEdit.rect().center());
+            Settle();
+            EXPECT_EQ(w.m_select.Program.ToUtf8(), strTo);
+            EXPECT_GE(RowOf(*w.m_pProgramList, CString(strTo.c_str())), 0);
+        });
+        for (const CString& s : boxes.m_texts) ADD_FAILURE() << s.ToUtf8();
+        const std::string strOrderNew = "ORDER/" + strLocation + "/B/" + strTo + ".dat";
+        EXPECT_EQ(fs::exists(LocalD(strOrderNew)), true);
+        if (strFrom != strTo) {
+            EXPECT_EQ(fs::exists(LocalD("ORDER/" + strLocation + "/B/" + strFrom + ".dat")), !c.bPass);
+            EXPECT_EQ(fs::exists(LocalD("USER/U/Order/B/" + strTo + ".dat")), c.bPass);
+            EXPECT_EQ(fs::exists(LocalD("TEMP/SC1/" + strTo)), c.bWebRename);
+            EXPECT_EQ(fs::exists(LocalD("TEMP/SC1/" + strFrom)), !c.bWebRename);
+        }
+    }
+}
+
+TEST_F(ProgrammeOperationsTest, DeleteOfThreeAsksOnceAndTakesTheirOrdersOnlyOnYes)
+{
+    WriteD("order/login.csv", "U,x\r\n");
+    WriteD("order/uva.ini", "[SYSTEM]\r\nLoginUserPath=D:\\order\\login.csv\r\nOrderDataDir=D:\\ORDER\\\r\n"
+                            "UserDir=D:\\USER\\\r\n");
+    for (const char* psz : {"P1", "P2", "P3", "P4"}) {
+        Programme(psz, "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+        fs::create_directories(LocalD(std::string("SC1/") + psz + "/B.T1A"));
+    }
+    auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\n", "[UVA]\r\nUVAIniPath=D:\\order\\uva.ini\r\n");
+    CAnsweringBoxes boxes;
+    std::string strLocation;
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        strLocation = w.m_select.LocationName.ToUtf8();
+        for (const char* psz : {"P1", "P2", "P3", "P4"}) {
+            const std::string strKey = strLocation + "\\" + psz + "\\B.T1A\\";
+            WriteD("ORDER/" + strLocation + "/B/" + psz + ".dat", OrderRecord(strKey, "U"));
+            WriteD(std::string("USER/U/Order/B/") + psz + ".dat", OrderRecord(strKey, ""));
+        }
+        CKWListCtrl& list = *w.m_pProgramList;
+        const auto selectThree = [&] {
+            QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"P1")));
+            QTest::mouseClick(&list, Qt::LeftButton, Qt::ControlModifier, RowPoint(list, RowOf(list, u"P2")));
+            QTest::mouseClick(&list, Qt::LeftButton, Qt::ControlModifier, RowPoint(list, RowOf(list, u"P3")));
+            Settle();
+        };
+        for (const int nAnswer : {IDNO, IDYES}) {
+            SCOPED_TRACE(nAnswer);
+            selectThree();
+            boxes.m_texts.clear();
+            boxes.m_answers = {nAnswer};
+            QTest::mouseClick(&w.m_btnProgDelete, Qt::LeftButton, {}, w.m_btnProgDelete.rect().center());
+            Settle();
+            ASSERT_GE(boxes.m_texts.size(), 1u);
+            EXPECT_EQ(boxes.m_texts[0], CString(u"'P1'以下これらの3個を削除してもよろしいですか？"));
+            EXPECT_EQ(boxes.m_captions[0], CString(u"番組削除"));
+            EXPECT_EQ(boxes.m_types[0] & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+            const bool bGone = nAnswer == IDYES;
+            for (const char* psz : {"P1", "P2", "P3"}) {
+                EXPECT_EQ(fs::exists(LocalD(std::string("SC1/") + psz)), !bGone) << psz;
+                EXPECT_EQ(fs::exists(LocalD("ORDER/" + strLocation + "/B/" + psz + ".dat")), !bGone) << psz;
+                EXPECT_EQ(fs::exists(LocalD(std::string("USER/U/Order/B/") + psz + ".dat")), !bGone) << psz;
+            }
+            EXPECT_EQ(RowOf(list, u"P1") >= 0, !bGone);
+        }
+        EXPECT_TRUE(fs::exists(LocalD("SC1/P4")));
+        EXPECT_TRUE(fs::exists(LocalD("ORDER/" + strLocation + "/B/P4.dat")));
+        EXPECT_TRUE(fs::exists(LocalD("USER/U/Order/B/P4.dat")));
+    });
+}
+
+TEST_F(ProgrammeOperationsTest, DeleteStoppedByABroadcastInUseKeepsThatProgrammesOrders)
+{
+    WriteD("order/login.csv", "U,x\r\n");
+    WriteD("order/uva.ini", "[SYSTEM]\r\nLoginUserPath=D:\\order\\login.csv\r\nOrderDataDir=D:\\ORDER\\\r\n"
+                            "UserDir=D:\\USER\\\r\n");
+    for (const char* psz : {"P1", "P2"}) {
+        Programme(psz, "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+        WriteD(std::string("SC1/") + psz + "/B.T1A/f.dat", "f");
+    }
+    auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\n", "[UVA]\r\nUVAIniPath=D:\\order\\uva.ini\r\n");
+    CAnsweringBoxes boxes;
+    std::string strLocation;
+    kwtest::CPeerProcess peer({"hold", "D:\\SC1\\P2\\B.T1A\\", "0A010203", "1"}, "ProgrammePeer");
+    ASSERT_TRUE(peer.Started());
+    ASSERT_EQ(peer.ReadLine(), "held");
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        strLocation = w.m_select.LocationName.ToUtf8();
+        for (const char* psz : {"P1", "P2"}) {
+            const std::string strKey = strLocation + "\\" + psz + "\\B.T1A\\";
+            WriteD("ORDER/" + strLocation + "/B/" + psz + ".dat", OrderRecord(strKey, "U"));
+            WriteD(std::string("USER/U/Order/B/") + psz + ".dat", OrderRecord(strKey, ""));
+        }
+        CKWListCtrl& list = *w.m_pProgramList;
+        QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"P1")));
+        QTest::mouseClick(&list, Qt::LeftButton, Qt::ControlModifier, RowPoint(list, RowOf(list, u"P2")));
+        Settle();
+        boxes.m_answers = {IDYES};
+        QTest::mouseClick(&w.m_btnProgDelete, Qt::LeftButton, {}, w.m_btnProgDelete.rect().center());
+        Settle();
+        // The question, then the delete engine's in-use message.
+        EXPECT_EQ(boxes.m_texts.size(), 2u);
+    });
+    EXPECT_FALSE(fs::exists(LocalD("SC1/P1")));
+    EXPECT_FALSE(fs::exists(LocalD("ORDER/" + strLocation + "/B/P1.dat")));
+    EXPECT_FALSE(fs::exists(LocalD("USER/U/Order/B/P1.dat")));
+    EXPECT_TRUE(fs::exists(LocalD("SC1/P2/B.T1A/f.dat")));
+    EXPECT_TRUE(fs::exists(LocalD("ORDER/" + strLocation + "/B/P2.dat")));
+    EXPECT_TRUE(fs::exists(LocalD("USER/U/Order/B/P2.dat")));
+}
+
+// The copy dialog once it is up: the name typed, OK clicked.
+void AnswerCopyDialog(const QString& name)
+{
+    QTimer::singleShot(0, [name] {
+        for (QWidget* p : QApplication::allWidgets())
+            if (auto* pDlg = dynamic_cast<CCpyProgram*>(p); pDlg != nullptr && pDlg->isVisible()) {
+                QWidget* pField = pDlg->GetNameEdit().GetField();
+                QTest::keyClicks(pField != nullptr ? pField : &pDlg->GetNameEdit(), name);
+                CKWButton& ok = pDlg->GetOkButton();
+                QTest::mouseClick(&ok, Qt::LeftButton, {}, ok.rect().center());
+                return;
+            }
+        ADD_FAILURE() << "no copy dialog";
+    });
+}
+
+TEST_F(ProgrammeOperationsTest, CopyWritesMasterAndLineFoldersAndAsksBeforeReplacing)
+{
+    for (int nVariant : {4, 5}) {
+        SCOPED_TRACE(nVariant);
+        fs::remove_all(LocalD("SC1"));
+        Programme("S", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+        WriteD("SC1/S/S.T1A/f.dat", "f");
+        WriteD("SC1/S/S.T1A/0A000001_0001.LOC", "l");
+        WriteD("SC1/S/S.T1A/OANEXT.DAT", "n");
+        WriteD("SC1/S/S.T2B/g.dat", "g");
+        WriteD("SC1/S/loose.txt", "x");
+        auto pEngine = Make(nVariant, "UsedFlag=1,0,0,1,0,0,0,0\r\n");
+        CAnsweringBoxes boxes;
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            CKWListCtrl& list = *w.m_pProgramList;
+            const auto copy = [&](std::vector<int> answers) {
+                QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"S")));
+                Settle();
+                boxes.m_texts.clear();
+                boxes.m_captions.clear();
+                boxes.m_answers = std::move(answers);
+                AnswerCopyDialog(QStringLiteral("D"));
+                QTest::mouseClick(&w.m_btnProgCopy, Qt::LeftButton, {}, w.m_btnProgCopy.rect().center());
+                Settle();
+            };
+            copy({});
+            EXPECT_TRUE(fs::exists(LocalD("SC1/D/QVS.MST")));
+            EXPECT_TRUE(fs::exists(LocalD("SC1/D/S.T1A/f.dat")));
+            EXPECT_TRUE(fs::exists(LocalD("SC1/D/S.T2B/g.dat")));
+            EXPECT_FALSE(fs::exists(LocalD("SC1/D/S.T1A/0A000001_0001.LOC")));
+            EXPECT_FALSE(fs::exists(LocalD("SC1/D/S.T1A/OANEXT.DAT")));
+            EXPECT_FALSE(fs::exists(LocalD("SC1/D/loose.txt")));
+            ASSERT_FALSE(boxes.m_texts.empty());
+            EXPECT_EQ(boxes.m_texts.back(), CString(u"複写が終了しました"));
+            EXPECT_GE(RowOf(list, u"D"), 0);
+
+            // Over the existing D: asked first; No changes nothing.
+            WriteD("SC1/D/S.T1A/mine.dat", "m");
+            copy({IDNO});
+            ASSERT_EQ(boxes.m_texts.size(), 1u);
+            EXPECT_EQ(boxes.m_texts[0], CString(nVariant == 4 ? u"'D' は既に存在しています。\n削除してから複写しますか？"
+                                                              : u"'D' は既に存在しています。\n上書きして複写しますか？"));
+            EXPECT_EQ(boxes.m_captions[0], CString(u"番組複写"));
+            EXPECT_TRUE(fs::exists(LocalD("SC1/D/S.T1A/mine.dat")));
+            // Yes: Tx clears D first, Abc copies over it.
+            copy({IDYES});
+            EXPECT_EQ(fs::exists(LocalD("SC1/D/S.T1A/mine.dat")), nVariant == 5);
+            EXPECT_TRUE(fs::exists(LocalD("SC1/D/S.T1A/f.dat")));
+            EXPECT_EQ(boxes.m_texts.back(), CString(u"複写が終了しました"));
+        });
+    }
+}
+
+TEST_F(ProgrammeOperationsTest, DeleteRemovesTheProgrammesOwnItemLinkEntryInBothWindows)
+{
+    for (int nVariant : {4, 5}) {
+        SCOPED_TRACE(nVariant);
+        fs::remove_all(LocalD("SC1"));
+        Programme("P1", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+        Programme("P2", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+        WriteIni("CptItemLink.ini", "[SYSTEM]\r\nInterfaceType=0\r\n");
+        WriteD("SC1/ITEMLINK.DAT", "00012,News,\"P1\",1,0,0,0,0,0,0,0,0,D:\\SC1\r\n"
+                                   "00034,Sport,\"P2\",1,0,0,0,0,0,0,0,0,D:\\SC1\r\n");
+        auto pEngine = Make(nVariant, "UsedFlag=1,0,0,0,0,0,0,0\r\nItemLinkShowFlag=1\r\n");
+        CAnsweringBoxes boxes;
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            CKWListCtrl& list = *w.m_pProgramList;
+            QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"P1")));
+            Settle();
+            boxes.m_answers = {IDYES};
+            QTest::mouseClick(&w.m_btnProgDelete, Qt::LeftButton, {}, w.m_btnProgDelete.rect().center());
+            Settle();
+        });
+        EXPECT_FALSE(fs::exists(LocalD("SC1/P1")));
+        std::ifstream in(LocalD("SC1/ITEMLINK.DAT"), std::ios::binary);
+        const std::string strTable((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(strTable.find("\"P1\""), std::string::npos) << strTable;
+        EXPECT_NE(strTable.find("\"P2\""), std::string::npos) << strTable;
+    }
+}
+
+TEST_F(ProgrammeOperationsTest, CopyWithoutLineFoldersWritesTheMasterAndTheWebTemplateFolder)
+{
+    Programme("S", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+    WriteD("SC1/S/loose.txt", "x");
+    fs::create_directories(LocalD("SC1/S/OTHER"));
+    auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\nMakeWebFolder=1\r\nWebFixPatternPath=D:\\WEB\r\n");
+    CAnsweringBoxes boxes;
+    std::string strLocation;
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        strLocation = w.m_select.LocationName.ToUtf8();
+        CKWListCtrl& list = *w.m_pProgramList;
+        QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"S")));
+        Settle();
+        AnswerCopyDialog(QStringLiteral("D"));
+        QTest::mouseClick(&w.m_btnProgCopy, Qt::LeftButton, {}, w.m_btnProgCopy.rect().center());
+        Settle();
+    });
+    std::vector<std::string> made;
+    for (const auto& e : fs::directory_iterator(LocalD("SC1/D"))) made.push_back(e.path().filename().string());
+    EXPECT_EQ(made, std::vector<std::string>{"QVS.MST"});
+    EXPECT_TRUE(fs::is_directory(LocalD("WEB/" + strLocation + "/D")));
+    ASSERT_FALSE(boxes.m_texts.empty());
+    EXPECT_EQ(boxes.m_texts.back(), CString(u"複写が終了しました"));
+}
+
+} // namespace
