@@ -381,8 +381,9 @@ void WriteHourlyLog(const char16_t* pszText)
     if (!pszText) return;
     std::u16string line(pszText);
     if (line.size() > 511) line.resize(511);
-    std::string bytes = kw::Utf16ToCp932(line);
-    if (bytes.size() > 511) bytes.resize(511);
+    // 511 bytes at most, and never half of a double-byte character.
+    char bytes[512];
+    size_t nBytes = kw::Utf16ToCp932Field(line, bytes, sizeof bytes);
     SYSTEMTIME st {};
     GetLocalTime(&st);
     CString folder = Lumora3DModuleFolder();
@@ -392,7 +393,7 @@ void WriteHourlyLog(const char16_t* pszText)
                                                 st.wHour));
     FILE* pFile = std::fopen(path.c_str(), "a");
     if (!pFile) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), pFile);
+    std::fwrite(bytes, 1, nBytes, pFile);
     std::fclose(pFile);
 }
 
