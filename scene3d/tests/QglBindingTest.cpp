@@ -16,10 +16,14 @@
 
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
+#include "platform/MessageTarget.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/qglRender.h"
 #include "scene3d/Lumora3DCommon/qglWrappers.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
 #include "scene3d/QGLSys4_6_64/plugins/QglPlugins.h"
 #include "scene3d/QGLSys4_6_64/render/QglRendCtrl.h"
 #include "scene3d/QGLSys4_6_64/render/QglVirtualScene.h"
@@ -627,6 +631,80 @@ TEST_F(QglBinding, ImageFromFileHasNoNameToAsk)
     EXPECT_EQ(img->GetName(buffer, 16), 0);
     EXPECT_EQ(buffer[0], 0);
     qglReleaseImage(img);
+}
+
+} // namespace
+
+namespace {
+
+// A white quad of 20 x 20 at z = -5 before the camera.
+const char* const kQuadScript =
+    "SceneAmbient {255, 255, 255}\n"
+    "$DispAttr m\nPolygonMode {polygon}\nAmbient {255, 255, 255}\nDiffuse {255, 255, 255}\nDoubleSided {On}\n"
+    "$Camera cam\n"
+    "$Object box\nAttribute {m}\nPosition {0, 0, -5}\n"
+    "Vertices {4}\n{-10,-10,0, 0,0,1}\n{10,-10,0, 0,0,1}\n{10,10,0, 0,0,1}\n"
+    "{-10,10,0, 0,0,1}\nTextureUV {4}\n{0,0}\n{1,0}\n{1,1}\n{0,1}\n"
+    "SurfaceType QUADS\nSurface {1}\n{0,1,2,3}\n"
+    "$Hierarchy\nRoot box\n";
+
+TEST(QglBindingOnMesa, ControllerSceneDrawsIntoTheSceneGraphsControllerLayer)
+{
+    lm3dtest::CTempFolder folder("qglmesa");
+    std::filesystem::create_directories(folder.Path() / "lib" / "QGLPlugins");
+    std::u16string lib = kw::Utf8ToUtf16((folder.Path() / "lib").string());
+    Lm3dSetModuleFolderForTest(lib.c_str());
+    HWND hWnd = KwCreateMessageTarget(lm3dtest::RunName(u"QglBinding").c_str(), u"",
+                                      [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    ASSERT_NE(hWnd, nullptr);
+    KwGLSetPresenter(hWnd, 64, 64, nullptr);
+    ASSERT_EQ(qglCreateRender(hWnd), 1);
+    std::filesystem::path script = folder.Path() / "quad.qgl";
+    std::ofstream(script, std::ios::binary) << kQuadScript;
+    qglSceneWrapperR* pScene = qglCreateSceneFromQGL(kw::Utf8ToUtf16(script.string()).c_str());
+    ASSERT_NE(pScene, nullptr);
+    EXPECT_NE(pScene->FindObject(u"box"), nullptr);
+    EXPECT_EQ(KwGLGetCurrentContext(), nullptr);
+
+    CKwGLTestContext gl(32, 32);
+    ASSERT_TRUE(gl.IsValid());
+    EXPECT_EQ(qglShareLists(gl.Context()), 1);
+    KwGLMakeCurrent(gl.Surface(), gl.Context());
+    CVyr3DScene root(0, 0, nullptr);
+    CVyr3DLayer* pLayer = root.GetQglLayer(0, 0, 0);
+    ASSERT_NE(pLayer, nullptr);
+    DrawContext context;
+    auto centre = [&] {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        pLayer->DrawLayer(0, &context, nullptr);
+        std::vector<uint8_t> bgra = gl.ReadBGRA();
+        int nSum = 0;
+        for (size_t i = 0; i < bgra.size(); i += 4) nSum += bgra[i] + bgra[i + 1] + bgra[i + 2];
+        return nSum;
+    };
+    EXPECT_EQ(centre(), 0);                         // an empty table draws nothing
+    qglGetRenderWrapper()->SetScene(pScene, 0);
+    qglGetRenderWrapper()->AttachKey(pScene, &root, 0);
+    int nLit = centre();
+    if (nLit == 0) CKwGLTestContext::SavePng("/tmp/qgl-binding-layer.png", gl.ReadBGRA(), 32, 32);
+    EXPECT_GT(nLit, 0);
+    EXPECT_EQ(pScene->GetFrame(), 1);
+    // Another root's key keeps the scene out of this root's layer.
+    qglGetRenderWrapper()->DetachKey(pScene, nullptr);
+    qglGetRenderWrapper()->SetScene(pScene, 0);
+    int nOther = 0;
+    qglGetRenderWrapper()->AttachKey(pScene, &nOther, 0);
+    EXPECT_EQ(centre(), 0);
+
+    KwGLMakeCurrent(nullptr, nullptr);
+    qglDeleteScene(pScene);
+    qglReleaseRender();
+    EXPECT_EQ(qglGetQglRender(), nullptr);
+    KwGLSetPresenter(hWnd, 64, 64, nullptr);
+    DestroyWindow(hWnd);
+    Lm3dSetModuleFolderForTest(u"");
+    qglSetPluginFolder(nullptr);
 }
 
 } // namespace
