@@ -96,14 +96,30 @@ public:
         calls.push_back(std::string("Create ") + psz);
         return Handle(AddScene(psz, 0, 0, 0));
     }
-    void DeleteScene(CqglScene* p) override { calls.push_back("Delete " + NameOf(p)); }
+    void DeleteScene(CqglScene* p) override
+    {
+        calls.push_back("Delete " + NameOf(p));
+        NoteLock();
+    }
     void SetCurrentScene(CqglScene* p) override { calls.push_back("Current " + NameOf(p)); }
     int SetSecondStateSet(int n) override
     {
         calls.push_back("Bag " + std::to_string(n));
         return n ? 1 : 0;
     }
-    void RenderCurrentSceneAtFrame(int n) override { calls.push_back("Render " + std::to_string(n)); }
+    void RenderCurrentSceneAtFrame(int n) override
+    {
+        calls.push_back("Render " + std::to_string(n));
+        NoteLock();
+    }
+    // Whether the table lock was held by the calling thread at each
+    // controller operation that must run under it.
+    std::vector<bool> tableHeld;
+    void NoteLock()
+    {
+        qglRenderWrapperR* w = qglGetRenderWrapper();
+        tableHeld.push_back(w && w->GetLock()->HeldByMe());
+    }
     void AdvanceCurrentScene(int n) override { calls.push_back("Advance " + std::to_string(n)); }
     int PlayAnimationGroupInCurrent(int n, intptr_t, intptr_t) override
     {
@@ -113,12 +129,24 @@ public:
     int PlayAnimationGroupByNameInCurrent(const char* psz) override
     {
         calls.push_back(std::string("PlayName ") + psz);
+        NoteLock();
         return 0;
     }
-    void ShowFPS(int b) override { calls.push_back("ShowFPS " + std::to_string(b)); }
+    void ShowFPS(int b) override
+    {
+        calls.push_back("ShowFPS " + std::to_string(b));
+        NoteLock();
+    }
+    int AttachCharacterSubScene(CqglVirtualCharacter*, CqglVirtualCharacter*) override
+    {
+        calls.push_back("Replace");
+        NoteLock();
+        return 0;
+    }
     QGL_IMAGE_ENTRY* CreateImageFromFile(const char* psz) override
     {
         calls.push_back(std::string("Image ") + psz);
+        NoteLock();
         return &m_fileImage;
     }
     void ReleaseImage(QGL_IMAGE_ENTRY* p) override { calls.push_back(p == &m_fileImage ? "Release" : "Release?"); }
@@ -620,6 +648,26 @@ TEST_F(QglBinding, SceneWrapperItemsNamesAndLookups)
     EXPECT_EQ(scene.GetObjectNum(), 6);
     EXPECT_EQ(scene.FindObject(u"obj4"), nullptr);
     EXPECT_EQ(scene.GetObject(4), nullptr);
+}
+
+TEST_F(QglBinding, ControllerOperationsRunUnderTheTableLock)
+{
+    CRecordingRender* r = Started();
+    qglRenderWrapperR* w = qglGetRenderWrapper();
+    FakeScene* f = r->AddScene("chars", 0, 2, 0);
+    qglSceneWrapperR* pScene = qglCreateScene(u"s");
+    ASSERT_NE(pScene, nullptr);
+    qglSceneWrapperR chars(CRecordingRender::Handle(f));
+    w->SetScene(pScene, 0);
+    w->StartTrigger(pScene, u"go");
+    w->DrawScene(nullptr);
+    qglShowFPS(0);
+    qglReleaseImage(qglCreateImageFromFile(u"i.png"));
+    chars.GetChar(0)->ReplaceChar(chars.GetChar(1));
+    qglDeleteScene(pScene);
+    EXPECT_EQ(r->tableHeld, std::vector<bool>(6, true));
+    // Nothing is left held once the calls are done.
+    EXPECT_FALSE(w->GetLock()->HeldByMe());
 }
 
 TEST_F(QglBinding, ImageFromFileHasNoNameToAsk)
