@@ -118,6 +118,12 @@ void qglRenderWrapperR::RemoveScene(qglSceneWrapperR* pScene)
     if (n >= 0) RemoveSceneAt(n);
 }
 
+void qglRenderWrapperR::RemoveEveryEntryOf(qglSceneWrapperR* pScene)
+{
+    std::lock_guard lock(m_csTable);
+    for (int n = FindEntry(pScene); n >= 0; n = FindEntry(pScene)) RemoveSceneAt(n);
+}
+
 void qglRenderWrapperR::RemoveSceneAt(int nIndex)
 {
     if (nIndex < 0 || nIndex >= kSceneMax) return;
@@ -513,7 +519,9 @@ extern "C" void qglDeleteScene(qglSceneWrapperR* pScene)
 {
     CqglVirtualRender* pRender = s_pRender;
     if (!pRender || !pScene) return;
-    if (qglRenderWrapperR* pWrapper = s_pWrapper) pWrapper->RemoveScene(pScene);
+    // Every entry holding the scene goes, not only the first: a table
+    // entry left behind would draw a deleted scene.
+    if (qglRenderWrapperR* pWrapper = s_pWrapper) pWrapper->RemoveEveryEntryOf(pScene);
     pRender->MakeCurrent();
     {
         auto lock = TableLock();

@@ -117,6 +117,8 @@ public:
     int DrawScene(const void* pKey) override;
     CCriticalSection* GetLock() override { return &m_csTable; }
 
+    // RemoveScene until no entry holds the scene (qglDeleteScene).
+    void RemoveEveryEntryOf(qglSceneWrapperR* pScene);
     // The keys of an entry (tests and diagnostics); null outside 0..15.
     const void* GetKey(int nIndex, int nWhich);
 

@@ -567,10 +567,12 @@ TEST_F(QglBinding, BracketsLeaveNoCurrentContextAndListsShare)
     expectNone("image");
     qglReleaseImage(img);
     expectNone("release image");
+    w->SetScene(a, 5);                                // a second entry of the same scene
     r->calls.clear();
     qglDeleteScene(a);
     expectNone("delete");
-    EXPECT_EQ(w->GetScene(0), nullptr);
+    // No entry keeps the deleted scene.
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(w->GetScene(i), nullptr) << i;
     // The controller scene goes after its wrapper, in CP932.
     ASSERT_FALSE(r->calls.empty());
     EXPECT_EQ(r->calls.back(), "Delete " + kw::Utf16ToCp932(u"シーン"));
