@@ -195,6 +195,8 @@ public:
                 }
         return nullptr;
     }
+    // The fake's objects carry no name entries.
+    QGL_NODE_ENTRY* GetObjectEntry(CqglScene*, int) override { return nullptr; }
     int GetObjectCount(CqglScene* p) override { return p ? static_cast<int>(Fake(p)->objects.size()) : 0; }
     CqglVirtualObject* GetObject(CqglScene* p, int i) override
     {
