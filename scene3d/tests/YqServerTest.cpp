@@ -20,58 +20,25 @@
 #include "scene3d/QGLSys4_6_64/scene/QglKeyTrack.h"
 #include "scene3d/QGLSys4_6_64/scene/QglScene.h"
 #include "scene3d/tests/QglTestSupport.h"
+#include "scene3d/tests/YqLogLines.h"
 #include "scene3d/yqSystem16_64/YqCommandQueue.h"
 #include "scene3d/yqSystem16_64/YqCommands.h"
 #include "scene3d/yqSystem16_64/YqSvrCore.h"
 #include "scene3d/yqSystem16_64/YqSvrCtrl.h"
 #include "scene3d/yqSystem16_64/YqSystem.h"
 
+using yqtest::ClearLines;
+using yqtest::Collect;
+using yqtest::Has;
+using yqtest::HasPrefix;
+using yqtest::Texts;
+using yqtest::s_lines;
+using yqtest::s_linesLock;
+
 namespace {
 
 namespace fs = std::filesystem;
 
-// The lines the log callback was handed.
-std::mutex s_linesLock;
-std::vector<std::string> s_lines;
-
-void Collect(const char* pszLine)
-{
-    std::lock_guard lock(s_linesLock);
-    s_lines.push_back(pszLine);
-}
-
-// The text of each line, without "L)[hh:mm:ss.mmm] (yq)" and the newline.
-std::vector<std::string> Texts()
-{
-    std::lock_guard lock(s_linesLock);
-    std::vector<std::string> v;
-    for (const std::string& s : s_lines) {
-        const size_t n = s.find(" (yq)");
-        std::string t = n == std::string::npos ? s : s.substr(n + 5);
-        if (!t.empty() && t.back() == '\n') t.pop_back();
-        v.push_back(t);
-    }
-    return v;
-}
-
-bool Has(const std::string& s)
-{
-    const auto v = Texts();
-    return std::find(v.begin(), v.end(), s) != v.end();
-}
-
-bool HasPrefix(const std::string& s)
-{
-    for (const std::string& t : Texts())
-        if (t.rfind(s, 0) == 0) return true;
-    return false;
-}
-
-void ClearLines()
-{
-    std::lock_guard lock(s_linesLock);
-    s_lines.clear();
-}
 
 // A frame callback that parks the rendering thread, after its commands and
 // before it renders, while the gate is closed.

@@ -24,57 +24,25 @@
 #include "scene3d/QGLSys4_6_64/sdk/QglPluginSdk.h"
 #include "scene3d/QGLSys4_6_64/render/QglVirtualScene.h"
 #include "scene3d/tests/QglTestSupport.h"
+#include "scene3d/tests/YqLogLines.h"
 #include "scene3d/yqSystem16_64/YqMappedClip.h"
 #include "scene3d/yqSystem16_64/YqRenderPort.h"
 #include "scene3d/yqSystem16_64/YqSvrCore.h"
 #include "scene3d/yqSystem16_64/YqSvrCtrl.h"
 #include "scene3d/yqSystem16_64/YqSystem.h"
 
+using yqtest::ClearLines;
+using yqtest::Collect;
+
 namespace {
+
+// These tests read the texts without any newline at their end.
+std::vector<std::string> Texts() { return yqtest::Texts(true); }
+bool Has(const std::string& s) { return yqtest::Has(s, true); }
+bool HasPrefix(const std::string& s) { return yqtest::HasPrefix(s, true); }
 
 namespace fs = std::filesystem;
 
-std::mutex s_linesLock;
-std::vector<std::string> s_lines;
-
-void Collect(const char* pszLine)
-{
-    std::lock_guard lock(s_linesLock);
-    s_lines.push_back(pszLine);
-}
-
-// The text of each line, without its time stamp, "(yq)" and the newline.
-std::vector<std::string> Texts()
-{
-    std::lock_guard lock(s_linesLock);
-    std::vector<std::string> v;
-    for (const std::string& s : s_lines) {
-        const size_t n = s.find(" (yq)");
-        std::string t = n == std::string::npos ? s : s.substr(n + 5);
-        while (!t.empty() && t.back() == '\n') t.pop_back();
-        v.push_back(t);
-    }
-    return v;
-}
-
-bool Has(const std::string& s)
-{
-    const auto v = Texts();
-    return std::find(v.begin(), v.end(), s) != v.end();
-}
-
-bool HasPrefix(const std::string& s)
-{
-    for (const std::string& t : Texts())
-        if (t.rfind(s, 0) == 0) return true;
-    return false;
-}
-
-void ClearLines()
-{
-    std::lock_guard lock(s_linesLock);
-    s_lines.clear();
-}
 
 // A box textured by Target01.tga, the four target images, the playing
 // group (index 0) and the four triggers the mode fires.
