@@ -286,7 +286,7 @@ public:
     // cleared by every one that may delete them.
     void SetLastObject(CVyr3DObject* pObject) { m_pLastObject = pObject; }
     CVyr3DObject* GetLastObject() const { return m_pLastObject; }
-    const std::vector<uint8_t>& GetSdiPicture() const { return m_sdiPicture; }
+    const std::vector<uint8_t>& GetSdiPicture() const { return *m_pSdiPicture; }
     CTextureDataSet* GetTextureAtlas() const { return m_pAtlas.get(); }
     // How many lookups went through the tree instead of the cache.
     int GetTreeSearchCount() const { return m_nTreeSearches; }
@@ -338,7 +338,10 @@ private:
     // atlas whose pages the roots drew from.
     std::unique_ptr<CTextureDataSet> m_pAtlas;
     std::unique_ptr<CErrorRecoder> m_pRecorder;
-    std::vector<uint8_t> m_sdiPicture;  // B, G, R, A
+    // The picture given to the roots made from now on (B, G, R, A, never
+    // null). Each root holds its own reference: a new picture reaches the
+    // current root only, and stored or handed-out roots keep theirs.
+    std::shared_ptr<const std::vector<uint8_t>> m_pSdiPicture;
 };
 
 template <class... Args> void CLumora3DScene::Enter(int nOp, Args... args)
