@@ -32,15 +32,20 @@ float Lm3dReduce(int nMode, float f)
     return f;
 }
 
+CLumora3DScene::RootShare::RootShare()
+    : pAtlas(std::make_unique<CTextureDataSet>()), pRecorder(std::make_unique<CErrorRecoder>())
+{
+}
+
+CLumora3DScene::RootShare::~RootShare() = default;
+
 CLumora3DScene::CLumora3DScene(unsigned int nSceneVersion)
-    : m_nSceneVersion(nSceneVersion),
-      m_pAtlas(std::make_unique<CTextureDataSet>()),
-      m_pRecorder(std::make_unique<CErrorRecoder>())
+    : m_nSceneVersion(nSceneVersion), m_pShare(std::make_shared<RootShare>())
 {
     const CString strFolder = Lumora3DModuleFolder() + u"/LM3DLOG/Common";
     CString strPrefix;
     strPrefix.Format(u"Dbg%03d-", s_nMadeObjects.fetch_add(1));
-    m_pRecorder->SetLog(strFolder.GetString(), strPrefix.GetString(), true);
+    m_pShare->pRecorder->SetLog(strFolder.GetString(), strPrefix.GetString(), true);
     if (const Lm3dModelPoolMaker pfnMake = Lm3dGetModelPoolMaker()) m_pModelPool = pfnMake(this);
     // Opaque black.
     std::vector<uint8_t> black(static_cast<size_t>(kSdiSize) * kSdiSize * 4);
@@ -71,14 +76,15 @@ CVyr3DScene* CLumora3DScene::MakeRoot()
 {
     CVyr3DScene* pRoot = nullptr;
     try {
-        pRoot = new CVyr3DScene(0, static_cast<int32_t>(m_nSceneVersion), this);
+        pRoot = new CVyr3DScene(0, static_cast<int32_t>(m_nSceneVersion), m_pShare.get());
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
     pRoot->SetImportPool(m_pModelPool);
     pRoot->SetBackgroundPicture(m_pSdiPicture, m_nSdiWidth, m_nSdiHeight);
     pRoot->SetPluginOwner(static_cast<CLumora3DCommon*>(this));
-    pRoot->SetTextureAtlas(m_pAtlas.get());
+    pRoot->SetTextureAtlas(m_pShare->pAtlas.get());
+    pRoot->SetOwnerShare(m_pShare);
     return pRoot;
 }
 

@@ -43,7 +43,7 @@ public:
     CLumora3DScene& operator=(const CLumora3DScene&) = delete;
     ~CLumora3DScene() override;
 
-    CErrorRecoder* GetErrorRecoder() override { return m_pRecorder.get(); }
+    CErrorRecoder* GetErrorRecoder() override { return m_pShare->pRecorder.get(); }
 
     // ---- the object, scenes and layer groups ----
     void SetMoniterMode(MoniterMode nMode) override;
@@ -85,7 +85,7 @@ public:
     int JoinLayersToStored(int nIndex, int nGroup, int nPosition, int bTakeLight, int bTakeSound) override;
     int AttachScene_CurrentFromTemp(int nIndex, int nGroup, int nPosition, int bTakeLight, int bTakeSound) override;
     int SetDepuryInputSDITexture(void* pPixels, int nWidth, int nHeight) override;
-    CErrorRecoder* GetErrorRecorder() override { return m_pRecorder.get(); }
+    CErrorRecoder* GetErrorRecorder() override { return m_pShare->pRecorder.get(); }
     int Reserved219() override;
     int JoinUnderLayer(int nLayer) override;
     CVyr3DScene* GetRoot2() override { return m_pRoot; }
@@ -287,7 +287,7 @@ public:
     void SetLastObject(CVyr3DObject* pObject) { m_pLastObject = pObject; }
     CVyr3DObject* GetLastObject() const { return m_pLastObject; }
     const std::vector<uint8_t>& GetSdiPicture() const { return *m_pSdiPicture; }
-    CTextureDataSet* GetTextureAtlas() const { return m_pAtlas.get(); }
+    CTextureDataSet* GetTextureAtlas() const { return m_pShare->pAtlas.get(); }
     // How many lookups went through the tree instead of the cache.
     int GetTreeSearchCount() const { return m_nTreeSearches; }
 
@@ -298,6 +298,20 @@ public:
     static const char16_t* Text(const char16_t* psz) { return psz ? psz : u""; }
 
 private:
+    // What the roots share with this object and keep while they live: the
+    // recorder they record into, through this face, and the atlas their
+    // meshes draw from. A root handed out and kept past this object so
+    // reaches nothing freed.
+    struct RootShare : CGetErrorRecoder {
+        RootShare();
+        ~RootShare();
+        CErrorRecoder* GetErrorRecoder() override { return pRecorder.get(); }
+        // Freed in the reverse order: the recorder, and last the atlas whose
+        // pages the roots drew from.
+        std::unique_ptr<CTextureDataSet> pAtlas;
+        std::unique_ptr<CErrorRecoder> pRecorder;
+    };
+
     // Deletes the current root (the cache with it).
     void DeleteRoot();
     // The layer on that number of the current root, never made here; null
@@ -334,10 +348,7 @@ private:
     void* m_pModelPool = nullptr;       // the import model pool, when one is made
     int m_nSdiWidth = kSdiSize;
     int m_nSdiHeight = kSdiSize;
-    // Freed in the reverse order: the picture, the recorder, and last the
-    // atlas whose pages the roots drew from.
-    std::unique_ptr<CTextureDataSet> m_pAtlas;
-    std::unique_ptr<CErrorRecoder> m_pRecorder;
+    std::shared_ptr<RootShare> m_pShare;
     // The picture given to the roots made from now on (B, G, R, A, never
     // null). Each root holds its own reference: a new picture reaches the
     // current root only, and stored or handed-out roots keep theirs.

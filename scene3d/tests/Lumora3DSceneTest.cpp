@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -15,7 +16,9 @@
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/Lumora3DMotionLoder.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMoji.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureAtlas.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/tests/Lm3dTestSupport.h"
@@ -516,6 +519,35 @@ TEST(Lumora3DScene, StoredScenesSwapSelectDetachAndAttach)
     EXPECT_EQ(scene.Remove3DScene(), 1);
     EXPECT_EQ(scene.GetRoot(), nullptr);
     EXPECT_EQ(scene.GetStoredScene(3), pSecond);
+}
+
+TEST(Lumora3DScene, AHandedOutRootKeepsItsRecorderAndAtlasPastTheObjectThatMadeIt)
+{
+    CKwGLTestContext gl(16, 16);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    auto pScene = std::make_unique<CLumora3DScene>(1);
+    ASSERT_EQ(pScene->MakeNewScene(), 1);
+    CVyr3DScene* pRoot = pScene->DetachScene();
+    // A still of the root's meshes, held in the atlas they draw from.
+    CTextureDataSet* pAtlas = pRoot->GetTextureAtlas();
+    ASSERT_NE(pAtlas, nullptr);
+    const uint8_t pixels[2 * 2 * 4] = {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255};
+    const int nStill = pAtlas->AddImage(2, 2, 32, pixels);
+    ASSERT_NE(nStill, 0);
+    CErrorRecoder* pRecorder = pRoot->GetErrorRecoder();
+    ASSERT_EQ(pRecorder, pScene->GetErrorRecorder());
+
+    pScene.reset();
+    // Both still answer for the root the caller keeps.
+    EXPECT_EQ(pRoot->GetErrorRecoder(), pRecorder);
+    pRecorder->SetInitError(u"Test", u"after", 1, pRoot);
+    EXPECT_EQ(pRoot->GetTextureAtlas(), pAtlas);
+    TextureAtlasEntry entry {};
+    EXPECT_EQ(pAtlas->GetImage(nStill, &entry), 1);
+    pAtlas->RemoveImage(nStill);
+    EXPECT_EQ(pAtlas->GetImage(nStill, &entry), 0);
+    delete pRoot;
 }
 
 TEST(Lumora3DScene, NewRootsCarryTheObjectsSettings)

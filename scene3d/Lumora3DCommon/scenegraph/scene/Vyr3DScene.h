@@ -153,6 +153,9 @@ public:
 
     // Seams of the scene interface and the renderers.
     void SetTextureAtlas(CTextureDataSet* pAtlas) { m_pAtlas = pAtlas; }
+    // Keeps what the root reaches of the object that made it (its error
+    // face, its atlas) alive for as long as the root lives.
+    void SetOwnerShare(std::shared_ptr<void> pShare) { m_pOwnerShare = std::move(pShare); }
     void SetAbsoluteClock(int32_t b) { m_bAbsoluteClock = b; }
     int32_t GetAbsoluteClock() const { return m_bAbsoluteClock; }
     void SetFieldParity(int32_t nBit) { m_nFieldParity = nBit; }
@@ -208,6 +211,7 @@ private:
     void* m_pPluginOwner = nullptr;
     CGetErrorRecoder* m_pErrorOwner;
     CTextureDataSet* m_pAtlas = nullptr;
+    std::shared_ptr<void> m_pOwnerShare;
     int32_t m_bAbsoluteClock = 0;
     int32_t m_nFieldParity = 0;
 };
