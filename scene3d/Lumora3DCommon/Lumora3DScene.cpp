@@ -37,7 +37,11 @@ CLumora3DScene::RootShare::RootShare()
 {
 }
 
-CLumora3DScene::RootShare::~RootShare() = default;
+CLumora3DScene::RootShare::~RootShare()
+{
+    if (pModelPool)
+        if (const Lm3dModelPoolReleaser pfnRelease = Lm3dGetModelPoolReleaser()) pfnRelease(pModelPool);
+}
 
 CLumora3DScene::CLumora3DScene(unsigned int nSceneVersion)
     : m_nSceneVersion(nSceneVersion), m_pShare(std::make_shared<RootShare>())
@@ -46,7 +50,10 @@ CLumora3DScene::CLumora3DScene(unsigned int nSceneVersion)
     CString strPrefix;
     strPrefix.Format(u"Dbg%03d-", s_nMadeObjects.fetch_add(1));
     m_pShare->pRecorder->SetLog(strFolder.GetString(), strPrefix.GetString(), true);
-    if (const Lm3dModelPoolMaker pfnMake = Lm3dGetModelPoolMaker()) m_pModelPool = pfnMake(this);
+    // The pool records through the face the roots share, and is freed when
+    // the last of them goes.
+    if (const Lm3dModelPoolMaker pfnMake = Lm3dGetModelPoolMaker()) m_pShare->pModelPool = pfnMake(m_pShare.get());
+    m_pModelPool = m_pShare->pModelPool;
     // Opaque black.
     std::vector<uint8_t> black(static_cast<size_t>(kSdiSize) * kSdiSize * 4);
     for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
@@ -60,8 +67,6 @@ CLumora3DScene::~CLumora3DScene()
         pStored = nullptr;
     }
     DeleteRoot();
-    if (m_pModelPool)
-        if (const Lm3dModelPoolReleaser pfnRelease = Lm3dGetModelPoolReleaser()) pfnRelease(m_pModelPool);
     m_pModelPool = nullptr;
 }
 

@@ -299,10 +299,10 @@ public:
 
 private:
     // What the roots share with this object and keep while they live: the
-    // recorder they record into, through this face, and the atlas their
-    // meshes draw from. A root handed out and kept past this object so
-    // reaches nothing freed.
-    struct RootShare : CGetErrorRecoder {
+    // recorder they record into, through this face, the atlas their meshes
+    // draw from and the model pool. A root handed out and kept past this
+    // object so reaches nothing freed.
+    struct RootShare final : CGetErrorRecoder {
         RootShare();
         ~RootShare();
         CErrorRecoder* GetErrorRecoder() override { return pRecorder.get(); }
@@ -310,6 +310,7 @@ private:
         // pages the roots drew from.
         std::unique_ptr<CTextureDataSet> pAtlas;
         std::unique_ptr<CErrorRecoder> pRecorder;
+        void* pModelPool = nullptr;  // freed first, by its releaser hook
     };
 
     // Deletes the current root (the cache with it).
@@ -345,7 +346,7 @@ private:
     CVyr3DObject* m_pLastObject = nullptr;
     int m_nTreeSearches = 0;
     int m_nUsedFilesAnswered = 0;     // what GetUseFilePathNum last answered
-    void* m_pModelPool = nullptr;       // the import model pool, when one is made
+    void* m_pModelPool = nullptr;       // the import model pool of the share, when one is made
     int m_nSdiWidth = kSdiSize;
     int m_nSdiHeight = kSdiSize;
     std::shared_ptr<RootShare> m_pShare;

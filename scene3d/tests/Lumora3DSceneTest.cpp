@@ -521,14 +521,32 @@ TEST(Lumora3DScene, StoredScenesSwapSelectDetachAndAttach)
     EXPECT_EQ(scene.GetStoredScene(3), pSecond);
 }
 
-TEST(Lumora3DScene, AHandedOutRootKeepsItsRecorderAndAtlasPastTheObjectThatMadeIt)
+TEST(Lumora3DScene, AHandedOutRootKeepsItsRecorderAtlasAndPoolPastTheObjectThatMadeIt)
 {
     CKwGLTestContext gl(16, 16);
     ASSERT_TRUE(gl.IsValid());
     LoadGlExtensions();
+    // A pool that records into the recorder it was given when it is freed.
+    struct Pool {
+        CGetErrorRecoder* pFace;
+    };
+    static int s_nReleased = 0;
+    s_nReleased = 0;
+    Lm3dSetModelPoolHooks([](CGetErrorRecoder* pFace) -> void* { return new Pool {pFace}; },
+                          [](void* p) {
+                              auto* pPool = static_cast<Pool*>(p);
+                              pPool->pFace->GetErrorRecoder()->SetInitError(u"Pool", u"end", 1, p);
+                              delete pPool;
+                              ++s_nReleased;
+                          });
+    struct Unhook {
+        ~Unhook() { Lm3dSetModelPoolHooks(nullptr, nullptr); }
+    } unhook;
     auto pScene = std::make_unique<CLumora3DScene>(1);
     ASSERT_EQ(pScene->MakeNewScene(), 1);
     CVyr3DScene* pRoot = pScene->DetachScene();
+    void* pPool = pRoot->GetImportPool();
+    ASSERT_NE(pPool, nullptr);
     // A still of the root's meshes, held in the atlas they draw from.
     CTextureDataSet* pAtlas = pRoot->GetTextureAtlas();
     ASSERT_NE(pAtlas, nullptr);
@@ -539,7 +557,9 @@ TEST(Lumora3DScene, AHandedOutRootKeepsItsRecorderAndAtlasPastTheObjectThatMadeI
     ASSERT_EQ(pRecorder, pScene->GetErrorRecorder());
 
     pScene.reset();
-    // Both still answer for the root the caller keeps.
+    // All three still answer for the root the caller keeps.
+    EXPECT_EQ(s_nReleased, 0);
+    EXPECT_EQ(pRoot->GetImportPool(), pPool);
     EXPECT_EQ(pRoot->GetErrorRecoder(), pRecorder);
     pRecorder->SetInitError(u"Test", u"after", 1, pRoot);
     EXPECT_EQ(pRoot->GetTextureAtlas(), pAtlas);
@@ -547,7 +567,15 @@ TEST(Lumora3DScene, AHandedOutRootKeepsItsRecorderAndAtlasPastTheObjectThatMadeI
     EXPECT_EQ(pAtlas->GetImage(nStill, &entry), 1);
     pAtlas->RemoveImage(nStill);
     EXPECT_EQ(pAtlas->GetImage(nStill, &entry), 0);
+    // The last root frees the pool, once; without a root handed out the
+    // scene object does.
     delete pRoot;
+    EXPECT_EQ(s_nReleased, 1);
+    {
+        CLumora3DScene other(1);
+        other.MakeNewScene();
+    }
+    EXPECT_EQ(s_nReleased, 2);
 }
 
 TEST(Lumora3DScene, NewRootsCarryTheObjectsSettings)

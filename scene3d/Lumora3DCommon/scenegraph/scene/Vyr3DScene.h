@@ -154,7 +154,7 @@ public:
     // Seams of the scene interface and the renderers.
     void SetTextureAtlas(CTextureDataSet* pAtlas) { m_pAtlas = pAtlas; }
     // Keeps what the root reaches of the object that made it (its error
-    // face, its atlas) alive for as long as the root lives.
+    // face, its atlas, its model pool) alive for as long as the root lives.
     void SetOwnerShare(std::shared_ptr<void> pShare) { m_pOwnerShare = std::move(pShare); }
     void SetAbsoluteClock(int32_t b) { m_bAbsoluteClock = b; }
     int32_t GetAbsoluteClock() const { return m_bAbsoluteClock; }
