@@ -32,19 +32,32 @@ float Lm3dReduce(int nMode, float f)
     return f;
 }
 
+CLumora3DScene::RootShare::RootShare()
+    : pAtlas(std::make_unique<CTextureDataSet>()), pRecorder(std::make_unique<CErrorRecoder>())
+{
+}
+
+CLumora3DScene::RootShare::~RootShare()
+{
+    if (pModelPool)
+        if (const Lm3dModelPoolReleaser pfnRelease = Lm3dGetModelPoolReleaser()) pfnRelease(pModelPool);
+}
+
 CLumora3DScene::CLumora3DScene(unsigned int nSceneVersion)
-    : m_nSceneVersion(nSceneVersion),
-      m_pAtlas(std::make_unique<CTextureDataSet>()),
-      m_pRecorder(std::make_unique<CErrorRecoder>()),
-      m_sdiPicture(static_cast<size_t>(kSdiSize) * kSdiSize * 4)
+    : m_nSceneVersion(nSceneVersion), m_pShare(std::make_shared<RootShare>())
 {
     const CString strFolder = Lumora3DModuleFolder() + u"/LM3DLOG/Common";
     CString strPrefix;
     strPrefix.Format(u"Dbg%03d-", s_nMadeObjects.fetch_add(1));
-    m_pRecorder->SetLog(strFolder.GetString(), strPrefix.GetString(), true);
-    if (const Lm3dModelPoolMaker pfnMake = Lm3dGetModelPoolMaker()) m_pModelPool = pfnMake(this);
+    m_pShare->pRecorder->SetLog(strFolder.GetString(), strPrefix.GetString(), true);
+    // The pool records through the face the roots share, and is freed when
+    // the last of them goes.
+    if (const Lm3dModelPoolMaker pfnMake = Lm3dGetModelPoolMaker()) m_pShare->pModelPool = pfnMake(m_pShare.get());
+    m_pModelPool = m_pShare->pModelPool;
     // Opaque black.
-    for (size_t i = 3; i < m_sdiPicture.size(); i += 4) m_sdiPicture[i] = 255;
+    std::vector<uint8_t> black(static_cast<size_t>(kSdiSize) * kSdiSize * 4);
+    for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
+    m_pSdiPicture = std::make_shared<std::vector<uint8_t>>(std::move(black));
 }
 
 CLumora3DScene::~CLumora3DScene()
@@ -54,8 +67,6 @@ CLumora3DScene::~CLumora3DScene()
         pStored = nullptr;
     }
     DeleteRoot();
-    if (m_pModelPool)
-        if (const Lm3dModelPoolReleaser pfnRelease = Lm3dGetModelPoolReleaser()) pfnRelease(m_pModelPool);
     m_pModelPool = nullptr;
 }
 
@@ -70,14 +81,15 @@ CVyr3DScene* CLumora3DScene::MakeRoot()
 {
     CVyr3DScene* pRoot = nullptr;
     try {
-        pRoot = new CVyr3DScene(0, static_cast<int32_t>(m_nSceneVersion), this);
+        pRoot = new CVyr3DScene(0, static_cast<int32_t>(m_nSceneVersion), m_pShare.get());
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
     pRoot->SetImportPool(m_pModelPool);
-    pRoot->SetBackgroundImage(m_sdiPicture.data(), m_nSdiWidth, m_nSdiHeight);
+    pRoot->SetBackgroundPicture(m_pSdiPicture, m_nSdiWidth, m_nSdiHeight);
     pRoot->SetPluginOwner(static_cast<CLumora3DCommon*>(this));
-    pRoot->SetTextureAtlas(m_pAtlas.get());
+    pRoot->SetTextureAtlas(m_pShare->pAtlas.get());
+    pRoot->SetOwnerShare(m_pShare);
     return pRoot;
 }
 
@@ -129,22 +141,19 @@ int CLumora3DScene::SetDepuryInputSDITexture(void* pPixels, int nWidth, int nHei
     // The caller's picture is read whole, so its size must be a real one;
     // 16384 a side bounds the copy.
     if (!pPixels || nWidth < 1 || nHeight < 1 || nWidth > kSdiSideLimit || nHeight > kSdiSideLimit) return 0;
-    std::vector<uint8_t> picture;
+    std::shared_ptr<const std::vector<uint8_t>> pPicture;
     try {
-        picture.assign(static_cast<const uint8_t*>(pPixels),
-                       static_cast<const uint8_t*>(pPixels) + static_cast<size_t>(nWidth) * nHeight * 4);
+        const auto* pBytes = static_cast<const uint8_t*>(pPixels);
+        pPicture = std::make_shared<std::vector<uint8_t>>(
+            pBytes, pBytes + static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight) * 4);
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    m_sdiPicture.swap(picture);
+    m_pSdiPicture = std::move(pPicture);
     m_nSdiWidth = nWidth;
     m_nSdiHeight = nHeight;
-    // Every root keeps the picture's address: all of them get the new one.
-    int nResult = 1;
-    for (CVyr3DScene* pStored : m_apStored)
-        if (pStored) pStored->SetBackgroundImage(m_sdiPicture.data(), nWidth, nHeight);
-    if (m_pRoot) nResult = m_pRoot->SetBackgroundImage(m_sdiPicture.data(), nWidth, nHeight);
-    return nResult;
+    // Stored roots, and roots handed out, keep the picture they were given.
+    return m_pRoot ? m_pRoot->SetBackgroundPicture(m_pSdiPicture, nWidth, nHeight) : 1;
 }
 
 // ---- scenes ----
