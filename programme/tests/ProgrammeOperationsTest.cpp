@@ -26,9 +26,12 @@
 #include "programme/controls/KWListCtrl.h"
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/editors/MakeProgram.h"
+#include "programme/editors/MakeWaitDlg.h"
+#include "programme/controls/KWStatic.h"
 #include "programme/windows/ProgrammeCopyDlg.h"
 #include "programme/tests/QvsControlsTestSupport.h"
 #include "programme/tests/QvsEngineFixture.h"
+#include "programme/tests/QvsProgrammeStore.h"
 #include "programme/tests/QvsWindowTestSupport.h"
 #include "programme/windows/QvsSelectWindowFactory.h"
 #include "system/tests/VyrTestClock.h"
@@ -238,10 +241,14 @@ TEST_F(ProgrammeOperationsTest, EditCarriesANewNameIntoOrdersUsersAndWebHistory)
         {"new name", "P1", "P2", "D:\\TEMP", true, true},
         {"unchanged", "P1", "P1", "D:\\TEMP", false, false},
         {"web history root unset", "P1", "P2", "\\", true, false},
+        // The folder keeps its spelling, and so does what is keyed by it.
+        {"letter case only", "Abc", "ABC", "D:\\TEMP", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string strFrom = c.from, strTo = c.to;
+        // The name the programme's folder has afterwards.
+        const std::string strNow = c.bPass ? strTo : strFrom;
         fs::remove_all(LocalD("SC1"));
         fs::remove_all(LocalD("ORDER"));
         fs::remove_all(LocalD("USER"));
@@ -273,15 +280,34 @@ TEST_F(ProgrammeOperationsTest, EditCarriesANewNameIntoOrdersUsersAndWebHistory)
                 Settle();
                 if (editor.isVisible()) editor.EndDialog(IDCANCEL);
             });
+            // The wait box, up while the passes run.
+            CString strWaitText;
+            QTimer waitWatch;
+            QObject::connect(&waitWatch, &QTimer::timeout, [&] {
+                for (QWidget* p : QApplication::allWidgets())
+                    if (auto* pWait = dynamic_cast<CMakeWaitDlg*>(p); pWait != nullptr && pWait->isVisible())
+                        strWaitText = pWait->GetLabel()->GetWindowText();
+            });
+            waitWatch.start(0);
             QTest::mouseClick(&w.m_btnProgEdit, Qt::LeftButton, {}, w.m_btnProgEdit.rect().center());
             Settle();
-            EXPECT_EQ(w.m_select.Program.ToUtf8(), strTo);
-            EXPECT_GE(RowOf(*w.m_pProgramList, CString(strTo.c_str())), 0);
+            waitWatch.stop();
+            EXPECT_EQ(strWaitText, CString(u"電子発注ＤＢ、ユーザＤＢリネーム処理"));
+            EXPECT_EQ(w.m_select.Program.ToUtf8(), strNow);
+            EXPECT_GE(RowOf(*w.m_pProgramList, CString(strNow.c_str())), 0);
         });
         for (const CString& s : boxes.m_texts) ADD_FAILURE() << s.ToUtf8();
-        const std::string strOrderNew = "ORDER/" + strLocation + "/B/" + strTo + ".dat";
+        // SystemShowFlag 1: the host is told where the master lies now.
+        EXPECT_EQ(pEngine->GetQvsMstUpdatePath().ToUtf8(), "D:\\SC1\\" + strNow);
+        const std::string strOrderNew = "ORDER/" + strLocation + "/B/" + strNow + ".dat";
         EXPECT_EQ(fs::exists(LocalD(strOrderNew)), true);
-        if (strFrom != strTo) {
+        if (!c.bPass) {
+            const std::string strKey = strLocation + "\\" + strFrom + "\\B.T1A\\";
+            EXPECT_NE(qvstest::ReadAll(LocalD(strOrderNew)).find(strKey), std::string::npos);
+            EXPECT_TRUE(fs::exists(LocalD("USER/U/Order/B/" + strFrom + ".dat")));
+            EXPECT_TRUE(fs::exists(LocalD("TEMP/SC1/" + strFrom)));
+        }
+        if (strFrom != strTo && c.bPass) {
             EXPECT_EQ(fs::exists(LocalD("ORDER/" + strLocation + "/B/" + strFrom + ".dat")), !c.bPass);
             EXPECT_EQ(fs::exists(LocalD("USER/U/Order/B/" + strTo + ".dat")), c.bPass);
             EXPECT_EQ(fs::exists(LocalD("TEMP/SC1/" + strTo)), c.bWebRename);
