@@ -29,6 +29,8 @@
 #include "programme/editors/MakeWaitDlg.h"
 #include "programme/controls/KWStatic.h"
 #include "programme/windows/ProgrammeCopyDlg.h"
+#include "programme/windows/ProgressDialog.h"
+#include "programme/windows/QvsCopyDeleteEngine.h"
 #include "programme/tests/QvsControlsTestSupport.h"
 #include "programme/tests/QvsEngineFixture.h"
 #include "programme/tests/QvsProgrammeStore.h"
@@ -527,6 +529,105 @@ TEST_F(ProgrammeOperationsTest, CopyWithoutLineFoldersWritesTheMasterAndTheWebTe
     EXPECT_TRUE(fs::is_directory(LocalD("WEB/" + strLocation + "/D")));
     ASSERT_FALSE(boxes.m_texts.empty());
     EXPECT_EQ(boxes.m_texts.back(), CString(u"複写が終了しました"));
+}
+
+
+TEST_F(ProgrammeOperationsTest, CopyRewritesTheTemplateAndStopsOnAFailureACancelOrABroadcastInUse)
+{
+    enum Kind { kTemplate, kFails, kCancel, kCancelListing, kInUse };
+    const struct {
+        const char* what;
+        int nVariant;
+        Kind kind;
+        std::vector<CString> boxes;   // after the copy dialog
+        bool bMaster;                 // D holds the copied master
+    } cases[] = {
+        {"template path", 4, kTemplate, {u"複写が終了しました"}, true},
+        // Tx writes the master first, Abc the line folders first.
+        {"copy fails, Tx", 4, kFails, {u"ファイルの複写に失敗しました"}, true},
+        {"copy fails, Abc", 5, kFails, {u"ファイルのコピーに失敗しました"}, false},
+        // The question of the progress dialog's Cancel, answered Yes.
+        {"cancelled", 4, kCancel, {u"処理を中断しますか?"}, true},
+        // Also while the folder is being listed: no part of it is copied
+        // and shown as done.
+        {"cancelled while listing", 4, kCancelListing, {u"処理を中断しますか?"}, true},
+        {"broadcast of D in use", 4, kInUse, {u"'D' は既に存在しています。\n削除してから複写しますか？"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(LocalD("SC1"));
+        Programme("S", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\nSetTemplate=\"D:\\SC1\\S\\TPL\"\r\n");
+        WriteD("SC1/S/S.T1A/f.dat", "f");
+        if (c.kind == kFails) {
+            // A source path that fits the system's path limit, while the
+            // same path under the longer destination name does not.
+            std::string strDeep = LocalD("SC1/S/S.T1A");
+            const std::string strPart(200, 'a');
+            while (strDeep.size() + 1 + strPart.size() + 2 <= 4095 - 8) strDeep += "/" + strPart;
+            strDeep += "/" + std::string(4095 - 8 - strDeep.size() - 2, 'b');
+            fs::create_directories(strDeep);
+            std::ofstream(strDeep + "/f", std::ios::binary) << "f";
+        }
+        if (c.kind == kInUse) {
+            Programme("D", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+            WriteD("SC1/D/B.T1A/x.dat", "x");
+        }
+        std::unique_ptr<kwtest::CPeerProcess> pPeer;
+        if (c.kind == kInUse) {
+            pPeer = std::make_unique<kwtest::CPeerProcess>(
+                std::vector<std::string>{"hold", "D:\\SC1\\D\\B.T1A\\", "0A010203", "1"}, "ProgrammePeer");
+            ASSERT_TRUE(pPeer->Started());
+            ASSERT_EQ(pPeer->ReadLine(), "held");
+        }
+        auto pEngine = Make(c.nVariant, "UsedFlag=1,0,0,0,0,0,0,0\r\n");
+        CAnsweringBoxes boxes;
+        boxes.m_answers = {IDYES};
+        const std::string strDest = c.kind == kFails ? "DDDDDDDDDD" : "D";
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            CKWListCtrl& list = *w.m_pProgramList;
+            QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"S")));
+            Settle();
+            // The copy's progress dialog's Cancel, pressed once it lists the
+            // folder or copies a file.
+            const CString strCancelAt = c.kind == kCancel ? u"[ S ] の" : u"コピーリストを作成しています";
+            QTimer cancel;
+            QObject::connect(&cancel, &QTimer::timeout, [&] {
+                for (QWidget* p : QApplication::allWidgets())
+                    if (auto* pDlg = dynamic_cast<CProgressDialog*>(p);
+                        pDlg != nullptr && pDlg->isVisible() && pDlg->ResourceId == CQvsCopyDeleteEngine::kCopyProgressId &&
+                        pDlg->GetDlgItem(CProgressDialog::kText1Id)->GetWindowText().Find(strCancelAt) == 0) {
+                        CWnd* pButton = pDlg->GetDlgItem(IDCANCEL);
+                        QTest::mouseClick(pButton, Qt::LeftButton, {}, pButton->rect().center());
+                        cancel.stop();
+                    }
+            });
+            if (c.kind == kCancel || c.kind == kCancelListing) cancel.start(0);
+            AnswerCopyDialog(QString::fromStdString(strDest));
+            QTest::mouseClick(&w.m_btnProgCopy, Qt::LeftButton, {}, w.m_btnProgCopy.rect().center());
+            Settle();
+            cancel.stop();
+        });
+        const std::string strD = "SC1/" + strDest;
+        if (c.kind == kInUse) {
+            // The question, then the delete engine's in-use message; D as it was.
+            ASSERT_EQ(boxes.m_texts.size(), 2u);
+            EXPECT_EQ(boxes.m_texts[0], c.boxes[0]);
+            EXPECT_NE(boxes.m_texts[1].Find(u"使用中"), -1) << boxes.m_texts[1].ToUtf8();
+            EXPECT_TRUE(fs::exists(LocalD(strD + "/B.T1A/x.dat")));
+            EXPECT_FALSE(fs::exists(LocalD(strD + "/S.T1A")));
+            EXPECT_EQ(Master("D").find("SetTemplate"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(boxes.m_texts, c.boxes);
+        EXPECT_EQ(fs::exists(LocalD(strD + "/QVS.MST")), c.bMaster);
+        // The folders copied so far stay.
+        if (c.kind == kFails) EXPECT_TRUE(fs::is_directory(LocalD(strD + "/S.T1A")));
+        if (c.kind == kCancelListing) EXPECT_FALSE(fs::exists(LocalD(strD + "/S.T1A")));
+        if (c.kind == kTemplate) {
+            EXPECT_TRUE(fs::exists(LocalD(strD + "/S.T1A/f.dat")));
+            EXPECT_NE(Master("D").find("SetTemplate=\"D:\\SC1\\D\\TPL\""), std::string::npos) << Master("D");
+        }
+    }
 }
 
 } // namespace
