@@ -27,6 +27,7 @@
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/editors/MakeProgram.h"
 #include "programme/editors/MakeWaitDlg.h"
+#include "programme/editors/NextTitleDlg.h"
 #include "programme/controls/KWStatic.h"
 #include "programme/windows/ProgrammeCopyDlg.h"
 #include "programme/windows/ProgressDialog.h"
@@ -219,6 +220,8 @@ TEST_F(ProgrammeOperationsTest, AddThroughTheEditorListsAndSelectsTheNewProgramm
         EXPECT_EQ(w.m_select.Program, CString(u"NEWP"));
         for (const CString& s : boxes.m_texts) ADD_FAILURE() << s.ToUtf8();
     });
+    // SystemShowFlag 1: the host is told of the location's masters.
+    EXPECT_EQ(pEngine->GetQvsMstUpdatePath(), CString(u"D:\\SC1\\"));
 }
 
 // One order database record: the key and the login ID, the rest spaces.
@@ -628,6 +631,142 @@ TEST_F(ProgrammeOperationsTest, CopyRewritesTheTemplateAndStopsOnAFailureACancel
             EXPECT_NE(Master("D").find("SetTemplate=\"D:\\SC1\\D\\TPL\""), std::string::npos) << Master("D");
         }
     }
+}
+
+
+TEST_F(ProgrammeOperationsTest, DeleteAsksForTheWebTemplateFoldersOnlyWhenTheyAreKept)
+{
+    const struct {
+        const char* what;
+        int nMakeWebFolder;
+        int nTemplateAnswer;
+        bool bTemplateGone;
+    } cases[] = {
+        {"not kept", 0, 0, false},
+        {"kept, No", 1, IDNO, false},
+        {"kept, Yes", 1, IDYES, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(LocalD("SC1"));
+        fs::remove_all(LocalD("WEB"));
+        Programme("P1", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+        Programme("P2", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+        auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\nWebFixPatternPath=D:\\WEB\r\nMakeWebFolder=" +
+                                   std::to_string(c.nMakeWebFolder) + "\r\n");
+        CAnsweringBoxes boxes;
+        boxes.m_answers = {IDYES, c.nTemplateAnswer};
+        std::string strLocation;
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            strLocation = w.m_select.LocationName.ToUtf8();
+            WriteD("WEB/" + strLocation + "/P1/t.html", "t");
+            WriteD("WEB/" + strLocation + "/P2/t.html", "t");
+            CKWListCtrl& list = *w.m_pProgramList;
+            QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"P1")));
+            Settle();
+            QTest::mouseClick(&w.m_btnProgDelete, Qt::LeftButton, {}, w.m_btnProgDelete.rect().center());
+            Settle();
+        });
+        EXPECT_FALSE(fs::exists(LocalD("SC1/P1")));
+        ASSERT_EQ(boxes.m_texts.size(), c.nMakeWebFolder == 1 ? 2u : 1u);
+        EXPECT_EQ(boxes.m_texts[0], CString(u"'P1'を削除してもよろしいですか？"));
+        if (c.nMakeWebFolder == 1) {
+            EXPECT_EQ(boxes.m_texts[1], CString(u"番組用のテンプレートフォルダも削除しますか？"));
+            EXPECT_EQ(boxes.m_captions[1], CString(u"削除"));
+            EXPECT_EQ(boxes.m_types[1], static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+        }
+        EXPECT_EQ(fs::exists(LocalD("WEB/" + strLocation + "/P1")), !c.bTemplateGone);
+        EXPECT_TRUE(fs::exists(LocalD("WEB/" + strLocation + "/P2/t.html")));
+    }
+}
+
+TEST_F(ProgrammeOperationsTest, DeleteWithTheItemLinkFileHeldOnlyLogsTheFailedUpdate)
+{
+    Programme("P1", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+    WriteIni("CptItemLink.ini", "[SYSTEM]\r\nInterfaceType=0\r\n");
+    const std::string strTable = "00012,News,\"P1\",1,0,0,0,0,0,0,0,0,D:\\SC1\r\n";
+    WriteD("SC1/ITEMLINK.DAT", strTable);
+    auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\nItemLinkShowFlag=1\r\n");
+    kwtest::CPeerProcess peer({"deny", LocalD("SC1/ITEMLINK.DAT")}, "ProgrammePeer");
+    ASSERT_TRUE(peer.Started());
+    ASSERT_EQ(peer.ReadLine(), "held");
+    CAnsweringBoxes boxes;
+    boxes.m_answers = {IDYES};
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        CKWListCtrl& list = *w.m_pProgramList;
+        QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"P1")));
+        Settle();
+        QTest::mouseClick(&w.m_btnProgDelete, Qt::LeftButton, {}, w.m_btnProgDelete.rect().center());
+        Settle();
+    });
+    EXPECT_FALSE(fs::exists(LocalD("SC1/P1")));
+    // The question only; the update's failure goes to the log.
+    EXPECT_EQ(boxes.m_texts, std::vector<CString>{u"'P1'を削除してもよろしいですか？"});
+    int nLogged = 0;
+    for (const auto& l : m_log.Lines())
+        nLogged += l.message.Find(u"CFileSelectTx::OnBnClickedBtnDel01 項目連携番組ファイルの更新エラーになりました : [D:\\SC1\\ITEMLINK.DAT][") == 0;
+    EXPECT_EQ(nLogged, 1);
+    EXPECT_EQ(qvstest::ReadAll(LocalD("SC1/ITEMLINK.DAT")), strTable);
+}
+
+TEST_F(ProgrammeOperationsTest, DeleteKeepsTheListsScrollPositionWithinTheShorterList)
+{
+    for (int n = 1; n <= 40; ++n) {
+        char szName[8];
+        std::snprintf(szName, sizeof(szName), "P%02d", n);
+        Programme(szName, "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+    }
+    auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\n");
+    CAnsweringBoxes boxes;
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        CKWListCtrl& list = *w.m_pProgramList;
+        const auto deleteShownRow = [&](int nTop, int nBelowTop) {
+            w.SetProgramListTopRow(nTop);
+            Settle();
+            QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, w.GetProgramListTopRow() + nBelowTop));
+            Settle();
+            boxes.m_answers = {IDYES};
+            QTest::mouseClick(&w.m_btnProgDelete, Qt::LeftButton, {}, w.m_btnProgDelete.rect().center());
+            Settle();
+        };
+        deleteShownRow(10, 2);
+        EXPECT_EQ(list.m_arrItem.size(), 39u);
+        EXPECT_EQ(w.GetProgramListTopRow(), 10);
+        // At the end of the list: the largest first row of the shorter list.
+        deleteShownRow(1000, 0);
+        const int nLargest = w.GetProgramListTopRow();
+        ASSERT_GT(nLargest, 10);
+        deleteShownRow(1000, 0);
+        EXPECT_EQ(list.m_arrItem.size(), 37u);
+        EXPECT_EQ(w.GetProgramListTopRow(), nLargest - 1);
+    });
+}
+
+TEST_F(ProgrammeOperationsTest, NextButtonOpensTheNextTitleDialogOfTheProgramme)
+{
+    Programme("P1", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+    auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\n");
+    CAnsweringBoxes boxes;
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        CKWListCtrl& list = *w.m_pProgramList;
+        QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"P1")));
+        Settle();
+        bool bShown = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* p : QApplication::allWidgets())
+                if (auto* pDlg = dynamic_cast<CNextTitleDlg*>(p); pDlg != nullptr && pDlg->isVisible()) {
+                    bShown = true;
+                    EXPECT_EQ(pDlg->m_nMode, 0);
+                    EXPECT_EQ(pDlg->m_strProgram, CString(u"P1"));
+                    EXPECT_EQ(pDlg->m_strLocation, CString(u"D:\\SC1\\"));
+                    pDlg->EndDialog(IDCANCEL);
+                }
+        });
+        QTest::mouseClick(&w.m_btnProgNext, Qt::LeftButton, {}, w.m_btnProgNext.rect().center());
+        Settle();
+        EXPECT_TRUE(bShown);
+    });
+    EXPECT_TRUE(boxes.m_texts.empty());
 }
 
 } // namespace
