@@ -537,7 +537,7 @@ TEST_F(ProgrammeOperationsTest, CopyWithoutLineFoldersWritesTheMasterAndTheWebTe
 
 TEST_F(ProgrammeOperationsTest, CopyRewritesTheTemplateAndStopsOnAFailureACancelOrABroadcastInUse)
 {
-    enum Kind { kTemplate, kFails, kCancel, kCancelListing, kInUse };
+    enum Kind { kTemplate, kFails, kCancel, kCancelListing, kReplace, kInUse };
     const struct {
         const char* what;
         int nVariant;
@@ -554,6 +554,8 @@ TEST_F(ProgrammeOperationsTest, CopyRewritesTheTemplateAndStopsOnAFailureACancel
         // Also while the folder is being listed: no part of it is copied
         // and shown as done.
         {"cancelled while listing", 4, kCancelListing, {u"処理を中断しますか?"}, true},
+        // Tx replaces D: its folders and orders go first.
+        {"over D", 4, kReplace, {u"'D' は既に存在しています。\n削除してから複写しますか？", u"複写が終了しました"}, true},
         {"broadcast of D in use", 4, kInUse, {u"'D' は既に存在しています。\n削除してから複写しますか？"}, false},
     };
     for (const auto& c : cases) {
@@ -571,7 +573,13 @@ TEST_F(ProgrammeOperationsTest, CopyRewritesTheTemplateAndStopsOnAFailureACancel
             fs::create_directories(strDeep);
             std::ofstream(strDeep + "/f", std::ios::binary) << "f";
         }
-        if (c.kind == kInUse) {
+        WriteD("order/login.csv", "U,x\r\n");
+        WriteD("order/uva.ini", "[SYSTEM]\r\nLoginUserPath=D:\\order\\login.csv\r\nOrderDataDir=D:\\ORDER\\\r\n"
+                                "UserDir=D:\\USER\\\r\n");
+        fs::remove_all(LocalD("ORDER"));
+        fs::remove_all(LocalD("USER"));
+        const bool bOverD = c.kind == kReplace || c.kind == kInUse;
+        if (bOverD) {
             Programme("D", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
             WriteD("SC1/D/B.T1A/x.dat", "x");
         }
@@ -582,11 +590,19 @@ TEST_F(ProgrammeOperationsTest, CopyRewritesTheTemplateAndStopsOnAFailureACancel
             ASSERT_TRUE(pPeer->Started());
             ASSERT_EQ(pPeer->ReadLine(), "held");
         }
-        auto pEngine = Make(c.nVariant, "UsedFlag=1,0,0,0,0,0,0,0\r\n");
+        auto pEngine = Make(c.nVariant, "UsedFlag=1,0,0,0,0,0,0,0\r\n", "[UVA]\r\nUVAIniPath=D:\\order\\uva.ini\r\n");
         CAnsweringBoxes boxes;
         boxes.m_answers = {IDYES};
         const std::string strDest = c.kind == kFails ? "DDDDDDDDDD" : "D";
+        std::string strOrder, strUser;
         Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            const std::string strLocation = w.m_select.LocationName.ToUtf8();
+            strOrder = "ORDER/" + strLocation + "/B/D.dat";
+            strUser = "USER/U/Order/B/D.dat";
+            if (bOverD) {
+                WriteD(strOrder, OrderRecord(strLocation + "\\D\\B.T1A\\", "U"));
+                WriteD(strUser, OrderRecord(strLocation + "\\D\\B.T1A\\", ""));
+            }
             CKWListCtrl& list = *w.m_pProgramList;
             QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"S")));
             Settle();
@@ -619,6 +635,9 @@ TEST_F(ProgrammeOperationsTest, CopyRewritesTheTemplateAndStopsOnAFailureACancel
             EXPECT_TRUE(fs::exists(LocalD(strD + "/B.T1A/x.dat")));
             EXPECT_FALSE(fs::exists(LocalD(strD + "/S.T1A")));
             EXPECT_EQ(Master("D").find("SetTemplate"), std::string::npos);
+            // D's orders stay with D.
+            EXPECT_TRUE(fs::exists(LocalD(strOrder)));
+            EXPECT_TRUE(fs::exists(LocalD(strUser)));
             continue;
         }
         EXPECT_EQ(boxes.m_texts, c.boxes);
@@ -626,6 +645,12 @@ TEST_F(ProgrammeOperationsTest, CopyRewritesTheTemplateAndStopsOnAFailureACancel
         // The folders copied so far stay.
         if (c.kind == kFails) EXPECT_TRUE(fs::is_directory(LocalD(strD + "/S.T1A")));
         if (c.kind == kCancelListing) EXPECT_FALSE(fs::exists(LocalD(strD + "/S.T1A")));
+        if (c.kind == kReplace) {
+            EXPECT_TRUE(fs::exists(LocalD(strD + "/S.T1A/f.dat")));
+            EXPECT_FALSE(fs::exists(LocalD(strD + "/B.T1A")));
+            EXPECT_FALSE(fs::exists(LocalD(strOrder)));
+            EXPECT_FALSE(fs::exists(LocalD(strUser)));
+        }
         if (c.kind == kTemplate) {
             EXPECT_TRUE(fs::exists(LocalD(strD + "/S.T1A/f.dat")));
             EXPECT_NE(Master("D").find("SetTemplate=\"D:\\SC1\\D\\TPL\""), std::string::npos) << Master("D");
