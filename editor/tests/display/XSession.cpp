@@ -233,6 +233,16 @@ void CXSession::Click(int x, int y)
     Sync();
 }
 
+void CXSession::DoubleClick(int x, int y)
+{
+    MoveTo(x, y);
+    for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(m_pDisplay, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_pDisplay, 1, False, CurrentTime);
+    }
+    Sync();
+}
+
 void CXSession::RightClick(int x, int y)
 {
     MoveTo(x, y);
