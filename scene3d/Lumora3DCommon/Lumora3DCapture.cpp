@@ -317,13 +317,9 @@ int RenderTiles(CVyr3DScene* pRoot, const Lm3dCaptureState& s, uint8_t* pOut, in
 void FinishPicture(uint8_t* p, int nWidth, int nHeight, int nMode)
 {
     const size_t nRow = static_cast<size_t>(nWidth) * 4;
-    std::vector<uint8_t> swap(nRow);
     for (int k = 0; k < nHeight / 2; ++k) {
         uint8_t* a = p + static_cast<size_t>(k) * nRow;
-        uint8_t* b = p + static_cast<size_t>(nHeight - 1 - k) * nRow;
-        std::memcpy(swap.data(), a, nRow);
-        std::memcpy(a, b, nRow);
-        std::memcpy(b, swap.data(), nRow);
+        std::swap_ranges(a, a + nRow, p + static_cast<size_t>(nHeight - 1 - k) * nRow);
     }
     const size_t nPixels = static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight);
     for (size_t i = 0; i < nPixels; ++i) {
