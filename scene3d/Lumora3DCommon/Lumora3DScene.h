@@ -23,6 +23,9 @@ class CVyr3DObject;
 class CVyr3DLayer;
 class CVyr3DMesh;
 class CVyr3DMojiLinePlus;
+// What a scene object keeps between its captures.
+struct Lm3dCaptureState;
+void Lm3dFreeCaptureState(Lm3dCaptureState* pState);
 
 // The world size of one pixel of a 1080-line picture seen from distance
 // 100 through a 45 degree field, and the camera distance at which one
@@ -290,6 +293,7 @@ public:
     CTextureDataSet* GetTextureAtlas() const { return m_pShare->pAtlas.get(); }
     // How many lookups went through the tree instead of the cache.
     int GetTreeSearchCount() const { return m_nTreeSearches; }
+    Lm3dCaptureState* GetCaptureState() const { return m_pCapture.get(); }
 
     // Writes the slot's entry line when the function log has a folder.
     template <class... Args> void Enter(int nOp, Args... args);
@@ -354,6 +358,8 @@ private:
     // null). Each root holds its own reference: a new picture reaches the
     // current root only, and stored or handed-out roots keep theirs.
     std::shared_ptr<const std::vector<uint8_t>> m_pSdiPicture;
+    // The capture's contexts go first, before anything they drew from.
+    std::unique_ptr<Lm3dCaptureState, void (*)(Lm3dCaptureState*)> m_pCapture {nullptr, &Lm3dFreeCaptureState};
 };
 
 template <class... Args> void CLumora3DScene::Enter(int nOp, Args... args)
