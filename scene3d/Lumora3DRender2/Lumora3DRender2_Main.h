@@ -137,6 +137,10 @@ public:
     // The scene buffer's samples as the driver made them (0: single); -1
     // before the render thread made it.
     int GetSceneSamples() const { return m_nSceneSamples.load(); }
+    // Set while no make request waits (and when the make thread ends).
+    CKwEvent* GetMakeDoneEvent() { return &m_evMakeDone; }
+    // Threads waiting for the render lock now.
+    int GetRenderLockWaiters() const { return m_lockRender.GetWaiters(); }
 
 private:
     class CWatchLap;

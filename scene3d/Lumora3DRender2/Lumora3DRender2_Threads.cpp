@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/ThreadPriority.h"
+#include "platform/VirtualClock.h"
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DCommon/qglRender.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
@@ -65,9 +66,9 @@ int CLumora3DRender2_Main::InitOpenGL(CLumora3DRender2* pShare)
     else m_evMakeDone.SetEvent();
     m_lockMake.Unlock();
     m_bOpenGL = true;
-    m_threadRender = KwStartThread("R2 render", THREAD_PRIORITY_HIGHEST, [this] { ThreadRender(); });
+    m_threadRender = KwStartThread("R2 render", THREAD_PRIORITY_HIGHEST, KwClockThreadBody([this] { ThreadRender(); }));
     m_evReady.Wait(INFINITE);
-    m_threadMake = KwStartThread("R2 make", THREAD_PRIORITY_BELOW_NORMAL, [this] { ThreadMake(); });
+    m_threadMake = KwStartThread("R2 make", THREAD_PRIORITY_BELOW_NORMAL, KwClockThreadBody([this] { ThreadMake(); }));
     return 1;
 }
 
@@ -305,6 +306,10 @@ void CLumora3DRender2_Main::ThreadMake()
     MakeStartUp();
     for (;;) {
         KwGLMakeCurrent(nullptr, nullptr);
+        // A stop that came during a pass may have had its request reset by
+        // the pass that ended the pending count: the flag is looked at
+        // before each wait too, or the thread would never end.
+        if (m_bMakeStop) break;
         m_evMakeRequest.Wait(INFINITE);
         if (m_bMakeStop) break;
         MakePass();
@@ -327,7 +332,11 @@ void CLumora3DRender2_Main::MakeStartUp()
     m_nSceneChangeProgram = 0;
     InitGL_MPlayer();
     glFinish();
-    m_evMakeDone.SetEvent();
+    // Requests queued before the thread ran are not done yet: their waiters
+    // (and the render thread's start-up) wake after the pass that ends them.
+    m_lockMake.Lock();
+    if (m_nPending == 0) m_evMakeDone.SetEvent();
+    m_lockMake.Unlock();
 }
 
 void CLumora3DRender2_Main::MakePass()
