@@ -1,7 +1,7 @@
 // The render library 2 as the output control sees it: its release leaves
 // alone what it did not make, tests put their own renderer in through the
-// installer, and the recording renderer
-// keeps the library's places and its render-lock protocol.
+// installer, and the recording renderer keeps the library's places and its
+// render-lock protocol.
 
 #include "scene3d/Lumora3DRender2/Lumora3DRender2.h"
 
