@@ -320,3 +320,17 @@ TEST(Lumora3DRender2Threads, MultisampledPictureReachesTheFrameTextureAndWatches
     for (int n : {kR2WatchPreview, kR2WatchHWOutput, kR2WatchMakeLoop, kR2WatchHWDraw}) EXPECT_EQ(laps(n), 0);
     EXPECT_EQ(laps(kR2WatchHWPutFrame), 1);
 }
+
+TEST(Lumora3DRender2Threads, AControllerWindowHoldsTheControllerWhileTheThreadsRun)
+{
+    const int nUsers = QglRenderReferenceCount();
+    RENDER2_INFO info = Info(32, 16, 0);
+    info.hQglWnd = reinterpret_cast<HWND>(uintptr_t(0x7e57));
+    CRenderer r(info);
+    ASSERT_NE(r.p, nullptr);
+    ASSERT_EQ(r.p->InitOpenGL(nullptr), 1);   // returns after the render thread's start-up
+    EXPECT_EQ(QglRenderReferenceCount(), nUsers + 1);
+    ASSERT_TRUE(WaitFrames(r.p, 1));
+    r.p->DestroyOpenGL();
+    EXPECT_EQ(QglRenderReferenceCount(), nUsers);
+}
