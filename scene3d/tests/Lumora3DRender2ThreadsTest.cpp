@@ -334,3 +334,15 @@ TEST(Lumora3DRender2Threads, AControllerWindowHoldsTheControllerWhileTheThreadsR
     r.p->DestroyOpenGL();
     EXPECT_EQ(QglRenderReferenceCount(), nUsers);
 }
+
+TEST(Lumora3DRender2Threads, OnlyARendererOfThisLibraryIsKeptAsSharePartner)
+{
+    CRenderer first(Info(32, 16, 0)), second(Info(32, 16, 0));
+    ASSERT_NE(first.p, nullptr);
+    ASSERT_NE(second.p, nullptr);
+    ASSERT_EQ(first.p->InitOpenGL(nullptr), 1);
+    EXPECT_EQ(first.p->GetSharePartner(), nullptr);
+    ASSERT_EQ(second.p->InitOpenGL(first.p), 1);
+    EXPECT_EQ(second.p->GetSharePartner(), first.p);
+    ASSERT_TRUE(WaitFrames(second.p, 1));
+}
