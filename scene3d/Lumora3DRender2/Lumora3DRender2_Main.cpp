@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #include "platform/Format.h"
 #include "scene3d/Lumora3DRender2/R2FrameBuffer.h"
@@ -106,6 +107,16 @@ CLumora3DRender2_Main::~CLumora3DRender2_Main()
     // The threads draw with this object: a renderer deleted while they run
     // stops them first.
     DestroyOpenGL();
+    // Controls a caller did not give back would be lost with the pools;
+    // none can be used once their renderer is gone.
+    for (auto*& p : m_pScenes) delete std::exchange(p, nullptr);
+    for (auto*& p : m_pRenders) delete std::exchange(p, nullptr);
+    for (auto*& p : m_pOutputs) {
+        if (auto* pPreview = dynamic_cast<Vyr3DR2_PreviewCtrl_Entry*>(p)) delete pPreview;
+        else if (auto* pCapture = dynamic_cast<Vyr3DR2_CaptureCtrl_Entry*>(p)) delete pCapture;
+        else if (auto* pHW = dynamic_cast<Vyr3DR2_HWCtrl_Entry*>(p)) delete pHW;
+        p = nullptr;
+    }
     DestroyPlayers_MPlayer();
     if (m_pBinding && m_pBinding->module) dlclose(m_pBinding->module);
     m_pBinding.reset();

@@ -346,3 +346,20 @@ TEST(Lumora3DRender2Threads, OnlyARendererOfThisLibraryIsKeptAsSharePartner)
     EXPECT_EQ(second.p->GetSharePartner(), first.p);
     ASSERT_TRUE(WaitFrames(second.p, 1));
 }
+
+TEST(Lumora3DRender2Threads, ARendererReleasedWhileRunningStopsItsThreadsAndDeletesItsControls)
+{
+    CR2TestMakers makers;
+    RENDER2_INFO info = Info(32, 16, 0);
+    auto* p = dynamic_cast<CLumora3DRender2_Main*>(CreateLumora3DRender2(&info));
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->CreateSceneCtrl(), nullptr);
+    ASSERT_NE(p->CreateSceneCtrl(), nullptr);
+    ASSERT_EQ(p->InitOpenGL(nullptr), 1);
+    ASSERT_TRUE(WaitFrames(p, 1));
+    const int nRenderTid = makers.nRenderTid;
+    EXPECT_EQ(ReleaseLumora3DRender2(p), 1);
+    EXPECT_FALSE(ThreadAlive(nRenderTid));
+    EXPECT_EQ(makers.journal.Count("scene0.deleted"), 1);
+    EXPECT_EQ(makers.journal.Count("scene1.deleted"), 1);
+}
