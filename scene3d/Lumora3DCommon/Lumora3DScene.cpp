@@ -5,6 +5,7 @@
 #include <new>
 
 #include "scene3d/Lumora3DCommon/LibraryHooks.h"
+#include "scene3d/Lumora3DCommon/Vyr3DSound.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureAtlas.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
@@ -38,6 +39,8 @@ CLumora3DScene::CLumora3DScene(unsigned int nSceneVersion)
       m_pRecorder(std::make_unique<CErrorRecoder>()),
       m_sdiPicture(static_cast<size_t>(kSdiSize) * kSdiSize * 4)
 {
+    // Every root made here gets its sound object and its own WAV player.
+    Lm3dRegisterSoundObject();
     const CString strFolder = Lumora3DModuleFolder() + u"/LM3DLOG/Common";
     CString strPrefix;
     strPrefix.Format(u"Dbg%03d-", s_nMadeObjects.fetch_add(1));

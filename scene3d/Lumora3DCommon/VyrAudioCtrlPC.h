@@ -29,7 +29,7 @@ class IKwAudioSink;
 
 namespace kw::lumora3d {
 
-class CVyrAudioCtrlPC : public CVyrAudioCtrl {
+class CVyrAudioCtrlPC final : public CVyrAudioCtrl {
 public:
     CVyrAudioCtrlPC();
     ~CVyrAudioCtrlPC();
