@@ -223,11 +223,11 @@ int CVyr3D_Sound::ReloadSounds()
         m_anEntry[t] = -1;
         m_abStarted[t] = 0;
         LM3D_SOUND_TAKE& take = m_takes[t];
-        // A file gone missing keeps its take's length.
-        if (take.szPath[0] == u'\0' || !FileExists(take.szPath)) continue;
-        if (pAudio) m_anEntry[t] = pAudio->Standby(m_nChannel, take.szPath);
-        const int nMs = pAudio && m_anEntry[t] >= 0 ? pAudio->GetLength(m_nChannel, m_anEntry[t]) : 0;
-        take.fLength = FramesOf(nMs);
+        // A file gone missing keeps its take's length, and so does every
+        // take while the scene has no audio control to measure on.
+        if (!pAudio || take.szPath[0] == u'\0' || !FileExists(take.szPath)) continue;
+        m_anEntry[t] = pAudio->Standby(m_nChannel, take.szPath);
+        take.fLength = FramesOf(m_anEntry[t] >= 0 ? pAudio->GetLength(m_nChannel, m_anEntry[t]) : 0);
     }
     RebuildSoundTakes();
     return 1;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
+#include "scene3d/Lumora3DCommon/MShare.h"
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
 #include "scene3d/Lumora3DCommon/VyrAudioCtrlPC.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
@@ -296,6 +297,14 @@ TEST_F(Vyr3DSound, ClearSoundsClearsTheRootsOwnPlayerAndTheDumpNamesTheTakes)
     auto* pOwn = static_cast<CVyrAudioCtrl*>(m_pRoot->GetOwnAudioCtrl());
     ASSERT_EQ(pOwn->Standby(0, a.c_str()), 0);
     EXPECT_EQ(m_pSound->DestroyMesh(), 1);
+    // The thread's slot keeps its last line.
+    if (LM3D_STATE_BOARD* pBoard = Lm3dTraceBoard().GetBoard()) {
+        const std::u16string strLine =
+            u"end CVyr3D_Sound::DestroyMesh Name:サウンド, ID:" + kw::Utf8ToUtf16(std::to_string(m_pSound->GetID()));
+        bool bSeen = false;
+        for (const auto& slot : pBoard->szMessage) bSeen = bSeen || std::u16string(slot) == strLine;
+        EXPECT_TRUE(bSeen);
+    }
     EXPECT_EQ(pOwn->GetLength(0, 0), 0);
     EXPECT_EQ(other.GetLength(0, 0), 100);
     m_pRoot->SetAudioCtrl(m_pRoot->GetOwnAudioCtrl());
