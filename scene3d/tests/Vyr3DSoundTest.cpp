@@ -222,7 +222,9 @@ TEST_F(Vyr3DSound, PlaysTheCurrentTakePausesOnAStillFrameAndResumesWhereTheFrame
     ASSERT_EQ(m_pSound->GetChannel(), 0);
     const CWave w = Sound(1000);
     m_pSound->SetSoundPath(0, Write("a.wav", w).c_str());
-    ASSERT_EQ(m_pSound->ReloadSounds(), 1);
+    ASSERT_EQ(m_pSound->GetAudioEntry(0), -1);
+    // Making the meshes loads the sounds onto the control in use.
+    ASSERT_EQ(m_pSound->MakeMesh(nullptr, 0, nullptr), 1);
     ASSERT_EQ(m_pSound->GetAudioEntry(0), 0);
     auto* pAudio = static_cast<CVyrAudioCtrl*>(m_pRoot->GetOwnAudioCtrl());
 
