@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/tests/RunProgramSupport.h"
 #include "system/tests/WaveTestSupport.h"
@@ -220,4 +222,30 @@ TEST_F(Lm3dAudioCtrlPC, TheMeterReadsTheSamplesBeingHeard)
 
     ASSERT_EQ(ctrl.Play(0, 2, 0), 1);
     EXPECT_EQ(ctrl.GetNowVolume(0), 499 * 1000 + 499);
+}
+
+TEST_F(Lm3dAudioCtrlPC, MeterAndPlayStateMayBeAskedWhileAnotherThreadPlaysAndStops)
+{
+    // The render thread reads the meter and the playing entry while the
+    // scene's thread starts and stops: without the lock the output goes
+    // away under a reader.
+    CVyrAudioCtrlPC ctrl;
+    ASSERT_EQ(ctrl.Standby(0, Write("a.wav", OneSecondStereo()).c_str()), 0);
+    KwSetNullAudioRecord(nullptr);    // no copy of every write
+    std::atomic<bool> bDone {false};
+    std::thread reader([&] {
+        while (!bDone.load()) {
+            ctrl.GetNowVolume(0);
+            ctrl.GetPlayingIndex(0);
+        }
+    });
+    int nPlayed = 0;
+    for (int i = 0; i < 5000; ++i) {
+        nPlayed += ctrl.Play(0, 0, uint32_t(i % 1000));
+        ctrl.Stop(0);
+    }
+    EXPECT_EQ(nPlayed, 5000);
+    bDone = true;
+    reader.join();
+    EXPECT_EQ(ctrl.GetPlayingIndex(0), -1);
 }
