@@ -5,6 +5,7 @@
 #include <new>
 
 #include "scene3d/Lumora3DCommon/LibraryHooks.h"
+#include "scene3d/Lumora3DCommon/Vyr3DSound.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureAtlas.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
@@ -46,6 +47,8 @@ CLumora3DScene::RootShare::~RootShare()
 CLumora3DScene::CLumora3DScene(unsigned int nSceneVersion)
     : m_nSceneVersion(nSceneVersion), m_pShare(std::make_shared<RootShare>())
 {
+    // Every root made here gets its sound object and its own WAV player.
+    Lm3dRegisterSoundObject();
     const CString strFolder = Lumora3DModuleFolder() + u"/LM3DLOG/Common";
     CString strPrefix;
     strPrefix.Format(u"Dbg%03d-", s_nMadeObjects.fetch_add(1));
@@ -467,133 +470,6 @@ int CLumora3DScene::Load3DSceneFromMemFile(CMemFile* /*pFile*/)
     return Answer<int>(55);
 }
 
-int CLumora3DScene::InitMotion(int nId, int nAll)
-{
-    Enter(56, nId, u"", nAll);
-    return Answer<int>(56);
-}
-
-int CLumora3DScene::AttachMotion(int nId, CLumora3DMotionPack* /*pPack*/, int nAll)
-{
-    Enter(57, nId, u"", nAll);
-    return Answer<int>(57);
-}
-
-int CLumora3DScene::PutMotionText(int nId, int nAll, int nKind, const char16_t* pszFile)
-{
-    Enter(58, nId, u"", nAll, nKind, Text(pszFile));
-    return Answer<int>(58);
-}
-
-int CLumora3DScene::Adjust_ExtendTime(int nId, float fExtend, int nAll)
-{
-    Enter(59, nId, u"", double(fExtend), nAll);
-    return Answer<int>(59);
-}
-
-int CLumora3DScene::Adjust_WaitFirst(int nId, int nTime, int nAll)
-{
-    Enter(60, nId, nTime, nAll);
-    return Answer<int>(60);
-}
-
-int CLumora3DScene::SetExtendTime(int nId, float fExtend)
-{
-    Enter(61, nId, int(fExtend));
-    return Answer<int>(61);
-}
-
-int CLumora3DScene::SetWaitFirst(int nId, int nTime)
-{
-    Enter(62, nId, nTime);
-    return Answer<int>(62);
-}
-
-float CLumora3DScene::GetExtendTime(int /*nId*/)
-{
-    return Answer<float>(63);
-}
-
-int CLumora3DScene::GetWaitFirst(int /*nId*/)
-{
-    return Answer<int>(64);
-}
-
-int CLumora3DScene::GetTakeNum(int nId)
-{
-    Enter(65, nId);
-    return Answer<int>(65);
-}
-
-int CLumora3DScene::GetMotionLength(int nId, int nTake)
-{
-    Enter(66, nId, nTake);
-    return Answer<int>(66);
-}
-
-int CLumora3DScene::GetExistKeyFrame(int nId)
-{
-    Enter(67, nId);
-    return Answer<int>(67);
-}
-
-int CLumora3DScene::SetLive(int nId, int /*nIn*/, int /*nOut*/)
-{
-    Enter(68, nId);
-    return Answer<int>(68);
-}
-
-int CLumora3DScene::GetLiveIn(int nId)
-{
-    Enter(69, nId);
-    return Answer<int>(69);
-}
-
-int CLumora3DScene::GetLiveOut(int nId)
-{
-    Enter(70, nId);
-    return Answer<int>(70);
-}
-
-int CLumora3DScene::GetSceneTakeNum()
-{
-    Enter(105);
-    return Answer<int>(105);
-}
-
-int CLumora3DScene::InitMotion_MLine(int nId)
-{
-    Enter(168, nId);
-    return Answer<int>(168);
-}
-
-int CLumora3DScene::AttachMotion_MLine(int nId, CLumora3DMotionPack* /*pPack*/, int /*nAll*/, int /*nDelay*/, int /*nReserved*/)
-{
-    Enter(169, nId);
-    return Answer<int>(169);
-}
-
-int CLumora3DScene::SetRandomMotion_MLine(int nId, int /*nRandom*/)
-{
-    Enter(171, nId);
-    return Answer<int>(171);
-}
-
-int CLumora3DScene::GetRandomMotion_MLine(int /*nId*/, int* /*pRandom*/)
-{
-    return Answer<int>(172);
-}
-
-int CLumora3DScene::SetMorionDelay_MLine(int /*nId*/, int /*nDelay1*/, int /*nDelay2*/)
-{
-    return Answer<int>(173);
-}
-
-int CLumora3DScene::GetMorionDelay_MLine(int nId, int* /*pDelay1*/, int* /*pDelay2*/)
-{
-    Enter(174, nId);
-    return Answer<int>(174);
-}
 
 int CLumora3DScene::LoadCollada(const char16_t* /*pszPath*/)
 {
@@ -683,63 +559,6 @@ int CLumora3DScene::SetTransSort(int nId, int /*nValue*/)
 int CLumora3DScene::SetMapEnvMode_ImportObject(int /*nId*/, int /*nMode*/)
 {
     return Answer<int>(193);
-}
-
-int CLumora3DScene::AddMotion(int nId, int /*nKind*/, int /*nTake*/, VYR3D_MOTION_KEY* /*pKey*/)
-{
-    Enter(194, nId);
-    return Answer<int>(194);
-}
-
-void CLumora3DScene::SetRootTimeScale(float /*fScale*/)
-{
-}
-
-float CLumora3DScene::GetRootTimeScale()
-{
-    return Answer<float>(196);
-}
-
-void CLumora3DScene::SetRootFrameOffset(int /*nFields*/)
-{
-}
-
-int CLumora3DScene::GetRootFrameOffset()
-{
-    return Answer<int>(198);
-}
-
-int CLumora3DScene::AddRootTake(int /*nField*/)
-{
-    return Answer<int>(199);
-}
-
-int CLumora3DScene::GetRootTakeCount()
-{
-    return Answer<int>(200);
-}
-
-int CLumora3DScene::GetRootTakeAt(int /*nIndex*/)
-{
-    return Answer<int>(201);
-}
-
-void CLumora3DScene::RemoveRootTakeAt(int /*nIndex*/)
-{
-}
-
-void CLumora3DScene::SetRootTakeIndex(int /*nIndex*/)
-{
-}
-
-int CLumora3DScene::GetRootFlag()
-{
-    return Answer<int>(204);
-}
-
-int CLumora3DScene::GetRootTakeIndex()
-{
-    return Answer<int>(205);
 }
 
 int CLumora3DScene::Attach3DScene(const char16_t* pszPath)
