@@ -18,7 +18,9 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelect.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectOps.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeCopyDlg.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectOps.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectOps.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectDates.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectStatic.cpp)
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsWindowAccessorsTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsCopyDeleteEngineTest.cpp
