@@ -217,15 +217,6 @@ void CProgrammeSelectWindow::MakeControls()
         QObject::connect(pField, &QLineEdit::textChanged, this, [this] {
             if (m_pProgramList != nullptr) OnEnChangeEdtSearch();
         });
-    // STN_CLICKED and STN_DBLCLK of the two calendars.
-    for (CCalendarSelect* pCalendar : {&m_calendar1, &m_calendar2}) {
-        pCalendar->ModifyStyle(0, SS_NOTIFY);
-        const bool bFirst = pCalendar == &m_calendar1;
-        pCalendar->SetNotifyHandler([this, bFirst](CWnd*, UINT nCode) {
-            if (nCode == STN_CLICKED) bFirst ? OnStnClickedCalendarSelect() : OnStnClickedCalendarSelect2();
-            else if (nCode == STN_DBLCLK) bFirst ? OnStnDblclickStcCalendar() : OnStnDblclickStcCalendar2();
-        });
-    }
     for (CKWButton* pButton : findChildren<CKWButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         const UINT nID = static_cast<UINT>(pButton->GetDlgCtrlID());
         pButton->SetNotifyHandler([this, nID](CWnd*, UINT nCode) {
@@ -376,6 +367,15 @@ BOOL CProgrammeSelectWindow::OnInitDialog()
     OnSize(width(), height());
     SetProgramListTopRow(m_nSavedTopRow);
     JudgeButtonEnable(0);
+    // STN_CLICKED and STN_DBLCLK of the two calendars.
+    for (CCalendarSelect* pCalendar : {&m_calendar1, &m_calendar2}) {
+        pCalendar->ModifyStyle(0, SS_NOTIFY);
+        const bool bFirst = pCalendar == &m_calendar1;
+        pCalendar->SetNotifyHandler([this, bFirst](CWnd*, UINT nCode) {
+            if (nCode == STN_CLICKED) bFirst ? OnStnClickedCalendarSelect() : OnStnClickedCalendarSelect2();
+            else if (nCode == STN_DBLCLK) bFirst ? OnStnDblclickStcCalendar() : OnStnDblclickStcCalendar2();
+        });
+    }
     if (!m_bFilterInstalled) {
         qApp->installEventFilter(this);
         m_bFilterInstalled = true;

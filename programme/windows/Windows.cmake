@@ -36,7 +36,8 @@ if(Qt6Test_FOUND)
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectListsTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectOpenTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeCopyDlgTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeOperationsTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeOperationsTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectDatesTest.cpp)
 endif()
 # The date picker's tests end its modal run through the control kit's
 # dialog.

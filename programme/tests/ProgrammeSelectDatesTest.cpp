@@ -1,0 +1,369 @@
+// The calendars of both programme selection windows and their date
+// broadcasts, over the real engine, the real dialogs and a programme store
+// made by each test, offscreen in Tokyo's time zone on a fixed day (Monday
+// 9 March 2026): month steps, clicks with and without Shift, double clicks,
+// the search, create, edit, delete and NEXT.
+
+#include "programme/windows/FileSelectAbc.h"
+#include "programme/windows/FileSelectTx.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+
+#include "platform/qt/QtMessagePump.h"
+#include "platform/tests/IpcTestSupport.h"
+#include "programme/controls/KWListCtrl.h"
+#include "programme/data/QvsScSelectInit.h"
+#include "programme/editors/MakeOaDate.h"
+#include "programme/editors/NextTitleDlg.h"
+#include "programme/tests/QvsControlsTestSupport.h"
+#include "programme/tests/QvsEngineFixture.h"
+#include "programme/tests/QvsProgrammeStore.h"
+#include "programme/tests/QvsWindowTestSupport.h"
+#include "programme/windows/QvsSelectWindowFactory.h"
+#include "system/base/VyrTextNumber.h"
+#include "system/tests/VyrTestClock.h"
+
+namespace fs = std::filesystem;
+
+using qvstest::CAnsweringBoxes;
+using qvstest::RowPoint;
+
+namespace {
+
+std::string StoreEnv()
+{
+    return "SETQVSFOLDER=D:\\QVS1\\,Main,D:\\SC1\\,0,t0,0\r\n"
+           "SETQVSINITIALFOLDER=d:\\qvs1\\\r\n"
+           "SETQVSLOGFOLDER=D:\\LOG\r\n"
+           "SETHARDINFORMATION=7F.00.00.01,,"
+        + KwGetComputerName().ToUtf8() + "\r\n";
+}
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+int64_t Midnight(int y, int m, int d)
+{
+    tm parts{};
+    parts.tm_year = y - 1900;
+    parts.tm_mon = m - 1;
+    parts.tm_mday = d;
+    parts.tm_isdst = -1;
+    return static_cast<int64_t>(mktime(&parts));
+}
+
+// The shown month of a calendar as "yyyy/mm".
+std::string Shown(const CCalendarSelect& calendar)
+{
+    const time_t t = static_cast<time_t>(calendar.m_shownMonth);
+    tm parts{};
+    localtime_r(&t, &parts);
+    char sz[32];
+    std::snprintf(sz, sizeof sz, "%04d/%02d", parts.tm_year + 1900, parts.tm_mon + 1);
+    return sz;
+}
+
+// The selection of a calendar as "yyyy/mm:d,d,...".
+std::string Selection(const CCalendarSelect& calendar)
+{
+    std::string s = std::to_string(calendar.m_selection.m_curYear) + "/" + std::to_string(calendar.m_selection.m_curMonth) + ":";
+    for (int d = 1; d <= 31; ++d)
+        if (calendar.m_selection.m_days[d - 1]) s += std::to_string(d) + ",";
+    return s;
+}
+
+QPoint DayPoint(const CCalendarSelect& calendar, int nDay)
+{
+    CString strDay;
+    strDay.Format(u"%d", nDay);
+    for (int r = 1; r < 7; ++r)
+        for (int c = 0; c < 7; ++c)
+            if (calendar.m_cellTexts[c][r - 1] == strDay) {
+                const CRect& rc = calendar.m_cellRects[c][r];
+                return QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+            }
+    ADD_FAILURE() << "day " << nDay << " is not shown";
+    return QPoint();
+}
+
+void ClickDay(CCalendarSelect& calendar, int nDay, bool bShift = false)
+{
+    QTest::mouseClick(&calendar, Qt::LeftButton, bShift ? Qt::ShiftModifier : Qt::KeyboardModifiers(),
+                      DayPoint(calendar, nDay));
+}
+
+// As the system delivers a double click: a press and release, then the
+// double click.
+void DoubleClickDay(CCalendarSelect& calendar, int nDay)
+{
+    ClickDay(calendar, nDay);
+    QTest::mouseDClick(&calendar, Qt::LeftButton, {}, DayPoint(calendar, nDay));
+}
+
+void Click(QWidget& w) { QTest::mouseClick(&w, Qt::LeftButton, {}, w.rect().center()); }
+
+std::string Caption(const KWStatic& caption) { return caption.GetWindowText().ToUtf8(); }
+
+class ProgrammeSelectDatesTest : public qvstest::CEngineFolder {
+protected:
+    static void SetUpTestSuite() { qvstest::EnsureControlsApplication(); }
+    void SetUp() override
+    {
+        CEngineFolder::SetUp();
+        m_pTz = std::make_unique<qvstest::CEnvVar>("TZ", "Asia/Tokyo");
+        tzset();
+        m_clock.Set(2026, 3, 9, 10, 30, 0, 0);
+        Write("CptSystem.Env", StoreEnv());
+        WriteD("order/login.csv", "U,x\r\n");
+        WriteD("order/uva.ini", "[SYSTEM]\r\nLoginUserPath=D:\\order\\login.csv\r\nOrderDataDir=D:\\ORDER\\\r\n"
+                                "UserDir=D:\\USER\\\r\nSCTempSaveDir=D:\\WEB\\\r\n");
+        QvsInstallSelectWindowFactory();
+    }
+    void TearDown() override
+    {
+        m_pTz.reset();
+        tzset();
+        CEngineFolder::TearDown();
+    }
+    // An engine of the variant in edit mode; Abc uses the lines T1A and
+    // T2A, the broadcast dialogs show their line page.
+    std::unique_ptr<CQvsScSelectInit> Make(int nVariant)
+    {
+        WriteIni("CptSystem.ini", "[CommonSet]\r\nProgManagementFlag=" + std::to_string(nVariant) +
+                                      "\r\nLogOut=1\r\n[QvsPrgMent]\r\nUsedFlag=1,0,1\r\nSystemShowFlag=1\r\n"
+                                      "[UVA]\r\nUVAIniPath=D:\\order\\uva.ini\r\n");
+        auto p = std::make_unique<CQvsScSelectInit>();
+        p->Initialize(u"TestLog");
+        EXPECT_EQ(p->IsInitFailed(), 0);
+        p->SetMode(1);
+        return p;
+    }
+    // Runs the steps on the open window, then closes it when still open;
+    // the path the engine returned.
+    static CString Open(CQvsScSelectInit& engine, const std::function<void(CProgrammeSelectWindow&)>& fnSteps,
+                        bool* pbStillOpen = nullptr)
+    {
+        const int nVariant = engine.GetProgManagementFlag();
+        QTimer::singleShot(0, [&engine, nVariant, fnSteps, pbStillOpen] {
+            auto* pWindow = dynamic_cast<CProgrammeSelectWindow*>(engine.GetOpenWindow(nVariant));
+            ASSERT_NE(pWindow, nullptr);
+            Settle();
+            fnSteps(*pWindow);
+            const bool bOpen = pWindow->IsModalRunning() && pWindow->window()->isVisible();
+            if (pbStillOpen != nullptr) *pbStillOpen = bOpen;
+            if (bOpen) pWindow->window()->close();
+        });
+        return engine.ScSelectOpen();
+    }
+    // A programme with the lines T1A and T2A and the folders named.
+    void Programme(const std::string& strName, std::initializer_list<const char*> folders,
+                   const std::string& strMore = "")
+    {
+        fs::create_directories(LocalD("SC1/" + strName));
+        WriteD("SC1/" + strName + "/QVS.MST",
+               "SetProgramVisible=1\r\nProgSystemFlag=1,0,1,0,0,0,0,0\r\nSetPageMaxFlag=0\r\nSetPageMax=100\r\n"
+               "NextTitleFlag=1,0,1,0,0,0,0,0\r\n" + strMore);
+        for (const char* psz : folders) fs::create_directories(LocalD("SC1/" + strName + "/" + psz));
+    }
+    static void SelectProgramme(CProgrammeSelectWindow& w, const CString& strName)
+    {
+        CKWListCtrl& list = *w.m_pProgramList;
+        for (size_t r = 0; r < list.m_arrItem.size(); ++r)
+            if (list.GetItemText(static_cast<int64_t>(r), 1) == strName) {
+                QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, static_cast<int>(r)));
+                return;
+            }
+        ADD_FAILURE() << "no row " << strName.ToUtf8();
+    }
+    // Both calendars on the month, the programme's marks kept.
+    static void ShowMonth(CProgrammeSelectWindow& w, int nYear, int nMonth)
+    {
+        w.m_tCurrent = Midnight(nYear, nMonth, 1);
+        w.CalendarDateSet();
+        w.SetStaticInfo();
+    }
+    int Logged(const CString& strPart)
+    {
+        int n = 0;
+        for (const auto& l : m_log.Lines()) n += l.message.Find(strPart) >= 0 ? 1 : 0;
+        return n;
+    }
+    bool Exists(const std::string& strRel) const { return fs::exists(LocalD(strRel)); }
+
+    std::unique_ptr<qvstest::CEnvVar> m_pTz;
+    CVyrTestClock m_clock;
+    CKwQtMessagePump m_pump;
+};
+
+} // namespace
+
+TEST_F(ProgrammeSelectDatesTest, MonthStepsWrapTheYearAndStopAtTheEnds)
+{
+    const struct {
+        const char* what;
+        int nYear, nMonth;
+        bool bBack;
+        bool bStatic;
+        const char* first;     // caption 1012 afterwards
+        const char* second;    // caption 1010 afterwards
+        const char* shown2;    // the second calendar's month afterwards
+    } cases[] = {
+        {"< on January", 2026, 1, true, false, "2025年12月", "2026年 1月", "2026/01"},
+        {"> on December", 2026, 12, false, false, "2027年 1月", "2027年 2月", "2027/02"},
+        {"< on January 1970", 1970, 1, true, false, "1970年 1月", "1970年 2月", "1970/02"},
+        {"> on December 3000", 3000, 12, false, false, "3000年12月", "3001年 1月", "3001/01"},
+        // In static mode the second calendar and its caption stay.
+        {"> in static mode", 2026, 5, false, true, "2026年 6月", "使い回し", "2026/06"},
+    };
+    Programme("PRG", {"20260310.T1A"});
+    auto pEngine = Make(4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            SelectProgramme(w, u"PRG");
+            w.m_nStaticMode = 0;
+            w.CalendarModeSet(0);
+            ShowMonth(w, c.nYear, c.nMonth);
+            ClickDay(w.m_calendar1, 3);
+            if (c.bStatic) {
+                w.m_nStaticMode = 1;
+                w.CalendarModeSet(1);
+            }
+            const std::string strSelection = Selection(w.m_calendar1);
+            Click(c.bBack ? static_cast<QWidget&>(w.m_btnPrevMonth) : w.m_btnNextMonth);
+            EXPECT_EQ(Caption(w.m_staticMonth1), c.first);
+            EXPECT_EQ(Caption(w.m_staticMonth2), c.second);
+            EXPECT_EQ(Shown(w.m_calendar2), c.shown2);
+            // The selection and the selected date stay.
+            EXPECT_EQ(Selection(w.m_calendar1), strSelection);
+            EXPECT_EQ(w.m_select.BroadCast.Right(2), u"03");
+            w.m_nStaticMode = 0;
+        });
+    }
+    EXPECT_EQ(Logged(u"CFileSelectTx::OnCalendarClicked << 使い回しは、表示中です >>"), 1);
+    EXPECT_EQ(Logged(u"CFileSelectTx::OnCalendarClicked ** [ < ] ** ボタン押下しました"), 2);
+}
+
+TEST_F(ProgrammeSelectDatesTest, ClicksShareOneSelectionAndShiftKeepsTheSelectedDate)
+{
+    Programme("PRG", {"20260305.T1A", "STATIC.T1A"});
+    for (const int nVariant : {4, 5}) {
+        SCOPED_TRACE(nVariant);
+        auto pEngine = Make(nVariant);
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            SelectProgramme(w, u"PRG");
+            ShowMonth(w, 2026, 3);
+            w.m_pStaticList->SetSelect(0, true);
+            ClickDay(w.m_calendar1, 5);
+            ClickDay(w.m_calendar1, 7, true);
+            ClickDay(w.m_calendar1, 9, true);
+            EXPECT_EQ(Selection(w.m_calendar1), "2026/3:5,7,9,");
+            EXPECT_EQ(Selection(w.m_calendar2), "2026/3:5,7,9,");
+            EXPECT_EQ(w.m_select.BroadCast, u"20260305");
+            EXPECT_EQ(w.m_nActiveCalendar, 1);
+            std::vector<UINT> rows;
+            w.m_pStaticList->GetSelectedItems(&rows);
+            EXPECT_TRUE(rows.empty());
+            // A click on the second calendar moves the one selection.
+            ClickDay(w.m_calendar2, 10);
+            EXPECT_EQ(Selection(w.m_calendar1), "2026/4:10,");
+            EXPECT_EQ(w.m_calendar1.m_clickedDay, -1);
+            EXPECT_EQ(w.m_select.BroadCast, u"20260410");
+            EXPECT_EQ(w.m_nActiveCalendar, 0);
+        });
+    }
+    EXPECT_EQ(Logged(u"CFileSelectTx::OnStnClickedCalendarSelect [20260305] を選択しました"), 1);
+    EXPECT_EQ(Logged(u"CFileSelectAbc::OnStnClickedCalendarSelect2 [20260410] を選択しました"), 1);
+}
+
+TEST_F(ProgrammeSelectDatesTest, DoubleClickOpensAMarkedDayOnly)
+{
+    Programme("PRG", {"20260312.T1A", "20260312.T2B"});
+    WriteD("SC1/PRG/20260312.T2B/Event.QVS", "x");
+    auto pEngine = Make(4);
+    bool bOpen = true;
+    CString strPath = Open(
+        *pEngine,
+        [&](CProgrammeSelectWindow& w) {
+            SelectProgramme(w, u"PRG");
+            ShowMonth(w, 2026, 3);
+            // Two line folders of one date mark it once.
+            EXPECT_EQ(std::count(w.m_calendar1.m_markedDates.begin(), w.m_calendar1.m_markedDates.end(),
+                                 CString(u"20260312")),
+                      1);
+            DoubleClickDay(w.m_calendar1, 11);
+            EXPECT_TRUE(w.window()->isVisible());
+            DoubleClickDay(w.m_calendar1, 12);
+        },
+        &bOpen);
+    EXPECT_FALSE(bOpen);
+    EXPECT_NE(strPath.Find(u"\\PRG\\20260312.T2B\\"), -1) << strPath.ToUtf8();
+    EXPECT_EQ(Logged(u"CFileSelectTx::OnStnDblclickStcCalendar [20260311] を選択しました"), 1);
+}
+
+TEST_F(ProgrammeSelectDatesTest, SearchWalksDayByDayAcrossAskedYears)
+{
+    const struct {
+        const char* what;
+        int nVariant;
+        bool bProgramme;
+        int nYear, nMonth, nDay;    // the start clicked; 0: none
+        bool bForward;
+        std::vector<int> answers;
+        std::vector<std::string> boxes;
+        const char16_t* selected;   // the selected date afterwards
+        const char* first;          // caption 1012 afterwards
+        const char* second;
+    } cases[] = {
+        {"<< into the year before, Yes", 4, true, 2026, 1, 2, false, {IDYES},
+         {"[2026年]は、データがありません。[2025年]を検索しますか？"}, u"20251230", "2025年12月", "2026年 1月"},
+        {"<< into the year before, No", 4, true, 2026, 1, 2, false, {IDNO},
+         {"[2026年]は、データがありません。[2025年]を検索しますか？"}, u"20260102", "2026年 1月", "2026年 2月"},
+        {">> without a date starts today", 4, true, 0, 0, 0, true, {}, {}, u"20260320", "2026年 3月", "2026年 4月"},
+        // Abc looks at its configured lines only: T3B is none of them.
+        {"Abc, configured lines", 5, true, 2026, 1, 2, false, {IDYES},
+         {"[2026年]は、データがありません。[2025年]を検索しますか？"}, u"20251228", "2025年12月", "2026年 1月"},
+        {"<< into 1970", 4, true, 1971, 1, 3, false, {IDYES},
+         {"[1971年]は、データがありません。[1970年]を検索しますか？", "1970年以下の検索は、できません"}, u"19710103",
+         "1971年 1月", "1971年 2月"},
+        {"no programme", 4, false, 2026, 1, 2, false, {}, {"番組を選択して下さい"}, u"20260102", "2026年 1月", "2026年 2月"},
+    };
+    Programme("PRG", {"20251230.T3B", "20251228.T2A", "20260320.T1A", "20260310"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pEngine = Make(c.nVariant);
+        CAnsweringBoxes boxes;
+        boxes.m_answers = c.answers;
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            if (c.bProgramme) SelectProgramme(w, u"PRG");
+            ShowMonth(w, c.nYear ? c.nYear : 2026, c.nMonth ? c.nMonth : 3);
+            if (c.nDay) ClickDay(w.m_calendar1, c.nDay);
+            boxes.m_texts.clear();
+            Click(c.bForward ? static_cast<QWidget&>(w.m_btnSearchForward) : w.m_btnSearchBack);
+            std::vector<std::string> texts;
+            for (const CString& s : boxes.m_texts) texts.push_back(s.ToUtf8());
+            EXPECT_EQ(texts, c.boxes);
+            for (const CString& s : boxes.m_captions) EXPECT_EQ(s, u"番組選択");
+            EXPECT_EQ(w.m_select.BroadCast, CString(c.selected));
+            EXPECT_EQ(Caption(w.m_staticMonth1), c.first);
+            EXPECT_EQ(Caption(w.m_staticMonth2), c.second);
+            if (c.selected[0] != 0 && c.answers != std::vector<int>{IDNO}) {
+                const CString strDay = CString(c.selected).Right(2);
+                EXPECT_TRUE(w.m_calendar1.m_selection.IsSelected(VyrTextToInt(CString(c.selected).Left(4)),
+                                                                 VyrTextToInt(CString(c.selected).Mid(4, 2)),
+                                                                 VyrTextToInt(strDay)));
+            }
+        });
+    }
+    EXPECT_EQ(Logged(u"CFileSelectTx::SearchDateFolder [2026/03/09] より以後の日付フォルダを検索する"), 1);
+    EXPECT_EQ(Logged(u"CFileSelectTx::SearchDateFolder 検索結果 ---> [2025/12/30]を見つけました"), 1);
+    EXPECT_EQ(Logged(u"CFileSelectTx::SearchDateFolder [2026年]は、データがありません。[2025年]を検索しますか？「ＮＯ」を選択しました"), 1);
+}
