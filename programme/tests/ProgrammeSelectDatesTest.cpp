@@ -21,6 +21,7 @@
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/editors/MakeOaDate.h"
 #include "programme/editors/NextTitleDlg.h"
+#include "programme/editors/ProgramTabPage4.h"
 #include "programme/tests/QvsControlsTestSupport.h"
 #include "programme/tests/QvsEngineFixture.h"
 #include "programme/tests/QvsProgrammeStore.h"
@@ -366,4 +367,264 @@ TEST_F(ProgrammeSelectDatesTest, SearchWalksDayByDayAcrossAskedYears)
     EXPECT_EQ(Logged(u"CFileSelectTx::SearchDateFolder [2026/03/09] より以後の日付フォルダを検索する"), 1);
     EXPECT_EQ(Logged(u"CFileSelectTx::SearchDateFolder 検索結果 ---> [2025/12/30]を見つけました"), 1);
     EXPECT_EQ(Logged(u"CFileSelectTx::SearchDateFolder [2026年]は、データがありません。[2025年]を検索しますか？「ＮＯ」を選択しました"), 1);
+}
+
+namespace {
+
+// The dialog of the type when one is up, else null.
+template <class TDialog>
+TDialog* OpenDialog()
+{
+    for (QWidget* p : QApplication::allWidgets())
+        if (auto* pDialog = dynamic_cast<TDialog*>(p); pDialog != nullptr && pDialog->isVisible()) return pDialog;
+    return nullptr;
+}
+
+std::string Text(const std::string& strPath) { return qvstest::ReadAll(strPath); }
+
+} // namespace
+
+TEST_F(ProgrammeSelectDatesTest, CreateMakesTheChosenDatesAndFillsTemplateLines)
+{
+    const struct {
+        const char* what;
+        int nVariant;
+        int nClickDay;                         // 0: nothing selected
+        bool bTodayMarked;
+        bool bTemplate;
+        bool bReadOnlyExtension;               // the template's extension file cannot be rewritten
+        const char* refusal;                   // "" when the dialog opens
+        const char16_t* start;                 // the dialog's start date
+        std::vector<const char*> made;         // folders afterwards
+        bool bMarked;                          // the new date marked afterwards
+        int nNotices;
+    } cases[] = {
+        {"Tx, nothing selected, today free", 4, 0, false, false, false, "", u"20260309",
+         {"20260309.T1A", "20260309.T2A"}, true, 0},
+        {"Abc tells the host", 5, 0, false, false, false, "", u"20260309", {"20260309.T1A", "20260309.T2A"}, true, 1},
+        {"today already has one", 4, 0, true, false, false, "作成する日付を選択して下さい", u"", {}, false, 0},
+        {"the selected date has one", 4, 10, false, false, false, "作成する日付を選択して下さい", u"", {}, false, 0},
+        {"template line copied", 4, 12, false, true, false, "", u"20260312", {"20260312.T1A", "20260312.T2A"}, true, 0},
+        {"Abc template line copied", 5, 12, false, true, false, "", u"20260312", {"20260312.T1A", "20260312.T2A"},
+         true, 1},
+        {"extension file not writable", 4, 12, false, true, true, "プレイリスト拡張データの更新に失敗しました", u"20260312",
+         {"20260312.T2A"}, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(LocalD("SC1"));
+        Programme("PRG", {"20260310.T1A"}, c.bTemplate ? "SetTemplate=D:\\SC1\\PRG\\TEMPL\r\n" : "");
+        if (c.bTodayMarked) fs::create_directories(LocalD("SC1/PRG/20260309.T2A"));
+        if (c.bTemplate) {
+            WriteD("SC1/PRG/TEMPL.T1A/Event.QVS", "template");
+            WriteD("SC1/PRG/TEMPL.T1A/EventEx.Dat", "NextTitleFlag=0,0,0,0,0,0,0,0\r\n");
+            if (c.bReadOnlyExtension)
+                fs::permissions(LocalD("SC1/PRG/TEMPL.T1A/EventEx.Dat"), fs::perms::owner_read | fs::perms::group_read |
+                                                                            fs::perms::others_read);
+        }
+        auto pEngine = Make(c.nVariant);
+        CAnsweringBoxes boxes;
+        const int nNotices = Logged(u"CQvsScSelectInit::NoticeNewProgBroadCast");
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            SelectProgramme(w, u"PRG");
+            ShowMonth(w, 2026, 3);
+            if (c.nClickDay) ClickDay(w.m_calendar1, c.nClickDay);
+            bool bShown = false;
+            CString strStart;
+            QTimer::singleShot(0, [&] {
+                CMakeOaDate* pDialog = OpenDialog<CMakeOaDate>();
+                if (pDialog == nullptr) return;
+                bShown = true;
+                strStart = pDialog->GetStartEdit().GetWindowText();
+                Click(pDialog->GetOkButton());
+                QApplication::processEvents();
+                if (pDialog->isVisible()) pDialog->EndDialog(IDCANCEL);
+            });
+            // A marked selected day leaves 追加 disabled: the handler's own
+            // check is run directly there.
+            if (c.nClickDay == 10) {
+                EXPECT_FALSE(w.m_btnDateAdd.isEnabled());
+                w.OnBnClickedBtnAdd02();
+            } else {
+                Click(w.m_btnDateAdd);
+            }
+            EXPECT_EQ(bShown, *c.refusal == 0 || !std::string(c.refusal).starts_with("作成"));
+            EXPECT_EQ(strStart, CString(c.start));
+            if (*c.refusal) {
+                ASSERT_FALSE(boxes.m_texts.empty());
+                EXPECT_EQ(boxes.m_texts.back().Find(CString(c.refusal)), 0) << boxes.m_texts.back().ToUtf8();
+            } else {
+                EXPECT_TRUE(boxes.m_texts.empty());
+            }
+            EXPECT_EQ(w.m_calendar1.HasDateKey(c.start) != 0, c.bMarked);
+        });
+        for (const char* psz : c.made) EXPECT_TRUE(Exists(std::string("SC1/PRG/") + psz)) << psz;
+        if (c.bTemplate && !c.bReadOnlyExtension) {
+            // The template's line came over; its NEXT flags are now this
+            // broadcast's; the line the template lacks was made afresh.
+            EXPECT_EQ(Text(LocalD("SC1/PRG/20260312.T1A/Event.QVS")), "template");
+            EXPECT_EQ(Text(LocalD("SC1/PRG/20260312.T1A/EventEx.Dat")).find("NextTitleFlag=0,0,0,0,0,0,0,0"),
+                      std::string::npos);
+            EXPECT_NE(Text(LocalD("SC1/PRG/20260312.T2A/Event.QVS")), "template");
+        }
+        if (c.bReadOnlyExtension) EXPECT_FALSE(Exists("SC1/PRG/20260312.T1A"));
+        EXPECT_EQ(Logged(u"CQvsScSelectInit::NoticeNewProgBroadCast") - nNotices, c.nNotices);
+    }
+}
+
+TEST_F(ProgrammeSelectDatesTest, EditCopiesOnlyTheLineItAdded)
+{
+    Programme("PRG", {"20260312.T1A"}, "SetTemplate=D:\\SC1\\PRG\\TEMPL\r\n");
+    WriteD("SC1/PRG/20260312.T1A/Event.QVS", "own");
+    WriteD("SC1/PRG/20260312.T1A/EventEx.Dat", "NextTitleFlag=1,0,0,0,0,0,0,0\r\n");
+    for (const char* pszLine : {"T1A", "T2A"}) {
+        WriteD(std::string("SC1/PRG/TEMPL.") + pszLine + "/Event.QVS", "template");
+        WriteD(std::string("SC1/PRG/TEMPL.") + pszLine + "/EventEx.Dat", "NextTitleFlag=0,0,0,0,0,0,0,0\r\n");
+    }
+    auto pEngine = Make(4);
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        SelectProgramme(w, u"PRG");
+        ShowMonth(w, 2026, 3);
+        ClickDay(w.m_calendar1, 12);
+        QTimer::singleShot(0, [&] {
+            CMakeOaDate* pDialog = OpenDialog<CMakeOaDate>();
+            ASSERT_NE(pDialog, nullptr);
+            EXPECT_EQ(pDialog->GetCaptionText(), u"日付放送名編集");
+            Click(*pDialog->GetPage4().GetButton(CProgramTabPage4Model::IDC_LOCK));
+            Click(*pDialog->GetPage4().GetButton(CProgramTabPage4Model::IDC_LINE_A + 1));
+            Click(pDialog->GetOkButton());
+            QApplication::processEvents();
+            if (pDialog->isVisible()) pDialog->EndDialog(IDCANCEL);
+        });
+        Click(w.m_btnDateEdit);
+    });
+    EXPECT_EQ(Text(LocalD("SC1/PRG/20260312.T1A/Event.QVS")), "own");
+    EXPECT_EQ(Text(LocalD("SC1/PRG/20260312.T2A/Event.QVS")), "template");
+    EXPECT_EQ(Logged(u"番組:[PRG] 日付:[20260312] 系統:[.T2A]にテンプレート:[TEMPL]から雛型コピーします"), 1);
+    EXPECT_EQ(Logged(u"系統:[.T1A]にテンプレート"), 0);
+}
+
+namespace {
+
+// One order record: the key (field 0) and the login ID (field 10).
+std::string OrderRecord(const std::string& strKey, const std::string& strId)
+{
+    std::string r(1024, ' ');
+    r.replace(0, strKey.size(), strKey);
+    r.replace(854, strId.size(), strId);
+    return r;
+}
+
+} // namespace
+
+TEST_F(ProgrammeSelectDatesTest, DeleteTakesOrdersOnlyOfTheDatesThatWent)
+{
+    // The Tx engine stops at the held line; Abc's goes on to the 3rd.
+    const struct {
+        const char* what;
+        int nVariant;
+        bool bHeld;
+        int nAnswer;
+        std::vector<bool> gone;   // the 1st, 2nd and 3rd afterwards
+    } cases[] = {
+        {"Tx, Yes", 4, false, IDYES, {true, true, true}},
+        {"Tx, No", 4, false, IDNO, {false, false, false}},
+        {"Tx, the 2nd held", 4, true, IDYES, {true, false, false}},
+        {"Abc, the 2nd held", 5, true, IDYES, {true, false, true}},
+    };
+    Write("CptSystem.Env", StoreEnv() + "SETHARDINFORMATION=0A.01.02.03,,OTHER\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* psz : {"SC1", "ORDER", "USER", "BACKUP", "WEB"}) fs::remove_all(LocalD(psz));
+        Programme("PRG", {"20260101.T1A", "20260102.T1A", "20260103.T1A"});
+        for (int d = 1; d <= 3; ++d) {
+            const std::string strDate = "2026010" + std::to_string(d);
+            const std::string strKey = "Main\\PRG\\" + strDate + ".T1A\\";
+            WriteD("SC1/PRG/" + strDate + ".T1A/Event.QVS", "x");
+            WriteD("ORDER/Main/" + strDate + "/PRG.dat", OrderRecord(strKey, "U"));
+            WriteD("USER/U/Order/" + strDate + "/PRG.dat", OrderRecord(strKey, ""));
+            WriteD("BACKUP/D__SC1/PRG/" + strDate + ".T1A/a.qvo", "h");
+            WriteD("WEB/SC1/PRG/" + strDate + ".T1A/a.htm", "h");
+        }
+        std::unique_ptr<kwtest::CPeerProcess> pPeer;
+        if (c.bHeld) {
+            pPeer = std::make_unique<kwtest::CPeerProcess>(
+                std::vector<std::string>{"hold", "D:\\SC1\\PRG\\20260102.T1A\\", "0A010203", "1"}, "ProgrammePeer");
+            ASSERT_TRUE(pPeer->Started());
+            ASSERT_EQ(pPeer->ReadLine(), "held");
+        }
+        auto pEngine = Make(c.nVariant);
+        CAnsweringBoxes boxes;
+        boxes.m_answers = {c.nAnswer};
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            SelectProgramme(w, u"PRG");
+            ShowMonth(w, 2026, 1);
+            ClickDay(w.m_calendar1, 1);
+            ClickDay(w.m_calendar1, 2, true);
+            ClickDay(w.m_calendar1, 3, true);
+            Click(w.m_btnDateDelete);
+            ASSERT_FALSE(boxes.m_texts.empty());
+            EXPECT_EQ(boxes.m_texts[0], u"'20260101'以下これらの3個を削除してもよろしいですか？");
+            EXPECT_EQ(boxes.m_captions[0], u"日付放送名削除");
+            EXPECT_EQ(boxes.m_types[0], UINT(MB_YESNO | MB_ICONQUESTION));
+            if (c.nAnswer == IDYES) {
+                if (c.bHeld) { EXPECT_NE(boxes.m_texts.back().Find(u"OTHER で使用中です"), -1); }
+                // Cleared and repainted whatever the engine did.
+                EXPECT_EQ(Selection(w.m_calendar1).substr(Selection(w.m_calendar1).find(':')), ":");
+                EXPECT_TRUE(w.m_select.BroadCast.IsEmpty());
+                EXPECT_EQ(w.m_calendar1.HasDateKey(u"20260102") != 0, c.bHeld);
+            } else {
+                EXPECT_EQ(boxes.m_texts.size(), 1u);
+            }
+        });
+        for (int d = 1; d <= 3; ++d) {
+            SCOPED_TRACE(d);
+            const std::string strDate = "2026010" + std::to_string(d);
+            const bool bGone = c.gone[d - 1];
+            EXPECT_EQ(Exists("SC1/PRG/" + strDate + ".T1A/Event.QVS"), !bGone);
+            EXPECT_EQ(Exists("ORDER/Main/" + strDate + "/PRG.dat"), !bGone);
+            EXPECT_EQ(Exists("USER/U/Order/" + strDate), !bGone);
+            // The histories go before the folders, for every date asked.
+            EXPECT_EQ(Exists("BACKUP/D__SC1/PRG/" + strDate + ".T1A"), c.nAnswer != IDYES);
+            EXPECT_EQ(Exists("WEB/SC1/PRG/" + strDate + ".T1A"), c.nAnswer != IDYES);
+        }
+    }
+    EXPECT_EQ(Logged(u"CFileSelectTx::OnBnClickedBtnDel02 '20260101'以下これらの3個を削除してもよろしいですか？「ＮＯ」を選択しました"), 1);
+    EXPECT_EQ(Logged(u"CFileSelectAbc::OnBnClickedBtnDel02 処理終了しました"), 1);
+}
+
+TEST_F(ProgrammeSelectDatesTest, NextWritesTheFlagsAndTellsTheHostOnOkOnly)
+{
+    Programme("PRG", {"20260312.T1A"});
+    WriteD("SC1/PRG/20260312.T1A/EventEx.Dat", "NextTitleFlag=0,0,0,0,0,0,0,0\r\n");
+    for (const bool bOk : {false, true}) {
+        SCOPED_TRACE(bOk);
+        auto pEngine = Make(4);
+        CAnsweringBoxes boxes;
+        boxes.m_answers = {IDYES};
+        const int nNotices = Logged(u"CQvsScSelectInit::NoticeUpdateEventEx");
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            SelectProgramme(w, u"PRG");
+            ShowMonth(w, 2026, 3);
+            ClickDay(w.m_calendar1, 12);
+            QTimer::singleShot(0, [&] {
+                CNextTitleDlg* pDialog = OpenDialog<CNextTitleDlg>();
+                ASSERT_NE(pDialog, nullptr);
+                EXPECT_EQ(pDialog->m_nMode, 1);
+                EXPECT_EQ(pDialog->m_strFolder, u"20260312");
+                Click(pDialog->GetCheck(0));
+                Click(bOk ? pDialog->GetOkButton() : pDialog->GetCancelButton());
+                QApplication::processEvents();
+                if (pDialog->isVisible()) pDialog->EndDialog(IDCANCEL);
+            });
+            Click(w.m_btnDateNext);
+        });
+        EXPECT_EQ(Logged(u"CQvsScSelectInit::NoticeUpdateEventEx") - nNotices, bOk ? 1 : 0);
+        EXPECT_EQ(pEngine->GetEventExDatUpdatePath(),
+                  bOk ? CStringArray{u"D:\\SC1\\PRG\\20260312.T1A\\"} : CStringArray{});
+        EXPECT_EQ(Text(LocalD("SC1/PRG/20260312.T1A/EventEx.Dat")).find("NextTitleFlag=0,0,0,0,0,0,0,0") ==
+                      std::string::npos,
+                  bOk);
+    }
+    EXPECT_EQ(Logged(u"CFileSelectTx::OnBnClickedBtnNext02 日付「ＮＥＸＴ表示」ボタン押下 - END"), 2);
 }
