@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <functional>

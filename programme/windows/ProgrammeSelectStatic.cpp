@@ -26,24 +26,23 @@ const char16_t* Answer(bool bYes) { return bYes ? u"「ＹＥＳ」を選択し�
 
 } // namespace
 
-void CProgrammeSelectWindow::KeepStaticScroll(UINT& nOffset, int& nMax) const
+int CProgrammeSelectWindow::KeepStaticScroll() const
 {
-    nOffset = 0;
-    nMax = 0;
-    if (m_pStaticList == nullptr) return;
-    nOffset = m_pStaticList->m_nVThumbPos;
-    nMax = m_pStaticList->m_nVThumbMax;
+    return m_pStaticList == nullptr ? 0 : std::max(0, m_pStaticList->GetTopIndex());
 }
 
-void CProgrammeSelectWindow::RestoreStaticScroll(UINT nOffset, int nMax)
+void CProgrammeSelectWindow::RestoreStaticScroll(int nTopRow)
 {
     if (m_pStaticList == nullptr) return;
     CKWListCtrl& list = *m_pStaticList;
+    // The offset the list had, or the largest the list now allows when it
+    // has become shorter: scrolling row by row stops there by itself.
     list.UpdateScrollBars();
     list.UpdateScrollMetrics();
-    const int nNow = std::max(0, list.m_nVThumbMax);
-    list.m_nVThumbPos = static_cast<UINT>(std::min({static_cast<int>(nOffset), std::max(0, nMax), nNow}));
+    list.m_nVThumbPos = 0;
     list.m_nVRemainder = 0;
+    while (list.GetTopIndex() < nTopRow && list.ScrollDown()) {
+    }
     list.Invalidate();
 }
 
@@ -53,9 +52,7 @@ void CProgrammeSelectWindow::OnBnClickedBtnAdd03()
     const bool bAbc = m_traits.nVariant == 5;
     const CString strStatic = bAbc ? m_pEngine->GetStaticCaption() : CString(u"使い回し");
     Log(1, Named(kMethod, u"** [ 追加(使い回し) ] ** ボタン押下しました"));
-    UINT nOffset = 0;
-    int nMax = 0;
-    KeepStaticScroll(nOffset, nMax);
+    const int nTopRow = KeepStaticScroll();
     CMakeBroadcast& editor = *m_pMakeBroadcast;
     editor.m_nCreate = 1;
     editor.SetParams(m_select.LocationPath, m_select.Program, CString(), 0);
@@ -64,7 +61,7 @@ void CProgrammeSelectWindow::OnBnClickedBtnAdd03()
         CString str;
         str.Format(u"** [ 追加(%s) ] ** キャンセルしました", strStatic.GetString());
         Log(1, Named(kMethod, str));
-        RestoreStaticScroll(nOffset, nMax);
+        RestoreStaticScroll(nTopRow);
         return;
     }
     const CString strName = editor.GetBroadcastName();
@@ -72,7 +69,7 @@ void CProgrammeSelectWindow::OnBnClickedBtnAdd03()
         return;
     SetStaticInfo();
     JudgeButtonEnable(0);
-    RestoreStaticScroll(nOffset, nMax);
+    RestoreStaticScroll(nTopRow);
     if (bAbc) NoticeNewProgBroadCast(m_select.LocationPath, m_select.Program, strName);
 }
 
@@ -83,9 +80,7 @@ void CProgrammeSelectWindow::OnBnClickedBtnUpd03()
     CString str;
     str.Format(u"** [ 編集(%s) ] ** ボタン押下しました", strStatic.GetString());
     Log(1, Named(kMethod, str));
-    UINT nOffset = 0;
-    int nMax = 0;
-    KeepStaticScroll(nOffset, nMax);
+    const int nTopRow = KeepStaticScroll();
     CString strTemplate;
     std::vector<UINT> rows;
     if (m_pStaticList != nullptr) m_pStaticList->GetSelectedItems(&rows);
@@ -100,7 +95,7 @@ void CProgrammeSelectWindow::OnBnClickedBtnUpd03()
     if (editor.DoModal() != IDOK) {
         str.Format(u"** [ 編集(%s) ] ** キャンセルしました", strStatic.GetString());
         Log(1, Named(kMethod, str));
-        RestoreStaticScroll(nOffset, nMax);
+        RestoreStaticScroll(nTopRow);
         return;
     }
     const CString strNew = editor.GetBroadcastName();
@@ -121,7 +116,7 @@ void CProgrammeSelectWindow::OnBnClickedBtnUpd03()
     if (!strTemplate.IsEmpty()) UpDateTemplateInfo(m_select.Program, strTemplate);
     SetStaticInfo();
     JudgeButtonEnable(0);
-    RestoreStaticScroll(nOffset, nMax);
+    RestoreStaticScroll(nTopRow);
 }
 
 void CProgrammeSelectWindow::OnBnClickedBtnDel03()
@@ -132,9 +127,7 @@ void CProgrammeSelectWindow::OnBnClickedBtnDel03()
     CString str;
     str.Format(u"** [ 削除(%s) ] ** ボタン押下しました", strStatic.GetString());
     Log(1, Named(kMethod, str));
-    UINT nOffset = 0;
-    int nMax = 0;
-    KeepStaticScroll(nOffset, nMax);
+    const int nTopRow = KeepStaticScroll();
     m_arrWork.clear();
     CString strTemplate;
     CStringArray names;
@@ -204,7 +197,7 @@ void CProgrammeSelectWindow::OnBnClickedBtnDel03()
     }
     JudgeButtonEnable(0);
     m_arrWork.clear();
-    RestoreStaticScroll(nOffset, nMax);
+    RestoreStaticScroll(nTopRow);
     Log(1, Named(kMethod, u"処理終了しました"));
 }
 

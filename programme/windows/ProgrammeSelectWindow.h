@@ -391,9 +391,10 @@ private:
     // Whether a broadcast has none of the window's line folders (nor an
     // old-format folder) left.
     bool IsBroadcastGone(const CString& strBroadcast) const;
-    // The static list's scroll offset and the largest it allows.
-    void KeepStaticScroll(UINT& nOffset, int& nMax) const;
-    void RestoreStaticScroll(UINT nOffset, int nMax);
+    // The static list's scroll offset (its first shown row), and putting
+    // it back within what the list then allows.
+    int KeepStaticScroll() const;
+    void RestoreStaticScroll(int nTopRow);
     struct TEMPLATE_ITEM;
     void MakeControls();
     void ControlInit();

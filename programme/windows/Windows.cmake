@@ -37,7 +37,8 @@ if(Qt6Test_FOUND)
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectOpenTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeCopyDlgTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeOperationsTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectDatesTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectDatesTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectStaticTest.cpp)
 endif()
 # The date picker's tests end its modal run through the control kit's
 # dialog.
