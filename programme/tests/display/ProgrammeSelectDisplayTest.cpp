@@ -3,7 +3,8 @@
 // boxes keep one pick, the date typed into the date edits and Enter move
 // the current date and the date buttons, and the second server empties
 // the genres and the programme buttons; a genre picked in its list shows
-// that location's programmes and the name search narrows them. The host
+// that location's programmes and the name search narrows them; a click
+// and a Shift-click on days of the calendar select them. The host
 // (ProgrammeSelectShow) reports the places and the states.
 
 #include <gtest/gtest.h>
@@ -106,4 +107,23 @@ TEST_F(ProgrammeSelectOnDisplay, TxGenreListAndNameSearchFillTheProgrammeList)
     m_x.Type("dra");
     EXPECT_TRUE(WaitForState("rows", {1})) << Shot("searched");
     Shot("searched");
+}
+
+TEST_F(ProgrammeSelectOnDisplay, TxCalendarClickAndShiftClickSelectDays)
+{
+    Start(u"4");
+    ASSERT_TRUE(WaitForState("enabled", {1, 1, 1, 1, 1, 1, 0, 0, 0})) << Shot("first state");
+    ClickAt(m_rects["cal5"]);
+    // One day with a broadcast: edit, NEXT and delete instead of add.
+    ASSERT_TRUE(WaitForState("days", {5})) << Shot("the 5th");
+    EXPECT_TRUE(WaitForState("enabled", {1, 1, 1, 1, 1, 0, 1, 1, 1})) << Shot("the 5th's buttons");
+    EXPECT_EQ(State()["broadcast"].at(0) % 100, 5);
+    Shot("the 5th");
+    const QRect rc = m_rects["cal7"];
+    m_x.Click(rc.center().x(), rc.center().y(), {"Shift_L"});
+    // Two days: delete only; the selected date stays the plain click's.
+    ASSERT_TRUE(WaitForState("days", {5, 7})) << Shot("the 5th and 7th");
+    EXPECT_TRUE(WaitForState("enabled", {1, 1, 1, 1, 1, 0, 0, 0, 1})) << Shot("two days' buttons");
+    EXPECT_EQ(State()["broadcast"].at(0) % 100, 5);
+    Shot("the 5th and 7th");
 }
