@@ -254,6 +254,37 @@ TEST_F(ProgrammeSelectDatesTest, MonthStepsWrapTheYearAndStopAtTheEnds)
     EXPECT_EQ(Logged(u"CFileSelectTx::OnCalendarClicked ** [ < ] ** ボタン押下しました"), 2);
 }
 
+TEST_F(ProgrammeSelectDatesTest, TodaySelectsTodayAndLeavesTheStaticSide)
+{
+    Programme("PRG", {"STATIC.T1A"});
+    auto pEngine = Make(4);
+    for (const bool bStatic : {false, true}) {
+        SCOPED_TRACE(bStatic);
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            SelectProgramme(w, u"PRG");
+            w.m_nStaticMode = bStatic ? 1 : 0;
+            w.CalendarModeSet(w.m_nStaticMode);
+            ShowMonth(w, 2025, 6);
+            if (bStatic) w.CalendarModeSet(1);
+            w.m_pStaticList->SetSelect(0, true);
+            const std::string strShown2 = Shown(w.m_calendar2);
+            Click(w.m_btnToday);
+            EXPECT_EQ(Caption(w.m_staticMonth1), "2026年 3月");
+            EXPECT_EQ(Selection(w.m_calendar1), "2026/3:9,");
+            EXPECT_EQ(w.m_select.BroadCast, u"20260309");
+            EXPECT_EQ(w.m_nActiveCalendar, 1);
+            EXPECT_EQ(Caption(w.m_staticMonth2), bStatic ? "使い回し" : "2026年 4月");
+            EXPECT_EQ(Shown(w.m_calendar2), bStatic ? strShown2 : "2026/04");
+            // Only in static mode does today take the static list's place.
+            std::vector<UINT> rows;
+            w.m_pStaticList->GetSelectedItems(&rows);
+            EXPECT_EQ(rows.empty(), bStatic);
+            w.m_nStaticMode = 0;
+        });
+    }
+    EXPECT_EQ(Logged(u"CFileSelectTx::OnBnClickedBtnToDay [2026/03/09] を選択済みにします"), 2);
+}
+
 TEST_F(ProgrammeSelectDatesTest, ClicksShareOneSelectionAndShiftKeepsTheSelectedDate)
 {
     Programme("PRG", {"20260305.T1A", "STATIC.T1A"});
@@ -628,4 +659,26 @@ TEST_F(ProgrammeSelectDatesTest, NextWritesTheFlagsAndTellsTheHostOnOkOnly)
                   bOk);
     }
     EXPECT_EQ(Logged(u"CFileSelectTx::OnBnClickedBtnNext02 日付「ＮＥＸＴ表示」ボタン押下 - END"), 2);
+}
+
+TEST_F(ProgrammeSelectDatesTest, SearchStepsCivilDaysAcrossADaylightSavingChange)
+{
+    // 25 October 2026 has 25 hours in London: its midnight plus a day's
+    // seconds is still the 25th.
+    qvstest::CEnvVar tz("TZ", "Europe/London");
+    tzset();
+    Programme("PRG", {"20261027.T1A", "20260329.T1A"});
+    auto pEngine = Make(4);
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        SelectProgramme(w, u"PRG");
+        ShowMonth(w, 2026, 10);
+        ClickDay(w.m_calendar1, 24);
+        Click(w.m_btnSearchForward);
+        EXPECT_EQ(w.m_select.BroadCast, u"20261027");
+        // 29 March has 23 hours: going back from the 30th finds it.
+        ShowMonth(w, 2026, 3);
+        ClickDay(w.m_calendar1, 30);
+        Click(w.m_btnSearchBack);
+        EXPECT_EQ(w.m_select.BroadCast, u"20260329");
+    });
 }

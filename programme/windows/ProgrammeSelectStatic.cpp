@@ -84,6 +84,7 @@ void CProgrammeSelectWindow::OnBnClickedBtnUpd03()
     CString strTemplate;
     std::vector<UINT> rows;
     if (m_pStaticList != nullptr) m_pStaticList->GetSelectedItems(&rows);
+    std::sort(rows.begin(), rows.end());
     if (!rows.empty() && m_pStaticList->GetItemText(rows[0], 0).CompareNoCase(u"*") == 0)
         strTemplate = m_pStaticList->GetItemText(rows[0], 1);
 
