@@ -217,10 +217,24 @@ void CProgrammeSelectWindow::MakeControls()
         QObject::connect(pField, &QLineEdit::textChanged, this, [this] {
             if (m_pProgramList != nullptr) OnEnChangeEdtSearch();
         });
-    for (CKWButton* pButton : findChildren<CKWButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+    // The platform's classes carry no meta-object of their own, so the
+    // buttons are told apart by their C++ type: a typed findChildren would
+    // take every child widget for a button, the calendars too.
+    for (QObject* pChild : children()) {
+        auto* pButton = dynamic_cast<CKWButton*>(pChild);
+        if (pButton == nullptr) continue;
         const UINT nID = static_cast<UINT>(pButton->GetDlgCtrlID());
         pButton->SetNotifyHandler([this, nID](CWnd*, UINT nCode) {
             if (nCode == BN_CLICKED) OnCommand(nID);
+        });
+    }
+    // STN_CLICKED and STN_DBLCLK of the two calendars.
+    for (CCalendarSelect* pCalendar : {&m_calendar1, &m_calendar2}) {
+        pCalendar->ModifyStyle(0, SS_NOTIFY);
+        const bool bFirst = pCalendar == &m_calendar1;
+        pCalendar->SetNotifyHandler([this, bFirst](CWnd*, UINT nCode) {
+            if (nCode == STN_CLICKED) bFirst ? OnStnClickedCalendarSelect() : OnStnClickedCalendarSelect2();
+            else if (nCode == STN_DBLCLK) bFirst ? OnStnDblclickStcCalendar() : OnStnDblclickStcCalendar2();
         });
     }
 }
@@ -367,15 +381,6 @@ BOOL CProgrammeSelectWindow::OnInitDialog()
     OnSize(width(), height());
     SetProgramListTopRow(m_nSavedTopRow);
     JudgeButtonEnable(0);
-    // STN_CLICKED and STN_DBLCLK of the two calendars.
-    for (CCalendarSelect* pCalendar : {&m_calendar1, &m_calendar2}) {
-        pCalendar->ModifyStyle(0, SS_NOTIFY);
-        const bool bFirst = pCalendar == &m_calendar1;
-        pCalendar->SetNotifyHandler([this, bFirst](CWnd*, UINT nCode) {
-            if (nCode == STN_CLICKED) bFirst ? OnStnClickedCalendarSelect() : OnStnClickedCalendarSelect2();
-            else if (nCode == STN_DBLCLK) bFirst ? OnStnDblclickStcCalendar() : OnStnDblclickStcCalendar2();
-        });
-    }
     if (!m_bFilterInstalled) {
         qApp->installEventFilter(this);
         m_bFilterInstalled = true;
