@@ -6,7 +6,8 @@
 // that location's programmes and the name search narrows them; a double
 // click on a static broadcast closes the window with that broadcast's path;
 // the programme copy dialog, opened with the copy button, copies a
-// programme over an existing one once its question is answered. The host
+// programme over an existing one once its question is answered; a click
+// and a Shift-click on days of the calendar select them. The host
 // (ProgrammeSelectShow) reports the places and the states.
 
 #include <gtest/gtest.h>
@@ -194,4 +195,23 @@ TEST_F(ProgrammeSelectOnDisplay, CopyDialogCopiesOverAnExistingProgrammeOnceAnsw
     EXPECT_TRUE(WaitForState("rows", {3}));
     EXPECT_EQ(FirstLine("current.txt"), "Sports");
     Shot("Sports current");
+}
+
+TEST_F(ProgrammeSelectOnDisplay, TxCalendarClickAndShiftClickSelectDays)
+{
+    Start(u"4");
+    ASSERT_TRUE(WaitForState("enabled", {1, 1, 1, 1, 1, 1, 0, 0, 0})) << Shot("first state");
+    ClickAt(m_rects["cal5"]);
+    // One day with a broadcast: edit, NEXT and delete instead of add.
+    ASSERT_TRUE(WaitForState("days", {5})) << Shot("the 5th");
+    EXPECT_TRUE(WaitForState("enabled", {1, 1, 1, 1, 1, 0, 1, 1, 1})) << Shot("the 5th's buttons");
+    EXPECT_EQ(State()["broadcast"].at(0) % 100, 5);
+    Shot("the 5th");
+    const QRect rc = m_rects["cal7"];
+    m_x.Click(rc.center().x(), rc.center().y(), {"Shift_L"});
+    // Two days: delete only; the selected date stays the plain click's.
+    ASSERT_TRUE(WaitForState("days", {5, 7})) << Shot("the 5th and 7th");
+    EXPECT_TRUE(WaitForState("enabled", {1, 1, 1, 1, 1, 0, 0, 0, 1})) << Shot("two days' buttons");
+    EXPECT_EQ(State()["broadcast"].at(0) % 100, 5);
+    Shot("the 5th and 7th");
 }

@@ -9,7 +9,9 @@
 //                of 1019 1020 1211 1036 1021 1022 1023 1212 1024, "date"
 //                the current date, "genres" the genre combo's entries,
 //                "rows" the programme list's rows, "genreopen" 0/1,
-//                "searchfocus" 0/1, "staticmode" 0/1
+//                "searchfocus" 0/1, "staticmode" 0/1, "days" the first
+//                calendar's selected days, "broadcast" the selected date
+//                (0 for none)
 //   current.txt  the current programme's name
 //   lists.txt    genrelist (the open genre list) while it is open
 //   rows.txt     rewritten while the window is up: "prog_<name>" a point
@@ -21,13 +23,15 @@
 //   result.txt   written when the window closed: 1 and the chosen path on
 //                the next line, or 0
 // dialog.txt also gives genredrop (the genre combo's button), search (the
-// name-search edit, Tx), statictoggle and progcopy. The store: Main
+// name-search edit, Tx), statictoggle, progcopy and the cells of the 5th
+// and 7th of the first calendar's month (cal5, cal7). The store: Main
 // (D:\SC\) holds the running programmes P1, Sports (its broadcast
 // OLD.T1A) and Weather (its static broadcast OPEN.T1A with an event file),
 // Backup (D:\SCB\, the second server's) Drama and News. Once the window
-// shows, the host selects the row P1 and marks 1 March 2024 as holding a
-// broadcast, as a click and the calendar code would, and re-evaluates the
-// buttons. The store lies under <folder>/root, "D:" being <folder>/root/D.
+// shows, the host selects the row P1 and marks 1 March 2024 and the 5th
+// and 7th of the first calendar's month as holding a broadcast, as a click
+// and the calendar code would, and re-evaluates the buttons. The store lies
+// under <folder>/root, "D:" being <folder>/root/D.
 
 #include <QApplication>
 #include <QTimer>
@@ -47,6 +51,7 @@
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/windows/ProgrammeCopyDlg.h"
 #include "programme/windows/ProgrammeSelectWindow.h"
+#include "system/base/VyrTextNumber.h"
 
 namespace {
 
@@ -110,7 +115,11 @@ void WriteState(const std::string& strFolder, CProgrammeSelectWindow& w)
         out << "\nrows " << (w.m_pProgramList ? w.m_pProgramList->m_arrItem.size() : 0);
         out << "\ngenreopen " << (w.m_pGenreCombo && w.m_pGenreCombo->IsListOpen() ? 1 : 0);
         out << "\nsearchfocus " << (w.m_editSearch.GetField()->hasFocus() ? 1 : 0);
-        out << "\nstaticmode " << w.m_nStaticMode << '\n';
+        out << "\nstaticmode " << w.m_nStaticMode;
+        out << "\ndays";
+        for (int d = 1; d <= 31; ++d)
+            if (w.m_calendar1.m_selection.m_days[d - 1]) out << ' ' << d;
+        out << "\nbroadcast " << (w.m_select.BroadCast.IsEmpty() ? 0 : VyrTextToInt(w.m_select.BroadCast)) << '\n';
     });
     WriteHostFile(strFolder, "current", [&](std::ostream& out) { out << w.m_select.Program.ToUtf8() << '\n'; });
     WriteHostFile(strFolder, "rows", [&](std::ostream& out) {
@@ -176,6 +185,13 @@ int main(int argc, char** argv)
                 if (w.m_pProgramList->GetItemText(static_cast<int64_t>(r), 1) == u"P1")
                     w.m_pProgramList->SetSelect(static_cast<int64_t>(r), true);
             w.m_calendar1.m_markedDates.push_back(u"20240301");
+            const time_t tShown = static_cast<time_t>(w.m_tCurrent);
+            tm shown{};
+            localtime_r(&tShown, &shown);
+            for (int nDay : {5, 7})
+                for (CCalendarSelect* pCalendar : {&w.m_calendar1, &w.m_calendar2})
+                    pCalendar->m_markedDates.push_back(QvsDateKey(shown.tm_year + 1900, shown.tm_mon + 1, nDay));
+            w.m_calendar1.Invalidate();
             w.JudgeButtonEnable(0);
             WriteHostFile(strFolder, "dialog", [&](std::ostream& out) {
                 for (int i = 0; i < 8; ++i) WriteHostRect(out, ("line" + std::to_string(i)).c_str(), &w.m_lineBoxes[i]);
@@ -188,6 +204,18 @@ int main(int argc, char** argv)
                 WriteHostRect(out, "statictoggle", &w.m_btnStaticToggle);
                 WriteHostRect(out, "progcopy", &w.m_btnProgCopy);
                 WriteHostRect(out, "day", &w.m_editDay);
+                for (int nDay : {5, 7}) {
+                    CString strDay;
+                    strDay.Format(u"%d", nDay);
+                    for (int r = 1; r < 7; ++r)
+                        for (int c = 0; c < 7; ++c)
+                            if (w.m_calendar1.m_cellTexts[c][r - 1] == strDay) {
+                                const CRect& rc = w.m_calendar1.m_cellRects[c][r];
+                                const QPoint at = w.m_calendar1.mapToGlobal(QPoint(rc.left, rc.top));
+                                out << "cal" << nDay << ' ' << at.x() << ' ' << at.y() << ' ' << rc.Width() << ' '
+                                    << rc.Height() << '\n';
+                            }
+                }
             });
             bReported = true;
         }
