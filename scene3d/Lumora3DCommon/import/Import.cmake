@@ -1,0 +1,12 @@
+# Imported models: the Assimp facade, the model pool, model loading with
+# its cache, and model textures.
+find_package(assimp REQUIRED)
+target_sources(Lumora3DCommon PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ModelScene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FBXData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FBXDataTextures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FBXDataDraw.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ColladaPool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImportLibraryHooks.cpp
+)
+target_link_libraries(Lumora3DCommon PRIVATE assimp::assimp)
