@@ -298,7 +298,9 @@ bool CLm3dModelScene::ImportMemory(const void* pData, size_t cbData, int nFormat
     Guard lock(Lm3dFbxLock());
     Clear();
     const char* pszHint = HintOf(nFormat);
-    if (!pData || cbData == 0 || cbData > kMaxModelBytes || !pszHint) return false;
+    if (!pszHint) return false;
+    ++s_nImports[nFormat];
+    if (!pData || cbData == 0 || cbData > kMaxModelBytes) return false;
     try {
         Assimp::Importer importer;
         // Pivots as helper nodes would give the tree nodes the file does
@@ -315,7 +317,6 @@ bool CLm3dModelScene::ImportMemory(const void* pData, size_t cbData, int nFormat
     m_pImpl->nFormat = nFormat;
     m_pImpl->Index();
     m_pImpl->axes = m_pImpl->ReadAxes();
-    ++s_nImports[nFormat];
     return true;
 }
 

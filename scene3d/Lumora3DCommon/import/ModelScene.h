@@ -164,7 +164,8 @@ private:
     std::unique_ptr<CImpl> m_pImpl;
 };
 
-// Tests: the imports that succeeded per format since the process started.
+// Tests: the imports asked for per format since the process started
+// (refused and failed ones included).
 int Lm3dModelImportCountForTest(int nFormat);
 // Tests: the scene written by one of Assimp's exporters ("fbxa",
 // "collada", "assbin") to a local path.
