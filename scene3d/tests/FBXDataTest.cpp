@@ -83,16 +83,30 @@ TEST(FBXData, FirstLoadConvertsAndWritesTheCacheLaterLoadsReadOnlyIt)
 
 TEST(FBXData, ACacheThatDoesNotReadFailsTheLoad)
 {
-    CTempFolder dir("fbxdata-bad-cache");
-    WriteText(dir.Path() / "m.fbx", FbxText({}));
-    WriteText(dir.Path() / "m.fbx.bin.fbx", "not a model at all");
-    CFBXData data(nullptr);
-    const int nSource = Imports(CLm3dModelScene::kFormatFbx);
-    EXPECT_EQ(data.Load(Wide(dir.Path() / "m.fbx").c_str()), 0);
-    EXPECT_EQ(Imports(CLm3dModelScene::kFormatFbx), nSource);
-    EXPECT_TRUE(data.GetPath().IsEmpty());
-    EXPECT_TRUE(data.GetFullPath().IsEmpty());
-    EXPECT_EQ(data.GetTextureNum(), 0);
+    // Read as a binary dump by its first bytes, or as binary FBX: either
+    // way one import of the cache, and none of the source.
+    const struct {
+        const char* what;
+        std::string cache;
+        int nCacheFormat;
+    } cases[] = {
+        {"a dump cut short", "ASSIMP.binary-dump.\x01\x02", CLm3dModelScene::kFormatAssbin},
+        {"not a model at all", "not a model at all", CLm3dModelScene::kFormatFbx},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTempFolder dir("fbxdata-bad-cache");
+        WriteText(dir.Path() / "m.fbx", FbxText({}));
+        WriteText(dir.Path() / "m.fbx.bin.fbx", c.cache);
+        CFBXData data(nullptr);
+        const int nFbx = Imports(CLm3dModelScene::kFormatFbx), nDump = Imports(CLm3dModelScene::kFormatAssbin);
+        EXPECT_EQ(data.Load(Wide(dir.Path() / "m.fbx").c_str()), 0);
+        EXPECT_EQ(Imports(CLm3dModelScene::kFormatFbx) + Imports(CLm3dModelScene::kFormatAssbin), nFbx + nDump + 1);
+        EXPECT_EQ(Imports(c.nCacheFormat), (c.nCacheFormat == CLm3dModelScene::kFormatFbx ? nFbx : nDump) + 1);
+        EXPECT_TRUE(data.GetPath().IsEmpty());
+        EXPECT_TRUE(data.GetFullPath().IsEmpty());
+        EXPECT_EQ(data.GetTextureNum(), 0);
+    }
 }
 
 TEST(FBXData, AFolderTheCacheCannotGoIntoStillLoads)

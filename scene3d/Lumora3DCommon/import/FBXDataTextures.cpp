@@ -72,7 +72,7 @@ int CFBXData::makeTextureTable(const CString& strModelFolder)
                 if (!bNew) continue;
                 FBX_TEXTURE_ENTRY& e = m_textures.emplace_back();
                 const std::u16string name = kw::Utf8ToUtf16(ref.strPath);
-                if (name.empty() || name.size() > kMaxTextureName) continue;
+                if (name.empty() || name.size() > kMaxTextureName || ref.bMayBeCut) continue;
                 const bool bAbsolute = !PathIsRelativeW(name.c_str()) || name[0] == u'/';
                 CString candidates[3];
                 int nCandidates = 0;

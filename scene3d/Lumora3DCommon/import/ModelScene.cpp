@@ -690,6 +690,7 @@ bool CLm3dModelScene::GetMaterialTexture(int nMaterial, int nSlot, int nIndex, L
     unsigned uv = 0;
     if (p->GetTexture(type, static_cast<unsigned>(nIndex), &path, nullptr, &uv) != AI_SUCCESS) return false;
     ref.strPath = path.C_Str();
+    ref.bMayBeCut = path.length >= MAXLEN - 1;
     ref.nUvChannel = uv < AI_MAX_NUMBER_OF_TEXTURECOORDS ? static_cast<int>(uv) : 0;
     return true;
 }

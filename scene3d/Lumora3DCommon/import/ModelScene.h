@@ -49,6 +49,9 @@ struct LM3D_MODEL_AXES {
 struct LM3D_MODEL_TEXTURE_REF {
     std::string strPath;                // as the file names it, UTF-8
     int nUvChannel = 0;                 // the mesh UV channel it maps with
+    // The name filled Assimp's whole string (1,023 bytes), so it may have
+    // been cut to the name of some other file.
+    bool bMayBeCut = false;
 };
 
 struct LM3D_MODEL_CAMERA {
