@@ -155,3 +155,13 @@ TEST(FBXData, MissingFileAndTheFixedAnswers)
     ASSERT_EQ(data.Load(Wide(dir.Path() / "m.dae").c_str()), 1);
     EXPECT_EQ(data.GetDisplayListUsers(), 0);
 }
+
+TEST(FBXData, AHostileModelLoadsNothing)
+{
+    CTempFolder dir("fbxdata-hostile");
+    WriteText(dir.Path() / "h.dae", ColladaText({.strIndices = "0 1 2 9"}));
+    CFBXData data(nullptr);
+    EXPECT_EQ(data.Load(Wide(dir.Path() / "h.dae").c_str()), 0);
+    EXPECT_TRUE(data.GetPath().IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "h.dae.bin.fbx"));
+}

@@ -40,15 +40,22 @@ TEST(FBXDataTextures, EachFileIsLookedForAtThreePlaces)
         std::string text;
         std::string file;               // made below the folder, empty: none
         std::string found;              // the entry's file below the folder, empty: empty path
+        std::u16string uvSet;           // COLLADA's UV sets come without names
     } cases[] = {
-        {"its own absolute name", "own.dae", ColladaText({.strTexture = abs}), "abs/wood.tga", "abs/wood.tga"},
+        {"its own absolute name", "own.dae", ColladaText({.strTexture = abs}), "abs/wood.tga", "abs/wood.tga", u""},
         {"relative name below the model's folder", "rel.fbx",
          FbxText({.strTexture = kOtherMachine}, 1, 2, 1, 1.0,
-                 {{"RelativeFilename: \"" + kOtherMachine + "\"", "RelativeFilename: \"sub\\wood.tga\""}}),
-         "sub/wood.tga", "sub/wood.tga"},
-        {"bare name in the model's folder", "bare.dae", ColladaText({.strTexture = kOtherMachine}), "wood.tga", "wood.tga"},
-        {"nowhere: the last place stays", "none.dae", ColladaText({.strTexture = "C:/other/machine/tex/none.tga"}), "", "none.tga"},
-        {"a name too long to hold", "long.dae", ColladaText({.strTexture = std::string(1100, 'a') + ".tga"}), "", ""},
+                 {{"RelativeFilename: \"" + kOtherMachine + "\"", "RelativeFilename: \"sub\\wood.tga\""},
+                  {"LayerElementUV: 0 {\n\t\t\tVersion: 101\n\t\t\tName: \"\"",
+                   "LayerElementUV: 0 {\n\t\t\tVersion: 101\n\t\t\tName: \"UVMap\""}}),
+         "sub/wood.tga", "sub/wood.tga", u"UVMap"},
+        {"bare name in the model's folder", "bare.dae", ColladaText({.strTexture = kOtherMachine}), "wood.tga", "wood.tga", u""},
+        {"nowhere: the last place stays", "none.fbx",
+         FbxText({.strTexture = "C:/other/machine/tex/none.tga"}, 1, 2, 1, 1.0,
+                 {{"LayerElementUV: 0 {\n\t\t\tVersion: 101\n\t\t\tName: \"\"",
+                   "LayerElementUV: 0 {\n\t\t\tVersion: 101\n\t\t\tName: \"UVMap\""}}),
+         "", "none.tga", u""},
+        {"a name too long to hold", "long.dae", ColladaText({.strTexture = std::string(1100, 'a') + ".tga"}), "", "", u""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -62,6 +69,7 @@ TEST(FBXDataTextures, EachFileIsLookedForAtThreePlaces)
         ASSERT_NE(e, nullptr);
         const std::filesystem::path base = c.file.rfind("abs/", 0) == 0 ? dir.Path() : sub.Path();
         EXPECT_EQ(kw::Utf16ToUtf8(e->strFile.str()), c.found.empty() ? std::string() : (base / c.found).string());
+        EXPECT_EQ(e->strUvSet.str(), c.uvSet);
         EXPECT_EQ(data.GetMaterialTextureEntry(0, CLm3dModelScene::kSlotDiffuse), 0);
         EXPECT_EQ(data.GetMaterialTextureEntry(0, CLm3dModelScene::kSlotSpecular), -1);
         EXPECT_EQ(data.GetMaterialTextureEntry(1, CLm3dModelScene::kSlotDiffuse), -1);
