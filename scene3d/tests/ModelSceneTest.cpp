@@ -201,6 +201,24 @@ TEST(ModelScene, HostileInputLoadsNothing)
         EXPECT_EQ(scene.GetNodeCount(), 0);
         EXPECT_EQ(scene.GetMeshCount(), 0);
     }
+    // A dump whose header says compressed or shortened is refused, the
+    // same dump read as it was written.
+    CLm3dModelScene source;
+    ASSERT_TRUE(Import(source, ColladaText({}), CLm3dModelScene::kFormatCollada));
+    std::vector<uint8_t> dump;
+    ASSERT_TRUE(source.ExportBinary(dump));
+    const struct {
+        const char* what;
+        size_t at;
+        bool bLoads;
+    } flags[] = {{"plain", 0, true}, {"shortened", 60, false}, {"compressed", 62, false}};
+    for (const auto& f : flags) {
+        SCOPED_TRACE(f.what);
+        std::vector<uint8_t> bytes = dump;
+        if (f.at) bytes[f.at] = 1;
+        CLm3dModelScene cache;
+        EXPECT_EQ(cache.ImportMemory(bytes.data(), bytes.size(), CLm3dModelScene::kFormatAssbin), f.bLoads);
+    }
     // The size bound is checked before a byte is read: the buffer behind
     // this size is never touched.
     CLm3dModelScene scene;

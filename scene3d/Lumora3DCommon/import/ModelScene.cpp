@@ -33,6 +33,21 @@ using Guard = std::lock_guard<CCriticalSection>;
 std::atomic<int> s_nImports[4];
 
 constexpr char kAssbinMagic[] = "ASSIMP.binary-dump";
+// The dump's header: 44 bytes of magic and date, four version words, the
+// "shortened" and "compressed" flags, then names and a reserve.
+constexpr size_t kAssbinHeader = 512, kAssbinShortened = 60, kAssbinCompressed = 62;
+
+// A compressed dump names its unpacked size, so a small file could make
+// the reader allocate gigabytes; a shortened one holds no geometry. The
+// cache writer makes neither, so both are refused before Assimp reads.
+bool IsPlainAssbin(const uint8_t* p, size_t cb)
+{
+    if (cb < kAssbinHeader) return false;
+    uint16_t shortened, compressed;
+    std::memcpy(&shortened, p + kAssbinShortened, sizeof shortened);
+    std::memcpy(&compressed, p + kAssbinCompressed, sizeof compressed);
+    return shortened == 0 && compressed == 0;
+}
 
 const char* HintOf(int nFormat)
 {
@@ -301,6 +316,7 @@ bool CLm3dModelScene::ImportMemory(const void* pData, size_t cbData, int nFormat
     if (!pszHint) return false;
     ++s_nImports[nFormat];
     if (!pData || cbData == 0 || cbData > kMaxModelBytes) return false;
+    if (nFormat == kFormatAssbin && !IsPlainAssbin(static_cast<const uint8_t*>(pData), cbData)) return false;
     try {
         Assimp::Importer importer;
         // Pivots as helper nodes would give the tree nodes the file does

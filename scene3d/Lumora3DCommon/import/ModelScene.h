@@ -8,7 +8,9 @@
 // lock across them (it is re-entrant).
 //
 // Model files are outside input. An import refuses more than
-// kMaxModelBytes before Assimp sees a byte, asks Assimp to validate the
+// kMaxModelBytes, and a binary dump that is compressed (it would name its
+// own unpacked size) or shortened, before Assimp sees a byte; it asks
+// Assimp to validate the
 // scene it built (indices against their arrays among other things), and
 // every index read out through this class is checked again against the
 // array it selects: a bad index reads as absent (-1, false, zeros).
