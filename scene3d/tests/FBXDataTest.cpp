@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
+#include <thread>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +36,17 @@ void ExpectBox(CFBXData& model, const float lo[3], const float hi[3])
 }
 
 int Imports(int nFormat) { return Lm3dModelImportCountForTest(nFormat); }
+
+std::atomic<int> s_nInside {0};
+std::atomic<int> s_nMostInside {0};
+std::atomic<int> s_nOutsideLock {0};
+void CountInside(int bEnter)
+{
+    if (!Lm3dFbxLock().HeldByMe()) ++s_nOutsideLock;
+    const int n = bEnter ? ++s_nInside : s_nInside--;
+    int nMost = s_nMostInside;
+    while (n > nMost && !s_nMostInside.compare_exchange_weak(nMost, n)) {}
+}
 
 } // namespace
 
@@ -164,4 +179,34 @@ TEST(FBXData, AHostileModelLoadsNothing)
     EXPECT_EQ(data.Load(Wide(dir.Path() / "h.dae").c_str()), 0);
     EXPECT_TRUE(data.GetPath().IsEmpty());
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "h.dae.bin.fbx"));
+}
+
+TEST(FBXData, LoadsOfManyThreadsTakeTurnsInAssimp)
+{
+    constexpr int kThreads = 4, kLoads = 5;
+    CTempFolder dir("fbxdata-threads");
+    for (int t = 0; t < kThreads; ++t) WriteText(dir.Path() / std::to_string(t) / "m.dae", ColladaText({.bAnimated = true}));
+    Lm3dSetModelProbeForTest(&CountInside);
+    std::latch start(kThreads);
+    std::atomic<int> nLoaded {0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const std::u16string path = Wide(dir.Path() / std::to_string(t) / "m.dae");
+            const std::filesystem::path cache = dir.Path() / std::to_string(t) / "m.dae.bin.fbx";
+            CFBXData data(nullptr);
+            start.arrive_and_wait();
+            for (int i = 0; i < kLoads; ++i) {
+                // Every other load converts and writes the cache again.
+                if (i % 2 == 0) std::filesystem::remove(cache);
+                nLoaded += data.Load(path.c_str());
+                data.Release();
+            }
+        });
+    for (auto& t : threads) t.join();
+    Lm3dSetModelProbeForTest(nullptr);
+    EXPECT_EQ(nLoaded, kThreads * kLoads);
+    EXPECT_EQ(s_nMostInside, 1);
+    EXPECT_EQ(s_nInside, 0);
+    EXPECT_EQ(s_nOutsideLock, 0);
 }

@@ -31,6 +31,13 @@ namespace {
 using Guard = std::lock_guard<CCriticalSection>;
 
 std::atomic<int> s_nImports[4];
+std::atomic<void (*)(int)> s_pfnProbe {nullptr};
+
+// Around every stretch of Assimp's own work.
+struct CProbe {
+    CProbe() { if (auto pfn = s_pfnProbe.load()) pfn(1); }
+    ~CProbe() { if (auto pfn = s_pfnProbe.load()) pfn(0); }
+};
 
 constexpr char kAssbinMagic[] = "ASSIMP.binary-dump";
 // The dump's header: 44 bytes of magic and date, four version words, the
@@ -318,6 +325,7 @@ bool CLm3dModelScene::ImportMemory(const void* pData, size_t cbData, int nFormat
     if (!pData || cbData == 0 || cbData > kMaxModelBytes) return false;
     if (nFormat == kFormatAssbin && !IsPlainAssbin(static_cast<const uint8_t*>(pData), cbData)) return false;
     try {
+        CProbe probe;
         Assimp::Importer importer;
         // Pivots as helper nodes would give the tree nodes the file does
         // not have.
@@ -421,6 +429,7 @@ bool CLm3dModelScene::ExportBinary(std::vector<uint8_t>& bytes) const
     bytes.clear();
     if (!m_pImpl->pScene) return false;
     try {
+        CProbe probe;
         Assimp::Exporter exporter;
         const aiExportDataBlob* pBlob = exporter.ExportToBlob(m_pImpl->pScene.get(), "assbin");
         if (!pBlob || !pBlob->data || pBlob->size == 0) return false;
@@ -778,6 +787,8 @@ int Lm3dModelImportCountForTest(int nFormat)
 {
     return nFormat >= 0 && nFormat < 4 ? s_nImports[nFormat].load() : 0;
 }
+
+void Lm3dSetModelProbeForTest(void (*pfnProbe)(int bEnter)) { s_pfnProbe = pfnProbe; }
 
 bool Lm3dExportModelForTest(const CLm3dModelScene& scene, const char* pszFormatId, const std::string& strLocalPath)
 {

@@ -172,6 +172,9 @@ private:
 // Tests: the imports asked for per format since the process started
 // (refused and failed ones included).
 int Lm3dModelImportCountForTest(int nFormat);
+// Tests: called with 1 as an import or export starts Assimp's work and
+// with 0 as it ends (null: nothing called).
+void Lm3dSetModelProbeForTest(void (*pfnProbe)(int bEnter));
 // Tests: the scene written by one of Assimp's exporters ("fbxa",
 // "collada", "assbin") to a local path.
 bool Lm3dExportModelForTest(const CLm3dModelScene& scene, const char* pszFormatId, const std::string& strLocalPath);
