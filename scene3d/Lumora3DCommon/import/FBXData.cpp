@@ -96,9 +96,11 @@ int CFBXData::Load(const char16_t* pszPath)
         if (!m_pScene) m_pScene = std::make_unique<CLm3dModelScene>();
         m_strPath = strPath;
         m_strFullPath = CString(kw::Utf8ToUtf16(strLocal));
+        m_textureLock.acquire();
         m_textures.clear();
         m_nTextureCount = 0;
         m_materialTextures.clear();
+        m_textureLock.release();
 
         const std::string strCache = CachePathOf(strLocal);
         if (HasCache()) {

@@ -410,10 +410,17 @@ bool CLm3dModelScene::ConvertToYUpCentimetres()
     } else {
         // Rows: the file's right, up and front vectors, so that they become
         // +X, +Y and +Z; a left-handed file gets the mirror it needs.
-        const LM3D_MODEL_AXES& a = d.axes;
+        LM3D_MODEL_AXES a = d.axes;
+        // Settings that name one axis twice, or a unit that is no size,
+        // would flatten or blow up the model: such a part is left as it is.
+        const bool bAxesValid = a.nUpAxis >= 0 && a.nUpAxis <= 2 && a.nFrontAxis >= 0 && a.nFrontAxis <= 2
+                                && a.nCoordAxis >= 0 && a.nCoordAxis <= 2 && a.nUpAxis != a.nFrontAxis
+                                && a.nUpAxis != a.nCoordAxis && a.nFrontAxis != a.nCoordAxis;
+        if (!bAxesValid) a = LM3D_MODEL_AXES {.dUnitScaleFactor = a.dUnitScaleFactor};
         const aiVector3D right = Axis(a.nCoordAxis, a.nCoordAxisSign), up = Axis(a.nUpAxis, a.nUpAxisSign),
                          front = Axis(a.nFrontAxis, a.nFrontAxisSign);
-        const float s = static_cast<float>(a.dUnitScaleFactor > 0 ? a.dUnitScaleFactor : 1.0);
+        const bool bUnitValid = std::isfinite(a.dUnitScaleFactor) && a.dUnitScaleFactor > 0;
+        const float s = static_cast<float>(bUnitValid ? a.dUnitScaleFactor : 1.0);
         m = aiMatrix4x4(right.x * s, right.y * s, right.z * s, 0, up.x * s, up.y * s, up.z * s, 0, front.x * s,
                         front.y * s, front.z * s, 0, 0, 0, 0, 1);
         if (m.IsIdentity()) return false;
