@@ -61,7 +61,7 @@ TEST(ModelScene, ConvertsOnceToYUpCentimetres)
         {"COLLADA Y up, metres", ColladaText(yUpMetres), CLm3dModelScene::kFormatCollada, true, 1, 100, {{0, 0, 0}, {100, 200, 300}}},
         {"COLLADA Y up, centimetres", ColladaText(yUpCm), CLm3dModelScene::kFormatCollada, false, 1, 1, {{0, 0, 0}, {1, 2, 3}}},
         {"FBX Z up, front -Y, metres", FbxText(yUpCm, 2, 1, -1, 100), CLm3dModelScene::kFormatFbx, true, 2, 100, {{0, 0, -200}, {100, 300, 0}}},
-        {"FBX as Maya writes it", FbxText(yUpCm), CLm3dModelScene::kFormatFbx, false, 1, 1, {{0, 0, 0}, {1, 2, 3}}},
+        {"FBX Y up in centimetres", FbxText(yUpCm), CLm3dModelScene::kFormatFbx, false, 1, 1, {{0, 0, 0}, {1, 2, 3}}},
         // Up and front both Z: the axes are left alone, the unit still applies.
         {"FBX naming one axis twice", FbxText(yUpCm, 2, 2, 1, 100), CLm3dModelScene::kFormatFbx, true, 2, 100, {{0, 0, 0}, {100, 200, 300}}},
     };
