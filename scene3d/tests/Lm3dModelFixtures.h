@@ -20,6 +20,7 @@ struct CColladaQuad {
     std::string strTexture;             // image init_from, empty: untextured
     bool bAnimated = false;             // the node moves 10 units along x in 2 s
     std::string strIndices = "0 1 2 3"; // the quad's vertex indices
+    bool bCameraAndLight = false;       // nodes "cam" (perspective) and "lamp" (spot) beside the quad
 };
 
 inline std::string ColladaText(const CColladaQuad& q)
@@ -55,7 +56,14 @@ inline std::string ColladaText(const CColladaQuad& q)
 <sampler id="as"><input semantic="INPUT" source="#at"/><input semantic="OUTPUT" source="#av"/><input semantic="INTERPOLATION" source="#ai"/></sampler>
 <channel source="#as" target="n/location.X"/></animation></library_animations>
 )";
-    s += R"(<library_visual_scenes><visual_scene id="s"><node id="n" name="n"><translate sid="location">0 0 0</translate>
+    if (q.bCameraAndLight)
+        s += R"(<library_cameras><camera id="cam" name="cam"><optics><technique_common><perspective><yfov>40</yfov><aspect_ratio>1.7777778</aspect_ratio><znear>2</znear><zfar>500</zfar></perspective></technique_common></optics></camera></library_cameras>
+<library_lights><light id="lamp" name="lamp"><technique_common><spot><color>1 0.5 0.25</color><falloff_angle>60</falloff_angle><falloff_exponent>0</falloff_exponent></spot></technique_common></light></library_lights>
+)";
+    s += R"(<library_visual_scenes><visual_scene id="s">)";
+    if (q.bCameraAndLight)
+        s += R"(<node id="cam" name="cam"><translate>0 0 10</translate><instance_camera url="#cam"/></node><node id="lamp" name="lamp"><instance_light url="#lamp"/></node>)";
+    s += R"(<node id="n" name="n"><translate sid="location">0 0 0</translate>
 <instance_geometry url="#g"><bind_material><technique_common><instance_material symbol="mat" target="#m"><bind_vertex_input semantic="UVMap" input_semantic="TEXCOORD" input_set="0"/></instance_material></technique_common></bind_material></instance_geometry></node></visual_scene></library_visual_scenes>
 <scene><instance_visual_scene url="#s"/></scene>
 </COLLADA>

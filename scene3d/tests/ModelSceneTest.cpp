@@ -226,3 +226,48 @@ TEST(ModelScene, HostileInputLoadsNothing)
     CLm3dModelScene scene;
     EXPECT_FALSE(scene.ImportMemory(beyond.data(), CLm3dModelScene::kMaxModelBytes + 1, CLm3dModelScene::kFormatCollada));
 }
+
+TEST(ModelScene, CamerasAndLightsBelongToTheirNodes)
+{
+    CLm3dModelScene scene;
+    ASSERT_TRUE(Import(scene, ColladaText({.bCameraAndLight = true}), CLm3dModelScene::kFormatCollada));
+    int nCameraNode = -1, nLightNode = -1, nMeshNode = -1;
+    for (int n = 0; n < scene.GetNodeCount(); ++n) {
+        if (scene.GetNodeCamera(n) >= 0) nCameraNode = n;
+        if (scene.GetNodeLight(n) >= 0) nLightNode = n;
+        if (scene.GetNodeMeshCount(n) > 0) nMeshNode = n;
+    }
+    ASSERT_GE(nCameraNode, 0);
+    ASSERT_GE(nLightNode, 0);
+    EXPECT_EQ(scene.GetNodeName(nCameraNode), "cam");
+    EXPECT_EQ(scene.GetNodeName(nLightNode), "lamp");
+    EXPECT_EQ(scene.GetNodeCamera(nMeshNode), -1);
+    EXPECT_EQ(scene.GetNodeLight(nMeshNode), -1);
+    // Children of the root, in the file's order.
+    EXPECT_EQ(scene.GetNodeParent(nCameraNode), 0);
+    ASSERT_EQ(scene.GetNodeChildCount(0), 3);
+    EXPECT_EQ(scene.GetNodeChild(0, 0), nCameraNode);
+    EXPECT_EQ(scene.GetNodeChild(0, 2), nMeshNode);
+
+    LM3D_MODEL_CAMERA camera;
+    ASSERT_TRUE(scene.GetCamera(scene.GetNodeCamera(nCameraNode), camera));
+    EXPECT_EQ(camera.fNear, 2.f);
+    EXPECT_EQ(camera.fFar, 500.f);
+    EXPECT_EQ(camera.fOrthographicWidth, 0.f);
+    float m[16];
+    ASSERT_TRUE(scene.GetNodeRestMatrix(nCameraNode, false, m));
+    EXPECT_EQ(m[14], 10.f);             // translation in GL elements 12 to 14
+    // Globally through the root, which holds the file's unit (centimetres
+    // as metres) until the conversion.
+    ASSERT_TRUE(scene.GetNodeRestMatrix(nCameraNode, true, m));
+    EXPECT_NEAR(m[14], 0.1f, 1e-6);
+
+    LM3D_MODEL_LIGHT light;
+    ASSERT_TRUE(scene.GetLight(scene.GetNodeLight(nLightNode), light));
+    EXPECT_EQ(light.nLightType, 2);
+    EXPECT_NEAR(light.colour[1], 0.5f, 1e-6);
+    EXPECT_GT(light.fOuterAngle, 1.f);  // degrees, not radians
+    EXPECT_LE(light.fOuterAngle, 180.f);
+    EXPECT_FALSE(scene.GetLight(1, light));
+    EXPECT_FALSE(scene.GetCamera(-1, camera));
+}
