@@ -2,8 +2,8 @@
 // kind (mod 3: COLLADA, FBX, Assimp's binary dump), the rest is the file.
 // A source goes to the helper program, which reads it through the memory
 // path, converts it and hands back its dump (Debian's Assimp aborts at
-// some malformed sources, which ends only the helper); a dump is read in
-// this process, as a cache is. Whatever imports is read through every
+// some malformed sources, which ends only the helper); a dump is checked
+// by the helper and then read in this process, as a cache is. Whatever imports is read through every
 // accessor (a face index beyond its mesh's vertices is a finding),
 // converted, dumped and read back as a cache.
 
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     const int nFormat = s_formats[pData[0] % 3];
     CLm3dModelScene scene;
     if (nFormat == CLm3dModelScene::kFormatAssbin) {
-        if (!scene.ImportMemory(pData + 1, cb - 1, nFormat)) return 0;
+        if (!scene.ImportCacheContained(std::vector<char>(pData + 1, pData + cb))) return 0;
     } else {
         const std::string path = kwfuzz::WriteInput(nFormat == CLm3dModelScene::kFormatCollada ? "m.dae" : "m.fbx",
                                                     pData + 1, cb - 1);

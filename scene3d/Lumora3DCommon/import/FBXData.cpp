@@ -107,15 +107,8 @@ int CFBXData::Load(const char16_t* pszPath)
             // The cache holds the converted scene; no conversion follows,
             // and a cache that does not read fails the load (the source is
             // not tried in its place).
-            // Read here: the cache is Assimp's own dump (checked for the
-            // forms that would let it name its own size) and within the
-            // byte bound, and a child would cost the warm load more than
-            // the cache saves.
             std::vector<char> bytes;
-            nResult = ReadCache(strCache, bytes)
-                          && m_pScene->ImportMemory(bytes.data(), bytes.size(),
-                                                    CLm3dModelScene::CacheFormatOf(bytes.data(), bytes.size()))
-                          ? 1 : 0;
+            nResult = ReadCache(strCache, bytes) && m_pScene->ImportCacheContained(bytes) ? 1 : 0;
         } else {
             // The source through the child, which converts it; its dump is
             // the cache.

@@ -1,4 +1,4 @@
-// Lumora3DModelImport FILE FORMAT CONVERT: reads one model file for the 3D
+// Lumora3DModelImport FILE FORMAT CONVERT [check]: reads one model file for the 3D
 // library in a process of its own and writes the binary dump of its scene
 // to standard output (see CLm3dModelScene::ImportFileContained). Exit code
 // 0 when the dump is written.
@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) return 1;
-    return Lm3dModelImportMain(argv[1], std::atoi(argv[2]), argv[3][0] == '1', 1);
+    // A fifth argument "check": only whether the file imports.
+    if (argc != 4 && argc != 5) return 1;
+    return Lm3dModelImportMain(argv[1], std::atoi(argv[2]), argv[3][0] == '1', argc == 5 ? -1 : 1);
 }

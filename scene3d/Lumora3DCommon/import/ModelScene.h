@@ -108,6 +108,10 @@ public:
     // the child fails, passes a bound, or its dump does not read.
     bool ImportFileContained(const std::string& strLocalPath, int nFormat, bool bConvert,
                              std::vector<uint8_t>* pDump = nullptr);
+    // A cache's bytes, read first by the helper (which only checks that
+    // they import, as Assimp's dump reader may crash or allocate what a
+    // corrupt file declares) and then here, as the cache rule reads them.
+    bool ImportCacheContained(const std::vector<char>& bytes);
     void Clear();
     bool IsLoaded() const;
     int GetFormat() const;              // of the last successful import
@@ -182,9 +186,9 @@ private:
     std::unique_ptr<CImpl> m_pImpl;
 };
 
-// The helper program's work: the file at pszPath read as nFormat,
-// converted when bConvert, its dump written to the descriptor; the exit
-// code (0 done).
+// The helper program's work: the file at pszPath ("-": standard input)
+// read as nFormat, converted when bConvert, its dump written to the
+// descriptor (below 0: only checked); the exit code (0 done).
 int Lm3dModelImportMain(const char* pszPath, int nFormat, bool bConvert, int hOutput);
 // Tests: the imports asked for per format since the process started
 // (refused and failed ones included; a contained read counts as the kind
