@@ -36,6 +36,7 @@
 #include "engine/scenestore/CashCollection.h"
 #include "datareaders/tests/XlsxTestWorkbook.h"
 #include "scene3d/tests/PsdGenerator.h"
+#include "scene3d/tests/Lm3dModelFixtures.h"
 #include "fuzz/FuzzSupport.h"
 #include "tools/CptGraphCreate/CptGraphCreateDoc.h"
 #include "tools/CptGraphCreate/tests/ChartTemplateObjects.h"
@@ -1098,6 +1099,25 @@ void ProgrammeSeeds()
 }
 #endif
 
+// Models as their writers lay them out: COLLADA text (textured, animated
+// Z up in metres, and one face naming a vertex the mesh lacks), Assimp's
+// ASCII FBX and the binary dump the model cache holds. The selector byte
+// picks the kind: 0 COLLADA, 1 FBX, 2 the dump.
+void ModelSeeds()
+{
+    using namespace lm3dtest;
+    PutText("lm3d_model", "collada_textured", ColladaText({.strTexture = "C:/other/machine/tex/wood.tga"}), 0);
+    const std::string animated = ColladaText({.strUpAxis = "Z_UP", .strMeter = "1", .bAnimated = true});
+    PutText("lm3d_model", "collada_animated_z_up", animated, 0);
+    PutText("lm3d_model", "collada_face_beyond_vertices", ColladaText({.strIndices = "0 1 2 9"}), 0);
+    PutText("lm3d_model", "fbx_ascii_z_up_metres", FbxText({}, 2, 1, -1, 100), 1);
+    CLm3dModelScene scene;
+    std::vector<uint8_t> dump;
+    if (scene.ImportMemory(animated.data(), animated.size(), CLm3dModelScene::kFormatCollada)
+        && scene.ConvertToYUpCentimetres() && scene.ExportBinary(dump))
+        Put("lm3d_model", "model_cache_dump", dump, 2);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1126,6 +1146,7 @@ int main(int argc, char** argv)
     TextureSourceSeeds();
     SurfaceRecordSeeds();
     PsdSeeds();
+    ModelSeeds();
 #ifdef KW_SEEDS_PROGRAMME
     ProgrammeSeeds();
 #endif

@@ -1,0 +1,70 @@
+#include "scene3d/Lumora3DCommon/import/ColladaPool.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/CString.h"
+#include "platform/CodePage.h"
+#include "scene3d/Lumora3DCommon/import/FBXData.h"
+
+namespace {
+
+bool IsFile(const std::string& strLocal)
+{
+    std::error_code ec;
+    return !strLocal.empty() && std::filesystem::is_regular_file(strLocal, ec);
+}
+
+bool IsLoaded(CImportData* p) { return p && !p->GetPath().IsEmpty(); }
+
+} // namespace
+
+CColladaPool::CColladaPool(CGetErrorRecoder* pErrorOwner)
+    : m_ppSlots(std::make_unique<CImportData*[]>(kSlots)), m_pErrorOwner(pErrorOwner)
+{
+}
+
+CColladaPool::~CColladaPool()
+{
+    for (int i = 0; i < kSlots; ++i) {
+        if (!m_ppSlots[i]) continue;
+        m_ppSlots[i]->Release();
+        delete m_ppSlots[i];
+        m_ppSlots[i] = nullptr;
+    }
+}
+
+CImportData* CColladaPool::Find(const char16_t* pszPath)
+{
+    const std::string strLocal = Lm3dModelLocalPath(CString(pszPath ? pszPath : u""));
+    if (!IsFile(strLocal)) return nullptr;
+    const CString strFull(kw::Utf8ToUtf16(strLocal));
+    for (int i = 0; i < kSlots; ++i)
+        if (IsLoaded(m_ppSlots[i]) && m_ppSlots[i]->GetFullPath().CompareNoCase(strFull.GetString()) == 0) return m_ppSlots[i];
+    return nullptr;
+}
+
+int CColladaPool::Load(const char16_t* pszPath)
+{
+    const CString strPath(pszPath ? pszPath : u"");
+    if (!IsFile(Lm3dModelLocalPath(strPath))) return 0;
+    if (strPath.GetLength() < 4) return 0;
+    const CString strExt = strPath.Right(4);
+    if (strExt.CompareNoCase(u".dae") != 0 && strExt.CompareNoCase(u".fbx") != 0) return 0;
+    for (int i = 0; i < kSlots; ++i)
+        if (IsLoaded(m_ppSlots[i]) && m_ppSlots[i]->GetPath() == strPath) return 1;
+    for (int i = 0; i < kSlots; ++i) {
+        if (IsLoaded(m_ppSlots[i])) continue;
+        if (!m_ppSlots[i]) {
+            m_ppSlots[i] = new CFBXData(m_pErrorOwner);
+            m_ppSlots[i]->SetCacheModeRef(&m_nCacheMode);
+        }
+        return m_ppSlots[i]->Load(strPath.GetString());
+    }
+    return 0;
+}
+
+CImportData* CColladaPool::SlotForTest(int nSlot) const
+{
+    return nSlot >= 0 && nSlot < kSlots ? m_ppSlots[nSlot] : nullptr;
+}

@@ -1,0 +1,273 @@
+// The model facade over Assimp: COLLADA and FBX read as their writers lay
+// them out (the COLLADA text of the test, Assimp's own ASCII FBX writer),
+// the axes and unit each file states, the one conversion to Y up in
+// centimetres, the binary dump that serves as the model cache, the
+// material properties by FBX name, animation, and hostile input.
+#include "scene3d/Lumora3DCommon/import/ModelScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "scene3d/tests/Lm3dModelFixtures.h"
+
+using namespace lm3dtest;
+
+namespace {
+
+struct CBox {
+    float lo[3], hi[3];
+};
+
+CBox BoxOf(const CLm3dModelScene& scene)
+{
+    CBox b {};
+    EXPECT_TRUE(scene.GetSceneBox(b.lo, b.hi));
+    return b;
+}
+
+void ExpectBox(const CBox& b, const CBox& want)
+{
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(b.lo[k], want.lo[k], 1e-3) << "axis " << k;
+        EXPECT_NEAR(b.hi[k], want.hi[k], 1e-3) << "axis " << k;
+    }
+}
+
+bool Import(CLm3dModelScene& scene, const std::string& text, int nFormat)
+{
+    return scene.ImportMemory(text.data(), text.size(), nFormat);
+}
+
+} // namespace
+
+TEST(ModelScene, ConvertsOnceToYUpCentimetres)
+{
+    // The quad spans x 0..1, y 0..2, z 0..3 in file units.
+    const CColladaQuad zUpMetres {.strUpAxis = "Z_UP", .strMeter = "1"};
+    const CColladaQuad yUpMetres {.strUpAxis = "Y_UP", .strMeter = "1"};
+    const CColladaQuad yUpCm {.strUpAxis = "Y_UP", .strMeter = "0.01"};
+    const struct {
+        const char* what;
+        std::string text;
+        int nFormat;
+        bool bConverts;
+        int nUpAxis;
+        double dUnit;
+        CBox box;
+    } cases[] = {
+        {"COLLADA Z up, metres", ColladaText(zUpMetres), CLm3dModelScene::kFormatCollada, true, 2, 100, {{0, 0, -200}, {100, 300, 0}}},
+        {"COLLADA Y up, metres", ColladaText(yUpMetres), CLm3dModelScene::kFormatCollada, true, 1, 100, {{0, 0, 0}, {100, 200, 300}}},
+        {"COLLADA Y up, centimetres", ColladaText(yUpCm), CLm3dModelScene::kFormatCollada, false, 1, 1, {{0, 0, 0}, {1, 2, 3}}},
+        {"FBX Z up, front -Y, metres", FbxText(yUpCm, 2, 1, -1, 100), CLm3dModelScene::kFormatFbx, true, 2, 100, {{0, 0, -200}, {100, 300, 0}}},
+        {"FBX Y up in centimetres", FbxText(yUpCm), CLm3dModelScene::kFormatFbx, false, 1, 1, {{0, 0, 0}, {1, 2, 3}}},
+        // Up and front both Z: the axes are left alone, the unit still applies.
+        {"FBX naming one axis twice", FbxText(yUpCm, 2, 2, 1, 100), CLm3dModelScene::kFormatFbx, true, 2, 100, {{0, 0, 0}, {100, 200, 300}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.text.empty());
+        CLm3dModelScene scene;
+        ASSERT_TRUE(Import(scene, c.text, c.nFormat));
+        const LM3D_MODEL_AXES axes = scene.GetAxes();
+        EXPECT_EQ(axes.nUpAxis, c.nUpAxis);
+        EXPECT_NEAR(axes.dUnitScaleFactor, c.dUnit, 1e-4);
+        EXPECT_EQ(scene.ConvertToYUpCentimetres(), c.bConverts);
+        ExpectBox(BoxOf(scene), c.box);
+        // Once only.
+        EXPECT_FALSE(scene.ConvertToYUpCentimetres());
+        ExpectBox(BoxOf(scene), c.box);
+        // Triangulated: the quad is two triangles.
+        std::vector<int> counts, indices;
+        ASSERT_TRUE(scene.GetMeshFaces(0, counts, indices));
+        EXPECT_EQ(counts, (std::vector<int> {3, 3}));
+    }
+}
+
+TEST(ModelScene, BinaryDumpIsTheCacheFormAndReadsBackUnconverted)
+{
+    CLm3dModelScene scene;
+    ASSERT_TRUE(Import(scene, ColladaText({.strUpAxis = "Z_UP", .strMeter = "1", .bAnimated = true}), CLm3dModelScene::kFormatCollada));
+    ASSERT_TRUE(scene.ConvertToYUpCentimetres());
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(scene.ExportBinary(bytes));
+    EXPECT_EQ(CLm3dModelScene::CacheFormatOf(bytes.data(), bytes.size()), CLm3dModelScene::kFormatAssbin);
+    const char fbx[] = "Kaydara FBX Binary  ";
+    EXPECT_EQ(CLm3dModelScene::CacheFormatOf(fbx, sizeof fbx), CLm3dModelScene::kFormatFbx);
+    EXPECT_EQ(CLm3dModelScene::CacheFormatOf(bytes.data(), 5), CLm3dModelScene::kFormatFbx);
+
+    CLm3dModelScene cache;
+    ASSERT_TRUE(cache.ImportMemory(bytes.data(), bytes.size(), CLm3dModelScene::kFormatAssbin));
+    EXPECT_FALSE(cache.ConvertToYUpCentimetres());
+    ExpectBox(BoxOf(cache), BoxOf(scene));
+    // The animation survives the cache: 10 units (1000 cm) along x in 2 s.
+    ASSERT_EQ(cache.GetAnimationCount(), 1);
+    int nNode = -1;
+    for (int n = 0; n < cache.GetNodeCount(); ++n)
+        if (cache.GetNodeName(n) == "n") nNode = n;
+    ASSERT_GE(nNode, 0);
+    double start = -1, stop = -1;
+    ASSERT_TRUE(cache.GetNodeAnimationSpan(nNode, &start, &stop));
+    EXPECT_NEAR(start, 0.0, 1e-6);
+    EXPECT_NEAR(stop, 2.0, 1e-6);
+    float m0[16], m1[16];
+    ASSERT_TRUE(cache.GetNodeMatrixAt(nNode, 0.0, true, m0));
+    ASSERT_TRUE(cache.GetNodeMatrixAt(nNode, 1.0, true, m1));
+    EXPECT_NEAR(m1[12] - m0[12], 500.f, 1e-2);
+    EXPECT_FALSE(cache.GetNodeAnimationSpan(0, &start, &stop));
+}
+
+TEST(ModelScene, MaterialPropertiesByFbxName)
+{
+    const CColladaQuad quad;
+    const struct {
+        const char* what;
+        std::string text;
+        int nFormat;
+    } cases[] = {
+        {"COLLADA, standard keys", ColladaText(quad), CLm3dModelScene::kFormatCollada},
+        {"FBX", FbxText(quad), CLm3dModelScene::kFormatFbx},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLm3dModelScene scene;
+        ASSERT_TRUE(Import(scene, c.text, c.nFormat));
+        ASSERT_EQ(scene.GetMaterialCount(), 1);
+        ASSERT_EQ(scene.GetMeshMaterial(0), 0);
+        double v[4] {};
+        ASSERT_EQ(scene.GetMaterialProperty(0, "DiffuseColor", v, 4), 3);
+        EXPECT_NEAR(v[0], 0.8, 1e-6);
+        EXPECT_NEAR(v[1], 0.4, 1e-6);
+        EXPECT_NEAR(v[2], 0.2, 1e-6);
+        ASSERT_EQ(scene.GetMaterialProperty(0, "DiffuseFactor", v, 4), 1);
+        EXPECT_EQ(v[0], 1.0);
+        ASSERT_EQ(scene.GetMaterialProperty(0, "ShininessExponent", v, 4), 1);
+        EXPECT_NEAR(v[0], 10.0, 1e-6);
+        EXPECT_TRUE(scene.HasMaterialProperty(0, "TransparencyFactor"));
+        EXPECT_EQ(scene.GetMaterialProperty(0, "NoSuchProperty", v, 4), 0);
+        EXPECT_EQ(scene.GetMaterialProperty(1, "DiffuseColor", v, 4), 0);
+        EXPECT_TRUE(scene.IsLambertMaterial(0));
+    }
+    CLm3dModelScene scene;
+    ASSERT_TRUE(Import(scene, ColladaText(quad), CLm3dModelScene::kFormatCollada));
+    double v = 0;
+    ASSERT_EQ(scene.GetMaterialProperty(0, "TransparencyFactor", &v, 1), 1);
+    EXPECT_NEAR(v, 0.5, 1e-6);
+}
+
+TEST(ModelScene, OutOfRangeIndicesReadAsAbsent)
+{
+    CLm3dModelScene scene;
+    ASSERT_TRUE(Import(scene, ColladaText({}), CLm3dModelScene::kFormatCollada));
+    std::vector<float> xyz;
+    std::vector<int> counts, indices;
+    float m[16];
+    LM3D_MODEL_TEXTURE_REF ref;
+    EXPECT_EQ(scene.GetNodeChild(0, 5), -1);
+    EXPECT_EQ(scene.GetNodeChild(-1, 0), -1);
+    EXPECT_EQ(scene.GetNodeMesh(0, 3), -1);
+    EXPECT_FALSE(scene.GetNodeRestMatrix(scene.GetNodeCount(), true, m));
+    EXPECT_FALSE(scene.GetMeshPositions(1, xyz));
+    EXPECT_FALSE(scene.GetMeshFaces(-1, counts, indices));
+    EXPECT_FALSE(scene.GetMeshUvs(0, 7, xyz));
+    EXPECT_FALSE(scene.GetMeshUvs(0, 1000, xyz));
+    EXPECT_FALSE(scene.GetMaterialTexture(0, CLm3dModelScene::kSlotDiffuse, 0, ref));
+    EXPECT_FALSE(scene.GetMaterialTexture(0, 99, 0, ref));
+    EXPECT_EQ(scene.GetMeshMaterial(9), -1);
+}
+
+TEST(ModelScene, HostileInputLoadsNothing)
+{
+    // A face that names vertex 9 of a four-vertex mesh: refused whole, so
+    // nothing reads outside the vertex array.
+    const std::string beyond = ColladaText({.strIndices = "0 1 2 9"});
+    const std::string garbage = "<?xml version=\"1.0\"?><COLLADA><library_geometries><geometry>";
+    const std::string fbxGarbage = "Kaydara FBX Binary  \x00\x1a\x00\xe8\x1c\x00\x00\xff\xff\xff\xff";
+    const struct {
+        const char* what;
+        const std::string& text;
+        int nFormat;
+    } cases[] = {
+        {"face index beyond the vertices", beyond, CLm3dModelScene::kFormatCollada},
+        {"cut COLLADA", garbage, CLm3dModelScene::kFormatCollada},
+        {"binary FBX header alone", fbxGarbage, CLm3dModelScene::kFormatFbx},
+        {"text as a binary dump", garbage, CLm3dModelScene::kFormatAssbin},
+        {"no format", beyond, CLm3dModelScene::kFormatNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLm3dModelScene scene;
+        EXPECT_FALSE(Import(scene, c.text, c.nFormat));
+        EXPECT_FALSE(scene.IsLoaded());
+        EXPECT_EQ(scene.GetNodeCount(), 0);
+        EXPECT_EQ(scene.GetMeshCount(), 0);
+    }
+    // A dump whose header says compressed or shortened is refused, the
+    // same dump read as it was written.
+    CLm3dModelScene source;
+    ASSERT_TRUE(Import(source, ColladaText({}), CLm3dModelScene::kFormatCollada));
+    std::vector<uint8_t> dump;
+    ASSERT_TRUE(source.ExportBinary(dump));
+    const struct {
+        const char* what;
+        size_t at;
+        bool bLoads;
+    } flags[] = {{"plain", 0, true}, {"shortened", 60, false}, {"compressed", 62, false}};
+    for (const auto& f : flags) {
+        SCOPED_TRACE(f.what);
+        std::vector<uint8_t> bytes = dump;
+        if (f.at) bytes[f.at] = 1;
+        CLm3dModelScene cache;
+        EXPECT_EQ(cache.ImportMemory(bytes.data(), bytes.size(), CLm3dModelScene::kFormatAssbin), f.bLoads);
+    }
+    // The size bound is checked before a byte is read: the buffer behind
+    // this size is never touched.
+    CLm3dModelScene scene;
+    EXPECT_FALSE(scene.ImportMemory(beyond.data(), CLm3dModelScene::kMaxModelBytes + 1, CLm3dModelScene::kFormatCollada));
+}
+
+TEST(ModelScene, CamerasAndLightsBelongToTheirNodes)
+{
+    CLm3dModelScene scene;
+    ASSERT_TRUE(Import(scene, ColladaText({.bCameraAndLight = true}), CLm3dModelScene::kFormatCollada));
+    int nCameraNode = -1, nLightNode = -1, nMeshNode = -1;
+    for (int n = 0; n < scene.GetNodeCount(); ++n) {
+        if (scene.GetNodeCamera(n) >= 0) nCameraNode = n;
+        if (scene.GetNodeLight(n) >= 0) nLightNode = n;
+        if (scene.GetNodeMeshCount(n) > 0) nMeshNode = n;
+    }
+    ASSERT_GE(nCameraNode, 0);
+    ASSERT_GE(nLightNode, 0);
+    EXPECT_EQ(scene.GetNodeName(nCameraNode), "cam");
+    EXPECT_EQ(scene.GetNodeName(nLightNode), "lamp");
+    EXPECT_EQ(scene.GetNodeCamera(nMeshNode), -1);
+    EXPECT_EQ(scene.GetNodeLight(nMeshNode), -1);
+    // Children of the root, in the file's order.
+    EXPECT_EQ(scene.GetNodeParent(nCameraNode), 0);
+    ASSERT_EQ(scene.GetNodeChildCount(0), 3);
+    EXPECT_EQ(scene.GetNodeChild(0, 0), nCameraNode);
+    EXPECT_EQ(scene.GetNodeChild(0, 2), nMeshNode);
+
+    LM3D_MODEL_CAMERA camera;
+    ASSERT_TRUE(scene.GetCamera(scene.GetNodeCamera(nCameraNode), camera));
+    EXPECT_EQ(camera.fNear, 2.f);
+    EXPECT_EQ(camera.fFar, 500.f);
+    EXPECT_EQ(camera.fOrthographicWidth, 0.f);
+    float m[16];
+    ASSERT_TRUE(scene.GetNodeRestMatrix(nCameraNode, false, m));
+    EXPECT_EQ(m[14], 10.f);             // translation in GL elements 12 to 14
+    // Globally through the root, which holds the file's unit (centimetres
+    // as metres) until the conversion.
+    ASSERT_TRUE(scene.GetNodeRestMatrix(nCameraNode, true, m));
+    EXPECT_NEAR(m[14], 0.1f, 1e-6);
+
+    LM3D_MODEL_LIGHT light;
+    ASSERT_TRUE(scene.GetLight(scene.GetNodeLight(nLightNode), light));
+    EXPECT_EQ(light.nLightType, 2);
+    EXPECT_NEAR(light.colour[1], 0.5f, 1e-6);
+    EXPECT_GT(light.fOuterAngle, 1.f);  // degrees, not radians
+    EXPECT_LE(light.fOuterAngle, 180.f);
+    EXPECT_FALSE(scene.GetLight(1, light));
+    EXPECT_FALSE(scene.GetCamera(-1, camera));
+}
