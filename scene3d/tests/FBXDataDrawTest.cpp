@@ -292,6 +292,11 @@ TEST(FBXDataDraw, ReplacementsReachTheirTextureAtDraw)
     const FBX_TEXTURE_ENTRY* e = data.GetTextureEntry(0);
     ASSERT_TRUE(e && e->nGlTexture);
     const GLuint nTexture = e->nGlTexture;
+    // The material takes the texture's record.
+    const FBX_MATERIAL_ENTRY& m = data.GetRoot()->Find(CFBXNode::kKindMesh, 0)->m_entries[0];
+    EXPECT_EQ(static_cast<GLuint>(m.nTexture), nTexture);
+    EXPECT_EQ(m.nTextureIndex, 0);
+    EXPECT_EQ(m.nTextureAlpha, 0);
     const auto image = [&](int* pw, int* ph) {
         glBindTexture(GL_TEXTURE_2D, nTexture);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, pw);
@@ -427,6 +432,36 @@ TEST(FBXDataDraw, PixelsThroughTheModelCameraAndPicking)
         bFailed |= std::abs(px[0] - p.b) > 2 || std::abs(px[1] - p.g) > 2 || std::abs(px[2] - p.r) > 2;
     }
     if (bFailed) CKwGLTestContext::SavePng((dir.Path().parent_path() / "fbx-draw-pixels.png").string(), bgra, 256, 256);
+
+    // A user's texture in place of the model's.
+    GLuint nBlue = 0;
+    glGenTextures(1, &nBlue);
+    glBindTexture(GL_TEXTURE_2D, nBlue);
+    const uint8_t blue[4] = {200, 0, 0, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, blue);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const FBX_TEXTURE_OVERRIDE override {0, nBlue, 0};
+    const FBX_DRAW_PARAM overridden {1, 0, 0, 0, 1, 0, &override};
+    glClear(GL_COLOR_BUFFER_BIT);
+    data.Draw(0, &overridden);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    const std::vector<uint8_t> again = gl.ReadBGRA();
+    const uint8_t* px = &again[(size_t(255 - 128) * 256 + 98) * 4];
+    EXPECT_NEAR(px[0], 200, 2);
+    EXPECT_NEAR(px[1], 0, 2);
+    EXPECT_NEAR(px[2], 0, 2);
+    glDeleteTextures(1, &nBlue);
+
+    // The box of both quads through their node matrices.
+    glLoadIdentity();
+    data.UpdateFrame(0, 0, 0, 0);
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+    data.GetBoundingBox(lo, hi, 1);
+    EXPECT_FLOAT_EQ(lo[0], -2.5f);
+    EXPECT_FLOAT_EQ(hi[0], 2.5f);
+    EXPECT_FLOAT_EQ(lo[1], -1.0f);
+    EXPECT_FLOAT_EQ(hi[1], 1.0f);
 
     // Picking: an orthographic view, a small pick box over the left quad
     // and one between the quads.

@@ -88,6 +88,22 @@ TEST(FBXNodeAnimation, SpanFramesAndFrameSelection)
         EXPECT_EQ(data.GetRoot()->m_nFrameCount, n->m_nFrameCount);
     }
 
+    {
+        // A file may claim an animation of any length: the frames of all
+        // nodes stay within the budget (here 64 KiB for three nodes).
+        CTempFolder dir("fbx-node-long");
+        WriteText(dir.Path() / "a.dae", AnimatedNodes({{"walk", 1e6}}));
+        Lm3dSetModelFrameBudgetForTest(64 << 10);
+        CFBXData data(nullptr);
+        ASSERT_EQ(data.Load(Wide(dir.Path() / "a.dae").c_str()), 1);
+        ASSERT_EQ(data.MakeMesh(nullptr, 0, 0, nullptr, 0), 1);
+        Lm3dSetModelFrameBudgetForTest(0);
+        const int nFrames = (64 << 10) / (3 * 16 * 4);
+        EXPECT_FLOAT_EQ(data.GetFrameLength(), static_cast<float>(nFrames));
+        EXPECT_EQ(data.GetRoot()->m_nFrameCount, nFrames);
+        data.DestroyMesh();
+    }
+
     CTempFolder dir("fbx-node-select");
     WriteText(dir.Path() / "a.dae", AnimatedNodes({{"walk", 2.5}, {"still", 0}}));
     CFBXData data(nullptr);

@@ -102,7 +102,7 @@ int CFBXData::MakeMesh(void*, int, int bTransparencyRevision, const FBX_TEXTURE_
             // A file's animation may claim any length: the frames kept for
             // all nodes together stay within a bound.
             const double dNodes = CountNodes(*m_pRoot);
-            const double dMaxFrames = std::max(1.0, std::floor(double(kMaxModelFrameBytes) / (dNodes * 16 * sizeof(float))));
+            const double dMaxFrames = std::max(1.0, std::floor(double(Lm3dModelFrameBudget()) / (dNodes * 16 * sizeof(float))));
             double dLength = span[1] * kFramesPerSecond;
             if (!(dLength > 0.0)) dLength = 0.0;
             dLength = std::min(dLength, dMaxFrames);

@@ -121,12 +121,15 @@ public:
     LM3D_MODEL_LIGHT m_light;
 
 private:
+    void SetFrameInView(float fTime, const float view[16]);
     void WidenBox(float minimum[3], float maximum[3], int bNodeMatrix, bool bRoot) const;
 };
 
-// The largest frame table a model gets (all nodes together); a longer
-// animation is sampled up to what fits.
-inline constexpr size_t kMaxModelFrameBytes = size_t(256) << 20;
+// The largest frame table a model gets (all nodes together, 256 MiB); a
+// longer animation is sampled up to what fits.
+size_t Lm3dModelFrameBudget();
+// Tests: another budget in bytes (0: the usual one again).
+void Lm3dSetModelFrameBudgetForTest(size_t cbBudget);
 
 // A colour of a material by its FBX names (factor applied); with pRecord,
 // a loaded texture of that colour overwrites the record.

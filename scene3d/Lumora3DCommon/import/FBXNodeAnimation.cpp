@@ -17,6 +17,8 @@
 namespace {
 
 std::atomic<void (*)(const CFBXNode*)> s_pfnDrawHook {nullptr};
+constexpr size_t kModelFrameBudget = size_t(256) << 20;
+std::atomic<size_t> s_cbFrameBudget {0};
 
 int FrameOf(float fTime, int nCount)
 {
@@ -72,6 +74,14 @@ void Multiply(const float a[16], const float b[16], float out[16])
 } // namespace
 
 void Lm3dSetModelDrawHookForTest(void (*pfnHook)(const CFBXNode*)) { s_pfnDrawHook = pfnHook; }
+
+size_t Lm3dModelFrameBudget()
+{
+    const size_t cb = s_cbFrameBudget;
+    return cb ? cb : kModelFrameBudget;
+}
+
+void Lm3dSetModelFrameBudgetForTest(size_t cbBudget) { s_cbFrameBudget = cbBudget; }
 
 void MatrixToFloats(const double m[4][4], float out[16])
 {
@@ -131,12 +141,20 @@ void CFBXNode::MakeLightFrames(int nCount)
 
 void CFBXNode::SetFrame(float fTime)
 {
+    // Every node captures the one model-view matrix current now. It is read
+    // once rather than pushed per level: a tree deeper than GL's matrix
+    // stack would otherwise pop the caller's own matrices.
+    float view[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, view);
+    SetFrameInView(fTime, view);
+}
+
+void CFBXNode::SetFrameInView(float fTime, const float view[16])
+{
     if (m_nFrameCount > 0 && m_frames.size() >= size_t(m_nFrameCount) * 16)
         std::memcpy(m_nodeMatrix, &m_frames[size_t(FrameOf(fTime, m_nFrameCount)) * 16], sizeof m_nodeMatrix);
-    glPushMatrix();
-    glGetFloatv(GL_MODELVIEW_MATRIX, m_viewMatrix);
-    for (size_t i = m_children.size(); i-- > 0;) m_children[i]->SetFrame(fTime);
-    glPopMatrix();
+    std::memcpy(m_viewMatrix, view, sizeof m_viewMatrix);
+    for (size_t i = m_children.size(); i-- > 0;) m_children[i]->SetFrameInView(fTime, view);
 }
 
 bool CFBXNode::SetLight(float fTime, unsigned int nGlLight) const
