@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <cstring>
+#include <thread>
 
 #include "platform/CodePage.h"
 #include "platform/gl/KwGLTestContext.h"
@@ -376,6 +377,59 @@ TEST(FBXDataDraw, StreamedTexturesLoadOnceUntilReleased)
     char16_t text[1024];
     owner.recorder.GetFunc(0, text, 1024);
     EXPECT_EQ(std::u16string(text), u"CFBXData::RunStreamSetTexture");
+    data.DestroyMesh();
+}
+
+TEST(FBXDataDraw, TextureThreadWorksThroughASharingContext)
+{
+    CKwGLTestContext gl(16, 16);
+    ASSERT_TRUE(gl.IsValid());
+    CTempFolder dir("fbx-draw-thread");
+    WriteTga(dir.Path() / "wood.tga", 2, 2, 255, 255);
+    WriteText(dir.Path() / "m.dae", OpaqueQuad({.strTexture = "wood.tga"}));
+    CFBXData data(nullptr);
+    ASSERT_EQ(data.Load(Wide(dir.Path() / "m.dae").c_str()), 1);
+    ASSERT_EQ(data.MakeMesh(nullptr, 0, 0, nullptr, 0), 1);
+    const GLuint nTexture = data.GetTextureEntry(0)->nGlTexture;
+    ASSERT_NE(nTexture, 0u);
+
+    // The file grows to 4 x 4 and a texture thread reads it again into the
+    // drawing context's texture.
+    WriteTga(dir.Path() / "wood.tga", 4, 4, 255, 255);
+    data.ReleaseTextures();
+    bool bThreadContext = false;
+    std::thread([&] {
+        CKwGLTestContext shared(8, 8);
+        bThreadContext = shared.IsValid();
+        if (!bThreadContext) return;
+        data.RunStreamSetTexture();
+        glFinish();
+    }).join();
+    ASSERT_TRUE(bThreadContext);
+    GLint w = 0;
+    glBindTexture(GL_TEXTURE_2D, nTexture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(w, 4);
+
+    // Replacements set on a thread while the model draws: the table grows
+    // under the drawing's walk only through the texture lock.
+    const auto pixels = Picture(2, 2, 32, 9, 9, 9);
+    const std::u16string strFile = data.GetTextureEntry(0)->strFile.str();
+    constexpr int kRounds = 2000;
+    std::thread setter([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            const std::u16string name = i % 50 == 0 ? strFile : u"t" + kw::Utf8ToUtf16(std::to_string(i));
+            data.SetTextureByName(name.c_str(), pixels.data(), 2, 2, 32);
+        }
+    });
+    const FBX_DRAW_PARAM param {0, 0, 0, 0, 0, 0, nullptr};
+    for (int i = 0; i < kRounds; ++i) data.Draw(0, &param);
+    setter.join();
+    data.Draw(0, &param);
+    EXPECT_EQ(data.GetReplacementCount(), kRounds - kRounds / 50 + 1);
+    EXPECT_EQ(data.GetReplacement(0)->bApplied, 1);
+    glDisable(GL_LIGHTING);
     data.DestroyMesh();
 }
 

@@ -41,8 +41,9 @@ int CountNodes(const CFBXNode& node)
 int CFBXData::makeMesh(int bTransparencyRevision, const FBX_TEXTURE_OVERRIDE* pOverrides, int nOverrides)
 {
     if (!m_pScene || !m_pScene->IsLoaded() || m_pScene->GetNodeCount() <= 0) return 0;
+    // A tree left from before a reload goes with its lists and textures.
+    if (m_pRoot) FreeMeshes();
     const int nTextures = makeMesh_Texture();
-    FreeTreeMemory();
     m_pRoot = new CFBXNode();
     const int nBuilt = m_pRoot->Build(this, 0, bTransparencyRevision);
     const int nResult = nTextures == 1 && nBuilt == 1 ? 1 : 0;
