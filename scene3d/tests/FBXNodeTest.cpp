@@ -194,6 +194,66 @@ TEST(FBXNode, GeometryListSendsFlippedTextureCoordinatesAndWidensTheBox)
     data.DestroyMesh();
 }
 
+TEST(FBXNode, EachMaterialOfAMeshGetsItsOwnPolygons)
+{
+    CKwGLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.IsValid());
+    // One mesh of a triangle in red and a quad in blue.
+    std::string text = ColladaText({});
+    ReplaceAll(text, "<library_effects>",
+               "<library_effects><effect id=\"eb\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>0 0 1 1</color>"
+               "</diffuse></lambert></technique></profile_COMMON></effect>");
+    ReplaceAll(text, "<color>0.8 0.4 0.2 1</color>", "<color>1 0 0 1</color>");
+    ReplaceAll(text, "<library_materials>", "<library_materials><material id=\"mb\" name=\"blue\"><instance_effect url=\"#eb\"/></material>");
+    ReplaceAll(text, "<float_array id=\"pa\" count=\"12\">0 0 0 1 0 0 1 2 0 0 2 3</float_array>",
+               "<float_array id=\"pa\" count=\"18\">0 0 0 1 0 0 1 1 0 2 0 0 3 0 0 3 1 0</float_array>");
+    ReplaceAll(text, "<accessor source=\"#pa\" count=\"4\"", "<accessor source=\"#pa\" count=\"6\"");
+    ReplaceAll(text, "<float_array id=\"ta\" count=\"8\">0 0 1 0 1 1 0 1</float_array>",
+               "<float_array id=\"ta\" count=\"12\">0 0 1 0 1 1 0 0 1 0 1 1</float_array>");
+    ReplaceAll(text, "<accessor source=\"#ta\" count=\"4\"", "<accessor source=\"#ta\" count=\"6\"");
+    ReplaceAll(text, "<vcount>4</vcount><p>0 1 2 3</p></polylist>",
+               "<vcount>3</vcount><p>0 1 2</p></polylist><polylist material=\"blue\" count=\"1\"><input semantic=\"VERTEX\" "
+               "source=\"#v\" offset=\"0\"/><input semantic=\"TEXCOORD\" source=\"#t\" offset=\"0\" set=\"0\"/><vcount>4"
+               "</vcount><p>3 4 5 2</p></polylist>");
+    ReplaceAll(text, "</instance_material></technique_common>",
+               "</instance_material><instance_material symbol=\"blue\" target=\"#mb\"/></technique_common>");
+    ReplaceAll(text, "<transparency><float>0.5</float></transparency>", "");
+    CTempFolder dir("fbx-node-two");
+    WriteText(dir.Path() / "two.dae", text);
+    CFBXData data(nullptr);
+    ASSERT_EQ(data.Load(Wide(dir.Path() / "two.dae").c_str()), 1);
+    ASSERT_EQ(data.MakeMesh(nullptr, 0, 0, nullptr, 0), 1);
+    const CFBXNode* pMesh = data.GetRoot()->Find(CFBXNode::kKindMesh, 0);
+    ASSERT_NE(pMesh, nullptr);
+    ASSERT_EQ(pMesh->m_nEntryCount, 2);
+    EXPECT_EQ(data.GetRoot()->Find(CFBXNode::kKindMesh, 1), nullptr);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-5, 5, -5, 5, -5, 5);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    std::vector<float> buffer(4096);
+    int nPolygons[2] {}, nBlueFirst = -1;
+    for (int m = 0; m < 2; ++m) {
+        const FBX_MATERIAL_ENTRY& e = pMesh->m_entries[static_cast<size_t>(m)];
+        glCallList(static_cast<GLuint>(e.nMaterialList));
+        float diffuse[4];
+        glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+        if (m == 0) nBlueFirst = diffuse[2] > 0.5f ? 1 : 0;
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        glCallList(static_cast<GLuint>(e.nGeometryList));
+        const int nValues = glRenderMode(GL_RENDER);
+        for (int i = 0; i < nValues; i += 2 + 3 * static_cast<int>(buffer[static_cast<size_t>(i) + 1])) ++nPolygons[m];
+    }
+    // Whatever order Assimp gives the two materials, each list holds the
+    // polygons of its own material only.
+    ASSERT_NE(nBlueFirst, -1);
+    EXPECT_EQ(nPolygons[nBlueFirst ? 0 : 1], 2);   // the blue quad, triangulated
+    EXPECT_EQ(nPolygons[nBlueFirst ? 1 : 0], 1);   // the red triangle
+    data.DestroyMesh();
+}
+
 TEST(FBXNode, DrawItemListsTakeRootFirstThenChildrenLastToFirst)
 {
     const FBX_MATERIAL_ENTRY opaque = Entry(2, 0), transparent = Entry(1, 0), texturedAlpha = Entry(2, 1, 3);
