@@ -298,6 +298,8 @@ TEST(FBXDataDraw, ReplacementsReachTheirTextureAtDraw)
     EXPECT_EQ(static_cast<GLuint>(m.nTexture), nTexture);
     EXPECT_EQ(m.nTextureIndex, 0);
     EXPECT_EQ(m.nTextureAlpha, 0);
+    char16_t name[260];
+    EXPECT_EQ(data.GetTextureFileName(data.GetTextureNum(), name), 0);
     const auto image = [&](int* pw, int* ph) {
         glBindTexture(GL_TEXTURE_2D, nTexture);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, pw);
