@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <cstring>
+#include <atomic>
 #include <thread>
 
 #include "platform/CodePage.h"
@@ -414,22 +415,28 @@ TEST(FBXDataDraw, TextureThreadWorksThroughASharingContext)
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(w, 4);
 
-    // Replacements set on a thread while the model draws: the table grows
-    // under the drawing's walk only through the texture lock.
-    const auto pixels = Picture(2, 2, 32, 9, 9, 9);
+    // Replacements set and dropped on a thread while the model draws: the
+    // drawing's walk and upload see the table only through the texture
+    // lock (without it they read freed pictures).
+    const auto small = Picture(2, 2, 32, 9, 9, 9), large = Picture(128, 128, 32, 7, 7, 7);
     const std::u16string strFile = data.GetTextureEntry(0)->strFile.str();
-    constexpr int kRounds = 2000;
+    // The setter keeps going until the model has drawn kDraws times.
+    constexpr int kDraws = 200;
+    std::atomic<int> nDraws {0};
     std::thread setter([&] {
-        for (int i = 0; i < kRounds; ++i) {
-            const std::u16string name = i % 50 == 0 ? strFile : u"t" + kw::Utf8ToUtf16(std::to_string(i));
-            data.SetTextureByName(name.c_str(), pixels.data(), 2, 2, 32);
+        for (int i = 0; nDraws < kDraws; ++i) {
+            data.SetTextureByName(u"other.tga", small.data(), 2, 2, 32);
+            data.SetTextureByName(strFile.c_str(), large.data(), 128, 128, 32);
+            if (i % 2) data.ReleaseTextures();
         }
+        data.ReleaseTextures();
     });
     const FBX_DRAW_PARAM param {0, 0, 0, 0, 0, 0, nullptr};
-    for (int i = 0; i < kRounds; ++i) data.Draw(0, &param);
+    for (; nDraws < kDraws; ++nDraws) data.Draw(0, &param);
     setter.join();
+    ASSERT_EQ(data.GetReplacementCount(), 0);
+    data.SetTextureByName(strFile.c_str(), small.data(), 2, 2, 32);
     data.Draw(0, &param);
-    EXPECT_EQ(data.GetReplacementCount(), kRounds - kRounds / 50 + 1);
     EXPECT_EQ(data.GetReplacement(0)->bApplied, 1);
     glDisable(GL_LIGHTING);
     data.DestroyMesh();
