@@ -254,6 +254,32 @@ TEST(FBXNode, EachMaterialOfAMeshGetsItsOwnPolygons)
     data.DestroyMesh();
 }
 
+TEST(FBXNode, TreesDeeperThanTheWalksTakeAreRefused)
+{
+    CKwGLTestContext gl(16, 16);
+    ASSERT_TRUE(gl.IsValid());
+    const struct {
+        int nDepth;
+        int nResult;
+    } cases[] = {{200, 1}, {300, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nDepth);
+        std::string chain;
+        for (int i = 0; i < c.nDepth; ++i) chain += "<node id=\"d" + std::to_string(i) + "\" name=\"d" + std::to_string(i) + "\">";
+        for (int i = 0; i < c.nDepth; ++i) chain += "</node>";
+        std::string text = ColladaText({});
+        ReplaceAll(text, "<visual_scene id=\"s\">", "<visual_scene id=\"s\">" + chain);
+        CTempFolder dir("fbx-node-deep");
+        WriteText(dir.Path() / "deep.dae", text);
+        CFBXData data(nullptr);
+        ASSERT_EQ(data.Load(Wide(dir.Path() / "deep.dae").c_str()), 1);
+        EXPECT_EQ(data.MakeMesh(nullptr, 0, 0, nullptr, 0), c.nResult);
+        EXPECT_EQ(data.GetDisplayListUsers(), c.nResult);
+        EXPECT_EQ(data.GetRoot() != nullptr, c.nResult == 1);
+        data.DestroyMesh();
+    }
+}
+
 TEST(FBXNode, DrawItemListsTakeRootFirstThenChildrenLastToFirst)
 {
     const FBX_MATERIAL_ENTRY opaque = Entry(2, 0), transparent = Entry(1, 0), texturedAlpha = Entry(2, 1, 3);
