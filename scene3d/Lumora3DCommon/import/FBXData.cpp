@@ -65,7 +65,11 @@ const CString& CImportData::GetFullPath() { return m_strFullPath; }
 
 CFBXData::CFBXData(CGetErrorRecoder* pErrorOwner) : CImportData(pErrorOwner) {}
 
-CFBXData::~CFBXData() { Release(); }
+CFBXData::~CFBXData()
+{
+    FreeTreeMemory();
+    Release();
+}
 
 void CFBXData::SetCacheModeRef(int*) {}
 

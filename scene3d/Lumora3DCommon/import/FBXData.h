@@ -161,8 +161,31 @@ public:
     // The cache file of a model file (local path).
     static std::string CachePathOf(const std::string& strLocalModelPath);
 
+    // The GL textures, the display tree and the two draw-item lists from
+    // the scene (model lock held, GL context current): 1 when made.
+    int makeMesh(int bTransparencyRevision, const FBX_TEXTURE_OVERRIDE* pOverrides, int nOverrides);
+    CFBXNode* GetRoot() const { return m_pRoot; }
+    CFBXNode* GetOpaqueItem(int n) const { return n >= 0 && n < m_nOpaqueCount ? m_ppOpaque[n] : nullptr; }
+    CFBXNode* GetTransparentItem(int n) const
+    {
+        return n >= 0 && n < m_nTransparentCount ? m_ppTransparent[n] : nullptr;
+    }
+    int GetReplacementCount() const { return m_nReplacementCount; }
+    const FBX_TEXTURE_REPLACEMENT* GetReplacement(int n) const
+    {
+        return n >= 0 && n < m_nReplacementCount ? &m_replacements[n] : nullptr;
+    }
+    // Tests: how often the transparent items were sorted.
+    int GetSortCountForTest() const { return m_nSortCount; }
+
 private:
     void FreeTextureTables();
+    // The tree, its GL lists and textures, the item lists (GL context current).
+    void FreeMeshes();
+    // The tree's memory only, for a model ended without its context.
+    void FreeTreeMemory();
+    void GivePendingReplacements();
+    void SortTransparent();
 
     float m_projection[16] {};
     std::unique_ptr<CLm3dModelScene> m_pScene;
@@ -177,6 +200,7 @@ private:
     // Assimp has no texture objects: per material, the table entry of each
     // colour slot's first texture (-1 none).
     std::vector<std::array<int, 18>> m_materialTextures;
+    int m_nSortCount = 0;
 };
 
 // The local path a model path names: a relative path below the library's

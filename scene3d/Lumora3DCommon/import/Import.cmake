@@ -6,6 +6,8 @@ target_sources(Lumora3DCommon PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FBXData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FBXDataTextures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FBXDataDraw.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FBXNode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FBXNodeAnimation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ColladaPool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportLibraryHooks.cpp
 )
