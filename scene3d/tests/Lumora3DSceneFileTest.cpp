@@ -161,6 +161,30 @@ struct OneMesh {
     }
 };
 
+// A version-3 scene file: the root, its layer 0 and below the layer a
+// chain of nGroups groups; every record's child table names the next
+// record nFan times.
+std::string ChainFile(int nGroups, int nFan)
+{
+    CBytes object;
+    object.I32(0).I32(0);
+    CBytes rootOwn = object;
+    rootOwn.I32(1).I32(901).I32(0).I32(0);
+    CBytes layerOwn = object;
+    layerOwn.I32(0).F32(0.0f).F32(0.0f).F32(50.0f);
+    const auto offsets = [nFan](bool bLast, const CBytes& own) {
+        const int n = bLast ? 0 : nFan;
+        return std::vector<int64_t>(static_cast<size_t>(n), int64_t(284 + 8 * n + own.Size()));
+    };
+    CBytes file;
+    file.Raw(kw::Utf16UnitsToLeBytes(u"-LUMORA3DFILE-").data(), 28).Zeros(4).I32(3).I32(1);
+    file.Append(Record(u"Object_Plain_Scene", 900, 1, u"シーン", {int64_t(284 + 8 + rootOwn.Size())}, rootOwn));
+    file.Append(Record(u"Object_Plain_Group_Layer", 901, 1, u"レイヤー", offsets(nGroups == 0, layerOwn), layerOwn));
+    for (int i = 0; i < nGroups; ++i)
+        file.Append(Record(u"Object_Plain_Group", 902 + i, 1, u"g", offsets(i == nGroups - 1, object), object));
+    return file.Str();
+}
+
 class Lumora3DSceneFile : public ::testing::Test {
 protected:
     CTempFolder m_folder {"scenefile"};
@@ -373,6 +397,36 @@ TEST_F(Lumora3DSceneFile, AVersionThreeFileWithoutLengthWordsLoads)
     EXPECT_EQ(scene.GetChild(901, 0), 902);
     EXPECT_EQ(std::u16string(scene.FindObject(902)->GetName()), u"古い箱");
     EXPECT_GE(CEditorObject::GetNextIDCounter(), 903u);
+}
+
+TEST_F(Lumora3DSceneFile, ChildTablesNamingOneRecordManyTimesCannotMultiplyTheTree)
+{
+    // A sound file of the same records loads whole.
+    CLumora3DScene scene(1);
+    ASSERT_EQ(LoadImage(scene, ChainFile(3, 1)), 1);
+    EXPECT_EQ(scene.GetObjectByName(u"g", 2), 904);
+
+    // 16 entries per table, three levels: a 2 kB file that would make 4368
+    // groups. The records read may not add up to more than the file.
+    const std::string fan = ChainFile(3, 16);
+    ASSERT_LT(fan.size(), 2500u);
+    EXPECT_EQ(LoadImage(scene, fan), 0);
+    EXPECT_LT(FactsOf(scene.GetRoot()).size(), 200u);
+}
+
+TEST_F(Lumora3DSceneFile, RecordsNestAtMostFiveHundredTwelveDeep)
+{
+    // Root and layer are two of the levels.
+    const struct {
+        int nGroups;
+        int nResult;
+    } kCases[] = {{510, 1}, {511, 0}, {3000, 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.nGroups);
+        CLumora3DScene scene(1);
+        EXPECT_EQ(LoadImage(scene, ChainFile(c.nGroups, 1)), c.nResult);
+        if (c.nResult) EXPECT_NE(scene.FindObject(902 + c.nGroups - 1), nullptr);
+    }
 }
 
 TEST_F(Lumora3DSceneFile, StampOfAFileSavedAfterUpdatesIsLarger)
