@@ -76,25 +76,23 @@ int WriteScene(CChunkCtrl& stream, CVyr3DScene* pRoot)
     return pRoot->SaveRecord(&stream) ? 1 : 0;
 }
 
-// The root record of a stream placed after a valid header, into pRoot.
-int ReadRoot(CChunkCtrl& stream, CVyr3DScene* pRoot, int nVersion)
+// The whole scene file from the stream's position 0 into pRoot. *pbRoot
+// tells whether the root's record was read at all (a scene file with a
+// scene root), whatever its result.
+int LoadScene(CChunkCtrl& stream, CVyr3DScene* pRoot, bool bTakeCounter, bool* pbRoot = nullptr)
 {
-    CString strType;
-    if (!pRoot->ReadRecordType(&stream, strType)) return 0;
-    if (!strType.str().starts_with(kRootType)) return 0;
-    return pRoot->LoadRecord(&stream, nVersion) ? 1 : 0;
-}
-
-// The whole scene file from the stream's position 0 into pRoot.
-int LoadScene(CChunkCtrl& stream, CVyr3DScene* pRoot, bool bTakeCounter)
-{
+    if (pbRoot) *pbRoot = false;
     LM3D_SCENE_FILE_HEADER header {};
     if (!ReadHeader(stream, header)) return 0;
     if (bTakeCounter) {
         const uint32_t nStored = static_cast<uint32_t>(header.nUpdateCounter);
         if (nStored > CEditorObject::GetUpdateCounter()) CEditorObject::SetUpdateCounter(nStored);
     }
-    return ReadRoot(stream, pRoot, header.nVersion);
+    CString strType;
+    if (!pRoot->ReadRecordType(&stream, strType)) return 0;
+    if (!strType.str().starts_with(kRootType)) return 0;
+    if (pbRoot) *pbRoot = true;
+    return pRoot->LoadRecord(&stream, header.nVersion) ? 1 : 0;
 }
 
 bool InfoLogOn() { return !Lm3dInfLog().GetFolder().IsEmpty(); }
@@ -139,9 +137,11 @@ int CLumora3DScene::Load3DScene(const char16_t* pszPath)
     try {
         CChunkCtrl stream;
         if (!stream.OpenFile(Text(pszPath), CFile::modeRead)) return 0;
-        nResult = LoadScene(stream, m_pRoot, true);
+        bool bRoot = false;
+        nResult = LoadScene(stream, m_pRoot, true, &bRoot);
         stream.Close();
-        if (nResult && InfoLogOn())
+        // What was read is dumped, a partly read tree too.
+        if (bRoot && InfoLogOn())
             Lm3dInfLog().Printf(u"\n######load file%s######\n%s\n\n\n\n", Text(pszPath), DumpOf(m_pRoot).GetString());
     } catch (CFileException* e) {
         e->Delete();
@@ -238,7 +238,8 @@ int CLumora3DScene::Attach3DScene(const char16_t* pszPath)
     try {
         CChunkCtrl stream;
         if (!stream.OpenFile(Text(pszPath), CFile::modeRead)) return 0;
-        nResult = LoadScene(stream, pTemp.get(), false);
+        bool bRoot = false;
+        nResult = LoadScene(stream, pTemp.get(), false, &bRoot);
         if (nResult) {
             for (int i = 0; i < CVyr3DScene::kLayerCount; ++i) {
                 CVyr3DLayer* pFrom = pTemp->GetLayer(i, 0, 0);
@@ -257,7 +258,7 @@ int CLumora3DScene::Attach3DScene(const char16_t* pszPath)
             }
         }
         stream.Close();
-        if (InfoLogOn())
+        if (bRoot && InfoLogOn())
             Lm3dInfLog().Printf(u"\n######Attach3DScene%s######\n%s\n\n\n\n", Text(pszPath),
                                 DumpOf(pTemp.get()).GetString());
     } catch (CFileException* e) {

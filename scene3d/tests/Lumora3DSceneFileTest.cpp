@@ -473,6 +473,13 @@ TEST_F(Lumora3DSceneFile, MemoryImagesLoadTwiceFromTheirStartAndReplaceWhatTheFi
     ASSERT_EQ(loaded.Load3DSceneFromMemFile(&file), 1);
     EXPECT_EQ(TextOf(loaded), strText);
 
+    // A caller's buffer too small for the image: the save answers 0.
+    std::vector<BYTE> buffer(100);
+    CMemFile tooSmall;
+    tooSmall.Attach(buffer.data(), static_cast<UINT>(buffer.size()));
+    EXPECT_EQ(s.scene.Save3DSceneToMemFile(&tooSmall), 0);
+    tooSmall.Detach();
+
     // Without a scene nothing is written.
     CLumora3DScene empty(1);
     EXPECT_EQ(empty.SaveToMemFile(), nullptr);
@@ -580,6 +587,20 @@ TEST_F(Lumora3DSceneFile, AFailedSaveKeepsTheOldFileWhole)
     EXPECT_EQ(ReadBytes(path), ImageOf(s.scene));
     // A folder that does not exist: nothing is written.
     EXPECT_EQ(s.scene.Save3DScene(Wide(File("no/such.l3d")).c_str()), 0);
+}
+
+TEST_F(Lumora3DSceneFile, StoredPathsTakeEitherSeparatorAndAnyCase)
+{
+    OneMesh s;
+    std::filesystem::create_directories(File("Scenes"));
+    const std::u16string strSaved = Wide(m_folder.Path()) + u"\\scenes\\Caption.L3D";
+    ASSERT_EQ(s.scene.Save3DScene(strSaved.c_str()), 1);
+    EXPECT_TRUE(std::filesystem::exists(File("Scenes") / "Caption.L3D"));
+    const std::u16string strRead = Wide(m_folder.Path()) + u"/SCENES/caption.l3d";
+    EXPECT_NE(s.scene.ReadSceneFileStamp(strRead.c_str()), 0);
+    CLumora3DScene loaded(1);
+    EXPECT_EQ(loaded.Load3DScene(strRead.c_str()), 1);
+    EXPECT_NE(loaded.FindObject(s.nMesh), nullptr);
 }
 
 TEST_F(Lumora3DSceneFile, TheTextDumpIsCutToTheBufferAndSavedWhole)
