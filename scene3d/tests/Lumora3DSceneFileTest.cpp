@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,21 @@ std::vector<NodeFacts> FactsOf(CVyr3DScene* pRoot)
     return out;
 }
 
+// The first node where two trees part, for a readable failure.
+::testing::AssertionResult SameTree(const std::vector<NodeFacts>& a, const std::vector<NodeFacts>& b)
+{
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] == b[i]) continue;
+        std::ostringstream os;
+        PrintTo(a[i], &os);
+        os << " against ";
+        PrintTo(b[i], &os);
+        return ::testing::AssertionFailure() << "node " << i << ": " << os.str();
+    }
+    if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " nodes against " << b.size();
+    return ::testing::AssertionSuccess();
+}
+
 // A scene of layer 0 holding one rectangle "箱".
 struct OneMesh {
     CLumora3DScene scene {1};
@@ -247,6 +263,8 @@ TEST_F(Lumora3DSceneFile, RoundTripKeepsTheTreeAndTheCountersNeverGoBack)
 {
     OneMesh s;
     for (int i = 0; i < 3; ++i) s.scene.UpdateObject(s.nMesh);
+    // A mesh below the mesh: its record comes before the parts' records.
+    ASSERT_NE(s.scene.AddObject(s.nMesh, kRect, u"子"), 0);
     const auto path = File("round.l3d");
     ASSERT_EQ(s.scene.Save3DScene(Wide(path).c_str()), 1);
     const uint32_t nStored = At<uint32_t>(ReadBytes(path), 36);
@@ -266,7 +284,7 @@ TEST_F(Lumora3DSceneFile, RoundTripKeepsTheTreeAndTheCountersNeverGoBack)
     CLumora3DScene loaded(1);
     ASSERT_EQ(loaded.Load3DScene(Wide(path).c_str()), 1);
     EXPECT_EQ(loaded.GetScene(), nRoot);
-    EXPECT_EQ(FactsOf(loaded.GetRoot()), before);
+    EXPECT_TRUE(SameTree(FactsOf(loaded.GetRoot()), before));
     EXPECT_EQ(std::u16string(loaded.GetRoot()->GetName()), u"シーン");
     const uint32_t nAfter = CEditorObject::GetUpdateCounter();
     EXPECT_GE(nAfter, nBeforeLoad);
@@ -455,7 +473,7 @@ TEST_F(Lumora3DSceneFile, MemoryImagesLoadTwiceFromTheirStartAndReplaceWhatTheFi
         // Wherever the caller left the file, the load reads from its start.
         pImage->Seek(i ? 17 : 0, CFile::begin);
         ASSERT_EQ(loaded.Load3DSceneFromMemFile(pImage), 1);
-        EXPECT_EQ(FactsOf(loaded.GetRoot()), facts);
+        EXPECT_TRUE(SameTree(FactsOf(loaded.GetRoot()), facts));
     }
     const std::u16string strText = TextOf(loaded);
     EXPECT_EQ(s.scene.DeleteMemFile(pImage), 1);
