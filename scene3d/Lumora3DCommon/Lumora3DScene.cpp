@@ -366,16 +366,6 @@ int CLumora3DScene::JoinUnderLayer(int nLayer)
 // ---- groups filled by their own work: entry line and the answer
 // without a scene ----
 
-int CLumora3DScene::GetSceneText(char16_t* /*pszDst*/, size_t /*nSize*/)
-{
-    return Answer<int>(4);
-}
-
-int CLumora3DScene::SaveSceneText(const char16_t* /*pszPath*/)
-{
-    return Answer<int>(5);
-}
-
 int CLumora3DScene::SetAudioCtrl(void* /*pAudio*/)
 {
     Enter(6);
@@ -421,53 +411,6 @@ int CLumora3DScene::IsExistSound(int nTake)
 {
     Enter(13, nTake);
     return Answer<int>(13);
-}
-
-int CLumora3DScene::GetSceneUpdateStamp()
-{
-    return Answer<int>(44);
-}
-
-int CLumora3DScene::ReadSceneFileStamp(const char16_t* /*pszPath*/)
-{
-    return Answer<int>(45);
-}
-
-int CLumora3DScene::Load3DScene(const char16_t* pszPath)
-{
-    Enter(49, Text(pszPath));
-    return Answer<int>(49);
-}
-
-int CLumora3DScene::Load3DSceneAlias(const char16_t* /*pszPath*/)
-{
-    return Answer<int>(50);
-}
-
-int CLumora3DScene::Save3DScene(const char16_t* pszPath)
-{
-    Enter(51, Text(pszPath));
-    return Answer<int>(51);
-}
-
-CMemFile* CLumora3DScene::SaveToMemFile()
-{
-    return nullptr;
-}
-
-int CLumora3DScene::Save3DSceneToMemFile(CMemFile* /*pFile*/)
-{
-    return Answer<int>(53);
-}
-
-int CLumora3DScene::DeleteMemFile(CMemFile* /*pFile*/)
-{
-    return Answer<int>(54);
-}
-
-int CLumora3DScene::Load3DSceneFromMemFile(CMemFile* /*pFile*/)
-{
-    return Answer<int>(55);
 }
 
 
@@ -560,10 +503,3 @@ int CLumora3DScene::SetMapEnvMode_ImportObject(int /*nId*/, int /*nMode*/)
 {
     return Answer<int>(193);
 }
-
-int CLumora3DScene::Attach3DScene(const char16_t* pszPath)
-{
-    Enter(220, Text(pszPath));
-    return Answer<int>(220);
-}
-

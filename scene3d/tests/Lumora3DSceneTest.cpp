@@ -238,7 +238,7 @@ const OperationCall kCalls[kLm3dOperationCount] = {
     {47, [](CLumora3DCommon& s, [[maybe_unused]] Outs& t) { return double(s.SetUserData(7, nullptr, 3)); }, "SetUserData() ID:7"},
     {48, [](CLumora3DCommon& s, [[maybe_unused]] Outs& t) { return s.GetUserData(7, &t.n) ? 1.0 : 0.0; }, ""},
     {49, [](CLumora3DCommon& s, [[maybe_unused]] Outs& t) { return double(s.Load3DScene(u"a")); }, "Load3DScene() file name:a"},
-    {50, [](CLumora3DCommon& s, [[maybe_unused]] Outs& t) { return double(s.Load3DSceneAlias(u"a")); }, ""},
+    {50, [](CLumora3DCommon& s, [[maybe_unused]] Outs& t) { return double(s.Load3DSceneAlias(u"a")); }, "Load3DScene() file name:a"},
     {51, [](CLumora3DCommon& s, [[maybe_unused]] Outs& t) { return double(s.Save3DScene(u"a")); }, "Save3DScene() file name:a"},
     {52, [](CLumora3DCommon& s, [[maybe_unused]] Outs& t) { return s.SaveToMemFile() ? 1.0 : 0.0; }, ""},
     {53, [](CLumora3DCommon& s, [[maybe_unused]] Outs& t) { return double(s.Save3DSceneToMemFile(nullptr)); }, ""},
