@@ -152,6 +152,59 @@ bool CProgrammeSelectWindow::IsBroadcastGone(const CString& strBroadcast) const
     return folders.empty() && !PathExists(m_select.LocationPath + m_select.Program + u"\\" + strBroadcast);
 }
 
+void CProgrammeSelectWindow::AddBroadcastWork(const CString& strBroadcast, std::vector<QVS_ENGINE_ITEM>& work)
+{
+    ITEM_INFO item;
+    item.Kind = 2;
+    item.LocationNo = m_select.LocationNo;
+    item.LocationPath = m_select.LocationPath;
+    item.LocationName = m_select.LocationName;
+    item.Program = m_select.Program;
+    item.BroadCast = strBroadcast;
+    m_arrWork.push_back(item);
+    QVS_ENGINE_ITEM e;
+    e.Kind = 2;
+    e.LocationNo = static_cast<int32_t>(item.LocationNo);
+    e.LocationPath = item.LocationPath;
+    e.LocationName = item.LocationName;
+    e.Program = item.Program;
+    e.BroadCast = strBroadcast;
+    work.push_back(e);
+}
+
+bool CProgrammeSelectWindow::DeleteBroadcasts(const CStringArray& names, const std::vector<QVS_ENGINE_ITEM>& work,
+                                              const char16_t* pszMethod, const char16_t* pszCaption, int nAbcKind)
+{
+    const bool bTx = m_traits.nVariant == 4;
+    CString strQuestion;
+    if (names.size() == 1) strQuestion.Format(u"'%s'を削除してもよろしいですか？", names[0].GetString());
+    else
+        strQuestion.Format(u"'%s'以下これらの%d個を削除してもよろしいですか？", names[0].GetString(),
+                           static_cast<int>(names.size()));
+    const bool bYes = ShowMessageBox(strQuestion, pszCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    Log(1, Named(pszMethod, strQuestion + Answer(bYes)));
+    if (!bYes) return false;
+
+    CQvsEngineUi ui(this, m_pEngine);
+    CQvsHistoryCleanup history(bTx ? CQvsHistoryCleanup::kTx : CQvsHistoryCleanup::kAbc, ui, m_pEngine);
+    if (history.DoDeleteCptDrawHistory(work) != 1 || history.DoDeleteWebHistory(work) != 1) return false;
+    CQvsCopyDeleteEngine engine(bTx ? QVS_COPY_DELETE_POLICY::Tx() : QVS_COPY_DELETE_POLICY::Abc(), ui, m_pEngine);
+    if (bTx) engine.DoDelete(work);
+    else engine.DoDelete(nAbcKind, work);
+
+    // Orders follow only the broadcasts that are gone: one kept by a lock
+    // or a cancel keeps its orders.
+    CQvsOrderDbPasses& db = OrderDb();
+    db.UpdateLoginIDList();
+    for (const CString& strName : names) {
+        if (!IsBroadcastGone(strName)) continue;
+        CStringArray ids;
+        if (!db.GetOrderByUserDataPtn02(m_select.LocationName, strName, m_select.Program, ids)) continue;
+        for (const CString& strId : ids) db.UserDataDeletePtn02(strId, strName, m_select.Program, m_select.LocationName);
+    }
+    return true;
+}
+
 int CProgrammeSelectWindow::CopyFromTemplate(const CStringArray& names, const CStringArray& lines, bool bDates)
 {
     const bool bTx = m_traits.nVariant == 4;
@@ -519,7 +572,6 @@ void CProgrammeSelectWindow::OnBnClickedBtnUpd02()
 
 void CProgrammeSelectWindow::OnBnClickedBtnDel02()
 {
-    const bool bTx = m_traits.nVariant == 4;
     const char16_t* kMethod = u"OnBnClickedBtnDel02";
     Log(1, Named(kMethod, u"** [ 削除(日付) ] ** ボタン押下しました"));
     m_arrWork.clear();
@@ -532,22 +584,7 @@ void CProgrammeSelectWindow::OnBnClickedBtnDel02()
     std::vector<QVS_ENGINE_ITEM> work;
     for (int d : days) {
         const CString strDate = QvsDateKey(m_calendar1.m_selection.m_curYear, m_calendar1.m_selection.m_curMonth, d);
-        ITEM_INFO item;
-        item.Kind = 2;
-        item.LocationNo = m_select.LocationNo;
-        item.LocationPath = m_select.LocationPath;
-        item.LocationName = m_select.LocationName;
-        item.Program = m_select.Program;
-        item.BroadCast = strDate;
-        m_arrWork.push_back(item);
-        QVS_ENGINE_ITEM e;
-        e.Kind = 2;
-        e.LocationNo = static_cast<int32_t>(item.LocationNo);
-        e.LocationPath = item.LocationPath;
-        e.LocationName = item.LocationName;
-        e.Program = item.Program;
-        e.BroadCast = strDate;
-        work.push_back(e);
+        AddBroadcastWork(strDate, work);
         dates.push_back(strDate);
         CString str;
         str.Format(u"%s[%s] パス[%s] 番組[%s] 日付[%s]を削除を開始します", m_pEngine->GetGenreCaption().GetString(),
@@ -555,32 +592,7 @@ void CProgrammeSelectWindow::OnBnClickedBtnDel02()
                    m_select.Program.GetString(), strDate.GetString());
         Log(0, Named(kMethod, str));
     }
-    CString strQuestion;
-    if (dates.size() == 1) strQuestion.Format(u"'%s'を削除してもよろしいですか？", dates[0].GetString());
-    else
-        strQuestion.Format(u"'%s'以下これらの%d個を削除してもよろしいですか？", dates[0].GetString(),
-                           static_cast<int>(dates.size()));
-    const bool bYes = ShowMessageBox(strQuestion, u"日付放送名削除", MB_YESNO | MB_ICONQUESTION) == IDYES;
-    Log(1, Named(kMethod, strQuestion + Answer(bYes)));
-    if (!bYes) return;
-
-    CQvsEngineUi ui(this, m_pEngine);
-    CQvsHistoryCleanup history(bTx ? CQvsHistoryCleanup::kTx : CQvsHistoryCleanup::kAbc, ui, m_pEngine);
-    if (history.DoDeleteCptDrawHistory(work) != 1 || history.DoDeleteWebHistory(work) != 1) return;
-    CQvsCopyDeleteEngine engine(bTx ? QVS_COPY_DELETE_POLICY::Tx() : QVS_COPY_DELETE_POLICY::Abc(), ui, m_pEngine);
-    if (bTx) engine.DoDelete(work);
-    else engine.DoDelete(2, work);
-
-    // Orders follow only the broadcasts that are gone: a date kept by a
-    // lock or a cancel keeps its orders.
-    CQvsOrderDbPasses& db = OrderDb();
-    db.UpdateLoginIDList();
-    for (const CString& strDate : dates) {
-        if (!IsBroadcastGone(strDate)) continue;
-        CStringArray ids;
-        if (!db.GetOrderByUserDataPtn02(m_select.LocationName, strDate, m_select.Program, ids)) continue;
-        for (const CString& strId : ids) db.UserDataDeletePtn02(strId, strDate, m_select.Program, m_select.LocationName);
-    }
+    if (!DeleteBroadcasts(dates, work, kMethod, u"日付放送名削除", 2)) return;
 
     SetStaticInfo();
     ClearCalendarDays();

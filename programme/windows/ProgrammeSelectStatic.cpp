@@ -6,7 +6,6 @@
 
 #include "programme/windows/ProgrammeSelectWindow.h"
 
-#include "platform/MessageBox.h"
 #include "programme/controls/KWListCtrl.h"
 #include "programme/data/QvsFiles.h"
 #include "programme/data/QvsOrderDbPasses.h"
@@ -15,16 +14,9 @@
 #include "programme/editors/NextTitleDlg.h"
 #include "programme/editors/ProgramTabPage4.h"
 #include "programme/windows/QvsCopyDeleteEngine.h"
-#include "programme/windows/QvsEngineUi.h"
-#include "programme/windows/QvsHistoryCleanup.h"
 
 #include <algorithm>
 
-namespace {
-
-const char16_t* Answer(bool bYes) { return bYes ? u"「ＹＥＳ」を選択しました" : u"「ＮＯ」を選択しました"; }
-
-} // namespace
 
 int CProgrammeSelectWindow::KeepStaticScroll() const
 {
@@ -138,22 +130,7 @@ void CProgrammeSelectWindow::OnBnClickedBtnDel03()
     std::sort(rows.begin(), rows.end());
     for (UINT nRow : rows) {
         const CString strName = m_pStaticList->GetItemText(nRow, 1);
-        ITEM_INFO item;
-        item.Kind = 2;
-        item.LocationNo = m_select.LocationNo;
-        item.LocationPath = m_select.LocationPath;
-        item.LocationName = m_select.LocationName;
-        item.Program = m_select.Program;
-        item.BroadCast = strName;
-        m_arrWork.push_back(item);
-        QVS_ENGINE_ITEM e;
-        e.Kind = 2;
-        e.LocationNo = static_cast<int32_t>(item.LocationNo);
-        e.LocationPath = item.LocationPath;
-        e.LocationName = item.LocationName;
-        e.Program = item.Program;
-        e.BroadCast = strName;
-        work.push_back(e);
+        AddBroadcastWork(strName, work);
         names.push_back(strName);
         if (m_pStaticList->GetItemText(nRow, 0).CompareNoCase(u"*") == 0) strTemplate = strName;
     }
@@ -161,31 +138,7 @@ void CProgrammeSelectWindow::OnBnClickedBtnDel03()
         Log(1, Named(kMethod, u"<< 未選択なので、キャンセル扱いです >>"));
         return;
     }
-    CString strQuestion;
-    if (names.size() == 1) strQuestion.Format(u"'%s'を削除してもよろしいですか？", names[0].GetString());
-    else
-        strQuestion.Format(u"'%s'以下これらの%d個を削除してもよろしいですか？", names[0].GetString(),
-                           static_cast<int>(names.size()));
-    const bool bYes = ShowMessageBox(strQuestion, u"使い回し削除", MB_YESNO | MB_ICONQUESTION) == IDYES;
-    Log(1, Named(kMethod, strQuestion + Answer(bYes)));
-    if (!bYes) return;
-
-    CQvsEngineUi ui(this, m_pEngine);
-    CQvsHistoryCleanup history(bTx ? CQvsHistoryCleanup::kTx : CQvsHistoryCleanup::kAbc, ui, m_pEngine);
-    if (history.DoDeleteCptDrawHistory(work) != 1 || history.DoDeleteWebHistory(work) != 1) return;
-    CQvsCopyDeleteEngine engine(bTx ? QVS_COPY_DELETE_POLICY::Tx() : QVS_COPY_DELETE_POLICY::Abc(), ui, m_pEngine);
-    if (bTx) engine.DoDelete(work);
-    else engine.DoDelete(3, work);
-
-    // Orders follow only the broadcasts that are gone.
-    CQvsOrderDbPasses& db = OrderDb();
-    db.UpdateLoginIDList();
-    for (const CString& strName : names) {
-        if (!IsBroadcastGone(strName)) continue;
-        CStringArray ids;
-        if (!db.GetOrderByUserDataPtn02(m_select.LocationName, strName, m_select.Program, ids)) continue;
-        for (const CString& strId : ids) db.UserDataDeletePtn02(strId, strName, m_select.Program, m_select.LocationName);
-    }
+    if (!DeleteBroadcasts(names, work, kMethod, u"使い回し削除", 3)) return;
     if (!m_select.BroadCast.IsEmpty() && IsBroadcastGone(m_select.BroadCast)) m_select.BroadCast.Empty();
     SetStaticInfo();
     // A template whose folders stayed (a line in use) stays the template.

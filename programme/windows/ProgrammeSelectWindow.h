@@ -29,6 +29,7 @@ class CMakeOaDate;
 class CMakeProgram;
 class CQvsScSelectInit;
 class CQvsOrderDbPasses;
+struct QVS_ENGINE_ITEM;
 class QObject;
 class QEvent;
 class QContextMenuEvent;
@@ -391,6 +392,15 @@ private:
     // Whether a broadcast has none of the window's line folders (nor an
     // old-format folder) left.
     bool IsBroadcastGone(const CString& strBroadcast) const;
+    // A broadcast of the current programme as the next delete's work: in
+    // m_arrWork and as the engines' item.
+    void AddBroadcastWork(const CString& strBroadcast, std::vector<QVS_ENGINE_ITEM>& work);
+    // Asks before deleting the named broadcasts (the caption's question),
+    // then their histories, their folders (Abc's delete kind nAbcKind) and
+    // the orders of those gone; false when not asked Yes or a history
+    // cleanup stopped.
+    bool DeleteBroadcasts(const CStringArray& names, const std::vector<QVS_ENGINE_ITEM>& work,
+                          const char16_t* pszMethod, const char16_t* pszCaption, int nAbcKind);
     // The static list's scroll offset (its first shown row), and putting
     // it back within what the list then allows.
     int KeepStaticScroll() const;
