@@ -170,7 +170,9 @@ void CVyr3DR2_SceneCtrl_Entry::UpdateFrame()
         m_nTimeRemainder = t - 16 * nFrames;
     }
     pRoot->SetFieldParity(static_cast<int32_t>(m_pOwner->GetFrameCount() & 1));
-    pRoot->AdvanceFrames(1, nFrames, 0, static_cast<int>(m_fMotionSpeed.load()));
+    // The scene graph steps once even for a count of 0: a fixed-speed
+    // frame shorter than the period must leave the motion where it is.
+    if (nFrames > 0) pRoot->AdvanceFrames(1, nFrames, 0, static_cast<int>(m_fMotionSpeed.load()));
     m_evStep.SetEvent();
 }
 
@@ -271,11 +273,11 @@ int CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh(KwGLSurface* hDC, int nWidth, in
     case Req_Release: RunRelease(); break;
     default: break;
     }
-    if (nRequest == Req_None) return 0;
+    if (nRequest == Req_None) return Req_None;
     glFinish();
     m_nRequest = Req_None;
     m_evRequestDone.SetEvent();
-    return 1;
+    return nRequest;
 }
 
 void CVyr3DR2_SceneCtrl_Entry::RunMake(KwGLSurface*, int nWidth, int nHeight)

@@ -47,6 +47,7 @@ public:
     virtual bool IsShowing();
 
     // ---- what the make thread calls, every pass, make context current ----
+    // The request it ran (Req_Make ... Req_Release), Req_None when none.
     virtual int RunMakeRemoveMesh(KwGLSurface* hDC, int nWidth, int nHeight);
 
     // ---- the interface ----
