@@ -357,7 +357,12 @@ TEST(Vyr3DR2SceneCtrl, FailedLoadStillSwapsAndThePreviousSceneLeavesTheAir)
     p->SwapCurrentScene(0);
     ASSERT_TRUE(Holds(p->GetRenderedRoot(), pFlat));
 
+    ASSERT_TRUE(r.Frame());
+    // The render thread hands the rendered root to the streaming worker;
+    // the root is taken back from it before its meshes go.
+    EXPECT_EQ(p->GetStreaming()->GetRoot(), p->GetRenderedRoot());
     EXPECT_EQ(p->Load3DScene(u"/nonexistent/scene.l3d"), 0);
+    EXPECT_EQ(p->GetStreaming()->GetRoot(), nullptr);
     EXPECT_FALSE(Holds(p->GetRenderedRoot(), pFlat));
     EXPECT_EQ(p->GetRenderedRoot(), p->GetCommonClass()->GetStoredScene(0));
     // The previous scene was emptied as the work root.
@@ -575,6 +580,117 @@ TEST(Vyr3DR2SceneCtrl, MakeRequestGivesUpStreamingAfterSixteenTriesAndCompletes)
     pRoot->AttachChild(pNever, 0);
     EXPECT_EQ(p->MakeMesh3DScene(), 1);
     EXPECT_EQ(pNever->anSteps[1].load(), 16);
+    p->Release();
+    r.p->ReleaseSceneCtrl(p);
+}
+
+namespace {
+// Shows how many threads wait for the control's scene lock.
+class CLockView : public CVyr3DR2_SceneCtrl_Entry {
+public:
+    using CVyr3DR2_SceneCtrl_Entry::CVyr3DR2_SceneCtrl_Entry;
+    int SysWaiters() const { return mScene.sysLocker.GetWaiters(); }
+};
+
+// Polls (10 s of real time at most) until fn answers true.
+template <class F> bool Eventually(F&& fn)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fn())
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        else std::this_thread::yield();
+    return true;
+}
+} // namespace
+
+TEST(Vyr3DR2SceneCtrl, MeshBuildHoldsTheSceneLockButNotTheRenderLock)
+{
+    R2_ENTRY_MAKERS makers;
+    makers.scene = [](CRenderMain_Interface* pOwner, int n) -> CVyr3DR2_SceneCtrl_Entry* {
+        return new CLockView(pOwner, n);
+    };
+    Ren2SetEntryMakersForTest(makers);
+    {
+        CRenderer r(true);
+        auto* p = dynamic_cast<CLockView*>(r.NewScene());
+        ASSERT_NE(p, nullptr);
+        p->Init();
+        OnAir(p, {{0, 0, nullptr}});
+        r2test::CGate gate;
+        auto* pFlat = new CFlat(kRed, kRed);
+        pFlat->pGate = &gate;
+        BuildWorkRoot(p, {{0, 0, pFlat}});
+        std::thread builder([&] { p->MakeMesh3DScene(); });
+        ASSERT_TRUE(gate.WaitArrived());
+
+        // A call into the scene object waits for the build ...
+        std::atomic<bool> bSysDone {false};
+        std::thread sys([&] {
+            p->GetColladaTextureCount(u"model.dae");
+            bSysDone = true;
+        });
+        EXPECT_TRUE(Eventually([&] { return p->SysWaiters() == 1; }));
+        EXPECT_FALSE(bSysDone.load());
+        // ... while the rendered root stays usable.
+        EXPECT_EQ(p->Play3DMotion(-1), 1);
+        EXPECT_EQ(p->GetSceneTakeNum(), 0);
+        gate.Open();
+        builder.join();
+        sys.join();
+        EXPECT_TRUE(bSysDone.load());
+        p->Release();
+        r.p->ReleaseSceneCtrl(p);
+    }
+    Ren2SetEntryMakersForTest(R2_ENTRY_MAKERS {});
+}
+
+namespace {
+// Holds the render thread inside its draw pass until the gate opens.
+class CHeldDraw : public CFlat {
+public:
+    using CFlat::CFlat;
+    int Draw(int nPass, DrawContext* pContext) override
+    {
+        if (nPass == 0 && pDrawGate && !bPassed.exchange(true)) pDrawGate->Arrive();
+        return CFlat::Draw(nPass, pContext);
+    }
+    r2test::CGate* pDrawGate = nullptr;
+    std::atomic<bool> bPassed {false};
+};
+} // namespace
+
+TEST(Vyr3DR2SceneCtrl, SwapWaitsForTheFrameBeingDrawnFromTheOldRoot)
+{
+    CRenderer r(true);
+    CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+    ASSERT_NE(p, nullptr);
+    p->Init();
+    r2test::CGate drawGate;
+    auto* pOld = new CHeldDraw(kRed, kRed);
+    CVyr3DScene* pOldRoot = OnAir(p, {{0, 0, pOld}});
+    BuildWorkRoot(p, {{0, 0, new CFlat(kGreen, kGreen)}});
+    pOld->pDrawGate = &drawGate;
+    r.p->WakeRender();
+    ASSERT_TRUE(drawGate.WaitArrived());
+
+    // The render thread is inside the old root's draw: the swap (and a
+    // query of the rendered root) waits for the frame to end.
+    std::atomic<bool> bSwapped {false};
+    std::thread swapper([&] {
+        p->SwapCurrentScene(0);
+        bSwapped = true;
+    });
+    EXPECT_TRUE(Eventually([&] { return p->mRenderLocker.GetWaiters() == 1; }));
+    EXPECT_FALSE(bSwapped.load());
+    EXPECT_EQ(p->GetRenderedRoot(), pOldRoot);
+    drawGate.Open();
+    swapper.join();
+    EXPECT_NE(p->GetRenderedRoot(), pOldRoot);
+    // The frame that was held ends with the old scene's picture, the next
+    // one shows the new scene.
+    ASSERT_TRUE(r.Frame());
+    const std::vector<uint8_t> px = ReadTexture(p->GetFrameTexture());
+    EXPECT_TRUE(Near(px, 4 * (16 * kWidth + 32), {0, 255, 0, 255}));
     p->Release();
     r.p->ReleaseSceneCtrl(p);
 }
