@@ -110,12 +110,6 @@ CVyr3DR2_SceneCtrl_Entry::~CVyr3DR2_SceneCtrl_Entry()
     mScene.p = nullptr;
 }
 
-void CVyr3DR2_SceneCtrl_Entry::SetDrawMatrix(const float* p16)
-{
-    CHold render(mRenderLocker);
-    std::copy(p16, p16 + 16, m_afDrawMatrix);
-}
-
 void CVyr3DR2_SceneCtrl_Entry::SetSdiTextures(const unsigned int* p10)
 {
     for (int i = 0; i < 10; ++i) m_anSdiTextures[i] = p10 ? p10[i] : 0;

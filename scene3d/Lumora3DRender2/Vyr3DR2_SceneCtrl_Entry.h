@@ -128,8 +128,6 @@ public:
     unsigned int GetMaskProgram() const { return m_nMaskProgram; }
     CTextureStreaming* GetStreaming() const { return m_pStreaming; }
     int GetTimeRemainder() const { return m_nTimeRemainder; }
-    // The draw matrix handed to every draw pass (identity at creation).
-    void SetDrawMatrix(const float* p16);
     // Written every frame by the hardware output: its SDI input textures.
     void SetSdiTextures(const unsigned int* p10);
 

@@ -694,3 +694,38 @@ TEST(Vyr3DR2SceneCtrl, SwapWaitsForTheFrameBeingDrawnFromTheOldRoot)
     p->Release();
     r.p->ReleaseSceneCtrl(p);
 }
+
+TEST(Vyr3DR2SceneCtrl, WithoutFramesEveryWaitOfAMakeRequestLastsSixtyFourMillisecondsAndTheRequestCompletes)
+{
+    CKwVirtualClock clock;
+    clock.SetWatchdog(5000);
+    KwSetClock(&clock);
+    {
+        CRenderer r(false);
+        CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(r.p->InitOpenGL(nullptr), 1);
+        // The start-up frame (frame 0, even); then nothing wakes the loop.
+        ASSERT_TRUE(clock.RunUntil([&] { return r.p->GetFrameCount() >= 1; })) << clock.GetStallReport();
+        std::atomic<int> nStep {0};
+        std::atomic<uint64_t> nWaited {0};
+        std::thread caller(KwClockThreadBody([&] {
+            p->Init();
+            CVyr3DScene* pRoot = BuildWorkRoot(p, {});
+            pRoot->AttachChild(new CNeverSettles(), 0);
+            nStep = 1;
+            const uint64_t t0 = clock.Now();
+            p->MakeMesh3DScene();
+            nWaited = clock.Now() - t0;
+            p->Release();
+            nStep = 2;
+        }));
+        EXPECT_TRUE(clock.RunUntil([&] { return nStep.load() == 2; }, 60000)) << clock.GetStallReport();
+        caller.join();
+        // The builder's first wait, 16 streaming tries and the wait after
+        // the movie channels were tied: 18 waits of 64 ms.
+        EXPECT_EQ(nWaited.load(), 18u * 64u);
+        r.p->ReleaseSceneCtrl(p);
+    }
+    KwSetClock(nullptr);
+}
