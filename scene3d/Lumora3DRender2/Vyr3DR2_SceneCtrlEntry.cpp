@@ -878,6 +878,7 @@ int CVyr3DR2_SceneCtrl_Entry::DoCapture(uint8_t* pBuffer, int32_t nWidth, int32_
         CHold render(mRenderLocker);
         if (!m_pRenderedRoot) return 0;
     }
+    CHold one(m_captureLock);
     m_evCapture.Wait(INFINITE);
     m_evCapture.ResetEvent();
     m_nCaptureKey = nKey;

@@ -176,6 +176,9 @@ protected:
     int m_nCaptureLayer = 0;
     int m_nCaptureKey = 0;
     CKwEvent m_evCapture {TRUE, TRUE};
+    // One DoCapture at a time: two callers passing the capture event
+    // together would share one request and one buffer would stay unfilled.
+    CSemaphore_ m_captureLock;
     std::atomic<uint8_t*> m_pCaptureBuffer {nullptr};
     unsigned int m_nCaptureTexture = 0;
     std::atomic<unsigned int> m_anSdiTextures[10] = {};

@@ -492,6 +492,34 @@ TEST(Vyr3DR2SceneCtrl, CaptureOfASleepingRenderLoopReturnsThePictureTopLineFirst
     r.p->ReleaseSceneCtrl(p);
 }
 
+TEST(Vyr3DR2SceneCtrl, CapturesOfTwoThreadsEachFillTheirOwnBuffer)
+{
+    CRenderer r(true);
+    CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+    ASSERT_NE(p, nullptr);
+    p->Init();
+    BuildWorkRoot(p, {{0, 0, new CFlat(kGreen, kGreen)}});
+    p->MakeMesh3DScene();
+    p->SwapCurrentScene(0);
+    constexpr int kRounds = 20;
+    auto capture = [&](int* pFilled) {
+        for (int i = 0; i < kRounds; ++i) {
+            std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4, 7);
+            EXPECT_EQ(p->DoCapture(pixels.data(), kWidth, kHeight, -1, 0), 1);
+            *pFilled += Near(pixels, 4 * (16 * kWidth + 32), {0, 255, 0, 255});
+        }
+    };
+    int nFirst = 0, nSecond = 0;
+    std::thread first(capture, &nFirst);
+    std::thread second(capture, &nSecond);
+    first.join();
+    second.join();
+    EXPECT_EQ(nFirst, kRounds);
+    EXPECT_EQ(nSecond, kRounds);
+    p->Release();
+    r.p->ReleaseSceneCtrl(p);
+}
+
 TEST(Vyr3DR2SceneCtrl, RenderLoopKeepsDrawingTheOldSceneWhileTheNewOneIsBuilt)
 {
     CRenderer r(true);
