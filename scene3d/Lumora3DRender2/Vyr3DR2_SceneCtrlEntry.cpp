@@ -148,7 +148,8 @@ void CVyr3DR2_SceneCtrl_Entry::UpdateFrame()
         m_nFrequency = std::max<int64_t>(1, KwClock().QueryPerformanceFrequency());
         m_nTimeRemainder = 0;
     } else {
-        nElapsed = static_cast<int>((nNow - m_nLastUpdate) * 1000 / m_nFrequency);
+        // A loop that slept for weeks must not wrap the count.
+        nElapsed = static_cast<int>(std::clamp<int64_t>((nNow - m_nLastUpdate) * 1000 / m_nFrequency, 0, 1 << 24));
     }
     m_nLastUpdate = nNow;
     // The movie channels of the root advance in the loop's player stage.
@@ -708,7 +709,11 @@ uint32_t CVyr3DR2_SceneCtrl_Entry::DoRequestStep(int nSteps, uint32_t nMilliseco
     const int n = nSteps <= 0 ? 1 : nSteps;
     m_evStep.ResetEvent();
     m_nPendingStep = n;
-    return m_evStep.Wait(nMilliseconds * static_cast<uint32_t>(n));
+    // ms x count, held below an endless wait (which INFINITE alone asks for).
+    const uint64_t nTotal = nMilliseconds == INFINITE ? INFINITE
+                                                       : std::min<uint64_t>(uint64_t(nMilliseconds) * uint64_t(n),
+                                                                            INFINITE - 1);
+    return m_evStep.Wait(static_cast<DWORD>(nTotal));
 }
 
 void CVyr3DR2_SceneCtrl_Entry::ReSet3DMotionAndTake()
