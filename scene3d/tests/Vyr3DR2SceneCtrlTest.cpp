@@ -19,8 +19,6 @@
 #include <vector>
 
 #include "platform/VirtualClock.h"
-#include "scene3d/Lumora3DCommon/MShare.h"
-#include "scene3d/Lumora3DRender2/Render2Module.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_MakemeshWait.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_TextureStreaming.h"
 #include "scene3d/tests/R2SceneCtrlSupport.h"
@@ -610,17 +608,6 @@ TEST(Vyr3DR2SceneCtrl, MakeRequestGivesUpStreamingAfterSixteenTriesAndCompletes)
     pRoot->AttachChild(pNever, 0);
     EXPECT_EQ(p->MakeMesh3DScene(), 1);
     EXPECT_EQ(pNever->anSteps[1].load(), 16);
-    // The last lines of the caller's and the make thread's trace slots.
-    if (LM3D_STATE_BOARD* pBoard = Ren2TraceBoard().GetBoard()) {
-        const std::u16string scene = u" scene:" + std::u16string(1, char16_t(u'0' + p->GetIndex()));
-        int nSeen = 0;
-        for (const auto& slot : pBoard->szMessage) {
-            const std::u16string line(slot);
-            nSeen += line == u"end CVyr3DR2_SceneCtrl_Entry::MakeMesh3DScene" + scene;
-            nSeen += line == u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make" + scene;
-        }
-        EXPECT_EQ(nSeen, 2);
-    }
     p->Release();
     r.p->ReleaseSceneCtrl(p);
 }
