@@ -723,6 +723,23 @@ TEST(Vyr3DR2SceneCtrl, SwapWaitsForTheFrameBeingDrawnFromTheOldRoot)
     r.p->ReleaseSceneCtrl(p);
 }
 
+namespace {
+// Never settles, and notes the virtual time of each waiting stream step.
+class CTimedNeverSettles : public CVyr3DObject {
+public:
+    explicit CTimedNeverSettles(CKwVirtualClock& clock) : m_clock(clock) {}
+    int StreamTextures(int nWait) override
+    {
+        if (nWait) times.push_back(m_clock.Now());
+        return 0;
+    }
+    std::vector<uint64_t> times;
+
+private:
+    CKwVirtualClock& m_clock;
+};
+} // namespace
+
 TEST(Vyr3DR2SceneCtrl, WithoutFramesEveryWaitOfAMakeRequestLastsSixtyFourMillisecondsAndTheRequestCompletes)
 {
     CKwVirtualClock clock;
@@ -736,23 +753,26 @@ TEST(Vyr3DR2SceneCtrl, WithoutFramesEveryWaitOfAMakeRequestLastsSixtyFourMillise
         // The start-up frame (frame 0, even); then nothing wakes the loop.
         ASSERT_TRUE(clock.RunUntil([&] { return r.p->GetFrameCount() >= 1; })) << clock.GetStallReport();
         std::atomic<int> nStep {0};
-        std::atomic<uint64_t> nWaited {0};
+        auto* pNever = new CTimedNeverSettles(clock);
         std::thread caller(KwClockThreadBody([&] {
             p->Init();
             CVyr3DScene* pRoot = BuildWorkRoot(p, {});
-            pRoot->AttachChild(new CNeverSettles(), 0);
+            pRoot->AttachChild(pNever, 0);
             nStep = 1;
-            const uint64_t t0 = clock.Now();
-            p->MakeMesh3DScene();
-            nWaited = clock.Now() - t0;
-            p->Release();
+            EXPECT_EQ(p->MakeMesh3DScene(), 1);
             nStep = 2;
         }));
         EXPECT_TRUE(clock.RunUntil([&] { return nStep.load() == 2; }, 60000)) << clock.GetStallReport();
         caller.join();
-        // The builder's first wait, 16 streaming tries and the wait after
-        // the movie channels were tied: 18 waits of 64 ms.
-        EXPECT_EQ(nWaited.load(), 18u * 64u);
+        // Sixteen tries, each after a wait of 64 ms for the odd frame.
+        ASSERT_EQ(pNever->times.size(), 16u);
+        for (size_t i = 1; i < pNever->times.size(); ++i) EXPECT_EQ(pNever->times[i] - pNever->times[i - 1], 64u);
+        std::thread releaser(KwClockThreadBody([&] {
+            p->Release();
+            nStep = 3;
+        }));
+        EXPECT_TRUE(clock.RunUntil([&] { return nStep.load() == 3; }, 60000)) << clock.GetStallReport();
+        releaser.join();
         r.p->ReleaseSceneCtrl(p);
     }
     KwSetClock(nullptr);
