@@ -203,15 +203,17 @@ TEST(Vyr3DR2SceneCtrl, RequestStepAdvancesOneFrameAndWaitsAtMostTheTimesCount)
             // Nobody steps: the wait ends after count x ms.
             std::atomic<uint32_t> nResult {0};
             std::atomic<bool> bDone {false};
-            const uint64_t t0 = clock.Now();
+            std::atomic<uint64_t> nWaited {0};
             std::thread waiter(KwClockThreadBody([&] {
+                const uint64_t t0 = clock.Now();
                 nResult = ctrl.DoRequestStep(c.nCount, c.nMs);
+                nWaited = clock.Now() - t0;
                 bDone = true;
             }));
             EXPECT_TRUE(clock.RunUntil([&] { return bDone.load(); }, 10000));
             waiter.join();
             EXPECT_EQ(nResult.load(), uint32_t(WAIT_TIMEOUT));
-            EXPECT_EQ(clock.Now() - t0, c.nWaited);
+            EXPECT_EQ(nWaited.load(), uint64_t(c.nWaited));
 
             // A frame serves the pending step: one motion frame, and the
             // waiter returns signalled.
