@@ -20,6 +20,9 @@
 #include "scene3d/Lumora3DRender2/R2FrameBuffer.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl_Entry.h"
 #include "scene3d/Lumora3DRender2/kit/StopWatchEntity.h"
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 
 namespace {
 
@@ -212,6 +215,85 @@ void BM_R2FrameLoop(benchmark::State& state)
     state.counters["of_16.68ms"] = fLoopMs / 16.68;
 }
 BENCHMARK(BM_R2FrameLoop)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// A scene of 200 rectangles in the current root of a scene object, made
+// through the scene interface: ten layers of twenty.
+void BuildScene(CLumora3DCommon* pScene)
+{
+    pScene->MakeNewScene();
+    for (int nLayer = 0; nLayer < 10; ++nLayer) {
+        const int nId = pScene->GetLayer(nLayer);
+        for (int i = 0; i < 20; ++i) pScene->AddObject(nId, u"Object_Plain_Mesh_Figure_Rect", u"r");
+    }
+}
+
+// The scene built and its meshes made and freed in one context of this
+// thread: ms per scene, best of runs.
+double DirectSceneMs()
+{
+    HGLRC hContext = KwGLCreateContext(nullptr);
+    if (!hContext || !KwGLMakeCurrent(nullptr, hContext)) return 0;
+    CLumora3DCommon* pScene = CreateLumora3DCommon(1);
+    const double fMs = BestMs([&] {
+        BuildScene(pScene);
+        MakeMeshContext context;
+        pScene->GetRoot()->MakeMesh(nullptr, 0, &context);
+        glFinish();
+        pScene->GetRoot()->DestroyMesh();
+        pScene->Remove3DScene();
+        glFinish();
+    });
+    ReleaseLumora3DCommon(pScene);
+    KwGLMakeCurrent(nullptr, nullptr);
+    KwGLDeleteContext(hContext);
+    return fMs;
+}
+
+// A 200-object scene loaded through a running renderer's scene control:
+// built in the work root through the scene interface (as a load fills
+// it), its meshes made on the make thread, swapped on air, and the scene
+// it replaced freed; beside the same scene built and made directly. The
+// control's mesh requests give the render thread room for a frame at
+// most 64 ms at a time, so the ratio shows what that costs an idle
+// renderer.
+void BM_R2SceneLoadSwap(benchmark::State& state)
+{
+    RENDER2_INFO info {};
+    info.width = 640;
+    info.height = 360;
+    auto* pRender = dynamic_cast<CLumora3DRender2_Main*>(CreateLumora3DRender2(&info));
+    if (!pRender) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    pRender->InitOpenGL(nullptr);
+    CVyr3DR2_SceneCtrl* pCtrl = pRender->CreateSceneCtrl();
+    pCtrl->Init();
+    CLumora3DCommon* pScene = pCtrl->GetCommonClass();
+    const auto t0 = std::chrono::steady_clock::now();
+    int64_t nLoads = 0;
+    for (auto _ : state) {
+        pCtrl->RemoveMesh3DScene();
+        BuildScene(pScene);
+        pCtrl->MakeMesh3DScene();
+        pCtrl->SwapCurrentScene(0);
+        pCtrl->RemoveMesh3DScene();
+        pScene->Remove3DScene();
+        ++nLoads;
+    }
+    const double fLoadMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / double(nLoads);
+    pCtrl->Remove3DScene(0);
+    pCtrl->Release();
+    pRender->ReleaseSceneCtrl(pCtrl);
+    pRender->DestroyOpenGL();
+    ReleaseLumora3DRender2(pRender);
+    const double fDirectMs = DirectSceneMs();
+    state.counters["load_ms"] = fLoadMs;
+    state.counters["direct_ms"] = fDirectMs;
+    state.counters["vs_direct"] = fDirectMs > 0 ? fLoadMs / fDirectMs : 0;
+}
+BENCHMARK(BM_R2SceneLoadSwap)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -1,15 +1,25 @@
 #pragma once
-// CVyr3DR2_SceneCtrl_Entry: the renderer's scene control. It answers as a
-// control without a scene: nothing is loaded or drawn, the queries give
-// their no-scene values, and the render and make threads find nothing to
-// do in it. The operations the threads call are virtual, so a control
-// with a scene plugs in under the same pool.
+// CVyr3DR2_SceneCtrl_Entry: the renderer's scene control. It owns one
+// scene object and double-buffers its scenes: loads and mesh builds go
+// into the object's current root (the work root) while the render thread
+// draws stored scene 0 (the rendered root); SwapCurrentScene(0) exchanges
+// them. Mesh work is posted to the make thread and waited for.
+//
+// Locks: mScene.sysLocker around every call into the scene object,
+// mRenderLocker around every use of the rendered root; when both are
+// held, sysLocker is taken first and released last. The render thread
+// takes only mRenderLocker; the make thread mMakeMeshLocker, then
+// sysLocker. The operations the threads call are virtual, so test
+// controls plug in under the same pool.
 
+#include <atomic>
 #include <cstdint>
 
+#include "platform/Event.h"
 #include "scene3d/Lumora3DRender2/Semaphore_.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl.h"
 
+class CLumora3DScene;
 class CRenderMain_Interface;
 class CVyr3DScene;
 struct KwGLSurface;
@@ -37,6 +47,7 @@ public:
     virtual bool IsShowing();
 
     // ---- what the make thread calls, every pass, make context current ----
+    // The request it ran (Req_Make ... Req_Release), Req_None when none.
     virtual int RunMakeRemoveMesh(KwGLSurface* hDC, int nWidth, int nHeight);
 
     // ---- the interface ----
@@ -107,10 +118,74 @@ public:
     // Guards the rendered root against the render loop.
     CSemaphore_ mRenderLocker;
 
+    // The texture-streaming worker of the rendered root (made by Init).
+    class CTextureStreaming;
+    enum { Req_None = 0, Req_Make = 1, Req_Remove = 2, Req_Init = 3, Req_Release = 4 };
+
+    // ---- for the library and its tests ----
+    unsigned int GetCaptureTexture() const { return m_nCaptureTexture; }
+    unsigned int GetLightingProgram() const { return m_nLightingProgram; }
+    unsigned int GetMaskProgram() const { return m_nMaskProgram; }
+    CTextureStreaming* GetStreaming() const { return m_pStreaming; }
+    int GetTimeRemainder() const { return m_nTimeRemainder; }
+    // Written every frame by the hardware output: its SDI input textures.
+    void SetSdiTextures(const unsigned int* p10);
+
 protected:
+    // Posts a request for the make thread and waits until it is done.
+    int PostRequest(int nRequest, const char16_t* pszName);
+    void RunMake(KwGLSurface* hDC, int nWidth, int nHeight);
+    void RunRemove();
+    void RunInit(int nWidth, int nHeight);
+    void RunRelease();
+    // The draw record of a pass over the rendered root (render lock held).
+    void DrawRoot(CVyr3DScene* pRoot, float fAspect, const float* pRect, int nGroup);
+    // Both locks around fn, sysLocker first.
+    template <class F> auto Both(F&& fn);
+    CVyr3DScene* WorkRoot();
+    void ClearStreamingRoot(CVyr3DScene* pRoot);
+
     CRenderMain_Interface* m_pOwner;
     int m_nIndex;
-    int m_bDisp = 1;
-    int m_nModeRequestDraw = 0;
-    int m_nModeRequestStep = 0;
+    std::atomic<int> m_bDisp {1};
+    int m_nRequest = Req_None;              // guarded by mMakeMeshLocker
+    CKwEvent m_evRequestDone {TRUE, TRUE};
+    std::atomic<int> m_nModeRequestDraw {0};
+    std::atomic<int> m_nModeRequestStep {0};
+    std::atomic<int> m_nPendingStep {0};
+    CKwEvent m_evDraw {TRUE, FALSE};
+    CKwEvent m_evStep {TRUE, FALSE};
+    // The scene object and the lock around every call into it.
+    struct CSceneHold {
+        CLumora3DScene* p = nullptr;
+        CLumora3DScene* operator->() const { return p; }
+        explicit operator bool() const { return p != nullptr; }
+        CSemaphore_ sysLocker;
+    } mScene;
+    CVyr3DScene* m_pRenderedRoot = nullptr;  // guarded by mRenderLocker
+    CSemaphore_ mMakeMeshLocker;
+    std::atomic<float> m_fMotionSpeed {1.0f};
+    void* m_pAudio = nullptr;
+    int m_nChannel = 0;
+    float m_afDrawMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    unsigned int m_nFrameTexture = 0;
+    unsigned int m_nLightingProgram = 0;
+    unsigned int m_nMaskProgram = 0;
+    int m_nCaptureWidth = 0;
+    int m_nCaptureHeight = 0;
+    int m_nCaptureLayer = 0;
+    int m_nCaptureKey = 0;
+    CKwEvent m_evCapture {TRUE, TRUE};
+    // One DoCapture at a time: two callers passing the capture event
+    // together would share one request and one buffer would stay unfilled.
+    CSemaphore_ m_captureLock;
+    std::atomic<uint8_t*> m_pCaptureBuffer {nullptr};
+    unsigned int m_nCaptureTexture = 0;
+    std::atomic<unsigned int> m_anSdiTextures[10] = {};
+    std::atomic<int> m_bFixedSpeed {0};
+    int64_t m_nLastUpdate = 0;              // the render thread's
+    int64_t m_nFrequency = 1;
+    int m_nTimeRemainder = 0;
+    std::atomic<int> m_bTimingReset {1};
+    CTextureStreaming* m_pStreaming = nullptr;
 };

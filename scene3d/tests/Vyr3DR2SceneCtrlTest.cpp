@@ -1,0 +1,781 @@
+// The renderer's scene control: double buffering through the swap, the
+// load, remove and detach-attach sequences, the motion clock of the
+// render thread (on the virtual clock), the waits for drawn frames and
+// steps, the mesh requests of the make thread, texture streaming and the
+// capture, on Mesa.
+
+#include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl_Entry.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/VirtualClock.h"
+#include "scene3d/Lumora3DRender2/Vyr3DR2_MakemeshWait.h"
+#include "scene3d/Lumora3DRender2/Vyr3DR2_TextureStreaming.h"
+#include "scene3d/tests/R2SceneCtrlSupport.h"
+
+using namespace r2scene;
+
+namespace {
+
+constexpr float kRed[4] = {1, 0, 0, 1};
+constexpr float kBlue[4] = {0, 0, 1, 1};
+constexpr float kGreen[4] = {0, 1, 0, 1};
+
+// A scene control made directly (not through the pool), for the tests
+// that drive the render thread's operations themselves.
+class CDirect : public CVyr3DR2_SceneCtrl_Entry {
+public:
+    using CVyr3DR2_SceneCtrl_Entry::CVyr3DR2_SceneCtrl_Entry;
+    int PendingStep() const { return m_nPendingStep.load(); }
+};
+
+// Puts a root with these layers on air without mesh requests.
+CVyr3DScene* OnAir(CVyr3DR2_SceneCtrl_Entry* p, std::vector<LAYER> layers)
+{
+    CVyr3DScene* pRoot = BuildWorkRoot(p, std::move(layers));
+    p->SwapCurrentScene(0);
+    return pRoot;
+}
+
+bool Near(const std::vector<uint8_t>& px, size_t i, std::vector<int> bgra, int nTolerance = 1)
+{
+    for (int k = 0; k < 4; ++k)
+        if (std::abs(int(px[i + k]) - bgra[k]) > nTolerance) return false;
+    return true;
+}
+
+} // namespace
+
+TEST(Vyr3DR2SceneCtrl, SwapMakesTheWorkRootTheRenderedRootAndKeepsTheOldOneAsWorkRoot)
+{
+    CRenderer r(false);
+    CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+    ASSERT_NE(p, nullptr);
+    CLumora3DCommon* pScene = p->GetCommonClass();
+    ASSERT_NE(pScene, nullptr);
+    EXPECT_EQ(p->GetRenderedRoot(), nullptr);
+
+    CVyr3DScene* pA = BuildWorkRoot(p, {{0, 0, nullptr}});
+    EXPECT_EQ(p->SwapCurrentScene(0), 1);
+    EXPECT_EQ(p->GetRenderedRoot(), pA);
+    EXPECT_EQ(pScene->GetStoredScene(0), pA);
+    EXPECT_EQ(pScene->GetRoot(), nullptr);
+
+    CVyr3DScene* pB = BuildWorkRoot(p, {{0, 0, nullptr}});
+    p->SwapCurrentScene(0);
+    EXPECT_EQ(p->GetRenderedRoot(), pB);
+    EXPECT_EQ(pScene->GetRoot(), pA);
+    // Another stored scene changes the work root only.
+    EXPECT_EQ(p->SwapCurrentScene(5), 1);
+    EXPECT_EQ(p->GetRenderedRoot(), pB);
+    EXPECT_EQ(pScene->GetStoredScene(5), pA);
+    r.p->ReleaseSceneCtrl(p);
+}
+
+TEST(Vyr3DR2SceneCtrl, OperationsWithoutARenderedRootGiveTheirDefaults)
+{
+    CRenderer r(false);
+    CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Play3DMotion(-1), 0);
+    EXPECT_EQ(p->Pause3DMotion(2), 0);
+    EXPECT_EQ(p->Get3DMotionFrame(1), 0);
+    EXPECT_EQ(p->GetSceneTakeNum(), -1);
+    EXPECT_EQ(p->CheckEnd3DSceneMotion(-1), 1);
+    EXPECT_EQ(p->CheckEnd3DMotion(-1), 1);
+    EXPECT_EQ(p->CheckStillEnd3DMotion(-1), 1);
+    EXPECT_EQ(p->CheckLastTake(-1), 1);
+    EXPECT_EQ(p->CheckInfTake(-1, 1), 0);
+    EXPECT_EQ(p->FinishRepeatAnimTexture(0), 0);
+    EXPECT_EQ(p->IsPausePoint(), 0);
+    EXPECT_EQ(p->GetPausePointLength(), 0);
+    EXPECT_EQ(p->SetCtrlTextureFrame(1, 5), 0);
+    // Without a rendering controller the binding answers 0.
+    EXPECT_EQ(p->AttachQglScene(nullptr, 1), 0);
+    EXPECT_EQ(p->DetachQglScene_NowRendering(nullptr), 0);
+    // No work root: nothing is posted (without a make thread a post would
+    // never return).
+    EXPECT_EQ(p->MakeMesh3DScene(), 0);
+    uint8_t pixels[16] = {};
+    EXPECT_EQ(p->DoCapture(pixels, 2, 2, -1, 0), 0);
+    r.p->ReleaseSceneCtrl(p);
+}
+
+TEST(Vyr3DR2SceneCtrl, DetachAttachWithoutAStoredSceneNumberChangesNothing)
+{
+    CRenderer r(false);
+    CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+    ASSERT_NE(p, nullptr);
+    CVyr3DScene* pA = OnAir(p, {{0, 1, nullptr}});
+    CVyr3DScene* pWork = BuildWorkRoot(p, {});
+    for (int nIndex : {0, -1}) {
+        SCOPED_TRACE(nIndex);
+        // Any request would hang here: the renderer has no make thread.
+        EXPECT_EQ(p->DetachAttachScene(nIndex, 0, 1, 1, 0), -1);
+        EXPECT_EQ(p->DetachAttachScene2(nIndex, 0, 1, 1, 0, -1, -1), -1);
+        EXPECT_EQ(p->GetRenderedRoot(), pA);
+        EXPECT_EQ(p->GetCommonClass()->GetRoot(), pWork);
+        EXPECT_EQ(p->GetCommonClass()->GetStoredScene(0), pA);
+    }
+    r.p->ReleaseSceneCtrl(p);
+}
+
+TEST(Vyr3DR2SceneCtrl, FixedSpeedStepsOneMotionFramePerSixteenMillisecondsAndCarriesTheRest)
+{
+    struct Case {
+        const char* what;
+        std::vector<DWORD> before;      // frames that set up the remainder
+        DWORD nFrame;
+        int nFrames, nRemainder;
+    };
+    const Case cases[] = {
+        {"40 ms", {}, 40, 2, 8},
+        {"10 ms", {}, 10, 0, 10},
+        {"14 ms after 10 carried", {10}, 14, 1, 10},
+        {"15 ms", {}, 15, 1, 0},
+        {"16 ms after 13 carried", {13}, 16, 1, 13},
+        {"15 ms counts 16: nothing carried", {15}, 15, 1, 0},
+        {"17 ms after 3 carried", {3}, 17, 1, 3},
+        {"18 ms after 7 carried", {7}, 18, 1, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKwVirtualClock clock;
+        KwSetClock(&clock);
+        {
+            CRenderer r(false);
+            CDirect ctrl(r.p, 0);
+            CVyr3DScene* pRoot = OnAir(&ctrl, {{0, 0, nullptr}});
+            ctrl.SetFixedSpeed(1);
+            ctrl.Play3DMotion(-1);
+            ctrl.UpdateFrame();             // the clock restarts after the swap
+            EXPECT_EQ(ctrl.GetTimeRemainder(), 0);
+            for (DWORD ms : c.before) {
+                clock.RunFor(ms);
+                ctrl.UpdateFrame();
+            }
+            const int nAt = ctrl.Get3DMotionFrame(0);
+            clock.RunFor(c.nFrame);
+            ctrl.UpdateFrame();
+            EXPECT_EQ(ctrl.Get3DMotionFrame(0) - nAt, c.nFrames);
+            EXPECT_EQ(ctrl.GetTimeRemainder(), c.nRemainder);
+            EXPECT_EQ(pRoot->GetFieldParity(), 0);
+        }
+        KwSetClock(nullptr);
+    }
+}
+
+TEST(Vyr3DR2SceneCtrl, RequestStepAdvancesOneFrameAndWaitsAtMostTheTimesCount)
+{
+    struct Case {
+        int nCount;
+        DWORD nMs;
+        DWORD nWaited;
+    };
+    const Case cases[] = {{3, 40, 120}, {0, 40, 40}, {-2, 25, 25}, {1, 40, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nCount);
+        CKwVirtualClock clock;
+        KwSetClock(&clock);
+        {
+            CRenderer r(false);
+            CDirect ctrl(r.p, 0);
+            OnAir(&ctrl, {{0, 0, nullptr}});
+            ctrl.SetMode_RequestStep(1);
+            ctrl.Play3DMotion(-1);
+            ctrl.UpdateFrame();
+            const int nAt = ctrl.Get3DMotionFrame(0);
+            // Without a pending step the frames do not move the motion.
+            clock.RunFor(16);
+            ctrl.UpdateFrame();
+            EXPECT_EQ(ctrl.Get3DMotionFrame(0), nAt);
+
+            // Nobody steps: the wait ends after count x ms.
+            std::atomic<uint32_t> nResult {0};
+            std::atomic<bool> bDone {false};
+            std::atomic<uint64_t> nWaited {0};
+            std::thread waiter(KwClockThreadBody([&] {
+                const uint64_t t0 = clock.Now();
+                nResult = ctrl.DoRequestStep(c.nCount, c.nMs);
+                nWaited = clock.Now() - t0;
+                bDone = true;
+            }));
+            EXPECT_TRUE(clock.RunUntil([&] { return bDone.load(); }, 10000));
+            waiter.join();
+            EXPECT_EQ(nResult.load(), uint32_t(WAIT_TIMEOUT));
+            EXPECT_EQ(nWaited.load(), uint64_t(c.nWaited));
+
+            // A frame serves the pending step: one motion frame, and the
+            // waiter returns signalled.
+            bDone = false;
+            std::thread stepper(KwClockThreadBody([&] {
+                nResult = ctrl.DoRequestStep(c.nCount, c.nMs);
+                bDone = true;
+            }));
+            EXPECT_TRUE(clock.RunUntil([&] { return ctrl.PendingStep() != 0 || bDone.load(); }, 10000));
+            const int nBefore = ctrl.Get3DMotionFrame(0);
+            ctrl.UpdateFrame();
+            EXPECT_TRUE(clock.RunUntil([&] { return bDone.load(); }, 10000));
+            stepper.join();
+            EXPECT_EQ(nResult.load(), uint32_t(WAIT_OBJECT_0));
+            EXPECT_EQ(ctrl.Get3DMotionFrame(0) - nBefore, 1);
+            EXPECT_EQ(ctrl.PendingStep(), 0);
+        }
+        KwSetClock(nullptr);
+    }
+}
+
+TEST(Vyr3DR2SceneCtrl, RequestDrawWithoutARenderedRootAnswersAtOnce)
+{
+    {
+        CRenderer r(false);
+        CDirect ctrl(r.p, 0);
+        // Without a root it must not wait at all: an endless wait would
+        // leave the future unready.
+        auto answer = std::async(std::launch::async, [&] { return ctrl.DoRequestDraw(3, INFINITE); });
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        EXPECT_EQ(answer.get(), 0u);
+    }
+    CKwVirtualClock clock;
+    KwSetClock(&clock);
+    {
+        CRenderer r(false);
+        CDirect ctrl(r.p, 0);
+        // With a root and no render thread every wait times out: 258.
+        OnAir(&ctrl, {{0, 0, nullptr}});
+        std::atomic<uint32_t> nResult {0};
+        std::atomic<bool> bDone {false};
+        std::thread waiter(KwClockThreadBody([&] {
+            nResult = ctrl.DoRequestDraw(2, 30);
+            bDone = true;
+        }));
+        EXPECT_TRUE(clock.RunUntil([&] { return bDone.load(); }, 1000));
+        waiter.join();
+        EXPECT_EQ(nResult.load(), uint32_t(WAIT_TIMEOUT));
+    }
+    KwSetClock(nullptr);
+}
+
+TEST(Vyr3DR2SceneCtrl, WaitFrameStepWaitsOnEverySixthCall)
+{
+    CKwVirtualClock clock;
+    KwSetClock(&clock);
+    {
+        CKwEvent never(TRUE, FALSE);
+        MakemeshWait_Interface wait(&never, 64, 5);
+        std::vector<uint64_t> times;
+        std::atomic<bool> bDone {false};
+        std::thread builder(KwClockThreadBody([&] {
+            for (int i = 0; i < 13; ++i) {
+                wait.WaitFrameStep();
+                times.push_back(clock.Now());
+            }
+            bDone = true;
+        }));
+        EXPECT_TRUE(clock.RunUntil([&] { return bDone.load(); }, 10000));
+        builder.join();
+        // Calls 1, 7 and 13 wait 64 ms; the five after each pass at once.
+        const std::vector<uint64_t> expected = {64, 64, 64, 64, 64, 64, 128, 128, 128, 128, 128, 128, 192};
+        EXPECT_EQ(times, expected);
+    }
+    KwSetClock(nullptr);
+}
+
+TEST(Vyr3DR2SceneCtrl, StreamingWorkerStreamsTheRootUpToSixteenTimesAndSkipsWithoutOne)
+{
+    using CStreaming = CVyr3DR2_SceneCtrl_Entry::CTextureStreaming;
+    CVyr3DScene settles(0, 0, nullptr);
+    CVyr3DScene never(0, 0, nullptr);
+    auto* pNever = new CNeverSettles();
+    never.AttachChild(pNever, 0);
+    struct Case {
+        const char* what;
+        CVyr3DScene* pRoot;
+        int nSteps;
+    };
+    const Case cases[] = {{"no root", nullptr, 0}, {"settles", &settles, 1}, {"never settles", &never, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStreaming worker;
+        worker.SetRoot(c.pRoot);
+        worker.Request();
+        worker.WaitDone(10000);
+        EXPECT_EQ(worker.GetSteps(), c.nSteps);
+        EXPECT_FALSE(worker.IsStreamingBusy());
+    }
+    // The worker's own steps never wait.
+    EXPECT_EQ(pNever->anSteps[1].load(), 0);
+}
+
+// ---- with the render and make threads ----
+
+TEST(Vyr3DR2SceneCtrl, InitMakesTexturesAndProgramsAndReleaseFreesThem)
+{
+    CRenderer r(true);
+    CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Init(), 1);
+    EXPECT_NE(p->GetFrameTexture(), 0u);
+    EXPECT_NE(p->GetCaptureTexture(), 0u);
+    EXPECT_NE(p->GetLightingProgram(), 0u);
+    EXPECT_NE(p->GetMaskProgram(), 0u);
+    EXPECT_NE(p->GetStreaming(), nullptr);
+    // The scene object's plug-in meshes were made: no init error of the
+    // control (the renderer's own start-up may record one of its own).
+    CErrorRecoder* pErrors = r.p->GetErrorRecoder();
+    for (int i = 0; i < pErrors->GetCount(); ++i) {
+        char16_t szFunc[128] = {};
+        pErrors->GetFunc(i, szFunc, 128);
+        EXPECT_NE(std::u16string(szFunc), u"CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh");
+    }
+    EXPECT_EQ(p->Release(), 1);
+    EXPECT_EQ(p->GetFrameTexture(), 0u);
+    EXPECT_EQ(p->GetCaptureTexture(), 0u);
+    EXPECT_EQ(p->GetLightingProgram(), 0u);
+    EXPECT_EQ(p->GetStreaming(), nullptr);
+    r.p->ReleaseSceneCtrl(p);
+}
+
+TEST(Vyr3DR2SceneCtrl, FailedLoadStillSwapsAndThePreviousSceneLeavesTheAir)
+{
+    CRenderer r(true);
+    CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+    ASSERT_NE(p, nullptr);
+    p->Init();
+    auto* pFlat = new CFlat(kRed, kRed);
+    BuildWorkRoot(p, {{0, 0, pFlat}});
+    EXPECT_EQ(p->MakeMesh3DScene(), 1);
+    EXPECT_EQ(pFlat->nMade.load(), 1);
+    p->SwapCurrentScene(0);
+    ASSERT_TRUE(Holds(p->GetRenderedRoot(), pFlat));
+
+    ASSERT_TRUE(r.Frame());
+    // The render thread hands the rendered root to the streaming worker;
+    // the root is taken back from it before its meshes go.
+    EXPECT_EQ(p->GetStreaming()->GetRoot(), p->GetRenderedRoot());
+    EXPECT_EQ(p->Load3DScene(u"/nonexistent/scene.l3d"), 0);
+    EXPECT_EQ(p->GetStreaming()->GetRoot(), nullptr);
+    EXPECT_FALSE(Holds(p->GetRenderedRoot(), pFlat));
+    EXPECT_EQ(p->GetRenderedRoot(), p->GetCommonClass()->GetStoredScene(0));
+    // The previous scene was emptied as the work root.
+    EXPECT_EQ(p->GetCommonClass()->GetRoot(), nullptr);
+    p->Release();
+    r.p->ReleaseSceneCtrl(p);
+}
+
+TEST(Vyr3DR2SceneCtrl, RemoveLeavesTheEmptyWorkRootOnAirOrSwapsBackWithAgain)
+{
+    for (int bAgain : {0, 1}) {
+        SCOPED_TRACE(bAgain);
+        CRenderer r(true);
+        CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+        ASSERT_NE(p, nullptr);
+        p->Init();
+        auto* pFlat = new CFlat(kRed, kRed);
+        BuildWorkRoot(p, {{0, 0, pFlat}});
+        p->MakeMesh3DScene();
+        p->SwapCurrentScene(0);
+        CVyr3DScene* pEmpty = BuildWorkRoot(p, {});
+        EXPECT_EQ(p->Remove3DScene(bAgain), 1);
+        EXPECT_FALSE(Holds(p->GetRenderedRoot(), pFlat));
+        EXPECT_EQ(pFlat == nullptr, false);
+        if (bAgain) {
+            // The removed root comes back as the rendered root: the scene
+            // object deletes a removed root, so nothing is on air, and the
+            // empty root is the work root again.
+            EXPECT_EQ(p->GetRenderedRoot(), p->GetCommonClass()->GetStoredScene(0));
+            EXPECT_EQ(p->GetCommonClass()->GetRoot(), pEmpty);
+        } else {
+            EXPECT_EQ(p->GetRenderedRoot(), pEmpty);
+            EXPECT_EQ(p->GetCommonClass()->GetStoredScene(0), pEmpty);
+        }
+        p->Release();
+        r.p->ReleaseSceneCtrl(p);
+    }
+}
+
+TEST(Vyr3DR2SceneCtrl, DetachAttachReplacesAGroupOfTheOnAirSceneByAStoredScenesGroupBuiltBeforeTheSwap)
+{
+    CRenderer r(true);
+    CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+    ASSERT_NE(p, nullptr);
+    p->Init();
+    CLumora3DCommon* pScene = p->GetCommonClass();
+    // Stored scene 3: group 4 (to join) and group 6 (the rest).
+    auto* pC = new CFlat(kGreen, kGreen);
+    auto* pRest = new CFlat(kBlue, kBlue);
+    BuildWorkRoot(p, {{0, 4, pC}, {1, 6, pRest}});
+    pScene->SwapCurrentScene(3);
+    // On air: group 1 (to leave) and group 2 (to stay).
+    auto* pD = new CFlat(kRed, kRed);
+    auto* pKeep = new CFlat(kBlue, kBlue);
+    BuildWorkRoot(p, {{0, 1, pD}, {1, 2, pKeep}});
+    p->MakeMesh3DScene();
+    p->SwapCurrentScene(0);
+    CVyr3DScene* pOnAir = p->GetRenderedRoot();
+
+    const int nGroup = p->DetachAttachScene(3, 0, 4, 1, 0);
+    EXPECT_GE(nGroup, 0);
+    EXPECT_EQ(p->GetRenderedRoot(), pOnAir);
+    EXPECT_TRUE(Holds(pOnAir, pC));
+    EXPECT_TRUE(Holds(pOnAir, pKeep));
+    EXPECT_FALSE(Holds(pOnAir, pD));
+    EXPECT_FALSE(Holds(pOnAir, pRest));
+    EXPECT_EQ(pC->nMade.load(), 1);
+    EXPECT_EQ(pC->nDestroyed.load(), 0);
+    // The joined layers carry the group number answered.
+    int nFound = -1;
+    for (int i = 0; i < CVyr3DScene::kLayerCount; ++i)
+        if (CVyr3DLayer* pl = pOnAir->GetLayer(i, 0, 0))
+            if (pl->GetChildrenNum() > 0 && pl->GetChildObject(0) == pC) nFound = pl->GetGroupNo();
+    EXPECT_EQ(nFound, nGroup);
+    // Stored scene 3 and the work root end empty.
+    for (CVyr3DScene* pEnd : {pScene->GetStoredScene(3), pScene->GetRoot()})
+        if (pEnd)
+            for (int i = 0; i < CVyr3DScene::kLayerCount; ++i) EXPECT_EQ(pEnd->GetLayer(i, 0, 0), nullptr);
+    p->Release();
+    r.p->ReleaseSceneCtrl(p);
+}
+
+TEST(Vyr3DR2SceneCtrl, OnAirSceneReachesTheFrameTextureAndDispOffDrawsTheClearedFrameWhileTheMotionRuns)
+{
+    CRenderer r(true);
+    CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+    ASSERT_NE(p, nullptr);
+    p->Init();
+    BuildWorkRoot(p, {{0, 0, new CFlat(kRed, kRed)}});
+    p->MakeMesh3DScene();
+    p->SwapCurrentScene(0);
+    p->Play3DMotion(-1);
+    ASSERT_TRUE(r.Frame());
+    std::vector<uint8_t> px = ReadTexture(p->GetFrameTexture());
+    ASSERT_FALSE(px.empty());
+    EXPECT_TRUE(Near(px, 4 * (16 * kWidth + 32), {0, 0, 255, 255}));
+
+    p->Disp(0);
+    const int nAt = p->Get3DMotionFrame(0);
+    ASSERT_TRUE(r.Frame());
+    px = ReadTexture(p->GetFrameTexture());
+    EXPECT_TRUE(Near(px, 4 * (16 * kWidth + 32), {0, 0, 0, 0}));
+    EXPECT_NE(p->GetRenderedRoot(), nullptr);
+    EXPECT_GT(p->Get3DMotionFrame(0), nAt);
+    p->Release();
+    r.p->ReleaseSceneCtrl(p);
+}
+
+TEST(Vyr3DR2SceneCtrl, CaptureOfASleepingRenderLoopReturnsThePictureTopLineFirst)
+{
+    CRenderer r(true);
+    CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+    ASSERT_NE(p, nullptr);
+    p->Init();
+    BuildWorkRoot(p, {{0, 0, new CFlat(kRed, kBlue)}});
+    p->MakeMesh3DScene();
+    p->SwapCurrentScene(0);
+    // Nothing is shown by a render control: the loop sleeps until woken.
+    ASSERT_TRUE(r.Frame());
+    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4, 7);
+    EXPECT_EQ(p->DoCapture(pixels.data(), kWidth, kHeight, -1, 0), 1);
+    EXPECT_TRUE(Near(pixels, 0, {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(pixels, pixels.size() - 4, {255, 0, 0, 255}));
+    p->Release();
+    r.p->ReleaseSceneCtrl(p);
+}
+
+TEST(Vyr3DR2SceneCtrl, CapturesOfTwoThreadsEachFillTheirOwnBuffer)
+{
+    CRenderer r(true);
+    CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+    ASSERT_NE(p, nullptr);
+    p->Init();
+    BuildWorkRoot(p, {{0, 0, new CFlat(kGreen, kGreen)}});
+    p->MakeMesh3DScene();
+    p->SwapCurrentScene(0);
+    constexpr int kRounds = 20;
+    auto capture = [&](int* pFilled) {
+        for (int i = 0; i < kRounds; ++i) {
+            std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4, 7);
+            EXPECT_EQ(p->DoCapture(pixels.data(), kWidth, kHeight, -1, 0), 1);
+            *pFilled += Near(pixels, 4 * (16 * kWidth + 32), {0, 255, 0, 255});
+        }
+    };
+    int nFirst = 0, nSecond = 0;
+    std::thread first(capture, &nFirst);
+    std::thread second(capture, &nSecond);
+    first.join();
+    second.join();
+    EXPECT_EQ(nFirst, kRounds);
+    EXPECT_EQ(nSecond, kRounds);
+    p->Release();
+    r.p->ReleaseSceneCtrl(p);
+}
+
+TEST(Vyr3DR2SceneCtrl, RenderLoopKeepsDrawingTheOldSceneWhileTheNewOneIsBuilt)
+{
+    CRenderer r(true);
+    CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+    ASSERT_NE(p, nullptr);
+    p->Init();
+    BuildWorkRoot(p, {{0, 0, new CFlat(kRed, kRed)}});
+    p->MakeMesh3DScene();
+    p->SwapCurrentScene(0);
+
+    r2test::CGate gate;
+    auto* pNew = new CFlat(kGreen, kGreen);
+    pNew->pGate = &gate;
+    BuildWorkRoot(p, {{0, 0, pNew}});
+    std::thread caller([&] { p->MakeMesh3DScene(); });
+    ASSERT_TRUE(gate.WaitArrived());
+    // The build holds the make thread; frames go on with the old scene.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(r.Frame());
+        const std::vector<uint8_t> px = ReadTexture(p->GetFrameTexture());
+        EXPECT_TRUE(Near(px, 4 * (16 * kWidth + 32), {0, 0, 255, 255})) << "frame " << i;
+    }
+    gate.Open();
+    caller.join();
+    p->SwapCurrentScene(0);
+    ASSERT_TRUE(r.Frame());
+    const std::vector<uint8_t> px = ReadTexture(p->GetFrameTexture());
+    EXPECT_TRUE(Near(px, 4 * (16 * kWidth + 32), {0, 255, 0, 255}));
+    p->Release();
+    r.p->ReleaseSceneCtrl(p);
+}
+
+namespace {
+// Counts the requests the make thread ran, by kind.
+class CCountingRequests : public CVyr3DR2_SceneCtrl_Entry {
+public:
+    using CVyr3DR2_SceneCtrl_Entry::CVyr3DR2_SceneCtrl_Entry;
+    int RunMakeRemoveMesh(KwGLSurface* hDC, int nWidth, int nHeight) override
+    {
+        const int n = CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh(hDC, nWidth, nHeight);
+        if (n >= 0 && n < 5) ++anRan[n];
+        return n;
+    }
+    std::atomic<int> anRan[5] = {};
+};
+} // namespace
+
+TEST(Vyr3DR2SceneCtrl, RequestsOfTwoThreadsOnOneControlRunOneAfterTheOtherAndNoneIsLost)
+{
+    R2_ENTRY_MAKERS makers;
+    makers.scene = [](CRenderMain_Interface* pOwner, int n) -> CVyr3DR2_SceneCtrl_Entry* {
+        return new CCountingRequests(pOwner, n);
+    };
+    Ren2SetEntryMakersForTest(makers);
+    {
+        CRenderer r(true);
+        auto* p = dynamic_cast<CCountingRequests*>(r.NewScene());
+        ASSERT_NE(p, nullptr);
+        p->Init();
+        BuildWorkRoot(p, {{0, 0, new CFlat(kRed, kRed)}});
+        constexpr int kEach = 25;
+        std::thread maker([&] {
+            for (int i = 0; i < kEach; ++i) EXPECT_EQ(p->MakeMesh3DScene(), 1);
+        });
+        std::thread remover([&] {
+            for (int i = 0; i < kEach; ++i) EXPECT_EQ(p->RemoveMesh3DScene(), 1);
+        });
+        maker.join();
+        remover.join();
+        // The make thread counts after it signalled the request done; its
+        // next request (Release) comes after that count.
+        p->Release();
+        EXPECT_EQ(p->anRan[CVyr3DR2_SceneCtrl_Entry::Req_Make].load(), kEach);
+        EXPECT_EQ(p->anRan[CVyr3DR2_SceneCtrl_Entry::Req_Remove].load(), kEach);
+        r.p->ReleaseSceneCtrl(p);
+    }
+    Ren2SetEntryMakersForTest(R2_ENTRY_MAKERS {});
+}
+
+TEST(Vyr3DR2SceneCtrl, MakeRequestGivesUpStreamingAfterSixteenTriesAndCompletes)
+{
+    CRenderer r(true);
+    CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+    ASSERT_NE(p, nullptr);
+    p->Init();
+    CVyr3DScene* pRoot = BuildWorkRoot(p, {});
+    auto* pNever = new CNeverSettles();
+    pRoot->AttachChild(pNever, 0);
+    EXPECT_EQ(p->MakeMesh3DScene(), 1);
+    EXPECT_EQ(pNever->anSteps[1].load(), 16);
+    p->Release();
+    r.p->ReleaseSceneCtrl(p);
+}
+
+namespace {
+// Shows how many threads wait for the control's scene lock.
+class CLockView : public CVyr3DR2_SceneCtrl_Entry {
+public:
+    using CVyr3DR2_SceneCtrl_Entry::CVyr3DR2_SceneCtrl_Entry;
+    int SysWaiters() const { return mScene.sysLocker.GetWaiters(); }
+};
+
+// Polls (10 s of real time at most) until fn answers true.
+template <class F> bool Eventually(F&& fn)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fn())
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        else std::this_thread::yield();
+    return true;
+}
+} // namespace
+
+TEST(Vyr3DR2SceneCtrl, MeshBuildHoldsTheSceneLockButNotTheRenderLock)
+{
+    R2_ENTRY_MAKERS makers;
+    makers.scene = [](CRenderMain_Interface* pOwner, int n) -> CVyr3DR2_SceneCtrl_Entry* {
+        return new CLockView(pOwner, n);
+    };
+    Ren2SetEntryMakersForTest(makers);
+    {
+        CRenderer r(true);
+        auto* p = dynamic_cast<CLockView*>(r.NewScene());
+        ASSERT_NE(p, nullptr);
+        p->Init();
+        OnAir(p, {{0, 0, nullptr}});
+        r2test::CGate gate;
+        auto* pFlat = new CFlat(kRed, kRed);
+        pFlat->pGate = &gate;
+        BuildWorkRoot(p, {{0, 0, pFlat}});
+        std::thread builder([&] { p->MakeMesh3DScene(); });
+        ASSERT_TRUE(gate.WaitArrived());
+
+        // A call into the scene object waits for the build ...
+        std::atomic<bool> bSysDone {false};
+        std::thread sys([&] {
+            p->GetColladaTextureCount(u"model.dae");
+            bSysDone = true;
+        });
+        EXPECT_TRUE(Eventually([&] { return p->SysWaiters() == 1; }));
+        EXPECT_FALSE(bSysDone.load());
+        // ... while the rendered root stays usable.
+        EXPECT_EQ(p->Play3DMotion(-1), 1);
+        EXPECT_EQ(p->GetSceneTakeNum(), 0);
+        gate.Open();
+        builder.join();
+        sys.join();
+        EXPECT_TRUE(bSysDone.load());
+        p->Release();
+        r.p->ReleaseSceneCtrl(p);
+    }
+    Ren2SetEntryMakersForTest(R2_ENTRY_MAKERS {});
+}
+
+namespace {
+// Holds the render thread inside its draw pass until the gate opens.
+class CHeldDraw : public CFlat {
+public:
+    using CFlat::CFlat;
+    int Draw(int nPass, DrawContext* pContext) override
+    {
+        if (nPass == 0 && pDrawGate && !bPassed.exchange(true)) pDrawGate->Arrive();
+        return CFlat::Draw(nPass, pContext);
+    }
+    r2test::CGate* pDrawGate = nullptr;
+    std::atomic<bool> bPassed {false};
+};
+} // namespace
+
+TEST(Vyr3DR2SceneCtrl, SwapWaitsForTheFrameBeingDrawnFromTheOldRoot)
+{
+    CRenderer r(true);
+    CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+    ASSERT_NE(p, nullptr);
+    p->Init();
+    r2test::CGate drawGate;
+    auto* pOld = new CHeldDraw(kRed, kRed);
+    CVyr3DScene* pOldRoot = OnAir(p, {{0, 0, pOld}});
+    BuildWorkRoot(p, {{0, 0, new CFlat(kGreen, kGreen)}});
+    pOld->pDrawGate = &drawGate;
+    r.p->WakeRender();
+    ASSERT_TRUE(drawGate.WaitArrived());
+
+    // The render thread is inside the old root's draw: the swap (and a
+    // query of the rendered root) waits for the frame to end.
+    std::atomic<bool> bSwapped {false};
+    std::thread swapper([&] {
+        p->SwapCurrentScene(0);
+        bSwapped = true;
+    });
+    EXPECT_TRUE(Eventually([&] { return p->mRenderLocker.GetWaiters() == 1; }));
+    EXPECT_FALSE(bSwapped.load());
+    EXPECT_EQ(p->GetRenderedRoot(), pOldRoot);
+    drawGate.Open();
+    swapper.join();
+    EXPECT_NE(p->GetRenderedRoot(), pOldRoot);
+    // The frame that was held ends with the old scene's picture, the next
+    // one shows the new scene.
+    ASSERT_TRUE(r.Frame());
+    const std::vector<uint8_t> px = ReadTexture(p->GetFrameTexture());
+    EXPECT_TRUE(Near(px, 4 * (16 * kWidth + 32), {0, 255, 0, 255}));
+    p->Release();
+    r.p->ReleaseSceneCtrl(p);
+}
+
+namespace {
+// Never settles, and notes the virtual time of each waiting stream step.
+class CTimedNeverSettles : public CVyr3DObject {
+public:
+    explicit CTimedNeverSettles(CKwVirtualClock& clock) : m_clock(clock) {}
+    int StreamTextures(int nWait) override
+    {
+        if (nWait) times.push_back(m_clock.Now());
+        return 0;
+    }
+    std::vector<uint64_t> times;
+
+private:
+    CKwVirtualClock& m_clock;
+};
+} // namespace
+
+TEST(Vyr3DR2SceneCtrl, WithoutFramesEveryWaitOfAMakeRequestLastsSixtyFourMillisecondsAndTheRequestCompletes)
+{
+    CKwVirtualClock clock;
+    clock.SetWatchdog(5000);
+    KwSetClock(&clock);
+    {
+        CRenderer r(false);
+        CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(r.p->InitOpenGL(nullptr), 1);
+        // The start-up frame (frame 0, even); then nothing wakes the loop.
+        ASSERT_TRUE(clock.RunUntil([&] { return r.p->GetFrameCount() >= 1; })) << clock.GetStallReport();
+        std::atomic<int> nStep {0};
+        auto* pNever = new CTimedNeverSettles(clock);
+        std::thread caller(KwClockThreadBody([&] {
+            p->Init();
+            CVyr3DScene* pRoot = BuildWorkRoot(p, {});
+            pRoot->AttachChild(pNever, 0);
+            nStep = 1;
+            EXPECT_EQ(p->MakeMesh3DScene(), 1);
+            nStep = 2;
+        }));
+        EXPECT_TRUE(clock.RunUntil([&] { return nStep.load() == 2; }, 60000)) << clock.GetStallReport();
+        caller.join();
+        // Sixteen tries, each after a wait of 64 ms for the odd frame.
+        ASSERT_EQ(pNever->times.size(), 16u);
+        for (size_t i = 1; i < pNever->times.size(); ++i) EXPECT_EQ(pNever->times[i] - pNever->times[i - 1], 64u);
+        std::thread releaser(KwClockThreadBody([&] {
+            p->Release();
+            nStep = 3;
+        }));
+        EXPECT_TRUE(clock.RunUntil([&] { return nStep.load() == 3; }, 60000)) << clock.GetStallReport();
+        releaser.join();
+        r.p->ReleaseSceneCtrl(p);
+    }
+    KwSetClock(nullptr);
+}
