@@ -364,7 +364,10 @@ TEST(Vyr3DR2SceneCtrl, FailedLoadStillSwapsAndThePreviousSceneLeavesTheAir)
     // the root is taken back from it before its meshes go.
     EXPECT_EQ(p->GetStreaming()->GetRoot(), p->GetRenderedRoot());
     EXPECT_EQ(p->Load3DScene(u"/nonexistent/scene.l3d"), 0);
-    EXPECT_EQ(p->GetStreaming()->GetRoot(), nullptr);
+    // The failed load left a new empty root, built and swapped on air; the
+    // worker may stream that one, never the removed one.
+    const CVyr3DScene* pStreamed = p->GetStreaming()->GetRoot();
+    EXPECT_TRUE(pStreamed == nullptr || pStreamed == p->GetRenderedRoot());
     EXPECT_FALSE(Holds(p->GetRenderedRoot(), pFlat));
     EXPECT_EQ(p->GetRenderedRoot(), p->GetCommonClass()->GetStoredScene(0));
     // The previous scene was emptied as the work root.
