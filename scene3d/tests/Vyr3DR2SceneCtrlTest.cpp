@@ -21,6 +21,7 @@
 #include "platform/VirtualClock.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_MakemeshWait.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_TextureStreaming.h"
+#include "scene3d/tests/Lm3dTestSupport.h"
 #include "scene3d/tests/R2SceneCtrlSupport.h"
 
 using namespace r2scene;
@@ -374,6 +375,54 @@ TEST(Vyr3DR2SceneCtrl, FailedLoadStillSwapsAndThePreviousSceneLeavesTheAir)
     EXPECT_EQ(p->GetCommonClass()->GetRoot(), nullptr);
     p->Release();
     r.p->ReleaseSceneCtrl(p);
+}
+
+// The road of a saved caption: the file the scene interface writes, and
+// its memory image, come on air through the control, the scene that was
+// on air leaving it.
+TEST(Vyr3DR2SceneCtrl, ASavedSceneComesOnAirFromItsFileAndFromItsMemoryImage)
+{
+    lm3dtest::CTempFolder folder("r2load");
+    const std::u16string strPath = folder.Wide() + u"/caption.l3d";
+    CLumora3DCommon* pWriter = CreateLumora3DCommon(1);
+    ASSERT_NE(pWriter, nullptr);
+    ASSERT_EQ(pWriter->MakeNewScene(), 1);
+    ASSERT_NE(pWriter->AddObject(pWriter->GetLayer(2), u"Object_Plain_Group", u"onair"), 0);
+    ASSERT_EQ(pWriter->Save3DScene(strPath.c_str()), 1);
+    CMemFile* pImage = pWriter->SaveToMemFile();
+    ASSERT_NE(pImage, nullptr);
+    ASSERT_EQ(pWriter->Save3DSceneToMemFile(pImage), 1);
+
+    CRenderer r(true);
+    CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+    ASSERT_NE(p, nullptr);
+    p->Init();
+    auto* pFlat = new CFlat(kRed, kRed);
+    BuildWorkRoot(p, {{0, 0, pFlat}});
+    p->MakeMesh3DScene();
+    p->SwapCurrentScene(0);
+    ASSERT_TRUE(r.Frame());
+
+    const auto onAir = [&] {
+        int32_t nNth = 0;
+        CVyr3DScene* pRoot = p->GetRenderedRoot();
+        return pRoot != nullptr && pRoot->FindObjectByName(u"onair", nNth) != nullptr;
+    };
+    EXPECT_EQ(p->Load3DScene(strPath.c_str()), 1);
+    EXPECT_TRUE(onAir());
+    EXPECT_FALSE(Holds(p->GetRenderedRoot(), pFlat));
+    ASSERT_TRUE(r.Frame());
+
+    BuildWorkRoot(p, {});
+    p->SwapCurrentScene(0);
+    EXPECT_FALSE(onAir());
+    EXPECT_EQ(p->Load3DScene_Mem(pImage), 1);
+    EXPECT_TRUE(onAir());
+    ASSERT_TRUE(r.Frame());
+    p->Release();
+    r.p->ReleaseSceneCtrl(p);
+    pWriter->DeleteMemFile(pImage);
+    ReleaseLumora3DCommon(pWriter);
 }
 
 TEST(Vyr3DR2SceneCtrl, RemoveLeavesTheEmptyWorkRootOnAirOrSwapsBackWithAgain)
