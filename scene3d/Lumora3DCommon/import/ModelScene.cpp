@@ -965,12 +965,12 @@ public:
                  std::vector<uint8_t>* pOutput)
     {
         Guard lock(Lm3dFbxLock());
+        if (strPath.size() > kMaxRequestPath) return false;
         if (m_pChild) {
             DWORD dwExit = 0;
             if (!m_pChild->GetExitCodeProcess(&dwExit) || dwExit != STILL_ACTIVE) Stop(false);
         }
         if (!m_pChild && !Start()) return false;
-        if (strPath.size() > kMaxRequestPath) return false;
         LM3D_IMPORT_REQUEST request;
         request.nFormat = nFormat;
         request.nFlags = (bConvert ? uint32_t(kRequestConvert) : 0u) | (pOutput ? uint32_t(kRequestDump) : 0u);
