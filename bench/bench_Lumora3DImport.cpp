@@ -2,7 +2,8 @@
 // COLLADA file, Z up in metres, so the first load converts it): the cold
 // load imports the source, converts it and writes the model cache; the
 // warm load reads only the cache. The cache exists to make the warm load
-// the cheaper one.
+// the cheaper one. Both go through the import helper kept running, so
+// only the first load of the run pays for starting it.
 
 #include <unistd.h>
 

@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <csignal>
 #include <latch>
 #include <thread>
 
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/CodePage.h"
@@ -36,6 +40,17 @@ void ExpectBox(CFBXData& model, const float lo[3], const float hi[3])
 }
 
 int Imports(int nFormat) { return Lm3dModelImportCountForTest(nFormat); }
+
+// Ends a process and returns once it has ended (its pipes closed).
+bool KillAndWait(uint32_t pid)
+{
+    const int hPid = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+    if (hPid < 0) return false;
+    pollfd pfd {hPid, POLLIN, 0};
+    const bool bEnded = ::kill(static_cast<pid_t>(pid), SIGKILL) == 0 && ::poll(&pfd, 1, 10000) == 1;
+    ::close(hPid);
+    return bEnded;
+}
 
 std::atomic<int> s_nInside {0};
 std::atomic<int> s_nMostInside {0};
@@ -226,4 +241,97 @@ TEST(FBXData, AModelThatEndsItsReaderLoadsNothingAndThisProcessGoesOn)
     // The same object loads a good model next.
     WriteText(dir.Path() / "m.dae", ColladaText({}));
     EXPECT_EQ(data.Load(Wide(dir.Path() / "m.dae").c_str()), 1);
+}
+
+TEST(FBXData, TheHelperIsKeptBetweenLoadsAndStartedAgainAfterItEnded)
+{
+    CTempFolder dir("fbxdata-helper");
+    WriteText(dir.Path() / "m.dae", ColladaText({}));
+    WriteText(dir.Path() / "x.dae",
+              "<COLLADA><library_geometries><geometry ><mesh>e<polylist count=\"1\"></polylist></mesh></geometry>"
+              "</library_geometries></COLLADA>");
+    const std::u16string good = Wide(dir.Path() / "m.dae"), bad = Wide(dir.Path() / "x.dae");
+    const std::filesystem::path cache = dir.Path() / "m.dae.bin.fbx";
+    CFBXData data(nullptr);
+    ASSERT_EQ(data.Load(good.c_str()), 1);
+    const int nStarts = Lm3dModelImportHelperStartsForTest();
+    const uint32_t pid = Lm3dModelImportHelperIdForTest();
+    ASSERT_NE(pid, 0u);
+    // The source again and the cache: the same helper answers both.
+    std::filesystem::remove(cache);
+    ASSERT_EQ(data.Load(good.c_str()), 1);
+    ASSERT_EQ(data.Load(good.c_str()), 1);
+    EXPECT_EQ(Lm3dModelImportHelperStartsForTest(), nStarts);
+    EXPECT_EQ(Lm3dModelImportHelperIdForTest(), pid);
+
+    // A file that aborts Assimp ends the helper; the next load has a new one.
+    EXPECT_EQ(data.Load(bad.c_str()), 0);
+    std::filesystem::remove(cache);
+    EXPECT_EQ(data.Load(good.c_str()), 1);
+    EXPECT_EQ(Lm3dModelImportHelperStartsForTest(), nStarts + 1);
+    EXPECT_NE(Lm3dModelImportHelperIdForTest(), pid);
+
+    // A helper that ended while nobody asked anything is found gone.
+    const uint32_t pidKilled = Lm3dModelImportHelperIdForTest();
+    ASSERT_TRUE(KillAndWait(pidKilled));
+    EXPECT_EQ(data.Load(good.c_str()), 1);
+    EXPECT_EQ(Lm3dModelImportHelperStartsForTest(), nStarts + 2);
+}
+
+TEST(FBXData, ALoadPastItsTimeFailsAndTheNextLoadWorks)
+{
+    CTempFolder dir("fbxdata-timeout");
+    WriteText(dir.Path() / "m.dae", ColladaText({}));
+    const std::u16string good = Wide(dir.Path() / "m.dae");
+    CFBXData data(nullptr);
+    ASSERT_EQ(data.Load(good.c_str()), 1);
+    // A helper that stops answering (stopped here, as one caught in an
+    // endless read would be) is ended at the time limit.
+    const uint32_t pid = Lm3dModelImportHelperIdForTest();
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSTOP), 0);
+    Lm3dSetModelImportTimeoutForTest(200);
+    EXPECT_EQ(data.Load(good.c_str()), 0);
+    Lm3dSetModelImportTimeoutForTest(0);
+    EXPECT_TRUE(data.GetPath().IsEmpty());
+    EXPECT_EQ(Lm3dModelImportHelperIdForTest(), 0u);
+    // Ended and reaped, not left stopped.
+    EXPECT_EQ(::kill(static_cast<pid_t>(pid), 0), -1);
+    EXPECT_EQ(data.Load(good.c_str()), 1);
+    EXPECT_NE(Lm3dModelImportHelperIdForTest(), 0u);
+}
+
+TEST(FBXData, ContainedReadsOfManyThreadsTakeTurnsAtTheHelper)
+{
+    // Without the lock around a request, the frames of two threads would
+    // mix on the helper's pipes: reads would fail, answers would reach the
+    // wrong thread, and the helper would end at a frame not its own.
+    constexpr int kThreads = 4, kReads = 6;
+    CTempFolder dir("fbxdata-helper-threads");
+    for (int t = 0; t < kThreads; ++t)
+        WriteText(dir.Path() / (std::to_string(t) + ".dae"), ColladaText({.strMeter = std::to_string(0.01 * (t + 1))}));
+    {
+        CLm3dModelScene warm;
+        ASSERT_TRUE(warm.ImportFileContained((dir.Path() / "0.dae").string(), CLm3dModelScene::kFormatNone, true));
+    }
+    const int nStarts = Lm3dModelImportHelperStartsForTest();
+    std::latch start(kThreads);
+    std::atomic<int> nOwn {0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const std::string path = (dir.Path() / (std::to_string(t) + ".dae")).string();
+            CLm3dModelScene scene;
+            start.arrive_and_wait();
+            for (int i = 0; i < kReads; ++i) {
+                // Sources and caches by turns: both kinds of request.
+                std::vector<uint8_t> dump;
+                bool bRead = scene.ImportFileContained(path, CLm3dModelScene::kFormatNone, true, &dump);
+                if (bRead && i % 2 == 1) bRead = scene.ImportCacheContained(std::vector<char>(dump.begin(), dump.end()));
+                float lo[3], hi[3];
+                if (bRead && scene.GetSceneBox(lo, hi) && std::fabs(hi[0] - (t + 1)) < 1e-3f) ++nOwn;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(nOwn, kThreads * kReads);
+    EXPECT_EQ(Lm3dModelImportHelperStartsForTest(), nStarts);
 }

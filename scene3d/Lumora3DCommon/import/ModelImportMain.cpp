@@ -1,14 +1,18 @@
 // Lumora3DModelImport FILE FORMAT CONVERT [check]: reads one model file for the 3D
 // library in a process of its own and writes the binary dump of its scene
-// to standard output (see CLm3dModelScene::ImportFileContained). Exit code
-// 0 when the dump is written.
+// to standard output. Lumora3DModelImport serve: the same work for one
+// request after another over standard input and output, for a library that
+// keeps the helper running (see CLm3dModelScene::ImportFileContained).
+// Exit code 0 when the dump is written (serve: when the requests ended).
 
 #include <cstdlib>
+#include <cstring>
 
 #include "scene3d/Lumora3DCommon/import/ModelScene.h"
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "serve") == 0) return Lm3dModelImportServe(0, 1);
     // A fifth argument "check": only whether the file imports.
     if (argc != 4 && argc != 5) return 1;
     return Lm3dModelImportMain(argv[1], std::atoi(argv[2]), argv[3][0] == '1', argc == 5 ? -1 : 1);

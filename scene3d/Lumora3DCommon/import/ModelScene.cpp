@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -326,7 +328,7 @@ bool CLm3dModelScene::ImportMemory(const void* pData, size_t cbData, int nFormat
     return ImportBytes(pData, cbData, nFormat);
 }
 
-bool CLm3dModelScene::ImportBytes(const void* pData, size_t cbData, int nFormat)
+bool CLm3dModelScene::ImportBytes(const void* pData, size_t cbData, int nFormat, bool bValidated)
 {
     Guard lock(Lm3dFbxLock());
     Clear();
@@ -340,8 +342,8 @@ bool CLm3dModelScene::ImportBytes(const void* pData, size_t cbData, int nFormat)
         // Pivots as helper nodes would give the tree nodes the file does
         // not have.
         importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
-        const aiScene* pScene = importer.ReadFileFromMemory(pData, cbData,
-                                                            aiProcess_Triangulate | aiProcess_ValidateDataStructure, pszHint);
+        const unsigned nSteps = unsigned(aiProcess_Triangulate) | (bValidated ? 0u : unsigned(aiProcess_ValidateDataStructure));
+        const aiScene* pScene = importer.ReadFileFromMemory(pData, cbData, nSteps, pszHint);
         if (!pScene || !pScene->mRootNode || (pScene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) return false;
         m_pImpl->pScene.reset(importer.GetOrphanedScene());
     } catch (...) {
@@ -826,6 +828,12 @@ namespace {
 
 constexpr DWORD kImportTimeoutMs = 120000;
 constexpr uint64_t kImportMemory = uint64_t(4) << 30;
+// Longer than any local path this system makes; a request naming more is
+// refused before its path is read.
+constexpr uint32_t kMaxRequestPath = 4096;
+
+std::atomic<DWORD> s_dwTimeoutMs {kImportTimeoutMs};
+std::atomic<int> s_nHelperStarts {0};
 
 bool ReadWholeFile(const std::string& strLocalPath, std::vector<char>& bytes)
 {
@@ -836,6 +844,48 @@ bool ReadWholeFile(const std::string& strLocalPath, std::vector<char>& bytes)
     bytes.resize(static_cast<size_t>(cb));
     in.seekg(0);
     return static_cast<bool>(in.read(bytes.data(), cb));
+}
+
+// The helper's work on one model: the bytes read as nFormat (kFormatNone:
+// by the name; kFormatCache: by the first bytes), converted when bConvert,
+// the dump left in *pDump when asked. 0 done, 3 no import, 4 no dump.
+int ImportAndDump(const std::vector<char>& bytes, const char* pszName, int nFormat, bool bConvert,
+                  std::vector<uint8_t>* pDump, CLm3dModelScene& scene)
+{
+    if (nFormat == CLm3dModelScene::kFormatNone) nFormat = CLm3dModelScene::SourceFormatOfName(pszName);
+    if (nFormat == CLm3dModelScene::kFormatCache) nFormat = CLm3dModelScene::CacheFormatOf(bytes.data(), bytes.size());
+    if (!scene.ImportMemory(bytes.data(), bytes.size(), nFormat)) return 3;
+    if (!pDump) return 0;
+    if (bConvert) scene.ConvertToYUpCentimetres();
+    return scene.ExportBinary(*pDump) ? 0 : 4;
+}
+
+// What goes over the pipes to the helper kept running: a request names a
+// file the helper reads itself (cbData 0) or carries the model's bytes
+// after its path; the answer carries the dump when one was asked for.
+// Both sides are this build, so the frames are the structures' bytes.
+constexpr uint32_t kRequestMagic = 0x524d334c, kAnswerMagic = 0x414d334c;
+enum : uint32_t { kRequestConvert = 1, kRequestDump = 2 };
+
+struct LM3D_IMPORT_REQUEST {
+    uint32_t nMagic = kRequestMagic;
+    int32_t nFormat = 0;
+    uint32_t nFlags = 0;
+    uint32_t cbPath = 0;
+    uint64_t cbData = 0;
+};
+
+struct LM3D_IMPORT_ANSWER {
+    uint32_t nMagic = kAnswerMagic;
+    int32_t nStatus = 0;
+    uint64_t cbDump = 0;
+};
+
+// Exactly cb bytes from the pipe, or false.
+bool ReadExactly(int hPipe, void* p, size_t cb)
+{
+    DWORD cbRead = 0;
+    return KwReadPipe(hPipe, p, static_cast<DWORD>(cb), &cbRead) && cbRead == cb;
 }
 
 } // namespace
@@ -854,80 +904,200 @@ int Lm3dModelImportMain(const char* pszPath, int nFormat, bool bConvert, int hOu
     } else if (!ReadWholeFile(pszPath, bytes)) {
         return 2;
     }
-    if (nFormat == CLm3dModelScene::kFormatNone) nFormat = CLm3dModelScene::SourceFormatOfName(pszPath);
-    if (nFormat == CLm3dModelScene::kFormatCache) nFormat = CLm3dModelScene::CacheFormatOf(bytes.data(), bytes.size());
-    CLm3dModelScene scene;
-    if (!scene.ImportMemory(bytes.data(), bytes.size(), nFormat)) return 3;
-    if (hOutput < 0) return 0;
-    if (bConvert) scene.ConvertToYUpCentimetres();
     std::vector<uint8_t> dump;
-    if (!scene.ExportBinary(dump)) return 4;
+    CLm3dModelScene scene;
+    const int nStatus = ImportAndDump(bytes, pszPath, nFormat, bConvert, hOutput < 0 ? nullptr : &dump, scene);
+    if (nStatus != 0 || hOutput < 0) return nStatus;
     return KwWritePipe(hOutput, dump.data(), static_cast<DWORD>(dump.size())) ? 0 : 5;
+}
+
+int Lm3dModelImportServe(int hInput, int hOutput)
+{
+    for (;;) {
+        LM3D_IMPORT_REQUEST request;
+        DWORD cbRead = 0;
+        if (!KwReadPipe(hInput, &request, sizeof request, &cbRead)) return 2;
+        if (cbRead == 0) return 0;      // the parent is done with us
+        // A frame that is not ours ends the helper: nothing after it can be
+        // trusted to start where a request starts.
+        if (cbRead != sizeof request || request.nMagic != kRequestMagic || request.cbPath > kMaxRequestPath
+            || request.cbData > CLm3dModelScene::kMaxModelBytes || (request.nFlags & ~uint32_t(3)) != 0)
+            return 2;
+        std::string strPath(request.cbPath, '\0');
+        if (!ReadExactly(hInput, strPath.data(), strPath.size())) return 2;
+        std::vector<char> bytes;
+        LM3D_IMPORT_ANSWER answer;
+        if (request.cbData > 0) {
+            bytes.resize(static_cast<size_t>(request.cbData));
+            if (!ReadExactly(hInput, bytes.data(), bytes.size())) return 2;
+        } else if (!ReadWholeFile(strPath, bytes)) {
+            answer.nStatus = 2;
+        }
+        // The scene is freed after the answer has gone, while the parent
+        // reads its own copy.
+        CLm3dModelScene scene;
+        std::vector<uint8_t> dump;
+        if (answer.nStatus == 0)
+            answer.nStatus = ImportAndDump(bytes, strPath.c_str(), request.nFormat, request.nFlags & kRequestConvert,
+                                           request.nFlags & kRequestDump ? &dump : nullptr, scene);
+        if (answer.nStatus == 0) answer.cbDump = dump.size();
+        if (!KwWritePipe(hOutput, &answer, sizeof answer)) return 5;
+        if (answer.cbDump > 0 && !KwWritePipe(hOutput, dump.data(), static_cast<DWORD>(dump.size()))) return 5;
+    }
 }
 
 namespace {
 
-// Runs the helper with args, hands it pInput on its standard input when
-// given, keeps at most kMaxModelBytes of its standard output in *pOutput
-// when asked; true when it ended with 0 within its bounds.
-bool RunHelper(const std::vector<std::string>& args, const std::vector<char>* pInput, std::vector<uint8_t>* pOutput)
-{
-    CString strHelper = kw::ProgramFolder();
-    if (strHelper.IsEmpty()) return false;
-    strHelper += u"Lumora3DModelImport";
-    int hOutRead = -1, hOutWrite = -1, hInRead = -1, hInWrite = -1;
-    if (!KwCreatePipe(&hOutRead, &hOutWrite)) return false;
-    if (pInput && !KwCreatePipe(&hInRead, &hInWrite)) {
-        KwClosePipe(hOutRead);
-        KwClosePipe(hOutWrite);
-        return false;
-    }
-    KW_STARTUPINFO startup;
-    startup.hStdInput = hInRead;
-    startup.hStdOutput = hOutWrite;
-    startup.cbMaxMemory = kw::kAddressSanitizer ? 0 : kImportMemory;
-    startup.cbMaxFileSize = 1;          // it writes no file
-    std::vector<CString> argv = {strHelper};
-    for (const std::string& a : args) argv.emplace_back(kw::Utf8ToUtf16(a));
-    CKwProcess child;
-    const BOOL bStarted = child.CreateProcess(strHelper, argv, &startup);
-    KwClosePipe(hOutWrite);
-    if (hInRead >= 0) KwClosePipe(hInRead);
-    if (!bStarted) {
-        KwClosePipe(hOutRead);
-        if (hInWrite >= 0) KwClosePipe(hInWrite);
-        return false;
-    }
-    // A child that runs past its time is ended, which closes the pipes the
-    // writes and reads below wait on.
-    std::thread watchdog([&child] {
-        if (child.WaitForSingleObject(kImportTimeoutMs) == WAIT_TIMEOUT) child.TerminateProcess(1);
-    });
-    if (pInput) {
-        KwWritePipe(hInWrite, pInput->data(), static_cast<DWORD>(pInput->size()));
-        KwClosePipe(hInWrite);
-    }
-    bool bTooLarge = false;
-    uint8_t buffer[65536];
-    DWORD cbRead = 0;
-    std::vector<uint8_t> output;
-    while (KwReadPipe(hOutRead, buffer, sizeof buffer, &cbRead) && cbRead > 0) {
-        if (!pOutput || output.size() + cbRead > CLm3dModelScene::kMaxModelBytes) {
-            bTooLarge = true;
-            child.TerminateProcess(1);
-            break;
+// The helper program kept running for this process: started at the first
+// request, asked one request at a time inside the model lock, ended and
+// started again when a request runs past its time or the helper ends (a
+// file that aborted Assimp), and told to end when this process ends. Its
+// memory bound and the bound on what it may hand back hold per request as
+// they would for a helper per request: it frees every scene before the next.
+class CModelImportHelper {
+public:
+    ~CModelImportHelper() { Stop(true); }
+
+    // Sends the request and its bytes, keeps at most kMaxModelBytes of the
+    // answer's dump in *pOutput when asked; true when the helper did the
+    // work within its bounds.
+    bool Request(const std::string& strPath, const std::vector<char>* pInput, int nFormat, bool bConvert,
+                 std::vector<uint8_t>* pOutput)
+    {
+        Guard lock(Lm3dFbxLock());
+        if (strPath.size() > kMaxRequestPath) return false;
+        if (m_pChild) {
+            DWORD dwExit = 0;
+            if (!m_pChild->GetExitCodeProcess(&dwExit) || dwExit != STILL_ACTIVE) Stop(false);
         }
-        output.insert(output.end(), buffer, buffer + cbRead);
+        if (!m_pChild && !Start()) return false;
+        LM3D_IMPORT_REQUEST request;
+        request.nFormat = nFormat;
+        request.nFlags = (bConvert ? uint32_t(kRequestConvert) : 0u) | (pOutput ? uint32_t(kRequestDump) : 0u);
+        request.cbPath = static_cast<uint32_t>(strPath.size());
+        request.cbData = pInput ? pInput->size() : 0;
+
+        // A helper that runs past its time is ended, which closes the pipes
+        // the writes and reads below wait on.
+        std::mutex m;
+        std::condition_variable cv;
+        bool bDone = false, bTimedOut = false;
+        CKwProcess* pChild = m_pChild.get();
+        const DWORD dwTimeout = s_dwTimeoutMs.load();
+        std::thread watchdog([&] {
+            std::unique_lock wait(m);
+            if (!cv.wait_for(wait, std::chrono::milliseconds(dwTimeout), [&] { return bDone; })) {
+                bTimedOut = true;
+                pChild->TerminateProcess(1);
+            }
+        });
+        LM3D_IMPORT_ANSWER answer;
+        bool bFramed = KwWritePipe(m_hToChild, &request, sizeof request)
+                       && KwWritePipe(m_hToChild, strPath.data(), static_cast<DWORD>(strPath.size()))
+                       && (!pInput || pInput->empty()
+                           || KwWritePipe(m_hToChild, pInput->data(), static_cast<DWORD>(pInput->size())))
+                       && ReadExactly(m_hFromChild, &answer, sizeof answer) && answer.nMagic == kAnswerMagic
+                       && (answer.nStatus == 0 || answer.cbDump == 0)
+                       && answer.cbDump <= (pOutput ? CLm3dModelScene::kMaxModelBytes : 0);
+        std::vector<uint8_t> output;
+        if (bFramed && answer.cbDump > 0) {
+            output.resize(static_cast<size_t>(answer.cbDump));
+            bFramed = ReadExactly(m_hFromChild, output.data(), output.size());
+        }
+        {
+            std::lock_guard done(m);
+            bDone = true;
+        }
+        cv.notify_one();
+        watchdog.join();
+        if (!bFramed || bTimedOut) {
+            Stop(false);
+            return false;
+        }
+        if (answer.nStatus != 0) return false;
+        if (pOutput) *pOutput = std::move(output);
+        return true;
     }
-    KwClosePipe(hOutRead);
-    watchdog.join();
-    DWORD dwExit = 1;
-    if (bTooLarge || !child.GetExitCodeProcess(&dwExit) || dwExit != 0) return false;
-    if (pOutput) *pOutput = std::move(output);
-    return true;
+
+    DWORD ProcessId()
+    {
+        Guard lock(Lm3dFbxLock());
+        return m_pChild ? m_pChild->GetProcessId() : 0;
+    }
+
+private:
+    bool Start()
+    {
+        CString strHelper = kw::ProgramFolder();
+        if (strHelper.IsEmpty()) return false;
+        strHelper += u"Lumora3DModelImport";
+        int hToRead = -1, hToWrite = -1, hFromRead = -1, hFromWrite = -1;
+        if (!KwCreatePipe(&hToRead, &hToWrite)) return false;
+        if (!KwCreatePipe(&hFromRead, &hFromWrite)) {
+            KwClosePipe(hToRead);
+            KwClosePipe(hToWrite);
+            return false;
+        }
+        KW_STARTUPINFO startup;
+        startup.hStdInput = hToRead;
+        startup.hStdOutput = hFromWrite;
+        startup.cbMaxMemory = kw::kAddressSanitizer ? 0 : kImportMemory;
+        startup.cbMaxFileSize = 1;      // it writes no file
+        auto pChild = std::make_unique<CKwProcess>();
+        const BOOL bStarted = pChild->CreateProcess(strHelper, {strHelper, u"serve"}, &startup);
+        KwClosePipe(hToRead);
+        KwClosePipe(hFromWrite);
+        if (!bStarted) {
+            KwClosePipe(hToWrite);
+            KwClosePipe(hFromRead);
+            return false;
+        }
+        ++s_nHelperStarts;
+        m_pChild = std::move(pChild);
+        m_hToChild = hToWrite;
+        m_hFromChild = hFromRead;
+        return true;
+    }
+
+    // bGently: the helper is told to end by the end of its requests and
+    // given a moment to; otherwise (or when it does not) it is ended.
+    void Stop(bool bGently)
+    {
+        if (!m_pChild) return;
+        KwClosePipe(m_hToChild);
+        m_hToChild = -1;
+        if (!bGently || m_pChild->WaitForSingleObject(2000) != WAIT_OBJECT_0) {
+            m_pChild->TerminateProcess(1);
+            m_pChild->WaitForSingleObject(10000);
+        }
+        KwClosePipe(m_hFromChild);
+        m_hFromChild = -1;
+        m_pChild.reset();
+    }
+
+    std::unique_ptr<CKwProcess> m_pChild;
+    int m_hToChild = -1, m_hFromChild = -1;
+};
+
+CModelImportHelper& ImportHelper()
+{
+    // Made after the model lock (every request takes it first), so it
+    // ends before the lock does.
+    Lm3dFbxLock();
+    static CModelImportHelper s_helper;
+    return s_helper;
 }
 
 } // namespace
+
+void Lm3dSetModelImportTimeoutForTest(uint32_t dwMilliseconds)
+{
+    s_dwTimeoutMs = dwMilliseconds ? dwMilliseconds : kImportTimeoutMs;
+}
+
+uint32_t Lm3dModelImportHelperIdForTest() { return ImportHelper().ProcessId(); }
+
+int Lm3dModelImportHelperStartsForTest() { return s_nHelperStarts.load(); }
 
 bool CLm3dModelScene::ImportFileContained(const std::string& strLocalPath, int nFormat, bool bConvert,
                                           std::vector<uint8_t>* pDump)
@@ -944,7 +1114,7 @@ bool CLm3dModelScene::ImportFileContained(const std::string& strLocalPath, int n
         if (HintOf(nKind)) ++s_nImports[nKind];
     }
     std::vector<uint8_t> dump;
-    if (!RunHelper({strLocalPath, std::to_string(nFormat), bConvert ? "1" : "0"}, nullptr, &dump)) return false;
+    if (!ImportHelper().Request(strLocalPath, nullptr, nFormat, bConvert, &dump)) return false;
     if (!ImportBytes(dump.data(), dump.size(), kFormatAssbin)) return false;
     {
         // The dump holds the scene as the child left it.
@@ -963,8 +1133,8 @@ bool CLm3dModelScene::ImportCacheContained(const std::vector<char>& bytes)
     if (bytes.empty() || bytes.size() > kMaxModelBytes) return false;
     // The child reads these very bytes, and Assimp reads the same bytes the
     // same way, so once they came through in the child they are read here.
-    if (!RunHelper({"-", std::to_string(kFormatCache), "0", "check"}, &bytes, nullptr)) return false;
-    if (!ImportBytes(bytes.data(), bytes.size(), nFormat)) return false;
+    if (!ImportHelper().Request("-", &bytes, kFormatCache, false, nullptr)) return false;
+    if (!ImportBytes(bytes.data(), bytes.size(), nFormat, true)) return false;
     std::lock_guard lock(Lm3dFbxLock());
     m_pImpl->bConverted = true;
     return true;

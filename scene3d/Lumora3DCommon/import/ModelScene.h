@@ -101,7 +101,11 @@ public:
     // process at a failed inner check (a COLLADA file of a few bytes does
     // it) and allocates whatever counts a file declares, so files from
     // outside are read where that ends the child, with its memory and time
-    // bounded, never this process. The child reads the file as nFormat
+    // bounded, never this process. The child is kept running between
+    // reads (starting it costs more than reading a cache): it is started
+    // at the first read, asked one read at a time inside the model lock,
+    // and started again after it ended on a bad file or was ended for
+    // passing its time. The child reads the file as nFormat
     // (kFormatNone: by its name; kFormatCache: by its first bytes),
     // converts it when bConvert is set and hands back its binary dump,
     // which is imported here (and left in *pDump when asked). False when
@@ -181,7 +185,10 @@ public:
     int GetAnimationCount() const;
 
 private:
-    bool ImportBytes(const void* pData, size_t cbData, int nFormat);
+    // bValidated: the same bytes have just come through Assimp's
+    // validation in the helper (the reader is deterministic, so they would
+    // pass again here).
+    bool ImportBytes(const void* pData, size_t cbData, int nFormat, bool bValidated = false);
     struct CImpl;
     std::unique_ptr<CImpl> m_pImpl;
 };
@@ -190,6 +197,9 @@ private:
 // read as nFormat, converted when bConvert, its dump written to the
 // descriptor (below 0: only checked); the exit code (0 done).
 int Lm3dModelImportMain(const char* pszPath, int nFormat, bool bConvert, int hOutput);
+// The helper program kept running: requests read from hInput and answered
+// on hOutput until hInput ends (0) or a request is not well formed.
+int Lm3dModelImportServe(int hInput, int hOutput);
 // Tests: the imports asked for per format since the process started
 // (refused and failed ones included; a contained read counts as the kind
 // its child reads, the dump it hands back not at all).
@@ -197,6 +207,13 @@ int Lm3dModelImportCountForTest(int nFormat);
 // Tests: called with 1 as an import or export starts Assimp's work and
 // with 0 as it ends (null: nothing called).
 void Lm3dSetModelProbeForTest(void (*pfnProbe)(int bEnter));
+// Tests: the time a contained read may take before its helper is ended
+// (0: the usual two minutes).
+void Lm3dSetModelImportTimeoutForTest(uint32_t dwMilliseconds);
+// Tests: the process id of the running helper (0: none), and how many
+// helpers this process has started.
+uint32_t Lm3dModelImportHelperIdForTest();
+int Lm3dModelImportHelperStartsForTest();
 // Tests: the scene written by one of Assimp's exporters ("fbxa",
 // "collada", "assbin") to a local path.
 bool Lm3dExportModelForTest(const CLm3dModelScene& scene, const char* pszFormatId, const std::string& strLocalPath);
