@@ -1,7 +1,6 @@
 #include "scene3d/Lumora3DCommon/import/FBXData.h"
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 
@@ -17,18 +16,6 @@ bool IsFile(const std::string& strLocal)
 {
     std::error_code ec;
     return !strLocal.empty() && std::filesystem::is_regular_file(strLocal, ec);
-}
-
-// The cache as bytes, bounded as a source is; false when it cannot be read.
-bool ReadCache(const std::string& strLocal, std::vector<char>& bytes)
-{
-    std::ifstream in(strLocal, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff cb = in.tellg();
-    if (cb <= 0 || static_cast<uint64_t>(cb) > CLm3dModelScene::kMaxModelBytes) return false;
-    bytes.resize(static_cast<size_t>(cb));
-    in.seekg(0);
-    return static_cast<bool>(in.read(bytes.data(), cb));
 }
 
 } // namespace
@@ -112,7 +99,7 @@ int CFBXData::Load(const char16_t* pszPath)
             // and a cache that does not read fails the load (the source is
             // not tried in its place).
             std::vector<char> bytes;
-            nResult = ReadCache(strCache, bytes) && m_pScene->ImportCacheContained(bytes) ? 1 : 0;
+            nResult = Lm3dReadModelBytes(strCache, bytes) && m_pScene->ImportCacheContained(bytes) ? 1 : 0;
         } else {
             // The source through the child, which converts it; its dump is
             // the cache.

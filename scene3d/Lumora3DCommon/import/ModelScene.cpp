@@ -835,17 +835,6 @@ constexpr uint32_t kMaxRequestPath = 4096;
 std::atomic<DWORD> s_dwTimeoutMs {kImportTimeoutMs};
 std::atomic<int> s_nHelperStarts {0};
 
-bool ReadWholeFile(const std::string& strLocalPath, std::vector<char>& bytes)
-{
-    std::ifstream in(strLocalPath, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff cb = in.tellg();
-    if (cb <= 0 || static_cast<uint64_t>(cb) > CLm3dModelScene::kMaxModelBytes) return false;
-    bytes.resize(static_cast<size_t>(cb));
-    in.seekg(0);
-    return static_cast<bool>(in.read(bytes.data(), cb));
-}
-
 // The helper's work on one model: the bytes read as nFormat (kFormatNone:
 // by the name; kFormatCache: by the first bytes), converted when bConvert,
 // the dump left in *pDump when asked. 0 done, 3 no import, 4 no dump.
@@ -890,6 +879,17 @@ bool ReadExactly(int hPipe, void* p, size_t cb)
 
 } // namespace
 
+bool Lm3dReadModelBytes(const std::string& strLocalPath, std::vector<char>& bytes)
+{
+    std::ifstream in(strLocalPath, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff cb = in.tellg();
+    if (cb <= 0 || static_cast<uint64_t>(cb) > CLm3dModelScene::kMaxModelBytes) return false;
+    bytes.resize(static_cast<size_t>(cb));
+    in.seekg(0);
+    return static_cast<bool>(in.read(bytes.data(), cb));
+}
+
 int Lm3dModelImportMain(const char* pszPath, int nFormat, bool bConvert, int hOutput)
 {
     std::vector<char> bytes;
@@ -901,7 +901,7 @@ int Lm3dModelImportMain(const char* pszPath, int nFormat, bool bConvert, int hOu
             if (bytes.size() + cbRead > CLm3dModelScene::kMaxModelBytes) return 2;
             bytes.insert(bytes.end(), buffer, buffer + cbRead);
         }
-    } else if (!ReadWholeFile(pszPath, bytes)) {
+    } else if (!Lm3dReadModelBytes(pszPath, bytes)) {
         return 2;
     }
     std::vector<uint8_t> dump;
@@ -930,7 +930,7 @@ int Lm3dModelImportServe(int hInput, int hOutput)
         if (request.cbData > 0) {
             bytes.resize(static_cast<size_t>(request.cbData));
             if (!ReadExactly(hInput, bytes.data(), bytes.size())) return 2;
-        } else if (!ReadWholeFile(strPath, bytes)) {
+        } else if (!Lm3dReadModelBytes(strPath, bytes)) {
             answer.nStatus = 2;
         }
         // The scene is freed after the answer has gone, while the parent

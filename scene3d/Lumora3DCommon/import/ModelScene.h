@@ -193,6 +193,9 @@ private:
     std::unique_ptr<CImpl> m_pImpl;
 };
 
+// A model file's bytes, when it holds 1 to kMaxModelBytes of them.
+bool Lm3dReadModelBytes(const std::string& strLocalPath, std::vector<char>& bytes);
+
 // The helper program's work: the file at pszPath ("-": standard input)
 // read as nFormat, converted when bConvert, its dump written to the
 // descriptor (below 0: only checked); the exit code (0 done).
