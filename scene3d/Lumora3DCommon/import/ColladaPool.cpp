@@ -59,9 +59,37 @@ int CColladaPool::Load(const char16_t* pszPath)
             m_ppSlots[i] = new CFBXData(m_pErrorOwner);
             m_ppSlots[i]->SetCacheModeRef(&m_nCacheMode);
         }
+        m_anUses[i] = 0;
         return m_ppSlots[i]->Load(strPath.GetString());
     }
     return 0;
+}
+
+int CColladaPool::SlotOfPath(const char16_t* pszPath) const
+{
+    const CString strPath(pszPath ? pszPath : u"");
+    for (int i = 0; i < kSlots; ++i)
+        if (IsLoaded(m_ppSlots[i]) && m_ppSlots[i]->GetPath() == strPath) return i;
+    return -1;
+}
+
+void CColladaPool::AddUse(const char16_t* pszPath)
+{
+    const int i = SlotOfPath(pszPath);
+    if (i >= 0) ++m_anUses[i];
+}
+
+void CColladaPool::ReleaseUse(const char16_t* pszPath)
+{
+    const int i = SlotOfPath(pszPath);
+    if (i < 0 || m_anUses[i] <= 0) return;
+    if (--m_anUses[i] == 0) m_ppSlots[i]->Release();
+}
+
+int CColladaPool::GetUseCount(const char16_t* pszPath) const
+{
+    const int i = SlotOfPath(pszPath);
+    return i >= 0 ? m_anUses[i] : 0;
 }
 
 CImportData* CColladaPool::SlotForTest(int nSlot) const

@@ -28,12 +28,22 @@ public:
     // string, or now), else 0.
     int Load(const char16_t* pszPath);
 
+    // Uses of a loaded model by its path as given: each object's load
+    // adds one, its destruction gives it back, and the model is released
+    // when its last use goes.
+    void AddUse(const char16_t* pszPath);
+    void ReleaseUse(const char16_t* pszPath);
+    int GetUseCount(const char16_t* pszPath) const;
+
     // Written by the scene interface's SetImportPoolMode.
     int& CacheMode() { return m_nCacheMode; }
     CImportData* SlotForTest(int nSlot) const;
 
 private:
+    int SlotOfPath(const char16_t* pszPath) const;
+
     std::unique_ptr<CImportData*[]> m_ppSlots;
+    int m_anUses[kSlots] = {};
     int m_nCacheMode = 1;
     CGetErrorRecoder* m_pErrorOwner;
 };
