@@ -1,11 +1,24 @@
 // A stop watch's lap (StartMeasure, StopMeasure: two counter reads, the
 // lock twice and the statistics) against the two counter reads alone. The
 // render loop laps fourteen watches a frame, so a lap should stay within
-// four times the two reads.
+// four times the two reads. Then one frame of the renderer against the
+// same GL work done directly.
 
 #include <benchmark/benchmark.h>
 
+#include <GL/gl.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "bench/BenchTiming.h"
 #include "platform/Clock.h"
+#include "platform/gl/KwPlatformGL.h"
+#include "scene3d/Lumora3DRender2/Lumora3DRender2_Main.h"
+#include "scene3d/Lumora3DRender2/R2FrameBuffer.h"
+#include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl_Entry.h"
 #include "scene3d/Lumora3DRender2/kit/StopWatchEntity.h"
 
 namespace {
@@ -41,6 +54,164 @@ void BM_R2StopWatchDisabled(benchmark::State& state)
     benchmark::DoNotOptimize(watch.GetTotal());
 }
 BENCHMARK(BM_R2StopWatchDisabled);
+
+// One frame of the renderer at 1920 x 1080 with antiAliasing 4 and one
+// scene control drawing a full-screen textured quad: woken, drawn through
+// every stage of the loop, resolved and copied into the control's frame
+// texture. Beside it, the same GL work done directly in one context of the
+// calling thread (draw, resolve, copy, finish). The loop should stay
+// within 1.3 times the direct work; the counters give the ratio and the
+// share of the 16.68 ms frame period.
+
+constexpr int kW = 1920, kH = 1080;
+
+// A texture of kW x kH with a pattern, made in the current context.
+GLuint MakePatternTexture()
+{
+    std::vector<uint8_t> pixels(size_t(kW) * kH * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7);
+    GLuint n = 0;
+    glGenTextures(1, &n);
+    glBindTexture(GL_TEXTURE_2D, n);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return n;
+}
+
+GLuint MakeEmptyTexture()
+{
+    GLuint n = 0;
+    glGenTextures(1, &n);
+    glBindTexture(GL_TEXTURE_2D, n);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return n;
+}
+
+void DrawTexturedQuad(GLuint nTexture)
+{
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, nTexture);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 1), glVertex2f(-1, -1);
+    glTexCoord2f(1, 1), glVertex2f(1, -1);
+    glTexCoord2f(1, 0), glVertex2f(1, 1);
+    glTexCoord2f(0, 0), glVertex2f(-1, 1);
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+}
+
+class CQuadScene : public CVyr3DR2_SceneCtrl_Entry {
+public:
+    using CVyr3DR2_SceneCtrl_Entry::CVyr3DR2_SceneCtrl_Entry;
+    int RunMakeRemoveMesh(KwGLSurface*, int, int) override
+    {
+        if (!m_nSource) {
+            m_nSource = MakePatternTexture();
+            m_nFrame = MakeEmptyTexture();
+            glFinish();
+        }
+        return 1;
+    }
+    void DrawScene(float, float, float, float, float) override { DrawTexturedQuad(m_nSource); }
+    // The frame counts as drawn once its work is done.
+    void DrawCapture(float, float, float, float, float) override { glFinish(); }
+    unsigned int GetFrameTexture() override { return m_nFrame; }
+
+private:
+    std::atomic<GLuint> m_nSource {0};
+    std::atomic<GLuint> m_nFrame {0};
+};
+
+// The same work in one context of this thread: ms per frame, best of runs.
+double DirectFrameMs(int nFrames)
+{
+    HGLRC hContext = KwGLCreateContext(nullptr);
+    if (!hContext || !KwGLMakeCurrent(nullptr, hContext)) return 0;
+    double fMs = 0;
+    {
+        CR2FrameBuffer buffer;
+        buffer.Create(kW, kH, 4);
+        const GLuint nSource = MakePatternTexture(), nFrame = MakeEmptyTexture();
+        auto frame = [&] {
+            buffer.Bind();
+            glViewport(0, 0, kW, kH);
+            DrawTexturedQuad(nSource);
+            buffer.BindPictureForRead();
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, nFrame);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kW, kH);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            buffer.Bind();
+            glFinish();
+        };
+        frame();
+        fMs = BestMs([&] {
+                  for (int i = 0; i < nFrames; ++i) frame();
+              }) / nFrames;
+        const GLuint textures[] = {nSource, nFrame};
+        glDeleteTextures(2, textures);
+    }
+    KwGLMakeCurrent(nullptr, nullptr);
+    KwGLDeleteContext(hContext);
+    return fMs;
+}
+
+void BM_R2FrameLoop(benchmark::State& state)
+{
+    R2_ENTRY_MAKERS makers;
+    makers.scene = [](CRenderMain_Interface* pOwner, int n) { return new CQuadScene(pOwner, n); };
+    Ren2SetEntryMakersForTest(makers);
+    RENDER2_INFO info {};
+    info.width = kW;
+    info.height = kH;
+    info.antiAliasing = 4;
+    auto* pRender = dynamic_cast<CLumora3DRender2_Main*>(CreateLumora3DRender2(&info));
+    if (pRender) pRender->CreateSceneCtrl();
+    Ren2SetEntryMakersForTest(R2_ENTRY_MAKERS {});
+    if (!pRender) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    pRender->InitOpenGL(nullptr);
+    pRender->Reqest_MakeMesh();
+    pRender->GetMakeDoneEvent()->Wait(INFINITE);
+    auto oneFrame = [&] {
+        const uint64_t n = pRender->GetFrameCount();
+        pRender->WakeRender();
+        while (pRender->GetFrameCount() == n) std::this_thread::yield();
+        pRender->GetFrameEvent()->Wait(INFINITE);
+    };
+    oneFrame();
+    const auto t0 = std::chrono::steady_clock::now();
+    int64_t nFrames = 0;
+    for (auto _ : state) {
+        oneFrame();
+        ++nFrames;
+    }
+    const double fLoopMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / double(nFrames);
+    pRender->DestroyOpenGL();
+    ReleaseLumora3DRender2(pRender);
+    const double fDirectMs = DirectFrameMs(10);
+    state.counters["loop_ms"] = fLoopMs;
+    state.counters["direct_ms"] = fDirectMs;
+    state.counters["vs_direct"] = fDirectMs > 0 ? fLoopMs / fDirectMs : 0;
+    state.counters["of_16.68ms"] = fLoopMs / 16.68;
+}
+BENCHMARK(BM_R2FrameLoop)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
 

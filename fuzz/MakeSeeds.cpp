@@ -55,6 +55,8 @@
 #include "system/videowriters/GVHQCore.h"
 #include "outside/gvcodec/gvcodec.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
+#include "scene3d/Lumora3DCommon/Lumora3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/CollectObject.h"
 #include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
 #include "scene3d/Lumora3DCommon/scenegraph/group/Vyr3DMojiLinePlus.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
@@ -760,6 +762,89 @@ void MotionRecordSeeds()
 
 // A plain object holding keys, takes and user data, alone and as the
 // child of another; the selector byte is the version less 1.
+// Whole scene files as the scene object writes them: one mesh in a
+// layer; objects in layer 5 with a record of an unknown kind under the
+// first; and a version-3 file (own data without length words) laid
+// out by hand, as no writer of that version is left.
+std::vector<uint8_t> SceneImage(CLumora3DScene& scene)
+{
+    CMemFile* pFile = scene.SaveToMemFile();
+    std::vector<uint8_t> bytes(pFile ? pFile->GetLength() : 0);
+    if (pFile) pFile->Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    scene.DeleteMemFile(pFile);
+    return bytes;
+}
+
+void SceneFileSeeds()
+{
+    const char16_t* const kRect = u"Object_Plain_Mesh_Figure_Rect";
+    {
+        CLumora3DScene scene(1);
+        scene.MakeNewScene();
+        const int nMesh = scene.AddObject(scene.GetLayer(0), kRect, u"箱");
+        scene.UpdateObject(nMesh);
+        Put("lm3d_scene", "one_mesh_v8", SceneImage(scene));
+    }
+    {
+        CLumora3DScene scene(1);
+        scene.MakeNewScene();
+        const int nLayer = scene.GetLayer(5);
+        // Groups keep the seed small; a mesh has a seed of its own.
+        const int nFirst = scene.AddObject(nLayer, u"Object_Plain_Group", u"a");
+        scene.AddObject(nLayer, u"Object_Plain_Group", u"b");
+        scene.AddObject(nFirst, u"Object_Plain_Group", u"a1");
+        CCollectObject unknown;
+        unknown.SetTypeName(u"zzz");
+        scene.FindObject(nFirst)->AddNode(&unknown);
+        Put("lm3d_scene", "unknown_children_v8", SceneImage(scene));
+        scene.FindObject(nFirst)->RemoveNode(&unknown);
+    }
+    std::vector<uint8_t> v3;
+    const auto i32 = [&v3](int32_t v) {
+        for (int i = 0; i < 4; ++i) v3.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    };
+    const auto i64 = [&](int64_t v) {
+        i32(static_cast<int32_t>(v & 0xFFFFFFFF));
+        i32(static_cast<int32_t>(v >> 32));
+    };
+    const auto name = [&v3](const std::u16string& s) {
+        for (size_t i = 0; i < 64; ++i) {
+            const char16_t c = i < s.size() ? s[i] : 0;
+            v3.push_back(static_cast<uint8_t>(c & 0xFF));
+            v3.push_back(static_cast<uint8_t>(c >> 8));
+        }
+    };
+    // The record head: lengths, id, stamp, name, child table; then own data.
+    const auto record = [&](const std::u16string& type, int32_t nID, const std::u16string& strName,
+                            const std::vector<int64_t>& offsets, const std::vector<int32_t>& own) {
+        name(type);
+        i64(284 + 8 * static_cast<int64_t>(offsets.size()) + 4 * static_cast<int64_t>(own.size()));
+        i64(4 * static_cast<int64_t>(own.size()));
+        i32(nID);
+        i32(5);
+        name(strName);
+        i32(static_cast<int32_t>(offsets.size()));
+        for (int64_t o : offsets) i64(o);
+        for (int32_t v : own) i32(v);
+    };
+    for (const char16_t c : std::u16string(u"-LUMORA3DFILE-")) {
+        v3.push_back(static_cast<uint8_t>(c & 0xFF));
+        v3.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    v3.resize(32);
+    i32(3);
+    i32(77);
+    // Object level: pose size 0, no user data. The root adds its layer ids,
+    // the stored layer and an empty light; the layer its group, centre and
+    // camera distance (50.0f).
+    const std::vector<int32_t> rootOwn {0, 0, 1, 901, 0, 0};
+    const std::vector<int32_t> layerOwn {0, 0, 2, 0, 0, 0x42480000};
+    record(u"Object_Plain_Scene", 900, u"シーン", {284 + 8 + 4 * 6}, rootOwn);
+    record(u"Object_Plain_Group_Layer", 901, u"レイヤー", {284 + 8 + 4 * 7}, layerOwn);
+    record(u"Object_Plain_Group", 902, u"古い箱", {}, {0, 0});
+    Put("lm3d_scene", "layer_group_v3", v3);
+}
+
 void ObjectRecordSeeds()
 {
     CVyr3DObject root;
@@ -1143,6 +1228,7 @@ int main(int argc, char** argv)
     CptGraphSeeds();
     MotionRecordSeeds();
     ObjectRecordSeeds();
+    SceneFileSeeds();
     TextureSourceSeeds();
     SurfaceRecordSeeds();
     PsdSeeds();

@@ -1,14 +1,18 @@
-// Model files through the model scene's memory path, as the model loader
-// reads a source or a cache: the first byte picks the kind (mod 3:
-// COLLADA, FBX, Assimp's binary dump), the rest is the file. Whatever
-// imports is read through every accessor (a face index beyond its mesh's
-// vertices is a finding), converted to Y up in centimetres, dumped and
-// read back as a cache.
+// Model files as the model loader reads them: the first byte picks the
+// kind (mod 3: COLLADA, FBX, Assimp's binary dump), the rest is the file.
+// A source goes to the helper program, which reads it through the memory
+// path, converts it and hands back its dump (Debian's Assimp aborts at
+// some malformed sources, which ends only the helper); a dump is checked
+// by the helper and then read in this process, as a cache is. Whatever imports is read through every
+// accessor (a face index beyond its mesh's vertices is a finding),
+// converted, dumped and read back as a cache.
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "fuzz/FuzzSupport.h"
 #include "scene3d/Lumora3DCommon/import/ModelScene.h"
 
 namespace {
@@ -69,8 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     if (cb < 1) return 0;
     static const int s_formats[] = {CLm3dModelScene::kFormatCollada, CLm3dModelScene::kFormatFbx,
                                     CLm3dModelScene::kFormatAssbin};
+    const int nFormat = s_formats[pData[0] % 3];
     CLm3dModelScene scene;
-    if (!scene.ImportMemory(pData + 1, cb - 1, s_formats[pData[0] % 3])) return 0;
+    if (nFormat == CLm3dModelScene::kFormatAssbin) {
+        if (!scene.ImportCacheContained(std::vector<char>(pData + 1, pData + cb))) return 0;
+    } else {
+        const std::string path = kwfuzz::WriteInput(nFormat == CLm3dModelScene::kFormatCollada ? "m.dae" : "m.fbx",
+                                                    pData + 1, cb - 1);
+        if (!scene.ImportFileContained(path, CLm3dModelScene::kFormatNone, true)) return 0;
+    }
     Walk(scene);
     scene.ConvertToYUpCentimetres();
     Walk(scene);

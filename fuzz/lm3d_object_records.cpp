@@ -13,7 +13,8 @@
 // both orders; a line with surface parts names its files and runs its
 // parts' clocks. A scene root (which no factory row makes) is loaded as
 // the scene interface loads it; it and its layers are asked their table,
-// cues and clock, and step past their cues.
+// cues and clock, and step past their cues. A sound object lays out its
+// takes, answers its length and paths and dumps its takes.
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@
 
 #include "platform/MemFile.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
+#include "scene3d/Lumora3DCommon/Vyr3DSound.h"
 #include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
 #include "scene3d/Lumora3DCommon/scenegraph/group/Vyr3DMojiLinePlus.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.h"
@@ -106,6 +108,13 @@ void Walk(CVyr3DObject& object)
         pPlus->Play(0);
         pPlus->AdvanceFrames(1, 3, 1, 0);
         pPlus->SetTimeNoStore(4.0f, 1);
+    }
+    if (auto* pSound = dynamic_cast<CVyr3D_Sound*>(&object)) {
+        pSound->RebuildSoundTakes();
+        pSound->GetLastKeyTime(0, 0, 0);
+        char16_t szPath[16];
+        for (int t : {-1, 0, 98, 99}) pSound->GetSoundPath(t, szPath, 16);
+        pSound->DumpOwnInfo(text, CString(u" "));
     }
     if (auto* pLayer = dynamic_cast<CVyr3DLayer*>(&object)) {
         float centre[2];
@@ -195,6 +204,10 @@ int TestPart(const uint8_t* pData, size_t cb, int nVersion)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {
+    // Roots get their sound object, as in the library; "Object_Plain_Sound"
+    // records load as one.
+    static const bool s_bSound = [] { Lm3dRegisterSoundObject(); return true; }();
+    (void)s_bSound;
     if (cb < 1) return 0;
     const int nVersion = 1 + pData[0] % 8;
     if (LoadPart(pData + 1, cb - 1, nVersion)) return TestPart(pData + 1, cb - 1, nVersion);

@@ -232,8 +232,19 @@ std::string ResolveCase(const std::string& strLocal)
         }
     }
     bool bTrailingSep = strLocal.size() > 1 && strLocal.back() == '/';
-    // Most paths name a new or existing file in a folder that exists as
-    // written: one look at that folder stands for one at each component.
+    {
+        // Most paths name an existing file exactly as written: one look at
+        // the whole path then stands for one at each component.
+        std::string strWhole = strCur;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (i) strWhole += '/';
+            strWhole += parts[i];
+        }
+        if (bTrailingSep) strWhole += '/';
+        struct stat st {};
+        if (!parts.empty() && ::lstat(strWhole.c_str(), &st) == 0) return strWhole;
+    }
+    // Else a new file in a folder that exists as written is the common case.
     size_t iFirst = 0;
     if (parts.size() >= 2) {
         std::string strFolder = strCur;

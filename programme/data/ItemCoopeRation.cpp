@@ -65,9 +65,7 @@ int CItemCoopeRation::CodeWidth() const
 
 int CItemCoopeRation::ReadLines(const CString& strPath)
 {
-    CFileStatus status;
-    if (!CFile::GetStatus(strPath, status) || (status.m_attribute & CFile::directory) != 0) return 0;
-    if (status.m_size > kMaxFileBytes) return 0;
+    if (!qvs::IsPlainFileWithin(strPath, kMaxFileBytes)) return 0;
     for (int i = 0; i < kAttempts; ++i) {
         if (i > 0) Sleep(kRetryWaitMs);
         CKwTextFile file;

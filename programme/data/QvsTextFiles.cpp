@@ -1,11 +1,14 @@
 #include "programme/data/QvsTextFiles.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <string>
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/SafeWrite.h"
+#include "platform/WinPath.h"
 #include "programme/data/QvsFiles.h"
 #include "system/base/CptEnvFile.h"
 
@@ -31,11 +34,16 @@ int ErrnoOfFileCause(int nCause)
     return EIO;
 }
 
+bool IsPlainFileWithin(const CString& strPath, ULONGLONG nMaxBytes)
+{
+    struct stat st {};
+    return !strPath.IsEmpty() && ::stat(kw::LocalPath(strPath).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<ULONGLONG>(st.st_size) <= nMaxBytes;
+}
+
 int LoadBoundedEnvFile(CCptEnvFile& env, const CString& strPath)
 {
-    CFileStatus status;
-    if (!CFile::GetStatus(strPath, status) || (status.m_attribute & CFile::directory) != 0 ||
-        status.m_size > kMaxQvsTextFileBytes) {
+    if (!IsPlainFileWithin(strPath, kMaxQvsTextFileBytes)) {
         env.Load(nullptr);
         return 0;
     }

@@ -25,6 +25,10 @@ namespace qvs {
 // what a reader should hold.
 constexpr ULONGLONG kMaxQvsTextFileBytes = 2 * 1024 * 1024;
 
+// True for a plain file of at most nMaxBytes. One look at the file, where
+// CFile::GetStatus takes four: a list of 500 programmes asks 500 times.
+bool IsPlainFileWithin(const CString& strPath, ULONGLONG nMaxBytes);
+
 // CCptEnvFile::Load of the file once its size is known to be within the
 // bound; 0 (and an empty reader) when it is missing, not a plain file, too
 // large or cannot be opened.

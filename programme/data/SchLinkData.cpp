@@ -34,10 +34,7 @@ int CSchLinkData::Load()
     Clear();
     CString strPath;
     strPath.Format(u"%s%s.DAT", m_strFolder.GetString(), m_strName.GetString());
-    CFileStatus status;
-    if (!CFile::GetStatus(strPath, status) || (status.m_attribute & CFile::directory) != 0 ||
-        status.m_size > kMaxFileBytes)
-        return 1;
+    if (!qvs::IsPlainFileWithin(strPath, kMaxFileBytes)) return 1;
     CKwTextFile file;
     if (!CVyrFiles::FileOpenR(&file, strPath)) return 1;
     CString strLine;

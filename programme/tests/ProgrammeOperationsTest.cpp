@@ -26,9 +26,15 @@
 #include "programme/controls/KWListCtrl.h"
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/editors/MakeProgram.h"
+#include "programme/editors/MakeWaitDlg.h"
+#include "programme/editors/NextTitleDlg.h"
+#include "programme/controls/KWStatic.h"
 #include "programme/windows/ProgrammeCopyDlg.h"
+#include "programme/windows/ProgressDialog.h"
+#include "programme/windows/QvsCopyDeleteEngine.h"
 #include "programme/tests/QvsControlsTestSupport.h"
 #include "programme/tests/QvsEngineFixture.h"
+#include "programme/tests/QvsProgrammeStore.h"
 #include "programme/tests/QvsWindowTestSupport.h"
 #include "programme/windows/QvsSelectWindowFactory.h"
 #include "system/tests/VyrTestClock.h"
@@ -214,6 +220,8 @@ TEST_F(ProgrammeOperationsTest, AddThroughTheEditorListsAndSelectsTheNewProgramm
         EXPECT_EQ(w.m_select.Program, CString(u"NEWP"));
         for (const CString& s : boxes.m_texts) ADD_FAILURE() << s.ToUtf8();
     });
+    // SystemShowFlag 1: the host is told of the location's masters.
+    EXPECT_EQ(pEngine->GetQvsMstUpdatePath(), CString(u"D:\\SC1\\"));
 }
 
 // One order database record: the key and the login ID, the rest spaces.
@@ -238,10 +246,14 @@ TEST_F(ProgrammeOperationsTest, EditCarriesANewNameIntoOrdersUsersAndWebHistory)
         {"new name", "P1", "P2", "D:\\TEMP", true, true},
         {"unchanged", "P1", "P1", "D:\\TEMP", false, false},
         {"web history root unset", "P1", "P2", "\\", true, false},
+        // The folder keeps its spelling, and so does what is keyed by it.
+        {"letter case only", "Abc", "ABC", "D:\\TEMP", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string strFrom = c.from, strTo = c.to;
+        // The name the programme's folder has afterwards.
+        const std::string strNow = c.bPass ? strTo : strFrom;
         fs::remove_all(LocalD("SC1"));
         fs::remove_all(LocalD("ORDER"));
         fs::remove_all(LocalD("USER"));
@@ -273,15 +285,34 @@ TEST_F(ProgrammeOperationsTest, EditCarriesANewNameIntoOrdersUsersAndWebHistory)
                 Settle();
                 if (editor.isVisible()) editor.EndDialog(IDCANCEL);
             });
+            // The wait box, up while the passes run.
+            CString strWaitText;
+            QTimer waitWatch;
+            QObject::connect(&waitWatch, &QTimer::timeout, [&] {
+                for (QWidget* p : QApplication::allWidgets())
+                    if (auto* pWait = dynamic_cast<CMakeWaitDlg*>(p); pWait != nullptr && pWait->isVisible())
+                        strWaitText = pWait->GetLabel()->GetWindowText();
+            });
+            waitWatch.start(0);
             QTest::mouseClick(&w.m_btnProgEdit, Qt::LeftButton, {}, w.m_btnProgEdit.rect().center());
             Settle();
-            EXPECT_EQ(w.m_select.Program.ToUtf8(), strTo);
-            EXPECT_GE(RowOf(*w.m_pProgramList, CString(strTo.c_str())), 0);
+            waitWatch.stop();
+            EXPECT_EQ(strWaitText, CString(u"電子発注ＤＢ、ユーザＤＢリネーム処理"));
+            EXPECT_EQ(w.m_select.Program.ToUtf8(), strNow);
+            EXPECT_GE(RowOf(*w.m_pProgramList, CString(strNow.c_str())), 0);
         });
         for (const CString& s : boxes.m_texts) ADD_FAILURE() << s.ToUtf8();
-        const std::string strOrderNew = "ORDER/" + strLocation + "/B/" + strTo + ".dat";
+        // SystemShowFlag 1: the host is told where the master lies now.
+        EXPECT_EQ(pEngine->GetQvsMstUpdatePath().ToUtf8(), "D:\\SC1\\" + strNow);
+        const std::string strOrderNew = "ORDER/" + strLocation + "/B/" + strNow + ".dat";
         EXPECT_EQ(fs::exists(LocalD(strOrderNew)), true);
-        if (strFrom != strTo) {
+        if (!c.bPass) {
+            const std::string strKey = strLocation + "\\" + strFrom + "\\B.T1A\\";
+            EXPECT_NE(qvstest::ReadAll(LocalD(strOrderNew)).find(strKey), std::string::npos);
+            EXPECT_TRUE(fs::exists(LocalD("USER/U/Order/B/" + strFrom + ".dat")));
+            EXPECT_TRUE(fs::exists(LocalD("TEMP/SC1/" + strFrom)));
+        }
+        if (strFrom != strTo && c.bPass) {
             EXPECT_EQ(fs::exists(LocalD("ORDER/" + strLocation + "/B/" + strFrom + ".dat")), !c.bPass);
             EXPECT_EQ(fs::exists(LocalD("USER/U/Order/B/" + strTo + ".dat")), c.bPass);
             EXPECT_EQ(fs::exists(LocalD("TEMP/SC1/" + strTo)), c.bWebRename);
@@ -501,6 +532,266 @@ TEST_F(ProgrammeOperationsTest, CopyWithoutLineFoldersWritesTheMasterAndTheWebTe
     EXPECT_TRUE(fs::is_directory(LocalD("WEB/" + strLocation + "/D")));
     ASSERT_FALSE(boxes.m_texts.empty());
     EXPECT_EQ(boxes.m_texts.back(), CString(u"複写が終了しました"));
+}
+
+
+TEST_F(ProgrammeOperationsTest, CopyRewritesTheTemplateAndStopsOnAFailureACancelOrABroadcastInUse)
+{
+    enum Kind { kTemplate, kFails, kCancel, kCancelListing, kReplace, kInUse };
+    const struct {
+        const char* what;
+        int nVariant;
+        Kind kind;
+        std::vector<CString> boxes;   // after the copy dialog
+        bool bMaster;                 // D holds the copied master
+    } cases[] = {
+        {"template path", 4, kTemplate, {u"複写が終了しました"}, true},
+        // Tx writes the master first, Abc the line folders first.
+        {"copy fails, Tx", 4, kFails, {u"ファイルの複写に失敗しました"}, true},
+        {"copy fails, Abc", 5, kFails, {u"ファイルのコピーに失敗しました"}, false},
+        // The question of the progress dialog's Cancel, answered Yes.
+        {"cancelled", 4, kCancel, {u"処理を中断しますか?"}, true},
+        // Also while the folder is being listed: no part of it is copied
+        // and shown as done.
+        {"cancelled while listing", 4, kCancelListing, {u"処理を中断しますか?"}, true},
+        // Tx replaces D: its folders and orders go first.
+        {"over D", 4, kReplace, {u"'D' は既に存在しています。\n削除してから複写しますか？", u"複写が終了しました"}, true},
+        {"broadcast of D in use", 4, kInUse, {u"'D' は既に存在しています。\n削除してから複写しますか？"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(LocalD("SC1"));
+        Programme("S", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\nSetTemplate=\"D:\\SC1\\S\\TPL\"\r\n");
+        WriteD("SC1/S/S.T1A/f.dat", "f");
+        if (c.kind == kFails) {
+            // A source path that fits the system's path limit, while the
+            // same path under the longer destination name does not.
+            std::string strDeep = LocalD("SC1/S/S.T1A");
+            const std::string strPart(200, 'a');
+            while (strDeep.size() + 1 + strPart.size() + 2 <= 4095 - 8) strDeep += "/" + strPart;
+            strDeep += "/" + std::string(4095 - 8 - strDeep.size() - 2, 'b');
+            fs::create_directories(strDeep);
+            std::ofstream(strDeep + "/f", std::ios::binary) << "f";
+        }
+        WriteD("order/login.csv", "U,x\r\n");
+        WriteD("order/uva.ini", "[SYSTEM]\r\nLoginUserPath=D:\\order\\login.csv\r\nOrderDataDir=D:\\ORDER\\\r\n"
+                                "UserDir=D:\\USER\\\r\n");
+        fs::remove_all(LocalD("ORDER"));
+        fs::remove_all(LocalD("USER"));
+        const bool bOverD = c.kind == kReplace || c.kind == kInUse;
+        if (bOverD) {
+            Programme("D", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+            WriteD("SC1/D/B.T1A/x.dat", "x");
+        }
+        std::unique_ptr<kwtest::CPeerProcess> pPeer;
+        if (c.kind == kInUse) {
+            pPeer = std::make_unique<kwtest::CPeerProcess>(
+                std::vector<std::string>{"hold", "D:\\SC1\\D\\B.T1A\\", "0A010203", "1"}, "ProgrammePeer");
+            ASSERT_TRUE(pPeer->Started());
+            ASSERT_EQ(pPeer->ReadLine(), "held");
+        }
+        auto pEngine = Make(c.nVariant, "UsedFlag=1,0,0,0,0,0,0,0\r\n", "[UVA]\r\nUVAIniPath=D:\\order\\uva.ini\r\n");
+        CAnsweringBoxes boxes;
+        boxes.m_answers = {IDYES};
+        const std::string strDest = c.kind == kFails ? "DDDDDDDDDD" : "D";
+        std::string strOrder, strUser;
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            const std::string strLocation = w.m_select.LocationName.ToUtf8();
+            strOrder = "ORDER/" + strLocation + "/B/D.dat";
+            strUser = "USER/U/Order/B/D.dat";
+            if (bOverD) {
+                WriteD(strOrder, OrderRecord(strLocation + "\\D\\B.T1A\\", "U"));
+                WriteD(strUser, OrderRecord(strLocation + "\\D\\B.T1A\\", ""));
+            }
+            CKWListCtrl& list = *w.m_pProgramList;
+            QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"S")));
+            Settle();
+            // The copy's progress dialog's Cancel, pressed once it lists the
+            // folder or copies a file.
+            const CString strCancelAt = c.kind == kCancel ? u"[ S ] の" : u"コピーリストを作成しています";
+            QTimer cancel;
+            QObject::connect(&cancel, &QTimer::timeout, [&] {
+                for (QWidget* p : QApplication::allWidgets())
+                    if (auto* pDlg = dynamic_cast<CProgressDialog*>(p);
+                        pDlg != nullptr && pDlg->isVisible() && pDlg->ResourceId == CQvsCopyDeleteEngine::kCopyProgressId &&
+                        pDlg->GetDlgItem(CProgressDialog::kText1Id)->GetWindowText().Find(strCancelAt) == 0) {
+                        CWnd* pButton = pDlg->GetDlgItem(IDCANCEL);
+                        QTest::mouseClick(pButton, Qt::LeftButton, {}, pButton->rect().center());
+                        cancel.stop();
+                    }
+            });
+            if (c.kind == kCancel || c.kind == kCancelListing) cancel.start(0);
+            AnswerCopyDialog(QString::fromStdString(strDest));
+            QTest::mouseClick(&w.m_btnProgCopy, Qt::LeftButton, {}, w.m_btnProgCopy.rect().center());
+            Settle();
+            cancel.stop();
+        });
+        const std::string strD = "SC1/" + strDest;
+        if (c.kind == kInUse) {
+            // The question, then the delete engine's in-use message; D as it was.
+            ASSERT_EQ(boxes.m_texts.size(), 2u);
+            EXPECT_EQ(boxes.m_texts[0], c.boxes[0]);
+            EXPECT_NE(boxes.m_texts[1].Find(u"使用中"), -1) << boxes.m_texts[1].ToUtf8();
+            EXPECT_TRUE(fs::exists(LocalD(strD + "/B.T1A/x.dat")));
+            EXPECT_FALSE(fs::exists(LocalD(strD + "/S.T1A")));
+            EXPECT_EQ(Master("D").find("SetTemplate"), std::string::npos);
+            // D's orders stay with D.
+            EXPECT_TRUE(fs::exists(LocalD(strOrder)));
+            EXPECT_TRUE(fs::exists(LocalD(strUser)));
+            continue;
+        }
+        EXPECT_EQ(boxes.m_texts, c.boxes);
+        EXPECT_EQ(fs::exists(LocalD(strD + "/QVS.MST")), c.bMaster);
+        // The folders copied so far stay.
+        if (c.kind == kFails) EXPECT_TRUE(fs::is_directory(LocalD(strD + "/S.T1A")));
+        if (c.kind == kCancelListing) EXPECT_FALSE(fs::exists(LocalD(strD + "/S.T1A")));
+        if (c.kind == kReplace) {
+            EXPECT_TRUE(fs::exists(LocalD(strD + "/S.T1A/f.dat")));
+            EXPECT_FALSE(fs::exists(LocalD(strD + "/B.T1A")));
+            EXPECT_FALSE(fs::exists(LocalD(strOrder)));
+            EXPECT_FALSE(fs::exists(LocalD(strUser)));
+        }
+        if (c.kind == kTemplate) {
+            EXPECT_TRUE(fs::exists(LocalD(strD + "/S.T1A/f.dat")));
+            EXPECT_NE(Master("D").find("SetTemplate=\"D:\\SC1\\D\\TPL\""), std::string::npos) << Master("D");
+        }
+    }
+}
+
+
+TEST_F(ProgrammeOperationsTest, DeleteAsksForTheWebTemplateFoldersOnlyWhenTheyAreKept)
+{
+    const struct {
+        const char* what;
+        int nMakeWebFolder;
+        int nTemplateAnswer;
+        bool bTemplateGone;
+    } cases[] = {
+        {"not kept", 0, 0, false},
+        {"kept, No", 1, IDNO, false},
+        {"kept, Yes", 1, IDYES, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(LocalD("SC1"));
+        fs::remove_all(LocalD("WEB"));
+        Programme("P1", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+        Programme("P2", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+        auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\nWebFixPatternPath=D:\\WEB\r\nMakeWebFolder=" +
+                                   std::to_string(c.nMakeWebFolder) + "\r\n");
+        CAnsweringBoxes boxes;
+        boxes.m_answers = {IDYES, c.nTemplateAnswer};
+        std::string strLocation;
+        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+            strLocation = w.m_select.LocationName.ToUtf8();
+            WriteD("WEB/" + strLocation + "/P1/t.html", "t");
+            WriteD("WEB/" + strLocation + "/P2/t.html", "t");
+            CKWListCtrl& list = *w.m_pProgramList;
+            QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"P1")));
+            Settle();
+            QTest::mouseClick(&w.m_btnProgDelete, Qt::LeftButton, {}, w.m_btnProgDelete.rect().center());
+            Settle();
+        });
+        EXPECT_FALSE(fs::exists(LocalD("SC1/P1")));
+        ASSERT_EQ(boxes.m_texts.size(), c.nMakeWebFolder == 1 ? 2u : 1u);
+        EXPECT_EQ(boxes.m_texts[0], CString(u"'P1'を削除してもよろしいですか？"));
+        if (c.nMakeWebFolder == 1) {
+            EXPECT_EQ(boxes.m_texts[1], CString(u"番組用のテンプレートフォルダも削除しますか？"));
+            EXPECT_EQ(boxes.m_captions[1], CString(u"削除"));
+            EXPECT_EQ(boxes.m_types[1], static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+        }
+        EXPECT_EQ(fs::exists(LocalD("WEB/" + strLocation + "/P1")), !c.bTemplateGone);
+        EXPECT_TRUE(fs::exists(LocalD("WEB/" + strLocation + "/P2/t.html")));
+    }
+}
+
+TEST_F(ProgrammeOperationsTest, DeleteWithTheItemLinkFileHeldOnlyLogsTheFailedUpdate)
+{
+    Programme("P1", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+    WriteIni("CptItemLink.ini", "[SYSTEM]\r\nInterfaceType=0\r\n");
+    const std::string strTable = "00012,News,\"P1\",1,0,0,0,0,0,0,0,0,D:\\SC1\r\n";
+    WriteD("SC1/ITEMLINK.DAT", strTable);
+    auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\nItemLinkShowFlag=1\r\n");
+    kwtest::CPeerProcess peer({"deny", LocalD("SC1/ITEMLINK.DAT")}, "ProgrammePeer");
+    ASSERT_TRUE(peer.Started());
+    ASSERT_EQ(peer.ReadLine(), "held");
+    CAnsweringBoxes boxes;
+    boxes.m_answers = {IDYES};
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        CKWListCtrl& list = *w.m_pProgramList;
+        QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"P1")));
+        Settle();
+        QTest::mouseClick(&w.m_btnProgDelete, Qt::LeftButton, {}, w.m_btnProgDelete.rect().center());
+        Settle();
+    });
+    EXPECT_FALSE(fs::exists(LocalD("SC1/P1")));
+    // The question only; the update's failure goes to the log.
+    EXPECT_EQ(boxes.m_texts, std::vector<CString>{u"'P1'を削除してもよろしいですか？"});
+    int nLogged = 0;
+    for (const auto& l : m_log.Lines())
+        nLogged += l.message.Find(u"CFileSelectTx::OnBnClickedBtnDel01 項目連携番組ファイルの更新エラーになりました : [D:\\SC1\\ITEMLINK.DAT][") == 0;
+    EXPECT_EQ(nLogged, 1);
+    EXPECT_EQ(qvstest::ReadAll(LocalD("SC1/ITEMLINK.DAT")), strTable);
+}
+
+TEST_F(ProgrammeOperationsTest, DeleteKeepsTheListsScrollPositionWithinTheShorterList)
+{
+    for (int n = 1; n <= 40; ++n) {
+        char szName[8];
+        std::snprintf(szName, sizeof(szName), "P%02d", n);
+        Programme(szName, "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+    }
+    auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\n");
+    CAnsweringBoxes boxes;
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        CKWListCtrl& list = *w.m_pProgramList;
+        const auto deleteShownRow = [&](int nTop, int nBelowTop) {
+            w.SetProgramListTopRow(nTop);
+            Settle();
+            QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, w.GetProgramListTopRow() + nBelowTop));
+            Settle();
+            boxes.m_answers = {IDYES};
+            QTest::mouseClick(&w.m_btnProgDelete, Qt::LeftButton, {}, w.m_btnProgDelete.rect().center());
+            Settle();
+        };
+        deleteShownRow(10, 2);
+        EXPECT_EQ(list.m_arrItem.size(), 39u);
+        EXPECT_EQ(w.GetProgramListTopRow(), 10);
+        // At the end of the list: the largest first row of the shorter list.
+        deleteShownRow(1000, 0);
+        const int nLargest = w.GetProgramListTopRow();
+        ASSERT_GT(nLargest, 10);
+        deleteShownRow(1000, 0);
+        EXPECT_EQ(list.m_arrItem.size(), 37u);
+        EXPECT_EQ(w.GetProgramListTopRow(), nLargest - 1);
+    });
+}
+
+TEST_F(ProgrammeOperationsTest, NextButtonOpensTheNextTitleDialogOfTheProgramme)
+{
+    Programme("P1", "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n");
+    auto pEngine = Make(4, "UsedFlag=1,0,0,0,0,0,0,0\r\n");
+    CAnsweringBoxes boxes;
+    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
+        CKWListCtrl& list = *w.m_pProgramList;
+        QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, RowOf(list, u"P1")));
+        Settle();
+        bool bShown = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* p : QApplication::allWidgets())
+                if (auto* pDlg = dynamic_cast<CNextTitleDlg*>(p); pDlg != nullptr && pDlg->isVisible()) {
+                    bShown = true;
+                    EXPECT_EQ(pDlg->m_nMode, 0);
+                    EXPECT_EQ(pDlg->m_strProgram, CString(u"P1"));
+                    EXPECT_EQ(pDlg->m_strLocation, CString(u"D:\\SC1\\"));
+                    pDlg->EndDialog(IDCANCEL);
+                }
+        });
+        QTest::mouseClick(&w.m_btnProgNext, Qt::LeftButton, {}, w.m_btnProgNext.rect().center());
+        Settle();
+        EXPECT_TRUE(bShown);
+    });
+    EXPECT_TRUE(boxes.m_texts.empty());
 }
 
 } // namespace

@@ -619,8 +619,8 @@ TEST_F(CopyDeleteEngineTest, DataCopyCopiesByWhatEachEntryIsUnderTheDestinationP
 TEST_F(CopyDeleteEngineTest, DataCopyCancelWhileListingOrCopying)
 {
     const struct { const char* what; const char16_t* at; int occurrence; int result; bool a, s1, s, z; } cases[] = {
-        // Entering S's level: S's listing ends, the rest is listed and copied.
-        {"listing", u"コピーリストを作成しています", 2, 0, true, false, true, true},
+        // Entering S's level: the listing ends and nothing is copied.
+        {"listing", u"コピーリストを作成しています", 2, 1, false, false, false, false},
         // The path at hand is not copied (its folder was made first).
         {"copying", u"'s1.txt'", 1, 1, true, false, true, false},
     };

@@ -190,7 +190,18 @@ void CProgrammeSelectWindow::OnBnClickedBtnUpd01()
         return;
     }
     const QVS_SYSTEM_SETTINGS& s = m_pEngine->GetSettings();
-    if (s.nSystemShowFlag == 1) m_pEngine->QvsMstUpdateData(m_select.LocationPath + m_select.Program);
+    const CString strOld = editor.m_strOldProgramName;
+    const CString strNew = editor.GetProgramName();
+    // Exact comparison: a change of case is a change. But then the editor
+    // leaves the programme folder as it is, and the orders, the user
+    // records and the web history are keyed by that folder: they keep its
+    // spelling, or a later delete or rename of the programme would miss
+    // them.
+    const bool bRenamed = strOld != strNew;
+    const bool bFolderMoved = bRenamed && strOld.CompareNoCase(strNew) != 0;
+    const CString strNow = bFolderMoved ? strNew : strOld;
+    // The host reloads the master where it lies now.
+    if (s.nSystemShowFlag == 1) m_pEngine->QvsMstUpdateData(m_select.LocationPath + strNow);
 
     auto pWait = std::make_unique<CMakeWaitDlg>();
     CMakeWaitDlg& wait = *pWait;
@@ -205,13 +216,9 @@ void CProgrammeSelectWindow::OnBnClickedBtnUpd01()
     m_select.Program.Empty();
     m_select.BroadCast.Empty();
     m_select.Extra.Empty();
-    const CString strOld = editor.m_strOldProgramName;
-    const CString strNew = editor.GetProgramName();
-    // Exact comparison: a change of case renames the folder too.
-    const bool bRenamed = strOld != strNew;
-    SetProgramInfo(bRenamed ? strNew : strOld);
+    SetProgramInfo(strNow);
     if (m_pStaticList != nullptr) m_pStaticList->DeleteAllItems();
-    if (bRenamed) {
+    if (bFolderMoved) {
         const CString strHistoryRoot = m_pEngine->GetScTempSaveDir();
         // An unset root would point at the drive's root or the current folder.
         if (bTx && !strHistoryRoot.IsEmpty() && strHistoryRoot != u"\\") {

@@ -217,10 +217,24 @@ void CProgrammeSelectWindow::MakeControls()
         QObject::connect(pField, &QLineEdit::textChanged, this, [this] {
             if (m_pProgramList != nullptr) OnEnChangeEdtSearch();
         });
-    for (CKWButton* pButton : findChildren<CKWButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+    // The platform's classes carry no meta-object of their own, so the
+    // buttons are told apart by their C++ type: a typed findChildren would
+    // take every child widget for a button, the calendars too.
+    for (QObject* pChild : children()) {
+        auto* pButton = dynamic_cast<CKWButton*>(pChild);
+        if (pButton == nullptr) continue;
         const UINT nID = static_cast<UINT>(pButton->GetDlgCtrlID());
         pButton->SetNotifyHandler([this, nID](CWnd*, UINT nCode) {
             if (nCode == BN_CLICKED) OnCommand(nID);
+        });
+    }
+    // STN_CLICKED and STN_DBLCLK of the two calendars.
+    for (CCalendarSelect* pCalendar : {&m_calendar1, &m_calendar2}) {
+        pCalendar->ModifyStyle(0, SS_NOTIFY);
+        const bool bFirst = pCalendar == &m_calendar1;
+        pCalendar->SetNotifyHandler([this, bFirst](CWnd*, UINT nCode) {
+            if (nCode == STN_CLICKED) bFirst ? OnStnClickedCalendarSelect() : OnStnClickedCalendarSelect2();
+            else if (nCode == STN_DBLCLK) bFirst ? OnStnDblclickStcCalendar() : OnStnDblclickStcCalendar2();
         });
     }
 }
@@ -796,6 +810,17 @@ BOOL CProgrammeSelectWindow::OnCommand(UINT nID)
     case IDC_PROG_EDIT: OnBnClickedBtnUpd01(); return TRUE;
     case IDC_PROG_DELETE: OnBnClickedBtnDel01(); return TRUE;
     case IDC_PROG_COPY: OnBnClickedBtnCpy(); return TRUE;
+    case IDC_PREV_MONTH: case IDC_NEXT_MONTH: OnCalendarClicked(nID); return TRUE;
+    case IDC_SEARCH_BACK: case IDC_SEARCH_FORWARD: OnCalendarSearchClicked(nID); return TRUE;
+    case IDC_TODAY: OnBnClickedBtnToDay(); return TRUE;
+    case IDC_DATE_ADD: OnBnClickedBtnAdd02(); return TRUE;
+    case IDC_DATE_EDIT: OnBnClickedBtnUpd02(); return TRUE;
+    case IDC_DATE_DELETE: OnBnClickedBtnDel02(); return TRUE;
+    case IDC_DATE_NEXT: OnBnClickedBtnNext02(); return TRUE;
+    case IDC_STATIC_ADD: OnBnClickedBtnAdd03(); return TRUE;
+    case IDC_STATIC_EDIT: OnBnClickedBtnUpd03(); return TRUE;
+    case IDC_STATIC_DELETE: OnBnClickedBtnDel03(); return TRUE;
+    case IDC_STATIC_NEXT: OnBnClickedBtnNext03(); return TRUE;
     case IDC_SEARCH_CLEAR:
         if (m_traits.bNameSearch) OnBnClickedBtnClr();
         return TRUE;

@@ -184,6 +184,38 @@ public:
     // The subfolder names of the location that pass the search text; 1.
     int SearchProgramFolder(const CString& strLocation, CStringArray& names) const;
 
+    // ---- the calendars and the date broadcasts
+    // Commands 1030 ("<") and 1031 (">"): the shown months step; the
+    // selection stays. January 1970 and December 3000 are the ends.
+    void OnCalendarClicked(UINT nID);
+    // Command 1006: today shown and selected.
+    void OnBnClickedBtnToDay();
+    // STN_CLICKED of 1034 and 1035: the calendar's selection becomes the
+    // other's too; without Shift its lowest day is the selected date.
+    void OnStnClickedCalendarSelect();
+    void OnStnClickedCalendarSelect2();
+    // STN_DBLCLK of 1034 and 1035: a marked day is opened.
+    void OnStnDblclickStcCalendar();
+    void OnStnDblclickStcCalendar2();
+    // Commands 1032 ("<<") and 1033 (">>"): the previous or next day that
+    // has a broadcast of the programme.
+    void OnCalendarSearchClicked(UINT nID);
+    // The day-by-day search from the selected date (excluded): true with
+    // the day found; false when the operator stopped it at a year's end or
+    // it reached 1970 (backward) or 3000 (forward), the outputs then 0.
+    bool SearchDateFolder(bool bForward, int& nYear, int& nMonth, int& nDay);
+    // Commands 1022, 1023, 1024 and 1212.
+    void OnBnClickedBtnAdd02();
+    void OnBnClickedBtnUpd02();
+    void OnBnClickedBtnDel02();
+    void OnBnClickedBtnNext02();
+
+    // ---- the static broadcasts: commands 1025, 1026, 1027 and 1213
+    void OnBnClickedBtnAdd03();
+    void OnBnClickedBtnUpd03();
+    void OnBnClickedBtnDel03();
+    void OnBnClickedBtnNext03();
+
     // ---- old-format broadcasts and the calendars' menu (Tx)
     // 1 when the selected broadcast is one folder without a line suffix.
     int IsBroadcastFolder() const;
@@ -343,6 +375,26 @@ public:
     void OnBnClickedBtnCpy();
 
 private:
+    // A click on the first (or second) calendar as its handler takes it,
+    // with Shift held or not.
+    void TakeCalendarClick(bool bFirst, bool bShift);
+    // The lowest selected day of the first calendar, else of the second,
+    // as a date key; empty when neither has one.
+    CString LowestSelectedDate() const;
+    // The window's line suffixes: the fixed eight (Tx) or the configured
+    // lines (Abc).
+    void GetWindowLineSuffixes(CStringArray& suffixes) const;
+    // Fills each named broadcast's listed lines from the programme's
+    // template: 1 all done, 0 a copy stopped the run (Tx's -1; Abc stops
+    // as well), -1 an extension file could not be written (told).
+    int CopyFromTemplate(const CStringArray& names, const CStringArray& lines, bool bDates);
+    // Whether a broadcast has none of the window's line folders (nor an
+    // old-format folder) left.
+    bool IsBroadcastGone(const CString& strBroadcast) const;
+    // The static list's scroll offset (its first shown row), and putting
+    // it back within what the list then allows.
+    int KeepStaticScroll() const;
+    void RestoreStaticScroll(int nTopRow);
     struct TEMPLATE_ITEM;
     void MakeControls();
     void ControlInit();

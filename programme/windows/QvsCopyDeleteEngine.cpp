@@ -837,7 +837,8 @@ int CQvsCopyDeleteEngine::MakeAllCopyList(IQvsProgress& progress, const CString&
             return 0;
         }
         const CString strPath = strBase + entry.strName;
-        if (entry.bFolder) MakeAllCopyList(progress, strPath, list);
+        // A cancel the operator confirmed ends the whole listing.
+        if (entry.bFolder && !MakeAllCopyList(progress, strPath, list)) return 0;
         if (!IsExcludedFromTree(entry.strName)) list.push_back(strPath);
     }
     return 1;
@@ -855,7 +856,9 @@ int CQvsCopyDeleteEngine::DataCopy(IQvsProgress& progress, const CString& strLoc
     progress.SetRange(100);
 
     CStringArray list;
-    MakeAllCopyList(progress, strRoot, list);
+    // Cancelled while listing: nothing is copied, rather than a part of the
+    // folder reported as copied.
+    if (!MakeAllCopyList(progress, strRoot, list)) return 1;
 
     progress.SetText1(u"コピーをしています");
     progress.SetText2(CString());

@@ -156,7 +156,8 @@ public:
     int DataCopy(IQvsProgress& progress, const CString& strLocation, const CString& strSourceProgram,
                  const CString& strFolder, const CString& strDestinationProgram);
     // Appends the folder's contents (each entry after its own contents,
-    // lock files and "OANEXT.DAT" left out): 1, or 0 cancelled at this level.
+    // lock files and "OANEXT.DAT" left out): 1, or 0 once cancelled (the
+    // enclosing levels stop too).
     int MakeAllCopyList(IQvsProgress& progress, const CString& strFolder, CStringArray& list);
 
 private:

@@ -18,7 +18,9 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelect.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectOps.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeCopyDlg.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectOps.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectOps.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectDates.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectStatic.cpp)
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsWindowAccessorsTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsCopyDeleteEngineTest.cpp
@@ -34,7 +36,9 @@ if(Qt6Test_FOUND)
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectListsTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectOpenTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeCopyDlgTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeOperationsTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeOperationsTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectDatesTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectStaticTest.cpp)
 endif()
 # The date picker's tests end its modal run through the control kit's
 # dialog.

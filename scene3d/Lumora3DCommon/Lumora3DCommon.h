@@ -249,7 +249,7 @@ public:
                                    VYR3D_2DEffect_Take nTake) = 0;
     virtual int SetGoTakeNoMode(int nId, int nMode, VYR3D_2DEffect_Take nTake) = 0;
     virtual int GetGoTakeNoMode(int nId, VYR3D_2DEffect_Take nTake) = 0;
-    // Fills two buffers of 512 characters each.
+    // Fills two buffers of 128 characters each (either may be null).
     virtual int Get2DEffect_NowPlugin(int nId, char16_t* pszPlugin, char16_t* pszEffect,
                                       VYR3D_2DEffect_Take nTake) = 0;
     virtual int SetFilter_Type(int nId, VYR3D_2DEffect_FilterType nType, int nDir) = 0;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "scene3d/Lumora3DCommon/LibraryHooks.h"
+#include "scene3d/Lumora3DCommon/Vyr3DSound.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureAtlas.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
@@ -32,19 +33,34 @@ float Lm3dReduce(int nMode, float f)
     return f;
 }
 
-CLumora3DScene::CLumora3DScene(unsigned int nSceneVersion)
-    : m_nSceneVersion(nSceneVersion),
-      m_pAtlas(std::make_unique<CTextureDataSet>()),
-      m_pRecorder(std::make_unique<CErrorRecoder>()),
-      m_sdiPicture(static_cast<size_t>(kSdiSize) * kSdiSize * 4)
+CLumora3DScene::RootShare::RootShare()
+    : pAtlas(std::make_unique<CTextureDataSet>()), pRecorder(std::make_unique<CErrorRecoder>())
 {
+}
+
+CLumora3DScene::RootShare::~RootShare()
+{
+    if (pModelPool)
+        if (const Lm3dModelPoolReleaser pfnRelease = Lm3dGetModelPoolReleaser()) pfnRelease(pModelPool);
+}
+
+CLumora3DScene::CLumora3DScene(unsigned int nSceneVersion)
+    : m_nSceneVersion(nSceneVersion), m_pShare(std::make_shared<RootShare>())
+{
+    // Every root made here gets its sound object and its own WAV player.
+    Lm3dRegisterSoundObject();
     const CString strFolder = Lumora3DModuleFolder() + u"/LM3DLOG/Common";
     CString strPrefix;
     strPrefix.Format(u"Dbg%03d-", s_nMadeObjects.fetch_add(1));
-    m_pRecorder->SetLog(strFolder.GetString(), strPrefix.GetString(), true);
-    if (const Lm3dModelPoolMaker pfnMake = Lm3dGetModelPoolMaker()) m_pModelPool = pfnMake(this);
+    m_pShare->pRecorder->SetLog(strFolder.GetString(), strPrefix.GetString(), true);
+    // The pool records through the face the roots share, and is freed when
+    // the last of them goes.
+    if (const Lm3dModelPoolMaker pfnMake = Lm3dGetModelPoolMaker()) m_pShare->pModelPool = pfnMake(m_pShare.get());
+    m_pModelPool = m_pShare->pModelPool;
     // Opaque black.
-    for (size_t i = 3; i < m_sdiPicture.size(); i += 4) m_sdiPicture[i] = 255;
+    std::vector<uint8_t> black(static_cast<size_t>(kSdiSize) * kSdiSize * 4);
+    for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
+    m_pSdiPicture = std::make_shared<std::vector<uint8_t>>(std::move(black));
 }
 
 CLumora3DScene::~CLumora3DScene()
@@ -54,8 +70,6 @@ CLumora3DScene::~CLumora3DScene()
         pStored = nullptr;
     }
     DeleteRoot();
-    if (m_pModelPool)
-        if (const Lm3dModelPoolReleaser pfnRelease = Lm3dGetModelPoolReleaser()) pfnRelease(m_pModelPool);
     m_pModelPool = nullptr;
 }
 
@@ -70,14 +84,15 @@ CVyr3DScene* CLumora3DScene::MakeRoot()
 {
     CVyr3DScene* pRoot = nullptr;
     try {
-        pRoot = new CVyr3DScene(0, static_cast<int32_t>(m_nSceneVersion), this);
+        pRoot = new CVyr3DScene(0, static_cast<int32_t>(m_nSceneVersion), m_pShare.get());
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
     pRoot->SetImportPool(m_pModelPool);
-    pRoot->SetBackgroundImage(m_sdiPicture.data(), m_nSdiWidth, m_nSdiHeight);
+    pRoot->SetBackgroundPicture(m_pSdiPicture, m_nSdiWidth, m_nSdiHeight);
     pRoot->SetPluginOwner(static_cast<CLumora3DCommon*>(this));
-    pRoot->SetTextureAtlas(m_pAtlas.get());
+    pRoot->SetTextureAtlas(m_pShare->pAtlas.get());
+    pRoot->SetOwnerShare(m_pShare);
     return pRoot;
 }
 
@@ -129,22 +144,19 @@ int CLumora3DScene::SetDepuryInputSDITexture(void* pPixels, int nWidth, int nHei
     // The caller's picture is read whole, so its size must be a real one;
     // 16384 a side bounds the copy.
     if (!pPixels || nWidth < 1 || nHeight < 1 || nWidth > kSdiSideLimit || nHeight > kSdiSideLimit) return 0;
-    std::vector<uint8_t> picture;
+    std::shared_ptr<const std::vector<uint8_t>> pPicture;
     try {
-        picture.assign(static_cast<const uint8_t*>(pPixels),
-                       static_cast<const uint8_t*>(pPixels) + static_cast<size_t>(nWidth) * nHeight * 4);
+        const auto* pBytes = static_cast<const uint8_t*>(pPixels);
+        pPicture = std::make_shared<std::vector<uint8_t>>(
+            pBytes, pBytes + static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight) * 4);
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    m_sdiPicture.swap(picture);
+    m_pSdiPicture = std::move(pPicture);
     m_nSdiWidth = nWidth;
     m_nSdiHeight = nHeight;
-    // Every root keeps the picture's address: all of them get the new one.
-    int nResult = 1;
-    for (CVyr3DScene* pStored : m_apStored)
-        if (pStored) pStored->SetBackgroundImage(m_sdiPicture.data(), nWidth, nHeight);
-    if (m_pRoot) nResult = m_pRoot->SetBackgroundImage(m_sdiPicture.data(), nWidth, nHeight);
-    return nResult;
+    // Stored roots, and roots handed out, keep the picture they were given.
+    return m_pRoot ? m_pRoot->SetBackgroundPicture(m_pSdiPicture, nWidth, nHeight) : 1;
 }
 
 // ---- scenes ----
@@ -354,16 +366,6 @@ int CLumora3DScene::JoinUnderLayer(int nLayer)
 // ---- groups filled by their own work: entry line and the answer
 // without a scene ----
 
-int CLumora3DScene::GetSceneText(char16_t* /*pszDst*/, size_t /*nSize*/)
-{
-    return Answer<int>(4);
-}
-
-int CLumora3DScene::SaveSceneText(const char16_t* /*pszPath*/)
-{
-    return Answer<int>(5);
-}
-
 int CLumora3DScene::SetAudioCtrl(void* /*pAudio*/)
 {
     Enter(6);
@@ -411,397 +413,6 @@ int CLumora3DScene::IsExistSound(int nTake)
     return Answer<int>(13);
 }
 
-int CLumora3DScene::GetSceneUpdateStamp()
-{
-    return Answer<int>(44);
-}
-
-int CLumora3DScene::ReadSceneFileStamp(const char16_t* /*pszPath*/)
-{
-    return Answer<int>(45);
-}
-
-int CLumora3DScene::Load3DScene(const char16_t* pszPath)
-{
-    Enter(49, Text(pszPath));
-    return Answer<int>(49);
-}
-
-int CLumora3DScene::Load3DSceneAlias(const char16_t* /*pszPath*/)
-{
-    return Answer<int>(50);
-}
-
-int CLumora3DScene::Save3DScene(const char16_t* pszPath)
-{
-    Enter(51, Text(pszPath));
-    return Answer<int>(51);
-}
-
-CMemFile* CLumora3DScene::SaveToMemFile()
-{
-    return nullptr;
-}
-
-int CLumora3DScene::Save3DSceneToMemFile(CMemFile* /*pFile*/)
-{
-    return Answer<int>(53);
-}
-
-int CLumora3DScene::DeleteMemFile(CMemFile* /*pFile*/)
-{
-    return Answer<int>(54);
-}
-
-int CLumora3DScene::Load3DSceneFromMemFile(CMemFile* /*pFile*/)
-{
-    return Answer<int>(55);
-}
-
-int CLumora3DScene::InitMotion(int nId, int nAll)
-{
-    Enter(56, nId, u"", nAll);
-    return Answer<int>(56);
-}
-
-int CLumora3DScene::AttachMotion(int nId, CLumora3DMotionPack* /*pPack*/, int nAll)
-{
-    Enter(57, nId, u"", nAll);
-    return Answer<int>(57);
-}
-
-int CLumora3DScene::PutMotionText(int nId, int nAll, int nKind, const char16_t* pszFile)
-{
-    Enter(58, nId, u"", nAll, nKind, Text(pszFile));
-    return Answer<int>(58);
-}
-
-int CLumora3DScene::Adjust_ExtendTime(int nId, float fExtend, int nAll)
-{
-    Enter(59, nId, u"", double(fExtend), nAll);
-    return Answer<int>(59);
-}
-
-int CLumora3DScene::Adjust_WaitFirst(int nId, int nTime, int nAll)
-{
-    Enter(60, nId, nTime, nAll);
-    return Answer<int>(60);
-}
-
-int CLumora3DScene::SetExtendTime(int nId, float fExtend)
-{
-    Enter(61, nId, int(fExtend));
-    return Answer<int>(61);
-}
-
-int CLumora3DScene::SetWaitFirst(int nId, int nTime)
-{
-    Enter(62, nId, nTime);
-    return Answer<int>(62);
-}
-
-float CLumora3DScene::GetExtendTime(int /*nId*/)
-{
-    return Answer<float>(63);
-}
-
-int CLumora3DScene::GetWaitFirst(int /*nId*/)
-{
-    return Answer<int>(64);
-}
-
-int CLumora3DScene::GetTakeNum(int nId)
-{
-    Enter(65, nId);
-    return Answer<int>(65);
-}
-
-int CLumora3DScene::GetMotionLength(int nId, int nTake)
-{
-    Enter(66, nId, nTake);
-    return Answer<int>(66);
-}
-
-int CLumora3DScene::GetExistKeyFrame(int nId)
-{
-    Enter(67, nId);
-    return Answer<int>(67);
-}
-
-int CLumora3DScene::SetLive(int nId, int /*nIn*/, int /*nOut*/)
-{
-    Enter(68, nId);
-    return Answer<int>(68);
-}
-
-int CLumora3DScene::GetLiveIn(int nId)
-{
-    Enter(69, nId);
-    return Answer<int>(69);
-}
-
-int CLumora3DScene::GetLiveOut(int nId)
-{
-    Enter(70, nId);
-    return Answer<int>(70);
-}
-
-const char16_t* CLumora3DScene::ForwardRootQuery(int /*nFrame*/, int /*nMovieId*/)
-{
-    return nullptr;
-}
-
-int CLumora3DScene::DoCapture(void* /*pPixels*/, HWND /*hOwner*/, int /*nWidth*/, int /*nHeight*/, int /*nField*/, int /*nBackground*/, int /*nKey*/, int /*nMode*/, int /*nSamples*/)
-{
-    return Answer<int>(94);
-}
-
-int CLumora3DScene::DoCaptureMag(void* /*pPixels*/, HWND /*hOwner*/, int /*nWidth*/, int /*nHeight*/, float /*fMag*/, int /*nField*/, int /*nBackground*/, int /*nKey*/, int /*nMode*/, int /*nSamples*/)
-{
-    return Answer<int>(95);
-}
-
-int CLumora3DScene::GetSceneTakeNum()
-{
-    Enter(105);
-    return Answer<int>(105);
-}
-
-int CLumora3DScene::Set2DEffectInfo(int nId, VYR3D_2DEffect_Type /*nType*/, VYR3D_2DEffect_Direction /*nDir*/, VYR3D_2DEffect_Take /*nTake*/)
-{
-    Enter(106, nId);
-    return Answer<int>(106);
-}
-
-int CLumora3DScene::Get2DEffect_Type(int nId, VYR3D_2DEffect_Take /*nTake*/)
-{
-    Enter(107, nId);
-    return Answer<int>(107);
-}
-
-int CLumora3DScene::Get2DEffect_Direction(int nId, VYR3D_2DEffect_Take /*nTake*/)
-{
-    Enter(108, nId);
-    return Answer<int>(108);
-}
-
-int CLumora3DScene::Set2DEffectSpeed(int nId, float /*fSpeed*/, VYR3D_2DEffect_Take /*nTake*/)
-{
-    Enter(109, nId);
-    return Answer<int>(109);
-}
-
-float CLumora3DScene::Get2DEffectSpeed(int nId, VYR3D_2DEffect_Take /*nTake*/)
-{
-    Enter(110, nId);
-    return Answer<float>(110);
-}
-
-int CLumora3DScene::Set2DEffectFirstDelay(int nId, int /*nDelay*/, VYR3D_2DEffect_Take /*nTake*/)
-{
-    Enter(111, nId);
-    return Answer<int>(111);
-}
-
-int CLumora3DScene::Get2DEffectFirstDelay(int nId, VYR3D_2DEffect_Take /*nTake*/)
-{
-    Enter(112, nId);
-    return Answer<int>(112);
-}
-
-int CLumora3DScene::Set2DEffectBoundingBox(int nId, float /*fLeft*/, float /*fBottom*/, float /*fRight*/, float /*fTop*/)
-{
-    Enter(113, nId);
-    return Answer<int>(113);
-}
-
-int CLumora3DScene::Set2DEffect_TexCood(int nId, float /*x1*/, float /*y1*/, float /*x2*/, float /*y2*/, float /*x4*/, float /*y4*/, float /*x3*/, float /*y3*/)
-{
-    Enter(115, nId);
-    return Answer<int>(115);
-}
-
-int CLumora3DScene::Set2DEffect_3DDVEMatriArray(int nId, float* /*pMatrices*/, int /*nCount*/, VYR3D_2DEffect_Take /*nTake*/)
-{
-    Enter(116, nId);
-    return Answer<int>(116);
-}
-
-int CLumora3DScene::Get2DEffect_3DDVEMatriArray_Num(int nId, VYR3D_2DEffect_Take /*nTake*/)
-{
-    Enter(117, nId);
-    return Answer<int>(117);
-}
-
-int CLumora3DScene::Get2DEffect_3DDVEMatriArray(int nId, float* /*pMatrices*/, VYR3D_2DEffect_Take /*nTake*/)
-{
-    Enter(118, nId);
-    return Answer<int>(118);
-}
-
-int CLumora3DScene::Set2DEffect_SoftWipeWidth(int nId, float /*fWidth*/, VYR3D_2DEffect_Take /*nTake*/)
-{
-    Enter(119, nId);
-    return Answer<int>(119);
-}
-
-float CLumora3DScene::Get2DEffect_SoftWipeWidth(int /*nId*/, VYR3D_2DEffect_Take /*nTake*/)
-{
-    return Answer<float>(120);
-}
-
-int CLumora3DScene::SetContinuityMode(int nId, int /*nMode*/)
-{
-    Enter(121, nId);
-    return Answer<int>(121);
-}
-
-int CLumora3DScene::GetEffectNum()
-{
-    return Answer<int>(123);
-}
-
-void CLumora3DScene::GetEffectTitle(char16_t* /*pszOut*/, int /*nEffect*/)
-{
-}
-
-void CLumora3DScene::GetEffectTitleN(char16_t* /*pszOut*/, int /*nSize*/, int /*nEffect*/)
-{
-}
-
-void CLumora3DScene::GetEffectName(char16_t* /*pszOut*/, int /*nEffect*/)
-{
-}
-
-void CLumora3DScene::GetEffectNameN(char16_t* /*pszOut*/, int /*nSize*/, int /*nEffect*/)
-{
-}
-
-int CLumora3DScene::GetEffectTypeNum(int /*nEffect*/)
-{
-    return Answer<int>(128);
-}
-
-void CLumora3DScene::GetEffectTypeTitle(char16_t* /*pszOut*/, int /*nEffect*/, int /*nType*/)
-{
-}
-
-void CLumora3DScene::GetEffectTypeTitleN(char16_t* /*pszOut*/, int /*nSize*/, int /*nEffect*/, int /*nType*/)
-{
-}
-
-void CLumora3DScene::GetEffectTypeName(char16_t* /*pszOut*/, int /*nEffect*/, int /*nType*/)
-{
-}
-
-void CLumora3DScene::GetEffectTypeNameN(char16_t* /*pszOut*/, int /*nSize*/, int /*nEffect*/, int /*nType*/)
-{
-}
-
-int CLumora3DScene::Set2DEffect_Plugin(int nId, const char16_t* /*pszPlugin*/, const char16_t* /*pszEffect*/, VYR3D_2DEffect_Take /*nTake*/)
-{
-    Enter(133, nId);
-    return Answer<int>(133);
-}
-
-int CLumora3DScene::SetGoTakeNoMode(int nId, int /*nMode*/, VYR3D_2DEffect_Take /*nTake*/)
-{
-    Enter(134, nId);
-    return Answer<int>(134);
-}
-
-int CLumora3DScene::GetGoTakeNoMode(int nId, VYR3D_2DEffect_Take /*nTake*/)
-{
-    Enter(135, nId);
-    return Answer<int>(135);
-}
-
-int CLumora3DScene::Get2DEffect_NowPlugin(int nId, char16_t* /*pszPlugin*/, char16_t* /*pszEffect*/, VYR3D_2DEffect_Take /*nTake*/)
-{
-    Enter(136, nId);
-    return Answer<int>(136);
-}
-
-int CLumora3DScene::SetFilter_Type(int nId, VYR3D_2DEffect_FilterType /*nType*/, int /*nDir*/)
-{
-    Enter(137, nId);
-    return Answer<int>(137);
-}
-
-int CLumora3DScene::GetFilter_Type(int nId)
-{
-    Enter(138, nId);
-    return Answer<int>(138);
-}
-
-int CLumora3DScene::GetFilter_Direction(int nId)
-{
-    Enter(139, nId);
-    return Answer<int>(139);
-}
-
-int CLumora3DScene::SetFilter_Parameter(int nId, int /*nSpeed*/, int /*nFirstDelay*/, int /*nLoopDelay*/, int /*nLoopCount*/)
-{
-    Enter(140, nId);
-    return Answer<int>(140);
-}
-
-int CLumora3DScene::GetFilter_Parameter(int nId, int* /*pSpeed*/, int* /*pFirstDelay*/, int* /*pLoopDelay*/, int* /*pLoopCount*/)
-{
-    Enter(141, nId);
-    return Answer<int>(141);
-}
-
-int CLumora3DScene::SetFilter_LightingParameter(int nId, float /*f1*/, float /*f2*/, VYR3D_COLOR4F /*color*/, float /*f3*/, float /*f4*/, float /*f5*/)
-{
-    Enter(142, nId);
-    return Answer<int>(142);
-}
-
-int CLumora3DScene::GetFilter_LightingParameter(int nId, float* /*p1*/, float* /*p2*/, VYR3D_COLOR4F* /*pColor*/, float* /*p3*/, float* /*p4*/, float* /*p5*/)
-{
-    Enter(143, nId);
-    return Answer<int>(143);
-}
-
-int CLumora3DScene::InitMotion_MLine(int nId)
-{
-    Enter(168, nId);
-    return Answer<int>(168);
-}
-
-int CLumora3DScene::AttachMotion_MLine(int nId, CLumora3DMotionPack* /*pPack*/, int /*nAll*/, int /*nDelay*/, int /*nReserved*/)
-{
-    Enter(169, nId);
-    return Answer<int>(169);
-}
-
-int CLumora3DScene::SetTextureFrameAll(int /*nChannel*/, int /*nFrame*/)
-{
-    return Answer<int>(170);
-}
-
-int CLumora3DScene::SetRandomMotion_MLine(int nId, int /*nRandom*/)
-{
-    Enter(171, nId);
-    return Answer<int>(171);
-}
-
-int CLumora3DScene::GetRandomMotion_MLine(int /*nId*/, int* /*pRandom*/)
-{
-    return Answer<int>(172);
-}
-
-int CLumora3DScene::SetMorionDelay_MLine(int /*nId*/, int /*nDelay1*/, int /*nDelay2*/)
-{
-    return Answer<int>(173);
-}
-
-int CLumora3DScene::GetMorionDelay_MLine(int nId, int* /*pDelay1*/, int* /*pDelay2*/)
-{
-    Enter(174, nId);
-    return Answer<int>(174);
-}
 
 int CLumora3DScene::LoadCollada(const char16_t* /*pszPath*/)
 {
@@ -892,87 +503,3 @@ int CLumora3DScene::SetMapEnvMode_ImportObject(int /*nId*/, int /*nMode*/)
 {
     return Answer<int>(193);
 }
-
-int CLumora3DScene::AddMotion(int nId, int /*nKind*/, int /*nTake*/, VYR3D_MOTION_KEY* /*pKey*/)
-{
-    Enter(194, nId);
-    return Answer<int>(194);
-}
-
-void CLumora3DScene::SetRootTimeScale(float /*fScale*/)
-{
-}
-
-float CLumora3DScene::GetRootTimeScale()
-{
-    return Answer<float>(196);
-}
-
-void CLumora3DScene::SetRootFrameOffset(int /*nFields*/)
-{
-}
-
-int CLumora3DScene::GetRootFrameOffset()
-{
-    return Answer<int>(198);
-}
-
-int CLumora3DScene::AddRootTake(int /*nField*/)
-{
-    return Answer<int>(199);
-}
-
-int CLumora3DScene::GetRootTakeCount()
-{
-    return Answer<int>(200);
-}
-
-int CLumora3DScene::GetRootTakeAt(int /*nIndex*/)
-{
-    return Answer<int>(201);
-}
-
-void CLumora3DScene::RemoveRootTakeAt(int /*nIndex*/)
-{
-}
-
-void CLumora3DScene::SetRootTakeIndex(int /*nIndex*/)
-{
-}
-
-int CLumora3DScene::GetRootFlag()
-{
-    return Answer<int>(204);
-}
-
-int CLumora3DScene::GetRootTakeIndex()
-{
-    return Answer<int>(205);
-}
-
-int CLumora3DScene::ReassignID_MoviePlayer(int /*nValue*/)
-{
-    return Answer<int>(210);
-}
-
-int CLumora3DScene::GetMaxID_MoviePlayer()
-{
-    return Answer<int>(211);
-}
-
-int CLumora3DScene::MakeMesh_Plugins(void* /*pOwner*/)
-{
-    return Answer<int>(217);
-}
-
-int CLumora3DScene::ReleaseMesh_Plugins(void* /*pOwner*/)
-{
-    return Answer<int>(218);
-}
-
-int CLumora3DScene::Attach3DScene(const char16_t* pszPath)
-{
-    Enter(220, Text(pszPath));
-    return Answer<int>(220);
-}
-

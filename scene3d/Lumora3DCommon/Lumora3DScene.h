@@ -23,6 +23,9 @@ class CVyr3DObject;
 class CVyr3DLayer;
 class CVyr3DMesh;
 class CVyr3DMojiLinePlus;
+// What a scene object keeps between its captures.
+struct Lm3dCaptureState;
+void Lm3dFreeCaptureState(Lm3dCaptureState* pState);
 
 // The world size of one pixel of a 1080-line picture seen from distance
 // 100 through a 45 degree field, and the camera distance at which one
@@ -43,7 +46,7 @@ public:
     CLumora3DScene& operator=(const CLumora3DScene&) = delete;
     ~CLumora3DScene() override;
 
-    CErrorRecoder* GetErrorRecoder() override { return m_pRecorder.get(); }
+    CErrorRecoder* GetErrorRecoder() override { return m_pShare->pRecorder.get(); }
 
     // ---- the object, scenes and layer groups ----
     void SetMoniterMode(MoniterMode nMode) override;
@@ -85,7 +88,7 @@ public:
     int JoinLayersToStored(int nIndex, int nGroup, int nPosition, int bTakeLight, int bTakeSound) override;
     int AttachScene_CurrentFromTemp(int nIndex, int nGroup, int nPosition, int bTakeLight, int bTakeSound) override;
     int SetDepuryInputSDITexture(void* pPixels, int nWidth, int nHeight) override;
-    CErrorRecoder* GetErrorRecorder() override { return m_pRecorder.get(); }
+    CErrorRecoder* GetErrorRecorder() override { return m_pShare->pRecorder.get(); }
     int Reserved219() override;
     int JoinUnderLayer(int nLayer) override;
     CVyr3DScene* GetRoot2() override { return m_pRoot; }
@@ -286,10 +289,11 @@ public:
     // cleared by every one that may delete them.
     void SetLastObject(CVyr3DObject* pObject) { m_pLastObject = pObject; }
     CVyr3DObject* GetLastObject() const { return m_pLastObject; }
-    const std::vector<uint8_t>& GetSdiPicture() const { return m_sdiPicture; }
-    CTextureDataSet* GetTextureAtlas() const { return m_pAtlas.get(); }
+    const std::vector<uint8_t>& GetSdiPicture() const { return *m_pSdiPicture; }
+    CTextureDataSet* GetTextureAtlas() const { return m_pShare->pAtlas.get(); }
     // How many lookups went through the tree instead of the cache.
     int GetTreeSearchCount() const { return m_nTreeSearches; }
+    Lm3dCaptureState* GetCaptureState() const { return m_pCapture.get(); }
 
     // Writes the slot's entry line when the function log has a folder.
     template <class... Args> void Enter(int nOp, Args... args);
@@ -298,6 +302,21 @@ public:
     static const char16_t* Text(const char16_t* psz) { return psz ? psz : u""; }
 
 private:
+    // What the roots share with this object and keep while they live: the
+    // recorder they record into, through this face, the atlas their meshes
+    // draw from and the model pool. A root handed out and kept past this
+    // object so reaches nothing freed.
+    struct RootShare final : CGetErrorRecoder {
+        RootShare();
+        ~RootShare();
+        CErrorRecoder* GetErrorRecoder() override { return pRecorder.get(); }
+        // Freed in the reverse order: the recorder, and last the atlas whose
+        // pages the roots drew from.
+        std::unique_ptr<CTextureDataSet> pAtlas;
+        std::unique_ptr<CErrorRecoder> pRecorder;
+        void* pModelPool = nullptr;  // freed first, by its releaser hook
+    };
+
     // Deletes the current root (the cache with it).
     void DeleteRoot();
     // The layer on that number of the current root, never made here; null
@@ -331,14 +350,16 @@ private:
     CVyr3DObject* m_pLastObject = nullptr;
     int m_nTreeSearches = 0;
     int m_nUsedFilesAnswered = 0;     // what GetUseFilePathNum last answered
-    void* m_pModelPool = nullptr;       // the import model pool, when one is made
+    void* m_pModelPool = nullptr;       // the import model pool of the share, when one is made
     int m_nSdiWidth = kSdiSize;
     int m_nSdiHeight = kSdiSize;
-    // Freed in the reverse order: the picture, the recorder, and last the
-    // atlas whose pages the roots drew from.
-    std::unique_ptr<CTextureDataSet> m_pAtlas;
-    std::unique_ptr<CErrorRecoder> m_pRecorder;
-    std::vector<uint8_t> m_sdiPicture;  // B, G, R, A
+    std::shared_ptr<RootShare> m_pShare;
+    // The picture given to the roots made from now on (B, G, R, A, never
+    // null). Each root holds its own reference: a new picture reaches the
+    // current root only, and stored or handed-out roots keep theirs.
+    std::shared_ptr<const std::vector<uint8_t>> m_pSdiPicture;
+    // The capture's contexts go first, before anything they drew from.
+    std::unique_ptr<Lm3dCaptureState, void (*)(Lm3dCaptureState*)> m_pCapture {nullptr, &Lm3dFreeCaptureState};
 };
 
 template <class... Args> void CLumora3DScene::Enter(int nOp, Args... args)

@@ -1,12 +1,23 @@
 #include "scene3d/Lumora3DRender2/Lumora3DRender2.h"
 
 #include <mutex>
+#include <new>
+
+#include "scene3d/Lumora3DCommon/Log.h"
+#include "scene3d/Lumora3DRender2/Lumora3DRender2_Main.h"
+#include "scene3d/Lumora3DRender2/Render2Module.h"
 
 namespace {
 
 std::mutex s_cs;
 PFN_CreateLumora3DRender2 s_pfnCreate = nullptr;   // guarded by s_cs
 PFN_ReleaseLumora3DRender2 s_pfnRelease = nullptr; // guarded by s_cs
+
+const CString& Stars()
+{
+    static const CString s_str(std::u16string(111, u'*'));
+    return s_str;
+}
 
 } // namespace
 
@@ -24,8 +35,14 @@ extern "C" CLumora3DRender2* CreateLumora3DRender2(RENDER2_INFO* pInfo)
         std::lock_guard lock(s_cs);
         pfn = s_pfnCreate;
     }
-    // No renderer exists yet: callers go on without 3D.
-    return pfn ? pfn(pInfo) : nullptr;
+    if (pfn) return pfn(pInfo);
+    Ren2FncLog().PutLine((u"\r\n" + Stars() + u"\r\nStart!!\r\n").GetString());
+    Ren2FncLog().PutLine(u"CreateLumora3DRender2()");
+    try {
+        return new CLumora3DRender2_Main(pInfo);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 extern "C" int ReleaseLumora3DRender2(CLumora3DRender2* pRender)
@@ -35,6 +52,10 @@ extern "C" int ReleaseLumora3DRender2(CLumora3DRender2* pRender)
         std::lock_guard lock(s_cs);
         pfn = s_pfnRelease;
     }
-    // Without a renderer of its own the library holds none to delete.
-    return pfn ? pfn(pRender) : 1;
+    if (pfn) return pfn(pRender);
+    // Anything but this library's renderer (null included) is left alone.
+    delete dynamic_cast<CLumora3DRender2_Main*>(pRender);
+    Ren2FncLog().PutLine(u"ReleaseLumora3DRender2()");
+    Ren2FncLog().PutLine((u"\r\nEnd!!\r\n" + Stars() + u"\r\n").GetString());
+    return 1;
 }

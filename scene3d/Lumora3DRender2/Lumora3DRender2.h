@@ -5,9 +5,8 @@
 // controls and output controls, starts its render and make threads with
 // InitOpenGL, and tears it down in the reverse order.
 //
-// Until the renderer itself is built here, CreateLumora3DRender2 answers
-// null and ReleaseLumora3DRender2 1, and every caller works without 3D;
-// tests install entry points of their own with KwSetLumora3DRender2Library.
+// Entry points installed with KwSetLumora3DRender2Library (tests' own
+// renderers) are answered instead of the library's renderer.
 //
 // The render lock is a semaphore of count one, not re-entrant: the render
 // thread holds it for every frame, and the renderer takes it inside every

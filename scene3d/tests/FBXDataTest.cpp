@@ -210,3 +210,20 @@ TEST(FBXData, LoadsOfManyThreadsTakeTurnsInAssimp)
     EXPECT_EQ(s_nInside, 0);
     EXPECT_EQ(s_nOutsideLock, 0);
 }
+
+TEST(FBXData, AModelThatEndsItsReaderLoadsNothingAndThisProcessGoesOn)
+{
+    // Debian's Assimp aborts at this polygon list (it counts fewer
+    // polygons than it declares): only the child that reads it ends.
+    CTempFolder dir("fbxdata-abort");
+    WriteText(dir.Path() / "x.dae",
+              "<COLLADA><library_geometries><geometry ><mesh>e<polylist count=\"1\"></polylist></mesh></geometry>"
+              "</library_geometries></COLLADA>");
+    CFBXData data(nullptr);
+    EXPECT_EQ(data.Load(Wide(dir.Path() / "x.dae").c_str()), 0);
+    EXPECT_TRUE(data.GetPath().IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "x.dae.bin.fbx"));
+    // The same object loads a good model next.
+    WriteText(dir.Path() / "m.dae", ColladaText({}));
+    EXPECT_EQ(data.Load(Wide(dir.Path() / "m.dae").c_str()), 1);
+}

@@ -40,7 +40,9 @@ TEST(FBXDataTextures, EachFileIsLookedForAtThreePlaces)
         std::string text;
         std::string file;               // made below the folder, empty: none
         std::string found;              // the entry's file below the folder, empty: empty path
-        std::u16string uvSet;           // COLLADA's UV sets come without names
+        // COLLADA's UV sets come without names, and Assimp's binary dump,
+        // through which every model arrives, keeps none of FBX's.
+        std::u16string uvSet;
     } cases[] = {
         {"its own absolute name", "own.dae", ColladaText({.strTexture = abs}), "abs/wood.tga", "abs/wood.tga", u""},
         {"relative name below the model's folder", "rel.fbx",
@@ -48,7 +50,7 @@ TEST(FBXDataTextures, EachFileIsLookedForAtThreePlaces)
                  {{"RelativeFilename: \"" + kOtherMachine + "\"", "RelativeFilename: \"sub\\wood.tga\""},
                   {"LayerElementUV: 0 {\n\t\t\tVersion: 101\n\t\t\tName: \"\"",
                    "LayerElementUV: 0 {\n\t\t\tVersion: 101\n\t\t\tName: \"UVMap\""}}),
-         "sub/wood.tga", "sub/wood.tga", u"UVMap"},
+         "sub/wood.tga", "sub/wood.tga", u""},
         {"bare name in the model's folder", "bare.dae", ColladaText({.strTexture = kOtherMachine}), "wood.tga", "wood.tga", u""},
         {"nowhere: the last place stays", "none.fbx",
          FbxText({.strTexture = "C:/other/machine/tex/none.tga"}, 1, 2, 1, 1.0,

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/group/Vyr3DMojiLinePlus.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.h"
@@ -71,6 +78,37 @@ struct Fixture {
         return info.nDataKind;
     }
 };
+
+using Picture = std::vector<uint8_t>;
+
+const Picture kSdiA = {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255};  // 2 x 2
+const Picture kSdiB = {20, 21, 22, 255, 23, 24, 25, 255};                           // 2 x 1
+const Picture kSdiC = {40, 41, 42, 43};                                             // 1 x 1
+
+int GiveSdi(CLumora3DScene& scene, const Picture& picture, int w, int h)
+{
+    return scene.SetDepuryInputSDITexture(const_cast<uint8_t*>(picture.data()), w, h);
+}
+
+Picture SdiOf(CVyr3DScene* pRoot)
+{
+    return pRoot && pRoot->GetBackgroundPicture() ? *pRoot->GetBackgroundPicture() : Picture {};
+}
+
+// What the root's drawing puts into an SDI entry left empty, read back
+// from the GL texture.
+Picture DrawnSdi(CVyr3DScene* pRoot, size_t nBytes)
+{
+    DrawContext context;
+    context.nWidth = context.nHeight = 16;
+    pRoot->Render(-1, &context);
+    if (!context.anExternalTextures[0]) return {};
+    Picture back(nBytes);
+    glBindTexture(GL_TEXTURE_2D, context.anExternalTextures[0]);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, back.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return back;
+}
 
 } // namespace
 
@@ -277,4 +315,88 @@ TEST(Lumora3DSceneMaterials, TheSdiSubstituteIsRefusedBeyondItsBoundAndTheOldOne
         EXPECT_EQ(scene.SetDepuryInputSDITexture(const_cast<uint8_t*>(kPixels), c.w, c.h), 0) << c.w << "x" << c.h;
         EXPECT_EQ(scene.GetSdiPicture(), kept);
     }
+}
+
+TEST(Lumora3DSceneMaterials, ANewSdiSubstituteReachesTheCurrentRootAndLaterOnesWhileOthersKeepTheirs)
+{
+    auto pScene = std::make_unique<CLumora3DScene>(1);
+    CLumora3DScene& scene = *pScene;
+    ASSERT_EQ(GiveSdi(scene, kSdiA, 2, 2), 1);
+    ASSERT_EQ(scene.MakeNewScene(), 1);
+    CVyr3DScene* pFirst = scene.GetRoot();
+    EXPECT_EQ(SdiOf(pFirst), kSdiA);
+    // Stored: a new picture passes it by.
+    ASSERT_EQ(scene.SwapCurrentScene(0), 1);
+    ASSERT_EQ(scene.MakeNewScene(), 1);
+    CVyr3DScene* pSecond = scene.GetRoot();
+    EXPECT_EQ(SdiOf(pSecond), kSdiA);
+    EXPECT_EQ(GiveSdi(scene, kSdiB, 2, 1), 1);
+    EXPECT_EQ(SdiOf(pSecond), kSdiB);
+    EXPECT_EQ(SdiOf(pFirst), kSdiA);
+
+    // Layers moving either way leave each root its own picture.
+    ASSERT_NE(scene.GetLayer(0), 0);
+    EXPECT_EQ(scene.JoinLayersToStored(0, -1, 0, 1, 0), 0);
+    EXPECT_EQ(scene.AttachScene_CurrentFromTemp(0, -1, 1, 1, 0), 0);
+    EXPECT_EQ(SdiOf(pFirst), kSdiA);
+    EXPECT_EQ(SdiOf(pSecond), kSdiB);
+
+    // Swapped back, the first is current again with its own picture.
+    ASSERT_EQ(scene.SwapCurrentScene(0), 1);
+    ASSERT_EQ(scene.GetRoot(), pFirst);
+    EXPECT_EQ(SdiOf(pFirst), kSdiA);
+    EXPECT_EQ(SdiOf(scene.GetStoredScene(0)), kSdiB);
+
+    // Handed out: the caller's root keeps its picture, also when given
+    // back, and only a root made afterwards takes the new one.
+    CVyr3DScene* pOut = scene.DetachScene();
+    ASSERT_EQ(pOut, pFirst);
+    EXPECT_EQ(GiveSdi(scene, kSdiC, 1, 1), 1);
+    EXPECT_EQ(SdiOf(pOut), kSdiA);
+    EXPECT_EQ(scene.AttachCurrentScene(pOut), 1);
+    EXPECT_EQ(SdiOf(scene.GetRoot()), kSdiA);
+    ASSERT_EQ(scene.SwapCurrentScene(1), 1);
+    ASSERT_EQ(scene.MakeNewScene(), 1);
+    EXPECT_EQ(SdiOf(scene.GetRoot()), kSdiC);
+
+    // A root handed out outlives the object that gave it its picture.
+    CVyr3DScene* pKept = scene.DetachScene();
+    pScene.reset();
+    EXPECT_EQ(SdiOf(pKept), kSdiC);
+    delete pKept;
+}
+
+TEST(Lumora3DSceneMaterials, TheSdiTextureEachSceneDrawsWithHoldsThatScenesPicture)
+{
+    CKwGLTestContext gl(16, 16);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    CLumora3DScene scene(1);
+    ASSERT_EQ(GiveSdi(scene, kSdiA, 2, 2), 1);
+    ASSERT_EQ(scene.MakeNewScene(), 1);
+    ASSERT_EQ(scene.SwapCurrentScene(0), 1);
+    ASSERT_EQ(GiveSdi(scene, kSdiB, 2, 1), 1);
+    ASSERT_EQ(scene.MakeNewScene(), 1);
+    CVyr3DScene* pStored = scene.GetStoredScene(0);
+    CVyr3DScene* pCurrent = scene.GetRoot();
+    for (CVyr3DScene* pRoot : {pStored, pCurrent}) ASSERT_EQ(pRoot->MakeMesh(nullptr, 1, nullptr), 1);
+    EXPECT_EQ(DrawnSdi(pStored, kSdiA.size()), kSdiA);
+    EXPECT_EQ(DrawnSdi(pCurrent, kSdiB.size()), kSdiB);
+
+    // A picture given while the texture exists is made into one by the
+    // next making of the scene's GL resources.
+    ASSERT_EQ(GiveSdi(scene, kSdiC, 1, 1), 1);
+    pCurrent->DestroyMesh();
+    ASSERT_EQ(pCurrent->MakeMesh(nullptr, 1, nullptr), 1);
+    EXPECT_EQ(DrawnSdi(pCurrent, kSdiC.size()), kSdiC);
+    EXPECT_EQ(DrawnSdi(pStored, kSdiA.size()), kSdiA);
+
+    // A root handed out keeps drawing its own picture.
+    CVyr3DScene* pOut = scene.DetachScene();
+    ASSERT_EQ(GiveSdi(scene, kSdiA, 2, 2), 1);
+    pOut->DestroyMesh();
+    ASSERT_EQ(pOut->MakeMesh(nullptr, 1, nullptr), 1);
+    EXPECT_EQ(DrawnSdi(pOut, kSdiC.size()), kSdiC);
+    for (CVyr3DScene* pRoot : {pStored, pOut}) pRoot->DestroyMesh();
+    delete pOut;
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -15,7 +16,9 @@
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/Lumora3DMotionLoder.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMoji.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureAtlas.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/tests/Lm3dTestSupport.h"
@@ -235,7 +238,7 @@ const OperationCall kCalls[kLm3dOperationCount] = {
     {47, [](CLumora3DCommon& s, [[maybe_unused]] Outs& t) { return double(s.SetUserData(7, nullptr, 3)); }, "SetUserData() ID:7"},
     {48, [](CLumora3DCommon& s, [[maybe_unused]] Outs& t) { return s.GetUserData(7, &t.n) ? 1.0 : 0.0; }, ""},
     {49, [](CLumora3DCommon& s, [[maybe_unused]] Outs& t) { return double(s.Load3DScene(u"a")); }, "Load3DScene() file name:a"},
-    {50, [](CLumora3DCommon& s, [[maybe_unused]] Outs& t) { return double(s.Load3DSceneAlias(u"a")); }, ""},
+    {50, [](CLumora3DCommon& s, [[maybe_unused]] Outs& t) { return double(s.Load3DSceneAlias(u"a")); }, "Load3DScene() file name:a"},
     {51, [](CLumora3DCommon& s, [[maybe_unused]] Outs& t) { return double(s.Save3DScene(u"a")); }, "Save3DScene() file name:a"},
     {52, [](CLumora3DCommon& s, [[maybe_unused]] Outs& t) { return s.SaveToMemFile() ? 1.0 : 0.0; }, ""},
     {53, [](CLumora3DCommon& s, [[maybe_unused]] Outs& t) { return double(s.Save3DSceneToMemFile(nullptr)); }, ""},
@@ -516,6 +519,63 @@ TEST(Lumora3DScene, StoredScenesSwapSelectDetachAndAttach)
     EXPECT_EQ(scene.Remove3DScene(), 1);
     EXPECT_EQ(scene.GetRoot(), nullptr);
     EXPECT_EQ(scene.GetStoredScene(3), pSecond);
+}
+
+TEST(Lumora3DScene, AHandedOutRootKeepsItsRecorderAtlasAndPoolPastTheObjectThatMadeIt)
+{
+    CKwGLTestContext gl(16, 16);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    // A pool that records into the recorder it was given when it is freed.
+    struct Pool {
+        CGetErrorRecoder* pFace;
+    };
+    static int s_nReleased = 0;
+    s_nReleased = 0;
+    Lm3dSetModelPoolHooks([](CGetErrorRecoder* pFace) -> void* { return new Pool {pFace}; },
+                          [](void* p) {
+                              auto* pPool = static_cast<Pool*>(p);
+                              pPool->pFace->GetErrorRecoder()->SetInitError(u"Pool", u"end", 1, p);
+                              delete pPool;
+                              ++s_nReleased;
+                          });
+    struct Unhook {
+        ~Unhook() { Lm3dSetModelPoolHooks(nullptr, nullptr); }
+    } unhook;
+    auto pScene = std::make_unique<CLumora3DScene>(1);
+    ASSERT_EQ(pScene->MakeNewScene(), 1);
+    CVyr3DScene* pRoot = pScene->DetachScene();
+    void* pPool = pRoot->GetImportPool();
+    ASSERT_NE(pPool, nullptr);
+    // A still of the root's meshes, held in the atlas they draw from.
+    CTextureDataSet* pAtlas = pRoot->GetTextureAtlas();
+    ASSERT_NE(pAtlas, nullptr);
+    const uint8_t pixels[2 * 2 * 4] = {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255};
+    const int nStill = pAtlas->AddImage(2, 2, 32, pixels);
+    ASSERT_NE(nStill, 0);
+    CErrorRecoder* pRecorder = pRoot->GetErrorRecoder();
+    ASSERT_EQ(pRecorder, pScene->GetErrorRecorder());
+
+    pScene.reset();
+    // All three still answer for the root the caller keeps.
+    EXPECT_EQ(s_nReleased, 0);
+    EXPECT_EQ(pRoot->GetImportPool(), pPool);
+    EXPECT_EQ(pRoot->GetErrorRecoder(), pRecorder);
+    pRecorder->SetInitError(u"Test", u"after", 1, pRoot);
+    EXPECT_EQ(pRoot->GetTextureAtlas(), pAtlas);
+    TextureAtlasEntry entry {};
+    EXPECT_EQ(pAtlas->GetImage(nStill, &entry), 1);
+    pAtlas->RemoveImage(nStill);
+    EXPECT_EQ(pAtlas->GetImage(nStill, &entry), 0);
+    // The last root frees the pool, once; without a root handed out the
+    // scene object does.
+    delete pRoot;
+    EXPECT_EQ(s_nReleased, 1);
+    {
+        CLumora3DScene other(1);
+        other.MakeNewScene();
+    }
+    EXPECT_EQ(s_nReleased, 2);
 }
 
 TEST(Lumora3DScene, NewRootsCarryTheObjectsSettings)

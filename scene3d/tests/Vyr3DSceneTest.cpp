@@ -434,6 +434,34 @@ TEST_F(Vyr3DScene, BackgroundImageBecomesATextureWhileMade)
     EXPECT_EQ(glIsTexture(nTexture), GL_FALSE);
 }
 
+TEST_F(Vyr3DScene, BackgroundImageIsCopiedAndSizesBeyondTheBoundAreRefused)
+{
+    CVyr3DScene scene(0, 0, nullptr);
+    uint8_t pixels[4] = {1, 2, 3, 4};
+    ASSERT_EQ(scene.SetBackgroundImage(pixels, 1, 1), 1);
+    pixels[0] = 99;
+    const std::vector<uint8_t> kept = {1, 2, 3, 4};
+    EXPECT_EQ(*scene.GetBackgroundPicture(), kept);
+    // Refused before a byte is read; the picture stays.
+    const int kLimit = CVyr3DScene::kBackgroundSideLimit;
+    for (const auto& [w, h] : {std::pair {kLimit + 1, 1}, std::pair {1, kLimit + 1}}) {
+        EXPECT_EQ(scene.SetBackgroundImage(pixels, w, h), 0) << w << "x" << h;
+        EXPECT_EQ(*scene.GetBackgroundPicture(), kept);
+    }
+    // A shared picture must be as large as its size says.
+    auto pShort = std::make_shared<std::vector<uint8_t>>(4);
+    EXPECT_EQ(scene.SetBackgroundPicture(pShort, 2, 1), 0);
+    EXPECT_EQ(scene.SetBackgroundPicture(nullptr, 1, 1), 0);
+    EXPECT_EQ(*scene.GetBackgroundPicture(), kept);
+    EXPECT_EQ(scene.SetBackgroundPicture(pShort, 1, 1), 1);
+    EXPECT_EQ(scene.GetBackgroundPicture(), pShort);
+    // No pixels or no size: no picture, and nothing made of it.
+    EXPECT_EQ(scene.SetBackgroundImage(nullptr, 2, 2), 1);
+    EXPECT_EQ(scene.GetBackgroundPicture(), nullptr);
+    EXPECT_EQ(scene.SetBackgroundImage(pixels, 0, 1), 1);
+    EXPECT_EQ(scene.GetBackgroundPicture(), nullptr);
+}
+
 TEST_F(Vyr3DScene, SetBaseLightReducesThePosition)
 {
     VYR3D_LIGHT_INFO light = Lm3dDefaultSceneLight();

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -33,6 +34,35 @@ enum class ECcs { Unicode, Utf8, Utf16Le };
 
 constexpr size_t kChunk = 64 * 1024;
 
+// Checks UTF-8 in p[0, n): false at the first malformed sequence; else
+// true with nDone the length of the part made of whole characters (a
+// character cut off at n is left for the bytes that follow).
+bool CheckUtf8(const char* p, size_t n, size_t& nDone)
+{
+    size_t i = 0;
+    while (i < n) {
+        const uint8_t b = static_cast<uint8_t>(p[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t nLen = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        if (nLen == 0) return false;
+        if (i + nLen > n) break;
+        char32_t cp = nLen == 2 ? (b & 0x1F) : nLen == 3 ? (b & 0x0F) : (b & 0x07);
+        for (size_t k = 1; k < nLen; ++k) {
+            const uint8_t c = static_cast<uint8_t>(p[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        static constexpr char32_t s_minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < s_minimum[nLen] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += nLen;
+    }
+    nDone = i;
+    return true;
+}
+
 // True when every byte of the file from nFrom on forms valid UTF-8 (plain
 // ASCII does). Read in chunks, so a large file costs no more memory than
 // one chunk; a character split across two chunks is carried over.
@@ -44,26 +74,21 @@ bool IsValidUtf8(CFile& file, ULONGLONG nFrom)
     for (;;) {
         const UINT nRead = file.Read(buf.data() + nCarry, static_cast<UINT>(kChunk));
         const size_t nHave = nCarry + nRead;
-        size_t i = 0;
-        while (i < nHave) {
-            const uint8_t b = static_cast<uint8_t>(buf[i]);
-            const size_t nLen = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-            if (nLen == 0) return false;
-            if (i + nLen > nHave) break;  // completed by the next chunk, or cut off at the end
-            char32_t cp = nLen == 1 ? b : nLen == 2 ? (b & 0x1F) : nLen == 3 ? (b & 0x0F) : (b & 0x07);
-            for (size_t k = 1; k < nLen; ++k) {
-                const uint8_t c = static_cast<uint8_t>(buf[i + k]);
-                if ((c & 0xC0) != 0x80) return false;
-                cp = (cp << 6) | (c & 0x3F);
-            }
-            static constexpr char32_t s_minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-            if (cp < s_minimum[nLen] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-            i += nLen;
-        }
-        nCarry = nHave - i;
+        size_t nDone = 0;
+        if (!CheckUtf8(buf.data(), nHave, nDone)) return false;
+        nCarry = nHave - nDone;
         if (nRead == 0) return nCarry == 0;
-        std::memmove(buf.data(), buf.data() + i, nCarry);
+        std::memmove(buf.data(), buf.data() + nDone, nCarry);
     }
+}
+
+// Where reads land before they join the read-ahead: reading straight into
+// the read-ahead would first fill a whole chunk with zeros.
+char* ReadScratch()
+{
+    thread_local std::unique_ptr<char[]> s_pScratch;
+    if (!s_pScratch) s_pScratch.reset(new char[kChunk]);
+    return s_pScratch.get();
 }
 
 } // namespace
@@ -89,6 +114,8 @@ struct CKwTextFile::CStream {
 
     std::string out;            // encoded bytes not yet written
     ULONGLONG nWritePos = 0;    // where out goes unless appending
+    static constexpr ULONGLONG kUnknown = ~0ULL;
+    ULONGLONG nReadAt = kUnknown; // the file's position after the last read-ahead, while nothing moved it
 
     [[noreturn]] void ThrowCause(int nCause, int nErrno) const
     {
@@ -98,6 +125,7 @@ struct CKwTextFile::CStream {
     void FlushOut()
     {
         if (out.empty()) return;
+        nReadAt = kUnknown;
         try {
             if (bAppend)
                 file.SeekToEnd();
@@ -129,20 +157,25 @@ struct CKwTextFile::CStream {
                 nRawBase += nRawPos;
                 nRawPos = 0;
             }
-            size_t nHave = raw.size();
-            raw.resize(nHave + kChunk);
+            const size_t nHave = raw.size();
+            const ULONGLONG nAt = nRawBase + nHave;
+            char* pScratch = ReadScratch();
             UINT nRead = 0;
             try {
-                file.Seek(static_cast<LONGLONG>(nRawBase + nHave), CFile::begin);
-                nRead = file.Read(raw.data() + nHave, static_cast<UINT>(kChunk));
+                if (nReadAt != nAt) {
+                    nReadAt = kUnknown;
+                    file.Seek(static_cast<LONGLONG>(nAt), CFile::begin);
+                }
+                nRead = file.Read(pScratch, static_cast<UINT>(kChunk));
             } catch (CFileException* e) {
                 int nErrno = e->m_lOsError;
                 e->Delete();
-                raw.resize(nHave);
                 ThrowCause(CFileException::genericException, nErrno);
             }
-            raw.resize(nHave + nRead);
-            if (nRead == 0) bEof = true;
+            nReadAt = nAt + nRead;
+            raw.append(pScratch, nRead);
+            // CFile::Read stops short only where the file ends.
+            if (nRead < kChunk) bEof = true;
         }
         return raw.size() - nRawPos >= n;
     }
@@ -269,7 +302,28 @@ int CKwTextFile::Open(const char16_t* pszFileName, UINT nOpenFlags, CFileExcepti
     ULONGLONG nDataStart = 0;
     pStream->bUtf8 = ccs == ECcs::Utf8;
     try {
-        if (bDetect) {
+        if (bDetect && !pMode->bWrite) {
+            // Reading only: the bytes that show the encoding stay as the
+            // read-ahead, so a small file is read once.
+            pStream->nReadAt = 0;
+            pStream->Ensure(kChunk);
+            const std::string& raw = pStream->raw;
+            const auto byteAt = [&](size_t i) { return static_cast<unsigned char>(raw[i]); };
+            if (raw.size() >= 2 && byteAt(0) == 0xFF && byteAt(1) == 0xFE) {
+                pStream->bUtf8 = false;
+                nDataStart = 2;
+            } else if (raw.size() >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF) {
+                pStream->bUtf8 = true;
+                nDataStart = 3;
+            } else if (!raw.empty() && ccs == ECcs::Unicode) {
+                size_t nDone = 0;
+                pStream->bUtf8 = CheckUtf8(raw.data(), raw.size(), nDone) &&
+                                 (pStream->bEof ? nDone == raw.size() : IsValidUtf8(pStream->file, nDone));
+                pStream->bCp932 = !pStream->bUtf8;
+                if (!pStream->bEof) pStream->nReadAt = CStream::kUnknown;
+            }
+            pStream->nRawPos = static_cast<size_t>(nDataStart);
+        } else if (bDetect) {
             unsigned char bom[3] = {};
             UINT n = pStream->file.Read(bom, 3);
             if (n >= 2 && bom[0] == 0xFF && bom[1] == 0xFE) {
@@ -307,7 +361,7 @@ int CKwTextFile::Open(const char16_t* pszFileName, UINT nOpenFlags, CFileExcepti
         delete pStream;
         return 0;
     }
-    pStream->nRawBase = nDataStart;
+    if (pStream->raw.empty()) pStream->nRawBase = nDataStart;
     pStream->nWritePos = nDataStart;
     m_pStream = pStream;
     m_nOpenFlags = nOpenFlags;

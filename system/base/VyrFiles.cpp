@@ -29,9 +29,11 @@ void Log(int nLevel, const CString& strMessage)
 }
 
 // Runs one file operation; a CFileException becomes the last error, an
-// error line "<what>=<cause>:<text>" and the result 0.
-template <typename TOperation>
-bool Guarded(const CString& strWhat, TOperation operation)
+// error line "<what>=<cause>:<text>" and the result 0. The texts of the
+// trace and error lines are made only when a line is written: a file is
+// read line by line, and most lines log nothing.
+template <typename TWhat, typename TOperation>
+bool Guarded(TWhat what, TOperation operation)
 {
     CVyrFiles::ResetLastException();
     try {
@@ -41,7 +43,7 @@ bool Guarded(const CString& strWhat, TOperation operation)
         CVyrFiles::SetLastException(e);
         if (CVyrFiles::m_logLevel >= 1) {
             CString strMsg;
-            strMsg.Format(u"%s=%d:%s", strWhat.GetString(), e->m_cause, CVyrFiles::GetExceptionMessage(e).GetString());
+            strMsg.Format(u"%s=%d:%s", CString(what()).GetString(), e->m_cause, CVyrFiles::GetExceptionMessage(e).GetString());
             Log(2, strMsg);
         }
         e->Delete();
@@ -49,18 +51,21 @@ bool Guarded(const CString& strWhat, TOperation operation)
     }
 }
 
-void Trace(const CString& strMessage)
+template <typename TWhat>
+void Trace(TWhat what)
 {
-    if (CVyrFiles::m_logLevel >= 3) Log(0, strMessage);
+    if (CVyrFiles::m_logLevel >= 3) Log(0, CString(what()));
 }
 
 template <typename TFile>
 int OpenWithRetries(TFile* pFile, const char16_t* pszPath, UINT nFlags)
 {
     if (pFile == nullptr || pszPath == nullptr) return 0;
-    CString strLine;
-    strLine.Format(u"FileOpen( %s, 0x%08X )", pszPath, nFlags);
-    Trace(strLine);
+    Trace([&] {
+        CString strLine;
+        strLine.Format(u"FileOpen( %s, 0x%08X )", pszPath, nFlags);
+        return strLine;
+    });
     for (DWORD i = 0; i < CVyrFiles::m_RetryCount + 1; ++i) {
         CVyrFiles::ResetLastException();
         CFileException record(CFileException::none, -1, nullptr);
@@ -87,9 +92,11 @@ template <typename TFile>
 void AbortFile(TFile* pFile)
 {
     if (pFile == nullptr) return;
-    CString strLine;
-    strLine.Format(u"FileClose( %s )", pFile->GetFilePath().GetString());
-    Trace(strLine);
+    Trace([&] {
+        CString strLine;
+        strLine.Format(u"FileClose( %s )", pFile->GetFilePath().GetString());
+        return strLine;
+    });
     pFile->Abort();
 }
 
@@ -136,9 +143,10 @@ void CVyrFiles::FileClose(CKwTextFile* pFile) { AbortFile(pFile); }
 UINT CVyrFiles::FileRead(CFile* pFile, void* pBuffer, UINT nLength)
 {
     if (pFile == nullptr) return 0;
-    Trace(Formatted(u"FileRead( %d )", static_cast<int>(nLength)));
+    const auto what = [&] { return Formatted(u"FileRead( %d )", static_cast<int>(nLength)); };
+    Trace(what);
     UINT nRead = 0;
-    if (!Guarded(Formatted(u"FileRead( %d )", static_cast<int>(nLength)),
+    if (!Guarded(what,
                  [&] { nRead = pFile->Read(pBuffer, nLength); }))
         return 0;
     return nRead;
@@ -153,8 +161,9 @@ UINT CVyrFiles::FileRead(CFile* pFile, void* pBuffer, ULONGLONG nPosition, UINT 
 int CVyrFiles::FileWrite(CFile* pFile, const void* pData, UINT nLength)
 {
     if (pFile == nullptr) return 0;
-    Trace(Formatted(u"FileWrite(%d)", static_cast<int>(nLength)));
-    return Guarded(Formatted(u"FileWrite(%d)", static_cast<int>(nLength)),
+    const auto what = [&] { return Formatted(u"FileWrite(%d)", static_cast<int>(nLength)); };
+    Trace(what);
+    return Guarded(what,
                    [&] { pFile->Write(pData, nLength); }) ? 1 : 0;
 }
 
@@ -167,17 +176,19 @@ int CVyrFiles::FileWrite(CFile* pFile, const void* pData, ULONGLONG nPosition, U
 int CVyrFiles::FileSeek(CFile* pFile, ULONGLONG nPosition)
 {
     if (pFile == nullptr) return 0;
-    Trace(Formatted(u"FileSeek( %d )", static_cast<int>(nPosition)));
-    return Guarded(Formatted(u"FileSeek( %d )", static_cast<int>(nPosition)),
+    const auto what = [&] { return Formatted(u"FileSeek( %d )", static_cast<int>(nPosition)); };
+    Trace(what);
+    return Guarded(what,
                    [&] { pFile->Seek(static_cast<LONGLONG>(nPosition), CFile::begin); }) ? 1 : 0;
 }
 
 int CVyrFiles::FileReadString(CKwTextFile* pFile, CString& strLine)
 {
     if (pFile == nullptr) return 0;
-    Trace(u"FileReadString()");
+    const auto what = [] { return u"FileReadString()"; };
+    Trace(what);
     int nResult = 0;
-    if (!Guarded(u"FileReadString()", [&] { nResult = pFile->ReadString(strLine); })) return 0;
+    if (!Guarded(what, [&] { nResult = pFile->ReadString(strLine); })) return 0;
     return nResult;
 }
 
@@ -185,8 +196,8 @@ int CVyrFiles::FileWriteString(CKwTextFile* pFile, const char16_t* pszText)
 {
     if (pFile == nullptr) return 0;
     int nLength = pszText ? CString(pszText).GetLength() : 0;
-    Trace(Formatted(u"FileWriteString( %d )", nLength));
-    return Guarded(u"FileWriteString()", [&] { pFile->WriteString(pszText); }) ? 1 : 0;
+    Trace([&] { return Formatted(u"FileWriteString( %d )", nLength); });
+    return Guarded([] { return u"FileWriteString()"; }, [&] { pFile->WriteString(pszText); }) ? 1 : 0;
 }
 
 BOOL CVyrFiles::FileStat(const char16_t* pszPath)

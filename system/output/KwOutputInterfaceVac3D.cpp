@@ -116,10 +116,12 @@ int64_t CKwOutputInterfaceVac3D::Open(uint32_t dwFormat, uint32_t dwMulti, HWND 
             AddLogTraceFormat(u" CLumora3DRender::ChangeCurrentTargetChannel(%d)", i);
             m_p3DRender->ChangeCurrentTargetChannel(i);
             AddLogTrace(u" CLumora3DRender::SetAudioCtrl()");
-            m_p3DRender->SetAudioCtrl(m_pAudioCtrlInUse);
+            // The scenes read the pointer as the interface, whatever the class.
+            CVyrAudioCtrl* pAudio = m_pAudioCtrlInUse;
+            m_p3DRender->SetAudioCtrl(pAudio);
             if (CLumora3DCommon* pScene = m_p3DRender->Get3DCommon()) {
                 AddLogTrace(u" CLumora3DCommon::SetAudioCtrl()");
-                pScene->SetAudioCtrl(m_pAudioCtrlInUse);
+                pScene->SetAudioCtrl(pAudio);
             }
         }
         m_p3DRender->ChangeCurrentTargetChannel(0);

@@ -1,7 +1,7 @@
-// The render library 2 as the output control sees it before the renderer
-// exists: its exports answer as a library without a renderer, tests put
-// their own renderer in through the installer, and the recording renderer
-// keeps the library's places and its render-lock protocol.
+// The render library 2 as the output control sees it: its release leaves
+// alone what it did not make, tests put their own renderer in through the
+// installer, and the recording renderer keeps the library's places and its
+// render-lock protocol.
 
 #include "scene3d/Lumora3DRender2/Lumora3DRender2.h"
 
@@ -39,10 +39,8 @@ struct CInstalled {
 
 } // namespace
 
-TEST(Lumora3DRender2, ExportsAnswerAsALibraryWithoutRenderer)
+TEST(Lumora3DRender2, ReleaseLeavesWhatTheLibraryDidNotMake)
 {
-    RENDER2_INFO info{};
-    EXPECT_EQ(CreateLumora3DRender2(&info), nullptr);
     EXPECT_EQ(ReleaseLumora3DRender2(nullptr), 1);
     CFakeRender2 foreign;
     EXPECT_EQ(ReleaseLumora3DRender2(&foreign), 1);   // not the library's: left alone
@@ -77,7 +75,6 @@ TEST(Lumora3DRender2, InstalledEntryPointsGetTheRecordWholeAndAreRemovedAgain)
         CFakeRender2 notMade;
         EXPECT_EQ(ReleaseLumora3DRender2(&notMade), 1);   // not made by the entry points: left alone
     }
-    EXPECT_EQ(CreateLumora3DRender2(&info), nullptr);
 }
 
 TEST(Lumora3DRender2, FakePlacesEndAtTheLibrarysLimitsAndAreReused)

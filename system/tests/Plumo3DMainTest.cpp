@@ -143,8 +143,11 @@ TEST(Plumo3D, NoRendererGivesNullAndAFailedExitLine)
     CCreator creator(3, false);
     CPlumo3D factory(&creator);
     RENDER2_INFO info = Info(4);
-    // The library without a renderer.
+    // A library that makes no renderer.
+    KwSetLumora3DRender2Library([](RENDER2_INFO*) -> CLumora3DRender2* { return nullptr; },
+                                [](CLumora3DRender2*) { return 1; });
     EXPECT_EQ(factory.CreateLumora3DRender2(&info), nullptr);
+    KwSetLumora3DRender2Library(nullptr, nullptr);
     auto lines = log.Of("CPlumo3D");
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines.back(), "2|CreateLumora3DRender2(" + Hex(&info) + ") = 0000000000000000");

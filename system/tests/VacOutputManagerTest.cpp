@@ -202,7 +202,9 @@ TEST_F(VacOutputManagerTest, MonitorSetUpConnectsWithoutBoardOrLockFile)
 
 TEST_F(VacOutputManagerTest, WithoutTheRenderLibraryNothingConnects)
 {
-    KwSetLumora3DRender2Library(nullptr, nullptr);
+    // A render library that makes no renderer.
+    KwSetLumora3DRender2Library([](RENDER2_INFO*) -> CLumora3DRender2* { return nullptr; },
+                                [](CLumora3DRender2*) { return 1; });
     auto& m = *m_pManager;
     Monitor(m);
     EXPECT_EQ(m.Connect(), ERROR_OUTCTRL_INTERNAL_ERROR);

@@ -225,11 +225,24 @@ void CXSession::MoveTo(int x, int y)
     Sync();
 }
 
-void CXSession::Click(int x, int y)
+void CXSession::Click(int x, int y, const std::vector<const char*>& modifiers)
 {
     MoveTo(x, y);
+    for (const char* pszMod : modifiers) SendKey(XKeysymToKeycode(m_pDisplay, XStringToKeysym(pszMod)), true);
     XTestFakeButtonEvent(m_pDisplay, 1, True, CurrentTime);
     XTestFakeButtonEvent(m_pDisplay, 1, False, CurrentTime);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+        SendKey(XKeysymToKeycode(m_pDisplay, XStringToKeysym(*it)), false);
+    Sync();
+}
+
+void CXSession::DoubleClick(int x, int y)
+{
+    MoveTo(x, y);
+    for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(m_pDisplay, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_pDisplay, 1, False, CurrentTime);
+    }
     Sync();
 }
 

@@ -58,7 +58,12 @@ public:
 
     // Input, as a mouse and a keyboard give it.
     void MoveTo(int x, int y);
-    void Click(int x, int y);
+    // The left button pressed and let go at a point, the modifier keys
+    // ("Shift_L", "Control_L") held around it.
+    void Click(int x, int y, const std::vector<const char*>& modifiers = {});
+    // Two clicks at a point with no pause between them, well within any
+    // double-click interval.
+    void DoubleClick(int x, int y);
     // The right button pressed and let go at a point.
     void RightClick(int x, int y);
     void Drag(int x1, int y1, int x2, int y2);

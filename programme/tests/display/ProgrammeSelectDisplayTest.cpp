@@ -3,12 +3,19 @@
 // boxes keep one pick, the date typed into the date edits and Enter move
 // the current date and the date buttons, and the second server empties
 // the genres and the programme buttons; a genre picked in its list shows
-// that location's programmes and the name search narrows them. The host
+// that location's programmes and the name search narrows them; a double
+// click on a static broadcast closes the window with that broadcast's path;
+// the programme copy dialog, opened with the copy button, copies a
+// programme over an existing one once its question is answered; a click
+// and a Shift-click on days of the calendar select them. The host
 // (ProgrammeSelectShow) reports the places and the states.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <vector>
 
 #include "editor/tests/display/HostOnDisplay.h"
@@ -39,6 +46,32 @@ protected:
         // The selection shows once the click is through.
         ASSERT_TRUE(ClickChanges(m_rects[pszEdit], m_rects[pszEdit])) << Shot(std::string(pszEdit) + " focused");
         m_x.Type(strText);
+    }
+    // A row's point once the host reports the row shown.
+    bool WaitForRow(const char* pszKey, QPoint& at)
+    {
+        CHostRects rows;
+        if (!WaitForRects("rows.txt", pszKey, rows)) return false;
+        at = rows[pszKey].topLeft();
+        return true;
+    }
+    // The programme's row clicked until it is the current programme.
+    bool ChooseProgramme(const char* pszName)
+    {
+        QPoint at;
+        if (!WaitForRow((std::string("prog_") + pszName).c_str(), at)) return false;
+        for (int nTry = 0; nTry < 3; ++nTry) {
+            m_x.Click(at.x(), at.y());
+            if (m_x.WaitFor([&] { return FirstLine("current.txt") == pszName; }, 3000)) return true;
+        }
+        return false;
+    }
+    std::string Boxes() const
+    {
+        std::ifstream in(File("boxes.txt"));
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
     }
     CHostRects m_rects;
 };
@@ -106,4 +139,79 @@ TEST_F(ProgrammeSelectOnDisplay, TxGenreListAndNameSearchFillTheProgrammeList)
     m_x.Type("dra");
     EXPECT_TRUE(WaitForState("rows", {1})) << Shot("searched");
     Shot("searched");
+}
+
+TEST_F(ProgrammeSelectOnDisplay, DoubleClickOnAStaticBroadcastClosesWithItsPath)
+{
+    Start(u"4");
+    for (int nTry = 0; nTry < 3 && State()["staticmode"] != std::vector<int>{1}; ++nTry) {
+        ClickAt(m_rects["statictoggle"]);
+        WaitForState("staticmode", {1});
+    }
+    ASSERT_TRUE(WaitForState("staticmode", {1})) << Shot("static mode");
+    ASSERT_TRUE(ChooseProgramme("Weather")) << Shot("Weather chosen");
+    QPoint at;
+    ASSERT_TRUE(WaitForRow("static0", at)) << Shot("static broadcasts");
+    Shot("static broadcasts");
+    m_x.DoubleClick(at.x(), at.y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return !Result().empty(); }, 10000)) << Shot("double clicked");
+    Shot("closed");
+    EXPECT_EQ(Result().front(), 1);
+    std::ifstream in(File("result.txt"));
+    std::string strFlag, strPath;
+    std::getline(in, strFlag);
+    std::getline(in, strPath);
+    EXPECT_EQ(strPath, "D:\\SC\\Weather\\OPEN.T1A\\");
+    EXPECT_EQ(Boxes(), "");
+}
+
+TEST_F(ProgrammeSelectOnDisplay, CopyDialogCopiesOverAnExistingProgrammeOnceAnswered)
+{
+    Start(u"4");
+    ASSERT_TRUE(ChooseProgramme("Weather")) << Shot("Weather chosen");
+    CHostRects copy;
+    for (int nTry = 0; nTry < 3 && !std::filesystem::exists(File("copy.txt")); ++nTry) {
+        ClickAt(m_rects["progcopy"]);
+        m_x.WaitFor([&] { return std::filesystem::exists(File("copy.txt")); }, 3000);
+    }
+    ASSERT_TRUE(WaitForRects("copy.txt", "copyok", copy)) << Shot("copy dialog");
+    ASSERT_TRUE(ClickChanges(copy["copyedit"], copy["copyedit"])) << Shot("name focused");
+    const QImage empty = m_x.Grab(copy["copyedit"]);
+    m_x.Type("Sports");
+    EXPECT_TRUE(m_x.WaitFor([&] { return m_x.Grab(copy["copyedit"]) != empty; }, 3000)) << Shot("name typed");
+    Shot("name typed");
+    ClickAt(copy["copyok"]);
+    ASSERT_TRUE(m_x.WaitFor([&] { return Boxes().find("複写が終了しました") != std::string::npos; }, 10000))
+        << Boxes() << Shot("copied");
+    Shot("copied");
+    // The question first, then the end; Tx clears the old Sports first.
+    EXPECT_EQ(Boxes(), "番組複写: 'Sports' は既に存在しています。|削除してから複写しますか？ -> yes\n"
+                       "番組管理: 複写が終了しました -> ok\n");
+    const std::string strSports = m_strRoot + "/root/D/SC/Sports/";
+    EXPECT_TRUE(std::filesystem::exists(strSports + "OPEN.T1A/Event.QVS"));
+    EXPECT_TRUE(std::filesystem::exists(strSports + "QVS.MST"));
+    EXPECT_FALSE(std::filesystem::exists(strSports + "OLD.T1A"));
+    EXPECT_TRUE(std::filesystem::exists(m_strRoot + "/root/D/SC/Weather/OPEN.T1A/Event.QVS"));
+    EXPECT_TRUE(WaitForState("rows", {3}));
+    EXPECT_EQ(FirstLine("current.txt"), "Sports");
+    Shot("Sports current");
+}
+
+TEST_F(ProgrammeSelectOnDisplay, TxCalendarClickAndShiftClickSelectDays)
+{
+    Start(u"4");
+    ASSERT_TRUE(WaitForState("enabled", {1, 1, 1, 1, 1, 1, 0, 0, 0})) << Shot("first state");
+    ClickAt(m_rects["cal5"]);
+    // One day with a broadcast: edit, NEXT and delete instead of add.
+    ASSERT_TRUE(WaitForState("days", {5})) << Shot("the 5th");
+    EXPECT_TRUE(WaitForState("enabled", {1, 1, 1, 1, 1, 0, 1, 1, 1})) << Shot("the 5th's buttons");
+    EXPECT_EQ(State()["broadcast"].at(0) % 100, 5);
+    Shot("the 5th");
+    const QRect rc = m_rects["cal7"];
+    m_x.Click(rc.center().x(), rc.center().y(), {"Shift_L"});
+    // Two days: delete only; the selected date stays the plain click's.
+    ASSERT_TRUE(WaitForState("days", {5, 7})) << Shot("the 5th and 7th");
+    EXPECT_TRUE(WaitForState("enabled", {1, 1, 1, 1, 1, 0, 0, 0, 1})) << Shot("two days' buttons");
+    EXPECT_EQ(State()["broadcast"].at(0) % 100, 5);
+    Shot("the 5th and 7th");
 }

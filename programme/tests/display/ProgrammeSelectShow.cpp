@@ -9,15 +9,29 @@
 //                of 1019 1020 1211 1036 1021 1022 1023 1212 1024, "date"
 //                the current date, "genres" the genre combo's entries,
 //                "rows" the programme list's rows, "genreopen" 0/1,
-//                "searchfocus" 0/1
+//                "searchfocus" 0/1, "staticmode" 0/1, "days" the first
+//                calendar's selected days, "broadcast" the selected date
+//                (0 for none)
+//   current.txt  the current programme's name
 //   lists.txt    genrelist (the open genre list) while it is open
-// dialog.txt also gives genredrop (the genre combo's button) and search
-// (the name-search edit, Tx). The store: Main (D:\SC\) holds the running
-// programmes P1, Sports and Weather, Backup (D:\SCB\, the second server's)
-// Drama and News. Once the window shows, the host selects the row P1 and
-// marks 1 March 2024 as holding a broadcast, as a click and the calendar
-// code would, and re-evaluates the buttons. The store lies under
-// <folder>/root, "D:" being <folder>/root/D.
+//   rows.txt     rewritten while the window is up: "prog_<name>" a point
+//                inside each shown programme row, "static<n>" inside each
+//                shown row of the static-broadcast list
+//   copy.txt     copyedit and copyok while the programme copy dialog shows
+//   boxes.txt    each message box's text ("\n" written as "|") and its
+//                answer, Yes to a question
+//   result.txt   written when the window closed: 1 and the chosen path on
+//                the next line, or 0
+// dialog.txt also gives genredrop (the genre combo's button), search (the
+// name-search edit, Tx), statictoggle, progcopy and the cells of the 5th
+// and 7th of the first calendar's month (cal5, cal7). The store: Main
+// (D:\SC\) holds the running programmes P1, Sports (its broadcast
+// OLD.T1A) and Weather (its static broadcast OPEN.T1A with an event file),
+// Backup (D:\SCB\, the second server's) Drama and News. Once the window
+// shows, the host selects the row P1 and marks 1 March 2024 and the 5th
+// and 7th of the first calendar's month as holding a broadcast, as a click
+// and the calendar code would, and re-evaluates the buttons. The store lies
+// under <folder>/root, "D:" being <folder>/root/D.
 
 #include <QApplication>
 #include <QTimer>
@@ -30,13 +44,53 @@
 
 #include "editor/tests/display/HostProgram.h"
 #include "platform/ComputerName.h"
+#include "platform/MessageBox.h"
 #include "platform/qt/QtMessagePump.h"
 #include "programme/controls/KWComboCtrl.h"
 #include "programme/controls/KWListCtrl.h"
 #include "programme/data/QvsScSelectInit.h"
+#include "programme/windows/ProgrammeCopyDlg.h"
 #include "programme/windows/ProgrammeSelectWindow.h"
+#include "system/base/VyrTextNumber.h"
 
 namespace {
+
+// Records every box for the test and answers a question with Yes.
+class CRecordedBoxes final : public IKwMessageBoxHost {
+public:
+    explicit CRecordedBoxes(std::string strFolder) : m_strFolder(std::move(strFolder)) { KwSetMessageBoxHost(this); }
+    ~CRecordedBoxes() override { KwSetMessageBoxHost(nullptr); }
+    int Show(const CString& strText, const CString& strCaption, UINT nType) override
+    {
+        const int nAnswer = (nType & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+        std::string strLine = strCaption.ToUtf8() + ": " + strText.ToUtf8();
+        for (char& c : strLine)
+            if (c == '\n') c = '|';
+        m_strLines += strLine + (nAnswer == IDYES ? " -> yes\n" : " -> ok\n");
+        WriteHostFile(m_strFolder, "boxes", [&](std::ostream& out) { out << m_strLines; });
+        return nAnswer;
+    }
+
+private:
+    std::string m_strFolder;
+    std::string m_strLines;
+};
+
+// A point of each shown row, as the list's own hit test finds it.
+void WriteRows(std::ostream& out, const std::string& strPrefix, CKWListCtrl* pList, bool bByName)
+{
+    if (pList == nullptr || !pList->isVisible()) return;
+    std::vector<bool> done(pList->m_arrItem.size());
+    for (int y = 0; y < pList->height(); ++y) {
+        const int64_t nRow = pList->HitTest(CPoint(60, y));
+        if (nRow < 0 || static_cast<size_t>(nRow) >= done.size() || done[static_cast<size_t>(nRow)]) continue;
+        done[static_cast<size_t>(nRow)] = true;
+        const QPoint at = pList->mapToGlobal(QPoint(60, y + 5));
+        const std::string strName =
+            bByName ? pList->GetItemText(nRow, 1).ToUtf8() : std::to_string(static_cast<long long>(nRow));
+        out << strPrefix << strName << ' ' << at.x() << ' ' << at.y() << " 1 1\n";
+    }
+}
 
 void Write(const std::string& strPath, const std::string& strBytes)
 {
@@ -60,8 +114,24 @@ void WriteState(const std::string& strFolder, CProgrammeSelectWindow& w)
         out << "\ngenres " << (w.m_pGenreCombo ? w.m_pGenreCombo->GetItemCount() : -1);
         out << "\nrows " << (w.m_pProgramList ? w.m_pProgramList->m_arrItem.size() : 0);
         out << "\ngenreopen " << (w.m_pGenreCombo && w.m_pGenreCombo->IsListOpen() ? 1 : 0);
-        out << "\nsearchfocus " << (w.m_editSearch.GetField()->hasFocus() ? 1 : 0) << '\n';
+        out << "\nsearchfocus " << (w.m_editSearch.GetField()->hasFocus() ? 1 : 0);
+        out << "\nstaticmode " << w.m_nStaticMode;
+        out << "\ndays";
+        for (int d = 1; d <= 31; ++d)
+            if (w.m_calendar1.m_selection.m_days[d - 1]) out << ' ' << d;
+        out << "\nbroadcast " << (w.m_select.BroadCast.IsEmpty() ? 0 : VyrTextToInt(w.m_select.BroadCast)) << '\n';
     });
+    WriteHostFile(strFolder, "current", [&](std::ostream& out) { out << w.m_select.Program.ToUtf8() << '\n'; });
+    WriteHostFile(strFolder, "rows", [&](std::ostream& out) {
+        WriteRows(out, "prog_", w.m_pProgramList, true);
+        WriteRows(out, "static", w.m_pStaticList, false);
+    });
+    for (QWidget* p : QApplication::allWidgets())
+        if (auto* pCopy = dynamic_cast<CCpyProgram*>(p); pCopy != nullptr && pCopy->isVisible() && HostWindowPlaced(pCopy))
+            WriteHostFile(strFolder, "copy", [&](std::ostream& out) {
+                WriteHostRect(out, "copyedit", &pCopy->GetNameEdit());
+                WriteHostRect(out, "copyok", &pCopy->GetOkButton());
+            });
     if (w.m_pGenreCombo != nullptr && w.m_pGenreCombo->IsListOpen() && w.m_pGenreCombo->m_pList != nullptr)
         WriteHostFile(strFolder, "lists", [&](std::ostream& out) {
             WriteHostRect(out, "genrelist", w.m_pGenreCombo->m_pList);
@@ -90,10 +160,13 @@ int main(int argc, char** argv)
     Write(strProgram + "CptDraw.Env", "SETCPTDRAWFOLDERQVSBACKUP=D:\\BACKUP\\\r\n");
     for (const char* pszProgramme : {"SC/P1", "SC/Sports", "SC/Weather", "SCB/Drama", "SCB/News"})
         Write(strFolder + "/root/D/" + pszProgramme + "/QVS.MST", "SetProgramVisible=1\r\n");
+    Write(strFolder + "/root/D/SC/Weather/OPEN.T1A/Event.QVS", "x");
+    Write(strFolder + "/root/D/SC/Sports/OLD.T1A/old.dat", "o");
 
     QApplication qapp(argc, argv);
     if (!SetUpHostProgram()) return 1;
     CKwQtMessagePump pump;
+    CRecordedBoxes boxes(strFolder);
     CQvsScSelectInit engine;
     engine.Initialize(u"ProgrammeSelectShow");
     if (engine.IsInitFailed()) return 1;
@@ -112,6 +185,13 @@ int main(int argc, char** argv)
                 if (w.m_pProgramList->GetItemText(static_cast<int64_t>(r), 1) == u"P1")
                     w.m_pProgramList->SetSelect(static_cast<int64_t>(r), true);
             w.m_calendar1.m_markedDates.push_back(u"20240301");
+            const time_t tShown = static_cast<time_t>(w.m_tCurrent);
+            tm shown{};
+            localtime_r(&tShown, &shown);
+            for (int nDay : {5, 7})
+                for (CCalendarSelect* pCalendar : {&w.m_calendar1, &w.m_calendar2})
+                    pCalendar->m_markedDates.push_back(QvsDateKey(shown.tm_year + 1900, shown.tm_mon + 1, nDay));
+            w.m_calendar1.Invalidate();
             w.JudgeButtonEnable(0);
             WriteHostFile(strFolder, "dialog", [&](std::ostream& out) {
                 for (int i = 0; i < 8; ++i) WriteHostRect(out, ("line" + std::to_string(i)).c_str(), &w.m_lineBoxes[i]);
@@ -121,7 +201,21 @@ int main(int argc, char** argv)
                 WriteHostRect(out, "month", &w.m_editMonth);
                 WriteHostRect(out, "genredrop", w.m_pGenreCombo->m_pDropButton);
                 WriteHostRect(out, "search", &w.m_editSearch);
+                WriteHostRect(out, "statictoggle", &w.m_btnStaticToggle);
+                WriteHostRect(out, "progcopy", &w.m_btnProgCopy);
                 WriteHostRect(out, "day", &w.m_editDay);
+                for (int nDay : {5, 7}) {
+                    CString strDay;
+                    strDay.Format(u"%d", nDay);
+                    for (int r = 1; r < 7; ++r)
+                        for (int c = 0; c < 7; ++c)
+                            if (w.m_calendar1.m_cellTexts[c][r - 1] == strDay) {
+                                const CRect& rc = w.m_calendar1.m_cellRects[c][r];
+                                const QPoint at = w.m_calendar1.mapToGlobal(QPoint(rc.left, rc.top));
+                                out << "cal" << nDay << ' ' << at.x() << ' ' << at.y() << ' ' << rc.Width() << ' '
+                                    << rc.Height() << '\n';
+                            }
+                }
             });
             bReported = true;
         }
@@ -129,6 +223,8 @@ int main(int argc, char** argv)
     });
     watch.start(50);
     const CString strPath = engine.ScSelectOpen();
-    WriteHostFile(strFolder, "result", [&](std::ostream& out) { out << (strPath.IsEmpty() ? 0 : 1) << '\n'; });
+    WriteHostFile(strFolder, "result", [&](std::ostream& out) {
+        out << (strPath.IsEmpty() ? 0 : 1) << '\n' << strPath.ToUtf8() << '\n';
+    });
     return 0;
 }

@@ -112,21 +112,20 @@ int CFBXData::Load(const char16_t* pszPath)
             // and a cache that does not read fails the load (the source is
             // not tried in its place).
             std::vector<char> bytes;
-            nResult = ReadCache(strCache, bytes)
-                          && m_pScene->ImportMemory(bytes.data(), bytes.size(),
-                                                    CLm3dModelScene::CacheFormatOf(bytes.data(), bytes.size()))
-                          ? 1 : 0;
+            nResult = ReadCache(strCache, bytes) && m_pScene->ImportCacheContained(bytes) ? 1 : 0;
         } else {
-            nResult = m_pScene->ImportFile(strLocal) ? 1 : 0;
+            // The source through the child, which converts it; its dump is
+            // the cache.
+            std::vector<uint8_t> bytes;
+            nResult = m_pScene->ImportFileContained(strLocal, CLm3dModelScene::kFormatNone, GetCacheMode() != 0, &bytes)
+                          ? 1 : 0;
             if (nResult && GetCacheMode() != 0) {
-                m_pScene->ConvertToYUpCentimetres();
                 // Best effort: a folder the cache cannot go into (read-only,
                 // full) still loads from the source, and the next load tries
                 // again. The write goes through a temporary beside the model
                 // and a rename, so a reader on another machine never meets
                 // half a cache.
-                std::vector<uint8_t> bytes;
-                if (m_pScene->ExportBinary(bytes)) kw::SafeWriteLocalFile(strCache, bytes.data(), bytes.size());
+                kw::SafeWriteLocalFile(strCache, bytes.data(), bytes.size());
             }
         }
         if (nResult) nResult = makeTextureTable(strFolder);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include <assimp/Exporter.hpp>
@@ -14,6 +15,10 @@
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+
+#include "platform/CodePage.h"
+#include "platform/Process.h"
+#include "platform/Sanitizers.h"
 
 static_assert(int(CLm3dModelScene::kSlotDiffuse) == int(aiTextureType_DIFFUSE));
 static_assert(int(CLm3dModelScene::kSlotSpecular) == int(aiTextureType_SPECULAR));
@@ -317,11 +322,16 @@ int CLm3dModelScene::SourceFormatOfName(const std::string& strPath)
 
 bool CLm3dModelScene::ImportMemory(const void* pData, size_t cbData, int nFormat)
 {
+    if (HintOf(nFormat)) ++s_nImports[nFormat];
+    return ImportBytes(pData, cbData, nFormat);
+}
+
+bool CLm3dModelScene::ImportBytes(const void* pData, size_t cbData, int nFormat)
+{
     Guard lock(Lm3dFbxLock());
     Clear();
     const char* pszHint = HintOf(nFormat);
     if (!pszHint) return false;
-    ++s_nImports[nFormat];
     if (!pData || cbData == 0 || cbData > kMaxModelBytes) return false;
     if (nFormat == kFormatAssbin && !IsPlainAssbin(static_cast<const uint8_t*>(pData), cbData)) return false;
     try {
@@ -810,4 +820,152 @@ bool Lm3dExportModelForTest(const CLm3dModelScene& scene, const char* pszFormatI
     if (!p) return false;
     Assimp::Exporter exporter;
     return exporter.Export(p, pszFormatId, strLocalPath) == AI_SUCCESS;
+}
+
+namespace {
+
+constexpr DWORD kImportTimeoutMs = 120000;
+constexpr uint64_t kImportMemory = uint64_t(4) << 30;
+
+bool ReadWholeFile(const std::string& strLocalPath, std::vector<char>& bytes)
+{
+    std::ifstream in(strLocalPath, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff cb = in.tellg();
+    if (cb <= 0 || static_cast<uint64_t>(cb) > CLm3dModelScene::kMaxModelBytes) return false;
+    bytes.resize(static_cast<size_t>(cb));
+    in.seekg(0);
+    return static_cast<bool>(in.read(bytes.data(), cb));
+}
+
+} // namespace
+
+int Lm3dModelImportMain(const char* pszPath, int nFormat, bool bConvert, int hOutput)
+{
+    std::vector<char> bytes;
+    if (!pszPath) return 2;
+    if (std::strcmp(pszPath, "-") == 0) {
+        char buffer[65536];
+        DWORD cbRead = 0;
+        while (KwReadPipe(0, buffer, sizeof buffer, &cbRead) && cbRead > 0) {
+            if (bytes.size() + cbRead > CLm3dModelScene::kMaxModelBytes) return 2;
+            bytes.insert(bytes.end(), buffer, buffer + cbRead);
+        }
+    } else if (!ReadWholeFile(pszPath, bytes)) {
+        return 2;
+    }
+    if (nFormat == CLm3dModelScene::kFormatNone) nFormat = CLm3dModelScene::SourceFormatOfName(pszPath);
+    if (nFormat == CLm3dModelScene::kFormatCache) nFormat = CLm3dModelScene::CacheFormatOf(bytes.data(), bytes.size());
+    CLm3dModelScene scene;
+    if (!scene.ImportMemory(bytes.data(), bytes.size(), nFormat)) return 3;
+    if (hOutput < 0) return 0;
+    if (bConvert) scene.ConvertToYUpCentimetres();
+    std::vector<uint8_t> dump;
+    if (!scene.ExportBinary(dump)) return 4;
+    return KwWritePipe(hOutput, dump.data(), static_cast<DWORD>(dump.size())) ? 0 : 5;
+}
+
+namespace {
+
+// Runs the helper with args, hands it pInput on its standard input when
+// given, keeps at most kMaxModelBytes of its standard output in *pOutput
+// when asked; true when it ended with 0 within its bounds.
+bool RunHelper(const std::vector<std::string>& args, const std::vector<char>* pInput, std::vector<uint8_t>* pOutput)
+{
+    CString strHelper = kw::ProgramFolder();
+    if (strHelper.IsEmpty()) return false;
+    strHelper += u"Lumora3DModelImport";
+    int hOutRead = -1, hOutWrite = -1, hInRead = -1, hInWrite = -1;
+    if (!KwCreatePipe(&hOutRead, &hOutWrite)) return false;
+    if (pInput && !KwCreatePipe(&hInRead, &hInWrite)) {
+        KwClosePipe(hOutRead);
+        KwClosePipe(hOutWrite);
+        return false;
+    }
+    KW_STARTUPINFO startup;
+    startup.hStdInput = hInRead;
+    startup.hStdOutput = hOutWrite;
+    startup.cbMaxMemory = kw::kAddressSanitizer ? 0 : kImportMemory;
+    startup.cbMaxFileSize = 1;          // it writes no file
+    std::vector<CString> argv = {strHelper};
+    for (const std::string& a : args) argv.emplace_back(kw::Utf8ToUtf16(a));
+    CKwProcess child;
+    const BOOL bStarted = child.CreateProcess(strHelper, argv, &startup);
+    KwClosePipe(hOutWrite);
+    if (hInRead >= 0) KwClosePipe(hInRead);
+    if (!bStarted) {
+        KwClosePipe(hOutRead);
+        if (hInWrite >= 0) KwClosePipe(hInWrite);
+        return false;
+    }
+    // A child that runs past its time is ended, which closes the pipes the
+    // writes and reads below wait on.
+    std::thread watchdog([&child] {
+        if (child.WaitForSingleObject(kImportTimeoutMs) == WAIT_TIMEOUT) child.TerminateProcess(1);
+    });
+    if (pInput) {
+        KwWritePipe(hInWrite, pInput->data(), static_cast<DWORD>(pInput->size()));
+        KwClosePipe(hInWrite);
+    }
+    bool bTooLarge = false;
+    uint8_t buffer[65536];
+    DWORD cbRead = 0;
+    std::vector<uint8_t> output;
+    while (KwReadPipe(hOutRead, buffer, sizeof buffer, &cbRead) && cbRead > 0) {
+        if (!pOutput || output.size() + cbRead > CLm3dModelScene::kMaxModelBytes) {
+            bTooLarge = true;
+            child.TerminateProcess(1);
+            break;
+        }
+        output.insert(output.end(), buffer, buffer + cbRead);
+    }
+    KwClosePipe(hOutRead);
+    watchdog.join();
+    DWORD dwExit = 1;
+    if (bTooLarge || !child.GetExitCodeProcess(&dwExit) || dwExit != 0) return false;
+    if (pOutput) *pOutput = std::move(output);
+    return true;
+}
+
+} // namespace
+
+bool CLm3dModelScene::ImportFileContained(const std::string& strLocalPath, int nFormat, bool bConvert,
+                                          std::vector<uint8_t>* pDump)
+{
+    Clear();
+    {
+        // Counted as the kind the child reads it as.
+        std::ifstream in(strLocalPath, std::ios::binary);
+        char first[sizeof kAssbinMagic] = {};
+        in.read(first, sizeof first - 1);
+        const int nKind = nFormat == kFormatNone    ? SourceFormatOfName(strLocalPath)
+                          : nFormat == kFormatCache ? CacheFormatOf(first, static_cast<size_t>(in.gcount()))
+                                                    : nFormat;
+        if (HintOf(nKind)) ++s_nImports[nKind];
+    }
+    std::vector<uint8_t> dump;
+    if (!RunHelper({strLocalPath, std::to_string(nFormat), bConvert ? "1" : "0"}, nullptr, &dump)) return false;
+    if (!ImportBytes(dump.data(), dump.size(), kFormatAssbin)) return false;
+    {
+        // The dump holds the scene as the child left it.
+        std::lock_guard lock(Lm3dFbxLock());
+        m_pImpl->bConverted = true;
+    }
+    if (pDump) *pDump = std::move(dump);
+    return true;
+}
+
+bool CLm3dModelScene::ImportCacheContained(const std::vector<char>& bytes)
+{
+    Clear();
+    const int nFormat = CacheFormatOf(bytes.data(), bytes.size());
+    ++s_nImports[nFormat];
+    if (bytes.empty() || bytes.size() > kMaxModelBytes) return false;
+    // The child reads these very bytes, and Assimp reads the same bytes the
+    // same way, so once they came through in the child they are read here.
+    if (!RunHelper({"-", std::to_string(kFormatCache), "0", "check"}, &bytes, nullptr)) return false;
+    if (!ImportBytes(bytes.data(), bytes.size(), nFormat)) return false;
+    std::lock_guard lock(Lm3dFbxLock());
+    m_pImpl->bConverted = true;
+    return true;
 }

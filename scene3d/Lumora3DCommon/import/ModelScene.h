@@ -74,7 +74,7 @@ struct LM3D_MODEL_LIGHT {
 
 class CLm3dModelScene {
 public:
-    enum { kFormatNone = 0, kFormatCollada = 1, kFormatFbx = 2, kFormatAssbin = 3 };
+    enum { kFormatNone = 0, kFormatCollada = 1, kFormatFbx = 2, kFormatAssbin = 3, kFormatCache = 4 };
     // Colour slots of a material's texture references.
     enum { kSlotDiffuse = 1, kSlotSpecular = 2, kSlotAmbient = 3, kSlotEmissive = 4 };
     static constexpr size_t kMaxModelBytes = size_t(256) << 20;
@@ -96,6 +96,22 @@ public:
     bool ImportMemory(const void* pData, size_t cbData, int nFormat);
     // The whole file, read as nFormat (kFormatNone: by its name).
     bool ImportFile(const std::string& strLocalPath, int nFormat = kFormatNone);
+    // The file read in a child process, the helper program
+    // "Lumora3DModelImport" beside the programs: Debian's Assimp ends its
+    // process at a failed inner check (a COLLADA file of a few bytes does
+    // it) and allocates whatever counts a file declares, so files from
+    // outside are read where that ends the child, with its memory and time
+    // bounded, never this process. The child reads the file as nFormat
+    // (kFormatNone: by its name; kFormatCache: by its first bytes),
+    // converts it when bConvert is set and hands back its binary dump,
+    // which is imported here (and left in *pDump when asked). False when
+    // the child fails, passes a bound, or its dump does not read.
+    bool ImportFileContained(const std::string& strLocalPath, int nFormat, bool bConvert,
+                             std::vector<uint8_t>* pDump = nullptr);
+    // A cache's bytes, read first by the helper (which only checks that
+    // they import, as Assimp's dump reader may crash or allocate what a
+    // corrupt file declares) and then here, as the cache rule reads them.
+    bool ImportCacheContained(const std::vector<char>& bytes);
     void Clear();
     bool IsLoaded() const;
     int GetFormat() const;              // of the last successful import
@@ -165,12 +181,18 @@ public:
     int GetAnimationCount() const;
 
 private:
+    bool ImportBytes(const void* pData, size_t cbData, int nFormat);
     struct CImpl;
     std::unique_ptr<CImpl> m_pImpl;
 };
 
+// The helper program's work: the file at pszPath ("-": standard input)
+// read as nFormat, converted when bConvert, its dump written to the
+// descriptor (below 0: only checked); the exit code (0 done).
+int Lm3dModelImportMain(const char* pszPath, int nFormat, bool bConvert, int hOutput);
 // Tests: the imports asked for per format since the process started
-// (refused and failed ones included).
+// (refused and failed ones included; a contained read counts as the kind
+// its child reads, the dump it hands back not at all).
 int Lm3dModelImportCountForTest(int nFormat);
 // Tests: called with 1 as an import or export starts Assimp's work and
 // with 0 as it ends (null: nothing called).

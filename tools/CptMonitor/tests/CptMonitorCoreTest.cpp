@@ -122,13 +122,19 @@ TEST_F(CptMonitorCore, FailedConnectionLeavesOutputCommandsIdle)
 
 TEST_F(CptMonitorCore, RealManagerWithoutRenderLibraryStillCloses)
 {
-    std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput();
-    CCptMonitorCore core(*pOutput, Folder());
-    core.ReadSettings();
-    core.SetUpOutput(nullptr, nullptr, nullptr, nullptr);
-    EXPECT_FALSE(pOutput->HasOutputCtrl());
-    core.ApplyStartPictures();
-    core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
+    // A render library that makes no renderer.
+    KwSetLumora3DRender2Library([](RENDER2_INFO*) -> CLumora3DRender2* { return nullptr; },
+                                [](CLumora3DRender2*) { return 1; });
+    {
+        std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput();
+        CCptMonitorCore core(*pOutput, Folder());
+        core.ReadSettings();
+        core.SetUpOutput(nullptr, nullptr, nullptr, nullptr);
+        EXPECT_FALSE(pOutput->HasOutputCtrl());
+        core.ApplyStartPictures();
+        core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
+    }
+    KwSetLumora3DRender2Library(nullptr, nullptr);
 }
 
 TEST_F(CptMonitorCore, RealManagerConnectsOverTheRecordingRenderer)

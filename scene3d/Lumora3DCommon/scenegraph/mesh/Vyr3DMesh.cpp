@@ -1126,20 +1126,42 @@ bool CVyr3DMesh::ReadFirstSource(CChunkCtrl*, COwnDataBlock& block)
 int CVyr3DMesh::ReadChildren(CChunkCtrl* pStream, const int64_t* pOffsets, int32_t nCount, uint64_t nRecordStart,
                              int nVersion)
 {
+    // A mesh made for this record still has the parts its constructor made,
+    // each as a new part is: they take the records in order (a scene load
+    // would otherwise make every part twice), and the ones left over go.
+    // They keep their place before the children the base reader listed, as
+    // in the mesh that was saved.
+    const bool bKeepParts = m_bMadeForRecord;
     if (!CVyr3DDrawObject::ReadChildren(pStream, pOffsets, nCount, nRecordStart, nVersion)) return 0;
-    while (!m_parts.empty()) RemoveMeshPart(static_cast<int>(m_parts.size()) - 1);
+    size_t nLoaded = 0;
+    const auto dropUnloaded = [this, &nLoaded] {
+        while (m_parts.size() > nLoaded) RemoveMeshPart(static_cast<int>(m_parts.size()) - 1);
+    };
+    if (bKeepParts) ResetFrameCounters();
+    else dropUnloaded();
     for (int32_t i = 0; i < nCount; ++i) {
         pStream->Seek(static_cast<int64_t>(nRecordStart + pOffsets[i]), CChunkCtrl::begin);
         CString strType;
-        if (!ReadTypeName(pStream, strType)) return 0;
+        if (!ReadTypeName(pStream, strType)) {
+            dropUnloaded();
+            return 0;
+        }
         if (!std::u16string_view(strType.str()).starts_with(u"mesh")) continue;
-        CMesh* pPart = AddMeshPart();
-        if (!pPart) return 0;
-        if (m_parts.size() == 1) {
+        CMesh* pPart = nLoaded < m_parts.size() ? m_parts[nLoaded] : AddMeshPart();
+        if (!pPart) {
+            dropUnloaded();
+            return 0;
+        }
+        ++nLoaded;
+        if (nLoaded == 1) {
             pPart->GetDiffuseMotion()->SetQueryFlag1(1);
             pPart->GetDiffuseMotion()->SetQueryFlag2(1);
         }
-        if (!pPart->LoadRecord(pStream, nVersion)) return 0;
+        if (!pPart->LoadRecord(pStream, nVersion)) {
+            dropUnloaded();
+            return 0;
+        }
     }
+    dropUnloaded();
     return 1;
 }

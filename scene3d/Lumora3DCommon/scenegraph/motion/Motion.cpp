@@ -29,8 +29,12 @@ CMotion::CMotion()
     SetName(u"モーション");
     for (int i = 0; i < kChannels; ++i) {
         CKeyFrameArray& channel = m_channels[i];
-        CString strType;
-        strType.Format(u"%s_%d", channel.GetTypeName(), i);
+        // "keyframe_0" to "keyframe_3"; built without the formatter, as
+        // every object constructs several motions and a scene load
+        // thousands.
+        CString strType(channel.GetTypeName());
+        strType += u'_';
+        strType += static_cast<char16_t>(u'0' + i);
         channel.SetTypeName(strType);
         channel.SetDefaultValue(0.0f);
         AddNode(&channel);

@@ -433,7 +433,31 @@ int CVyr3DScene::TakeSoundFrom(CVyr3DScene* pOther)
 
 int CVyr3DScene::SetBackgroundImage(const void* pPixels, int32_t nWidth, int32_t nHeight)
 {
-    m_pBackground = pPixels;
+    if (!pPixels || nWidth < 1 || nHeight < 1) {
+        m_background.reset();
+        m_nBackgroundWidth = m_nBackgroundHeight = 0;
+        return 1;
+    }
+    // The caller's buffer is read whole: the side bound keeps the copy, and
+    // the read, to a picture size.
+    if (nWidth > kBackgroundSideLimit || nHeight > kBackgroundSideLimit) return 0;
+    const auto* pBytes = static_cast<const uint8_t*>(pPixels);
+    Lm3dSharedPicture picture;
+    try {
+        picture = std::make_shared<std::vector<uint8_t>>(
+            pBytes, pBytes + static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight) * 4);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return SetBackgroundPicture(std::move(picture), nWidth, nHeight);
+}
+
+int CVyr3DScene::SetBackgroundPicture(Lm3dSharedPicture picture, int32_t nWidth, int32_t nHeight)
+{
+    if (!picture || nWidth < 1 || nHeight < 1 || nWidth > kBackgroundSideLimit || nHeight > kBackgroundSideLimit
+        || picture->size() != static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight) * 4)
+        return 0;
+    m_background = std::move(picture);
     m_nBackgroundWidth = nWidth;
     m_nBackgroundHeight = nHeight;
     return 1;
@@ -564,7 +588,7 @@ int CVyr3DScene::MakeMesh(HDC hDC, int nMode, MakeMeshContext* pContext)
     Lm3dDbgLog().Printf(u"CVyr3DScene::MakeMesh() glGenTextures():%d", static_cast<int>(nTest));
     glDeleteTextures(1, &nTest);
     if (!m_bGlMade) {
-        if (m_pBackground && m_nBackgroundWidth > 0 && m_nBackgroundHeight > 0 && !m_nBackgroundTexture) {
+        if (m_background && m_nBackgroundWidth > 0 && m_nBackgroundHeight > 0 && !m_nBackgroundTexture) {
             glGenTextures(1, &m_nBackgroundTexture);
             glBindTexture(GL_TEXTURE_2D, m_nBackgroundTexture);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -572,7 +596,7 @@ int CVyr3DScene::MakeMesh(HDC hDC, int nMode, MakeMeshContext* pContext)
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
             TexImage2DFit(GL_TEXTURE_2D, 0, GL_RGBA, m_nBackgroundWidth, m_nBackgroundHeight, 0, GL_BGRA,
-                          GL_UNSIGNED_BYTE, m_pBackground);
+                          GL_UNSIGNED_BYTE, m_background->data());
             glBindTexture(GL_TEXTURE_2D, 0);
         }
         m_bGlMade = 1;

@@ -12,6 +12,7 @@
 // adjusted timing, and loading it does not adjust it again.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "scene3d/Lumora3DCommon/Lumora3DRecords.h"
@@ -37,9 +38,15 @@ void SetSceneAudioMaker(Lm3dSceneAudioMaker pfnMake, Lm3dSceneAudioReleaser pfnR
 using Lm3dSoundPathCopier = int (*)(CVyr3DObject* pDestination, CVyr3DObject* pSource, int nFlags);
 void SetSoundPathCopier(Lm3dSoundPathCopier pfnCopy);
 
+// The picture a root shows where an SDI input is missing (B, G, R, A). The
+// roots given the same picture share it, and each holds its own reference,
+// so a root keeps its picture when the giver takes another one and however
+// long it outlives the giver.
+using Lm3dSharedPicture = std::shared_ptr<const std::vector<uint8_t>>;
+
 class CVyr3DScene : public CVyr3DGroup {
 public:
-    enum { kLayerCount = 256 };
+    enum { kLayerCount = 256, kBackgroundSideLimit = 16384 };
 
     CVyr3DScene(int32_t nID, int32_t nSceneMode, CGetErrorRecoder* pErrorOwner);
     ~CVyr3DScene() override;
@@ -137,12 +144,18 @@ public:
     virtual void SelectCue(int32_t nIndex) { m_nSelectedCue = nIndex; }
     virtual int IsAtCue() { return m_bAtCue; }
     virtual int32_t GetSelectedCue() { return m_nSelectedCue; }
+    // Copies width x height x 4 bytes, at most kBackgroundSideLimit a side
+    // (0 and the old picture kept beyond); null pixels or no size leave the
+    // root without a picture.
     virtual int SetBackgroundImage(const void* pPixels, int32_t nWidth, int32_t nHeight);
     virtual int CollectTextureSourcesAll(TextureSourceInfo* pRecords, void** pPointers, int32_t* pIndex);
     virtual void SetPluginOwner(void* p) { m_pPluginOwner = p; }
 
     // Seams of the scene interface and the renderers.
     void SetTextureAtlas(CTextureDataSet* pAtlas) { m_pAtlas = pAtlas; }
+    // Keeps what the root reaches of the object that made it (its error
+    // face, its atlas, its model pool) alive for as long as the root lives.
+    void SetOwnerShare(std::shared_ptr<void> pShare) { m_pOwnerShare = std::move(pShare); }
     void SetAbsoluteClock(int32_t b) { m_bAbsoluteClock = b; }
     int32_t GetAbsoluteClock() const { return m_bAbsoluteClock; }
     void SetFieldParity(int32_t nBit) { m_nFieldParity = nBit; }
@@ -150,6 +163,11 @@ public:
     int32_t GetSceneMode() const { return m_nSceneMode; }
     int IsTimingApplied() const { return m_bTimingApplied; }
     uint32_t GetBackgroundTexture() const { return m_nBackgroundTexture; }
+    // Shares a picture of exactly width x height x 4 bytes; 0 and the old
+    // one kept otherwise. The texture is made from it by the next MakeMesh
+    // that makes the root's GL resources.
+    int SetBackgroundPicture(Lm3dSharedPicture picture, int32_t nWidth, int32_t nHeight);
+    const Lm3dSharedPicture& GetBackgroundPicture() const { return m_background; }
     uint32_t GetSceneProgram() const { return m_nSceneProgram; }
 
 private:
@@ -186,13 +204,14 @@ private:
     int32_t m_nSelectedCue = -1;
     int32_t m_bAtCue = 0;
     uint32_t m_nSceneProgram = 0;
-    const void* m_pBackground = nullptr;
+    Lm3dSharedPicture m_background;
     int32_t m_nBackgroundWidth = 0;
     int32_t m_nBackgroundHeight = 0;
     uint32_t m_nBackgroundTexture = 0;
     void* m_pPluginOwner = nullptr;
     CGetErrorRecoder* m_pErrorOwner;
     CTextureDataSet* m_pAtlas = nullptr;
+    std::shared_ptr<void> m_pOwnerShare;
     int32_t m_bAbsoluteClock = 0;
     int32_t m_nFieldParity = 0;
 };

@@ -26,6 +26,21 @@ void RaiseTo(std::atomic<uint32_t>& counter, uint32_t nAtLeast)
 // record cannot say how long it is.
 constexpr uint64_t kMaxRecordBytes = 0x7FFFFFFFu;
 
+// What one load of a tree from a stream may still read. A stream holds
+// each record once, so the records of a sound file never add up to more
+// bytes than the stream has; child tables that point many children at one
+// record would otherwise let a small file build a tree of any size. The
+// nesting is bounded too, as every level is a call of its own.
+struct LoadBudget {
+    CChunkCtrl* pStream;
+    uint64_t nBytesLeft;
+    int nDepth;
+};
+thread_local LoadBudget* t_pLoadBudget = nullptr;
+
+// Far deeper than any scene the editor builds, far from any stack's end.
+constexpr int kMaxLoadDepth = 512;
+
 CString NameFromField(const char16_t* pUnits)
 {
     int n = 0;
@@ -338,6 +353,31 @@ int CEditorObject::ReadOwnData(CChunkCtrl* pStream, uint64_t& nRemaining, int nV
 
 int CEditorObject::LoadRecord(CChunkCtrl* pStream, int nVersion)
 {
+    // The outermost record of a stream opens the budget of the whole load.
+    LoadBudget budget {pStream, 0, 0};
+    LoadBudget* const pOuter = t_pLoadBudget;
+    const bool bOutermost = !pOuter || pOuter->pStream != pStream;
+    if (bOutermost) {
+        budget.nBytesLeft = StreamLength(pStream);
+        t_pLoadBudget = &budget;
+    }
+    LoadBudget& current = *t_pLoadBudget;
+    struct Restore {
+        LoadBudget* pOuter;
+        LoadBudget& current;
+        bool bOutermost;
+        ~Restore()
+        {
+            --current.nDepth;
+            if (bOutermost) t_pLoadBudget = pOuter;
+        }
+    } restore {pOuter, current, bOutermost};
+    if (++current.nDepth > kMaxLoadDepth) return 0;
+    return LoadRecordBody(pStream, nVersion, current.nBytesLeft);
+}
+
+int CEditorObject::LoadRecordBody(CChunkCtrl* pStream, int nVersion, uint64_t& nBytesLeft)
+{
     const uint64_t nPos = pStream->GetPosition();
     if (nPos < kNameBytes) return 0;
     const uint64_t nStart = nPos - kNameBytes;
@@ -360,6 +400,8 @@ int CEditorObject::LoadRecord(CChunkCtrl* pStream, int nVersion)
             || static_cast<uint64_t>(nOffset) > nLength - nStart)
             return 0;
     }
+    if (nRecordLength > nBytesLeft) return 0;
+    nBytesLeft -= nRecordLength;
     nOwnLength = std::min(nOwnLength, nRecordLength - nHead);
 
     int nResult = ReadOwnData(pStream, nOwnLength, nVersion);

@@ -19,8 +19,11 @@
 // the stream before it allocates or seeks: a child table must fit in the
 // record and in the bytes left, the own data is bounded by the record, and
 // a child's record must start after its parent's own data, so a record
-// never leads a reader back to itself. Malformed input makes LoadRecord
-// answer 0; what was read so far stays in the nodes.
+// never leads a reader back to itself. The records one load reads may not
+// add up to more bytes than the stream holds (many children pointing at one
+// record cannot multiply a tree), and they nest at most 512 deep.
+// Malformed input makes LoadRecord answer 0; what was read so far stays in
+// the nodes.
 //
 // The node list borrows its nodes: destroying a node never destroys the
 // nodes of its list. Destroying a node unlinks it from its parent.
@@ -126,6 +129,8 @@ public:
     static void SetUpdateCounter(uint32_t nValue);
 
 protected:
+    // LoadRecord within the budget of the load it belongs to.
+    int LoadRecordBody(CChunkCtrl* pStream, int nVersion, uint64_t& nBytesLeft);
     // Reads exactly nCount bytes; false on a short read.
     static bool ReadExact(CChunkCtrl* pStream, void* pBuf, uint32_t nCount);
     static void WriteUnits(CChunkCtrl* pStream, const CString& str);

@@ -222,7 +222,9 @@ int CVyr3DObject::ReadChildren(CChunkCtrl* pStream, const int64_t* pOffsets, int
         if (type.starts_with(u"Object")) {
             CVyr3DObject* pChild = CreateChild(strType.GetString(), 0);
             if (!pChild) return 0;
+            pChild->m_bMadeForRecord = true;
             nResult = pChild->LoadRecord(pStream, nVersion);
+            pChild->m_bMadeForRecord = false;
         } else if (type.starts_with(u"frame_group")) {
             nResult = m_takeList.LoadRecord(pStream, nVersion);
         } else if (type.starts_with(u"collect_motion")) {

@@ -260,6 +260,10 @@ protected:
     // cannot be had.
     int AppendChild(CVyr3DObject* pChild);
 
+    // True while the object reads the record it was made for (a child
+    // record of its parent's reader): until then it is as its constructor
+    // left it, so a reader may keep what the constructor made.
+    bool m_bMadeForRecord = false;
     int32_t m_nFileVersion = -1;
     float m_poseMatrix[16];
     float m_rotateAxis[3][3];

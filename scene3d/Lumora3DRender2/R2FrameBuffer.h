@@ -1,0 +1,42 @@
+#pragma once
+// CR2FrameBuffer: the off-screen picture the render thread draws into, in
+// place of a pbuffer: a framebuffer object of RGBA8 colour with depth 24
+// and stencil 8, multisampled when asked (limited to the driver's
+// GL_MAX_SAMPLES). A multisampled buffer is resolved by a blit into a
+// single-sample one before its picture is copied into a texture.
+//
+// Framebuffer objects belong to the context that made them: every call is
+// made with that context current.
+
+#include <GL/gl.h>
+
+class CR2FrameBuffer {
+public:
+    CR2FrameBuffer() = default;
+    ~CR2FrameBuffer();
+    CR2FrameBuffer(const CR2FrameBuffer&) = delete;
+    CR2FrameBuffer& operator=(const CR2FrameBuffer&) = delete;
+
+    // False when the driver lacks framebuffer objects or the buffer is
+    // incomplete; the buffer then stays unmade and Bind does nothing.
+    bool Create(int nWidth, int nHeight, int nSamples);
+    void Destroy();
+    // Draw and read into the buffer.
+    void Bind();
+    // Makes the picture drawn so far the read source (resolving samples);
+    // Bind afterwards draws into the buffer again.
+    void BindPictureForRead();
+    bool IsMade() const { return m_nFramebuffer != 0; }
+    // The samples the driver gave (0 single-sample).
+    int GetSamples() const { return m_nSamples; }
+
+private:
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    int m_nSamples = 0;
+    GLuint m_nFramebuffer = 0;
+    GLuint m_nColor = 0;
+    GLuint m_nDepthStencil = 0;
+    GLuint m_nResolveFramebuffer = 0;
+    GLuint m_nResolveColor = 0;
+};

@@ -1,0 +1,67 @@
+#pragma once
+// CRenderMain_Interface: the renderer as its own controls and threads see
+// it. Scene, render and output controls hold it as their owner and call
+// back through it: make requests, the frame events, the inner lock, the
+// GLSL programs made by the make thread and the movie-player channels.
+// The declaration order is the interface's.
+
+#include <cstdint>
+
+class CErrorRecoder;
+class CKwEvent;
+class CVyr3DScene;
+class CVyr3DR2_SceneCtrl_Entry;
+
+// One channel's entry of the table GetInfo_MPlayer fills (32 entries, by
+// channel number).
+struct MPLAYER_TEXTURE_INFO {
+    unsigned int nTexture0;
+    unsigned int nTexture1;
+    float fFraction;
+    int nId;                            // the low byte of the channel id
+};
+
+class CRenderMain_Interface {
+public:
+    // Queues one request for the make thread and wakes it.
+    virtual void Reqest_MakeMesh() = 0;
+    // The programs are 0 until the make thread made them and after it ended.
+    virtual unsigned int GetOutputProgram() = 0;
+    virtual unsigned int GetInterlaceProgram() = 0;
+    virtual unsigned int GetInterlaceProgram2() = 0;
+    virtual unsigned int GetSceneChangeProgram() = 0;
+    // Frames the render loop completed.
+    virtual uint64_t GetFrameCount() = 0;
+    virtual int GetWidth() = 0;
+    virtual int GetHeight() = 0;
+    // The render loop's second lock, taken inside the render lock.
+    virtual void SyncRenderLock_inner() = 0;
+    virtual void SyncRenderUnlock_inner() = 0;
+    virtual void WakeRender() = 0;
+    // Manual-reset events: set at the end of each frame, and in frames
+    // whose counter is odd; both set when the render thread ends.
+    virtual CKwEvent* GetFrameEvent() = 0;
+    virtual CKwEvent* GetOddFrameEvent() = 0;
+    virtual CErrorRecoder* GetErrorRecoder() = 0;
+    // The movie-player channels; every one answers at once (or with its
+    // not-found value) while the players do not exist.
+    virtual void CreatePlayers_MPlayer() = 0;
+    virtual void DestroyPlayers_MPlayer() = 0;
+    virtual void InitGL_MPlayer() = 0;
+    virtual void ReleaseGL_MPlayer() = 0;
+    virtual void makeMesh_Mplayer() = 0;
+    virtual void destroyMesh_MPlayer() = 0;
+    // 1 when a channel was newly assigned.
+    virtual int setTextureHeader_MPlayer(CVyr3DScene* pRoot, CVyr3DR2_SceneCtrl_Entry* pCtrl) = 0;
+    virtual void removeTextureHeader_MPlayer(CVyr3DScene* pRoot) = 0;
+    virtual void ResumeLoad_MPlayer() = 0;
+    // 1 when some channel showing the root was served.
+    virtual int UpdateFrame_MPlayer(CVyr3DScene* pRoot) = 0;
+    virtual void GetInfo_MPlayer(CVyr3DScene* pRoot, MPLAYER_TEXTURE_INFO* pTable) = 0;
+    virtual void Play_MPlayer(CVyr3DScene* pRoot) = 0;
+    virtual void Restart_MPlayer(CVyr3DScene* pRoot) = 0;
+    virtual void SetMuteOthers_MPlayer(int bMute, CVyr3DScene* pRoot) = 0;
+
+protected:
+    ~CRenderMain_Interface() = default;
+};

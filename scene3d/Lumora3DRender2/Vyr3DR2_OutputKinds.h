@@ -1,0 +1,79 @@
+#pragma once
+// The three kinds of output the renderer's output places hold: preview
+// (a window), capture (a caller's buffer) and hardware (a board line).
+// Each derives from its public interface, then from the renderer's entry
+// base. Here they answer as outputs that show nothing and count as
+// inactive in the render loop.
+
+#include "scene3d/Lumora3DRender2/Vyr3DR2_OutputCtrl.h"
+#include "scene3d/Lumora3DRender2/Vyr3DR2_OutputCtrl_Entry.h"
+
+class Vyr3DR2_PreviewCtrl_Entry : public CVyr3DR2_PreviewCtrl, public CVyr3DR2_OutputCtrl_Entry {
+public:
+    explicit Vyr3DR2_PreviewCtrl_Entry(CRenderMain_Interface* pOwner);
+    ~Vyr3DR2_PreviewCtrl_Entry() override;
+
+    int Init() override;
+    int Release() override;
+    int EnableDraw(int bOn) override;
+    int IsDrawEnabled() override;
+    int AttachRender(CVyr3DR2_RenderCtrl* pRender, int nPlace) override;
+    int DetachRender(CVyr3DR2_RenderCtrl* pRender) override;
+    void SetShowFPS(int bOn) override;
+    float GetFPS() override;
+    void SetWindow(HWND hWnd) override;
+    void Start() override;
+    void SetSync(int bOn) override;
+    void EnableDrawGuide(int32_t nGuides) override;
+    void ChangeBGColor(float r, float g, float b, float a) override;
+    int SetBGTexture(uint8_t* pPixels, int nWidth, int nHeight, int nBits) override;
+    int SetFGTexture(uint8_t* pPixels, int nWidth, int nHeight, int nBits) override;
+    void SetBGSwitch(int bOn) override;
+    void SetFGSwitch(int bOn) override;
+    void SetCvk(int bOn) override;
+    void SetWaveformWindow(HWND hWnd) override;
+    void SetWaveformSwitch(int bOn) override;
+    void SetWaveformBG(uint8_t* pPixels, int nWidth, int nHeight) override;
+    void SetWaveformPattern(int nPattern) override;
+    void SetWaveformDrawStep(int nStep) override;
+    void SetWaveformBright(int nBright) override;
+    int SetSkipFrame(int n) override;
+};
+
+class Vyr3DR2_CaptureCtrl_Entry : public CVyr3DR2_CaptureCtrl, public CVyr3DR2_OutputCtrl_Entry {
+public:
+    explicit Vyr3DR2_CaptureCtrl_Entry(CRenderMain_Interface* pOwner);
+    ~Vyr3DR2_CaptureCtrl_Entry() override;
+
+    int Init() override;
+    int Release() override;
+    // A capture is drawn only on request: it ignores the switch.
+    int EnableDraw(int bOn) override;
+    int IsDrawEnabled() override;
+    int AttachRender(CVyr3DR2_RenderCtrl* pRender, int nPlace) override;
+    int DetachRender(CVyr3DR2_RenderCtrl* pRender) override;
+    void SetShowFPS(int bOn) override;
+    float GetFPS() override;
+    void Capture(uint8_t* pBuffer, int nWidth, int nHeight) override;
+};
+
+class Vyr3DR2_HWCtrl_Entry : public CVyr3DR2_HWCtrl, public CVyr3DR2_OutputCtrl_Entry {
+public:
+    explicit Vyr3DR2_HWCtrl_Entry(CRenderMain_Interface* pOwner);
+    ~Vyr3DR2_HWCtrl_Entry() override;
+
+    int Init() override;
+    int Release() override;
+    int EnableDraw(int bOn) override;
+    int IsDrawEnabled() override;
+    int AttachRender(CVyr3DR2_RenderCtrl* pRender, int nPlace) override;
+    int DetachRender(CVyr3DR2_RenderCtrl* pRender) override;
+    void SetShowFPS(int bOn) override;
+    float GetFPS() override;
+    void SetVyrFrameCtrl(CVyrFrameCtrl* pFrameCtrl) override;
+    void EnableInputSDI(int nInput, int bOn) override;
+    void SetCvk(int bOn) override;
+    void shvhdr_SetHdr(int bHlg, float fLevel, int bBt2020) override;
+    void shvhdr_SetCoefficient_ABC(float a, float b, float c) override;
+    void shvhdr_SetCoefficient_R(float r) override;
+};
