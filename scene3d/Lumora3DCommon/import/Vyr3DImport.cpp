@@ -60,7 +60,7 @@ CVyr3D_Import::~CVyr3D_Import()
     // Only this object's own loads are given back: a model another object
     // still uses stays in the pool.
     if (m_pPool)
-        for (const CString& strPath : m_poolUses) m_pPool->ReleaseUse(strPath.GetString());
+        for (const PoolUse& use : m_poolUses) m_pPool->ReleaseUse(use.strPath.GetString(), use.nToken);
     m_poolUses.clear();
 }
 
@@ -217,7 +217,7 @@ int CVyr3D_Import::MakeMesh(HDC hDC, int nMode, MakeMeshContext* pContext)
     int nResult = 1;
     if (!IsMeshMade()) {
         CVyr3DScene* pRoot = SceneRootOf(this);
-        m_pPool = pRoot ? static_cast<CColladaPool*>(pRoot->GetImportPool()) : nullptr;
+        if (pRoot) m_pPool = static_cast<CColladaPool*>(pRoot->GetImportPool());
         m_pModel = nullptr;
         CErrorRecoder* pErrors = GetErrorRecoder();
         auto load = [&](const CString& strPath) -> CImportData* {
@@ -227,8 +227,7 @@ int CVyr3D_Import::MakeMesh(HDC hDC, int nMode, MakeMeshContext* pContext)
                     pErrors->SetReadError(u"CVyr3D_Import::MakeMesh", strPath.GetString(), errno, this);
                 return nullptr;
             }
-            m_poolUses.push_back(strPath);
-            m_pPool->AddUse(strPath.GetString());
+            m_poolUses.push_back({strPath, m_pPool->AddUse(strPath.GetString())});
             return m_pPool->Find(strPath.GetString());
         };
         if (ModelFileExists(mFilePath)) {

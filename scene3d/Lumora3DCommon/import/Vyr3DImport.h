@@ -95,6 +95,9 @@ public:
     float mAdjustSize_HD[3] = {0.0f, 0.0f, 0.0f};
     int32_t mExtraValue = 0;
 
+    // The pool of the scene root above, bound when the path is set; MakeMesh
+    // takes the root's pool again when it finds one.
+    void SetPool(CColladaPool* pPool) { m_pPool = pPool; }
     CImportData* GetModel() const { return m_pModel; }
     const float* GetFitScale() const { return m_fitScale; }
     const float* GetBoxMin() const { return m_boxMin; }
@@ -126,7 +129,11 @@ private:
         void unlock() { sem.release(); }
     } m_textureLock;
     CColladaPool* m_pPool = nullptr;
-    std::vector<CString> m_poolUses;    // each path this object loaded into the pool
+    struct PoolUse {
+        CString strPath;
+        int nToken;
+    };
+    std::vector<PoolUse> m_poolUses;    // each path this object loaded into the pool
 };
 
 inline constexpr float kLm3dImportUnit = 0.07670621573925018f;
