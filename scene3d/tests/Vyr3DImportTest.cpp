@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "platform/CodePage.h"
+#include "platform/File.h"
+#include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
 #include "scene3d/Lumora3DCommon/import/ColladaPool.h"
@@ -19,6 +21,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
 #include "scene3d/tests/Lm3dModelFixtures.h"
+#include "scene3d/tests/Lm3dRecordBytes.h"
 #include "scene3d/tests/Lm3dTestSupport.h"
 
 using namespace lm3dtest;
@@ -69,6 +72,38 @@ const TextureSourceInfo* Hdr(int nKind, int nCount, int w, int h, int nBits)
     r = Frames(nKind, nCount, w, h, nBits);
     return &r;
 }
+
+std::string Saved(CEditorObject& object)
+{
+    CChunkCtrl stream;
+    stream.CreateMemory();
+    EXPECT_EQ(object.SaveRecord(&stream), 1);
+    return StreamBytes(stream);
+}
+
+int LoadInto(CEditorObject& object, const std::string& bytes, int nVersion = 8)
+{
+    CByteStream stream(bytes);
+    CString strType;
+    if (!object.ReadRecordType(stream.Get(), strType) || strType != u"Object_Plain_Import") return 0;
+    return object.LoadRecord(stream.Get(), nVersion);
+}
+
+// Where the object's own block starts in its saved record: its length
+// field, just before the model path.
+size_t BlockAt(const std::string& bytes, const std::u16string& path)
+{
+    const std::string needle(reinterpret_cast<const char*>(path.data()), path.size() * 2);
+    const size_t n = bytes.find(needle);
+    EXPECT_NE(n, std::string::npos);
+    return n - 4;
+}
+
+void PutI32(std::string& bytes, size_t nAt, int32_t v) { std::memcpy(&bytes[nAt], &v, 4); }
+
+// Offsets inside the block.
+constexpr size_t kAtSizeAdjust = 4 + 1040;
+constexpr size_t kAtCount = kAtSizeAdjust + 4 + 12 + 12 + 1040 + 16 + 4;
 
 } // namespace
 
@@ -256,4 +291,136 @@ TEST(Vyr3DImport, TextureBudgetAndMissingDataLimitThePreparation)
     p->SetTime(0.0f, 0);
     EXPECT_EQ(p->GetTextureId(0), states[0].names[0]);
     p->DestroyMesh();
+}
+
+TEST(Vyr3DImport, BlockKeepsSettingsAndTexturesThroughASaveAndLoad)
+{
+    CVyr3D_Import obj(4);
+    obj.mFilePath = u"/models/car.fbx";
+    obj.mSecondPath = u"/old/car.fbx";
+    obj.mSizeAdjust = 3;
+    obj.mAdjustPosition_HD[1] = -12.5f;
+    obj.mAdjustSize_HD[0] = 960.0f;
+    obj.mTransRevision = 0;
+    obj.mTransSort = 0;
+    obj.mMapEnvMode = 2;
+    obj.mExtraValue = 77;
+    // Two entries of three images each, every image its own colour.
+    std::vector<std::vector<uint8_t>> images;
+    for (int i = 0; i < 6; ++i) images.emplace_back(2 * 2 * 4, static_cast<uint8_t>(10 + i));
+    const void* first[3] = {images[0].data(), images[1].data(), images[2].data()};
+    const void* second[3] = {images[3].data(), images[4].data(), images[5].data()};
+    ASSERT_EQ(obj.SetTextureEntry(1, Hdr(kTexKindFramePointers, 3, 2, 2, 32), first, 0), 1);
+    ASSERT_EQ(obj.SetTextureEntry(2, Hdr(kTexKindFramePointers, 3, 2, 2, 32), second, 0), 1);
+    const char16_t szName[] = u"/tex/a.png";
+    ASSERT_EQ(obj.SetTextureEntry(5, Hdr(kTexKindFile, 1, 0, 0, 32), szName, 0), 1);
+    const std::string bytes = Saved(obj);
+
+    CVyr3D_Import back(0);
+    ASSERT_EQ(LoadInto(back, bytes), 1);
+    EXPECT_EQ(back.mFilePath, obj.mFilePath);
+    EXPECT_EQ(back.mSecondPath, obj.mSecondPath);
+    EXPECT_EQ(back.mSizeAdjust, 3);
+    EXPECT_EQ(back.mAdjustPosition_HD[1], -12.5f);
+    EXPECT_EQ(back.mAdjustSize_HD[0], 960.0f);
+    EXPECT_EQ(back.mAdjustSize_HD[1], 0.0f);
+    EXPECT_EQ(back.mTransRevision, 0);
+    EXPECT_EQ(back.mEnableImportLight, 1);
+    EXPECT_EQ(back.mTransSort, 0);
+    EXPECT_EQ(back.mMapEnvMode, 2);
+    EXPECT_EQ(back.mExtraValue, 77);
+    const auto& entries = back.GetTextureEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    for (int e = 0; e < 2; ++e) {
+        EXPECT_EQ(entries[e].nNumber, e + 1);
+        EXPECT_EQ(entries[e].nMode, 0);
+        const auto* const* pp = static_cast<const uint8_t* const*>(entries[e].pData);
+        ASSERT_NE(pp, nullptr);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(pp[i][15], 10 + e * 3 + i) << e << i;
+    }
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(entries[2].pData)), szName);
+    // What was read saves the same block again.
+    const auto block = [](const std::string& b) {
+        const size_t n = BlockAt(b, u"/models/car.fbx");
+        int32_t nLength = 0;
+        std::memcpy(&nLength, &b[n], 4);
+        return b.substr(n, static_cast<size_t>(nLength));
+    };
+    EXPECT_EQ(block(Saved(back)), block(bytes));
+}
+
+TEST(Vyr3DImport, ShortAndOversizedBlocksReadAsFarAsTheyHold)
+{
+    CVyr3D_Import obj(4);
+    const std::u16string path = u"/models/short.fbx";
+    obj.mFilePath = path.c_str();
+    obj.mSizeAdjust = 5;
+    const std::vector<uint8_t> pixels(16, 1);
+    ASSERT_EQ(obj.SetTextureEntry(1, Hdr(kTexKindFrames, 1, 2, 2, 32), pixels.data(), 0), 1);
+    const std::string bytes = Saved(obj);
+    const size_t nBlock = BlockAt(bytes, path);
+
+    struct Case {
+        const char* pszName;
+        size_t nAt;
+        int32_t nValue;
+        int nLoaded;
+        size_t nTextures;
+    } cases[] = {
+        // An older writer's block that ends after the size-adjust mode.
+        {"ends after mode", nBlock, static_cast<int32_t>(kAtSizeAdjust + 4), 1, 0},
+        // A count the block cannot hold: short, nothing allocated for it.
+        {"2^30 textures", nBlock + kAtCount, 1 << 30, 0, 0},
+        {"negative count", nBlock + kAtCount, -1, 0, 0},
+        // Data larger than what is left of the block.
+        {"huge image", nBlock + kAtCount + 4 + 4 + 8, 1 << 20, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::string patched = bytes;
+        PutI32(patched, c.nAt, c.nValue);
+        CVyr3D_Import back(0);
+        back.mTransSort = 0;    // not in the block: left alone
+        EXPECT_EQ(LoadInto(back, patched), c.nLoaded) << c.pszName;
+        EXPECT_EQ(back.GetTextureEntries().size(), c.nTextures) << c.pszName;
+        if (c.nLoaded) {
+            EXPECT_EQ(back.mFilePath, CString(path.c_str()));
+            EXPECT_EQ(back.mSizeAdjust, 5);
+            EXPECT_EQ(back.mTransSort, 0) << c.pszName;
+            for (int a = 0; a < 3; ++a) {
+                EXPECT_EQ(back.mAdjustPosition_HD[a], 0.0f);
+                EXPECT_EQ(back.mAdjustSize_HD[a], 1.0f);   // about one HD pixel
+            }
+        }
+    }
+}
+
+TEST(Vyr3DImport, SceneFileFolderGivesTheLocalPath)
+{
+    CTempFolder dir("import-local");
+    CVyr3D_Import obj(4);
+    obj.mFilePath = u"C:\\work\\models\\car.fbx";
+    const std::string bytes = Saved(obj);
+    const auto scene = dir.Path() / "scene.lm3";
+    WriteText(scene, bytes);
+    CChunkCtrl stream;
+    ASSERT_TRUE(stream.OpenFile(Wide(scene).c_str(), CFile::modeRead));
+    CVyr3D_Import back(0);
+    CString strType;
+    ASSERT_TRUE(back.ReadRecordType(&stream, strType));
+    ASSERT_EQ(back.LoadRecord(&stream, 8), 1);
+    const CString strLocal(Wide(dir.Path() / "car.fbx").c_str());
+    EXPECT_EQ(back.mLocalPath, strLocal);
+    EXPECT_EQ(back.mSecondPath, strLocal);      // it was empty
+}
+
+TEST(Vyr3DImport, DumpOfANewObject)
+{
+    CVyr3D_Import obj(1);
+    CString strOut;
+    obj.DumpOwnInfo(strOut, CString(u"  "));
+    const std::u16string text = strOut.str();
+    for (const char16_t* psz : {u"  mFilePath:\n  mSizeAdjust:1\n", u"  mAdjustPosition_HD x:0.000, y:0.000, z:0.000, \n",
+                                u"  mAdjustSize_HD     x:0.000, y:0.000, z:0.000, \n", u"  mTransRevision:TRUE, \n",
+                                u"  mEnableImportLight:TRUE, \n", u"  mTransSort:TRUE, \n", u"  mMapEnvMode:0, \n"})
+        EXPECT_NE(text.find(psz), std::u16string::npos) << kw::Utf16ToUtf8(psz);
 }

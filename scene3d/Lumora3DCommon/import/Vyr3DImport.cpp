@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "platform/CodePage.h"
+#include "platform/File.h"
+#include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
 #include "scene3d/Lumora3DCommon/GlErrorList.h"
 #include "scene3d/Lumora3DCommon/MShare.h"
@@ -20,6 +22,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/EditorObject.h"
 
 namespace {
 
@@ -45,6 +48,63 @@ bool HeldInMemory(int32_t nKind)
     return nKind == kTexKindFrames || nKind == kTexKindFramePointers || nKind == kTexKindCallerFrames;
 }
 
+void WriteAll(CChunkCtrl* pStream, const void* pData, uint64_t nBytes)
+{
+    const auto* p = static_cast<const uint8_t*>(pData);
+    while (nBytes) {
+        const UINT n = static_cast<UINT>(std::min<uint64_t>(nBytes, 1u << 30));
+        pStream->Write(p, n);
+        p += n;
+        nBytes -= n;
+    }
+}
+
+void WriteZeros(CChunkCtrl* pStream, uint64_t nBytes)
+{
+    static const uint8_t zero[4096] = {};
+    for (; nBytes; nBytes -= std::min<uint64_t>(nBytes, sizeof zero))
+        pStream->Write(zero, static_cast<UINT>(std::min<uint64_t>(nBytes, sizeof zero)));
+}
+
+void WritePath(CChunkCtrl* pStream, const CString& str)
+{
+    char16_t field[CVyr3D_Import::kPathUnits] = {};
+    const std::u16string& s = str.str();
+    std::copy_n(s.data(), std::min<size_t>(s.size(), CVyr3D_Import::kPathUnits - 1), field);
+    pStream->Write(field, sizeof field);
+}
+
+bool ReadPath(COwnDataBlock& block, CString& str)
+{
+    char16_t field[CVyr3D_Import::kPathUnits + 1] = {};
+    if (!block.Read(field, CVyr3D_Import::kPathUnits * 2)) return false;
+    str = field;
+    return true;
+}
+
+// Reads nBytes into a new block with four zero bytes behind, so that a
+// name in it always ends.
+uint8_t* ReadData(COwnDataBlock& block, uint64_t nBytes)
+{
+    if (nBytes > block.Left() || nBytes > UINT32_MAX - 4) return nullptr;
+    auto* p = static_cast<uint8_t*>(::operator new[](nBytes + 4, std::nothrow));
+    if (!p) return nullptr;
+    std::memset(p, 0, nBytes + 4);
+    if (!block.Read(p, static_cast<uint32_t>(nBytes))) {
+        ::operator delete[](p, std::nothrow);
+        return nullptr;
+    }
+    return p;
+}
+
+// The file name part of a path, after its last separator of either kind.
+CString FileNamePart(const CString& str)
+{
+    const std::u16string& s = str.str();
+    const size_t n = s.find_last_of(u"\\/");
+    return CString(n == std::u16string::npos ? s : s.substr(n + 1));
+}
+
 } // namespace
 
 CVyr3D_Import::CVyr3D_Import(int32_t nID) : CVyr3DDrawObject(nID)
@@ -55,8 +115,7 @@ CVyr3D_Import::CVyr3D_Import(int32_t nID) : CVyr3DDrawObject(nID)
 
 CVyr3D_Import::~CVyr3D_Import()
 {
-    for (TextureEntry& e : m_entries) FreeEntryData(e);
-    m_entries.clear();
+    FreeEntries();
     // Only this object's own loads are given back: a model another object
     // still uses stays in the pool.
     if (m_pPool)
@@ -77,6 +136,12 @@ void CVyr3D_Import::FreeEntryData(TextureEntry& e)
         }
     }
     e.pData = nullptr;
+}
+
+void CVyr3D_Import::FreeEntries()
+{
+    for (TextureEntry& e : m_entries) FreeEntryData(e);
+    m_entries.clear();
 }
 
 int CVyr3D_Import::SetTextureEntry(int32_t nNumber, const TextureSourceInfo* pInfo, const void* pData,
@@ -209,6 +274,18 @@ std::vector<FBX_TEXTURE_OVERRIDE> CVyr3D_Import::BuildOverrides()
     return overrides;
 }
 
+CImportData* CVyr3D_Import::LoadFromPool(const CString& strPath, bool bRecordError)
+{
+    if (!m_pPool) return nullptr;
+    if (!m_pPool->Load(strPath.GetString())) {
+        CErrorRecoder* pErrors = bRecordError ? GetErrorRecoder() : nullptr;
+        if (pErrors) pErrors->SetReadError(u"CVyr3D_Import::MakeMesh", strPath.GetString(), errno, this);
+        return nullptr;
+    }
+    m_poolUses.push_back({strPath, m_pPool->AddUse(strPath.GetString())});
+    return m_pPool->Find(strPath.GetString());
+}
+
 int CVyr3D_Import::MakeMesh(HDC hDC, int nMode, MakeMeshContext* pContext)
 {
     RecordGlError();
@@ -219,17 +296,7 @@ int CVyr3D_Import::MakeMesh(HDC hDC, int nMode, MakeMeshContext* pContext)
         CVyr3DScene* pRoot = SceneRootOf(this);
         if (pRoot) m_pPool = static_cast<CColladaPool*>(pRoot->GetImportPool());
         m_pModel = nullptr;
-        CErrorRecoder* pErrors = GetErrorRecoder();
-        auto load = [&](const CString& strPath) -> CImportData* {
-            if (!m_pPool) return nullptr;
-            if (!m_pPool->Load(strPath.GetString())) {
-                if (pErrors)
-                    pErrors->SetReadError(u"CVyr3D_Import::MakeMesh", strPath.GetString(), errno, this);
-                return nullptr;
-            }
-            m_poolUses.push_back({strPath, m_pPool->AddUse(strPath.GetString())});
-            return m_pPool->Find(strPath.GetString());
-        };
+        const auto load = [this](const CString& strPath) { return LoadFromPool(strPath, true); };
         if (ModelFileExists(mFilePath)) {
             m_pModel = load(mFilePath);
         } else {
@@ -466,4 +533,228 @@ void CVyr3D_Import::GetBounds(float* pMin3, float* pMax3, int bFlag, int bIsGrou
         }
     }
     CVyr3DDrawObject::GetBounds(pMin3, pMax3, bFlag, bIsGroup, bEnableCenter);
+}
+
+// ---- the scene file ----
+
+int CVyr3D_Import::WriteOwnData(CChunkCtrl* pStream)
+{
+    CVyr3DDrawObject::WriteOwnData(pStream);
+    const uint64_t nBlock = BeginOwnData(pStream);
+    WritePath(pStream, mFilePath);
+    pStream->Write(&mSizeAdjust, 4);
+    pStream->Write(mAdjustPosition_HD, 12);
+    pStream->Write(mAdjustSize_HD, 12);
+    WritePath(pStream, mSecondPath);
+    pStream->Write(&mTransRevision, 4);
+    pStream->Write(&mEnableImportLight, 4);
+    pStream->Write(&mTransSort, 4);
+    pStream->Write(&mMapEnvMode, 4);
+    const int32_t nRecordBytes = kRecordBytes;
+    pStream->Write(&nRecordBytes, 4);
+    std::lock_guard lock(m_textureLock);
+    const int32_t nCount = static_cast<int32_t>(m_entries.size());
+    pStream->Write(&nCount, 4);
+    for (const TextureEntry& e : m_entries) {
+        pStream->Write(&e.nNumber, 4);
+        TextureSourceInfo info = e.info;
+        const uint64_t nLength = TextureRecordLength(info);
+        // A header that promises data the entry does not hold is stored as
+        // holding none, so that the block stays readable.
+        if (nLength && !e.pData) SetTexNoData(info, 1);
+        pStream->Write(static_cast<const VYR3D_TEXTURE_HEADER*>(&info), kRecordBytes);
+        if (info.NoData() || !nLength) continue;
+        if (info.nDataKind == kTexKindFramePointers) {
+            const uint64_t nImage = info.FrameBytes();
+            const auto* const* ppImages = static_cast<const uint8_t* const*>(e.pData);
+            for (int32_t i = 0; i < info.nCount; ++i) {
+                if (ppImages[i]) WriteAll(pStream, ppImages[i], nImage);
+                else WriteZeros(pStream, nImage);
+            }
+        } else if (info.nDataKind == kTexKindCallerFrames) {
+            // Pointers into the caller's memory mean nothing in a file.
+            WriteZeros(pStream, nLength);
+        } else {
+            WriteAll(pStream, e.pData, nLength);
+        }
+    }
+    pStream->Write(&mExtraValue, 4);
+    EndOwnData(pStream, nBlock);
+    return 1;
+}
+
+bool CVyr3D_Import::ReadEntry(COwnDataBlock& block, int32_t nRecordBytes, TextureEntry& e)
+{
+    e = TextureEntry {};
+    e.nMode = 0;
+    if (block.Left() >= 4 && !block.Read(e.nNumber)) return false;
+    if (nRecordBytes >= 0 && static_cast<uint64_t>(nRecordBytes) <= block.Left()) {
+        const uint32_t nKeep = static_cast<uint32_t>(std::min<int32_t>(nRecordBytes, kRecordBytes));
+        if (!block.Read(static_cast<VYR3D_TEXTURE_HEADER*>(&e.info), nKeep) || !block.Skip(nRecordBytes - nKeep))
+            return false;
+    }
+    const uint64_t nLength = TextureRecordLength(e.info);
+    if (!nLength || e.info.NoData()) return true;
+    // Every size is checked against the block before anything is made.
+    if (nLength > block.Left()) return false;
+    switch (e.info.nDataKind) {
+    case kTexKindFramePointers: {
+        const int32_t nCount = e.info.nCount;
+        const uint64_t nImage = e.info.FrameBytes();
+        auto** ppImages = new (std::nothrow) uint8_t*[nCount > 0 ? nCount : 1]();
+        if (!ppImages) return false;
+        for (int32_t i = 0; i < nCount; ++i) {
+            ppImages[i] = ReadData(block, nImage);
+            if (!ppImages[i]) {
+                for (int32_t k = 0; k < i; ++k) ::operator delete[](ppImages[k], std::nothrow);
+                delete[] ppImages;
+                return false;
+            }
+        }
+        e.pData = ppImages;
+        return true;
+    }
+    case kTexKindCallerFrames:
+        // The stored list names memory of the process that wrote it.
+        return block.Skip(nLength);
+    case kTexKindFileList: {
+        auto* p = ReadData(block, nLength);
+        if (!p) return false;
+        // Each name ends inside its field.
+        auto* pNames = reinterpret_cast<char16_t*>(p);
+        for (uint64_t n = 1; n * kTexNameUnits * 2 <= nLength; ++n) pNames[n * kTexNameUnits - 1] = 0;
+        e.pData = p;
+        return true;
+    }
+    case kTexKindFrames:
+    case kTexKindFile:
+    case kTexKindPattern:
+        e.pData = ReadData(block, nLength);
+        return e.pData != nullptr;
+    default:
+        return true;
+    }
+}
+
+int CVyr3D_Import::ReadOwnData(CChunkCtrl* pStream, uint64_t& nRemaining, int nVersion)
+{
+    if (CVyr3DScene* pRoot = SceneRootOf(this)) m_pPool = static_cast<CColladaPool*>(pRoot->GetImportPool());
+    if (!CVyr3DDrawObject::ReadOwnData(pStream, nRemaining, nVersion)) return 0;
+    for (int a = 0; a < 3; ++a) {
+        mAdjustPosition_HD[a] = 0.0f;
+        mAdjustSize_HD[a] = 1.0f;
+    }
+    std::lock_guard lock(m_textureLock);
+    FreeEntries();
+    bool bOk = true;
+    if (nVersion >= 4 && nRemaining >= 4) {
+        COwnDataBlock block(pStream, nRemaining, nVersion);
+        bOk = !block.Failed();
+        const auto path = [&](CString& str) {
+            if (bOk && block.Left() >= kPathUnits * 2) bOk = ReadPath(block, str);
+        };
+        const auto value = [&](auto& v) {
+            if (bOk && block.Left() >= sizeof v) bOk = block.Read(v);
+        };
+        path(mFilePath);
+        value(mSizeAdjust);
+        value(mAdjustPosition_HD);
+        value(mAdjustSize_HD);
+        path(mSecondPath);
+        value(mTransRevision);
+        value(mEnableImportLight);
+        value(mTransSort);
+        value(mMapEnvMode);
+        int32_t nRecordBytes = kRecordBytes;
+        if (bOk && block.Left() >= 4) block.Read(nRecordBytes);
+        int32_t nCount = 0;
+        value(nCount);
+        if (bOk && nCount != 0) {
+            // Every stored entry holds its number and record: a count the
+            // block cannot hold is a short block, found before allocating.
+            const uint64_t nEntryBytes = 4 + static_cast<uint64_t>(std::max(nRecordBytes, 0));
+            if (nCount < 0 || static_cast<uint64_t>(nCount) * nEntryBytes > block.Left()) bOk = false;
+        }
+        if (bOk && nCount > 0) {
+            try {
+                m_entries.resize(static_cast<size_t>(nCount));
+            } catch (const std::bad_alloc&) {
+                bOk = false;
+            }
+            for (size_t i = 0; bOk && i < m_entries.size(); ++i) {
+                bOk = ReadEntry(block, nRecordBytes, m_entries[i]);
+                if (!bOk) m_entries.resize(i);
+            }
+        }
+        if (bOk) {
+            mExtraValue = 0;
+            value(mExtraValue);
+        }
+        block.Finish(nRemaining);
+    }
+    if (pStream && pStream->m_pFile) {
+        const std::u16string strScene = pStream->m_pFile->GetFilePath().str();
+        const size_t n = strScene.find_last_of(u"\\/");
+        if (n != std::u16string::npos && !mFilePath.IsEmpty()) {
+            mLocalPath = CString(strScene.substr(0, n + 1)) + FileNamePart(mFilePath);
+            if (mSecondPath.IsEmpty()) mSecondPath = mLocalPath;
+        }
+    }
+    return bOk ? 1 : 0;
+}
+
+void CVyr3D_Import::RebuildFileList()
+{
+    CVyr3DDrawObject::RebuildFileList();
+    AddFile(mFilePath.GetString());
+    char16_t szName[kTexNameUnits];
+    {
+        std::lock_guard lock(m_textureLock);
+        for (const TextureEntry& e : m_entries) {
+            if (!e.pData) continue;
+            switch (e.info.nDataKind) {
+            case kTexKindFile:
+            case kTexKindFileList:
+                for (int32_t n = 0; n < std::max(e.info.nCount, 1) && e.info.GetFileName(e.pData, n, szName); ++n) {
+                    AddFile(szName);
+                    if (e.info.nDataKind == kTexKindFile) break;
+                }
+                break;
+            case kTexKindPattern:
+                // The count comes from the file: at most as many names as a
+                // series can have.
+                for (int32_t n = 0; n < std::min(e.info.nCount, 65536); ++n)
+                    if (FormatNumberedName(static_cast<const char16_t*>(e.pData), n, szName)) AddFile(szName);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    CImportData* pModel = m_pModel;
+    if (!pModel) {
+        if (ModelFileExists(mFilePath)) pModel = LoadFromPool(mFilePath, false);
+        if (!pModel) pModel = LoadFromPool(mSecondPath, false);
+        if (!pModel) pModel = LoadFromPool(mLocalPath, false);
+    }
+    if (!pModel) return;
+    for (int n = 0; n < 65536; ++n) {
+        szName[0] = 0;
+        if (!pModel->GetTextureFileName(n, szName)) break;
+        AddFile(szName);
+    }
+}
+
+void CVyr3D_Import::DumpOwnInfo(CString& strOut, const CString& strIndent)
+{
+    CVyr3DDrawObject::DumpOwnInfo(strOut, strIndent);
+    const char16_t* i = strIndent.GetString();
+    const auto flag = [](int b) { return b ? u"TRUE" : u"FALSE"; };
+    strOut.AppendFormat(u"%smFilePath:%s\n%smSizeAdjust:%d\n", i, mFilePath.GetString(), i, mSizeAdjust);
+    strOut.AppendFormat(u"%smAdjustPosition_HD x:%.3f, y:%.3f, z:%.3f, \n", i, mAdjustPosition_HD[0],
+                        mAdjustPosition_HD[1], mAdjustPosition_HD[2]);
+    strOut.AppendFormat(u"%smAdjustSize_HD     x:%.3f, y:%.3f, z:%.3f, \n", i, mAdjustSize_HD[0], mAdjustSize_HD[1],
+                        mAdjustSize_HD[2]);
+    strOut.AppendFormat(u"%smTransRevision:%s, \n%smEnableImportLight:%s, \n%smTransSort:%s, \n%smMapEnvMode:%d, \n",
+                        i, flag(mTransRevision), i, flag(mEnableImportLight), i, flag(mTransSort), i, mMapEnvMode);
 }

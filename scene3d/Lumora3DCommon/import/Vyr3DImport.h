@@ -16,6 +16,8 @@
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureSource.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DDrawObject.h"
 
+class COwnDataBlock;
+
 class CColladaPool;
 class CImportData;
 struct FBX_TEXTURE_OVERRIDE;
@@ -52,6 +54,14 @@ public:
 
     explicit CVyr3D_Import(int32_t nID = 0);
     ~CVyr3D_Import() override;
+
+    // The own-data block after the base block: paths, fit, flags, the
+    // texture table and the extra value.
+    int WriteOwnData(CChunkCtrl* pStream) override;
+    int ReadOwnData(CChunkCtrl* pStream, uint64_t& nRemaining, int nVersion) override;
+    // The model file, the texture entries' files and the model's textures.
+    void RebuildFileList() override;
+    void DumpOwnInfo(CString& strOut, const CString& strIndent) override;
 
     int MakeMesh(HDC hDC, int nMode, MakeMeshContext* pContext) override;
     int DestroyMesh() override;
@@ -95,6 +105,8 @@ public:
     float mAdjustSize_HD[3] = {0.0f, 0.0f, 0.0f};
     int32_t mExtraValue = 0;
 
+    enum { kPathUnits = 520, kRecordBytes = 188 };
+
     // The pool of the scene root above, bound when the path is set; MakeMesh
     // takes the root's pool again when it finds one.
     void SetPool(CColladaPool* pPool) { m_pPool = pPool; }
@@ -107,6 +119,11 @@ public:
 
 private:
     void FreeEntryData(TextureEntry& e);
+    void FreeEntries();
+    CImportData* LoadFromPool(const CString& strPath, bool bRecordError);
+    // One stored texture entry into e; false on a short read (e holds
+    // nothing then).
+    bool ReadEntry(COwnDataBlock& block, int32_t nRecordBytes, TextureEntry& e);
     int PrepareTextures(int64_t nBudget);
     std::vector<FBX_TEXTURE_OVERRIDE> BuildOverrides();
     float ModeScale() const;
