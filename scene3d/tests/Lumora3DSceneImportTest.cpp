@@ -163,3 +163,35 @@ TEST(Lumora3DSceneImport, RootKeptPastItsSceneObjectGivesItsModelsBack)
     // The pool lives on in the root's share until its objects are gone.
     delete pRoot;
 }
+
+TEST(Lumora3DSceneImport, SavedSceneLoadsAndCapturesTheModelWhereModeTwoPutsIt)
+{
+    CTempFolder dir("scene-import-capture");
+    // 100 by 200 centimetres: as HD pixels (mode 2), from the picture's
+    // centre 100 to the right and 200 up.
+    const std::string fbx = FbxText({}, 1, 2, 1, 100.0);
+    ASSERT_FALSE(fbx.empty());
+    WriteText(dir.Path() / "quad.fbx", fbx);
+    const std::u16string scenePath = Wide(dir.Path() / "scene.lm3");
+    {
+        CLumora3DScene scene(1);
+        ASSERT_EQ(scene.MakeNewScene(), 1);
+        const int nImport = scene.AddObject(scene.GetLayer(0), u"Object_Plain_Import", u"quad");
+        ASSERT_EQ(scene.SetFilePath_ImportObject(nImport, Wide(dir.Path() / "quad.fbx").c_str()), 1);
+        ASSERT_EQ(scene.SetSizeAdjust_ImportObject(nImport, static_cast<VYR3D_ImportSizeAdjust>(2)), 1);
+        ASSERT_EQ(scene.Save3DScene(scenePath.c_str()), 1);
+    }
+    CKwGLTestContext gl(16, 16);
+    ASSERT_TRUE(gl.IsValid());
+    CLumora3DScene scene(1);
+    ASSERT_EQ(scene.Load3DScene(scenePath.c_str()), 1);
+    const int w = 192, h = 108;     // a tenth of HD
+    std::vector<uint8_t> bgra(static_cast<size_t>(w) * h * 4, 0xCD);
+    ASSERT_EQ(scene.DoCapture(bgra.data(), nullptr, w, h, 0, 0, -1, 0, 0), 1);
+    const auto alpha = [&](int x, int y) { return bgra[(static_cast<size_t>(y) * w + x) * 4 + 3]; };
+    EXPECT_GT(alpha(w / 2 + 5, h / 2 - 10), 0);     // inside the quad
+    EXPECT_EQ(alpha(w / 2 - 5, h / 2 - 10), 0);     // left of it
+    EXPECT_EQ(alpha(w / 2 + 5, h / 2 + 5), 0);      // below it
+    EXPECT_EQ(alpha(w / 2 + 15, h / 2 - 10), 0);    // right of it
+    if (::testing::Test::HasFailure()) CKwGLTestContext::SavePng("import-capture.png", bgra, w, h);
+}

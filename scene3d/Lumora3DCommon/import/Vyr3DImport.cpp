@@ -316,6 +316,9 @@ int CVyr3D_Import::MakeMesh(HDC hDC, int nMode, MakeMeshContext* pContext)
                 m_boxMax[a] = -kInf;
             }
             m_pModel->GetBoundingBox(m_boxMin, m_boxMax, 1);
+            // A model without geometry has an empty box: a point at the origin.
+            for (int a = 0; a < 3; ++a)
+                if (!(m_boxMin[a] <= m_boxMax[a])) m_boxMin[a] = m_boxMax[a] = 0.0f;
             float extent[3];
             for (int a = 0; a < 3; ++a) {
                 if (mSizeAdjust == kImportFit || mSizeAdjust == kImportFitCentred)
@@ -493,6 +496,8 @@ bool CVyr3D_Import::Drawable()
 int CVyr3D_Import::Draw(int nPass, DrawContext* pContext)
 {
     if (!m_pModel || !Drawable()) return 0;
+    // The highlight pass: an imported model shows no highlight of its own.
+    if (pContext && (pContext->nPassFlags & 3) == 3) return 1;
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadMatrixf(m_worldMatrix);
@@ -519,6 +524,68 @@ int CVyr3D_Import::Draw(int nPass, DrawContext* pContext)
     m_pModel->Draw(nPass, &param);
     glPopMatrix();
     return 1;
+}
+
+void CVyr3D_Import::CaptureModelView(ArTrackingTable* pTable)
+{
+    glPushMatrix();
+    glTranslatef(m_offset[0], m_offset[1], m_offset[2]);
+    ApplyTransform(1, 1, 1);
+    glGetFloatv(GL_MODELVIEW_MATRIX, m_worldMatrix);
+    for (CVyr3DObject* pChild : m_children) pChild->CaptureModelView(pTable);
+    glPopMatrix();
+}
+
+void CVyr3D_Import::DrawForSelection()
+{
+    for (CVyr3DObject* pChild : m_children) pChild->DrawForSelection();
+    if (!m_pModel) return;
+    glLoadName(static_cast<GLuint>(GetID()));
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadMatrixf(m_worldMatrix);
+    FitTransform();
+    glLoadIdentity();
+    glScalef(m_scale[0], m_scale[1], m_scale[2]);
+    const FBX_DRAW_PARAM param {mSizeAdjust, 0, 0, 0, 0, 0, nullptr};
+    m_pModel->DrawPick(&param);
+    glPopMatrix();
+}
+
+void CVyr3D_Import::PlaceHandle(float fSize)
+{
+    glDisable(GL_TEXTURE_2D);
+    if (m_p3DParent) glMultMatrixf(m_p3DParent->GetWorldMatrixPtr());
+    glTranslatef(m_offset[0], m_offset[1], m_offset[2]);
+    ApplyTransform(1, 0, 0);
+    const float u = kLm3dImportUnit;
+    glTranslatef((m_boxMin[0] + m_boxMax[0]) / 2 * u, (m_boxMin[1] + m_boxMax[1]) / 2 * u,
+                 (m_boxMin[2] + m_boxMax[2]) / 2 * u);
+    glScalef(u * m_scale[0] * fSize, u * m_scale[1] * fSize, u * m_scale[2] * fSize);
+}
+
+void CVyr3D_Import::DrawMoveHandle(int nState, float fSize)
+{
+    glPushMatrix();
+    PlaceHandle(fSize);
+    DrawMoveHandleShape(nState);
+    glPopMatrix();
+}
+
+void CVyr3D_Import::DrawRotateHandle(int nState, float fSize)
+{
+    glPushMatrix();
+    PlaceHandle(fSize);
+    DrawRotateHandleShape(nState);
+    glPopMatrix();
+}
+
+void CVyr3D_Import::DrawScaleHandle(int nState, float fSize)
+{
+    glPushMatrix();
+    PlaceHandle(fSize);
+    DrawScaleHandleShape(nState);
+    glPopMatrix();
 }
 
 void CVyr3D_Import::GetBounds(float* pMin3, float* pMax3, int bFlag, int bIsGroup, int bEnableCenter)

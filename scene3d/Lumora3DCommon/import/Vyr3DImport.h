@@ -72,6 +72,13 @@ public:
     int SetTakeFrame(int32_t nKey, int32_t nFrame) override;
     int IsMediaFinished(int bRecurse) override;
     int IsLooping(int bRecurse) override;
+    // The object's matrix with the model's position offset.
+    void CaptureModelView(ArTrackingTable* pTable) override;
+    void DrawForSelection() override;
+    // Handles stand at the model's box centre, scaled to the scene.
+    void DrawMoveHandle(int nState, float fSize) override;
+    void DrawRotateHandle(int nState, float fSize) override;
+    void DrawScaleHandle(int nState, float fSize) override;
 
     int Draw(int nPass, DrawContext* pContext) override;
     // Replacement textures come through SetTextureEntry; the mesh-only
@@ -130,6 +137,9 @@ private:
     void FitTransform();
     void SetTextureCounters(float t);
     bool Drawable();
+    // The parent's matrix, the offset, the position and the box centre,
+    // scaled by the handle size.
+    void PlaceHandle(float fSize);
 
     float m_boxMin[3] = {0.0f, 0.0f, 0.0f};
     float m_boxMax[3] = {0.0f, 0.0f, 0.0f};
