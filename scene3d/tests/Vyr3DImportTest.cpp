@@ -424,3 +424,29 @@ TEST(Vyr3DImport, DumpOfANewObject)
                                 u"  mEnableImportLight:TRUE, \n", u"  mTransSort:TRUE, \n", u"  mMapEnvMode:0, \n"})
         EXPECT_NE(text.find(psz), std::u16string::npos) << kw::Utf16ToUtf8(psz);
 }
+
+TEST(Vyr3DImport, NumberedSeriesStartsAtItsFirstFileAndStreams)
+{
+    CKwGLTestContext gl(16, 16);
+    ASSERT_TRUE(gl.IsValid());
+    CTempFolder dir("import-series");
+    WriteText(dir.Path() / "m.dae", ColladaText({}));
+    WriteTga(dir.Path() / "f003.tga", 4, 4, 255, 255);
+    WriteTga(dir.Path() / "f004.tga", 4, 4, 255, 255);
+    CImportScene s;
+    CVyr3D_Import* p = s.Add(1);
+    p->mFilePath = Wide(dir.Path() / "m.dae").c_str();
+    const std::u16string pattern = Wide(dir.Path() / "f%03d.tga");
+    TextureSourceInfo info = Frames(kTexKindPattern, 2, 0, 0, 32);
+    info.nLoopCount = 1;
+    ASSERT_EQ(p->SetTextureEntry(0, &info, pattern.c_str(), 0), 1);
+    ASSERT_EQ(p->MakeMesh(nullptr, 0, nullptr), 1);
+    ASSERT_EQ(p->GetTextureStates().size(), 1u);
+    EXPECT_EQ(p->GetTextureStates()[0].nFirstNumber, 3);
+    ASSERT_NE(p->GetTextureStates()[0].pStream, nullptr);
+    EXPECT_NE(p->GetTextureId(0), 0u);
+    EXPECT_EQ(s.owner.recorder.GetCount(), 0);
+    p->RebuildFileList();
+    EXPECT_EQ(p->GetFileCount(), 3);   // the model and the pattern for 0 and 1
+    p->DestroyMesh();
+}

@@ -19,6 +19,7 @@
 #include "scene3d/Lumora3DCommon/MShare.h"
 #include "scene3d/Lumora3DCommon/import/ColladaPool.h"
 #include "scene3d/Lumora3DCommon/import/FBXData.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/StreamServices.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
@@ -208,7 +209,8 @@ int CVyr3D_Import::SetTextureEntry(int32_t nNumber, const TextureSourceInfo* pIn
 int CVyr3D_Import::PrepareTextures(int64_t nBudget)
 {
     int nResult = 1;
-    m_states.assign(m_entries.size(), TextureState {});
+    m_states.clear();
+    m_states.resize(m_entries.size());
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const TextureEntry& e = m_entries[i];
         TextureState& s = m_states[i];
@@ -261,7 +263,43 @@ int CVyr3D_Import::PrepareTextures(int64_t nBudget)
             glEnd();
         }
     }
+    // Streams for the kinds that have them, started and run once.
+    for (size_t i = 0; i < m_states.size(); ++i) {
+        TextureState& s = m_states[i];
+        const int32_t nKind = m_entries[i].info.nDataKind;
+        if (!s.bPrepared || nKind == kTexKindFile || nKind < 0 || nKind > kTexKindCallerFrames) continue;
+        s.pStream = std::make_unique<CStreamingTextureBuffer>();
+        s.time = TextureChannelTime {};
+        s.time.nLoopOverride = s.nLoop;
+        s.time.nFirstNumber = s.nFirstNumber;
+        StreamRequest request = RequestFor(i);
+        // A file series is sized by its first file: its one texture is
+        // made at that size, on this thread's context.
+        if (StartStreamSetTexture_Helper(&request, 0) && (nKind == kTexKindPattern || nKind == kTexKindFileList))
+            s.pStream->CreateTexture();
+        RunStreamSetTexture_Helper(&request, 1);
+    }
     return nResult;
+}
+
+StreamRequest CVyr3D_Import::RequestFor(size_t nEntry)
+{
+    TextureState& s = m_states[nEntry];
+    s.time.nTime = s.nFrame;
+    return StreamRequest {nullptr, s.pStream.get(), &m_entries[nEntry].info, m_entries[nEntry].pData, &s.time,
+                          &m_textureLock, 0, 0, 1.0f, 0, GetErrorRecoder(), this};
+}
+
+int CVyr3D_Import::StreamTextures(int bFar)
+{
+    if (!m_pModel) return 1;
+    int nResult = 1;
+    for (size_t i = 0; i < m_states.size() && i < m_entries.size(); ++i) {
+        if (m_entries[i].info.nCount <= 0 || !m_states[i].pStream) continue;
+        StreamRequest request = RequestFor(i);
+        nResult = RunStreamSetTexture_Helper(&request, bFar);
+    }
+    return nResult & m_pModel->RunStreamSetTexture();
 }
 
 std::vector<FBX_TEXTURE_OVERRIDE> CVyr3D_Import::BuildOverrides()
@@ -358,9 +396,11 @@ int CVyr3D_Import::DestroyMesh()
         if (m_pModel) nModel = m_pModel->DestroyMesh();
         glBindTexture(GL_TEXTURE_2D, 0);
         std::lock_guard lock(m_textureLock);
-        for (TextureState& s : m_states)
+        for (TextureState& s : m_states) {
             for (unsigned int& n : s.names)
                 if (n) glDeleteTextures(1, &n);
+            if (s.pStream) s.pStream->Reset();
+        }
         m_states.clear();
     }
     RecordGlError();
@@ -377,8 +417,19 @@ unsigned int CVyr3D_Import::GetTextureId(int nIndex)
         return 0;
     const TextureEntry& e = m_entries[nIndex];
     TextureState& s = m_states[nIndex];
-    if (!HeldInMemory(e.info.nDataKind) || s.names.empty()) return 0;
     const int f = e.info.SelectFrame(s.nFrame, s.nLoop, 0, 1.0f, 0);
+    if ((e.info.nDataKind == kTexKindPattern || e.info.nDataKind == kTexKindFileList) && s.pStream) {
+        for (int nTry = 0; nTry < 2; ++nTry) {
+            if (CStreamingTextureBuffer::BindFrame(s.pStream.get(), &m_textureLock, f, s.nFrame, 0)) {
+                GLint nBound = 0;
+                glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
+                return static_cast<unsigned int>(nBound);
+            }
+            if (nTry == 0) StreamTextures(0);
+        }
+        return 0;
+    }
+    if (!HeldInMemory(e.info.nDataKind) || s.names.empty()) return 0;
     if (!e.info.SingleTexture()) return f >= 0 && static_cast<size_t>(f) < s.names.size() ? s.names[f] : 0;
     glBindTexture(GL_TEXTURE_2D, s.names[0]);
     const GLint nFilter = e.info.nNearest ? GL_NEAREST : GL_LINEAR;

@@ -9,10 +9,12 @@
 // object's destruction gives its uses of the pool back.
 
 #include <cstdint>
-#include <semaphore>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/CString.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/StreamingTextureBuffer.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureSource.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DDrawObject.h"
 
@@ -50,6 +52,8 @@ public:
         int32_t nFirstNumber = 0;
         int32_t nLastFilled = -1;
         bool bPrepared = false;
+        std::unique_ptr<CStreamingTextureBuffer> pStream;
+        TextureChannelTime time;
     };
 
     explicit CVyr3D_Import(int32_t nID = 0);
@@ -72,6 +76,9 @@ public:
     int SetTakeFrame(int32_t nKey, int32_t nFrame) override;
     int IsMediaFinished(int bRecurse) override;
     int IsLooping(int bRecurse) override;
+    // Runs every texture stream once (the far window with a non-zero
+    // argument), then the model's.
+    int StreamTextures(int bFar) override;
     // The object's matrix with the model's position offset.
     void CaptureModelView(ArTrackingTable* pTable) override;
     void DrawForSelection() override;
@@ -149,12 +156,10 @@ private:
     CImportData* m_pModel = nullptr;
     std::vector<TextureEntry> m_entries;
     std::vector<TextureState> m_states;
-    // Guards the texture table and states against streaming threads.
-    struct CTextureLock {
-        std::binary_semaphore sem {1};
-        void lock() { sem.acquire(); }
-        void unlock() { sem.release(); }
-    } m_textureLock;
+    // Guards the texture table and states against streaming threads; the
+    // stream services take it themselves.
+    std::mutex m_textureLock;
+    StreamRequest RequestFor(size_t nEntry);
     CColladaPool* m_pPool = nullptr;
     struct PoolUse {
         CString strPath;
