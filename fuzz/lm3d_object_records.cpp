@@ -23,6 +23,7 @@
 
 #include "platform/MemFile.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
+#include "scene3d/Lumora3DCommon/LibraryHooks.h"
 #include "scene3d/Lumora3DCommon/Vyr3DSound.h"
 #include "scene3d/Lumora3DCommon/import/Vyr3DImport.h"
 #include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
@@ -215,8 +216,12 @@ int TestPart(const uint8_t* pData, size_t cb, int nVersion)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {
     // Roots get their sound object, as in the library; "Object_Plain_Sound"
-    // records load as one.
-    static const bool s_bSound = [] { Lm3dRegisterSoundObject(); return true; }();
+    // and "Object_Plain_Import" records load as their objects.
+    static const bool s_bSound = [] {
+        Lm3dRegisterSoundObject();
+        Lm3dRegisterImportObject();
+        return true;
+    }();
     (void)s_bSound;
     if (cb < 1) return 0;
     const int nVersion = 1 + pData[0] % 8;

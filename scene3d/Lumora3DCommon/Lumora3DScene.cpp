@@ -49,6 +49,7 @@ CLumora3DScene::CLumora3DScene(unsigned int nSceneVersion)
 {
     // Every root made here gets its sound object and its own WAV player.
     Lm3dRegisterSoundObject();
+    Lm3dRegisterImportObject();
     const CString strFolder = Lumora3DModuleFolder() + u"/LM3DLOG/Common";
     CString strPrefix;
     strPrefix.Format(u"Dbg%03d-", s_nMadeObjects.fetch_add(1));

@@ -14,6 +14,7 @@
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
+#include "scene3d/Lumora3DCommon/LibraryHooks.h"
 #include "scene3d/Lumora3DCommon/import/ColladaPool.h"
 #include "scene3d/Lumora3DCommon/import/FBXData.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
@@ -43,6 +44,7 @@ struct CImportScene {
     CVyr3DLayer* pLayer = nullptr;
     CImportScene()
     {
+        Lm3dRegisterImportObject();
         scene.SetImportPool(&pool);
         pLayer = scene.GetLayer(0, 1, 1);
     }
@@ -109,6 +111,7 @@ constexpr size_t kAtCount = kAtSizeAdjust + 4 + 12 + 12 + 1040 + 16 + 4;
 
 TEST(Vyr3DImport, FactoryMakesTheObjectWithItsCreationValues)
 {
+    Lm3dRegisterImportObject();
     std::unique_ptr<CVyr3DObject> p(CreateObjectByType(u"Object_Plain_Import", 7));
     auto* pImport = dynamic_cast<CVyr3D_Import*>(p.get());
     ASSERT_NE(pImport, nullptr);
