@@ -204,6 +204,23 @@ TEST(Vyr3DImport, ModelIsFittedByModeAndSize)
     }
 }
 
+TEST(Vyr3DImport, LengthIsTheLongerOfTheObjectAndTheModelAnimation)
+{
+    CKwGLTestContext gl(16, 16);
+    ASSERT_TRUE(gl.IsValid());
+    CTempFolder dir("import-length");
+    CColladaQuad q;
+    q.bAnimated = true;     // two seconds
+    WriteText(dir.Path() / "moving.dae", ColladaText(q));
+    CImportScene s;
+    CVyr3D_Import* p = s.Add(1);
+    const int32_t nOwn = p->GetLength();
+    p->mFilePath = Wide(dir.Path() / "moving.dae").c_str();
+    ASSERT_EQ(p->MakeMesh(nullptr, 0, nullptr), 1);
+    EXPECT_EQ(p->GetLength(), std::max(nOwn, 120));
+    p->DestroyMesh();
+}
+
 TEST(Vyr3DImport, PathsFallBackAndEachFailedLoadIsRecorded)
 {
     CKwGLTestContext gl(16, 16);

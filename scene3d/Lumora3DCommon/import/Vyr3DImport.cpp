@@ -506,10 +506,14 @@ int CVyr3D_Import::IsLooping(int bRecurse)
     return 0;
 }
 
-int32_t CVyr3D_Import::GetLength()
+int32_t CVyr3D_Import::GetLastKeyTime(int bRecurse, int nIgnored, int bToGlobal)
 {
-    int32_t n = GetLastKeyTime(0, 0, 0);
-    if (m_pModel) n = std::max(n, static_cast<int32_t>(m_pModel->GetFrameLength() * 60.0f));
+    int32_t n = CVyr3DDrawObject::GetLastKeyTime(bRecurse, nIgnored, bToGlobal);
+    if (m_pModel) {
+        // The model's length is already in frames of 1/60 s.
+        const double fFrames = static_cast<double>(m_pModel->GetFrameLength());
+        if (fFrames > n) n = fFrames < INT32_MAX ? static_cast<int32_t>(fFrames) : INT32_MAX;
+    }
     return n;
 }
 

@@ -103,8 +103,9 @@ public:
 
     // 1, or 0 when memory runs out. Takes effect at the next MakeMesh.
     int SetTextureEntry(int32_t nNumber, const TextureSourceInfo* pInfo, const void* pData, int32_t nMode);
-    // Frames: the larger of the object's own and the model's.
-    int32_t GetLength();
+    // Frames: the larger of the object's own and the model's animation.
+    int32_t GetLastKeyTime(int bRecurse, int nIgnored, int bToGlobal) override;
+    int32_t GetLength() { return GetLastKeyTime(0, 0, 0); }
 
     // Settings, written by the scene interface.
     int mSizeAdjust = 1;
