@@ -192,7 +192,10 @@ int CVyr3D_Import::SetTextureEntry(int32_t nNumber, const TextureSourceInfo* pIn
             auto* p = static_cast<uint8_t*>(::operator new[](nBytes + 4, std::nothrow));
             if (!p) return 0;
             std::memset(p, 0, nBytes + 4);
-            std::memcpy(p, pData, nBytes);
+            // A name's byte size counts two units past its terminator that
+            // the caller's string does not hold: only the name is copied.
+            const bool bName = nKind == kTexKindFile || nKind == kTexKindPattern;
+            std::memcpy(p, pData, bName && nBytes >= 2 ? nBytes - 2 : nBytes);
             pKept = p;
         }
     }
