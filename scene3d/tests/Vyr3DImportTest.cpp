@@ -470,3 +470,36 @@ TEST(Vyr3DImport, NumberedSeriesStartsAtItsFirstFileAndStreams)
     EXPECT_EQ(p->GetFileCount(), 3);   // the model and the pattern for 0 and 1
     p->DestroyMesh();
 }
+
+TEST(Vyr3DImport, TextureCountersFollowTheObjectsTime)
+{
+    CKwGLTestContext gl(16, 16);
+    ASSERT_TRUE(gl.IsValid());
+    CTempFolder dir("import-frames");
+    WriteText(dir.Path() / "m.dae", ColladaText({}));
+    const struct {
+        int nFrameMode;
+        int32_t nMovieAfterThree;   // a movie counter steps by whole frames of two while the mode is 0
+    } cases[] = {{0, 2}, {1, 3}};
+    for (const auto& c : cases) {
+        CImportScene s;
+        s.scene.SetFrameMode(c.nFrameMode);
+        CVyr3D_Import* p = s.Add(1);
+        p->mFilePath = Wide(dir.Path() / "m.dae").c_str();
+        const std::vector<uint8_t> pixels(2 * 2 * 4 * 2, 0x80);
+        ASSERT_EQ(p->SetTextureEntry(0, Hdr(kTexKindFrames, 2, 2, 2, 32), pixels.data(), 0), 1);
+        ASSERT_EQ(p->SetTextureEntry(1, Hdr(kTexKindFile, 1, 0, 0, 32), u"/clips/a.avi", 0), 1);
+        ASSERT_EQ(p->MakeMesh(nullptr, 0, nullptr), 1);
+        p->SetPlayState(1, 0);
+        p->AdvanceFrames(0, 3, 0, 1);
+        EXPECT_EQ(p->GetTextureStates()[0].nFrame, 3) << c.nFrameMode;
+        EXPECT_EQ(p->GetTextureStates()[1].nFrame, c.nMovieAfterThree) << c.nFrameMode;
+        p->SetTime(7.9f, 0);
+        EXPECT_EQ(p->GetTextureStates()[0].nFrame, 7);
+        p->SetTakeFrame(0, 5);
+        EXPECT_EQ(p->GetTextureStates()[1].nFrame, 5);
+        // A movie replacement shows nothing: the object has no movie control.
+        EXPECT_EQ(p->GetTextureId(1), 0u);
+        p->DestroyMesh();
+    }
+}
