@@ -56,6 +56,7 @@
 #include "outside/gvcodec/gvcodec.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
+#include "scene3d/Lumora3DCommon/import/Vyr3DImport.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/CollectObject.h"
 #include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
 #include "scene3d/Lumora3DCommon/scenegraph/group/Vyr3DMojiLinePlus.h"
@@ -786,6 +787,31 @@ void SceneFileSeeds()
         Put("lm3d_scene", "one_mesh_v8", SceneImage(scene));
     }
     {
+        // An imported model with two replacement textures: three images
+        // in one entry, a numbered file series in the other.
+        CLumora3DScene scene(1);
+        scene.MakeNewScene();
+        const int nImport = scene.AddObject(scene.GetLayer(0), u"Object_Plain_Import", u"model");
+        scene.SetFilePath_ImportObject(nImport, u"D:\\Models\\car.fbx");
+        scene.SetSizeAdjust_ImportObject(nImport, static_cast<VYR3D_ImportSizeAdjust>(3));
+        scene.SetManualAdjust_ImportObject(nImport, 1, 2, 3, 960, 0, 0);
+        VYR3D_TEXTURE_HEADER images {};
+        images.nBits = 32;
+        images.nCount = 3;
+        images.nWidth = images.nHeight = 2;
+        images.nDataKind = 3;
+        const std::vector<uint8_t> a(16, 0x40), b(16, 0x80), c(16, 0xC0);
+        const void* list[3] = {a.data(), b.data(), c.data()};
+        scene.SetTexture_ImportObject(nImport, 0, &images, list, MemReleaseMode_Copy);
+        VYR3D_TEXTURE_HEADER series {};
+        series.nBits = 32;
+        series.nCount = 2;
+        series.nDataKind = 2;
+        char16_t szPattern[] = u"D:\\Tex\\f%03d.tga";
+        scene.SetTexture_ImportObject(nImport, 1, &series, szPattern, MemReleaseMode_Copy);
+        Put("lm3d_scene", "import_v8", SceneImage(scene));
+    }
+    {
         CLumora3DScene scene(1);
         scene.MakeNewScene();
         const int nLayer = scene.GetLayer(5);
@@ -903,6 +929,26 @@ void ObjectRecordSeeds()
     effect.SetTexture(&still, pixels, MemReleaseMode_Copy);
     const std::vector<uint8_t> effectBytes = SavedRecord(effect);
     Put("lm3d_object_records", "effect2d_v8", effectBytes, 7);
+
+    // An imported model with a copied picture and a file-name texture.
+    CVyr3D_Import model(9);
+    model.mFilePath = u"D:\\Models\\car.fbx";
+    model.mSecondPath = u"car.fbx";
+    model.mSizeAdjust = 5;
+    model.mExtraValue = 3;
+    TextureSourceInfo picture {};
+    picture.nBits = 24;
+    picture.nCount = 1;
+    picture.nWidth = picture.nHeight = 2;
+    const std::vector<uint8_t> modelPixels(12, 0x55);
+    model.SetTextureEntry(0, &picture, modelPixels.data(), 0);
+    TextureSourceInfo file {};
+    file.nCount = 1;
+    file.nDataKind = 1;
+    model.SetTextureEntry(2, &file, u"D:\\Tex\\wood.png", 0);
+    const std::vector<uint8_t> modelBytes = SavedRecord(model);
+    Put("lm3d_object_records", "import_v8", modelBytes, 7);
+    Put("lm3d_object_records", "import_as_v3", modelBytes, 2);
     Put("lm3d_object_records", "effect2d_as_v6", effectBytes, 5);
 
     // A colour group with a colour key, and a text line with surface parts

@@ -14,7 +14,8 @@
 // parts' clocks. A scene root (which no factory row makes) is loaded as
 // the scene interface loads it; it and its layers are asked their table,
 // cues and clock, and step past their cues. A sound object lays out its
-// takes, answers its length and paths and dumps its takes.
+// takes, answers its length and paths and dumps its takes. An imported-
+// model object names its files, its loops and ends, and dumps its settings.
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +23,9 @@
 
 #include "platform/MemFile.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
+#include "scene3d/Lumora3DCommon/LibraryHooks.h"
 #include "scene3d/Lumora3DCommon/Vyr3DSound.h"
+#include "scene3d/Lumora3DCommon/import/Vyr3DImport.h"
 #include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
 #include "scene3d/Lumora3DCommon/scenegraph/group/Vyr3DMojiLinePlus.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.h"
@@ -116,6 +119,14 @@ void Walk(CVyr3DObject& object)
         for (int t : {-1, 0, 98, 99}) pSound->GetSoundPath(t, szPath, 16);
         pSound->DumpOwnInfo(text, CString(u" "));
     }
+    if (auto* pImport = dynamic_cast<CVyr3D_Import*>(&object)) {
+        // Outside a scene root there is no pool: the file list loads nothing.
+        pImport->RebuildFileList();
+        pImport->GetFileCount();
+        pImport->IsLooping(1);
+        pImport->IsMediaFinished(1);
+        pImport->DumpOwnInfo(text, CString(u" "));
+    }
     if (auto* pLayer = dynamic_cast<CVyr3DLayer*>(&object)) {
         float centre[2];
         pLayer->GetPersCenter(centre);
@@ -205,8 +216,12 @@ int TestPart(const uint8_t* pData, size_t cb, int nVersion)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {
     // Roots get their sound object, as in the library; "Object_Plain_Sound"
-    // records load as one.
-    static const bool s_bSound = [] { Lm3dRegisterSoundObject(); return true; }();
+    // and "Object_Plain_Import" records load as their objects.
+    static const bool s_bSound = [] {
+        Lm3dRegisterSoundObject();
+        Lm3dRegisterImportObject();
+        return true;
+    }();
     (void)s_bSound;
     if (cb < 1) return 0;
     const int nVersion = 1 + pData[0] % 8;

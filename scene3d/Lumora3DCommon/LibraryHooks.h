@@ -19,6 +19,9 @@ using Lm3dModelPoolReleaser = void (*)(void* pPool);
 void Lm3dSetModelPoolHooks(Lm3dModelPoolMaker pfnMake, Lm3dModelPoolReleaser pfnRelease);
 Lm3dModelPoolMaker Lm3dGetModelPoolMaker();
 Lm3dModelPoolReleaser Lm3dGetModelPoolReleaser();
+// Registers the imported-model object with the object factory; every
+// scene object calls it, as it registers the sound object.
+void Lm3dRegisterImportObject();
 
 // Tests: the creates not yet matched by a release.
 int Lm3dWindowUsersForTest();

@@ -183,7 +183,7 @@ const Lm3dOperation kLm3dOperations[kLm3dOperationCount] = {
     {175, "SetDrawLayerMaskFlag", nullptr, Lm3dAnswer::Value, 0.0, Lm3dFamily::ObjectsLayers},
     {176, "SetRenderingLayerMode", u"SetRenderingLayerMode() ID:%d", Lm3dAnswer::Value, 0.0, Lm3dFamily::ObjectsLayers},
     {177, "LoadCollada", nullptr, Lm3dAnswer::Value, 0.0, Lm3dFamily::SoundImport},
-    {178, "ReleaseImportModel", nullptr, Lm3dAnswer::Value, 0.0, Lm3dFamily::SoundImport},
+    {178, "ReleaseImportModel", nullptr, Lm3dAnswer::Value, 1.0, Lm3dFamily::SoundImport},  // no model of that path
     {179, "SetImportPoolMode", nullptr, Lm3dAnswer::None, 0.0, Lm3dFamily::SoundImport},
     {180, "DeleteImportCache", nullptr, Lm3dAnswer::None, 0.0, Lm3dFamily::SoundImport},
     {181, "GetColladaTextureCount", nullptr, Lm3dAnswer::Value, 0.0, Lm3dFamily::SoundImport},

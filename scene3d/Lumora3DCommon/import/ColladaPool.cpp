@@ -59,9 +59,59 @@ int CColladaPool::Load(const char16_t* pszPath)
             m_ppSlots[i] = new CFBXData(m_pErrorOwner);
             m_ppSlots[i]->SetCacheModeRef(&m_nCacheMode);
         }
+        m_anUses[i] = 0;
+        ++m_anLoads[i];
         return m_ppSlots[i]->Load(strPath.GetString());
     }
     return 0;
+}
+
+int CColladaPool::SlotOfPath(const char16_t* pszPath) const
+{
+    const CString strPath(pszPath ? pszPath : u"");
+    for (int i = 0; i < kSlots; ++i)
+        if (IsLoaded(m_ppSlots[i]) && m_ppSlots[i]->GetPath() == strPath) return i;
+    return -1;
+}
+
+int CColladaPool::AddUse(const char16_t* pszPath)
+{
+    const int i = SlotOfPath(pszPath);
+    if (i < 0) return -1;
+    ++m_anUses[i];
+    return m_anLoads[i];
+}
+
+void CColladaPool::ReleaseUse(const char16_t* pszPath, int nToken)
+{
+    const int i = SlotOfPath(pszPath);
+    if (i < 0 || m_anUses[i] <= 0 || m_anLoads[i] != nToken) return;
+    if (--m_anUses[i] == 0) m_ppSlots[i]->Release();
+}
+
+int CColladaPool::GetUseCount(const char16_t* pszPath) const
+{
+    const int i = SlotOfPath(pszPath);
+    return i >= 0 ? m_anUses[i] : 0;
+}
+
+int CColladaPool::ReleasePath(const char16_t* pszPath)
+{
+    const int i = SlotOfPath(pszPath);
+    if (i < 0) return 1;
+    m_anUses[i] = 0;
+    ++m_anLoads[i];
+    return m_ppSlots[i]->Release();
+}
+
+void CColladaPool::ReleaseAll()
+{
+    for (int i = 0; i < kSlots; ++i) {
+        if (!IsLoaded(m_ppSlots[i])) continue;
+        m_anUses[i] = 0;
+        ++m_anLoads[i];
+        m_ppSlots[i]->Release();
+    }
 }
 
 CImportData* CColladaPool::SlotForTest(int nSlot) const

@@ -28,12 +28,30 @@ public:
     // string, or now), else 0.
     int Load(const char16_t* pszPath);
 
+    // Uses of a loaded model by its path as given: each object's load
+    // adds one, its destruction gives it back, and the model is released
+    // when its last use goes. A use names the load it counted (the token
+    // AddUse gives), so a use from before a release gives nothing back of
+    // a later load.
+    int AddUse(const char16_t* pszPath);
+    void ReleaseUse(const char16_t* pszPath, int nToken);
+    int GetUseCount(const char16_t* pszPath) const;
+    // Releases now, whoever uses it, the first model loaded by exactly this
+    // path: its Release result, 1 when none matches. Its slot stays for
+    // later loads.
+    int ReleasePath(const char16_t* pszPath);
+    void ReleaseAll();
+
     // Written by the scene interface's SetImportPoolMode.
     int& CacheMode() { return m_nCacheMode; }
     CImportData* SlotForTest(int nSlot) const;
 
 private:
+    int SlotOfPath(const char16_t* pszPath) const;
+
     std::unique_ptr<CImportData*[]> m_ppSlots;
+    int m_anUses[kSlots] = {};
+    int m_anLoads[kSlots] = {};         // counts every load and release of a slot
     int m_nCacheMode = 1;
     CGetErrorRecoder* m_pErrorOwner;
 };

@@ -9,6 +9,8 @@ target_sources(Lumora3DCommon PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FBXNode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FBXNodeAnimation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ColladaPool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Vyr3DImport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Lumora3DSceneImport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportLibraryHooks.cpp
 )
 target_link_libraries(Lumora3DCommon PRIVATE assimp::assimp)

@@ -1,8 +1,13 @@
 // The model pool's place in every scene object: made by its constructor
-// with the object's recorder face, released and deleted by its destructor.
+// with the object's recorder face, released and deleted by its destructor;
+// and the imported-model object's maker, registered by every scene object.
 
 #include "scene3d/Lumora3DCommon/LibraryHooks.h"
 #include "scene3d/Lumora3DCommon/import/ColladaPool.h"
+#include "scene3d/Lumora3DCommon/import/Vyr3DImport.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/ObjectFactory.h"
+
+#include <new>
 
 namespace {
 
@@ -10,6 +15,10 @@ void* MakePool(CGetErrorRecoder* pErrorOwner) { return new CColladaPool(pErrorOw
 
 void ReleasePool(void* pPool) { delete static_cast<CColladaPool*>(pPool); }
 
+CVyr3DObject* MakeImportObject(int32_t nID) { return new (std::nothrow) CVyr3D_Import(nID); }
+
 const bool g_bHooked = (Lm3dSetModelPoolHooks(&MakePool, &ReleasePool), true);
 
 } // namespace
+
+void Lm3dRegisterImportObject() { SetExternalObjectMaker(u"Object_Plain_Import", &MakeImportObject); }

@@ -80,6 +80,11 @@ CVyr3DScene::~CVyr3DScene()
         if (const Lm3dSceneAudioReleaser pfnRelease = s_pfnAudioRelease.load()) pfnRelease(m_pOwnAudio);
     m_pOwnAudio = nullptr;
     m_pAudioInUse = nullptr;
+    // The children go while the owner's share (their recorder, atlas and
+    // model pool) is still held: a root kept past its scene object may
+    // hold the last reference.
+    while (!m_children.empty()) CVyr3DObject::DeleteChildAt(0);
+    m_pSound = nullptr;
 }
 
 CErrorRecoder* CVyr3DScene::GetErrorRecoder() { return m_pErrorOwner ? m_pErrorOwner->GetErrorRecoder() : nullptr; }
