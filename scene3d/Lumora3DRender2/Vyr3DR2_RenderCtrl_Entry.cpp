@@ -1,26 +1,105 @@
 #include "scene3d/Lumora3DRender2/Vyr3DR2_RenderCtrl_Entry.h"
 
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/Lumora3DRender2/Render2Transitions.h"
+#include "scene3d/Lumora3DRender2/RenderMain_Interface.h"
+#include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl_Entry.h"
+#include "scene3d/Lumora3DRender2/kit/EffectPluginBinding.h"
+#include "scene3d/Lumora3DRender2/kit/RenderGL.h"
+
+float Ren2SceneChangeProgress(int nCountdown, int nFrames)
+{
+    if (nCountdown < 0) return 0;
+    if (nCountdown >= nFrames) return nFrames <= 0 && nCountdown == 0 ? 1.0f : 0.0f;
+    return std::clamp(1.0f - float(nCountdown) / float(nFrames), 0.0f, 1.0f);
+}
+
 CVyr3DR2_RenderCtrl_Entry::CVyr3DR2_RenderCtrl_Entry(CRenderMain_Interface* pOwner, EFFECT_PLUGIN_BINDING* pBinding,
                                                      int nWidth, int nHeight, float fLeft, float fBottom,
                                                      float fRight, float fTop)
-    : m_pOwner(pOwner), m_pBinding(pBinding), m_nViewportWidth(nWidth), m_nViewportHeight(nHeight),
-      m_fRect {fLeft, fBottom, fRight, fTop}
+    : m_pOwner(pOwner), m_nViewportWidth(nWidth), m_nViewportHeight(nHeight),
+      m_fRect {fLeft, fBottom, fRight, fTop}, m_pBinding(pBinding)
 {
 }
 
-CVyr3DR2_RenderCtrl_Entry::~CVyr3DR2_RenderCtrl_Entry() = default;
+CVyr3DR2_RenderCtrl_Entry::~CVyr3DR2_RenderCtrl_Entry()
+{
+    for (R2_SCENE_CHANGE& c : m_change) delete[] std::exchange(c.pMatrices, nullptr);
+}
 
-void CVyr3DR2_RenderCtrl_Entry::DrawFrame() {}
-unsigned int CVyr3DR2_RenderCtrl_Entry::GetBackTexture() { return 0; }
-void CVyr3DR2_RenderCtrl_Entry::FlipFrameTexture() {}
-bool CVyr3DR2_RenderCtrl_Entry::IsShowing() { return false; }
-void CVyr3DR2_RenderCtrl_Entry::RunTextureRequest() {}
+// ---- sources ----
 
-int CVyr3DR2_RenderCtrl_Entry::Init() { return 1; }
-int CVyr3DR2_RenderCtrl_Entry::Release() { return 1; }
-int CVyr3DR2_RenderCtrl_Entry::AttachScene(CVyr3DR2_SceneCtrl*, int) { return 0; }
-int CVyr3DR2_RenderCtrl_Entry::DetachScene(CVyr3DR2_SceneCtrl*) { return 0; }
-void CVyr3DR2_RenderCtrl_Entry::SwapPriority() {}
+int CVyr3DR2_RenderCtrl_Entry::SourceIndex(CVyr3DR2_SceneCtrl* pScene)
+{
+    if (!pScene) return -1;
+    m_lock.Lock();
+    int n = -1;
+    for (int i = 0; i < 2 && n < 0; ++i)
+        if (m_pSources[i] && static_cast<CVyr3DR2_SceneCtrl*>(m_pSources[i]) == pScene) n = i;
+    m_lock.Unlock();
+    return n;
+}
+
+CVyr3DR2_SceneCtrl* CVyr3DR2_RenderCtrl_Entry::GetSource(int n)
+{
+    if (n != 0 && n != 1) return nullptr;
+    m_lock.Lock();
+    CVyr3DR2_SceneCtrl* p = m_pSources[n];
+    m_lock.Unlock();
+    return p;
+}
+
+int CVyr3DR2_RenderCtrl_Entry::AttachScene(CVyr3DR2_SceneCtrl* pScene, int nPlace)
+{
+    if (nPlace != 0 && nPlace != 1) return 0;
+    // Only the renderer's own scene controls can be drawn; anything else
+    // empties the place.
+    auto* pEntry = dynamic_cast<CVyr3DR2_SceneCtrl_Entry*>(pScene);
+    m_pOwner->SyncRenderLock_inner();
+    m_change[nPlace].nCountdown = -1;
+    m_lock.Lock();
+    m_pSources[nPlace] = pEntry;
+    m_lock.Unlock();
+    m_pOwner->SyncRenderUnlock_inner();
+    m_pOwner->WakeRender();
+    return 1;
+}
+
+int CVyr3DR2_RenderCtrl_Entry::DetachScene(CVyr3DR2_SceneCtrl* pScene)
+{
+    int nFound = -1;
+    m_pOwner->SyncRenderLock_inner();
+    m_lock.Lock();
+    for (int i = 0; i < 2 && nFound < 0; ++i)
+        if (pScene && m_pSources[i] && static_cast<CVyr3DR2_SceneCtrl*>(m_pSources[i]) == pScene) {
+            m_pSources[i] = nullptr;
+            m_change[i].nCountdown = -1;
+            nFound = i;
+        }
+    m_lock.Unlock();
+    m_pOwner->SyncRenderUnlock_inner();
+    if (nFound >= 0) return 1;
+    m_pOwner->WakeRender();
+    return 0;
+}
+
+void CVyr3DR2_RenderCtrl_Entry::SwapPriority()
+{
+    // The changes belong to the places, not to the scenes: they stay.
+    m_pOwner->SyncRenderLock_inner();
+    m_lock.Lock();
+    std::swap(m_pSources[0], m_pSources[1]);
+    m_lock.Unlock();
+    m_pOwner->SyncRenderUnlock_inner();
+}
 
 void CVyr3DR2_RenderCtrl_Entry::SetViewport(int32_t nWidth, int32_t nHeight)
 {
@@ -37,14 +116,274 @@ int CVyr3DR2_RenderCtrl_Entry::DsipSwitch(int bOn)
 }
 
 void CVyr3DR2_RenderCtrl_Entry::WaitRendering(int, uint32_t) {}
-void CVyr3DR2_RenderCtrl_Entry::SetSceneChangeFrame(CVyr3DR2_SceneCtrl*, int) {}
-void CVyr3DR2_RenderCtrl_Entry::SetSceneChangeEffect_Type(CVyr3DR2_SceneCtrl*, int32_t) {}
-void CVyr3DR2_RenderCtrl_Entry::SetSceneChangeEffect_Direction(CVyr3DR2_SceneCtrl*, int32_t) {}
-void CVyr3DR2_RenderCtrl_Entry::SetSceneChangePlugin(CVyr3DR2_SceneCtrl*, const char16_t*, const char16_t*) {}
-void CVyr3DR2_RenderCtrl_Entry::SetSceneChangeDelay(CVyr3DR2_SceneCtrl*, int) {}
-void CVyr3DR2_RenderCtrl_Entry::SetSceneChangeSoftWipeWidth(CVyr3DR2_SceneCtrl*, float) {}
-void CVyr3DR2_RenderCtrl_Entry::Set3DDVEMatriArray(CVyr3DR2_SceneCtrl*, float*, int) {}
-int CVyr3DR2_RenderCtrl_Entry::StartSceneChange(CVyr3DR2_SceneCtrl*) { return 0; }
-void CVyr3DR2_RenderCtrl_Entry::ResetSceneChange(CVyr3DR2_SceneCtrl*) {}
-// No scene is a source of this control.
-int CVyr3DR2_RenderCtrl_Entry::CheckEndSceneChange(CVyr3DR2_SceneCtrl*) { return 1; }
+
+// ---- the scene change, by the place that holds the scene ----
+
+void CVyr3DR2_RenderCtrl_Entry::SetSceneChangeFrame(CVyr3DR2_SceneCtrl* pScene, int nFrames)
+{
+    if (const int n = SourceIndex(pScene); n >= 0) m_change[n].nFrames = nFrames;
+}
+
+void CVyr3DR2_RenderCtrl_Entry::SetSceneChangeEffect_Type(CVyr3DR2_SceneCtrl* pScene, int32_t nType)
+{
+    if (const int n = SourceIndex(pScene); n >= 0) m_change[n].nType = nType;
+}
+
+void CVyr3DR2_RenderCtrl_Entry::SetSceneChangeEffect_Direction(CVyr3DR2_SceneCtrl* pScene, int32_t nDirection)
+{
+    if (const int n = SourceIndex(pScene); n >= 0) m_change[n].nDirection = nDirection;
+}
+
+namespace {
+
+constexpr size_t kPluginNameUnits = 128;
+
+bool SameText(const char16_t* pszA, const char16_t* pszB)
+{
+    if (!pszA || !pszB) return false;
+    while (*pszA && *pszA == *pszB) ++pszA, ++pszB;
+    return *pszA == *pszB;
+}
+
+} // namespace
+
+void CVyr3DR2_RenderCtrl_Entry::SetSceneChangePlugin(CVyr3DR2_SceneCtrl* pScene, const char16_t* pszEffect,
+                                                     const char16_t* pszType)
+{
+    const int nSource = SourceIndex(pScene);
+    if (nSource < 0 || !pszEffect || !*pszEffect || !m_pBinding) return;
+    const EFFECT_PLUGIN_BINDING& b = *m_pBinding;
+    int nFoundEffect = -1, nFoundType = -1;
+    const int nEffects = b.count ? b.count() : 0;
+    for (int n = 0; n < nEffects && nFoundType < 0; ++n) {
+        // The plug-in writes at most the buffer's units; the last one stays
+        // a terminator whatever it wrote.
+        char16_t szName[kPluginNameUnits + 1] = {};
+        if (!b.name) break;
+        b.name(szName, kPluginNameUnits, n);
+        if (!SameText(szName, pszEffect)) continue;
+        const int nTypes = b.typeCount ? b.typeCount(n) : 0;
+        for (int e = 0; e < nTypes && b.typeName; ++e) {
+            char16_t szType[kPluginNameUnits + 1] = {};
+            b.typeName(szType, kPluginNameUnits, n, e);
+            if (SameText(szType, pszType)) {
+                nFoundEffect = n;
+                nFoundType = e;
+                break;
+            }
+        }
+    }
+    if (nFoundType < 0) return;
+    m_pOwner->SyncRenderLock_inner();
+    m_change[nSource].nPluginEffect = nFoundEffect;
+    m_change[nSource].nPluginType = nFoundType;
+    m_change[nSource].nPluginPass = 0;
+    m_pOwner->SyncRenderUnlock_inner();
+}
+
+void CVyr3DR2_RenderCtrl_Entry::SetSceneChangeDelay(CVyr3DR2_SceneCtrl* pScene, int nFrames)
+{
+    if (const int n = SourceIndex(pScene); n >= 0) m_change[n].nDelay = nFrames;
+}
+
+void CVyr3DR2_RenderCtrl_Entry::SetSceneChangeSoftWipeWidth(CVyr3DR2_SceneCtrl* pScene, float fWidth)
+{
+    if (const int n = SourceIndex(pScene); n >= 0) m_change[n].fSoftWipeWidth = fWidth;
+}
+
+void CVyr3DR2_RenderCtrl_Entry::Set3DDVEMatriArray(CVyr3DR2_SceneCtrl* pScene, float* pMatrices, int nCount)
+{
+    const int n = SourceIndex(pScene);
+    if (n < 0) return;
+    // The copy is made first and put in place under the inner lock, which
+    // the render loop holds for a whole frame: a frame drawing the old
+    // matrices ends before they are freed.
+    float* pNew = nullptr;
+    if (nCount > 0 && pMatrices) {
+        pNew = new (std::nothrow) float[size_t(nCount) * 16];
+        if (pNew) std::memcpy(pNew, pMatrices, sizeof(float) * 16 * size_t(nCount));
+    }
+    m_pOwner->SyncRenderLock_inner();
+    float* pOld = std::exchange(m_change[n].pMatrices, pNew);
+    m_change[n].nMatrixCount = pNew ? nCount : (nCount > 0 ? 0 : nCount);
+    m_pOwner->SyncRenderUnlock_inner();
+    delete[] pOld;
+}
+
+int CVyr3DR2_RenderCtrl_Entry::StartSceneChange(CVyr3DR2_SceneCtrl* pScene)
+{
+    const int n = SourceIndex(pScene);
+    if (n < 0) return 0;
+    const int nCountdown = m_change[n].nFrames + m_change[n].nDelay;
+    m_change[n].nCountdown = nCountdown;
+    return nCountdown;
+}
+
+void CVyr3DR2_RenderCtrl_Entry::ResetSceneChange(CVyr3DR2_SceneCtrl* pScene)
+{
+    if (const int n = SourceIndex(pScene); n >= 0) m_change[n].nCountdown = -1;
+}
+
+int CVyr3DR2_RenderCtrl_Entry::CheckEndSceneChange(CVyr3DR2_SceneCtrl* pScene)
+{
+    const int n = SourceIndex(pScene);
+    return n < 0 || m_change[n].nCountdown < 1 ? 1 : 0;
+}
+
+// ---- textures, made on the make thread ----
+
+int CVyr3DR2_RenderCtrl_Entry::Init()
+{
+    m_evRequestDone.ResetEvent();
+    m_nRequest = kRequestCreate;
+    m_pOwner->Reqest_MakeMesh();
+    m_evRequestDone.Wait(INFINITE);
+    return 1;
+}
+
+int CVyr3DR2_RenderCtrl_Entry::Release()
+{
+    m_evRequestDone.ResetEvent();
+    m_nRequest = kRequestDelete;
+    m_pOwner->Reqest_MakeMesh();
+    m_evRequestDone.Wait(INFINITE);
+    return 1;
+}
+
+namespace {
+
+void MakePictureTexture(unsigned int& nTexture, int nWidth, int nHeight)
+{
+    glGenTextures(1, &nTexture);
+    glBindTexture(GL_TEXTURE_2D, nTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    TexImage2DFitRGBA(nWidth, nHeight, GL_BGRA, nullptr);
+}
+
+void DeleteTextures(unsigned int* pNames, int nCount)
+{
+    for (int i = 0; i < nCount; ++i)
+        if (pNames[i]) {
+            glDeleteTextures(1, &pNames[i]);
+            pNames[i] = 0;
+        }
+}
+
+} // namespace
+
+void CVyr3DR2_RenderCtrl_Entry::ServeRequest(int nCode)
+{
+    if (nCode == kRequestCreate) {
+        const int w = m_pOwner->GetWidth(), h = m_pOwner->GetHeight();
+        if (!m_nFrameTex[0] && !m_nFrameTex[1])
+            for (unsigned int& n : m_nFrameTex) MakePictureTexture(n, w, h);
+        if (!m_nWorkTex[0] && !m_nWorkTex[1])
+            for (unsigned int& n : m_nWorkTex) MakePictureTexture(n, w, h);
+        if (!m_nBurstTex[0] && !m_nBurstTex[1]) {
+            glGenTextures(2, m_nBurstTex);
+            MakeBurstTexture(m_nBurstTex);
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+    } else {
+        DeleteTextures(m_nFrameTex, 2);
+        DeleteTextures(m_nWorkTex, 2);
+        DeleteTextures(m_nBurstTex, 2);
+    }
+}
+
+void CVyr3DR2_RenderCtrl_Entry::RunTextureRequest()
+{
+    const int nCode = m_nRequest.load();
+    if (nCode != kRequestCreate && nCode != kRequestDelete) return;
+    ServeRequest(nCode);
+    glFinish();
+    m_nRequest = kRequestNone;
+    m_evRequestDone.SetEvent();
+}
+
+// ---- drawing, render thread ----
+
+unsigned int CVyr3DR2_RenderCtrl_Entry::GetBackTexture() { return m_nFrameTex[m_nCurrent ^ 1]; }
+void CVyr3DR2_RenderCtrl_Entry::FlipFrameTexture() { m_nCurrent ^= 1; }
+
+bool CVyr3DR2_RenderCtrl_Entry::IsShowing()
+{
+    m_lock.Lock();
+    bool b = false;
+    for (auto* p : m_pSources)
+        if (p && p->IsShowing()) b = true;
+    m_lock.Unlock();
+    return b;
+}
+
+void CVyr3DR2_RenderCtrl_Entry::DrawPlain(unsigned int nTexture)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, nTexture);
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+    // Framebuffer row 0 (y = -1) takes the texture's last row.
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, 1);
+    glEnd();
+}
+
+void CVyr3DR2_RenderCtrl_Entry::DrawWithChange(unsigned int nTexture, int nSource, float fProgress)
+{
+    const R2_SCENE_CHANGE& c = m_change[nSource];
+    R2_TRANSITION t;
+    t.nType = c.nType;
+    t.nDirection = c.nDirection;
+    t.fProgress = std::clamp(fProgress, 0.0f, 1.0f);
+    t.nTexture = nTexture;
+    std::copy(m_fRect, m_fRect + 4, t.fRect);
+    t.pMatrices = c.pMatrices;
+    t.nMatrixCount = c.nMatrixCount;
+    Ren2DrawTransition(t);
+}
+
+void CVyr3DR2_RenderCtrl_Entry::DrawFrame()
+{
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    m_lock.Lock();
+    const bool bDisp = m_bDisp != 0;
+    for (int n = 1; n >= 0; --n) {
+        CVyr3DR2_SceneCtrl_Entry* p = m_pSources[n];
+        if (!p) continue;
+        const unsigned int nTexture = p->GetFrameTexture();
+        if (!nTexture) continue;
+        R2_SCENE_CHANGE& c = m_change[n];
+        const int nCountdown = c.nCountdown;
+        if (nCountdown >= 0) {
+            if (bDisp) DrawWithChange(nTexture, n, Ren2SceneChangeProgress(nCountdown, c.nFrames));
+            // A caller may have armed it again meanwhile: only the value
+            // read here is counted down.
+            if (nCountdown > 0) {
+                int nExpected = nCountdown;
+                c.nCountdown.compare_exchange_strong(nExpected, nCountdown - 1);
+            }
+        } else if (bDisp) {
+            DrawPlain(nTexture);
+        }
+    }
+    m_lock.Unlock();
+}

@@ -1,0 +1,222 @@
+#include "scene3d/Lumora3DRender2/Render2Transitions.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// One pixel in world units: tan(22.5 deg) x 200 / 1080.
+constexpr float kUnit = 0.0767063f;
+constexpr double kTan22_5 = 0.41421356237309503;
+
+struct CRect {
+    float l, b, r, t;
+    float W() const { return r - l; }
+    float H() const { return t - b; }
+    float Cx() const { return (l + r) / 2; }
+    float Cy() const { return (b + t) / 2; }
+};
+
+// The part [x0, x1] x [y0, y1] of the rectangle (pixels), showing the
+// picture moved by (dx, dy): texture s from 0 at its left to 1 at its
+// right edge, t from 0 at its top to 1 at its bottom edge.
+void DrawPart(const CRect& rc, float x0, float y0, float x1, float y1, float dx = 0, float dy = 0)
+{
+    x0 = std::max(x0, std::max(rc.l, rc.l + dx));
+    x1 = std::min(x1, std::min(rc.r, rc.r + dx));
+    y0 = std::max(y0, std::max(rc.b, rc.b + dy));
+    y1 = std::min(y1, std::min(rc.t, rc.t + dy));
+    if (x1 <= x0 || y1 <= y0 || rc.W() <= 0 || rc.H() <= 0) return;
+    auto s = [&](float x) { return (x - (rc.l + dx)) / rc.W(); };
+    auto tc = [&](float y) { return ((rc.t + dy) - y) / rc.H(); };
+    glBegin(GL_QUADS);
+    glTexCoord2f(s(x0), tc(y0));
+    glVertex3f(x0 * kUnit, y0 * kUnit, 0);
+    glTexCoord2f(s(x1), tc(y0));
+    glVertex3f(x1 * kUnit, y0 * kUnit, 0);
+    glTexCoord2f(s(x1), tc(y1));
+    glVertex3f(x1 * kUnit, y1 * kUnit, 0);
+    glTexCoord2f(s(x0), tc(y1));
+    glVertex3f(x0 * kUnit, y1 * kUnit, 0);
+    glEnd();
+}
+
+void DrawWhole(const CRect& rc) { DrawPart(rc, rc.l, rc.b, rc.r, rc.t); }
+
+// Wipes: the part between an edge and a line moved by q.
+enum class Edge { Bottom, Top, Left, Right };
+void DrawEdgeBand(const CRect& rc, Edge e, float q)
+{
+    switch (e) {
+    case Edge::Bottom: DrawPart(rc, rc.l, rc.b, rc.r, rc.b + q * rc.H()); break;
+    case Edge::Top: DrawPart(rc, rc.l, rc.t - q * rc.H(), rc.r, rc.t); break;
+    case Edge::Left: DrawPart(rc, rc.l, rc.b, rc.l + q * rc.W(), rc.t); break;
+    case Edge::Right: DrawPart(rc, rc.r - q * rc.W(), rc.b, rc.r, rc.t); break;
+    }
+}
+
+// Slides: the picture moved so that the band at the edge shows its far
+// end, q of it.
+void DrawSlide(const CRect& rc, Edge e, float q)
+{
+    const float u = 1 - q;
+    switch (e) {
+    case Edge::Bottom: DrawPart(rc, rc.l, rc.b, rc.r, rc.t, 0, -u * rc.H()); break;
+    case Edge::Top: DrawPart(rc, rc.l, rc.b, rc.r, rc.t, 0, u * rc.H()); break;
+    case Edge::Left: DrawPart(rc, rc.l, rc.b, rc.r, rc.t, -u * rc.W(), 0); break;
+    case Edge::Right: DrawPart(rc, rc.l, rc.b, rc.r, rc.t, u * rc.W(), 0); break;
+    }
+}
+
+Edge InEdge(int nDirection)
+{
+    switch (nDirection) {
+    case 1: return Edge::Bottom;
+    case 3: return Edge::Right;
+    case 4: return Edge::Left;
+    default: return Edge::Top;
+    }
+}
+
+Edge OutEdge(int nDirection)
+{
+    switch (nDirection) {
+    case 2: return Edge::Bottom;
+    case 3: return Edge::Left;
+    case 4: return Edge::Right;
+    default: return Edge::Top;
+    }
+}
+
+void DrawTurn(const CRect& rc, float q, float ax, float ay)
+{
+    glPushMatrix();
+    glTranslatef(rc.Cx() * kUnit, rc.Cy() * kUnit, 0);
+    glRotatef(q * 90 - 90, ax, ay, 0);
+    glTranslatef(-rc.Cx() * kUnit, -rc.Cy() * kUnit, 0);
+    DrawWhole(rc);
+    glPopMatrix();
+}
+
+void DrawZoom(const CRect& rc, float q, float x, float y)
+{
+    glPushMatrix();
+    glTranslatef(x * kUnit, y * kUnit, 0);
+    glScalef(q, q, 1);
+    glTranslatef(-x * kUnit, -y * kUnit, 0);
+    DrawWhole(rc);
+    glPopMatrix();
+}
+
+void DrawDve(const CRect& rc, const R2_TRANSITION& t, bool bForward)
+{
+    if (!t.pMatrices || t.nMatrixCount <= 0) {
+        DrawWhole(rc);
+        return;
+    }
+    const int nCount = t.nMatrixCount;
+    const int nStep = int(std::floor(float(nCount) * t.fProgress));
+    const int n = std::clamp(bForward ? nStep : nCount - nStep, 0, nCount - 1);
+    float m[16];
+    std::copy(t.pMatrices + 16 * n, t.pMatrices + 16 * n + 16, m);
+    m[12] *= kUnit;
+    m[13] *= kUnit;
+    m[14] *= kUnit * 0.598f;
+    static const float kMirrorZ[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+    glPushMatrix();
+    glTranslatef(rc.Cx() * kUnit, rc.Cy() * kUnit, 0);
+    glMultMatrixf(kMirrorZ);
+    glMultMatrixf(m);
+    glTranslatef(-rc.Cx() * kUnit, -rc.Cy() * kUnit, 0);
+    DrawWhole(rc);
+    glPopMatrix();
+}
+
+void Dispatch(const R2_TRANSITION& t)
+{
+    const CRect rc {t.fRect[0], t.fRect[1], t.fRect[2], t.fRect[3]};
+    const float p = t.fProgress, q = 1 - p;
+    const int d = t.nDirection;
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+    switch (t.nType) {
+    case 1: DrawWhole(rc); break;
+    case 2: break;
+    case 3: DrawEdgeBand(rc, InEdge(d), p); break;
+    case 4: DrawEdgeBand(rc, OutEdge(d), q); break;
+    case 5: DrawSlide(rc, InEdge(d), p); break;
+    case 6: DrawSlide(rc, OutEdge(d), q); break;
+    case 9: DrawDve(rc, t, false); break;
+    case 10: DrawDve(rc, t, true); break;
+    case 12:
+        if (d == 1) DrawTurn(rc, p, -1, 0);
+        else if (d == 3) DrawTurn(rc, p, 0, -1);
+        else if (d == 4) DrawTurn(rc, p, 0, 1);
+        else DrawTurn(rc, p, 1, 0);
+        break;
+    case 13:
+        if (d == 2) DrawTurn(rc, q, -1, 0);
+        else if (d == 3) DrawTurn(rc, q, 0, 1);
+        else if (d == 4) DrawTurn(rc, q, 0, -1);
+        else DrawTurn(rc, q, 1, 0);
+        break;
+    case 14:
+        if (d == 3) DrawZoom(rc, p, rc.r, rc.Cy());
+        else if (d == 2) DrawZoom(rc, p, rc.Cx(), rc.t);
+        else if (d == 1) DrawZoom(rc, p, rc.Cx(), rc.b);
+        else if (d == 4) DrawZoom(rc, p, rc.l, rc.Cy());
+        else DrawZoom(rc, p, rc.Cx(), rc.Cy());
+        break;
+    case 15:
+        if (d == 3) DrawZoom(rc, q, rc.l, rc.Cy());
+        else if (d == 2) DrawZoom(rc, q, rc.Cx(), rc.b);
+        else if (d == 1) DrawZoom(rc, q, rc.Cx(), rc.t);
+        else if (d == 4) DrawZoom(rc, q, rc.r, rc.Cy());
+        else DrawZoom(rc, q, rc.Cx(), rc.Cy());
+        break;
+    case 26:
+    case 27: {
+        const float k = (t.nType == 26 ? p : q) / 2;
+        if (d == 3 || d == 4) {
+            DrawEdgeBand(rc, Edge::Left, k);
+            DrawEdgeBand(rc, Edge::Right, k);
+        } else {
+            DrawEdgeBand(rc, Edge::Top, k);
+            DrawEdgeBand(rc, Edge::Bottom, k);
+        }
+        break;
+    }
+    case 28:
+    case 29: {
+        const float k = (t.nType == 28 ? p : q) / 2;
+        if (d == 3 || d == 4) DrawPart(rc, rc.Cx() - k * rc.W(), rc.b, rc.Cx() + k * rc.W(), rc.t);
+        else DrawPart(rc, rc.l, rc.Cy() - k * rc.H(), rc.r, rc.Cy() + k * rc.H());
+        break;
+    }
+    default: break;
+    }
+}
+
+} // namespace
+
+void Ren2DrawTransition(const R2_TRANSITION& t)
+{
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, t.nTexture);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glScalef(1, -1, 1);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double e = kTan22_5;
+    glFrustum(-16.0 / 9.0 * e, 16.0 / 9.0 * e, e, -e, 1, 400);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0, 0, -100);
+    Dispatch(t);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+}
