@@ -1,0 +1,410 @@
+// The renderer's render control: its sources and scene-change settings,
+// the countdown as the drawing runs it, the transitions as pixels of a
+// small output buffer on Mesa, the frame textures the make thread makes,
+// and the inner lock around the DVE matrices.
+
+#include "scene3d/Lumora3DRender2/Vyr3DR2_RenderCtrl_Entry.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gl/KwGLTestContext.h"
+#include "scene3d/Lumora3DRender2/Lumora3DRender2_Main.h"
+#include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl_Entry.h"
+
+namespace {
+
+// The owner as the control sees it: the inner lock is a real semaphore
+// whose waiters the test can count, and a make request is served at once
+// on the calling thread (its GL context current).
+class CFakeOwner : public CRenderMain_Interface {
+public:
+    void Reqest_MakeMesh() override
+    {
+        ++nMakeRequests;
+        if (pCtrl) pCtrl->RunTextureRequest();
+    }
+    unsigned int GetOutputProgram() override { return 0; }
+    unsigned int GetInterlaceProgram() override { return 0; }
+    unsigned int GetInterlaceProgram2() override { return 0; }
+    unsigned int GetSceneChangeProgram() override { return 0; }
+    uint64_t GetFrameCount() override { return 0; }
+    int GetWidth() override { return 192; }
+    int GetHeight() override { return 108; }
+    void SyncRenderLock_inner() override { lockInner.Lock(); }
+    void SyncRenderUnlock_inner() override { lockInner.Unlock(); }
+    void WakeRender() override { ++nWakes; }
+    CKwEvent* GetFrameEvent() override { return &ev; }
+    CKwEvent* GetOddFrameEvent() override { return &ev; }
+    CErrorRecoder* GetErrorRecoder() override { return nullptr; }
+    void CreatePlayers_MPlayer() override {}
+    void DestroyPlayers_MPlayer() override {}
+    void InitGL_MPlayer() override {}
+    void ReleaseGL_MPlayer() override {}
+    void makeMesh_Mplayer() override {}
+    void destroyMesh_MPlayer() override {}
+    int setTextureHeader_MPlayer(CVyr3DScene*, CVyr3DR2_SceneCtrl_Entry*) override { return 0; }
+    void removeTextureHeader_MPlayer(CVyr3DScene*) override {}
+    void ResumeLoad_MPlayer() override {}
+    int UpdateFrame_MPlayer(CVyr3DScene*) override { return 0; }
+    void GetInfo_MPlayer(CVyr3DScene*, MPLAYER_TEXTURE_INFO*) override {}
+    void Play_MPlayer(CVyr3DScene*) override {}
+    void Restart_MPlayer(CVyr3DScene*) override {}
+    void SetMuteOthers_MPlayer(int, CVyr3DScene*) override {}
+
+    CSemaphore_ lockInner;
+    CKwEvent ev {TRUE, FALSE};
+    CVyr3DR2_RenderCtrl_Entry* pCtrl = nullptr;
+    std::atomic<int> nMakeRequests {0};
+    std::atomic<int> nWakes {0};
+};
+
+// A scene control whose frame texture the test gives.
+class CPictureScene : public CVyr3DR2_SceneCtrl_Entry {
+public:
+    CPictureScene(CRenderMain_Interface* pOwner, int nIndex) : CVyr3DR2_SceneCtrl_Entry(pOwner, nIndex) {}
+    unsigned int GetFrameTexture() override { return nTexture; }
+    bool IsShowing() override { return bShowing; }
+    unsigned int nTexture = 0;
+    bool bShowing = false;
+};
+
+// 16 x 8 texels as the render loop copies a scene: the picture's top line
+// in the texture's last row. The red picture carries a green marker over
+// its top-left 4 x 2 texels.
+GLuint MakePicture(bool bRed)
+{
+    std::vector<uint8_t> rgba(16 * 8 * 4);
+    for (int row = 0; row < 8; ++row)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = &rgba[(row * 16 + x) * 4];
+            const bool bMarker = bRed && x < 4 && row >= 6;
+            p[0] = bRed && !bMarker ? 255 : 0;
+            p[1] = bMarker ? 255 : 0;
+            p[2] = bRed ? 0 : 255;
+            p[3] = 255;
+        }
+    GLuint n = 0;
+    glGenTextures(1, &n);
+    glBindTexture(GL_TEXTURE_2D, n);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 16, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return n;
+}
+
+class RenderCtrlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_gl.IsValid());
+        m_red.nTexture = MakePicture(true);
+        m_blue.nTexture = MakePicture(false);
+        m_owner.pCtrl = &m_ctrl;
+    }
+    void TearDown() override
+    {
+        glDeleteTextures(1, &m_red.nTexture);
+        glDeleteTextures(1, &m_blue.nTexture);
+    }
+
+    // The colour at column x of framebuffer row y (row 0: the picture's
+    // top line): R, G (the marker), B, K (black) or ? for anything else.
+    char At(int x, int y)
+    {
+        uint8_t p[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        auto on = [](uint8_t v) { return v > 200; };
+        auto off = [](uint8_t v) { return v < 50; };
+        if (on(p[0]) && off(p[1]) && off(p[2])) return 'R';
+        if (off(p[0]) && on(p[1]) && off(p[2])) return 'G';
+        if (off(p[0]) && off(p[1]) && on(p[2])) return 'B';
+        if (off(p[0]) && off(p[1]) && off(p[2])) return 'K';
+        return '?';
+    }
+    // Top-left, left, right, top, bottom and centre-below points.
+    std::string Probe()
+    {
+        glFinish();
+        std::string s;
+        for (auto [x, y] : {std::pair {10, 10}, {10, 60}, {181, 60}, {100, 5}, {100, 102}, {100, 60}})
+            s += At(x, y);
+        return s;
+    }
+    // Columns of row y that show red or the marker.
+    int RedColumns(int y)
+    {
+        glFinish();
+        std::vector<uint8_t> row(192 * 4);
+        glReadPixels(0, y, 192, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
+        int n = 0;
+        for (int x = 0; x < 192; ++x) n += row[x * 4] > 200 || row[x * 4 + 1] > 200;
+        return n;
+    }
+
+    CKwGLTestContext m_gl {192, 108};
+    CFakeOwner m_owner;
+    CVyr3DR2_RenderCtrl_Entry m_ctrl {&m_owner, nullptr, 192, 108, -960, -540, 960, 540};
+    CPictureScene m_red {&m_owner, 0};
+    CPictureScene m_blue {&m_owner, 1};
+};
+
+TEST_F(RenderCtrlTest, SourcesAndTheirChanges)
+{
+    EXPECT_EQ(m_ctrl.AttachScene(&m_red, 2), 0);
+    EXPECT_EQ(m_ctrl.GetSource(0), nullptr);
+    EXPECT_EQ(m_ctrl.AttachScene(&m_red, 0), 1);
+    EXPECT_EQ(m_ctrl.AttachScene(&m_blue, 1), 1);
+    EXPECT_EQ(m_owner.nWakes.load(), 2);
+
+    // A scene that is no source changes nothing and has no change running.
+    CPictureScene other(&m_owner, 2);
+    m_ctrl.SetSceneChangeFrame(&other, 7);
+    EXPECT_EQ(m_ctrl.StartSceneChange(&other), 0);
+    EXPECT_EQ(m_ctrl.CheckEndSceneChange(&other), 1);
+    EXPECT_EQ(m_ctrl.GetSceneChange(0).nFrames.load(), 0);
+    EXPECT_EQ(m_ctrl.DetachScene(&other), 0);
+
+    EXPECT_EQ(m_ctrl.CheckEndSceneChange(&m_red), 1);      // never started
+    m_ctrl.SetSceneChangeFrame(&m_red, 30);
+    m_ctrl.SetSceneChangeDelay(&m_red, 5);
+    EXPECT_EQ(m_ctrl.StartSceneChange(&m_red), 35);
+    for (int i = 0; i < 34; ++i) {
+        m_ctrl.DrawFrame();
+        ASSERT_EQ(m_ctrl.CheckEndSceneChange(&m_red), 0) << "frame " << i;
+    }
+    m_ctrl.DrawFrame();
+    EXPECT_EQ(m_ctrl.CheckEndSceneChange(&m_red), 1);
+    EXPECT_EQ(m_ctrl.GetSceneChange(0).nCountdown.load(), 0);
+
+    // Swapping exchanges the scenes; the changes stay with the places.
+    m_ctrl.SetSceneChangeEffect_Type(&m_blue, 12);
+    m_ctrl.SwapPriority();
+    EXPECT_EQ(m_ctrl.GetSource(0), &m_blue);
+    EXPECT_EQ(m_ctrl.GetSource(1), &m_red);
+    EXPECT_EQ(m_ctrl.GetSceneChange(1).nType.load(), 12);
+    m_ctrl.SwapPriority();
+    EXPECT_EQ(m_ctrl.GetSource(0), &m_red);
+
+    // Attaching and detaching disarm the place's change.
+    m_ctrl.StartSceneChange(&m_red);
+    EXPECT_EQ(m_ctrl.DetachScene(&m_red), 1);
+    EXPECT_EQ(m_ctrl.GetSource(0), nullptr);
+    EXPECT_EQ(m_ctrl.GetSceneChange(0).nCountdown.load(), -1);
+    m_ctrl.StartSceneChange(&m_blue);
+    m_ctrl.AttachScene(&m_blue, 1);
+    EXPECT_EQ(m_ctrl.GetSceneChange(1).nCountdown.load(), -1);
+
+    EXPECT_EQ(m_ctrl.SetString(0, u"x", 0, 0, 1, 0), 0);
+    m_ctrl.WaitRendering(100, 0xFFFFFFFFu);             // returns at once
+    EXPECT_EQ(m_ctrl.DsipSwitch(0), 1);
+}
+
+TEST_F(RenderCtrlTest, ProgressOfTheCountdown)
+{
+    // Progress as the drawing shows it: a wipe from the left edge covers
+    // that part of the width.
+    struct Case {
+        int nFrames, nDelay;
+        std::vector<std::pair<int, float>> at;         // drawn frame (1-based), progress
+    } cases[] = {
+        {30, 10, {{1, 0}, {11, 0}, {12, 1.0f / 30}, {26, 15.0f / 30}, {40, 29.0f / 30}, {41, 1}, {45, 1}}},
+        // No frames: the delay shows nothing, then the whole picture.
+        {0, 10, {{1, 0}, {10, 0}, {11, 1}, {14, 1}}},
+        {0, 0, {{1, 1}, {2, 1}}},
+    };
+    m_ctrl.AttachScene(&m_red, 0);
+    m_ctrl.SetSceneChangeEffect_Type(&m_red, 3);
+    m_ctrl.SetSceneChangeEffect_Direction(&m_red, 4);
+    for (const Case& c : cases) {
+        m_ctrl.SetSceneChangeFrame(&m_red, c.nFrames);
+        m_ctrl.SetSceneChangeDelay(&m_red, c.nDelay);
+        m_ctrl.StartSceneChange(&m_red);
+        int nDrawn = 0;
+        for (auto [nFrame, fProgress] : c.at) {
+            while (nDrawn < nFrame) {
+                m_ctrl.DrawFrame();
+                ++nDrawn;
+            }
+            EXPECT_NEAR(RedColumns(54), fProgress * 192, 1.01)
+                << c.nFrames << "+" << c.nDelay << " frame " << nFrame;
+        }
+        EXPECT_EQ(m_ctrl.GetSceneChange(0).nCountdown.load(), 0);
+    }
+    EXPECT_FLOAT_EQ(Ren2SceneChangeProgress(-1, 30), 0);
+}
+
+TEST_F(RenderCtrlTest, CutOutAndDisplaySwitch)
+{
+    m_ctrl.AttachScene(&m_blue, 1);
+    m_ctrl.AttachScene(&m_red, 0);
+    m_ctrl.SetSceneChangeEffect_Type(&m_red, 2);
+    m_ctrl.SetSceneChangeFrame(&m_red, 3);
+    m_ctrl.StartSceneChange(&m_red);
+    m_ctrl.DrawFrame();
+    EXPECT_EQ(Probe(), "BBBBBB");
+    m_ctrl.ResetSceneChange(&m_red);
+    m_ctrl.DrawFrame();
+    EXPECT_EQ(Probe(), "GRRRRR");
+
+    // Switched off: nothing is drawn, the countdown still falls.
+    m_ctrl.DsipSwitch(0);
+    m_ctrl.StartSceneChange(&m_red);
+    m_ctrl.DrawFrame();
+    m_ctrl.DrawFrame();
+    EXPECT_EQ(Probe(), "KKKKKK");
+    EXPECT_EQ(m_ctrl.GetSceneChange(0).nCountdown.load(), 1);
+}
+
+TEST_F(RenderCtrlTest, TransitionsAtThreeProgresses)
+{
+    // Source 0 (red, marker top-left) changes over source 1 (blue, plain).
+    // Points: top-left, left, right, top, bottom, centre (below the middle
+    // row); ? is not looked at.
+    float pMove[32] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,     // still
+                       1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 960, 0, 0, 1};  // half a width right
+    const char* kAll = "GRRRRR";
+    const char* kNone = "BBBBBB";
+    struct Case {
+        int nType, nDirection;
+        const char* p0;
+        const char* pHalf;
+        const char* p1;
+    } cases[] = {
+        {1, 0, kAll, kAll, kAll},
+        {3, 1, kNone, "BRRBRR", kAll},      // wipe in from the bottom
+        {3, 2, kNone, "GBBRBB", kAll},      // from the top
+        {3, 3, kNone, "BBRRRR", kAll},      // from the right
+        {3, 4, kNone, "GRBBBB", kAll},      // from the left
+        {4, 1, kAll, "GBBRBB", kNone},      // wipe out towards the top
+        {4, 2, kAll, "BRRBRR", kNone},
+        {4, 3, kAll, "GRBBBB", kNone},
+        {4, 4, kAll, "BBRRRR", kNone},
+        {5, 1, kNone, "BGRBRR", kAll},      // slide in from the bottom: the top half shows
+        {5, 4, kNone, "RRBBBB", kAll},      // from the left: the right half shows
+        {6, 3, kAll, "RRBBBB", kNone},      // slide out to the left
+        {6, 0, kAll, "RBBRBB", kNone},      // slide out to the top: its bottom half shows
+        {10, 0, kAll, "BBRGRR", "BBRGRR"},  // DVE: the second matrix from half way
+        {9, 0, "BBRGRR", "BBRGRR", kAll},
+        {12, 0, kNone, "??????", kAll},     // turn: edge-on, then flat
+        {13, 0, kAll, "??????", kNone},
+        {14, 4, kNone, "BRBBBB", kAll},     // zoom about the left edge
+        {14, 0, kNone, "BBBBBR", kAll},     // about the centre
+        {15, 3, kAll, "BRBBBB", kNone},     // zoom out to the left edge
+        {26, 3, kNone, "GRRBBB", kAll},     // barn doors from left and right
+        {26, 1, kNone, "GBBRRB", kAll},     // from top and bottom
+        {27, 3, kAll, "GRRBBB", kNone},
+        {28, 3, kNone, "BBBRRR", kAll},     // centre band opening sideways
+        {28, 1, kNone, "BRRBBR", kAll},     // opening up and down
+        {29, 1, kAll, "BRRBBR", kNone},
+        {0, 0, kNone, kNone, kNone},
+        {33, 0, kNone, kNone, kNone},
+    };
+    m_ctrl.AttachScene(&m_blue, 1);
+    m_ctrl.AttachScene(&m_red, 0);
+    m_ctrl.SetSceneChangeFrame(&m_red, 2);
+    m_ctrl.Set3DDVEMatriArray(&m_red, pMove, 2);
+    for (const Case& c : cases) {
+        m_ctrl.SetSceneChangeEffect_Type(&m_red, c.nType);
+        m_ctrl.SetSceneChangeEffect_Direction(&m_red, c.nDirection);
+        m_ctrl.StartSceneChange(&m_red);
+        for (const char* pszWant : {c.p0, c.pHalf, c.p1}) {
+            m_ctrl.DrawFrame();
+            const std::string got = Probe();
+            for (size_t i = 0; i < 6; ++i) {
+                if (pszWant[i] == '?') continue;
+                EXPECT_EQ(got[i], pszWant[i]) << "type " << c.nType << " direction " << c.nDirection << " want "
+                                              << pszWant << " got " << got;
+            }
+        }
+    }
+}
+
+TEST_F(RenderCtrlTest, TextureRequests)
+{
+    // Init and Release wait for their request; a second Init keeps what
+    // exists, and after a release the textures are made afresh.
+    EXPECT_EQ(m_ctrl.Init(), 1);
+    const unsigned int* pFrame = m_ctrl.GetFrameTextures();
+    const unsigned int* pBurst = m_ctrl.GetBurstTextures();
+    const unsigned int* pWork = m_ctrl.GetWorkTextures();
+    for (const unsigned int* p : {pFrame, pBurst, pWork}) {
+        EXPECT_NE(p[0], 0u);
+        EXPECT_NE(p[1], 0u);
+        EXPECT_NE(p[0], p[1]);
+    }
+    const unsigned int nFrame0 = pFrame[0];
+    EXPECT_EQ(m_ctrl.GetBackTexture(), pFrame[1]);
+    m_ctrl.FlipFrameTexture();
+    EXPECT_EQ(m_ctrl.GetBackTexture(), pFrame[0]);
+    GLint w = 0, h = 0;
+    glBindTexture(GL_TEXTURE_2D, pFrame[0]);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    EXPECT_EQ(w, 192);
+    EXPECT_EQ(h, 108);
+    glBindTexture(GL_TEXTURE_2D, pBurst[0]);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    EXPECT_GT(w, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_ctrl.Init();
+    EXPECT_EQ(pFrame[0], nFrame0);
+
+    const unsigned int nBurst = pBurst[0];
+    EXPECT_EQ(m_ctrl.Release(), 1);
+    for (const unsigned int* p : {pFrame, pBurst, pWork}) {
+        EXPECT_EQ(p[0], 0u);
+        EXPECT_EQ(p[1], 0u);
+    }
+    EXPECT_FALSE(glIsTexture(nBurst));
+    m_ctrl.Init();
+    EXPECT_NE(pBurst[0], 0u);
+    EXPECT_TRUE(glIsTexture(pBurst[0]));
+    m_ctrl.Release();
+    // Another code is served by nobody.
+    m_owner.pCtrl = nullptr;
+    m_ctrl.RunTextureRequest();
+    EXPECT_EQ(pFrame[0], 0u);
+}
+
+TEST_F(RenderCtrlTest, MatricesAreReplacedOnlyUnderTheInnerLock)
+{
+    m_ctrl.AttachScene(&m_red, 0);
+    float a[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    m_ctrl.Set3DDVEMatriArray(&m_red, a, 1);
+    const float* pOld = m_ctrl.GetSceneChange(0).pMatrices;
+    ASSERT_NE(pOld, nullptr);
+
+    // A frame in progress holds the inner lock: the new array waits for it.
+    m_owner.lockInner.Lock();
+    std::atomic<bool> bDone {false};
+    std::thread t([&] {
+        float b[32] = {};
+        m_ctrl.Set3DDVEMatriArray(&m_red, b, 2);
+        bDone = true;
+    });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_owner.lockInner.GetWaiters() == 0 && !bDone && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    EXPECT_FALSE(bDone.load());
+    EXPECT_EQ(m_ctrl.GetSceneChange(0).pMatrices, pOld);
+    EXPECT_EQ(m_ctrl.GetSceneChange(0).pMatrices[0], 1.0f);   // still readable
+    m_owner.lockInner.Unlock();
+    t.join();
+    EXPECT_EQ(m_ctrl.GetSceneChange(0).nMatrixCount, 2);
+    EXPECT_EQ(m_ctrl.GetSceneChange(0).pMatrices[0], 0.0f);
+
+    m_ctrl.Set3DDVEMatriArray(&m_red, nullptr, 0);
+    EXPECT_EQ(m_ctrl.GetSceneChange(0).pMatrices, nullptr);
+    EXPECT_EQ(m_ctrl.GetSceneChange(0).nMatrixCount, 0);
+}
+
+} // namespace
