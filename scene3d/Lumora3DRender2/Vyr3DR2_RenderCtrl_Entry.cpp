@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DRender2/Render2Transitions.h"
 #include "scene3d/Lumora3DRender2/RenderMain_Interface.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl_Entry.h"
@@ -344,9 +345,77 @@ void CVyr3DR2_RenderCtrl_Entry::DrawPlain(unsigned int nTexture)
     glEnd();
 }
 
+namespace {
+
+// The program's uniforms for a type it draws; false for the other types.
+struct CShaderChange {
+    int nChangeType = 0;
+    int nDirection = 0;
+    float fEffect = 0;
+    float fWipeWidth = 0;
+    bool bBurst = false;
+};
+
+bool ShaderChangeOf(int nType, int nDirection, float p, float fSoftWidth, CShaderChange& out)
+{
+    switch (nType) {
+    case 7: out = {1, 0, p}; return true;
+    case 8: out = {1, 0, 1 - p}; return true;
+    case 16: out = {3, 0, p}; return true;
+    case 17: out = {3, 0, 1 - p}; return true;
+    case 18: out = {5, 0, 1 - p, 0, true}; return true;
+    case 19: out = {5, 0, p, 0, true}; return true;
+    case 24:
+    case 25: {
+        // Up and down wipe over rows, left and right over columns.
+        static const int kMap24[5] = {0, 2, 3, 1, 0};
+        static const int kMap25[5] = {0, 3, 2, 0, 1};
+        const bool bKnown = nDirection >= 1 && nDirection <= 4;
+        out.nChangeType = 2;
+        out.nDirection = bKnown ? (nType == 24 ? kMap24 : kMap25)[nDirection] : 0;
+        out.fEffect = nType == 24 ? p : 1 - p;
+        out.fWipeWidth = !bKnown ? 0 : fSoftWidth * (nDirection <= 2 ? 1080.0f : 1920.0f);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+} // namespace
+
+bool CVyr3DR2_RenderCtrl_Entry::DrawShaderChange(unsigned int nTexture, const R2_SCENE_CHANGE& c, float p)
+{
+    CShaderChange sc;
+    if (!ShaderChangeOf(c.nType, c.nDirection, p, c.fSoftWipeWidth, sc)) return false;
+    const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
+    const GLuint nProgram = m_pOwner->GetSceneChangeProgram();
+    const GLuint nBack = m_nFrameTex[m_nCurrent ^ 1];
+    if (!nProgram || !nBack || !gl.glUseProgram || !gl.glGetUniformLocation || !gl.glUniform1i || !gl.glUniform1f)
+        return true;
+    // What is below this source so far: the other source, or black.
+    GLint vp[4] = {};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, nBack);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, vp[0], vp[1], vp[2], vp[3]);
+    gl.glUseProgram(nProgram);
+    auto at = [&](const char* pszName) { return gl.glGetUniformLocation(nProgram, pszName); };
+    gl.glUniform1i(at("changeType"), sc.nChangeType);
+    gl.glUniform1i(at("direction"), sc.nDirection);
+    gl.glUniform1f(at("effect"), sc.fEffect);
+    gl.glUniform1f(at("wipeWidth"), sc.fWipeWidth);
+    gl.glUniform1f(at("width"), 1920.0f);
+    gl.glUniform1f(at("height"), 1080.0f);
+    if (sc.bBurst) DrawFourTextureQuad(nTexture, m_nBurstTex[0], m_nBurstTex[1], nBack);
+    else DrawTwoTextureQuad(nTexture, nBack);
+    gl.glUseProgram(0);
+    return true;
+}
+
 void CVyr3DR2_RenderCtrl_Entry::DrawWithChange(unsigned int nTexture, int nSource, float fProgress)
 {
     const R2_SCENE_CHANGE& c = m_change[nSource];
+    if (DrawShaderChange(nTexture, c, std::clamp(fProgress, 0.0f, 1.0f))) return;
     R2_TRANSITION t;
     t.nType = c.nType;
     t.nDirection = c.nDirection;

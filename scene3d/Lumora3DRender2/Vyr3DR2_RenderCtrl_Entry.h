@@ -109,6 +109,8 @@ protected:
     // Both with the output context current and the control's lock held.
     void DrawPlain(unsigned int nTexture);
     void DrawWithChange(unsigned int nTexture, int nSource, float fProgress);
+    // The types the scene-change program draws; false for the others.
+    bool DrawShaderChange(unsigned int nTexture, const R2_SCENE_CHANGE& c, float fProgress);
     void ServeRequest(int nCode);
 
     CRenderMain_Interface* m_pOwner;
