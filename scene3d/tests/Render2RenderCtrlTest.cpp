@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -16,7 +17,10 @@
 #include <vector>
 
 #include "platform/gl/KwGLTestContext.h"
+#include "platform/DebugOutput.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DRender2/Lumora3DRender2_Main.h"
+#include "scene3d/Lumora3DRender2/Render2SceneChangeGLSL.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl_Entry.h"
 
 namespace {
@@ -34,7 +38,7 @@ public:
     unsigned int GetOutputProgram() override { return 0; }
     unsigned int GetInterlaceProgram() override { return 0; }
     unsigned int GetInterlaceProgram2() override { return 0; }
-    unsigned int GetSceneChangeProgram() override { return 0; }
+    unsigned int GetSceneChangeProgram() override { return nProgram; }
     uint64_t GetFrameCount() override { return 0; }
     int GetWidth() override { return 192; }
     int GetHeight() override { return 108; }
@@ -61,6 +65,7 @@ public:
 
     CSemaphore_ lockInner;
     CKwEvent ev {TRUE, FALSE};
+    unsigned int nProgram = 0;
     CVyr3DR2_RenderCtrl_Entry* pCtrl = nullptr;
     std::atomic<int> nMakeRequests {0};
     std::atomic<int> nWakes {0};
@@ -138,6 +143,12 @@ protected:
         for (auto [x, y] : {std::pair {10, 10}, {10, 60}, {181, 60}, {100, 5}, {100, 102}, {100, 60}})
             s += At(x, y);
         return s;
+    }
+    std::array<int, 4> Rgba(int x, int y)
+    {
+        uint8_t p[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return {p[0], p[1], p[2], p[3]};
     }
     // Columns of row y that show red or the marker.
     int RedColumns(int y)
@@ -405,6 +416,114 @@ TEST_F(RenderCtrlTest, MatricesAreReplacedOnlyUnderTheInnerLock)
     m_ctrl.Set3DDVEMatriArray(&m_red, nullptr, 0);
     EXPECT_EQ(m_ctrl.GetSceneChange(0).pMatrices, nullptr);
     EXPECT_EQ(m_ctrl.GetSceneChange(0).nMatrixCount, 0);
+}
+
+TEST_F(RenderCtrlTest, TheProgramIsBuiltWithItsCompileLines)
+{
+    LoadGlExtensions();
+    std::vector<std::string> lines;
+    KwSetDebugOutputSink([&](const std::string& s) { lines.push_back(s); });
+    const unsigned int nProgram = Create_SceneChange_GLSL();
+    EXPECT_NE(nProgram, 0u);
+    const unsigned int nBroken =
+        Ren2BuildProgram("Create_SceneChange_GLSL", "#version 120\nvoid main() { nope; }\n", Ren2SceneChangeVertexSource(), 4);
+    KwSetDebugOutputSink({});
+    EXPECT_EQ(nBroken, 0u);
+    const std::string kFragment = "Create_SceneChange_GLSLフラグメントシェーダーコンパイル\n";
+    const std::string kVertex = "Create_SceneChange_GLSLバーテックスシェーダーコンパイル\n";
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], kFragment);
+    // The broken build: its fragment line, the compiler's log, the vertex line.
+    size_t n = 0;
+    while (n < lines.size() && !(lines[n] == kFragment && n > 0)) ++n;
+    ASSERT_LT(n + 2, lines.size());
+    EXPECT_NE(lines[n + 1], kVertex);
+    EXPECT_FALSE(lines[n + 1].empty());
+    EXPECT_NE(std::find(lines.begin() + 1, lines.begin() + n, kVertex), lines.begin() + n);
+
+    const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
+    for (int i = 0; i < 4; ++i) {
+        GLint v = -1;
+        gl.glGetUniformiv(nProgram, gl.glGetUniformLocation(nProgram, ("texture" + std::to_string(i)).c_str()), &v);
+        EXPECT_EQ(v, i);
+    }
+    GLfloat w = 0;
+    gl.glGetUniformfv(nProgram, gl.glGetUniformLocation(nProgram, "width"), &w);
+    EXPECT_EQ(w, 1920.0f);
+    gl.glDeleteProgram(nProgram);
+}
+
+TEST_F(RenderCtrlTest, ProgramTypesMixTheSourceWithThePictureBelow)
+{
+    LoadGlExtensions();
+    m_owner.nProgram = Create_SceneChange_GLSL();
+    ASSERT_NE(m_owner.nProgram, 0u);
+    m_ctrl.Init();
+    m_ctrl.AttachScene(&m_blue, 1);
+    m_ctrl.AttachScene(&m_red, 0);
+    m_ctrl.SetSceneChangeFrame(&m_red, 2);
+    auto run = [&](int nType, int nDirection) {
+        m_ctrl.SetSceneChangeEffect_Type(&m_red, nType);
+        m_ctrl.SetSceneChangeEffect_Direction(&m_red, nDirection);
+        m_ctrl.StartSceneChange(&m_red);
+    };
+    // Cross-fades: blue, half and half, red (and the other way round).
+    struct Fade {
+        int nType;
+        int nRed[3];
+    } fades[] = {{7, {0, 128, 255}}, {8, {255, 128, 0}}};
+    for (const Fade& f : fades) {
+        run(f.nType, 0);
+        for (int nRed : f.nRed) {
+            m_ctrl.DrawFrame();
+            const auto c = Rgba(100, 60);
+            EXPECT_NEAR(c[0], nRed, 2) << f.nType;
+            EXPECT_NEAR(c[2], 255 - nRed, 2) << f.nType;
+        }
+    }
+    // Blur dissolve: blue, then a blurred picture, then the picture as it is.
+    run(16, 0);
+    m_ctrl.DrawFrame();
+    EXPECT_EQ(Probe(), "BBBBBB");
+    m_ctrl.DrawFrame();
+    const auto edge = Rgba(47, 10);                     // the marker's right edge
+    EXPECT_GT(edge[0], 20);
+    EXPECT_GT(edge[1], 20);
+    EXPECT_EQ(At(100, 60), 'R');
+    m_ctrl.DrawFrame();
+    EXPECT_EQ(Probe(), "GRRRRR");
+    EXPECT_EQ(At(47, 10), 'G');
+    // Burst at effect 0 is the picture unmoved.
+    run(18, 0);
+    m_ctrl.DrawFrame();
+    m_ctrl.DrawFrame();
+    m_ctrl.DrawFrame();
+    EXPECT_EQ(Probe(), "GRRRRR");
+
+    // Soft wipe to the left, a tenth of the width soft: half way the red
+    // comes in from the right over a ramp of 192 of 1920 columns.
+    m_ctrl.SetSceneChangeSoftWipeWidth(&m_red, 0.1f);
+    run(24, 3);
+    m_ctrl.DrawFrame();
+    EXPECT_EQ(Probe(), "BBBBBB");
+    m_ctrl.DrawFrame();
+    glFinish();
+    int nRamp = 0, nLastRed = -1;
+    bool bRising = true;
+    for (int x = 0; x < 192; ++x) {
+        const auto c = Rgba(x, 60);
+        if (c[0] > 5 && c[2] > 5) ++nRamp;
+        bRising = bRising && c[0] >= nLastRed;
+        nLastRed = c[0];
+    }
+    EXPECT_NEAR(nRamp, 19, 1);
+    EXPECT_TRUE(bRising);
+    EXPECT_EQ(At(80, 60), 'B');
+    EXPECT_EQ(At(110, 60), 'R');
+    m_ctrl.DrawFrame();
+    EXPECT_EQ(Probe(), "GRRRRR");
+    m_ctrl.Release();
+    Lm3dGl().glDeleteProgram(m_owner.nProgram);
 }
 
 } // namespace
