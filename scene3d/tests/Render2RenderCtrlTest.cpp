@@ -22,6 +22,7 @@
 #include "scene3d/Lumora3DRender2/Lumora3DRender2_Main.h"
 #include "scene3d/Lumora3DRender2/Render2SceneChangeGLSL.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl_Entry.h"
+#include "scene3d/tests/Render2TestEntries.h"
 
 namespace {
 
@@ -524,6 +525,69 @@ TEST_F(RenderCtrlTest, ProgramTypesMixTheSourceWithThePictureBelow)
     EXPECT_EQ(Probe(), "GRRRRR");
     m_ctrl.Release();
     Lm3dGl().glDeleteProgram(m_owner.nProgram);
+}
+
+// The render loop draws a DVE change every frame while another thread
+// replaces its matrices as fast as it can: every array a frame reads
+// stays alive until that frame ends (the sanitizer run shows a freed read).
+TEST(Render2RenderCtrlThreads, MatricesReplacedWhileTheLoopDrawsThem)
+{
+    r2test::CJournal journal;
+    std::atomic<int> nRenderTid {0}, nMakeTid {0};
+    R2_ENTRY_MAKERS makers;
+    makers.scene = [&](CRenderMain_Interface* pOwner, int n) {
+        auto* p = new r2test::CCountingScene(pOwner, n, &journal, &nRenderTid, &nMakeTid);
+        p->bMakeTexture = true;
+        return p;
+    };
+    Ren2SetEntryMakersForTest(makers);
+    RENDER2_INFO info {};
+    info.width = 64;
+    info.height = 36;
+    info.texLoadThreadNum = 1;
+    info.texLoadStandbyThreadNum = 1;
+    info.texLoadBufferSize = int64_t(16) << 20;
+    auto* pMain = dynamic_cast<CLumora3DRender2_Main*>(CreateLumora3DRender2(&info));
+    ASSERT_NE(pMain, nullptr);
+    CVyr3DR2_SceneCtrl* pScene = pMain->CreateSceneCtrl();
+    auto* pRender = dynamic_cast<CVyr3DR2_RenderCtrl_Entry*>(pMain->CreateRenderCtrl());
+    ASSERT_NE(pRender, nullptr);
+    ASSERT_EQ(pMain->InitOpenGL(nullptr), 1);
+    EXPECT_EQ(pRender->Init(), 1);
+    pMain->Reqest_MakeMesh();
+    ASSERT_EQ(pMain->GetMakeDoneEvent()->Wait(10000), WAIT_OBJECT_0);
+    EXPECT_NE(pRender->GetBurstTextures()[0], 0u);
+    EXPECT_NE(pMain->GetSceneChangeProgram(), 0u);
+
+    pRender->AttachScene(pScene, 0);
+    pRender->SetSceneChangeEffect_Type(pScene, 10);
+    pRender->SetSceneChangeFrame(pScene, 100000);
+    pRender->StartSceneChange(pScene);
+    std::atomic<bool> bStop {false};
+    std::thread writer([&] {
+        std::vector<float> m(16 * 3);
+        for (int i = 0; !bStop; ++i) {
+            for (int k = 0; k < 3; ++k)
+                for (int j = 0; j < 16; ++j) m[k * 16 + j] = j % 5 == 0 ? 1.0f : float(i % 7);
+            pRender->Set3DDVEMatriArray(pScene, m.data(), 1 + i % 3);
+        }
+    });
+    const uint64_t nFrom = pMain->GetFrameCount();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (pMain->GetFrameCount() < nFrom + 30 && std::chrono::steady_clock::now() < giveUp) {
+        pMain->WakeRender();
+        std::this_thread::yield();
+    }
+    bStop = true;
+    writer.join();
+    EXPECT_GE(pMain->GetFrameCount(), nFrom + 30);
+    EXPECT_LE(pRender->GetSceneChange(0).nCountdown.load(), 100000 - 30);
+
+    EXPECT_EQ(pRender->Release(), 1);
+    EXPECT_EQ(pRender->GetBurstTextures()[0], 0u);
+    pMain->DestroyOpenGL();
+    ReleaseLumora3DRender2(pMain);
+    Ren2SetEntryMakersForTest(R2_ENTRY_MAKERS {});
 }
 
 } // namespace
