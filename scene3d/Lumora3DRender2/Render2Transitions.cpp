@@ -134,6 +134,71 @@ void DrawDve(const CRect& rc, const R2_TRANSITION& t, bool bForward)
     glPopMatrix();
 }
 
+struct CPoint {
+    float x, y;
+};
+
+void Vertex(const CRect& rc, CPoint p)
+{
+    glTexCoord2f((p.x - rc.l) / rc.W(), (rc.t - p.y) / rc.H());
+    glVertex3f(p.x * kUnit, p.y * kUnit, 0);
+}
+
+void Triangle(const CRect& rc, CPoint a, CPoint b, CPoint c)
+{
+    Vertex(rc, a);
+    Vertex(rc, b);
+    Vertex(rc, c);
+}
+
+// Where the ray from the centre, turned clockwise (on the picture) by
+// fDegrees from a, meets the line through a and b.
+CPoint PointAtAngle(CPoint c, CPoint a, CPoint b, double fDegrees)
+{
+    const double r = -fDegrees * 3.14159265358979323846 / 180.0;
+    const double ax = a.x - c.x, ay = a.y - c.y;
+    const double dx = ax * std::cos(r) - ay * std::sin(r), dy = ax * std::sin(r) + ay * std::cos(r);
+    const double ex = b.x - a.x, ey = b.y - a.y;
+    const double den = dx * ey - dy * ex;
+    if (std::fabs(den) < 1e-12) return b;
+    // c + k d = a + u e, solved for u.
+    const double u = std::clamp(((c.x - a.x) * dy - (c.y - a.y) * dx) / -den, 0.0, 1.0);
+    return {float(a.x + u * ex), float(a.y + u * ey)};
+}
+
+// Clock wipes: the eight triangles between the centre and the points
+// top-middle, top-right, right-middle, bottom-right, bottom-middle,
+// bottom-left, left-middle, top-left, swept clockwise over fSweep degrees
+// from the start point; the swept part or the rest.
+void DrawClockWipe(const CRect& rc, int nDirection, float fSweep, bool bSwept)
+{
+    if (rc.W() <= 0 || rc.H() <= 0) return;
+    const CPoint c {rc.Cx(), rc.Cy()};
+    const CPoint pts[8] = {{rc.Cx(), rc.t}, {rc.r, rc.t}, {rc.r, rc.Cy()}, {rc.r, rc.b},
+                           {rc.Cx(), rc.b}, {rc.l, rc.b}, {rc.l, rc.Cy()}, {rc.l, rc.t}};
+    const double a = std::atan(double(rc.H()) / double(rc.W())) * 180.0 / 3.14159265358979323846;
+    auto angle = [&](int i) { return i == 0 || i == 3 || i == 4 || i == 7 ? 90.0 - a : a; };
+    const int nStart = nDirection == 3 ? 2 : nDirection == 1 ? 4 : nDirection == 4 ? 6 : 0;
+    double fLeft = fSweep;
+    int k = 0;
+    while (k < 8 && angle((nStart + k) % 8) < fLeft) fLeft -= angle((nStart + k++) % 8);
+    glBegin(GL_TRIANGLES);
+    for (int j = 0; j < 8; ++j) {
+        const int i = (nStart + j) % 8;
+        const CPoint p0 = pts[i], p1 = pts[(i + 1) % 8];
+        if (j < k) {
+            if (bSwept) Triangle(rc, c, p0, p1);
+        } else if (j == k) {
+            const CPoint q = PointAtAngle(c, p0, p1, fLeft);
+            if (bSwept) Triangle(rc, c, p0, q);
+            else Triangle(rc, c, q, p1);
+        } else if (!bSwept) {
+            Triangle(rc, c, p0, p1);
+        }
+    }
+    glEnd();
+}
+
 void Dispatch(const R2_TRANSITION& t)
 {
     const CRect rc {t.fRect[0], t.fRect[1], t.fRect[2], t.fRect[3]};
@@ -176,6 +241,10 @@ void Dispatch(const R2_TRANSITION& t)
         else if (d == 4) DrawZoom(rc, q, rc.r, rc.Cy());
         else DrawZoom(rc, q, rc.Cx(), rc.Cy());
         break;
+    case 22: DrawClockWipe(rc, d, p * 360.0f, true); break;
+    case 23: DrawClockWipe(rc, d, p * 360.0f, false); break;
+    case 31: DrawClockWipe(rc, d, q * 360.0f, false); break;
+    case 32: DrawClockWipe(rc, d, q * 360.0f, true); break;
     case 26:
     case 27: {
         const float k = (t.nType == 26 ? p : q) / 2;

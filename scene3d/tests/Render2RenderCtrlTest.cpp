@@ -317,6 +317,13 @@ TEST_F(RenderCtrlTest, TransitionsAtThreeProgresses)
         {28, 3, kNone, "BBBRRR", kAll},     // centre band opening sideways
         {28, 1, kNone, "BRRBBR", kAll},     // opening up and down
         {29, 1, kAll, "BRRBBR", kNone},
+        {22, 0, kNone, "BBRRRR", kAll},     // clock wipe from the top: the right half
+        {22, 3, kNone, "BRRBRR", kAll},     // from the right: the bottom half
+        {22, 1, kNone, "GRBBBB", kAll},     // from the bottom: the left half
+        {22, 4, kNone, "GBBRBB", kAll},     // from the left: the top half
+        {23, 0, kAll, "GRBBBB", kNone},     // what is not swept
+        {31, 0, kNone, "GRBBBB", kAll},
+        {32, 0, kAll, "BBRRRR", kNone},
         {0, 0, kNone, kNone, kNone},
         {33, 0, kNone, kNone, kNone},
     };
@@ -338,6 +345,31 @@ TEST_F(RenderCtrlTest, TransitionsAtThreeProgresses)
             }
         }
     }
+}
+
+TEST_F(RenderCtrlTest, ClockWipeEndsInAPartialTriangle)
+{
+    // An eighth of the turn from the top: 45 degrees, less than the first
+    // triangle's 90 - atan(1080 / 1920); the swept edge meets the top edge
+    // 540 of 1920 columns right of the middle (column 150 of 192).
+    m_ctrl.AttachScene(&m_blue, 1);
+    m_ctrl.AttachScene(&m_red, 0);
+    m_ctrl.SetSceneChangeEffect_Type(&m_red, 22);
+    m_ctrl.SetSceneChangeFrame(&m_red, 8);
+    m_ctrl.StartSceneChange(&m_red);
+    for (int i = 0; i < 2; ++i) m_ctrl.DrawFrame();
+    EXPECT_EQ(At(92, 1), 'B');
+    EXPECT_EQ(At(100, 1), 'R');
+    EXPECT_EQ(At(147, 1), 'R');
+    EXPECT_EQ(At(153, 1), 'B');
+    EXPECT_EQ(At(181, 30), 'B');
+    // Zero width draws nothing.
+    CVyr3DR2_RenderCtrl_Entry flat(&m_owner, nullptr, 192, 108, 0, -540, 0, 540);
+    flat.AttachScene(&m_red, 0);
+    flat.SetSceneChangeEffect_Type(&m_red, 22);
+    flat.StartSceneChange(&m_red);
+    flat.DrawFrame();
+    EXPECT_EQ(Probe(), "KKKKKK");
 }
 
 TEST_F(RenderCtrlTest, TextureRequests)
