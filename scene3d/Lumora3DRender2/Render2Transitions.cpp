@@ -270,10 +270,10 @@ void Dispatch(const R2_TRANSITION& t)
 
 } // namespace
 
-void Ren2DrawTransition(const R2_TRANSITION& t)
+void SetTransitionView(unsigned int nTexture)
 {
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, t.nTexture);
+    glBindTexture(GL_TEXTURE_2D, nTexture);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glScalef(1, -1, 1);
@@ -284,8 +284,18 @@ void Ren2DrawTransition(const R2_TRANSITION& t)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslatef(0, 0, -100);
-    Dispatch(t);
+}
+
+void ResetTransitionView()
+{
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
+}
+
+void Ren2DrawTransition(const R2_TRANSITION& t)
+{
+    SetTransitionView(t.nTexture);
+    Dispatch(t);
+    ResetTransitionView();
 }

@@ -18,3 +18,8 @@ struct R2_TRANSITION {
 
 // With the output context current; leaves the texture matrix identity.
 void Ren2DrawTransition(const R2_TRANSITION& t);
+// The view every transition draws in (the texture bound on unit 0, t
+// mirrored, the frustum and the model-view at 100 units), and the texture
+// matrix back to identity.
+void SetTransitionView(unsigned int nTexture);
+void ResetTransitionView();

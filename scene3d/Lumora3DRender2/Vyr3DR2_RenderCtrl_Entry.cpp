@@ -10,6 +10,7 @@
 
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/Lumora3DRender2/Render2Module.h"
 #include "scene3d/Lumora3DRender2/Render2Transitions.h"
 #include "scene3d/Lumora3DRender2/RenderMain_Interface.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl_Entry.h"
@@ -412,10 +413,61 @@ bool CVyr3DR2_RenderCtrl_Entry::DrawShaderChange(unsigned int nTexture, const R2
     return true;
 }
 
+void CVyr3DR2_RenderCtrl_Entry::DrawPluginChange(unsigned int nTexture, const R2_SCENE_CHANGE& c, float p)
+{
+    // The plug-in draws over the picture rectangle in world units.
+    const float fMin[2] = {m_fRect[0] * g_fRen2PixelUnit, m_fRect[1] * g_fRen2PixelUnit};
+    const float fMax[2] = {m_fRect[2] * g_fRen2PixelUnit, m_fRect[3] * g_fRen2PixelUnit};
+    if (c.nPluginPass != 0) {
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, nTexture);
+        DrawPluginEffect(m_pBinding, c.nPluginPass, c.nPluginEffect, p, fMin, fMax);
+        glDisable(GL_DEPTH_TEST);
+        return;
+    }
+    const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
+    const GLuint nProgram = m_pOwner->GetSceneChangeProgram();
+    const GLuint nBack = m_nFrameTex[m_nCurrent ^ 1];
+    if (!nProgram || !nBack || !m_nWorkTex[0] || !m_nWorkTex[1] || !gl.glUseProgram || !gl.glGetUniformLocation ||
+        !gl.glUniform1i)
+        return;
+    GLint vp[4] = {};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    auto copyInto = [&](GLuint nTarget) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, nTarget);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, vp[0], vp[1], vp[2], vp[3]);
+    };
+    copyInto(nBack);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The effect's shape (its alpha is the mask), then the source in it.
+    glDisable(GL_TEXTURE_2D);
+    DrawPluginEffect(m_pBinding, c.nPluginEffect, c.nPluginType, p, fMin, fMax);
+    copyInto(m_nWorkTex[1]);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, nTexture);
+    DrawPluginEffect(m_pBinding, c.nPluginEffect, c.nPluginType, p, fMin, fMax);
+    copyInto(m_nWorkTex[0]);
+    gl.glUseProgram(nProgram);
+    gl.glUniform1i(gl.glGetUniformLocation(nProgram, "changeType"), 4);
+    DrawThreeTextureQuad(m_nWorkTex[0], m_nWorkTex[1], nBack);
+    gl.glUseProgram(0);
+}
+
 void CVyr3DR2_RenderCtrl_Entry::DrawWithChange(unsigned int nTexture, int nSource, float fProgress)
 {
     const R2_SCENE_CHANGE& c = m_change[nSource];
     if (DrawShaderChange(nTexture, c, std::clamp(fProgress, 0.0f, 1.0f))) return;
+    if (c.nType == 11) {
+        SetTransitionView(nTexture);
+        DrawPluginChange(nTexture, c, std::clamp(fProgress, 0.0f, 1.0f));
+        ResetTransitionView();
+        return;
+    }
     R2_TRANSITION t;
     t.nType = c.nType;
     t.nDirection = c.nDirection;

@@ -111,6 +111,8 @@ protected:
     void DrawWithChange(unsigned int nTexture, int nSource, float fProgress);
     // The types the scene-change program draws; false for the others.
     bool DrawShaderChange(unsigned int nTexture, const R2_SCENE_CHANGE& c, float fProgress);
+    // Type 11, in the transitions' view.
+    void DrawPluginChange(unsigned int nTexture, const R2_SCENE_CHANGE& c, float fProgress);
     void ServeRequest(int nCode);
 
     CRenderMain_Interface* m_pOwner;

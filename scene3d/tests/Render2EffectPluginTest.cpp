@@ -13,16 +13,21 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gl/KwGLTestContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DRender2/Lumora3DRender2_Main.h"
+#include "scene3d/Lumora3DRender2/Render2SceneChangeGLSL.h"
 #include "scene3d/Lumora3DRender2/Render2Module.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_RenderCtrl_Entry.h"
 #include "scene3d/Lumora3DRender2/kit/EffectPluginBinding.h"
 #include "scene3d/tests/Lm3dTestSupport.h"
+#include "scene3d/tests/Render2CtrlFakes.h"
 
 namespace {
 
 std::mutex s_csCalls;
 std::vector<std::pair<std::string, const void*>> s_calls;
+std::vector<EFFECT_DISP_PARAM> s_disps;
 
 std::vector<std::pair<std::string, const void*>> Calls()
 {
@@ -39,8 +44,12 @@ extern "C" __attribute__((visibility("default"))) void EffectFakeRecord(const ch
 }
 
 extern "C" __attribute__((visibility("default"))) void EffectFakeDisp(const char* pszTag, const void* pOwner,
-                                                                      const EFFECT_DISP_PARAM*)
+                                                                      const EFFECT_DISP_PARAM* pParam)
 {
+    {
+        std::lock_guard lock(s_csCalls);
+        s_disps.push_back(*pParam);
+    }
     EffectFakeRecord((std::string(pszTag) + ".Disp").c_str(), pOwner);
 }
 
@@ -156,4 +165,63 @@ TEST(Render2EffectPlugin, EachRendererIsItsOwnOwnerAndControlsFindEffectsByName)
         }
     ReleaseLumora3DRender2(pFirst);
     ReleaseLumora3DRender2(pSecond);
+}
+
+TEST(Render2EffectPlugin, PluginTransitionDrawsTheShapeAndThePictureThroughTheBinding)
+{
+    CPluginFolder folder("six");
+    EFFECT_PLUGIN_BINDING b;
+    ASSERT_TRUE(Ren2BindEffectPlugin(&b, folder.Folder()));
+    CKwGLTestContext gl(192, 108);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    r2test::CFakeOwner owner;
+    owner.nProgram = Create_SceneChange_GLSL();
+    CVyr3DR2_RenderCtrl_Entry ctrl(&owner, &b, 192, 108, -960, -540, 960, 540);
+    owner.pCtrl = &ctrl;
+    ctrl.Init();
+    r2test::CPictureScene red(&owner, 0), blue(&owner, 1);
+    red.nTexture = r2test::MakePicture(true);
+    blue.nTexture = r2test::MakePicture(false);
+    ctrl.AttachScene(&blue, 1);
+    ctrl.AttachScene(&red, 0);
+    ctrl.SetSceneChangePlugin(&red, u"six.e4", u"R_OUT");
+    ctrl.SetSceneChangeEffect_Type(&red, 11);
+    ctrl.SetSceneChangeFrame(&red, 2);
+    ctrl.StartSceneChange(&red);
+    {
+        std::lock_guard lock(s_csCalls);
+        s_calls.clear();
+        s_disps.clear();
+    }
+    for (int i = 0; i < 3; ++i) ctrl.DrawFrame();
+    // Twice a frame (the shape, then the picture in it), this binding as
+    // the owner, over the picture rectangle.
+    std::vector<EFFECT_DISP_PARAM> disps;
+    {
+        std::lock_guard lock(s_csCalls);
+        disps = s_disps;
+        for (const auto& [s, p] : s_calls) EXPECT_EQ(p, &b) << s;
+    }
+    ASSERT_EQ(disps.size(), 6u);
+    const float kProgress[6] = {0, 0, 0.5f, 0.5f, 1, 1};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(disps[i].effect, 4);
+        EXPECT_EQ(disps[i].type, 1);
+        EXPECT_FLOAT_EQ(disps[i].progress, kProgress[i]);
+        EXPECT_EQ(disps[i].enable, 1);
+        EXPECT_FLOAT_EQ(disps[i].x1, -960 * g_fRen2PixelUnit);
+        EXPECT_FLOAT_EQ(disps[i].y2, 540 * g_fRen2PixelUnit);
+    }
+    // The fake draws no shape: the mask is empty and the picture below
+    // shows through.
+    uint8_t p[4] = {};
+    glReadPixels(100, 60, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    EXPECT_LT(p[0], 10);
+    EXPECT_GT(p[2], 245);
+    ctrl.Release();
+    glDeleteTextures(1, &red.nTexture);
+    glDeleteTextures(1, &blue.nTexture);
+    Lm3dGl().glDeleteProgram(owner.nProgram);
+    Ren2UnbindEffectPlugin(&b);
 }
