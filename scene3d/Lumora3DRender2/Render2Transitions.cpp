@@ -199,6 +199,47 @@ void DrawClockWipe(const CRect& rc, int nDirection, float fSweep, bool bSwept)
     glEnd();
 }
 
+// Page folds from a top corner: the part of the picture the fold has
+// uncovered, and beyond its moving edge the edge's own texels stretched
+// far away from the corner.
+void DrawPageFold(const CRect& rc, bool bRightCorner, float q)
+{
+    if (q <= 0 || rc.W() <= 0 || rc.H() <= 0) return;
+    const float sx = bRightCorner ? -1.0f : 1.0f;
+    const CPoint corner {bRightCorner ? rc.r : rc.l, rc.t};
+    auto at = [&](float fx, float fy) { return CPoint {corner.x + sx * fx * rc.W(), corner.y - fy * rc.H()}; };
+    CPoint poly[5];
+    int n = 0;
+    CPoint a, b;
+    if (q <= 0.5f) {
+        poly[n++] = at(0, 0);
+        poly[n++] = a = at(2 * q, 0);
+        poly[n++] = b = at(0, 2 * q);
+    } else {
+        const float k = 2 * q - 1;
+        poly[n++] = at(0, 0);
+        poly[n++] = at(1, 0);
+        poly[n++] = a = at(1, k);
+        poly[n++] = b = at(k, 1);
+        poly[n++] = at(0, 1);
+    }
+    glBegin(GL_POLYGON);
+    for (int i = 0; i < n; ++i) Vertex(rc, poly[i]);
+    glEnd();
+    const CPoint away {sx * 100 * rc.W(), -100 * rc.H()};
+    auto texAt = [&](CPoint p) { glTexCoord2f((p.x - rc.l) / rc.W(), (rc.t - p.y) / rc.H()); };
+    glBegin(GL_QUADS);
+    texAt(a);
+    glVertex3f(a.x * kUnit, a.y * kUnit, 0);
+    texAt(b);
+    glVertex3f(b.x * kUnit, b.y * kUnit, 0);
+    texAt(b);
+    glVertex3f((b.x + away.x) * kUnit, (b.y + away.y) * kUnit, 0);
+    texAt(a);
+    glVertex3f((a.x + away.x) * kUnit, (a.y + away.y) * kUnit, 0);
+    glEnd();
+}
+
 void Dispatch(const R2_TRANSITION& t)
 {
     const CRect rc {t.fRect[0], t.fRect[1], t.fRect[2], t.fRect[3]};
@@ -240,6 +281,14 @@ void Dispatch(const R2_TRANSITION& t)
         else if (d == 1) DrawZoom(rc, q, rc.Cx(), rc.t);
         else if (d == 4) DrawZoom(rc, q, rc.r, rc.Cy());
         else DrawZoom(rc, q, rc.Cx(), rc.Cy());
+        break;
+    case 20:
+        if (d == 3 || d == 4) DrawPageFold(rc, d == 3, p);
+        else DrawWhole(rc);
+        break;
+    case 21:
+        if (d == 3 || d == 4) DrawPageFold(rc, d == 4, q);
+        else DrawWhole(rc);
         break;
     case 22: DrawClockWipe(rc, d, p * 360.0f, true); break;
     case 23: DrawClockWipe(rc, d, p * 360.0f, false); break;

@@ -239,6 +239,9 @@ TEST_F(RenderCtrlTest, TransitionsAtThreeProgresses)
         {28, 3, kNone, "BBBRRR", kAll},     // centre band opening sideways
         {28, 1, kNone, "BRRBBR", kAll},     // opening up and down
         {29, 1, kAll, "BRRBBR", kNone},
+        {20, 3, kNone, "GRRRRR", kAll},     // page folds: the far half shows the fold's edge
+        {21, 4, kAll, "GRRRRR", kNone},
+        {20, 0, kAll, kAll, kAll},
         {22, 0, kNone, "BBRRRR", kAll},     // clock wipe from the top: the right half
         {22, 3, kNone, "BRRBRR", kAll},     // from the right: the bottom half
         {22, 1, kNone, "GRBBBB", kAll},     // from the bottom: the left half
@@ -292,6 +295,28 @@ TEST_F(RenderCtrlTest, ClockWipeEndsInAPartialTriangle)
     flat.StartSceneChange(&m_red);
     flat.DrawFrame();
     EXPECT_EQ(Probe(), "KKKKKK");
+}
+
+TEST_F(RenderCtrlTest, PageFoldStartsAtItsCorner)
+{
+    // A quarter of the way: the uncovered triangle at the corner holds the
+    // picture, the opposite top corner lies beyond the stretched edge.
+    struct Case {
+        int nType, nDirection;
+        char cTopLeft, cTopRight;
+    } cases[] = {{20, 3, 'B', 'R'}, {21, 4, 'B', 'R'}, {20, 4, 'G', 'B'}, {21, 3, 'G', 'B'}};
+    m_ctrl.AttachScene(&m_blue, 1);
+    m_ctrl.AttachScene(&m_red, 0);
+    for (const Case& c : cases) {
+        m_ctrl.SetSceneChangeEffect_Type(&m_red, c.nType);
+        m_ctrl.SetSceneChangeEffect_Direction(&m_red, c.nDirection);
+        m_ctrl.SetSceneChangeFrame(&m_red, 4);
+        m_ctrl.StartSceneChange(&m_red);
+        // Type 21 runs backwards: its quarter is three quarters in.
+        for (int i = 0; i < (c.nType == 20 ? 2 : 4); ++i) m_ctrl.DrawFrame();
+        EXPECT_EQ(At(10, 10), c.cTopLeft) << c.nType << "/" << c.nDirection;
+        EXPECT_EQ(At(181, 8), c.cTopRight) << c.nType << "/" << c.nDirection;
+    }
 }
 
 TEST_F(RenderCtrlTest, TextureRequests)
