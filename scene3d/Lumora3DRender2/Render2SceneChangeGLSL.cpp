@@ -32,7 +32,23 @@ void main()
     vec4 c1 = texture2DProj(texture1, gl_TexCoord[1]);
     vec2 st = gl_TexCoord[0].st / gl_TexCoord[0].q;
     vec4 c = c0;
-    if (changeType == 1) {
+    // The blur's loop stands outside the type branches, bounded by its
+    // uniform-made count so that it is not unrolled: a rasterizer that
+    // runs every branch for each pixel would otherwise pay the 64 taps in
+    // every change.
+    float blurE = 1.0 - effect;
+    int count = changeType == 3 ? int(blurE * 16.0) : 0;
+    vec2 stepSize = vec2((1.0 + 5.0 * blurE) / width, (1.0 + 5.0 * blurE) / height);
+    vec4 sum = c0;
+    for (int i = 1; i <= count; ++i) {
+        float k = float(i);
+        sum += At0(st + vec2(stepSize.x * k, 0.0)) + At0(st - vec2(stepSize.x * k, 0.0))
+             + At0(st + vec2(0.0, stepSize.y * k)) + At0(st - vec2(0.0, stepSize.y * k));
+    }
+    if (changeType == 3) {
+        c = sum / float(4 * count + 1);
+        if (blurE > 0.8) c = mix(c, c1, (blurE - 0.8) * 5.0);
+    } else if (changeType == 1) {
         c = c0 * effect + c1 * (1.0 - effect);
     } else if (changeType == 2) {
         float x = direction <= 1 ? float(int(st.s * width)) : float(int(st.t * height));
@@ -48,23 +64,14 @@ void main()
             else if (x < nearEnd) c = c1;
             else c = mix(c0, c1, 1.0 - (x - nearEnd) / wipeWidth);
         }
-    } else if (changeType == 3) {
-        float e = 1.0 - effect;
-        int count = int(e * 16.0);
-        vec2 stepSize = vec2((1.0 + 5.0 * e) / width, (1.0 + 5.0 * e) / height);
-        vec4 sum = At0(st);
-        for (int i = 1; i <= 16; ++i) {
-            if (i > count) break;
-            float k = float(i);
-            sum += At0(st + vec2(stepSize.x * k, 0.0)) + At0(st - vec2(stepSize.x * k, 0.0))
-                 + At0(st + vec2(0.0, stepSize.y * k)) + At0(st - vec2(0.0, stepSize.y * k));
-        }
-        c = sum / float(4 * count + 1);
-        if (e > 0.8) c = mix(c, c1, (e - 0.8) * 5.0);
     } else if (changeType == 4) {
         float a = texture2DProj(texture2, gl_TexCoord[2]).a;
         c = c0 * a + c1 * (1.0 - a);
-    } else if (changeType == 5) {
+    }
+    // The burst's taps sit in a loop of one pass for its type and none
+    // otherwise, for the same reason as the blur's.
+    int burstPasses = changeType == 5 ? 1 : 0;
+    for (int j = 0; j < burstPasses; ++j) {
         float aspect = width / height;
         vec2 d = st - vec2(0.5);
         float e3 = effect * effect * effect;
