@@ -274,7 +274,7 @@ private:
     GLuint m_nTexture;
 };
 
-void RunSceneChange(benchmark::State& state, int nType, int nDirection, float fSoftWidth)
+void RunSceneChange(benchmark::State& state, int nType, int nDirection, float fSoftWidth, bool bBelow)
 {
     HGLRC hContext = KwGLCreateContext(nullptr);
     if (!hContext || !KwGLMakeCurrent(nullptr, hContext)) {
@@ -294,7 +294,10 @@ void RunSceneChange(benchmark::State& state, int nType, int nDirection, float fS
         ctrl.Init();
         const GLuint nA = MakePatternTexture(), nB = MakePatternTexture();
         CTextureScene a(&owner, 0, nA), b(&owner, 1, nB);
-        ctrl.AttachScene(&b, 1);
+        // With bBelow the other source is drawn first, as during a real
+        // change; without, the frame is the change's own work (clear, copy
+        // of the picture below, the program's quad).
+        if (bBelow) ctrl.AttachScene(&b, 1);
         ctrl.AttachScene(&a, 0);
         ctrl.SetSceneChangeEffect_Type(&a, nType);
         ctrl.SetSceneChangeEffect_Direction(&a, nDirection);
@@ -332,10 +335,13 @@ void RunSceneChange(benchmark::State& state, int nType, int nDirection, float fS
     KwGLDeleteContext(hContext);
 }
 
-void BM_R2SoftWipe(benchmark::State& state) { RunSceneChange(state, 24, 3, 0.1f); }
+void BM_R2SoftWipe(benchmark::State& state) { RunSceneChange(state, 24, 3, 0.1f, false); }
 BENCHMARK(BM_R2SoftWipe)->Unit(benchmark::kMillisecond)->Iterations(30);
 
-void BM_R2BlurDissolve(benchmark::State& state) { RunSceneChange(state, 16, 0, 0); }
+void BM_R2SoftWipeOverASource(benchmark::State& state) { RunSceneChange(state, 24, 3, 0.1f, true); }
+BENCHMARK(BM_R2SoftWipeOverASource)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_R2BlurDissolve(benchmark::State& state) { RunSceneChange(state, 16, 0, 0, true); }
 BENCHMARK(BM_R2BlurDissolve)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
