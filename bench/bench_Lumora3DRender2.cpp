@@ -17,7 +17,10 @@
 #include "platform/Clock.h"
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DRender2/Lumora3DRender2_Main.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DRender2/R2FrameBuffer.h"
+#include "scene3d/Lumora3DRender2/Render2SceneChangeGLSL.h"
+#include "scene3d/Lumora3DRender2/Vyr3DR2_RenderCtrl_Entry.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl_Entry.h"
 #include "scene3d/Lumora3DRender2/kit/StopWatchEntity.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
@@ -294,6 +297,134 @@ void BM_R2SceneLoadSwap(benchmark::State& state)
     state.counters["vs_direct"] = fDirectMs > 0 ? fLoadMs / fDirectMs : 0;
 }
 BENCHMARK(BM_R2SceneLoadSwap)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Scene changes of a render control at 1920 x 1080 in one context: the
+// soft wipe (type 24) against a plain full-frame textured quad, which it
+// should stay within three times of, and the blur dissolve (type 16) at
+// its widest blur as a share of the 16.68 ms frame period.
+
+// The renderer as the control sees it: make requests served at once on
+// this thread, the scene-change program given.
+class CBenchOwner : public CRenderMain_Interface {
+public:
+    void Reqest_MakeMesh() override
+    {
+        if (pCtrl) pCtrl->RunTextureRequest();
+    }
+    unsigned int GetOutputProgram() override { return 0; }
+    unsigned int GetInterlaceProgram() override { return 0; }
+    unsigned int GetInterlaceProgram2() override { return 0; }
+    unsigned int GetSceneChangeProgram() override { return nProgram; }
+    uint64_t GetFrameCount() override { return 0; }
+    int GetWidth() override { return kW; }
+    int GetHeight() override { return kH; }
+    void SyncRenderLock_inner() override {}
+    void SyncRenderUnlock_inner() override {}
+    void WakeRender() override {}
+    CKwEvent* GetFrameEvent() override { return &ev; }
+    CKwEvent* GetOddFrameEvent() override { return &ev; }
+    CErrorRecoder* GetErrorRecoder() override { return nullptr; }
+    void CreatePlayers_MPlayer() override {}
+    void DestroyPlayers_MPlayer() override {}
+    void InitGL_MPlayer() override {}
+    void ReleaseGL_MPlayer() override {}
+    void makeMesh_Mplayer() override {}
+    void destroyMesh_MPlayer() override {}
+    int setTextureHeader_MPlayer(CVyr3DScene*, CVyr3DR2_SceneCtrl_Entry*) override { return 0; }
+    void removeTextureHeader_MPlayer(CVyr3DScene*) override {}
+    void ResumeLoad_MPlayer() override {}
+    int UpdateFrame_MPlayer(CVyr3DScene*) override { return 0; }
+    void GetInfo_MPlayer(CVyr3DScene*, MPLAYER_TEXTURE_INFO*) override {}
+    void Play_MPlayer(CVyr3DScene*) override {}
+    void Restart_MPlayer(CVyr3DScene*) override {}
+    void SetMuteOthers_MPlayer(int, CVyr3DScene*) override {}
+
+    CKwEvent ev {TRUE, FALSE};
+    unsigned int nProgram = 0;
+    CVyr3DR2_RenderCtrl_Entry* pCtrl = nullptr;
+};
+
+class CTextureScene : public CVyr3DR2_SceneCtrl_Entry {
+public:
+    CTextureScene(CRenderMain_Interface* pOwner, int n, GLuint nTexture)
+        : CVyr3DR2_SceneCtrl_Entry(pOwner, n), m_nTexture(nTexture)
+    {
+    }
+    unsigned int GetFrameTexture() override { return m_nTexture; }
+
+private:
+    GLuint m_nTexture;
+};
+
+void RunSceneChange(benchmark::State& state, int nType, int nDirection, float fSoftWidth, bool bBelow)
+{
+    HGLRC hContext = KwGLCreateContext(nullptr);
+    if (!hContext || !KwGLMakeCurrent(nullptr, hContext)) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    LoadGlExtensions();
+    {
+        CR2FrameBuffer buffer;
+        buffer.Create(kW, kH, 0);
+        buffer.Bind();
+        glViewport(0, 0, kW, kH);
+        CBenchOwner owner;
+        owner.nProgram = Create_SceneChange_GLSL();
+        CVyr3DR2_RenderCtrl_Entry ctrl(&owner, nullptr, kW, kH, -960, -540, 960, 540);
+        owner.pCtrl = &ctrl;
+        ctrl.Init();
+        const GLuint nA = MakePatternTexture(), nB = MakePatternTexture();
+        CTextureScene a(&owner, 0, nA), b(&owner, 1, nB);
+        // With bBelow the other source is drawn first, as during a real
+        // change; without, the frame is the change's own work (clear, copy
+        // of the picture below, the program's quad).
+        if (bBelow) ctrl.AttachScene(&b, 1);
+        ctrl.AttachScene(&a, 0);
+        ctrl.SetSceneChangeEffect_Type(&a, nType);
+        ctrl.SetSceneChangeEffect_Direction(&a, nDirection);
+        ctrl.SetSceneChangeSoftWipeWidth(&a, fSoftWidth);
+        ctrl.SetSceneChangeFrame(&a, 1 << 30);
+        ctrl.StartSceneChange(&a);
+        const double fPlainMs = BestMs([&] {
+                                    for (int i = 0; i < 10; ++i) {
+                                        DrawTexturedQuad(nA);
+                                        glFinish();
+                                    }
+                                }) / 10;
+        ctrl.DrawFrame();
+        glFinish();
+        const auto t0 = std::chrono::steady_clock::now();
+        int64_t nFrames = 0;
+        for (auto _ : state) {
+            ctrl.DrawFrame();
+            glFinish();
+            ++nFrames;
+        }
+        const double fMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / double(nFrames);
+        state.counters["change_ms"] = fMs;
+        state.counters["plain_ms"] = fPlainMs;
+        state.counters["vs_plain"] = fPlainMs > 0 ? fMs / fPlainMs : 0;
+        state.counters["of_16.68ms"] = fMs / 16.68;
+        ctrl.Release();
+        const GLuint textures[] = {nA, nB};
+        glDeleteTextures(2, textures);
+        if (owner.nProgram) Lm3dGl().glDeleteProgram(owner.nProgram);
+        buffer.Destroy();
+    }
+    KwGLMakeCurrent(nullptr, nullptr);
+    KwGLDeleteContext(hContext);
+}
+
+void BM_R2SoftWipe(benchmark::State& state) { RunSceneChange(state, 24, 3, 0.1f, false); }
+BENCHMARK(BM_R2SoftWipe)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_R2SoftWipeOverASource(benchmark::State& state) { RunSceneChange(state, 24, 3, 0.1f, true); }
+BENCHMARK(BM_R2SoftWipeOverASource)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_R2BlurDissolve(benchmark::State& state) { RunSceneChange(state, 16, 0, 0, true); }
+BENCHMARK(BM_R2BlurDissolve)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

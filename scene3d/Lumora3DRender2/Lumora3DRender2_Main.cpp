@@ -9,6 +9,7 @@
 
 #include "platform/Format.h"
 #include "scene3d/Lumora3DRender2/R2FrameBuffer.h"
+#include "scene3d/Lumora3DRender2/Render2EffectPlugin.h"
 #include "scene3d/Lumora3DRender2/Render2Module.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_OutputKinds.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_RenderCtrl_Entry.h"
@@ -85,9 +86,9 @@ void Ren2ResetRendererCounterForTest() { s_nRenderers = 0; }
 
 CLumora3DRender2_Main::CLumora3DRender2_Main(const RENDER2_INFO* pInfo) : m_info(pInfo ? *pInfo : RENDER2_INFO {})
 {
-    // The effect plug-in's binding; its entry points stay null until the
-    // plug-in is loaded.
+    // The effect plug-in's binding: entries the plug-in lacks stay null.
     m_pBinding = std::make_unique<EFFECT_PLUGIN_BINDING>();
+    Ren2BindEffectPlugin(m_pBinding.get(), Ren2ModuleFolder());
 
     m_pRecoder = std::make_unique<CErrorRecoder>();
     const std::u16string strPrefix = KwFormat(u"Dbg%03d-", s_nRenderers.fetch_add(1));

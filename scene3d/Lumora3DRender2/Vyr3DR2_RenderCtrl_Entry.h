@@ -1,24 +1,61 @@
 #pragma once
-// CVyr3DR2_RenderCtrl_Entry: the renderer's render control. It answers as
-// a control that composes nothing: no scene is attached, nothing is drawn
-// and it has no frame textures, so the render loop copies nothing for it.
-// The operations the threads call are virtual, so a composing control
+// CVyr3DR2_RenderCtrl_Entry: the renderer's render control. It composes
+// its two scene sources every frame (source 1 below, source 0 on top) into
+// the output buffer, each plainly or through its scene-change transition,
+// and keeps two frame textures the render loop copies the composed picture
+// into. The operations the threads call are virtual, so a test control
 // plugs in under the same pool.
+//
+// Locks: the sources change under the renderer's inner lock and then the
+// control's own lock; the render loop holds the inner lock for a whole
+// frame and takes the control's lock while it draws, so a frame never sees
+// a half-changed pair. The DVE matrices are replaced under the inner lock
+// too, so the frame drawing them never reads a freed array.
 
+#include <atomic>
 #include <cstdint>
 
+#include "platform/Event.h"
+#include "scene3d/Lumora3DRender2/Semaphore_.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_RenderCtrl.h"
 
 class CRenderMain_Interface;
+class CVyr3DR2_SceneCtrl_Entry;
 struct EFFECT_PLUGIN_BINDING;
+
+// One scene source's change: what the setters give and the countdown the
+// drawing runs down (-1: no change).
+struct R2_SCENE_CHANGE {
+    std::atomic<int32_t> nType {0};
+    std::atomic<int32_t> nDirection {0};
+    std::atomic<int32_t> nPluginPass {0};
+    std::atomic<int32_t> nPluginEffect {0};
+    std::atomic<int32_t> nPluginType {0};
+    std::atomic<int32_t> nDelay {0};
+    std::atomic<float> fSoftWipeWidth {0};
+    // Replaced only under the renderer's inner lock.
+    int32_t nMatrixCount = 0;
+    float* pMatrices = nullptr;
+    std::atomic<int32_t> nCountdown {-1};
+    std::atomic<int32_t> nFrames {0};
+};
+
+// The progress a countdown shows (0 to 1): 0 during the delay, then rising
+// over the frame count. A change of 0 frames shows 1 once its countdown
+// has run out, or the incoming scene would never appear.
+float Ren2SceneChangeProgress(int nCountdown, int nFrames);
 
 class CVyr3DR2_RenderCtrl_Entry : public CVyr3DR2_RenderCtrl {
 public:
+    enum { kRequestNone = 0, kRequestCreate = 3, kRequestDelete = 4 };
+
     // The picture rectangle is in pixels around the centre (left, bottom,
     // right, top).
     CVyr3DR2_RenderCtrl_Entry(CRenderMain_Interface* pOwner, EFFECT_PLUGIN_BINDING* pBinding, int nWidth,
                               int nHeight, float fLeft, float fBottom, float fRight, float fTop);
     ~CVyr3DR2_RenderCtrl_Entry() override;
+    CVyr3DR2_RenderCtrl_Entry(const CVyr3DR2_RenderCtrl_Entry&) = delete;
+    CVyr3DR2_RenderCtrl_Entry& operator=(const CVyr3DR2_RenderCtrl_Entry&) = delete;
 
     // ---- what the render thread calls, output context current ----
     virtual void DrawFrame();
@@ -37,6 +74,13 @@ public:
     int GetViewportWidth() const { return m_nViewportWidth; }
     int GetViewportHeight() const { return m_nViewportHeight; }
     const float* GetPictureRect() const { return m_fRect; }
+    // Source 0 or 1 (null for another index).
+    CVyr3DR2_SceneCtrl* GetSource(int n);
+    // The change of source 0 or 1 as the drawing sees it.
+    const R2_SCENE_CHANGE& GetSceneChange(int n) const { return m_change[n & 1]; }
+    const unsigned int* GetBurstTextures() const { return m_nBurstTex; }
+    const unsigned int* GetWorkTextures() const { return m_nWorkTex; }
+    const unsigned int* GetFrameTextures() const { return m_nFrameTex; }
 
     // ---- the interface ----
     int Init() override;
@@ -60,10 +104,30 @@ public:
     int CheckEndSceneChange(CVyr3DR2_SceneCtrl* pScene) override;
 
 protected:
+    // The place (0, 1) that holds the scene, or -1.
+    int SourceIndex(CVyr3DR2_SceneCtrl* pScene);
+    // Both with the output context current and the control's lock held.
+    void DrawPlain(unsigned int nTexture);
+    void DrawWithChange(unsigned int nTexture, int nSource, float fProgress);
+    // The types the scene-change program draws; false for the others.
+    bool DrawShaderChange(unsigned int nTexture, const R2_SCENE_CHANGE& c, float fProgress);
+    // Type 11, in the transitions' view.
+    void DrawPluginChange(unsigned int nTexture, const R2_SCENE_CHANGE& c, float fProgress);
+    void ServeRequest(int nCode);
+
     CRenderMain_Interface* m_pOwner;
-    EFFECT_PLUGIN_BINDING* m_pBinding;
-    int m_bDisp = 1;
+    std::atomic<int32_t> m_bDisp {1};
+    CVyr3DR2_SceneCtrl_Entry* m_pSources[2] = {nullptr, nullptr};
+    CSemaphore_ m_lock;
     int m_nViewportWidth;
     int m_nViewportHeight;
+    unsigned int m_nFrameTex[2] = {0, 0};
+    int m_nCurrent = 0;
+    std::atomic<int32_t> m_nRequest {kRequestNone};
+    CKwEvent m_evRequestDone {TRUE, FALSE};
+    R2_SCENE_CHANGE m_change[2];
     float m_fRect[4];
+    EFFECT_PLUGIN_BINDING* m_pBinding;
+    unsigned int m_nWorkTex[2] = {0, 0};
+    unsigned int m_nBurstTex[2] = {0, 0};
 };
