@@ -59,10 +59,7 @@ std::string StoreEnv()
         + KwGetComputerName().ToUtf8() + "\r\n";
 }
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using qvstest::Settle;
 
 
 class ProgrammeOperationsTest : public qvstest::CEngineFolder {
@@ -643,8 +640,8 @@ TEST_F(ProgrammeOperationsTest, CopyRewritesTheTemplateAndStopsOnAFailureACancel
         EXPECT_EQ(boxes.m_texts, c.boxes);
         EXPECT_EQ(fs::exists(LocalD(strD + "/QVS.MST")), c.bMaster);
         // The folders copied so far stay.
-        if (c.kind == kFails) EXPECT_TRUE(fs::is_directory(LocalD(strD + "/S.T1A")));
-        if (c.kind == kCancelListing) EXPECT_FALSE(fs::exists(LocalD(strD + "/S.T1A")));
+        if (c.kind == kFails) { EXPECT_TRUE(fs::is_directory(LocalD(strD + "/S.T1A"))); }
+        if (c.kind == kCancelListing) { EXPECT_FALSE(fs::exists(LocalD(strD + "/S.T1A"))); }
         if (c.kind == kReplace) {
             EXPECT_TRUE(fs::exists(LocalD(strD + "/S.T1A/f.dat")));
             EXPECT_FALSE(fs::exists(LocalD(strD + "/B.T1A")));

@@ -47,10 +47,7 @@ std::string StoreEnv()
         + KwGetComputerName().ToUtf8() + "\r\n";
 }
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using qvstest::Settle;
 
 int64_t Midnight(int y, int m, int d)
 {
@@ -149,22 +146,6 @@ protected:
         return p;
     }
     // Runs the steps on the open window, then closes it when still open;
-    // the path the engine returned.
-    static CString Open(CQvsScSelectInit& engine, const std::function<void(CProgrammeSelectWindow&)>& fnSteps,
-                        bool* pbStillOpen = nullptr)
-    {
-        const int nVariant = engine.GetProgManagementFlag();
-        QTimer::singleShot(0, [&engine, nVariant, fnSteps, pbStillOpen] {
-            auto* pWindow = dynamic_cast<CProgrammeSelectWindow*>(engine.GetOpenWindow(nVariant));
-            ASSERT_NE(pWindow, nullptr);
-            Settle();
-            fnSteps(*pWindow);
-            const bool bOpen = pWindow->IsModalRunning() && pWindow->window()->isVisible();
-            if (pbStillOpen != nullptr) *pbStillOpen = bOpen;
-            if (bOpen) pWindow->window()->close();
-        });
-        return engine.ScSelectOpen();
-    }
     // A programme with the lines T1A and T2A and the folders named.
     void Programme(const std::string& strName, std::initializer_list<const char*> folders,
                    const std::string& strMore = "")
@@ -174,16 +155,6 @@ protected:
                "SetProgramVisible=1\r\nProgSystemFlag=1,0,1,0,0,0,0,0\r\nSetPageMaxFlag=0\r\nSetPageMax=100\r\n"
                "NextTitleFlag=1,0,1,0,0,0,0,0\r\n" + strMore);
         for (const char* psz : folders) fs::create_directories(LocalD("SC1/" + strName + "/" + psz));
-    }
-    static void SelectProgramme(CProgrammeSelectWindow& w, const CString& strName)
-    {
-        CKWListCtrl& list = *w.m_pProgramList;
-        for (size_t r = 0; r < list.m_arrItem.size(); ++r)
-            if (list.GetItemText(static_cast<int64_t>(r), 1) == strName) {
-                QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, static_cast<int>(r)));
-                return;
-            }
-        ADD_FAILURE() << "no row " << strName.ToUtf8();
     }
     // Both calendars on the month, the programme's marks kept.
     static void ShowMonth(CProgrammeSelectWindow& w, int nYear, int nMonth)
@@ -229,8 +200,8 @@ TEST_F(ProgrammeSelectDatesTest, MonthStepsWrapTheYearAndStopAtTheEnds)
     auto pEngine = Make(4);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
-            SelectProgramme(w, u"PRG");
+        qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+            qvstest::SelectProgrammeRow(w, u"PRG");
             w.m_nStaticMode = 0;
             w.CalendarModeSet(0);
             ShowMonth(w, c.nYear, c.nMonth);
@@ -260,8 +231,8 @@ TEST_F(ProgrammeSelectDatesTest, TodaySelectsTodayAndLeavesTheStaticSide)
     auto pEngine = Make(4);
     for (const bool bStatic : {false, true}) {
         SCOPED_TRACE(bStatic);
-        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
-            SelectProgramme(w, u"PRG");
+        qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+            qvstest::SelectProgrammeRow(w, u"PRG");
             w.m_nStaticMode = bStatic ? 1 : 0;
             w.CalendarModeSet(w.m_nStaticMode);
             ShowMonth(w, 2025, 6);
@@ -291,8 +262,8 @@ TEST_F(ProgrammeSelectDatesTest, ClicksShareOneSelectionAndShiftKeepsTheSelected
     for (const int nVariant : {4, 5}) {
         SCOPED_TRACE(nVariant);
         auto pEngine = Make(nVariant);
-        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
-            SelectProgramme(w, u"PRG");
+        qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+            qvstest::SelectProgrammeRow(w, u"PRG");
             ShowMonth(w, 2026, 3);
             w.m_pStaticList->SetSelect(0, true);
             ClickDay(w.m_calendar1, 5);
@@ -323,10 +294,10 @@ TEST_F(ProgrammeSelectDatesTest, DoubleClickOpensAMarkedDayOnly)
     WriteD("SC1/PRG/20260312.T2B/Event.QVS", "x");
     auto pEngine = Make(4);
     bool bOpen = true;
-    CString strPath = Open(
+    CString strPath = qvstest::OpenSelectWindow(
         *pEngine,
         [&](CProgrammeSelectWindow& w) {
-            SelectProgramme(w, u"PRG");
+            qvstest::SelectProgrammeRow(w, u"PRG");
             ShowMonth(w, 2026, 3);
             // Two line folders of one date mark it once.
             EXPECT_EQ(std::count(w.m_calendar1.m_markedDates.begin(), w.m_calendar1.m_markedDates.end(),
@@ -375,8 +346,8 @@ TEST_F(ProgrammeSelectDatesTest, SearchWalksDayByDayAcrossAskedYears)
         auto pEngine = Make(c.nVariant);
         CAnsweringBoxes boxes;
         boxes.m_answers = c.answers;
-        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
-            if (c.bProgramme) SelectProgramme(w, u"PRG");
+        qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+            if (c.bProgramme) qvstest::SelectProgrammeRow(w, u"PRG");
             ShowMonth(w, c.nYear ? c.nYear : 2026, c.nMonth ? c.nMonth : 3);
             if (c.nDay) ClickDay(w.m_calendar1, c.nDay);
             boxes.m_texts.clear();
@@ -457,8 +428,8 @@ TEST_F(ProgrammeSelectDatesTest, CreateMakesTheChosenDatesAndFillsTemplateLines)
         auto pEngine = Make(c.nVariant);
         CAnsweringBoxes boxes;
         const int nNotices = Logged(u"CQvsScSelectInit::NoticeNewProgBroadCast");
-        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
-            SelectProgramme(w, u"PRG");
+        qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+            qvstest::SelectProgrammeRow(w, u"PRG");
             ShowMonth(w, 2026, 3);
             if (c.nClickDay) ClickDay(w.m_calendar1, c.nClickDay);
             bool bShown = false;
@@ -499,7 +470,7 @@ TEST_F(ProgrammeSelectDatesTest, CreateMakesTheChosenDatesAndFillsTemplateLines)
                       std::string::npos);
             EXPECT_NE(Text(LocalD("SC1/PRG/20260312.T2A/Event.QVS")), "template");
         }
-        if (c.bReadOnlyExtension) EXPECT_FALSE(Exists("SC1/PRG/20260312.T1A"));
+        if (c.bReadOnlyExtension) { EXPECT_FALSE(Exists("SC1/PRG/20260312.T1A")); }
         EXPECT_EQ(Logged(u"CQvsScSelectInit::NoticeNewProgBroadCast") - nNotices, c.nNotices);
     }
 }
@@ -514,8 +485,8 @@ TEST_F(ProgrammeSelectDatesTest, EditCopiesOnlyTheLineItAdded)
         WriteD(std::string("SC1/PRG/TEMPL.") + pszLine + "/EventEx.Dat", "NextTitleFlag=0,0,0,0,0,0,0,0\r\n");
     }
     auto pEngine = Make(4);
-    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
-        SelectProgramme(w, u"PRG");
+    qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+        qvstest::SelectProgrammeRow(w, u"PRG");
         ShowMonth(w, 2026, 3);
         ClickDay(w.m_calendar1, 12);
         QTimer::singleShot(0, [&] {
@@ -588,8 +559,8 @@ TEST_F(ProgrammeSelectDatesTest, DeleteTakesOrdersOnlyOfTheDatesThatWent)
         auto pEngine = Make(c.nVariant);
         CAnsweringBoxes boxes;
         boxes.m_answers = {c.nAnswer};
-        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
-            SelectProgramme(w, u"PRG");
+        qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+            qvstest::SelectProgrammeRow(w, u"PRG");
             ShowMonth(w, 2026, 1);
             ClickDay(w.m_calendar1, 1);
             ClickDay(w.m_calendar1, 2, true);
@@ -635,8 +606,8 @@ TEST_F(ProgrammeSelectDatesTest, NextWritesTheFlagsAndTellsTheHostOnOkOnly)
         CAnsweringBoxes boxes;
         boxes.m_answers = {IDYES};
         const int nNotices = Logged(u"CQvsScSelectInit::NoticeUpdateEventEx");
-        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
-            SelectProgramme(w, u"PRG");
+        qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+            qvstest::SelectProgrammeRow(w, u"PRG");
             ShowMonth(w, 2026, 3);
             ClickDay(w.m_calendar1, 12);
             QTimer::singleShot(0, [&] {
@@ -669,8 +640,8 @@ TEST_F(ProgrammeSelectDatesTest, SearchStepsCivilDaysAcrossADaylightSavingChange
     tzset();
     Programme("PRG", {"20261027.T1A", "20260329.T1A"});
     auto pEngine = Make(4);
-    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
-        SelectProgramme(w, u"PRG");
+    qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+        qvstest::SelectProgrammeRow(w, u"PRG");
         ShowMonth(w, 2026, 10);
         ClickDay(w.m_calendar1, 24);
         Click(w.m_btnSearchForward);

@@ -54,10 +54,7 @@ std::string StoreEnv()
         + KwGetComputerName().ToUtf8() + "\r\n";
 }
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using qvstest::Settle;
 
 std::vector<CString> Column(const CKWListCtrl& list, int nColumn)
 {

@@ -46,10 +46,7 @@ std::string StoreEnv()
         + KwGetComputerName().ToUtf8() + "\r\n";
 }
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using qvstest::Settle;
 
 void Click(QWidget& w) { QTest::mouseClick(&w, Qt::LeftButton, {}, w.rect().center()); }
 
@@ -89,22 +86,6 @@ protected:
         return p;
     }
     // Runs the steps on the open window, then closes it when still open;
-    // the path the engine returned.
-    static CString Open(CQvsScSelectInit& engine, const std::function<void(CProgrammeSelectWindow&)>& fnSteps,
-                        bool* pbStillOpen = nullptr)
-    {
-        const int nVariant = engine.GetProgManagementFlag();
-        QTimer::singleShot(0, [&engine, nVariant, fnSteps, pbStillOpen] {
-            auto* pWindow = dynamic_cast<CProgrammeSelectWindow*>(engine.GetOpenWindow(nVariant));
-            ASSERT_NE(pWindow, nullptr);
-            Settle();
-            fnSteps(*pWindow);
-            const bool bOpen = pWindow->IsModalRunning() && pWindow->window()->isVisible();
-            if (pbStillOpen != nullptr) *pbStillOpen = bOpen;
-            if (bOpen) pWindow->window()->close();
-        });
-        return engine.ScSelectOpen();
-    }
     // A programme with the lines T1A and T2A and the folders named.
     void Programme(const std::string& strName, std::initializer_list<const char*> folders,
                    const std::string& strMore = "")
@@ -114,16 +95,6 @@ protected:
                "SetProgramVisible=1\r\nProgSystemFlag=1,0,1,0,0,0,0,0\r\nSetPageMaxFlag=0\r\nSetPageMax=100\r\n"
                "NextTitleFlag=1,0,1,0,0,0,0,0\r\n" + strMore);
         for (const char* psz : folders) fs::create_directories(LocalD("SC1/" + strName + "/" + psz));
-    }
-    static void SelectProgramme(CProgrammeSelectWindow& w, const CString& strName)
-    {
-        CKWListCtrl& list = *w.m_pProgramList;
-        for (size_t r = 0; r < list.m_arrItem.size(); ++r)
-            if (list.GetItemText(static_cast<int64_t>(r), 1) == strName) {
-                QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, static_cast<int>(r)));
-                return;
-            }
-        ADD_FAILURE() << "no row " << strName.ToUtf8();
     }
     int Logged(const CString& strPart)
     {
@@ -230,8 +201,8 @@ TEST_F(ProgrammeSelectStaticTest, AddFillsTheTemplatesLinesAndTellsOnlyAbcsHost)
         auto pEngine = Make(c.nVariant);
         const int nNotices = Logged(u"CQvsScSelectInit::NoticeNewProgBroadCast");
         const int nCopies = Logged(u"雛型コピー開始します");
-        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
-            SelectProgramme(w, u"PRG");
+        qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+            qvstest::SelectProgrammeRow(w, u"PRG");
             StaticMode(w);
             AnswerBroadcastDialog(u"NEWS");
             Click(w.m_btnStaticAdd);
@@ -259,8 +230,8 @@ TEST_F(ProgrammeSelectStaticTest, AbcStopsTheTemplateCopyAtACancel)
     auto pEngine = Make(5, "1,0,1,0,1");
     CAnsweringBoxes boxes;
     boxes.m_answers = {IDYES, IDYES, IDYES};
-    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
-        SelectProgramme(w, u"PRG");
+    qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+        qvstest::SelectProgrammeRow(w, u"PRG");
         StaticMode(w);
         AnswerBroadcastDialog(u"NEWS");
         // Every copy's progress is cancelled as soon as it is up.
@@ -305,8 +276,8 @@ TEST_F(ProgrammeSelectStaticTest, EditRenamesOrdersAndMovesTheTemplate)
         WriteD("USER/U/Order/OLD/PRG.dat", OrderRecord("Main\\PRG\\OLD.T1A\\", ""));
         auto pEngine = Make(c.nVariant);
         const int nPasses = Logged(u"::GetOrderByUserDataPtn02ReName");
-        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
-            SelectProgramme(w, u"PRG");
+        qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+            qvstest::SelectProgrammeRow(w, u"PRG");
             StaticMode(w);
             ClickRow(*w.m_pStaticList, u"OLD");
             ASSERT_EQ(w.m_select.BroadCast, u"OLD");
@@ -361,8 +332,8 @@ TEST_F(ProgrammeSelectStaticTest, DeleteClearsTheTemplateOnlyWhenItsFoldersWent)
         auto pEngine = Make(c.nVariant);
         CAnsweringBoxes boxes;
         boxes.m_answers = {c.nAnswer};
-        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
-            SelectProgramme(w, u"PRG");
+        qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+            qvstest::SelectProgrammeRow(w, u"PRG");
             StaticMode(w);
             ClickRow(*w.m_pStaticList, u"A");
             ClickRow(*w.m_pStaticList, u"B", true);
@@ -389,8 +360,8 @@ TEST_F(ProgrammeSelectStaticTest, DeletingTheLastRowsShrinksTheScrollOffset)
     auto pEngine = Make(4);
     CAnsweringBoxes boxes;
     boxes.m_answers = {IDYES};
-    Open(*pEngine, [&](CProgrammeSelectWindow& w) {
-        SelectProgramme(w, u"PRG");
+    qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+        qvstest::SelectProgrammeRow(w, u"PRG");
         StaticMode(w);
         CKWListCtrl& list = *w.m_pStaticList;
         list.UpdateScrollBars();
@@ -422,8 +393,8 @@ TEST_F(ProgrammeSelectStaticTest, NextFlagsTheStaticBroadcastsLines)
         CAnsweringBoxes boxes;
         boxes.m_answers = {IDYES};
         const int nNotices = Logged(u"CQvsScSelectInit::NoticeUpdateEventEx");
-        Open(*pEngine, [&](CProgrammeSelectWindow& w) {
-            SelectProgramme(w, u"PRG");
+        qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+            qvstest::SelectProgrammeRow(w, u"PRG");
             StaticMode(w);
             ClickRow(*w.m_pStaticList, u"NEWS");
             QTimer::singleShot(0, [&] {

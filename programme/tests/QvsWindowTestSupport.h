@@ -1,11 +1,14 @@
 #pragma once
 // Helpers of the programme selection windows' tests: a row's point in a
-// list, the pop-up menu a handler shows, and message boxes answered in turn.
+// list, the pop-up menu a handler shows, message boxes answered in turn,
+// and the window opened through its engine with steps run on it.
 
 #include <QApplication>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +17,8 @@
 
 #include "platform/MessageBox.h"
 #include "programme/controls/KWListCtrl.h"
+#include "programme/data/QvsScSelectInit.h"
+#include "programme/windows/ProgrammeSelectWindow.h"
 
 namespace qvstest {
 
@@ -78,5 +83,43 @@ public:
     std::vector<CString> m_texts, m_captions;
     std::vector<UINT> m_types;
 };
+
+// Lets the posted events of the widgets run.
+inline void Settle()
+{
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// Opens the engine's selection window, runs the steps on it once it shows,
+// then closes it when still open; the path the engine returned.
+// *pbStillOpen tells whether the steps left it open.
+inline CString OpenSelectWindow(CQvsScSelectInit& engine, const std::function<void(CProgrammeSelectWindow&)>& fnSteps,
+                                bool* pbStillOpen = nullptr)
+{
+    const int nVariant = engine.GetProgManagementFlag();
+    QTimer::singleShot(0, [&engine, nVariant, fnSteps, pbStillOpen] {
+        auto* pWindow = dynamic_cast<CProgrammeSelectWindow*>(engine.GetOpenWindow(nVariant));
+        ASSERT_NE(pWindow, nullptr);
+        Settle();
+        fnSteps(*pWindow);
+        // An ended dialog is hidden at once; its loop returns later.
+        const bool bOpen = pWindow->IsModalRunning() && pWindow->window()->isVisible();
+        if (pbStillOpen != nullptr) *pbStillOpen = bOpen;
+        if (bOpen) pWindow->window()->close();
+    });
+    return engine.ScSelectOpen();
+}
+
+// Clicks the programme list's row of that name.
+inline void SelectProgrammeRow(CProgrammeSelectWindow& w, const CString& strName)
+{
+    CKWListCtrl& list = *w.m_pProgramList;
+    for (size_t r = 0; r < list.m_arrItem.size(); ++r)
+        if (list.GetItemText(static_cast<int64_t>(r), 1) == strName) {
+            QTest::mouseClick(&list, Qt::LeftButton, {}, RowPoint(list, static_cast<int>(r)));
+            return;
+        }
+    ADD_FAILURE() << "no row " << strName.ToUtf8();
+}
 
 } // namespace qvstest
