@@ -315,6 +315,10 @@ public:
     unsigned int GetInterlaceProgram() override { return 0; }
     unsigned int GetInterlaceProgram2() override { return 0; }
     unsigned int GetSceneChangeProgram() override { return nProgram; }
+    unsigned int GetSceneChangeProgramOf(int n) override
+    {
+        return n > 0 && n < kRen2SceneChangeTypes ? nTypePrograms[n] : 0;
+    }
     uint64_t GetFrameCount() override { return 0; }
     int GetWidth() override { return kW; }
     int GetHeight() override { return kH; }
@@ -341,6 +345,7 @@ public:
 
     CKwEvent ev {TRUE, FALSE};
     unsigned int nProgram = 0;
+    unsigned int nTypePrograms[kRen2SceneChangeTypes] = {};
     CVyr3DR2_RenderCtrl_Entry* pCtrl = nullptr;
 };
 
@@ -356,7 +361,10 @@ private:
     GLuint m_nTexture;
 };
 
-void RunSceneChange(benchmark::State& state, int nType, int nDirection, float fSoftWidth, bool bBelow)
+// bTypePrograms: with the programs made for one change type each, as the
+// renderer has them; without, the general program draws every type.
+void RunSceneChange(benchmark::State& state, int nType, int nDirection, float fSoftWidth, bool bBelow,
+                    bool bTypePrograms = true)
 {
     HGLRC hContext = KwGLCreateContext(nullptr);
     if (!hContext || !KwGLMakeCurrent(nullptr, hContext)) {
@@ -371,6 +379,8 @@ void RunSceneChange(benchmark::State& state, int nType, int nDirection, float fS
         glViewport(0, 0, kW, kH);
         CBenchOwner owner;
         owner.nProgram = Create_SceneChange_GLSL();
+        for (int n = 1; bTypePrograms && n < kRen2SceneChangeTypes; ++n)
+            owner.nTypePrograms[n] = Ren2BuildSceneChangeProgramOf(n);
         CVyr3DR2_RenderCtrl_Entry ctrl(&owner, nullptr, kW, kH, -960, -540, 960, 540);
         owner.pCtrl = &ctrl;
         ctrl.Init();
@@ -411,6 +421,8 @@ void RunSceneChange(benchmark::State& state, int nType, int nDirection, float fS
         const GLuint textures[] = {nA, nB};
         glDeleteTextures(2, textures);
         if (owner.nProgram) Lm3dGl().glDeleteProgram(owner.nProgram);
+        for (unsigned int n : owner.nTypePrograms)
+            if (n) Lm3dGl().glDeleteProgram(n);
         buffer.Destroy();
     }
     KwGLMakeCurrent(nullptr, nullptr);
@@ -423,8 +435,14 @@ BENCHMARK(BM_R2SoftWipe)->Unit(benchmark::kMillisecond)->Iterations(30);
 void BM_R2SoftWipeOverASource(benchmark::State& state) { RunSceneChange(state, 24, 3, 0.1f, true); }
 BENCHMARK(BM_R2SoftWipeOverASource)->Unit(benchmark::kMillisecond)->Iterations(30);
 
+void BM_R2SoftWipeGeneralProgram(benchmark::State& state) { RunSceneChange(state, 24, 3, 0.1f, false, false); }
+BENCHMARK(BM_R2SoftWipeGeneralProgram)->Unit(benchmark::kMillisecond)->Iterations(30);
+
 void BM_R2BlurDissolve(benchmark::State& state) { RunSceneChange(state, 16, 0, 0, true); }
 BENCHMARK(BM_R2BlurDissolve)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_R2BlurDissolveGeneralProgram(benchmark::State& state) { RunSceneChange(state, 16, 0, 0, true, false); }
+BENCHMARK(BM_R2BlurDissolveGeneralProgram)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

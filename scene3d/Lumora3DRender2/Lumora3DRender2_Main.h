@@ -128,6 +128,10 @@ public:
     void Play_MPlayer(CVyr3DScene* pRoot) override;
     void Restart_MPlayer(CVyr3DScene* pRoot) override;
     void SetMuteOthers_MPlayer(int bMute, CVyr3DScene* pRoot) override;
+    unsigned int GetSceneChangeProgramOf(int nChangeType) override
+    {
+        return nChangeType > 0 && nChangeType < 6 ? m_nSceneChangeTypePrograms[nChangeType].load() : 0;
+    }
 
     // ---- for the library and its tests ----
     const RENDER2_INFO& GetInfo() const { return m_info; }
@@ -209,6 +213,8 @@ private:
     std::atomic<unsigned int> m_nInterlaceProgram {0};
     std::atomic<unsigned int> m_nInterlaceProgram2 {0};
     std::atomic<unsigned int> m_nSceneChangeProgram {0};
+    // By changeType (1 to 5; 0 unused), made and deleted beside it.
+    std::atomic<unsigned int> m_nSceneChangeTypePrograms[6] {};
 
     bool m_bOpenGL = false;             // between InitOpenGL and DestroyOpenGL
     // Last: the threads use everything above.

@@ -331,6 +331,7 @@ void CLumora3DRender2_Main::MakeStartUp()
     m_nInterlaceProgram = 0;
     m_nInterlaceProgram2 = 0;
     m_nSceneChangeProgram = Create_SceneChange_GLSL();
+    for (int n = 1; n < kRen2SceneChangeTypes; ++n) m_nSceneChangeTypePrograms[n] = Ren2BuildSceneChangeProgramOf(n);
     InitGL_MPlayer();
     glFinish();
     // Requests queued before the thread ran are not done yet: their waiters
@@ -376,6 +377,8 @@ void CLumora3DRender2_Main::MakeExit()
         m_pRecoder->SetInitError(u"CLumora3DRender2_Main::thread_make", u"ReleaseMesh_Plugins error", errno, this);
     ReleaseGL_MPlayer();
     if (const GLuint n = m_nSceneChangeProgram.exchange(0); n && Lm3dGl().glDeleteProgram) Lm3dGl().glDeleteProgram(n);
+    for (auto& program : m_nSceneChangeTypePrograms)
+        if (const GLuint n = program.exchange(0); n && Lm3dGl().glDeleteProgram) Lm3dGl().glDeleteProgram(n);
     // Programs made by the builders are deleted here.
     m_nOutputProgram = 0;
     m_nInterlaceProgram = 0;

@@ -17,7 +17,11 @@ uniform sampler2D texture0;
 uniform sampler2D texture1;
 uniform sampler2D texture2;
 uniform sampler2D texture3;
+#ifdef CHANGE_TYPE
+const int changeType = CHANGE_TYPE;
+#else
 uniform int changeType = 0;
+#endif
 uniform int direction = 0;
 uniform float width = 1920.0;
 uniform float height = 1080.0;
@@ -166,6 +170,16 @@ unsigned int Ren2BuildProgram(const char* pszName, const char* pszFragment, cons
 unsigned int Create_SceneChange_GLSL()
 {
     return Ren2BuildProgram("Create_SceneChange_GLSL", kFragment, kVertex, 4);
+}
+
+unsigned int Ren2BuildSceneChangeProgramOf(int nChangeType)
+{
+    if (nChangeType < 1 || nChangeType >= kRen2SceneChangeTypes) return 0;
+    // The define goes right after the version line, which must come first.
+    std::string strSource = kFragment;
+    const size_t nAfterVersion = strSource.find('\n') + 1;
+    strSource.insert(nAfterVersion, "#define CHANGE_TYPE " + std::to_string(nChangeType) + "\n");
+    return Ren2BuildProgram("Create_SceneChange_GLSL", strSource.c_str(), kVertex, 4);
 }
 
 const char* Ren2SceneChangeFragmentSource() { return kFragment; }

@@ -12,6 +12,13 @@
 // compile lines written to the debugger output.
 unsigned int Ren2BuildProgram(const char* pszName, const char* pszFragment, const char* pszVertex, int nSamplers);
 unsigned int Create_SceneChange_GLSL();
+// The same program with changeType fixed at 1 .. kRen2SceneChangeTypes - 1
+// (the uniform is gone): the same picture at that type without the other
+// types' work, which a rasterizer that runs every branch for each pixel
+// (Mesa's llvmpipe) would pay in full. 0 for another type or a failed
+// build.
+enum { kRen2SceneChangeTypes = 6 };
+unsigned int Ren2BuildSceneChangeProgramOf(int nChangeType);
 // The sources, for the builder's tests.
 const char* Ren2SceneChangeFragmentSource();
 const char* Ren2SceneChangeVertexSource();

@@ -61,6 +61,14 @@ public:
     virtual void Play_MPlayer(CVyr3DScene* pRoot) = 0;
     virtual void Restart_MPlayer(CVyr3DScene* pRoot) = 0;
     virtual void SetMuteOthers_MPlayer(int bMute, CVyr3DScene* pRoot) = 0;
+    // The scene-change program made for one changeType alone (the same
+    // picture as the general program's at that type, cheaper to run), or
+    // 0 where none was made: the caller then takes the general one.
+    virtual unsigned int GetSceneChangeProgramOf(int nChangeType)
+    {
+        (void)nChangeType;
+        return 0;
+    }
 
 protected:
     ~CRenderMain_Interface() = default;

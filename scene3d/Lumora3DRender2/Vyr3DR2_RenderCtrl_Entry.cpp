@@ -384,12 +384,20 @@ bool ShaderChangeOf(int nType, int nDirection, float p, float fSoftWidth, CShade
 
 } // namespace
 
+unsigned int CVyr3DR2_RenderCtrl_Entry::SceneChangeProgram(int nChangeType)
+{
+    // The program made for the type draws the same picture as the general
+    // one without paying the other types' work.
+    const unsigned int n = m_pOwner->GetSceneChangeProgramOf(nChangeType);
+    return n ? n : m_pOwner->GetSceneChangeProgram();
+}
+
 bool CVyr3DR2_RenderCtrl_Entry::DrawShaderChange(unsigned int nTexture, const R2_SCENE_CHANGE& c, float p)
 {
     CShaderChange sc;
     if (!ShaderChangeOf(c.nType, c.nDirection, p, c.fSoftWipeWidth, sc)) return false;
     const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
-    const GLuint nProgram = m_pOwner->GetSceneChangeProgram();
+    const GLuint nProgram = SceneChangeProgram(sc.nChangeType);
     const GLuint nBack = m_nFrameTex[m_nCurrent ^ 1];
     if (!nProgram || !nBack || !gl.glUseProgram || !gl.glGetUniformLocation || !gl.glUniform1i || !gl.glUniform1f)
         return true;
@@ -429,7 +437,7 @@ void CVyr3DR2_RenderCtrl_Entry::DrawPluginChange(unsigned int nTexture, const R2
         return;
     }
     const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
-    const GLuint nProgram = m_pOwner->GetSceneChangeProgram();
+    const GLuint nProgram = SceneChangeProgram(4);
     const GLuint nBack = m_nFrameTex[m_nCurrent ^ 1];
     if (!nProgram || !nBack || !m_nWorkTex[0] || !m_nWorkTex[1] || !gl.glUseProgram || !gl.glGetUniformLocation ||
         !gl.glUniform1i)

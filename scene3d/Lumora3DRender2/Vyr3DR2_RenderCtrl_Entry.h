@@ -109,6 +109,8 @@ protected:
     // Both with the output context current and the control's lock held.
     void DrawPlain(unsigned int nTexture);
     void DrawWithChange(unsigned int nTexture, int nSource, float fProgress);
+    // The scene-change program to draw a changeType with.
+    unsigned int SceneChangeProgram(int nChangeType);
     // The types the scene-change program draws; false for the others.
     bool DrawShaderChange(unsigned int nTexture, const R2_SCENE_CHANGE& c, float fProgress);
     // Type 11, in the transitions' view.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Event.h"
+#include "scene3d/Lumora3DRender2/Render2SceneChangeGLSL.h"
 #include "scene3d/Lumora3DRender2/RenderMain_Interface.h"
 #include "scene3d/Lumora3DRender2/Semaphore_.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_RenderCtrl_Entry.h"
@@ -55,10 +56,16 @@ public:
     void Play_MPlayer(CVyr3DScene*) override {}
     void Restart_MPlayer(CVyr3DScene*) override {}
     void SetMuteOthers_MPlayer(int, CVyr3DScene*) override {}
+    unsigned int GetSceneChangeProgramOf(int n) override
+    {
+        return n > 0 && n < kRen2SceneChangeTypes ? nTypePrograms[n] : 0;
+    }
 
     CSemaphore_ lockInner;
     CKwEvent ev {TRUE, FALSE};
     unsigned int nProgram = 0;
+    // By change type, as the renderer makes them; 0 leaves the general one.
+    unsigned int nTypePrograms[kRen2SceneChangeTypes] = {};
     CVyr3DR2_RenderCtrl_Entry* pCtrl = nullptr;
     std::atomic<int> nMakeRequests {0};
     std::atomic<int> nWakes {0};

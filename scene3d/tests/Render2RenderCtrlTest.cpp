@@ -9,11 +9,13 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/gl/KwGLTestContext.h"
@@ -433,77 +435,139 @@ TEST_F(RenderCtrlTest, TheProgramIsBuiltWithItsCompileLines)
     gl.glDeleteProgram(nProgram);
 }
 
+// Each case is drawn with the general program and again with the
+// programs made for one change type each, as the renderer draws it.
 TEST_F(RenderCtrlTest, ProgramTypesMixTheSourceWithThePictureBelow)
 {
     LoadGlExtensions();
     m_owner.nProgram = Create_SceneChange_GLSL();
     ASSERT_NE(m_owner.nProgram, 0u);
     m_ctrl.Init();
+    for (bool bTypePrograms : {false, true}) {
+        SCOPED_TRACE(bTypePrograms ? "programs by type" : "general program");
+        for (int n = 1; bTypePrograms && n < kRen2SceneChangeTypes; ++n) {
+            m_owner.nTypePrograms[n] = Ren2BuildSceneChangeProgramOf(n);
+            ASSERT_NE(m_owner.nTypePrograms[n], 0u);
+        }
+        m_ctrl.AttachScene(&m_blue, 1);
+        m_ctrl.AttachScene(&m_red, 0);
+        m_ctrl.SetSceneChangeFrame(&m_red, 2);
+        auto run = [&](int nType, int nDirection) {
+            m_ctrl.SetSceneChangeEffect_Type(&m_red, nType);
+            m_ctrl.SetSceneChangeEffect_Direction(&m_red, nDirection);
+            m_ctrl.StartSceneChange(&m_red);
+        };
+        // Cross-fades: blue, half and half, red (and the other way round).
+        struct Fade {
+            int nType;
+            int nRed[3];
+        } fades[] = {{7, {0, 128, 255}}, {8, {255, 128, 0}}};
+        for (const Fade& f : fades) {
+            run(f.nType, 0);
+            for (int nRed : f.nRed) {
+                m_ctrl.DrawFrame();
+                const auto c = Rgba(100, 60);
+                EXPECT_NEAR(c[0], nRed, 2) << f.nType;
+                EXPECT_NEAR(c[2], 255 - nRed, 2) << f.nType;
+            }
+        }
+        // Blur dissolve: blue, then a blurred picture, then the picture as it is.
+        run(16, 0);
+        m_ctrl.DrawFrame();
+        EXPECT_EQ(Probe(), "BBBBBB");
+        m_ctrl.DrawFrame();
+        const auto edge = Rgba(47, 10);                     // the marker's right edge
+        EXPECT_GT(edge[0], 20);
+        EXPECT_GT(edge[1], 20);
+        EXPECT_EQ(At(100, 60), 'R');
+        m_ctrl.DrawFrame();
+        EXPECT_EQ(Probe(), "GRRRRR");
+        EXPECT_EQ(At(47, 10), 'G');
+        // Burst at effect 0 is the picture unmoved.
+        run(18, 0);
+        m_ctrl.DrawFrame();
+        m_ctrl.DrawFrame();
+        m_ctrl.DrawFrame();
+        EXPECT_EQ(Probe(), "GRRRRR");
+
+        // Soft wipe to the left, a tenth of the width soft: half way the red
+        // comes in from the right over a ramp of 192 of 1920 columns.
+        m_ctrl.SetSceneChangeSoftWipeWidth(&m_red, 0.1f);
+        run(24, 3);
+        m_ctrl.DrawFrame();
+        EXPECT_EQ(Probe(), "BBBBBB");
+        m_ctrl.DrawFrame();
+        glFinish();
+        int nRamp = 0, nLastRed = -1;
+        bool bRising = true;
+        for (int x = 0; x < 192; ++x) {
+            const auto c = Rgba(x, 60);
+            if (c[0] > 5 && c[2] > 5) ++nRamp;
+            bRising = bRising && c[0] >= nLastRed;
+            nLastRed = c[0];
+        }
+        EXPECT_NEAR(nRamp, 19, 1);
+        EXPECT_TRUE(bRising);
+        EXPECT_EQ(At(80, 60), 'B');
+        EXPECT_EQ(At(110, 60), 'R');
+        m_ctrl.DrawFrame();
+        EXPECT_EQ(Probe(), "GRRRRR");
+    }
+    m_ctrl.Release();
+    Lm3dGl().glDeleteProgram(m_owner.nProgram);
+    for (unsigned int& n : m_owner.nTypePrograms)
+        if (n) Lm3dGl().glDeleteProgram(std::exchange(n, 0u));
+}
+
+// The programs made for one change type draw, frame by frame, the
+// picture the general program draws at that type.
+TEST_F(RenderCtrlTest, TypeProgramsDrawWhatTheGeneralProgramDraws)
+{
+    LoadGlExtensions();
+    m_owner.nProgram = Create_SceneChange_GLSL();
+    ASSERT_NE(m_owner.nProgram, 0u);
+    unsigned int nTypePrograms[kRen2SceneChangeTypes] = {};
+    for (int n = 1; n < kRen2SceneChangeTypes; ++n) {
+        nTypePrograms[n] = Ren2BuildSceneChangeProgramOf(n);
+        ASSERT_NE(nTypePrograms[n], 0u) << n;
+    }
+    EXPECT_EQ(Ren2BuildSceneChangeProgramOf(0), 0u);
+    EXPECT_EQ(Ren2BuildSceneChangeProgramOf(kRen2SceneChangeTypes), 0u);
+    m_ctrl.Init();
     m_ctrl.AttachScene(&m_blue, 1);
     m_ctrl.AttachScene(&m_red, 0);
-    m_ctrl.SetSceneChangeFrame(&m_red, 2);
-    auto run = [&](int nType, int nDirection) {
+    m_ctrl.SetSceneChangeFrame(&m_red, 4);
+    m_ctrl.SetSceneChangeSoftWipeWidth(&m_red, 0.1f);
+    // The pictures of the five frames of one change (p = 0 to 1).
+    auto frames = [&](int nType, int nDirection) {
         m_ctrl.SetSceneChangeEffect_Type(&m_red, nType);
         m_ctrl.SetSceneChangeEffect_Direction(&m_red, nDirection);
         m_ctrl.StartSceneChange(&m_red);
-    };
-    // Cross-fades: blue, half and half, red (and the other way round).
-    struct Fade {
-        int nType;
-        int nRed[3];
-    } fades[] = {{7, {0, 128, 255}}, {8, {255, 128, 0}}};
-    for (const Fade& f : fades) {
-        run(f.nType, 0);
-        for (int nRed : f.nRed) {
+        std::vector<uint8_t> pixels;
+        for (int i = 0; i < 5; ++i) {
             m_ctrl.DrawFrame();
-            const auto c = Rgba(100, 60);
-            EXPECT_NEAR(c[0], nRed, 2) << f.nType;
-            EXPECT_NEAR(c[2], 255 - nRed, 2) << f.nType;
+            const size_t nAt = pixels.size();
+            pixels.resize(nAt + 192 * 108 * 4);
+            glReadPixels(0, 0, 192, 108, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data() + nAt);
         }
+        return pixels;
+    };
+    const std::pair<int, int> cases[] = {{7, 0},  {8, 0},  {16, 0}, {17, 0}, {18, 0}, {19, 0}, {24, 0},
+                                         {24, 1}, {24, 2}, {24, 3}, {24, 4}, {25, 1}, {25, 2}, {25, 3},
+                                         {25, 4}};
+    for (auto [nType, nDirection] : cases) {
+        std::copy(std::begin(nTypePrograms), std::end(nTypePrograms), m_owner.nTypePrograms);
+        const std::vector<uint8_t> typed = frames(nType, nDirection);
+        std::fill(std::begin(m_owner.nTypePrograms), std::end(m_owner.nTypePrograms), 0u);
+        const std::vector<uint8_t> general = frames(nType, nDirection);
+        ASSERT_EQ(typed.size(), general.size());
+        int nWorst = 0;
+        for (size_t i = 0; i < typed.size(); ++i) nWorst = std::max(nWorst, std::abs(typed[i] - general[i]));
+        EXPECT_LE(nWorst, 1) << "type " << nType << " direction " << nDirection;
     }
-    // Blur dissolve: blue, then a blurred picture, then the picture as it is.
-    run(16, 0);
-    m_ctrl.DrawFrame();
-    EXPECT_EQ(Probe(), "BBBBBB");
-    m_ctrl.DrawFrame();
-    const auto edge = Rgba(47, 10);                     // the marker's right edge
-    EXPECT_GT(edge[0], 20);
-    EXPECT_GT(edge[1], 20);
-    EXPECT_EQ(At(100, 60), 'R');
-    m_ctrl.DrawFrame();
-    EXPECT_EQ(Probe(), "GRRRRR");
-    EXPECT_EQ(At(47, 10), 'G');
-    // Burst at effect 0 is the picture unmoved.
-    run(18, 0);
-    m_ctrl.DrawFrame();
-    m_ctrl.DrawFrame();
-    m_ctrl.DrawFrame();
-    EXPECT_EQ(Probe(), "GRRRRR");
-
-    // Soft wipe to the left, a tenth of the width soft: half way the red
-    // comes in from the right over a ramp of 192 of 1920 columns.
-    m_ctrl.SetSceneChangeSoftWipeWidth(&m_red, 0.1f);
-    run(24, 3);
-    m_ctrl.DrawFrame();
-    EXPECT_EQ(Probe(), "BBBBBB");
-    m_ctrl.DrawFrame();
-    glFinish();
-    int nRamp = 0, nLastRed = -1;
-    bool bRising = true;
-    for (int x = 0; x < 192; ++x) {
-        const auto c = Rgba(x, 60);
-        if (c[0] > 5 && c[2] > 5) ++nRamp;
-        bRising = bRising && c[0] >= nLastRed;
-        nLastRed = c[0];
-    }
-    EXPECT_NEAR(nRamp, 19, 1);
-    EXPECT_TRUE(bRising);
-    EXPECT_EQ(At(80, 60), 'B');
-    EXPECT_EQ(At(110, 60), 'R');
-    m_ctrl.DrawFrame();
-    EXPECT_EQ(Probe(), "GRRRRR");
     m_ctrl.Release();
     Lm3dGl().glDeleteProgram(m_owner.nProgram);
+    for (unsigned int n : nTypePrograms) Lm3dGl().glDeleteProgram(n);
 }
 
 // The render loop draws a DVE change every frame while another thread
@@ -537,6 +601,12 @@ TEST(Render2RenderCtrlThreads, MatricesReplacedWhileTheLoopDrawsThem)
     ASSERT_EQ(pMain->GetMakeDoneEvent()->Wait(10000), WAIT_OBJECT_0);
     EXPECT_NE(pRender->GetBurstTextures()[0], 0u);
     EXPECT_NE(pMain->GetSceneChangeProgram(), 0u);
+    // Beside it one program per change type, each its own.
+    for (int n = 1; n < kRen2SceneChangeTypes; ++n) {
+        EXPECT_NE(pMain->GetSceneChangeProgramOf(n), 0u) << n;
+        EXPECT_NE(pMain->GetSceneChangeProgramOf(n), pMain->GetSceneChangeProgram()) << n;
+    }
+    EXPECT_EQ(pMain->GetSceneChangeProgramOf(kRen2SceneChangeTypes), 0u);
 
     pRender->AttachScene(pScene, 0);
     pRender->SetSceneChangeEffect_Type(pScene, 10);
@@ -565,6 +635,7 @@ TEST(Render2RenderCtrlThreads, MatricesReplacedWhileTheLoopDrawsThem)
     EXPECT_EQ(pRender->Release(), 1);
     EXPECT_EQ(pRender->GetBurstTextures()[0], 0u);
     pMain->DestroyOpenGL();
+    for (int n = 0; n < kRen2SceneChangeTypes; ++n) EXPECT_EQ(pMain->GetSceneChangeProgramOf(n), 0u) << n;
     ReleaseLumora3DRender2(pMain);
     Ren2SetEntryMakersForTest(R2_ENTRY_MAKERS {});
 }
