@@ -230,8 +230,14 @@ TEST_F(RenderCtrlTest, TransitionsAtThreeProgresses)
         {6, 0, kAll, "RBBRBB", kNone},      // slide out to the top: its bottom half shows
         {10, 0, kAll, "BBRGRR", "BBRGRR"},  // DVE: the second matrix from half way
         {9, 0, "BBRGRR", "BBRGRR", kAll},
-        {12, 0, kNone, "??????", kAll},     // turn: edge-on, then flat
-        {13, 0, kAll, "??????", kNone},
+        {12, 0, kNone, "BRRBRR", kAll},     // turn: edge-on, half way the top edge away
+        {12, 1, kNone, "GRRRBR", kAll},     // the bottom edge away
+        {12, 3, kNone, "RRBRRR", kAll},     // the right edge away
+        {12, 4, kNone, "BBRRRR", kAll},     // the left edge away
+        {13, 0, kAll, "BRRBRR", kNone},
+        {13, 2, kAll, "GRRRBR", kNone},
+        {13, 3, kAll, "BBRRRR", kNone},
+        {13, 4, kAll, "RRBRRR", kNone},
         {14, 4, kNone, "BRBBBB", kAll},     // zoom about the left edge
         {14, 0, kNone, "BBBBBR", kAll},     // about the centre
         {15, 3, kAll, "BRBBBB", kNone},     // zoom out to the left edge
