@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -130,7 +131,7 @@ public:
     void SetMuteOthers_MPlayer(int bMute, CVyr3DScene* pRoot) override;
     unsigned int GetSceneChangeProgramOf(int nChangeType) override
     {
-        return nChangeType > 0 && nChangeType < 6 ? m_nSceneChangeTypePrograms[nChangeType].load() : 0;
+        return nChangeType > 0 && nChangeType < int(std::size(m_nSceneChangeTypePrograms)) ? m_nSceneChangeTypePrograms[nChangeType].load() : 0;
     }
 
     // ---- for the library and its tests ----

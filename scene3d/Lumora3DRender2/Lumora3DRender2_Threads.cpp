@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include <cerrno>
+#include <type_traits>
 
 #include "platform/ThreadPriority.h"
 #include "platform/VirtualClock.h"
@@ -331,6 +332,7 @@ void CLumora3DRender2_Main::MakeStartUp()
     m_nInterlaceProgram = 0;
     m_nInterlaceProgram2 = 0;
     m_nSceneChangeProgram = Create_SceneChange_GLSL();
+    static_assert(std::extent_v<decltype(m_nSceneChangeTypePrograms)> == kRen2SceneChangeTypes);
     for (int n = 1; n < kRen2SceneChangeTypes; ++n) m_nSceneChangeTypePrograms[n] = Ren2BuildSceneChangeProgramOf(n);
     InitGL_MPlayer();
     glFinish();
