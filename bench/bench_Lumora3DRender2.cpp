@@ -301,7 +301,9 @@ BENCHMARK(BM_R2SceneLoadSwap)->Unit(benchmark::kMillisecond)->Iterations(10);
 // Scene changes of a render control at 1920 x 1080 in one context: the
 // soft wipe (type 24) against a plain full-frame textured quad, which it
 // should stay within three times of, and the blur dissolve (type 16) at
-// its widest blur as a share of the 16.68 ms frame period.
+// its widest blur as a share of the 16.68 ms frame period. Each drawn
+// with the programs made for one change type (as the renderer draws) and
+// with the general program alone, for the difference.
 
 // The renderer as the control sees it: make requests served at once on
 // this thread, the scene-change program given.
