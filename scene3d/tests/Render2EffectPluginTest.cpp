@@ -188,40 +188,46 @@ TEST(Render2EffectPlugin, PluginTransitionDrawsTheShapeAndThePictureThroughTheBi
     ctrl.SetSceneChangePlugin(&red, u"six.e4", u"R_OUT");
     ctrl.SetSceneChangeEffect_Type(&red, 11);
     ctrl.SetSceneChangeFrame(&red, 2);
-    ctrl.StartSceneChange(&red);
-    {
-        std::lock_guard lock(s_csCalls);
-        s_calls.clear();
-        s_disps.clear();
+    // With the general program, then with the one made for the mask mix.
+    for (bool bTypeProgram : {false, true}) {
+        SCOPED_TRACE(bTypeProgram ? "mask-mix program" : "general program");
+        if (bTypeProgram) owner.nTypePrograms[4] = Ren2BuildSceneChangeProgramOf(4);
+        ctrl.StartSceneChange(&red);
+        {
+            std::lock_guard lock(s_csCalls);
+            s_calls.clear();
+            s_disps.clear();
+        }
+        for (int i = 0; i < 3; ++i) ctrl.DrawFrame();
+        // Twice a frame (the shape, then the picture in it), this binding as
+        // the owner, over the picture rectangle.
+        std::vector<EFFECT_DISP_PARAM> disps;
+        {
+            std::lock_guard lock(s_csCalls);
+            disps = s_disps;
+            for (const auto& [s, p] : s_calls) EXPECT_EQ(p, &b) << s;
+        }
+        ASSERT_EQ(disps.size(), 6u);
+        const float kProgress[6] = {0, 0, 0.5f, 0.5f, 1, 1};
+        for (size_t i = 0; i < 6; ++i) {
+            EXPECT_EQ(disps[i].effect, 4);
+            EXPECT_EQ(disps[i].type, 1);
+            EXPECT_FLOAT_EQ(disps[i].progress, kProgress[i]);
+            EXPECT_EQ(disps[i].enable, 1);
+            EXPECT_FLOAT_EQ(disps[i].x1, -960 * g_fRen2PixelUnit);
+            EXPECT_FLOAT_EQ(disps[i].y2, 540 * g_fRen2PixelUnit);
+        }
+        // The fake draws no shape: the mask is empty and the picture below
+        // shows through.
+        uint8_t p[4] = {};
+        glReadPixels(100, 60, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        EXPECT_LT(p[0], 10);
+        EXPECT_GT(p[2], 245);
     }
-    for (int i = 0; i < 3; ++i) ctrl.DrawFrame();
-    // Twice a frame (the shape, then the picture in it), this binding as
-    // the owner, over the picture rectangle.
-    std::vector<EFFECT_DISP_PARAM> disps;
-    {
-        std::lock_guard lock(s_csCalls);
-        disps = s_disps;
-        for (const auto& [s, p] : s_calls) EXPECT_EQ(p, &b) << s;
-    }
-    ASSERT_EQ(disps.size(), 6u);
-    const float kProgress[6] = {0, 0, 0.5f, 0.5f, 1, 1};
-    for (size_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(disps[i].effect, 4);
-        EXPECT_EQ(disps[i].type, 1);
-        EXPECT_FLOAT_EQ(disps[i].progress, kProgress[i]);
-        EXPECT_EQ(disps[i].enable, 1);
-        EXPECT_FLOAT_EQ(disps[i].x1, -960 * g_fRen2PixelUnit);
-        EXPECT_FLOAT_EQ(disps[i].y2, 540 * g_fRen2PixelUnit);
-    }
-    // The fake draws no shape: the mask is empty and the picture below
-    // shows through.
-    uint8_t p[4] = {};
-    glReadPixels(100, 60, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    EXPECT_LT(p[0], 10);
-    EXPECT_GT(p[2], 245);
     ctrl.Release();
     glDeleteTextures(1, &red.nTexture);
     glDeleteTextures(1, &blue.nTexture);
     Lm3dGl().glDeleteProgram(owner.nProgram);
+    Lm3dGl().glDeleteProgram(owner.nTypePrograms[4]);
     Ren2UnbindEffectPlugin(&b);
 }
