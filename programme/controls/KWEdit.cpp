@@ -49,9 +49,14 @@ void CKWEdit::Erase()
         m_rcFormat = CRect(7, t, w - 7, t + nLine);
     }
     // The field lies inside the 1-pixel dark frame; its margins leave the
-    // formatting rectangle.
-    pLine->setTextMargins(m_rcFormat.left - 1, m_rcFormat.top - 1, (w - 1) - m_rcFormat.right,
-                          (h - 1) - m_rcFormat.bottom);
+    // formatting rectangle. The line field keeps its own fixed inner margin
+    // (2 pixels each side, 1 above and below) inside the text margins, which
+    // the system edit does not: taken off here, so the text starts where the
+    // formatting rectangle says and the narrow date fields keep their digits.
+    const int nInnerX = 2, nInnerY = 1;
+    pLine->setTextMargins(std::max(0, m_rcFormat.left - 1 - nInnerX), std::max(0, m_rcFormat.top - 1 - nInnerY),
+                          std::max(0, (w - 1) - m_rcFormat.right - nInnerX),
+                          std::max(0, (h - 1) - m_rcFormat.bottom - nInnerY));
 }
 
 void CKWEdit::OnClientPaint(CDC& dc)

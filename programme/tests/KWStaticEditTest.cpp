@@ -3,6 +3,7 @@
 
 #include "programme/controls/KWEdit.h"
 #include "programme/controls/KWStatic.h"
+#include "programme/controls/QvsPaint.h"
 
 #include "programme/tests/QvsControlsTestSupport.h"
 
@@ -146,5 +147,31 @@ TEST(KWEdit, LineStaysCentredAfterEveryErase)
         ASSERT_FALSE(text.isEmpty());
         EXPECT_NEAR(text.center().y(), h / 2, 3);
         EXPECT_GE(text.left(), 7);
+    }
+}
+
+TEST(KWEdit, TextStartsAtTheFormattingRectangle)
+{
+    qvstest::EnsureControlsApplication();
+    // The select window's year field: 42 × 20 pixels, the dialog font. The
+    // line field's own inner margin must not push the text past the
+    // formatting rectangle's left side (it narrowed the year to three
+    // visible digits).
+    CKWEdit edit;
+    const QFont font = QvsPointFont(90);
+    edit.setFont(font);
+    edit.resize(42, 20);
+    for (const char16_t* psz : {u"1", u"11"}) {
+        edit.SetWindowText(psz);
+        const QImage image = RenderWidget(edit);
+        const COLORREF face = PixelAt(image, 1, 1);
+        QRect text;
+        for (int y = 1; y < 19; ++y)
+            for (int x = 1; x < 41; ++x)
+                if (PixelAt(image, x, y) != face) text |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(text.isEmpty());
+        // Glyph bearing aside, the ink begins at the rectangle's side.
+        EXPECT_GE(text.left(), 7);
+        EXPECT_LE(text.left(), 8);
     }
 }
