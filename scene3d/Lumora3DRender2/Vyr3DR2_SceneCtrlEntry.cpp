@@ -33,7 +33,8 @@
 
 namespace {
 
-// Waits of the make thread for the render thread's odd frame.
+// Waits of the make thread for the render thread's odd frame; they pass at
+// once while the loop sleeps, and end after the time-out while it is stuck.
 constexpr DWORD kFrameWaitMs = 64;
 constexpr int kFrameWaitReload = 5;
 constexpr int kStreamTries = 16;
@@ -275,11 +276,16 @@ int CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh(KwGLSurface* hDC, int nWidth, in
     return nRequest;
 }
 
+void CVyr3DR2_SceneCtrl_Entry::WaitForFrame(CKwEvent* pEvent)
+{
+    if (pEvent->Wait(kFrameWaitMs) != WAIT_OBJECT_0) ++m_nFrameWaitTimeouts;
+}
+
 void CVyr3DR2_SceneCtrl_Entry::RunMake(KwGLSurface*, int nWidth, int nHeight)
 {
     Ren2TraceBoard().Printf(u"start CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
     Ren2RecordGlError();
-    CKwEvent* pOdd = m_pOwner->GetOddFrameEvent();
+    CKwEvent* pOdd = m_pOwner->GetMakeWaitEvent();
     CVyr3DScene* pRoot = nullptr;
     {
         CHold sys(mScene.sysLocker);
@@ -299,13 +305,14 @@ void CVyr3DR2_SceneCtrl_Entry::RunMake(KwGLSurface*, int nWidth, int nHeight)
         // No text device context on the make thread: outlines are laid
         // out by the builder's own.
         if (pRoot) pRoot->MakeMesh(nullptr, 0, &context);
+        m_nFrameWaitTimeouts += wait.GetTimeouts();
         Ren2RecordGlError();
         Ren2TraceBoard().Printf(
             u"start RunStreamSetTexture CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
         if (pRoot)
             for (int i = 0; i < kStreamTries; ++i) {
                 if (pRoot->StreamTextures(1)) break;
-                pOdd->Wait(kFrameWaitMs);
+                WaitForFrame(pOdd);
             }
         Ren2TraceBoard().Printf(
             u"end RunStreamSetTexture CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
@@ -313,7 +320,7 @@ void CVyr3DR2_SceneCtrl_Entry::RunMake(KwGLSurface*, int nWidth, int nHeight)
     }
     if (pRoot) {
         m_pOwner->setTextureHeader_MPlayer(pRoot, this);
-        pOdd->Wait(kFrameWaitMs);
+        WaitForFrame(pOdd);
     }
     glFlush();
     Ren2TraceBoard().Printf(u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
@@ -336,7 +343,7 @@ void CVyr3DR2_SceneCtrl_Entry::RunRemove()
     {
         CHold sys(mScene.sysLocker);
         if (CVyr3DScene* p = WorkRoot()) {
-            m_pOwner->GetOddFrameEvent()->Wait(kFrameWaitMs);
+            WaitForFrame(m_pOwner->GetMakeWaitEvent());
             p->DestroyMesh();
         }
     }

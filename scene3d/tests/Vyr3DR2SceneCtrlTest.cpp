@@ -794,40 +794,80 @@ private:
 };
 } // namespace
 
-TEST(Vyr3DR2SceneCtrl, WithoutFramesEveryWaitOfAMakeRequestLastsSixtyFourMillisecondsAndTheRequestCompletes)
+// The make thread's waits give way to a loop that draws. Held at the start
+// of a frame (its render lock taken), the loop draws nothing: every wait
+// lasts its 64 ms and the requests still complete. Asleep with nothing to
+// do, it needs no room: no wait runs out, in a make request or in a whole
+// load.
+TEST(Vyr3DR2SceneCtrl, MakeWaitsRunOutWhileTheLoopIsHeldAndPassAtOnceWhileItSleeps)
 {
-    CKwVirtualClock clock;
-    clock.SetWatchdog(5000);
-    KwSetClock(&clock);
+    lm3dtest::CTempFolder folder("r2wait");
+    const std::u16string strPath = folder.Wide() + u"/caption.l3d";
     {
-        CRenderer r(false);
-        CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
-        ASSERT_NE(p, nullptr);
-        ASSERT_EQ(r.p->InitOpenGL(nullptr), 1);
-        // The start-up frame (frame 0, even); then nothing wakes the loop.
-        ASSERT_TRUE(clock.RunUntil([&] { return r.p->GetFrameCount() >= 1; })) << clock.GetStallReport();
-        std::atomic<int> nStep {0};
-        auto* pNever = new CTimedNeverSettles(clock);
-        std::thread caller(KwClockThreadBody([&] {
-            p->Init();
-            CVyr3DScene* pRoot = BuildWorkRoot(p, {});
-            pRoot->AttachChild(pNever, 0);
-            nStep = 1;
-            EXPECT_EQ(p->MakeMesh3DScene(), 1);
-            nStep = 2;
-        }));
-        EXPECT_TRUE(clock.RunUntil([&] { return nStep.load() == 2; }, 60000)) << clock.GetStallReport();
-        caller.join();
-        // Sixteen tries, each after a wait of 64 ms for the odd frame.
-        ASSERT_EQ(pNever->times.size(), 16u);
-        for (size_t i = 1; i < pNever->times.size(); ++i) EXPECT_EQ(pNever->times[i] - pNever->times[i - 1], 64u);
-        std::thread releaser(KwClockThreadBody([&] {
-            p->Release();
-            nStep = 3;
-        }));
-        EXPECT_TRUE(clock.RunUntil([&] { return nStep.load() == 3; }, 60000)) << clock.GetStallReport();
-        releaser.join();
-        r.p->ReleaseSceneCtrl(p);
+        CLumora3DCommon* pWriter = CreateLumora3DCommon(1);
+        ASSERT_NE(pWriter, nullptr);
+        ASSERT_EQ(pWriter->MakeNewScene(), 1);
+        ASSERT_NE(pWriter->AddObject(pWriter->GetLayer(2), u"Object_Plain_Group", u"onair"), 0);
+        ASSERT_EQ(pWriter->Save3DScene(strPath.c_str()), 1);
+        ReleaseLumora3DCommon(pWriter);
     }
-    KwSetClock(nullptr);
+    const struct {
+        const char* what;
+        bool bHeld;
+        uint64_t nTryGap; // virtual ms between two streaming tries
+        int nMakeTimeouts; // the builder's first wait, sixteen tries, the movie hand-over
+    } cases[] = {{"held in a frame", true, 64, 18}, {"asleep", false, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKwVirtualClock clock;
+        clock.SetWatchdog(5000);
+        KwSetClock(&clock);
+        {
+            CRenderer r(false);
+            CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+            ASSERT_NE(p, nullptr);
+            ASSERT_EQ(r.p->InitOpenGL(nullptr), 1);
+            // The start-up frame; then nothing wakes the loop.
+            ASSERT_TRUE(clock.RunUntil([&] { return r.p->GetFrameCount() >= 1; })) << clock.GetStallReport();
+            if (c.bHeld) {
+                r.p->SyncRenderLock();
+                r.p->WakeRender();
+                ASSERT_TRUE(clock.RunUntil([&] { return r.p->GetRenderLockWaiters() == 1; }))
+                    << clock.GetStallReport();
+            }
+            std::atomic<int> nStep {0};
+            int nMakeTimeouts = 0, nLoadTimeouts = 0;
+            std::vector<uint64_t> tries;
+            std::thread caller(KwClockThreadBody([&] {
+                p->Init();
+                CVyr3DScene* pRoot = BuildWorkRoot(p, {});
+                auto* pNever = new CTimedNeverSettles(clock);
+                pRoot->AttachChild(pNever, 0);
+                EXPECT_EQ(p->MakeMesh3DScene(), 1);
+                // The load replaces that root.
+                tries = pNever->times;
+                nMakeTimeouts = p->GetFrameWaitTimeouts();
+                EXPECT_EQ(p->Load3DScene(strPath.c_str()), 1);
+                nLoadTimeouts = p->GetFrameWaitTimeouts() - nMakeTimeouts;
+                nStep = 1;
+            }));
+            EXPECT_TRUE(clock.RunUntil([&] { return nStep.load() == 1; }, 60000)) << clock.GetStallReport();
+            caller.join();
+            // Sixteen tries, each after a wait for the odd frame.
+            ASSERT_EQ(tries.size(), 16u);
+            for (size_t i = 1; i < tries.size(); ++i) EXPECT_EQ(tries[i] - tries[i - 1], c.nTryGap);
+            EXPECT_EQ(nMakeTimeouts, c.nMakeTimeouts);
+            if (c.bHeld) EXPECT_GT(nLoadTimeouts, 0);
+            else EXPECT_EQ(nLoadTimeouts, 0);
+            if (c.bHeld) r.p->SyncRenderUnlock();
+            std::thread releaser(KwClockThreadBody([&] {
+                p->Release();
+                nStep = 2;
+            }));
+            EXPECT_TRUE(clock.RunUntil([&] { return nStep.load() == 2; }, 60000)) << clock.GetStallReport();
+            releaser.join();
+            r.p->ReleaseSceneCtrl(p);
+        }
+        KwSetClock(nullptr);
+    }
 }
