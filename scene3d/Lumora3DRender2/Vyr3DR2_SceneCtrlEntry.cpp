@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
+#include <string>
 
 #include "platform/Clock.h"
+#include "platform/Format.h"
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
 #include "scene3d/Lumora3DCommon/qglRender.h"
@@ -256,6 +259,17 @@ void CVyr3DR2_SceneCtrl_Entry::DrawCapture(float fAspect, float fLeft, float fBo
     m_evCapture.SetEvent();
 }
 
+void CVyr3DR2_SceneCtrl_Entry::Trace(const char16_t* pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    const std::u16string strLine = KwFormatV(pszFormat, args);
+    va_end(args);
+    TraceLine(strLine.c_str());
+}
+
+void CVyr3DR2_SceneCtrl_Entry::TraceLine(const char16_t* pszLine) { Ren2TraceBoard().Printf(u"%s", pszLine); }
+
 // ---- the make thread ----
 
 int CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh(KwGLSurface* hDC, int nWidth, int nHeight)
@@ -283,7 +297,7 @@ void CVyr3DR2_SceneCtrl_Entry::WaitForFrame(CKwEvent* pEvent)
 
 void CVyr3DR2_SceneCtrl_Entry::RunMake(KwGLSurface*, int nWidth, int nHeight)
 {
-    Ren2TraceBoard().Printf(u"start CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
+    Trace(u"start CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
     Ren2RecordGlError();
     CKwEvent* pOdd = m_pOwner->GetMakeWaitEvent();
     CVyr3DScene* pRoot = nullptr;
@@ -307,14 +321,14 @@ void CVyr3DR2_SceneCtrl_Entry::RunMake(KwGLSurface*, int nWidth, int nHeight)
         if (pRoot) pRoot->MakeMesh(nullptr, 0, &context);
         m_nFrameWaitTimeouts += wait.GetTimeouts();
         Ren2RecordGlError();
-        Ren2TraceBoard().Printf(
+        Trace(
             u"start RunStreamSetTexture CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
         if (pRoot)
             for (int i = 0; i < kStreamTries; ++i) {
                 if (pRoot->StreamTextures(1)) break;
                 WaitForFrame(pOdd);
             }
-        Ren2TraceBoard().Printf(
+        Trace(
             u"end RunStreamSetTexture CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
         Ren2RecordGlError();
     }
@@ -323,12 +337,12 @@ void CVyr3DR2_SceneCtrl_Entry::RunMake(KwGLSurface*, int nWidth, int nHeight)
         WaitForFrame(pOdd);
     }
     glFlush();
-    Ren2TraceBoard().Printf(u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
+    Trace(u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
 }
 
 void CVyr3DR2_SceneCtrl_Entry::RunRemove()
 {
-    Ren2TraceBoard().Printf(u"start CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove scene:%d", m_nIndex);
+    Trace(u"start CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove scene:%d", m_nIndex);
     CVyr3DScene* pRoot = nullptr;
     {
         CHold sys(mScene.sysLocker);
@@ -338,7 +352,7 @@ void CVyr3DR2_SceneCtrl_Entry::RunRemove()
     }
     if (pRoot) m_pOwner->removeTextureHeader_MPlayer(pRoot);
     m_pOwner->destroyMesh_MPlayer();
-    Ren2TraceBoard().Printf(
+    Trace(
         u"start CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove mScene.sysLocker scene:%d", m_nIndex);
     {
         CHold sys(mScene.sysLocker);
@@ -347,11 +361,11 @@ void CVyr3DR2_SceneCtrl_Entry::RunRemove()
             p->DestroyMesh();
         }
     }
-    Ren2TraceBoard().Printf(
+    Trace(
         u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove mScene.sysLocker scene:%d", m_nIndex);
     Ren2RecordGlError();
     glFlush();
-    Ren2TraceBoard().Printf(u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove scene:%d", m_nIndex);
+    Trace(u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove scene:%d", m_nIndex);
 }
 
 void CVyr3DR2_SceneCtrl_Entry::RunInit(int nWidth, int nHeight)
@@ -412,10 +426,10 @@ void CVyr3DR2_SceneCtrl_Entry::RunRelease()
 
 int CVyr3DR2_SceneCtrl_Entry::PostRequest(int nRequest, const char16_t* pszName)
 {
-    Ren2TraceBoard().Printf(u"start CVyr3DR2_SceneCtrl_Entry::%s scene:%d", pszName, m_nIndex);
-    Ren2TraceBoard().Printf(u"start CVyr3DR2_SceneCtrl_Entry::%s mMakeMeshLocker.Lock scene:%d", pszName, m_nIndex);
-    for (;;) {
+    Trace(u"start CVyr3DR2_SceneCtrl_Entry::%s scene:%d", pszName, m_nIndex);
+    for (bool bFirst = true;; bFirst = false) {
         m_evRequestDone.Wait(INFINITE);
+        if (bFirst) Trace(u"start CVyr3DR2_SceneCtrl_Entry::%s mMakeMeshLocker.Lock scene:%d", pszName, m_nIndex);
         // Two callers can pass the done event together: the word is looked
         // at under the lock, so the second waits instead of overwriting
         // the first one's request.
@@ -428,10 +442,10 @@ int CVyr3DR2_SceneCtrl_Entry::PostRequest(int nRequest, const char16_t* pszName)
         mMakeMeshLocker.Unlock();
         if (bFree) break;
     }
-    Ren2TraceBoard().Printf(u"end CVyr3DR2_SceneCtrl_Entry::%s mMakeMeshLocker.Lock scene:%d", pszName, m_nIndex);
+    Trace(u"end CVyr3DR2_SceneCtrl_Entry::%s mMakeMeshLocker.Lock scene:%d", pszName, m_nIndex);
     m_pOwner->Reqest_MakeMesh();
     m_evRequestDone.Wait(INFINITE);
-    Ren2TraceBoard().Printf(u"end CVyr3DR2_SceneCtrl_Entry::%s scene:%d", pszName, m_nIndex);
+    Trace(u"end CVyr3DR2_SceneCtrl_Entry::%s scene:%d", pszName, m_nIndex);
     return 1;
 }
 

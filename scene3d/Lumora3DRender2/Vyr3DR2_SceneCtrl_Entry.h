@@ -136,6 +136,10 @@ public:
 protected:
     // Posts a request for the make thread and waits until it is done.
     int PostRequest(int nRequest, const char16_t* pszName);
+    // A line of the mesh requests on the 3D trace board, in the calling
+    // thread's slot (tests journal them).
+    void Trace(const char16_t* pszFormat, ...);
+    virtual void TraceLine(const char16_t* pszLine);
     void RunMake(KwGLSurface* hDC, int nWidth, int nHeight);
     // One wait of the make thread for a frame, at most 64 ms.
     void WaitForFrame(CKwEvent* pEvent);

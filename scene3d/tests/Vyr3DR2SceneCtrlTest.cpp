@@ -13,12 +13,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/VirtualClock.h"
+#include "scene3d/Lumora3DRender2/Render2Module.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_MakemeshWait.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_TextureStreaming.h"
 #include "scene3d/tests/Lm3dTestSupport.h"
@@ -499,6 +502,77 @@ TEST(Vyr3DR2SceneCtrl, DetachAttachReplacesAGroupOfTheOnAirSceneByAStoredScenesG
     r.p->ReleaseSceneCtrl(p);
 }
 
+// Groups f and g of the on-air scene go to its front and its end and keep
+// their numbers, which the joins there would have replaced by the lowest
+// free one; without them the layers keep their order.
+namespace {
+// An object of a layer and the layer's group number.
+struct LAID {
+    const CFlat* pObject;
+    int nGroup;
+    bool operator==(const LAID&) const = default;
+    friend void PrintTo(const LAID& l, std::ostream* os) { *os << l.pObject << " in group " << l.nGroup; }
+};
+} // namespace
+
+TEST(Vyr3DR2SceneCtrl, DetachAttach2MovesGroupsFAndGToTheFrontAndTheEndKeepingTheirNumbers)
+{
+    struct Case {
+        const char* what;
+        int f, g;
+        // Indexes into {pF, pC, pKeep, pG}; group -2 stands for the joined group.
+        std::vector<std::pair<int, int>> order;
+    };
+    const Case cases[] = {
+        {"f and g", 7, 5, {{0, 7}, {1, -2}, {2, 2}, {3, 5}}},
+        {"neither", -1, -1, {{1, -2}, {3, 5}, {0, 7}, {2, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRenderer r(true);
+        CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+        ASSERT_NE(p, nullptr);
+        p->Init();
+        CLumora3DCommon* pScene = p->GetCommonClass();
+        // Stored scene 3: group 4 (to join) and group 6 (the rest).
+        auto* pC = new CFlat(kGreen, kGreen);
+        auto* pRest = new CFlat(kBlue, kBlue);
+        BuildWorkRoot(p, {{0, 4, pC}, {1, 6, pRest}});
+        pScene->SwapCurrentScene(3);
+        // On air: group 5 (g), group 1 (to leave), group 7 (f), group 2.
+        auto* pG = new CFlat(kRed, kRed);
+        auto* pD = new CFlat(kRed, kRed);
+        auto* pF = new CFlat(kRed, kRed);
+        auto* pKeep = new CFlat(kBlue, kBlue);
+        BuildWorkRoot(p, {{0, 5, pG}, {1, 1, pD}, {2, 7, pF}, {3, 2, pKeep}});
+        p->MakeMesh3DScene();
+        p->SwapCurrentScene(0);
+        CVyr3DScene* pOnAir = p->GetRenderedRoot();
+
+        const int nJoined = p->DetachAttachScene2(3, 0, 4, 1, 0, c.f, c.g);
+        EXPECT_GE(nJoined, 0);
+        ASSERT_EQ(p->GetRenderedRoot(), pOnAir);
+        const CFlat* const objects[] = {pF, pC, pKeep, pG};
+        std::vector<LAID> expected, laid;
+        for (const auto& [nObject, nGroup] : c.order)
+            expected.push_back({objects[nObject], nGroup == -2 ? nJoined : nGroup});
+        for (int i = 0; i < CVyr3DScene::kLayerCount; ++i)
+            if (CVyr3DLayer* pl = pOnAir->GetLayer(i, 0, 0))
+                for (int k = 0; k < pl->GetChildrenNum(); ++k)
+                    laid.push_back({dynamic_cast<const CFlat*>(pl->GetChildObject(k)), pl->GetGroupNo()});
+        EXPECT_EQ(laid, expected);
+        // The moved groups keep their meshes; the detached group lost its.
+        for (const CFlat* pKept : {pF, pG, pKeep, pC}) EXPECT_EQ(pKept->nDestroyed.load(), 0);
+        EXPECT_EQ(pC->nMade.load(), 1);
+        // Stored scene 3 and the work root end empty.
+        for (CVyr3DScene* pEnd : {pScene->GetStoredScene(3), pScene->GetRoot()})
+            if (pEnd)
+                for (int i = 0; i < CVyr3DScene::kLayerCount; ++i) EXPECT_EQ(pEnd->GetLayer(i, 0, 0), nullptr);
+        p->Release();
+        r.p->ReleaseSceneCtrl(p);
+    }
+}
+
 TEST(Vyr3DR2SceneCtrl, OnAirSceneReachesTheFrameTextureAndDispOffDrawsTheClearedFrameWhileTheMotionRuns)
 {
     CRenderer r(true);
@@ -647,6 +721,99 @@ TEST(Vyr3DR2SceneCtrl, RequestsOfTwoThreadsOnOneControlRunOneAfterTheOtherAndNon
         EXPECT_EQ(p->anRan[CVyr3DR2_SceneCtrl_Entry::Req_Make].load(), kEach);
         EXPECT_EQ(p->anRan[CVyr3DR2_SceneCtrl_Entry::Req_Remove].load(), kEach);
         r.p->ReleaseSceneCtrl(p);
+    }
+    Ren2SetEntryMakersForTest(R2_ENTRY_MAKERS {});
+}
+
+namespace {
+// Journals its trace lines, each tagged with the thread that wrote it.
+class CTracing : public CVyr3DR2_SceneCtrl_Entry {
+public:
+    using CVyr3DR2_SceneCtrl_Entry::CVyr3DR2_SceneCtrl_Entry;
+    void TraceLine(const char16_t* pszLine) override
+    {
+        CVyr3DR2_SceneCtrl_Entry::TraceLine(pszLine);
+        std::lock_guard hold(lock);
+        lines.push_back((std::this_thread::get_id() == caller ? u"caller: " : u"make: ") + std::u16string(pszLine));
+    }
+    std::mutex lock;
+    std::thread::id caller;
+    std::vector<std::u16string> lines;
+};
+} // namespace
+
+// A load: its line in the render library's log, and each of its three mesh
+// requests traced in turn by the caller and the make thread, with the
+// control's number.
+TEST(Vyr3DR2SceneCtrl, LoadLogsItselfAndTracesEachMeshRequestOnBothThreads)
+{
+    lm3dtest::CTempFolder folder("r2trace");
+    const std::u16string strPath = folder.Wide() + u"/caption.l3d";
+    {
+        CLumora3DCommon* pWriter = CreateLumora3DCommon(1);
+        ASSERT_NE(pWriter, nullptr);
+        ASSERT_EQ(pWriter->MakeNewScene(), 1);
+        ASSERT_NE(pWriter->AddObject(pWriter->GetLayer(2), u"Object_Plain_Group", u"onair"), 0);
+        ASSERT_EQ(pWriter->Save3DScene(strPath.c_str()), 1);
+        ReleaseLumora3DCommon(pWriter);
+    }
+    const std::filesystem::path logs = folder.Path() / "log";
+    std::filesystem::create_directories(logs);
+    R2_ENTRY_MAKERS makers;
+    makers.scene = [](CRenderMain_Interface* pOwner, int n) -> CVyr3DR2_SceneCtrl_Entry* {
+        return new CTracing(pOwner, n);
+    };
+    Ren2SetEntryMakersForTest(makers);
+    {
+        CRenderer r(true);
+        CVyr3DR2_SceneCtrl_Entry* pFirst = r.NewScene();
+        auto* p = dynamic_cast<CTracing*>(r.NewScene());
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->GetIndex(), 1);
+        p->Init();
+        BuildWorkRoot(p, {{0, 0, new CFlat(kRed, kRed)}});
+        p->MakeMesh3DScene();
+        p->SwapCurrentScene(0);
+        {
+            std::lock_guard hold(p->lock);
+            p->caller = std::this_thread::get_id();
+            p->lines.clear();
+        }
+        Ren2FncLog().SetLogPath((folder.Wide() + u"/log").c_str(), u"Fnc");
+        EXPECT_EQ(p->Load3DScene(strPath.c_str()), 1);
+        Ren2FncLog().SwitchOff();
+
+        const std::u16string e = u"CVyr3DR2_SceneCtrl_Entry::";
+        const auto post = [&](const std::u16string& strName, const std::vector<std::u16string>& made) {
+            std::vector<std::u16string> v = {u"caller: start " + e + strName + u" scene:1",
+                                             u"caller: start " + e + strName + u" mMakeMeshLocker.Lock scene:1",
+                                             u"caller: end " + e + strName + u" mMakeMeshLocker.Lock scene:1"};
+            for (const std::u16string& s : made) v.push_back(u"make: " + s);
+            v.push_back(u"caller: end " + e + strName + u" scene:1");
+            return v;
+        };
+        const std::u16string run = e + u"RunMakeRemoveMesh ";
+        const std::vector<std::u16string> remove =
+            post(u"RemoveMesh3DScene",
+                 {u"start " + run + u"Req_Remove scene:1", u"start " + run + u"Req_Remove mScene.sysLocker scene:1",
+                  u"end " + run + u"Req_Remove mScene.sysLocker scene:1", u"end " + run + u"Req_Remove scene:1"});
+        const std::vector<std::u16string> make =
+            post(u"MakeMesh3DScene",
+                 {u"start " + run + u"Req_Make scene:1", u"start RunStreamSetTexture " + run + u"Req_Make scene:1",
+                  u"end RunStreamSetTexture " + run + u"Req_Make scene:1", u"end " + run + u"Req_Make scene:1"});
+        std::vector<std::u16string> expected = remove;
+        expected.insert(expected.end(), make.begin(), make.end());
+        expected.insert(expected.end(), remove.begin(), remove.end());
+        {
+            std::lock_guard hold(p->lock);
+            EXPECT_EQ(p->lines, expected);
+        }
+        std::string text;
+        for (const auto& f : std::filesystem::directory_iterator(logs)) text += lm3dtest::ReadBytes(f.path());
+        EXPECT_NE(text.find(" Load3DScene()@ED@"), std::string::npos);
+        p->Release();
+        r.p->ReleaseSceneCtrl(p);
+        r.p->ReleaseSceneCtrl(pFirst);
     }
     Ren2SetEntryMakersForTest(R2_ENTRY_MAKERS {});
 }
