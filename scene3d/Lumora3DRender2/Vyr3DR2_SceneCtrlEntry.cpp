@@ -330,6 +330,7 @@ void CVyr3DR2_SceneCtrl_Entry::RunMake(KwGLSurface*, int nWidth, int nHeight)
             }
         Trace(
             u"end RunStreamSetTexture CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
+        if (pRoot) pRoot->SettleTextures(1);
         Ren2RecordGlError();
     }
     if (pRoot) {

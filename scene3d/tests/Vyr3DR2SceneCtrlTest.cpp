@@ -829,6 +829,9 @@ TEST(Vyr3DR2SceneCtrl, MakeRequestGivesUpStreamingAfterSixteenTriesAndCompletes)
     pRoot->AttachChild(pNever, 0);
     EXPECT_EQ(p->MakeMesh3DScene(), 1);
     EXPECT_EQ(pNever->anSteps[1].load(), 16);
+    // After the tries the textures are let settle, with flag 1.
+    EXPECT_EQ(pNever->nSettleFlag.load(), 1);
+    EXPECT_EQ(pNever->nStepsBeforeSettle.load(), 16);
     p->Release();
     r.p->ReleaseSceneCtrl(p);
 }
