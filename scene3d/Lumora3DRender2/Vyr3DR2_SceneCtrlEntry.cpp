@@ -299,7 +299,7 @@ void CVyr3DR2_SceneCtrl_Entry::RunMake(KwGLSurface*, int nWidth, int nHeight)
 {
     Trace(u"start CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
     Ren2RecordGlError();
-    CKwEvent* pOdd = m_pOwner->GetMakeWaitEvent();
+    CKwEvent* pFrameWait = m_pOwner->GetMakeWaitEvent();
     CVyr3DScene* pRoot = nullptr;
     {
         CHold sys(mScene.sysLocker);
@@ -308,7 +308,7 @@ void CVyr3DR2_SceneCtrl_Entry::RunMake(KwGLSurface*, int nWidth, int nHeight)
             mScene->SetChannel(m_nChannel);
             pRoot = mScene->GetRoot();
         }
-        MakemeshWait_Interface wait(pOdd, kFrameWaitMs, kFrameWaitReload);
+        MakemeshWait_Interface wait(pFrameWait, kFrameWaitMs, kFrameWaitReload);
         MakeMeshContext context;
         context.pfnProgress = WaitStep;
         context.pProgressUser = &wait;
@@ -321,21 +321,19 @@ void CVyr3DR2_SceneCtrl_Entry::RunMake(KwGLSurface*, int nWidth, int nHeight)
         if (pRoot) pRoot->MakeMesh(nullptr, 0, &context);
         m_nFrameWaitTimeouts += wait.GetTimeouts();
         Ren2RecordGlError();
-        Trace(
-            u"start RunStreamSetTexture CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
+        Trace(u"start RunStreamSetTexture CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
         if (pRoot)
             for (int i = 0; i < kStreamTries; ++i) {
                 if (pRoot->StreamTextures(1)) break;
-                WaitForFrame(pOdd);
+                WaitForFrame(pFrameWait);
             }
-        Trace(
-            u"end RunStreamSetTexture CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
+        Trace(u"end RunStreamSetTexture CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
         if (pRoot) pRoot->SettleTextures(1);
         Ren2RecordGlError();
     }
     if (pRoot) {
         m_pOwner->setTextureHeader_MPlayer(pRoot, this);
-        WaitForFrame(pOdd);
+        WaitForFrame(pFrameWait);
     }
     glFlush();
     Trace(u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
@@ -353,8 +351,7 @@ void CVyr3DR2_SceneCtrl_Entry::RunRemove()
     }
     if (pRoot) m_pOwner->removeTextureHeader_MPlayer(pRoot);
     m_pOwner->destroyMesh_MPlayer();
-    Trace(
-        u"start CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove mScene.sysLocker scene:%d", m_nIndex);
+    Trace(u"start CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove mScene.sysLocker scene:%d", m_nIndex);
     {
         CHold sys(mScene.sysLocker);
         if (CVyr3DScene* p = WorkRoot()) {
@@ -362,8 +359,7 @@ void CVyr3DR2_SceneCtrl_Entry::RunRemove()
             p->DestroyMesh();
         }
     }
-    Trace(
-        u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove mScene.sysLocker scene:%d", m_nIndex);
+    Trace(u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove mScene.sysLocker scene:%d", m_nIndex);
     Ren2RecordGlError();
     glFlush();
     Trace(u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove scene:%d", m_nIndex);
