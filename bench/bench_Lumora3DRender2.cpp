@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -287,8 +288,12 @@ void BM_R2SceneLoadSwap(benchmark::State& state)
     load();
     const auto t0 = std::chrono::steady_clock::now();
     int64_t nLoads = 0;
+    double fBestMs = 1e30;
     for (auto _ : state) {
+        const auto tLoad = std::chrono::steady_clock::now();
         load();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - tLoad;
+        fBestMs = std::min(fBestMs, took.count());
         ++nLoads;
     }
     const double fLoadMs =
@@ -302,6 +307,10 @@ void BM_R2SceneLoadSwap(benchmark::State& state)
     state.counters["load_ms"] = fLoadMs;
     state.counters["direct_ms"] = fDirectMs;
     state.counters["vs_direct"] = fDirectMs > 0 ? fLoadMs / fDirectMs : 0;
+    // Best against best, as the direct figure is taken: on a busy machine
+    // the mean carries every hand-over's scheduling delay.
+    state.counters["best_ms"] = fBestMs;
+    state.counters["best_vs_direct"] = fDirectMs > 0 ? fBestMs / fDirectMs : 0;
 }
 BENCHMARK(BM_R2SceneLoadSwap)->Unit(benchmark::kMillisecond)->Iterations(10);
 
