@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -256,9 +257,9 @@ double DirectSceneMs()
 // built in the work root through the scene interface (as a load fills
 // it), its meshes made on the make thread, swapped on air, and the scene
 // it replaced freed; beside the same scene built and made directly. The
-// control's mesh requests give the render thread room for a frame at
-// most 64 ms at a time, so the ratio shows what that costs an idle
-// renderer.
+// control's mesh requests give the render thread room for a frame (at
+// most 64 ms at a time); an idle renderer, asleep, needs none, so the
+// ratio shows what the requests and the frame after the swap cost.
 void BM_R2SceneLoadSwap(benchmark::State& state)
 {
     RENDER2_INFO info {};
@@ -273,15 +274,26 @@ void BM_R2SceneLoadSwap(benchmark::State& state)
     CVyr3DR2_SceneCtrl* pCtrl = pRender->CreateSceneCtrl();
     pCtrl->Init();
     CLumora3DCommon* pScene = pCtrl->GetCommonClass();
-    const auto t0 = std::chrono::steady_clock::now();
-    int64_t nLoads = 0;
-    for (auto _ : state) {
+    const auto load = [&] {
         pCtrl->RemoveMesh3DScene();
         BuildScene(pScene);
         pCtrl->MakeMesh3DScene();
         pCtrl->SwapCurrentScene(0);
         pCtrl->RemoveMesh3DScene();
         pScene->Remove3DScene();
+    };
+    // The direct figure is the best of warm runs: the first, cold load
+    // (the renderer's first frames, the allocator's first pages) is left
+    // out here too.
+    load();
+    const auto t0 = std::chrono::steady_clock::now();
+    int64_t nLoads = 0;
+    double fBestMs = 1e30;
+    for (auto _ : state) {
+        const auto tLoad = std::chrono::steady_clock::now();
+        load();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - tLoad;
+        fBestMs = std::min(fBestMs, took.count());
         ++nLoads;
     }
     const double fLoadMs =
@@ -295,6 +307,10 @@ void BM_R2SceneLoadSwap(benchmark::State& state)
     state.counters["load_ms"] = fLoadMs;
     state.counters["direct_ms"] = fDirectMs;
     state.counters["vs_direct"] = fDirectMs > 0 ? fLoadMs / fDirectMs : 0;
+    // Best against best, as the direct figure is taken: on a busy machine
+    // the mean carries every hand-over's scheduling delay.
+    state.counters["best_ms"] = fBestMs;
+    state.counters["best_vs_direct"] = fDirectMs > 0 ? fBestMs / fDirectMs : 0;
 }
 BENCHMARK(BM_R2SceneLoadSwap)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -115,6 +115,7 @@ public:
     void WakeRender() override;
     CKwEvent* GetFrameEvent() override { return &m_evFrameDone; }
     CKwEvent* GetOddFrameEvent() override { return &m_evOddFrame; }
+    CKwEvent* GetMakeWaitEvent() override { return &m_evMakeWait; }
     void CreatePlayers_MPlayer() override;
     void DestroyPlayers_MPlayer() override;
     void InitGL_MPlayer() override;
@@ -190,6 +191,7 @@ private:
     CKwEvent m_evReady {TRUE, FALSE};
     CKwEvent m_evFrameDone {TRUE, FALSE};
     CKwEvent m_evOddFrame {TRUE, FALSE};
+    CKwEvent m_evMakeWait {TRUE, FALSE};
     CKwEvent m_evWake {TRUE, TRUE};
 
     // Make thread block.

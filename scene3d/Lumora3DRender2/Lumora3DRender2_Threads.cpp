@@ -60,6 +60,7 @@ int CLumora3DRender2_Main::InitOpenGL(CLumora3DRender2* pShare)
     m_evReady.ResetEvent();
     m_evFrameDone.ResetEvent();
     m_evOddFrame.ResetEvent();
+    m_evMakeWait.ResetEvent();
     m_evWake.SetEvent();
     m_evMakeRequest.ResetEvent();
     // Requests queued before the threads exist stay queued.
@@ -156,6 +157,7 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
         CWatchLap lapLoop(m_watches[kR2WatchLoop]);
         m_evFrameDone.ResetEvent();
         m_evOddFrame.ResetEvent();
+        m_evMakeWait.ResetEvent();
         // Reset before anything of the frame is read: a wake given from
         // here on (during or after the frame) leads to one more frame.
         m_evWake.ResetEvent();
@@ -253,7 +255,10 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
                 if (pKindWatch) pKindWatch->StopMeasure();
                 bActive = true;
             }
-            if (m_nFrameCount.load() % 2 == 1) m_evOddFrame.SetEvent();
+            if (m_nFrameCount.load() % 2 == 1) {
+                m_evOddFrame.SetEvent();
+                m_evMakeWait.SetEvent();
+            }
             glFlush();
         }
         {
@@ -267,13 +272,18 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
     }
     // Without an active output the loop paces itself: 16 ms while a render
     // control shows something, else until woken. Outputs pace it otherwise.
-    if (!bActive && !m_bRenderStop) m_evWake.Wait(bShown ? 16 : INFINITE);
+    if (!bActive && !m_bRenderStop) {
+        // Asleep until woken, the loop wants no room from a mesh build.
+        if (!bShown) m_evMakeWait.SetEvent();
+        m_evWake.Wait(bShown ? 16 : INFINITE);
+    }
 }
 
 void CLumora3DRender2_Main::RenderExit()
 {
     // No waiter on a frame may hang once the loop has ended.
     m_evOddFrame.SetEvent();
+    m_evMakeWait.SetEvent();
     m_evFrameDone.SetEvent();
     KwGLMakeCurrent(nullptr, nullptr);
     if (m_bQglMade) {

@@ -42,6 +42,11 @@ public:
     // whose counter is odd; both set when the render thread ends.
     virtual CKwEvent* GetFrameEvent() = 0;
     virtual CKwEvent* GetOddFrameEvent() = 0;
+    // What the make thread's waits give way to: set in odd frames, and also
+    // while the loop sleeps with nothing to draw (a sleeping loop needs no
+    // room, so a build never waits out its time-out for it); reset at the
+    // start of each frame.
+    virtual CKwEvent* GetMakeWaitEvent() { return GetOddFrameEvent(); }
     virtual CErrorRecoder* GetErrorRecoder() = 0;
     // The movie-player channels; every one answers at once (or with its
     // not-found value) while the players do not exist.

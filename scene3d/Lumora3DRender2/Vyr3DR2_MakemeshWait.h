@@ -26,7 +26,7 @@ public:
     void WaitFrame() override
     {
         if (!m_pEvent) return;
-        m_pEvent->Wait(m_dwTimeout);
+        if (m_pEvent->Wait(m_dwTimeout) != WAIT_OBJECT_0) ++m_nTimeouts;
         m_nCountdown = m_nReload;
     }
     void WaitFrameStep() override
@@ -39,9 +39,13 @@ public:
         WaitFrame();
     }
 
+    // Waits that ran out.
+    int GetTimeouts() const { return m_nTimeouts; }
+
 private:
     CKwEvent* m_pEvent;
     DWORD m_dwTimeout;
     int m_nCountdown = 0;
     int m_nReload;
+    int m_nTimeouts = 0;
 };

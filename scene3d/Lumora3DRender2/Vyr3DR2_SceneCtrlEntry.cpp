@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
+#include <string>
 
 #include "platform/Clock.h"
+#include "platform/Format.h"
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
 #include "scene3d/Lumora3DCommon/qglRender.h"
@@ -33,7 +36,8 @@
 
 namespace {
 
-// Waits of the make thread for the render thread's odd frame.
+// Waits of the make thread for the render thread's odd frame; they pass at
+// once while the loop sleeps, and end after the time-out while it is stuck.
 constexpr DWORD kFrameWaitMs = 64;
 constexpr int kFrameWaitReload = 5;
 constexpr int kStreamTries = 16;
@@ -255,6 +259,17 @@ void CVyr3DR2_SceneCtrl_Entry::DrawCapture(float fAspect, float fLeft, float fBo
     m_evCapture.SetEvent();
 }
 
+void CVyr3DR2_SceneCtrl_Entry::Trace(const char16_t* pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    const std::u16string strLine = KwFormatV(pszFormat, args);
+    va_end(args);
+    TraceLine(strLine.c_str());
+}
+
+void CVyr3DR2_SceneCtrl_Entry::TraceLine(const char16_t* pszLine) { Ren2TraceBoard().Printf(u"%s", pszLine); }
+
 // ---- the make thread ----
 
 int CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh(KwGLSurface* hDC, int nWidth, int nHeight)
@@ -275,11 +290,16 @@ int CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh(KwGLSurface* hDC, int nWidth, in
     return nRequest;
 }
 
+void CVyr3DR2_SceneCtrl_Entry::WaitForFrame(CKwEvent* pEvent)
+{
+    if (pEvent->Wait(kFrameWaitMs) != WAIT_OBJECT_0) ++m_nFrameWaitTimeouts;
+}
+
 void CVyr3DR2_SceneCtrl_Entry::RunMake(KwGLSurface*, int nWidth, int nHeight)
 {
-    Ren2TraceBoard().Printf(u"start CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
+    Trace(u"start CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
     Ren2RecordGlError();
-    CKwEvent* pOdd = m_pOwner->GetOddFrameEvent();
+    CKwEvent* pFrameWait = m_pOwner->GetMakeWaitEvent();
     CVyr3DScene* pRoot = nullptr;
     {
         CHold sys(mScene.sysLocker);
@@ -288,7 +308,7 @@ void CVyr3DR2_SceneCtrl_Entry::RunMake(KwGLSurface*, int nWidth, int nHeight)
             mScene->SetChannel(m_nChannel);
             pRoot = mScene->GetRoot();
         }
-        MakemeshWait_Interface wait(pOdd, kFrameWaitMs, kFrameWaitReload);
+        MakemeshWait_Interface wait(pFrameWait, kFrameWaitMs, kFrameWaitReload);
         MakeMeshContext context;
         context.pfnProgress = WaitStep;
         context.pProgressUser = &wait;
@@ -299,29 +319,29 @@ void CVyr3DR2_SceneCtrl_Entry::RunMake(KwGLSurface*, int nWidth, int nHeight)
         // No text device context on the make thread: outlines are laid
         // out by the builder's own.
         if (pRoot) pRoot->MakeMesh(nullptr, 0, &context);
+        m_nFrameWaitTimeouts += wait.GetTimeouts();
         Ren2RecordGlError();
-        Ren2TraceBoard().Printf(
-            u"start RunStreamSetTexture CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
+        Trace(u"start RunStreamSetTexture CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
         if (pRoot)
             for (int i = 0; i < kStreamTries; ++i) {
                 if (pRoot->StreamTextures(1)) break;
-                pOdd->Wait(kFrameWaitMs);
+                WaitForFrame(pFrameWait);
             }
-        Ren2TraceBoard().Printf(
-            u"end RunStreamSetTexture CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
+        Trace(u"end RunStreamSetTexture CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
+        if (pRoot) pRoot->SettleTextures(1);
         Ren2RecordGlError();
     }
     if (pRoot) {
         m_pOwner->setTextureHeader_MPlayer(pRoot, this);
-        pOdd->Wait(kFrameWaitMs);
+        WaitForFrame(pFrameWait);
     }
     glFlush();
-    Ren2TraceBoard().Printf(u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
+    Trace(u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
 }
 
 void CVyr3DR2_SceneCtrl_Entry::RunRemove()
 {
-    Ren2TraceBoard().Printf(u"start CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove scene:%d", m_nIndex);
+    Trace(u"start CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove scene:%d", m_nIndex);
     CVyr3DScene* pRoot = nullptr;
     {
         CHold sys(mScene.sysLocker);
@@ -331,20 +351,18 @@ void CVyr3DR2_SceneCtrl_Entry::RunRemove()
     }
     if (pRoot) m_pOwner->removeTextureHeader_MPlayer(pRoot);
     m_pOwner->destroyMesh_MPlayer();
-    Ren2TraceBoard().Printf(
-        u"start CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove mScene.sysLocker scene:%d", m_nIndex);
+    Trace(u"start CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove mScene.sysLocker scene:%d", m_nIndex);
     {
         CHold sys(mScene.sysLocker);
         if (CVyr3DScene* p = WorkRoot()) {
-            m_pOwner->GetOddFrameEvent()->Wait(kFrameWaitMs);
+            WaitForFrame(m_pOwner->GetMakeWaitEvent());
             p->DestroyMesh();
         }
     }
-    Ren2TraceBoard().Printf(
-        u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove mScene.sysLocker scene:%d", m_nIndex);
+    Trace(u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove mScene.sysLocker scene:%d", m_nIndex);
     Ren2RecordGlError();
     glFlush();
-    Ren2TraceBoard().Printf(u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove scene:%d", m_nIndex);
+    Trace(u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Remove scene:%d", m_nIndex);
 }
 
 void CVyr3DR2_SceneCtrl_Entry::RunInit(int nWidth, int nHeight)
@@ -405,10 +423,10 @@ void CVyr3DR2_SceneCtrl_Entry::RunRelease()
 
 int CVyr3DR2_SceneCtrl_Entry::PostRequest(int nRequest, const char16_t* pszName)
 {
-    Ren2TraceBoard().Printf(u"start CVyr3DR2_SceneCtrl_Entry::%s scene:%d", pszName, m_nIndex);
-    Ren2TraceBoard().Printf(u"start CVyr3DR2_SceneCtrl_Entry::%s mMakeMeshLocker.Lock scene:%d", pszName, m_nIndex);
-    for (;;) {
+    Trace(u"start CVyr3DR2_SceneCtrl_Entry::%s scene:%d", pszName, m_nIndex);
+    for (bool bFirst = true;; bFirst = false) {
         m_evRequestDone.Wait(INFINITE);
+        if (bFirst) Trace(u"start CVyr3DR2_SceneCtrl_Entry::%s mMakeMeshLocker.Lock scene:%d", pszName, m_nIndex);
         // Two callers can pass the done event together: the word is looked
         // at under the lock, so the second waits instead of overwriting
         // the first one's request.
@@ -421,10 +439,10 @@ int CVyr3DR2_SceneCtrl_Entry::PostRequest(int nRequest, const char16_t* pszName)
         mMakeMeshLocker.Unlock();
         if (bFree) break;
     }
-    Ren2TraceBoard().Printf(u"end CVyr3DR2_SceneCtrl_Entry::%s mMakeMeshLocker.Lock scene:%d", pszName, m_nIndex);
+    Trace(u"end CVyr3DR2_SceneCtrl_Entry::%s mMakeMeshLocker.Lock scene:%d", pszName, m_nIndex);
     m_pOwner->Reqest_MakeMesh();
     m_evRequestDone.Wait(INFINITE);
-    Ren2TraceBoard().Printf(u"end CVyr3DR2_SceneCtrl_Entry::%s scene:%d", pszName, m_nIndex);
+    Trace(u"end CVyr3DR2_SceneCtrl_Entry::%s scene:%d", pszName, m_nIndex);
     return 1;
 }
 

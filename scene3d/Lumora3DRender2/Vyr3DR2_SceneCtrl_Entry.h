@@ -128,13 +128,21 @@ public:
     unsigned int GetMaskProgram() const { return m_nMaskProgram; }
     CTextureStreaming* GetStreaming() const { return m_pStreaming; }
     int GetTimeRemainder() const { return m_nTimeRemainder; }
+    // Waits of the make thread for a frame that ran out (no frame came).
+    int GetFrameWaitTimeouts() const { return m_nFrameWaitTimeouts.load(); }
     // Written every frame by the hardware output: its SDI input textures.
     void SetSdiTextures(const unsigned int* p10);
 
 protected:
     // Posts a request for the make thread and waits until it is done.
     int PostRequest(int nRequest, const char16_t* pszName);
+    // A line of the mesh requests on the 3D trace board, in the calling
+    // thread's slot (tests journal them).
+    void Trace(const char16_t* pszFormat, ...);
+    virtual void TraceLine(const char16_t* pszLine);
     void RunMake(KwGLSurface* hDC, int nWidth, int nHeight);
+    // One wait of the make thread for a frame, at most 64 ms.
+    void WaitForFrame(CKwEvent* pEvent);
     void RunRemove();
     void RunInit(int nWidth, int nHeight);
     void RunRelease();
@@ -149,6 +157,7 @@ protected:
     int m_nIndex;
     std::atomic<int> m_bDisp {1};
     int m_nRequest = Req_None;              // guarded by mMakeMeshLocker
+    std::atomic<int> m_nFrameWaitTimeouts {0};
     CKwEvent m_evRequestDone {TRUE, TRUE};
     std::atomic<int> m_nModeRequestDraw {0};
     std::atomic<int> m_nModeRequestStep {0};

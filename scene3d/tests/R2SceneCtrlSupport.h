@@ -140,7 +140,7 @@ private:
 };
 
 // Streamed textures that never settle; counts the stream steps by their
-// wait flag.
+// wait flag, and notes the settle flag and the waiting steps before it.
 class CNeverSettles : public CVyr3DObject {
 public:
     int StreamTextures(int nWait) override
@@ -148,7 +148,15 @@ public:
         ++anSteps[nWait ? 1 : 0];
         return 0;
     }
+    int SettleTextures(int nFlag) override
+    {
+        nSettleFlag = nFlag;
+        nStepsBeforeSettle = anSteps[1].load();
+        return 0;
+    }
     std::atomic<int> anSteps[2] = {};
+    std::atomic<int> nSettleFlag {-1};
+    std::atomic<int> nStepsBeforeSettle {-1};
 };
 
 // A new work root in the control's scene object with one flat layer per

@@ -741,6 +741,44 @@ TEST(Vyr3DObject, MakeAndDestroyMeshOverTheSubtree)
     EXPECT_EQ(nDisabled, 0);
 }
 
+namespace {
+// Settles with an answer of its own and notes the flag it was given.
+class CSettling : public CVyr3DObject {
+public:
+    explicit CSettling(int nOwn) : m_nOwn(nOwn) {}
+    int SettleTextures(int nFlag) override
+    {
+        nGiven = nFlag;
+        return m_nOwn + CVyr3DObject::SettleTextures(nFlag);
+    }
+    int nGiven = -1;
+
+private:
+    int m_nOwn;
+};
+} // namespace
+
+// The flag reaches every object of the tree, below plain objects too, and
+// the answers add up.
+TEST(Vyr3DObject, SettleTexturesReachesTheWholeTreeAndSumsTheAnswers)
+{
+    CVyr3DObject root;
+    auto* pA = new CSettling(2);
+    auto* pPlain = new CVyr3DObject();
+    auto* pDeep = new CSettling(3);
+    auto* pLeaf = new CSettling(0);
+    ASSERT_TRUE(root.AttachChild(pA, 0));
+    ASSERT_TRUE(root.AttachChild(pPlain, 0));
+    ASSERT_TRUE(pPlain->AttachChild(pDeep, 0));
+    ASSERT_TRUE(pA->AttachChild(pLeaf, 0));
+    for (int nFlag : {1, 0}) {
+        SCOPED_TRACE(nFlag);
+        EXPECT_EQ(root.SettleTextures(nFlag), 5);
+        for (const CSettling* p : {pA, pDeep, pLeaf}) EXPECT_EQ(p->nGiven, nFlag);
+    }
+    EXPECT_EQ(CVyr3DObject().SettleTextures(1), 0);
+}
+
 TEST(Vyr3DObject, DrawablesAreCountedAndCollectedDepthFirst)
 {
     CVyr3DObject group;

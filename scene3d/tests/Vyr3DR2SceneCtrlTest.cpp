@@ -13,12 +13,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/VirtualClock.h"
+#include "scene3d/Lumora3DRender2/Render2Module.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_MakemeshWait.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_TextureStreaming.h"
 #include "scene3d/tests/Lm3dTestSupport.h"
@@ -499,6 +502,77 @@ TEST(Vyr3DR2SceneCtrl, DetachAttachReplacesAGroupOfTheOnAirSceneByAStoredScenesG
     r.p->ReleaseSceneCtrl(p);
 }
 
+// Groups f and g of the on-air scene go to its front and its end and keep
+// their numbers, which the joins there would have replaced by the lowest
+// free one; without them the layers keep their order.
+namespace {
+// An object of a layer and the layer's group number.
+struct LAID {
+    const CFlat* pObject;
+    int nGroup;
+    bool operator==(const LAID&) const = default;
+    friend void PrintTo(const LAID& l, std::ostream* os) { *os << l.pObject << " in group " << l.nGroup; }
+};
+} // namespace
+
+TEST(Vyr3DR2SceneCtrl, DetachAttach2MovesGroupsFAndGToTheFrontAndTheEndKeepingTheirNumbers)
+{
+    struct Case {
+        const char* what;
+        int f, g;
+        // Indexes into {pF, pC, pKeep, pG}; group -2 stands for the joined group.
+        std::vector<std::pair<int, int>> order;
+    };
+    const Case cases[] = {
+        {"f and g", 7, 5, {{0, 7}, {1, -2}, {2, 2}, {3, 5}}},
+        {"neither", -1, -1, {{1, -2}, {3, 5}, {0, 7}, {2, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRenderer r(true);
+        CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+        ASSERT_NE(p, nullptr);
+        p->Init();
+        CLumora3DCommon* pScene = p->GetCommonClass();
+        // Stored scene 3: group 4 (to join) and group 6 (the rest).
+        auto* pC = new CFlat(kGreen, kGreen);
+        auto* pRest = new CFlat(kBlue, kBlue);
+        BuildWorkRoot(p, {{0, 4, pC}, {1, 6, pRest}});
+        pScene->SwapCurrentScene(3);
+        // On air: group 5 (g), group 1 (to leave), group 7 (f), group 2.
+        auto* pG = new CFlat(kRed, kRed);
+        auto* pD = new CFlat(kRed, kRed);
+        auto* pF = new CFlat(kRed, kRed);
+        auto* pKeep = new CFlat(kBlue, kBlue);
+        BuildWorkRoot(p, {{0, 5, pG}, {1, 1, pD}, {2, 7, pF}, {3, 2, pKeep}});
+        p->MakeMesh3DScene();
+        p->SwapCurrentScene(0);
+        CVyr3DScene* pOnAir = p->GetRenderedRoot();
+
+        const int nJoined = p->DetachAttachScene2(3, 0, 4, 1, 0, c.f, c.g);
+        EXPECT_GE(nJoined, 0);
+        ASSERT_EQ(p->GetRenderedRoot(), pOnAir);
+        const CFlat* const objects[] = {pF, pC, pKeep, pG};
+        std::vector<LAID> expected, laid;
+        for (const auto& [nObject, nGroup] : c.order)
+            expected.push_back({objects[nObject], nGroup == -2 ? nJoined : nGroup});
+        for (int i = 0; i < CVyr3DScene::kLayerCount; ++i)
+            if (CVyr3DLayer* pl = pOnAir->GetLayer(i, 0, 0))
+                for (int k = 0; k < pl->GetChildrenNum(); ++k)
+                    laid.push_back({dynamic_cast<const CFlat*>(pl->GetChildObject(k)), pl->GetGroupNo()});
+        EXPECT_EQ(laid, expected);
+        // The moved groups keep their meshes; the detached group lost its.
+        for (const CFlat* pKept : {pF, pG, pKeep, pC}) EXPECT_EQ(pKept->nDestroyed.load(), 0);
+        EXPECT_EQ(pC->nMade.load(), 1);
+        // Stored scene 3 and the work root end empty.
+        for (CVyr3DScene* pEnd : {pScene->GetStoredScene(3), pScene->GetRoot()})
+            if (pEnd)
+                for (int i = 0; i < CVyr3DScene::kLayerCount; ++i) EXPECT_EQ(pEnd->GetLayer(i, 0, 0), nullptr);
+        p->Release();
+        r.p->ReleaseSceneCtrl(p);
+    }
+}
+
 TEST(Vyr3DR2SceneCtrl, OnAirSceneReachesTheFrameTextureAndDispOffDrawsTheClearedFrameWhileTheMotionRuns)
 {
     CRenderer r(true);
@@ -651,6 +725,99 @@ TEST(Vyr3DR2SceneCtrl, RequestsOfTwoThreadsOnOneControlRunOneAfterTheOtherAndNon
     Ren2SetEntryMakersForTest(R2_ENTRY_MAKERS {});
 }
 
+namespace {
+// Journals its trace lines, each tagged with the thread that wrote it.
+class CTracing : public CVyr3DR2_SceneCtrl_Entry {
+public:
+    using CVyr3DR2_SceneCtrl_Entry::CVyr3DR2_SceneCtrl_Entry;
+    void TraceLine(const char16_t* pszLine) override
+    {
+        CVyr3DR2_SceneCtrl_Entry::TraceLine(pszLine);
+        std::lock_guard hold(lock);
+        lines.push_back((std::this_thread::get_id() == caller ? u"caller: " : u"make: ") + std::u16string(pszLine));
+    }
+    std::mutex lock;
+    std::thread::id caller;
+    std::vector<std::u16string> lines;
+};
+} // namespace
+
+// A load: its line in the render library's log, and each of its three mesh
+// requests traced in turn by the caller and the make thread, with the
+// control's number.
+TEST(Vyr3DR2SceneCtrl, LoadLogsItselfAndTracesEachMeshRequestOnBothThreads)
+{
+    lm3dtest::CTempFolder folder("r2trace");
+    const std::u16string strPath = folder.Wide() + u"/caption.l3d";
+    {
+        CLumora3DCommon* pWriter = CreateLumora3DCommon(1);
+        ASSERT_NE(pWriter, nullptr);
+        ASSERT_EQ(pWriter->MakeNewScene(), 1);
+        ASSERT_NE(pWriter->AddObject(pWriter->GetLayer(2), u"Object_Plain_Group", u"onair"), 0);
+        ASSERT_EQ(pWriter->Save3DScene(strPath.c_str()), 1);
+        ReleaseLumora3DCommon(pWriter);
+    }
+    const std::filesystem::path logs = folder.Path() / "log";
+    std::filesystem::create_directories(logs);
+    R2_ENTRY_MAKERS makers;
+    makers.scene = [](CRenderMain_Interface* pOwner, int n) -> CVyr3DR2_SceneCtrl_Entry* {
+        return new CTracing(pOwner, n);
+    };
+    Ren2SetEntryMakersForTest(makers);
+    {
+        CRenderer r(true);
+        CVyr3DR2_SceneCtrl_Entry* pFirst = r.NewScene();
+        auto* p = dynamic_cast<CTracing*>(r.NewScene());
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->GetIndex(), 1);
+        p->Init();
+        BuildWorkRoot(p, {{0, 0, new CFlat(kRed, kRed)}});
+        p->MakeMesh3DScene();
+        p->SwapCurrentScene(0);
+        {
+            std::lock_guard hold(p->lock);
+            p->caller = std::this_thread::get_id();
+            p->lines.clear();
+        }
+        Ren2FncLog().SetLogPath((folder.Wide() + u"/log").c_str(), u"Fnc");
+        EXPECT_EQ(p->Load3DScene(strPath.c_str()), 1);
+        Ren2FncLog().SwitchOff();
+
+        const std::u16string e = u"CVyr3DR2_SceneCtrl_Entry::";
+        const auto post = [&](const std::u16string& strName, const std::vector<std::u16string>& made) {
+            std::vector<std::u16string> v = {u"caller: start " + e + strName + u" scene:1",
+                                             u"caller: start " + e + strName + u" mMakeMeshLocker.Lock scene:1",
+                                             u"caller: end " + e + strName + u" mMakeMeshLocker.Lock scene:1"};
+            for (const std::u16string& s : made) v.push_back(u"make: " + s);
+            v.push_back(u"caller: end " + e + strName + u" scene:1");
+            return v;
+        };
+        const std::u16string run = e + u"RunMakeRemoveMesh ";
+        const std::vector<std::u16string> remove =
+            post(u"RemoveMesh3DScene",
+                 {u"start " + run + u"Req_Remove scene:1", u"start " + run + u"Req_Remove mScene.sysLocker scene:1",
+                  u"end " + run + u"Req_Remove mScene.sysLocker scene:1", u"end " + run + u"Req_Remove scene:1"});
+        const std::vector<std::u16string> make =
+            post(u"MakeMesh3DScene",
+                 {u"start " + run + u"Req_Make scene:1", u"start RunStreamSetTexture " + run + u"Req_Make scene:1",
+                  u"end RunStreamSetTexture " + run + u"Req_Make scene:1", u"end " + run + u"Req_Make scene:1"});
+        std::vector<std::u16string> expected = remove;
+        expected.insert(expected.end(), make.begin(), make.end());
+        expected.insert(expected.end(), remove.begin(), remove.end());
+        {
+            std::lock_guard hold(p->lock);
+            EXPECT_EQ(p->lines, expected);
+        }
+        std::string text;
+        for (const auto& f : std::filesystem::directory_iterator(logs)) text += lm3dtest::ReadBytes(f.path());
+        EXPECT_NE(text.find(" Load3DScene()@ED@"), std::string::npos);
+        p->Release();
+        r.p->ReleaseSceneCtrl(p);
+        r.p->ReleaseSceneCtrl(pFirst);
+    }
+    Ren2SetEntryMakersForTest(R2_ENTRY_MAKERS {});
+}
+
 TEST(Vyr3DR2SceneCtrl, MakeRequestGivesUpStreamingAfterSixteenTriesAndCompletes)
 {
     CRenderer r(true);
@@ -662,6 +829,9 @@ TEST(Vyr3DR2SceneCtrl, MakeRequestGivesUpStreamingAfterSixteenTriesAndCompletes)
     pRoot->AttachChild(pNever, 0);
     EXPECT_EQ(p->MakeMesh3DScene(), 1);
     EXPECT_EQ(pNever->anSteps[1].load(), 16);
+    // After the tries the textures are let settle, with flag 1.
+    EXPECT_EQ(pNever->nSettleFlag.load(), 1);
+    EXPECT_EQ(pNever->nStepsBeforeSettle.load(), 16);
     p->Release();
     r.p->ReleaseSceneCtrl(p);
 }
@@ -794,40 +964,80 @@ private:
 };
 } // namespace
 
-TEST(Vyr3DR2SceneCtrl, WithoutFramesEveryWaitOfAMakeRequestLastsSixtyFourMillisecondsAndTheRequestCompletes)
+// The make thread's waits give way to a loop that draws. Held at the start
+// of a frame (its render lock taken), the loop draws nothing: every wait
+// lasts its 64 ms and the requests still complete. Asleep with nothing to
+// do, it needs no room: no wait runs out, in a make request or in a whole
+// load.
+TEST(Vyr3DR2SceneCtrl, MakeWaitsRunOutWhileTheLoopIsHeldAndPassAtOnceWhileItSleeps)
 {
-    CKwVirtualClock clock;
-    clock.SetWatchdog(5000);
-    KwSetClock(&clock);
+    lm3dtest::CTempFolder folder("r2wait");
+    const std::u16string strPath = folder.Wide() + u"/caption.l3d";
     {
-        CRenderer r(false);
-        CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
-        ASSERT_NE(p, nullptr);
-        ASSERT_EQ(r.p->InitOpenGL(nullptr), 1);
-        // The start-up frame (frame 0, even); then nothing wakes the loop.
-        ASSERT_TRUE(clock.RunUntil([&] { return r.p->GetFrameCount() >= 1; })) << clock.GetStallReport();
-        std::atomic<int> nStep {0};
-        auto* pNever = new CTimedNeverSettles(clock);
-        std::thread caller(KwClockThreadBody([&] {
-            p->Init();
-            CVyr3DScene* pRoot = BuildWorkRoot(p, {});
-            pRoot->AttachChild(pNever, 0);
-            nStep = 1;
-            EXPECT_EQ(p->MakeMesh3DScene(), 1);
-            nStep = 2;
-        }));
-        EXPECT_TRUE(clock.RunUntil([&] { return nStep.load() == 2; }, 60000)) << clock.GetStallReport();
-        caller.join();
-        // Sixteen tries, each after a wait of 64 ms for the odd frame.
-        ASSERT_EQ(pNever->times.size(), 16u);
-        for (size_t i = 1; i < pNever->times.size(); ++i) EXPECT_EQ(pNever->times[i] - pNever->times[i - 1], 64u);
-        std::thread releaser(KwClockThreadBody([&] {
-            p->Release();
-            nStep = 3;
-        }));
-        EXPECT_TRUE(clock.RunUntil([&] { return nStep.load() == 3; }, 60000)) << clock.GetStallReport();
-        releaser.join();
-        r.p->ReleaseSceneCtrl(p);
+        CLumora3DCommon* pWriter = CreateLumora3DCommon(1);
+        ASSERT_NE(pWriter, nullptr);
+        ASSERT_EQ(pWriter->MakeNewScene(), 1);
+        ASSERT_NE(pWriter->AddObject(pWriter->GetLayer(2), u"Object_Plain_Group", u"onair"), 0);
+        ASSERT_EQ(pWriter->Save3DScene(strPath.c_str()), 1);
+        ReleaseLumora3DCommon(pWriter);
     }
-    KwSetClock(nullptr);
+    const struct {
+        const char* what;
+        bool bHeld;
+        uint64_t nTryGap; // virtual ms between two streaming tries
+        int nMakeTimeouts; // the builder's first wait, sixteen tries, the movie hand-over
+    } cases[] = {{"held in a frame", true, 64, 18}, {"asleep", false, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKwVirtualClock clock;
+        clock.SetWatchdog(5000);
+        KwSetClock(&clock);
+        {
+            CRenderer r(false);
+            CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+            ASSERT_NE(p, nullptr);
+            ASSERT_EQ(r.p->InitOpenGL(nullptr), 1);
+            // The start-up frame; then nothing wakes the loop.
+            ASSERT_TRUE(clock.RunUntil([&] { return r.p->GetFrameCount() >= 1; })) << clock.GetStallReport();
+            if (c.bHeld) {
+                r.p->SyncRenderLock();
+                r.p->WakeRender();
+                ASSERT_TRUE(clock.RunUntil([&] { return r.p->GetRenderLockWaiters() == 1; }))
+                    << clock.GetStallReport();
+            }
+            std::atomic<int> nStep {0};
+            int nMakeTimeouts = 0, nLoadTimeouts = 0;
+            std::vector<uint64_t> tries;
+            std::thread caller(KwClockThreadBody([&] {
+                p->Init();
+                CVyr3DScene* pRoot = BuildWorkRoot(p, {});
+                auto* pNever = new CTimedNeverSettles(clock);
+                pRoot->AttachChild(pNever, 0);
+                EXPECT_EQ(p->MakeMesh3DScene(), 1);
+                // The load replaces that root.
+                tries = pNever->times;
+                nMakeTimeouts = p->GetFrameWaitTimeouts();
+                EXPECT_EQ(p->Load3DScene(strPath.c_str()), 1);
+                nLoadTimeouts = p->GetFrameWaitTimeouts() - nMakeTimeouts;
+                nStep = 1;
+            }));
+            EXPECT_TRUE(clock.RunUntil([&] { return nStep.load() == 1; }, 60000)) << clock.GetStallReport();
+            caller.join();
+            // Sixteen tries, each after a wait for the odd frame.
+            ASSERT_EQ(tries.size(), 16u);
+            for (size_t i = 1; i < tries.size(); ++i) EXPECT_EQ(tries[i] - tries[i - 1], c.nTryGap);
+            EXPECT_EQ(nMakeTimeouts, c.nMakeTimeouts);
+            if (c.bHeld) EXPECT_GT(nLoadTimeouts, 0);
+            else EXPECT_EQ(nLoadTimeouts, 0);
+            if (c.bHeld) r.p->SyncRenderUnlock();
+            std::thread releaser(KwClockThreadBody([&] {
+                p->Release();
+                nStep = 2;
+            }));
+            EXPECT_TRUE(clock.RunUntil([&] { return nStep.load() == 2; }, 60000)) << clock.GetStallReport();
+            releaser.join();
+            r.p->ReleaseSceneCtrl(p);
+        }
+        KwSetClock(nullptr);
+    }
 }

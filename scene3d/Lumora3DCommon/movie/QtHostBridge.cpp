@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/DebugOutput.h"
 #include "platform/ThreadName.h"
@@ -26,7 +27,9 @@ struct CBridge {
     CMovieHostProcess process;
     bool bGone = false; // the reply pipe broke, or the host was ended
     uint32_t dwIdCounter = 0;
-    std::vector<CQtHostClient*> clients;
+    // By request id: every texture channel of every loaded scene has a
+    // client, so making, ending and answering one must not walk them all.
+    std::unordered_map<uint32_t, CQtHostClient*> clients;
     std::thread reader;
 };
 
@@ -83,10 +86,9 @@ void HandleQtHostReply(const qthost::CReply& reply, DWORD dwHostPid)
 {
     CBridge& b = Bridge();
     std::lock_guard lock(b.lock);
-    const auto it = std::find_if(b.clients.begin(), b.clients.end(),
-                                 [&](const CQtHostClient* p) { return p->m_dwId == reply.dwId; });
+    const auto it = b.clients.find(reply.dwId);
     if (it == b.clients.end()) return;
-    CQtHostClient& c = **it;
+    CQtHostClient& c = *it->second;
     c.m_nResult = 0;
     if (reply.dwStatus == 0) {
         switch (reply.dwType) {
@@ -121,7 +123,7 @@ void FailQtHostClients()
     CBridge& b = Bridge();
     std::lock_guard lock(b.lock);
     b.bGone = true;
-    for (CQtHostClient* p : b.clients) {
+    for (const auto& [dwId, p] : b.clients) {
         p->m_nResult = 0;
         p->SetReplyEvent();
     }
@@ -183,9 +185,9 @@ CQtHostClient::CQtHostClient()
     CBridge& b = Bridge();
     std::lock_guard lock(b.lock);
     m_dwId = NextId(b);
-    while (std::any_of(b.clients.begin(), b.clients.end(), [&](const CQtHostClient* p) { return p->m_dwId == m_dwId; }))
-        m_dwId = NextId(b);
-    b.clients.push_back(this);
+    // Ids repeat only after the counter wrapped; one still in use is skipped.
+    while (b.clients.count(m_dwId) != 0) m_dwId = NextId(b);
+    b.clients.emplace(m_dwId, this);
 }
 
 CQtHostClient::~CQtHostClient()
@@ -193,7 +195,7 @@ CQtHostClient::~CQtHostClient()
     CBridge& b = Bridge();
     std::lock_guard lock(b.lock);
     Unmap();
-    b.clients.erase(std::remove(b.clients.begin(), b.clients.end(), this), b.clients.end());
+    b.clients.erase(m_dwId);
 }
 
 void CQtHostClient::Unmap()

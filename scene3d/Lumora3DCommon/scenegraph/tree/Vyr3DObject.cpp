@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -756,6 +757,13 @@ int CVyr3DObject::StreamTextures(int nArg)
     for (CVyr3DObject* pChild : m_children)
         if (!pChild->StreamTextures(nArg)) return 0;
     return 1;
+}
+
+int CVyr3DObject::SettleTextures(int nFlag)
+{
+    int64_t nSum = 0;
+    for (CVyr3DObject* pChild : m_children) nSum += pChild->SettleTextures(nFlag);
+    return static_cast<int>(std::clamp<int64_t>(nSum, INT32_MIN, INT32_MAX));
 }
 
 int CVyr3DObject::FinishCurrentLoop(int nArg)

@@ -251,6 +251,10 @@ public:
     virtual int GetClockValues(Lumora3DSceneClock& clock) { (void)clock; return 0; }
     // The texture atlas the scene's parts share; null below no scene root.
     virtual CTextureDataSet* GetTextureAtlas() { return nullptr; }
+    // Lets the streamed textures settle after a build: the flag goes to
+    // every object of the subtree and the answer is the sum of theirs; an
+    // object without streamed textures of its own adds nothing.
+    virtual int SettleTextures(int nFlag);
 
 protected:
     // Removes the children from the node list and adds them back in list
