@@ -17,6 +17,7 @@
 #include "platform/MessageTarget.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/Lumora3DRender2/Lumora3DRender2_Main.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_OutputKinds.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_RenderCtrl_Entry.h"
 #include "scene3d/Lumora3DRender2/kit/WaveformMonitor.h"
@@ -130,6 +131,13 @@ GLuint MakeTexture(int nWidth, int nHeight, const std::function<Rgba(int, int)>&
     return n;
 }
 
+// The preview with its frame lock in view.
+class COpenPreview : public Vyr3DR2_PreviewCtrl_Entry {
+public:
+    using Vyr3DR2_PreviewCtrl_Entry::Vyr3DR2_PreviewCtrl_Entry;
+    std::mutex& FrameLock() { return m_csFrame; }
+};
+
 // The composition: top half opaque red, bottom half transparent.
 constexpr Rgba kRed = {255, 0, 0, 255};
 
@@ -140,13 +148,17 @@ protected:
         ASSERT_TRUE(m_gl.IsValid());
         LoadGlExtensions();
         ASSERT_NE(m_renderer.p, nullptr);
+        R2_ENTRY_MAKERS makers;
+        makers.preview = [](CRenderMain_Interface* pOwner) { return new COpenPreview(pOwner); };
+        Ren2SetEntryMakersForTest(makers);
         m_nPicture = MakeTexture(2, 2, [](int, int y) { return y == 0 ? kRed : Rgba {0, 0, 0, 0}; });
         m_pLayer = std::make_unique<CLayerCtrl>(m_renderer.p, m_nPicture);
-        m_pPreview = dynamic_cast<Vyr3DR2_PreviewCtrl_Entry*>(m_renderer.p->CreatePreviewCtrl());
+        m_pPreview = dynamic_cast<COpenPreview*>(m_renderer.p->CreatePreviewCtrl());
         ASSERT_NE(m_pPreview, nullptr);
     }
     void TearDown() override
     {
+        Ren2SetEntryMakersForTest(R2_ENTRY_MAKERS {});
         if (m_pPreview) {
             m_pPreview->Release();
             m_renderer.p->ReleaseOutputCtrl(m_pPreview);
@@ -165,7 +177,7 @@ protected:
     r2scene::CRenderer m_renderer {true};
     GLuint m_nPicture = 0;
     std::unique_ptr<CLayerCtrl> m_pLayer;
-    Vyr3DR2_PreviewCtrl_Entry* m_pPreview = nullptr;
+    COpenPreview* m_pPreview = nullptr;
 };
 
 TEST_F(PreviewCtrlTest, ShowsTheCompositionOverTheBackgroundAndUnderTheForeground)
@@ -249,6 +261,28 @@ TEST_F(PreviewCtrlTest, SkipFramePresentsEveryNthRenderFrame)
         m_renderer.p->SyncRenderUnlock();
         EXPECT_NEAR(pictures, frames * c.perFrame, 1.0) << frames << " frames";
     }
+}
+
+TEST_F(PreviewCtrlTest, FrameLockHoldsBothTheCopyAndThePresenting)
+{
+    CRecordedWindow window(u"PreviewLock", r2scene::kWidth, r2scene::kHeight);
+    Open(window);
+    m_pPreview->Start();
+    ASSERT_TRUE(window.WaitForMore(0));
+    uint64_t f0 = 0;
+    int p0 = 0;
+    {
+        std::lock_guard lock(m_pPreview->FrameLock());
+        f0 = m_renderer.p->GetFrameCount();
+        p0 = window.Pictures();
+        // Long enough for several 128 ms hand-overs and time-out rounds.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+        while (std::chrono::steady_clock::now() < until) m_renderer.p->GetFrameEvent()->Wait(20);
+        // The frame begun before the lock was taken may end; no later one.
+        EXPECT_LE(m_renderer.p->GetFrameCount(), f0 + 1);
+        EXPECT_EQ(window.Pictures(), p0);
+    }
+    EXPECT_TRUE(window.WaitForMore(p0));
 }
 
 TEST_F(PreviewCtrlTest, NothingIsPresentedBeforeStartOrAfterRelease)
