@@ -235,6 +235,32 @@ TEST_F(PreviewCtrlTest, PresentedPictureEqualsACaptureOfTheSameFrame)
     m_renderer.p->ReleaseOutputCtrl(pCapture);
 }
 
+TEST_F(PreviewCtrlTest, CvkUnpremultipliesTheFrameBeforeItIsBlended)
+{
+    // A premultiplied grey at half coverage: blended as it stands it
+    // comes out at a quarter, un-premultiplied first at half of half.
+    const GLuint grey = MakeTexture(2, 2, [](int, int) { return Rgba {64, 64, 64, 128}; });
+    CLayerCtrl layer(m_renderer.p, grey);
+    CRecordedWindow window(u"PreviewCvk", r2scene::kWidth, r2scene::kHeight);
+    m_pPreview->SetWindow(window.Handle());
+    ASSERT_EQ(m_pPreview->AttachRender(&layer, 0), 1);
+    ASSERT_EQ(m_pPreview->Init(), 1);
+    m_pPreview->Start();
+    const struct {
+        int cvk, grey;
+    } cases[] = {{1, 64}, {0, 32}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cvk);
+        m_pPreview->SetCvk(c.cvk);
+        EXPECT_TRUE(window.WaitFor([&](const std::vector<uint8_t>& p) { return std::abs(window.At(p, 5, 5)[0] - c.grey) <= 1; }))
+            << Show(window.At(window.Last(), 5, 5));
+    }
+    m_pPreview->Release();
+    m_pPreview->DetachRender(&layer);
+    KwGLMakeCurrent(m_gl.Surface(), m_gl.Context());
+    glDeleteTextures(1, &grey);
+}
+
 TEST_F(PreviewCtrlTest, SkipFramePresentsEveryNthRenderFrame)
 {
     CRecordedWindow window(u"PreviewSkip", r2scene::kWidth, r2scene::kHeight);
