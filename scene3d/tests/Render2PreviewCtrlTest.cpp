@@ -62,6 +62,23 @@ public:
         DestroyWindow(m_hWnd);
     }
     HWND Handle() const { return m_hWnd; }
+    // The window's owner gives it another size.
+    void Resize(int nWidth, int nHeight)
+    {
+        {
+            std::lock_guard lock(m_cs);
+            m_nWidth = nWidth;
+            m_nHeight = nHeight;
+            m_nPictures = 0;
+            m_last.clear();
+        }
+        KwGLSetPresenter(m_hWnd, nWidth, nHeight, [this](const uint8_t* p, int w, int h) {
+            std::lock_guard lock(m_cs);
+            ++m_nPictures;
+            m_last.assign(p, p + size_t(w) * h * 4);
+            m_cv.notify_all();
+        });
+    }
     int Pictures()
     {
         std::lock_guard lock(m_cs);
@@ -259,6 +276,20 @@ TEST_F(PreviewCtrlTest, CvkUnpremultipliesTheFrameBeforeItIsBlended)
     m_pPreview->DetachRender(&layer);
     KwGLMakeCurrent(m_gl.Surface(), m_gl.Context());
     glDeleteTextures(1, &grey);
+}
+
+TEST_F(PreviewCtrlTest, AResizedWindowIsTakenAtItsSizeAtTheNextRound)
+{
+    CRecordedWindow window(u"PreviewResize", 64, 32);
+    Open(window);
+    m_pPreview->Start();
+    ASSERT_TRUE(window.WaitForMore(0));
+    window.Resize(40, 20);
+    // The whole new picture: red in the top half, down to its last row of
+    // the red half and the last column.
+    EXPECT_TRUE(window.WaitFor([&](const std::vector<uint8_t>& p) {
+        return p.size() == size_t(40) * 20 * 4 && Near(window.At(p, 39, 9), kRed) && window.At(p, 39, 10)[3] == 0;
+    }));
 }
 
 TEST_F(PreviewCtrlTest, SkipFramePresentsEveryNthRenderFrame)
