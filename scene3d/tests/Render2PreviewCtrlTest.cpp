@@ -53,6 +53,7 @@ public:
             std::lock_guard lock(m_cs);
             ++m_nPictures;
             m_last.assign(p, p + size_t(w) * h * 4);
+            m_reds.push_back(p[2]);
             m_cv.notify_all();
         });
     }
@@ -96,6 +97,12 @@ public:
         std::unique_lock lock(m_cs);
         return m_cv.wait_for(lock, std::chrono::seconds(10), [&] { return m_nPictures > n; });
     }
+    // The red of the first pixel of every picture so far.
+    std::vector<int> Reds()
+    {
+        std::lock_guard lock(m_cs);
+        return m_reds;
+    }
     std::vector<uint8_t> Last()
     {
         std::lock_guard lock(m_cs);
@@ -115,6 +122,7 @@ private:
     std::condition_variable m_cv;
     int m_nPictures = 0;          // guarded by m_cs
     std::vector<uint8_t> m_last;  // guarded by m_cs
+    std::vector<int> m_reds;      // guarded by m_cs
 };
 
 bool Near(const Rgba& a, const Rgba& b)
@@ -292,14 +300,36 @@ TEST_F(PreviewCtrlTest, AResizedWindowIsTakenAtItsSizeAtTheNextRound)
     }));
 }
 
+// A render control whose picture turns from red to blue and back at
+// every draw that reads it.
+class CAlternatingCtrl : public CVyr3DR2_RenderCtrl_Entry {
+public:
+    CAlternatingCtrl(CRenderMain_Interface* pOwner, GLuint a, GLuint b)
+        : CVyr3DR2_RenderCtrl_Entry(pOwner, nullptr, r2scene::kWidth, r2scene::kHeight, -960, -540, 960, 540),
+          m_pictures {a, b}
+    {
+    }
+    unsigned int GetBackTexture() override { return m_pictures[m_nReads++ % 2]; }
+
+private:
+    GLuint m_pictures[2];
+    std::atomic<uint64_t> m_nReads {0};
+};
+
 TEST_F(PreviewCtrlTest, SkipFramePresentsEveryNthRenderFrame)
 {
+    const GLuint red = MakeTexture(1, 1, [](int, int) { return kRed; });
+    const GLuint blue = MakeTexture(1, 1, [](int, int) { return Rgba {0, 0, 255, 255}; });
+    CAlternatingCtrl layer(m_renderer.p, red, blue);
     CRecordedWindow window(u"PreviewSkip", r2scene::kWidth, r2scene::kHeight);
-    Open(window);
+    m_pPreview->SetWindow(window.Handle());
+    ASSERT_EQ(m_pPreview->AttachRender(&layer, 0), 1);
+    ASSERT_EQ(m_pPreview->Init(), 1);
     m_pPreview->Start();
-    // The loop runs freely: a picture comes from each frame handed over
-    // (its 128 ms time-out rounds do not come while frames follow each
-    // other), and each frame handed over is shown before the loop goes on.
+    ASSERT_TRUE(window.WaitForMore(0));
+    // Each frame handed over shows the other colour; a round on its 128 ms
+    // time-out shows the last one again. So the changes of colour count
+    // the frames handed over, and each is shown before the loop goes on.
     const struct {
         int n;
         double perFrame;
@@ -309,15 +339,22 @@ TEST_F(PreviewCtrlTest, SkipFramePresentsEveryNthRenderFrame)
         EXPECT_EQ(m_pPreview->SetSkipFrame(c.n), 1);
         m_renderer.p->SyncRenderLock();
         const uint64_t f0 = m_renderer.p->GetFrameCount();
-        const int p0 = window.Pictures();
+        const size_t p0 = window.Reds().size();
         m_renderer.p->SyncRenderUnlock();
-        while (window.Pictures() < p0 + 6) std::this_thread::yield();
+        while (window.Reds().size() < p0 + 6) std::this_thread::yield();
         m_renderer.p->SyncRenderLock();
         const double frames = double(m_renderer.p->GetFrameCount() - f0);
-        const double pictures = double(window.Pictures() - p0);
+        const std::vector<int> reds = window.Reds();
         m_renderer.p->SyncRenderUnlock();
-        EXPECT_NEAR(pictures, frames * c.perFrame, 1.0) << frames << " frames";
+        int nHandedOver = 0;
+        for (size_t i = p0; i < reds.size(); ++i) nHandedOver += reds[i] != reds[i - 1];
+        EXPECT_NEAR(nHandedOver, frames * c.perFrame, 1.0) << frames << " frames";
     }
+    m_pPreview->Release();
+    m_pPreview->DetachRender(&layer);
+    KwGLMakeCurrent(m_gl.Surface(), m_gl.Context());
+    glDeleteTextures(1, &red);
+    glDeleteTextures(1, &blue);
 }
 
 TEST_F(PreviewCtrlTest, FrameLockHoldsBothTheCopyAndThePresenting)
