@@ -341,14 +341,16 @@ TEST_F(PreviewCtrlTest, SkipFramePresentsEveryNthRenderFrame)
         const uint64_t f0 = m_renderer.p->GetFrameCount();
         const size_t p0 = window.Reds().size();
         m_renderer.p->SyncRenderUnlock();
-        while (window.Reds().size() < p0 + 6) std::this_thread::yield();
+        while (window.Reds().size() < p0 + 9) std::this_thread::yield();
         m_renderer.p->SyncRenderLock();
         const double frames = double(m_renderer.p->GetFrameCount() - f0);
         const std::vector<int> reds = window.Reds();
         m_renderer.p->SyncRenderUnlock();
         int nHandedOver = 0;
         for (size_t i = p0; i < reds.size(); ++i) nHandedOver += reds[i] != reds[i - 1];
-        EXPECT_NEAR(nHandedOver, frames * c.perFrame, 1.0) << frames << " frames";
+        // A frame whose picture took longer than the 128 ms the loop waits
+        // for it shows after the count was taken, at either end.
+        EXPECT_NEAR(nHandedOver, frames * c.perFrame, 2.0) << frames << " frames";
     }
     m_pPreview->Release();
     m_pPreview->DetachRender(&layer);
