@@ -487,4 +487,20 @@ TEST_F(PreviewCtrlTest, WaveformWindowShowsTheMonitorOfThePreviewedFrame)
     }));
 }
 
+TEST_F(PreviewCtrlTest, WaveformBackgroundIsMadeByThePreviewThreadBeforeTheCallReturns)
+{
+    CRecordedWindow window(u"PreviewMainBG", r2scene::kWidth, r2scene::kHeight);
+    CRecordedWindow scope(u"PreviewScopeBG", CWaveformMonitor::kSize, CWaveformMonitor::kSize);
+    m_pPreview->SetWaveformWindow(scope.Handle());
+    m_pPreview->SetWaveformSwitch(1);
+    Open(window);
+    m_pPreview->Start();
+    // Opaque dark blue: it shows wherever the waveform draws nothing.
+    std::vector<uint8_t> bg(2 * 2 * 4);
+    for (size_t i = 0; i < bg.size(); i += 4) bg[i] = 90, bg[i + 3] = 255;
+    m_pPreview->SetWaveformBG(bg.data(), 2, 2);
+    EXPECT_NE(m_pPreview->GetWaveformMonitor().m_nBGTexture, 0u);
+    EXPECT_TRUE(scope.WaitFor([&](const std::vector<uint8_t>& p) { return scope.At(p, 0, 0)[2] == 90; }));
+}
+
 } // namespace
