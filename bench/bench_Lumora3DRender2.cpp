@@ -16,16 +16,19 @@
 
 #include "bench/BenchTiming.h"
 #include "platform/Clock.h"
+#include "platform/MessageTarget.h"
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DRender2/Lumora3DRender2_Main.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DRender2/R2FrameBuffer.h"
 #include "scene3d/Lumora3DRender2/Render2OutputGLSL.h"
+#include "scene3d/Lumora3DRender2/Vyr3DR2_OutputCtrl.h"
 #include "scene3d/Lumora3DRender2/Render2SceneChangeGLSL.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_RenderCtrl_Entry.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl_Entry.h"
 #include "scene3d/Lumora3DRender2/kit/RenderGL.h"
 #include "scene3d/Lumora3DRender2/kit/StopWatchEntity.h"
+#include "scene3d/Lumora3DRender2/kit/WaveformMonitor.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
@@ -575,6 +578,150 @@ BENCHMARK(BM_R2BlurDissolve)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_R2BlurDissolveGeneralProgram(benchmark::State& state) { RunSceneChange(state, 16, 0, 0, true, false); }
 BENCHMARK(BM_R2BlurDissolveGeneralProgram)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One presented picture of a preview at 1920 x 1080: the render loop's
+// draw of one layer, the copy into the preview's frame texture, the
+// preview thread's round through the interlace program and the swap that
+// hands the picture to a presenter that only counts. It should stay within
+// twice a glReadPixels of the same picture in the same run (the swap
+// itself reads the picture back once).
+
+// A render control whose previous-frame picture is a fixed texture.
+class CPictureCtrl : public CVyr3DR2_RenderCtrl_Entry {
+public:
+    CPictureCtrl(CRenderMain_Interface* pOwner, GLuint nPicture)
+        : CVyr3DR2_RenderCtrl_Entry(pOwner, nullptr, kW, kH, -960, -540, 960, 540), m_nPicture(nPicture)
+    {
+    }
+    unsigned int GetBackTexture() override { return m_nPicture; }
+
+private:
+    GLuint m_nPicture;
+};
+
+// ms of one glReadPixels of kW x kH BGRA, best of runs.
+double ReadPixelsMs()
+{
+    KwGLSurface* pSurface = KwGLCreatePbuffer(kW, kH, 1, 0);
+    HGLRC hContext = KwGLCreateContext(pSurface);
+    if (!hContext || !KwGLMakeCurrent(pSurface, hContext)) return 0;
+    std::vector<uint8_t> pixels(size_t(kW) * kH * 4);
+    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
+    const double fMs = BestMs([&] {
+        for (int i = 0; i < 10; ++i) glReadPixels(0, 0, kW, kH, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    }) / 10;
+    KwGLMakeCurrent(nullptr, nullptr);
+    KwGLDeleteContext(hContext);
+    KwGLDestroySurface(pSurface);
+    return fMs;
+}
+
+void BM_R2PreviewRound(benchmark::State& state)
+{
+    RENDER2_INFO info {};
+    info.width = kW;
+    info.height = kH;
+    auto* pRender = dynamic_cast<CLumora3DRender2_Main*>(CreateLumora3DRender2(&info));
+    if (!pRender) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    pRender->InitOpenGL(nullptr);
+    GLuint nPicture = 0;
+    {
+        HGLRC hContext = KwGLCreateContext(nullptr);
+        KwGLMakeCurrent(nullptr, hContext);
+        nPicture = MakePatternTexture();
+        glFinish();
+        KwGLMakeCurrent(nullptr, nullptr);
+        KwGLDeleteContext(hContext);
+    }
+    CPictureCtrl layer(pRender, nPicture);
+    std::atomic<int64_t> nShown {0};
+    const HWND hWnd = KwCreateMessageTarget(u"BM_R2PreviewRound", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+        return 0;
+    });
+    KwGLSetPresenter(hWnd, kW, kH, [&](const uint8_t*, int, int) { ++nShown; });
+    CVyr3DR2_PreviewCtrl* pPreview = pRender->CreatePreviewCtrl();
+    pPreview->SetWindow(hWnd);
+    pPreview->AttachRender(&layer, 0);
+    pPreview->Init();
+    pPreview->Start();
+    auto onePicture = [&] {
+        const int64_t n = nShown.load();
+        while (nShown.load() == n) std::this_thread::yield();
+    };
+    onePicture();
+    const auto t0 = std::chrono::steady_clock::now();
+    int64_t nPictures = 0;
+    for (auto _ : state) {
+        onePicture();
+        ++nPictures;
+    }
+    const double fRoundMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / double(nPictures);
+    pPreview->Release();
+    pRender->ReleaseOutputCtrl(pPreview);
+    KwGLSetPresenter(hWnd, kW, kH, nullptr);
+    DestroyWindow(hWnd);
+    pRender->DestroyOpenGL();
+    ReleaseLumora3DRender2(pRender);
+    const double fReadMs = ReadPixelsMs();
+    state.counters["round_ms"] = fRoundMs;
+    state.counters["readpixels_ms"] = fReadMs;
+    state.counters["vs_readpixels"] = fReadMs > 0 ? fRoundMs / fReadMs : 0;
+}
+BENCHMARK(BM_R2PreviewRound)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// The waveform monitor's work for one previewed 1920 x 1080 frame (the
+// picture into its 256 x 256 source, the YCbCr pass, the waveform or the
+// vectorscope, shown in its window) as a share of the 16.68 ms frame
+// period. Argument: the pattern (0 waveform, 1 vectorscope).
+void BM_R2WaveformUpdate(benchmark::State& state)
+{
+    KwGLSurface* pSurface = KwGLCreatePbuffer(4, 4, 1, 0);
+    HGLRC hContext = KwGLCreateContext(pSurface);
+    if (!hContext || !KwGLMakeCurrent(pSurface, hContext)) {
+        state.SkipWithError("no GL");
+        return;
+    }
+    LoadGlExtensions();
+    const GLuint nPicture = MakePatternTexture();
+    const HWND hWnd = KwCreateMessageTarget(u"BM_R2WaveformUpdate", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+        return 0;
+    });
+    KwGLSetPresenter(hWnd, CWaveformMonitor::kSize, CWaveformMonitor::kSize, [](const uint8_t*, int, int) {});
+    {
+        CWaveformMonitor monitor;
+        monitor.m_bSwitch = 1;
+        monitor.m_nBright = 1;
+        monitor.m_nPattern = int(state.range(0));
+        monitor.InitMonitor(hContext, hWnd);
+        KwGLMakeCurrent(pSurface, hContext);
+        const auto t0 = std::chrono::steady_clock::now();
+        int64_t n = 0;
+        for (auto _ : state) {
+            monitor.FeedSource(nPicture);
+            monitor.DrawMonitor();
+            ++n;
+        }
+        const double fMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / double(n);
+        state.counters["update_ms"] = fMs;
+        state.counters["of_16.68ms"] = fMs / 16.68;
+        monitor.ReleaseMonitor();
+    }
+    KwGLSetPresenter(hWnd, CWaveformMonitor::kSize, CWaveformMonitor::kSize, nullptr);
+    DestroyWindow(hWnd);
+    KwGLMakeCurrent(pSurface, hContext);
+    glDeleteTextures(1, &nPicture);
+    KwGLMakeCurrent(nullptr, nullptr);
+    KwGLDeleteContext(hContext);
+    KwGLDestroySurface(pSurface);
+}
+BENCHMARK(BM_R2WaveformUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

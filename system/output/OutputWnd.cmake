@@ -11,5 +11,9 @@ target_sources(system_tests PRIVATE
 # The window that shows a window output's picture.
 if(TARGET VyrSystemW64Ui)
   target_sources(VyrSystemW64Ui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ui/KwRenderView.cpp)
+  # GL pictures swapped into the view's handle reach it through a presenter.
+  target_link_libraries(VyrSystemW64Ui PRIVATE KwPlatformGL)
   target_sources(system_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/KwRenderViewTest.cpp)
+  find_package(OpenGL REQUIRED)
+  target_link_libraries(system_ui_tests PRIVATE KwPlatformGL OpenGL::GL)
 endif()

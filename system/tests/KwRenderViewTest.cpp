@@ -5,6 +5,14 @@
 #include <QApplication>
 #include <QTest>
 
+#include <GL/gl.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "platform/gl/KwPlatformGL.h"
+
 #include "platform/qt/QtMessagePump.h"
 #include "system/base/Render3DService.h"
 #include "system/output/KwOutputInterfaceWnd.h"
@@ -51,6 +59,61 @@ TEST(KwRenderView, ShowsTheOutputAndTheNextPicture)
     EXPECT_GT(view.GetPaintCount(), 0);
     EXPECT_EQ(view.GetForeignPaintCount(), 0);
     EXPECT_EQ(next.GetForeignPaintCount(), 0);
+}
+
+// A GL drawer on another thread (as a 3D preview's thread) swaps into the
+// view's window surface: the view shows each picture, painting only on the
+// GUI thread, and the surface follows the view's size.
+TEST(KwRenderView, ShowsPicturesSwappedIntoItsGLSurface)
+{
+    if (!KwGLIsAvailable()) GTEST_SKIP() << "no GL";
+    CKwQtMessagePump pump;
+    CKwRenderView view;
+    view.resize(320, 180);
+    view.show();
+    const auto swap = [&](float r, float g, float b, int* pnWidth, int* pnHeight) {
+        std::thread drawer([&] {
+            KwGLSurface* pSurface = KwGLGetWindowSurface(view.GetHandle());
+            HGLRC hContext = KwGLCreateContext(pSurface);
+            ASSERT_TRUE(KwGLMakeCurrent(pSurface, hContext));
+            KwGLGetSurfaceSize(pSurface, pnWidth, pnHeight);
+            glClearColor(r, g, b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            KwGLSwapBuffers(pSurface);
+            KwGLDeleteContext(hContext);
+        });
+        drawer.join();
+    };
+    int w = 0, h = 0;
+    swap(0.0f, 0.5f, 1.0f, &w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 180);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Centre(view) == 0x0080FF; }, 5000)) << std::hex << Centre(view);
+    view.resize(200, 100);
+    QApplication::processEvents();
+    swap(1.0f, 0.0f, 0.0f, &w, &h);
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Centre(view) == 0xFF0000; }, 5000)) << std::hex << Centre(view);
+    EXPECT_EQ(view.GetForeignPaintCount(), 0);
+}
+
+// Once the view is gone its handle has no presenter: a late swap reaches
+// nobody instead of a deleted view.
+TEST(KwRenderView, SwapAfterTheViewIsGoneReachesNobody)
+{
+    if (!KwGLIsAvailable()) GTEST_SKIP() << "no GL";
+    CKwQtMessagePump pump;
+    auto pView = std::make_unique<CKwRenderView>();
+    pView->resize(64, 32);
+    const HWND hWnd = pView->GetHandle();
+    KwGLSurface* pSurface = KwGLGetWindowSurface(hWnd);
+    HGLRC hContext = KwGLCreateContext(pSurface);
+    ASSERT_TRUE(KwGLMakeCurrent(pSurface, hContext));
+    pView.reset();
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(KwGLSwapBuffers(pSurface));
+    KwGLDeleteContext(hContext);
 }
 
 } // namespace

@@ -123,9 +123,12 @@ if(X11_FOUND AND X11_Xtst_FOUND AND TARGET editor_fake_script)
     ${CMAKE_CURRENT_LIST_DIR}/ScriptDisplayTest.cpp)
 endif()
 if(X11_FOUND AND X11_Xtst_FOUND AND TARGET VyrSystemW64Ui)
-  # A window output's picture in a view.
+  # A window output's picture in a view, from the software renderer or the
+  # 3D renderer's preview.
+  find_package(OpenGL REQUIRED)
   add_executable(RenderViewShow ${CMAKE_CURRENT_LIST_DIR}/RenderViewShow.cpp)
-  target_link_libraries(RenderViewShow PRIVATE VyrSystemW64Ui KwPlatformQt Qt6::Widgets X11::xcb)
+  target_link_libraries(RenderViewShow PRIVATE VyrSystemW64Ui Lumora3DRender2 KwPlatformGL KwPlatformQt Qt6::Widgets
+                        X11::xcb OpenGL::GL)
   target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RenderViewDisplayTest.cpp)
   add_dependencies(editor_display_tests RenderViewShow)
   kw_file_definitions(KW_RENDER_VIEW_SHOW_PATH="$<TARGET_FILE:RenderViewShow>"

@@ -4,7 +4,10 @@
 #include <QPainter>
 #include <QThread>
 
+#include <cstring>
+
 #include "platform/MessageTarget.h"
+#include "platform/gl/KwPlatformGL.h"
 #include "system/output/NextPictureMessage.h"
 #include "system/output/soft/KwSoftRender.h"
 
@@ -14,16 +17,59 @@ CKwRenderView::CKwRenderView(QWidget* pParent) : QWidget(pParent)
     m_hTarget = KwCreateMessageTarget(u"KwRenderView", u"", [this](HWND, UINT nMsg, WPARAM wParam, LPARAM lParam) {
         return OnMessage(nMsg, wParam, lParam);
     });
+    InstallPresenter();
 }
 
 CKwRenderView::~CKwRenderView()
 {
-    if (m_hTarget) DestroyWindow(m_hTarget);
+    if (!m_hTarget) return;
+    // Once this returns no swap runs the presenter any more.
+    KwGLSetPresenter(m_hTarget, 1, 1, {});
+    DestroyWindow(m_hTarget);
+}
+
+void CKwRenderView::InstallPresenter()
+{
+    if (!m_hTarget) return;
+    KwGLSetPresenter(m_hTarget, width(), height(),
+                     [this](const uint8_t* pBGRA, int nWidth, int nHeight) { Present(pBGRA, nWidth, nHeight); });
+}
+
+void CKwRenderView::resizeEvent(QResizeEvent*)
+{
+    // The GL surface takes the new size at its owner's next round.
+    InstallPresenter();
+}
+
+void CKwRenderView::Present(const uint8_t* pBGRA, int nWidth, int nHeight)
+{
+    {
+        std::lock_guard lock(m_csPresented);
+        if (LONG(m_presented.GetWidth()) != nWidth || LONG(m_presented.GetHeight()) != nHeight) {
+            m_presented.DeleteFrameBuffer();
+            m_presented.CreateFrameBuffer(nWidth, nHeight, 0);
+        }
+        if (m_presented.IsBuffer()) return;
+        std::memcpy(m_presented.GetBufferByte(), pBGRA, size_t(nWidth) * size_t(nHeight) * 4);
+    }
+    // One frame message waits at a time; the GUI thread takes the newest.
+    if (!m_bPresentPosted.exchange(true)) PostMessage(m_hTarget, CKwSoftRender::FrameMessage(), kPresentedSlot, 0);
 }
 
 LRESULT CKwRenderView::OnMessage(UINT nMsg, WPARAM wParam, LPARAM)
 {
-    if (nMsg == CKwSoftRender::FrameMessage()) {
+    if (nMsg == CKwSoftRender::FrameMessage() && wParam == kPresentedSlot) {
+        m_bPresentPosted = false;
+        bool bTaken = false;
+        {
+            std::lock_guard lock(m_csPresented);
+            if (!m_presented.IsBuffer()) {
+                m_frame = m_presented;
+                bTaken = !m_frame.IsBuffer();
+            }
+        }
+        if (bTaken) Show();
+    } else if (nMsg == CKwSoftRender::FrameMessage()) {
         if (m_pSource && m_pSource->GetWindowFrame(int(wParam), &m_frame)) Show();
     } else if (nMsg == KwNextPictureMessage()) {
         // The picture is the handler's once taken from the queue.
