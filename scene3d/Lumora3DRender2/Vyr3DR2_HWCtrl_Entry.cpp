@@ -198,11 +198,13 @@ void Vyr3DR2_HWCtrl_Entry::FreeResources()
     if (m_anFillBuffers[0] && HasBufferEntries()) free(m_anFillBuffers);
     if (m_anKeyBuffers[0] && HasBufferEntries()) free(m_anKeyBuffers);
     // The scenes must not go on drawing textures that are about to go.
+    m_drawLock.Lock(INFINITE);
     for (int i = 0; i < kInputs; ++i) {
         if (!m_apInputs[i]) continue;
-        for (int l = 0; l < 4; ++l)
-            if (CVyr3DR2_RenderCtrl* pRender = Layer(l)) PublishSdiTexture(pRender, i, 0);
+        for (int l = 0; l < kLayers; ++l)
+            if (CVyr3DR2_RenderCtrl* pRender = GetLayer(l)) PublishSdiTexture(pRender, i, 0);
     }
+    m_drawLock.Unlock();
     for (CInputSDI*& p : m_apInputs) {
         if (!p) continue;
         p->ReleaseGL();
@@ -216,20 +218,14 @@ void Vyr3DR2_HWCtrl_Entry::FreeResources()
 void Vyr3DR2_HWCtrl_Entry::RunRequest(KwGLSurface* hDC, KwGLContext* hMakeRC, int nWidth, int nHeight)
 {
     const int nRequest = GetRequest();
-    if (nRequest == 3 || nRequest == 4) {
+    if (nRequest == kRequestCreate || nRequest == kRequestFree) {
         m_pOwner->SyncRenderLock_inner();
-        if (nRequest == 3) CreateResources(nWidth, nHeight);
+        if (nRequest == kRequestCreate) CreateResources(nWidth, nHeight);
         else FreeResources();
         m_pOwner->SyncRenderUnlock_inner();
     }
     CVyr3DR2_OutputCtrl_Entry::RunRequest(hDC, hMakeRC, nWidth, nHeight);
 }
-
-CVyr3DR2_RenderCtrl* Vyr3DR2_HWCtrl_Entry::Layer(int) const { return nullptr; }
-void Vyr3DR2_HWCtrl_Entry::LockDraw() {}
-void Vyr3DR2_HWCtrl_Entry::UnlockDraw() {}
-void Vyr3DR2_HWCtrl_Entry::SetReadBackOrientation(bool) {}
-int Vyr3DR2_HWCtrl_Entry::GetRequest() const { return 0; }
 
 void Vyr3DR2_HWCtrl_Entry::PublishSdiTexture(CVyr3DR2_RenderCtrl* pRender, int n, unsigned int nTexture)
 {
@@ -256,9 +252,9 @@ int Vyr3DR2_HWCtrl_Entry::Draw(int nPass)
     // An interlaced line takes one frame per two renderer frames (its
     // fields), drawn in the odd ones.
     if (m_pFrameCtrl->GetOutputFieldOrder() != 0 && m_pOwner->GetFrameCount() % 2 == 0) return 0;
-    LockDraw();
+    m_drawLock.Lock(INFINITE);
     const bool bOrientation = m_pFrameCtrl->GetOutputOption() == 0;
-    SetReadBackOrientation(bOrientation);
+    m_bOrientation = bOrientation ? 1 : 0;
     const int w = m_pFrameCtrl->GetOutputWidth(), h = m_pFrameCtrl->GetOutputHeight();
     const int nFormat = m_pFrameCtrl->GetOutputDevice();
     const int nInterlace = m_pFrameCtrl->GetOutputFieldOrder();
@@ -274,9 +270,12 @@ int Vyr3DR2_HWCtrl_Entry::Draw(int nPass)
     GLuint anList[8] = {};
     int n = 0;
     for (int l = 3; l >= 0; --l) {
-        auto* pRender = dynamic_cast<CVyr3DR2_RenderCtrl_Entry*>(Layer(l));
+        auto* pRender = dynamic_cast<CVyr3DR2_RenderCtrl_Entry*>(GetLayer(l));
         if (!pRender) continue;
         const unsigned int* pFrames = pRender->GetFrameTextures();
+        // A render control before its Init has no pictures: unit texture 0
+        // would show it as opaque black over the layers below.
+        if (!pFrames[0] && !pFrames[1]) continue;
         const GLuint nBack = pRender->GetBackTexture();
         const GLuint nCurrent = pFrames[0] == nBack ? pFrames[1] : pFrames[0];
         anList[n++] = nCurrent;
@@ -336,7 +335,7 @@ int Vyr3DR2_HWCtrl_Entry::Draw(int nPass)
     glDisable(GL_BLEND);
     CountFPS();
     DrawFPS(bOrientation);
-    UnlockDraw();
+    m_drawLock.Unlock();
     return 1;
 }
 
@@ -406,13 +405,16 @@ void Vyr3DR2_HWCtrl_Entry::PutFrame(const std::atomic<uint8_t>*, int nPass)
             m_pFrameCtrl->OutputBuffer(bPair ? reinterpret_cast<const unsigned char*>(pair) : pPicture);
         }
 
+        // The layer table is read under the draw lock, as the draw reads it.
+        m_drawLock.Lock(INFINITE);
         for (int i = 0; i < kInputs; ++i) {
             CInputSDI* pInput = m_apInputs[i];
             if (!pInput) continue;
             pInput->Upload(m_pFrameCtrl->InputBuffer(i));
-            for (int l = 3; l >= 0; --l)
-                if (CVyr3DR2_RenderCtrl* pRender = Layer(l)) PublishSdiTexture(pRender, i, pInput->GetTexture());
+            for (int l = kLayers - 1; l >= 0; --l)
+                if (CVyr3DR2_RenderCtrl* pRender = GetLayer(l)) PublishSdiTexture(pRender, i, pInput->GetTexture());
         }
+        m_drawLock.Unlock();
     }
     gl.glBindBufferARB(GL_PIXEL_PACK_BUFFER_ARB, 0);
     if (bLast) ++m_nFrameNumber;

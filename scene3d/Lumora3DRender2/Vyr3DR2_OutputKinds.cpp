@@ -37,22 +37,3 @@ void Vyr3DR2_PreviewCtrl_Entry::SetWaveformPattern(int) {}
 void Vyr3DR2_PreviewCtrl_Entry::SetWaveformDrawStep(int) {}
 void Vyr3DR2_PreviewCtrl_Entry::SetWaveformBright(int) {}
 int Vyr3DR2_PreviewCtrl_Entry::SetSkipFrame(int) { return 1; }
-
-Vyr3DR2_CaptureCtrl_Entry::Vyr3DR2_CaptureCtrl_Entry(CRenderMain_Interface* pOwner)
-    : CVyr3DR2_OutputCtrl_Entry(pOwner)
-{
-}
-Vyr3DR2_CaptureCtrl_Entry::~Vyr3DR2_CaptureCtrl_Entry() = default;
-int Vyr3DR2_CaptureCtrl_Entry::Init() { return CVyr3DR2_OutputCtrl_Entry::Init(); }
-int Vyr3DR2_CaptureCtrl_Entry::Release() { return CVyr3DR2_OutputCtrl_Entry::Release(); }
-int Vyr3DR2_CaptureCtrl_Entry::EnableDraw(int) { return 0; }
-// No capture is ever pending.
-int Vyr3DR2_CaptureCtrl_Entry::IsDrawEnabled() { return 0; }
-int Vyr3DR2_CaptureCtrl_Entry::AttachRender(CVyr3DR2_RenderCtrl* p, int n)
-{
-    return CVyr3DR2_OutputCtrl_Entry::AttachRender(p, n);
-}
-int Vyr3DR2_CaptureCtrl_Entry::DetachRender(CVyr3DR2_RenderCtrl* p) { return CVyr3DR2_OutputCtrl_Entry::DetachRender(p); }
-void Vyr3DR2_CaptureCtrl_Entry::SetShowFPS(int bOn) { m_bShowFPS = bOn; }
-float Vyr3DR2_CaptureCtrl_Entry::GetFPS() { return m_fFPS; }
-void Vyr3DR2_CaptureCtrl_Entry::Capture(uint8_t*, int, int) {}

@@ -40,6 +40,9 @@ public:
     int SetSkipFrame(int n) override;
 };
 
+// A caller's buffer filled with one composed frame on request. Drawn only
+// while a capture is pending (it ignores EnableDraw and answers 0); its
+// read-back orientation is 1, so the buffer gets the top line first.
 class Vyr3DR2_CaptureCtrl_Entry : public CVyr3DR2_CaptureCtrl, public CVyr3DR2_OutputCtrl_Entry {
 public:
     explicit Vyr3DR2_CaptureCtrl_Entry(CRenderMain_Interface* pOwner);
@@ -49,12 +52,31 @@ public:
     int Release() override;
     // A capture is drawn only on request: it ignores the switch.
     int EnableDraw(int bOn) override;
+    // Whether a capture is pending.
     int IsDrawEnabled() override;
     int AttachRender(CVyr3DR2_RenderCtrl* pRender, int nPlace) override;
     int DetachRender(CVyr3DR2_RenderCtrl* pRender) override;
     void SetShowFPS(int bOn) override;
     float GetFPS() override;
+    // The lower left nWidth x nHeight pixels of the output as stored, which
+    // are the picture's top lines and left columns: a smaller size crops.
+    // Waits without limit for the render loop's next frame. A null buffer
+    // or an empty size returns at once (there is nothing to fill, and the
+    // loop would never see the request).
     void Capture(uint8_t* pBuffer, int nWidth, int nHeight) override;
+
+    // The default draw, only while a capture is pending; else 0.
+    int Draw(int nPass) override;
+    // Reads the pending capture into the caller's buffer and lets it go.
+    void PutFrame(const std::atomic<uint8_t>* pStop, int nPass) override;
+
+protected:
+    int32_t m_nCaptureWidth = 0;
+    int32_t m_nCaptureHeight = 0;
+    // Non-null while a capture is pending; written under the renderer's
+    // inner lock, which the render loop holds for a whole frame.
+    std::atomic<uint8_t*> m_pCaptureBuffer {nullptr};
+    CKwEvent m_evCaptureDone {TRUE, FALSE};
 };
 
 class CInputSDI;
@@ -140,12 +162,6 @@ protected:
     void FreeResources();
     // The render control's scene controls' SDI table entry n.
     static void PublishSdiTexture(CVyr3DR2_RenderCtrl* pRender, int n, unsigned int nTexture);
-    // The base's layer table, draw lock, orientation and request word.
-    CVyr3DR2_RenderCtrl* Layer(int n) const;
-    void LockDraw();
-    void UnlockDraw();
-    void SetReadBackOrientation(bool b);
-    int GetRequest() const;
 
     unsigned int m_anFillBuffers[kRing] = {0, 0, 0, 0};
     unsigned int m_anKeyBuffers[kRing] = {0, 0, 0, 0};
