@@ -9,9 +9,26 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <GL/gl.h>
+#include <GL/glext.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/gl/KwGLTestContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/Lumora3DRender2/Render2SceneChangeGLSL.h"
+#include "scene3d/Lumora3DRender2/Vyr3DR2_InputSDI.h"
+#include "scene3d/Lumora3DRender2/Vyr3DR2_RenderCtrl_Entry.h"
 #include "scene3d/Lumora3DRender2/VyrFrameCtrl.h"
+#include "scene3d/Lumora3DRender2/kit/OutputBufferCtrl.h"
+#include "scene3d/tests/Render2CtrlFakes.h"
 
 namespace {
 
@@ -136,6 +153,337 @@ TEST(HWCtrlSettings, ReadSizesAndPassesOfTheLineFormats)
     for (int n = 0; n < 10; ++n) EXPECT_EQ(hw.GetInputSDI(n), nullptr);
     hw.SetCvk(1);
     EXPECT_EQ(hw.GetCvk(), 1);
+}
+
+// ---- the line, the owner and the render loop of the tests ----
+
+// A board line whose format, interlace, orientation and inputs the test
+// sets; it copies every frame it is handed (both planes of a pair), and
+// can run the test's code during the call, on the hand-over worker.
+class CRecordingLine : public CVyrFrameCtrl {
+public:
+    struct CHanded {
+        const unsigned char* pArgument = nullptr;
+        const unsigned char* pFill = nullptr;
+        const unsigned char* pKey = nullptr;
+        std::vector<uint8_t> fill, key;
+        std::vector<uint8_t> wholeFill, wholeKey;   // the whole buffers, when asked
+    };
+
+    int GetOutputWidth() override { return nWidth; }
+    int GetOutputHeight() override { return nHeight; }
+    int GetOutputDevice() override { return nFormat; }
+    int GetOutputFieldOrder() override { return nInterlace; }
+    int GetOutputOption() override { return bBottomUp; }
+    int GetOutputImageWidth() override { return nWidth; }
+    int GetOutputImageHeight() override { return nHeight; }
+    int GetOutputBufferMax() override { return 4; }
+    int64_t OutputBuffer(const unsigned char* p) override
+    {
+        CHanded h;
+        h.pArgument = p;
+        if (nFormat == 2 || nFormat == 3) {
+            const auto* pp = reinterpret_cast<const unsigned char* const*>(p);
+            h.pFill = pp[0];
+            h.pKey = pp[1];
+        } else {
+            h.pFill = p;
+        }
+        h.fill.assign(h.pFill, h.pFill + FillBytes());
+        if (h.pKey) h.key.assign(h.pKey, h.pKey + KeyBytes());
+        const size_t cbWhole = size_t(nWidth) * size_t(nHeight) * 4;
+        if (bCopyWhole) {
+            h.wholeFill.assign(h.pFill, h.pFill + cbWhole);
+            if (h.pKey) h.wholeKey.assign(h.pKey, h.pKey + cbWhole);
+        }
+        if (fnDuring) fnDuring(h);
+        std::lock_guard lock(m_cs);
+        m_handed.push_back(std::move(h));
+        return 0;
+    }
+    bool IsInputEnable(int n) override { return n >= 0 && n < 10 && abValid[n]; }
+    int GetInputCount() override { return nInputs; }
+    int GetInputWidth() override { return nWidth; }
+    int GetInputHeight() override { return nHeight; }
+    int GetInputSingle() override { return bInputSingle; }
+    int GetInputFieldOrder() override { return nInputInterlace; }
+    int GetInputOption() override { return bInputBottomUp; }
+    int GetInputImageWidth() override { return nWidth; }
+    int GetInputImageHeight() override { return nHeight; }
+    unsigned char* InputBuffer(int n) override
+    {
+        return n >= 0 && n < 10 && !inputFrames[n].empty() ? inputFrames[n].data() : nullptr;
+    }
+
+    // The board's bytes of a picture plane and of a key plane.
+    size_t FillBytes() const
+    {
+        return nFormat == 2 ? size_t((nWidth + 47) / 48 * 128) * size_t(nHeight) : size_t(nWidth) * size_t(nHeight) * 4;
+    }
+    size_t KeyBytes() const
+    {
+        if (nFormat == 2) return FillBytes();
+        if (nFormat == 3) return size_t(nWidth) * size_t(nHeight / 2) * 4;
+        return FillBytes();
+    }
+    std::vector<CHanded> Handed()
+    {
+        std::lock_guard lock(m_cs);
+        return m_handed;
+    }
+
+    int nWidth = 64, nHeight = 36, nFormat = 0, nInterlace = 0, bBottomUp = 0;
+    int nInputs = 0;
+    bool abValid[10] = {};
+    int bInputSingle = 1, nInputInterlace = 0, bInputBottomUp = 0;
+    std::vector<uint8_t> inputFrames[10];
+    bool bCopyWhole = false;
+    std::function<void(const CHanded&)> fnDuring;
+
+private:
+    std::mutex m_cs;
+    std::vector<CHanded> m_handed;
+};
+
+// The renderer as the entry sees it: the line's size, a frame counter the
+// test's loop advances, the output program, and make requests served at
+// once on the calling thread (its context current).
+class CHwOwner : public r2test::CFakeOwner {
+public:
+    void Reqest_MakeMesh() override
+    {
+        for (auto* p : renders) p->RunTextureRequest();
+        if (pHW) pHW->RunRequest(nullptr, nullptr, nWidth, nHeight);
+    }
+    unsigned int GetOutputProgram() override { return nOutputProgram; }
+    uint64_t GetFrameCount() override { return nFrame; }
+    int GetWidth() override { return nWidth; }
+    int GetHeight() override { return nHeight; }
+
+    int nWidth = 64, nHeight = 36;
+    unsigned int nOutputProgram = 0;
+    uint64_t nFrame = 0;
+    Vyr3DR2_HWCtrl_Entry* pHW = nullptr;
+    std::vector<CVyr3DR2_RenderCtrl_Entry*> renders;
+};
+
+// A stand-in for the output program with the same layer choice for one
+// layer: interlaced, even rows from texture0 (odd ones with flag 2),
+// progressive always texture1. With "units" set it shows what units 6 and
+// 7 hold instead.
+const char kProbeFragment[] = R"(#version 120
+uniform sampler2D texture0;
+uniform sampler2D texture1;
+uniform sampler2D texture6;
+uniform sampler2D texture7;
+uniform int interlace_flag = 0;
+uniform float height = 0.0;
+uniform int units = 0;
+void main()
+{
+    vec4 t = gl_TexCoord[0];
+    if (units != 0) {
+        gl_FragColor = vec4(texture2DProj(texture6, t).rgb + texture2DProj(texture7, t).rgb, 1.0);
+        return;
+    }
+    bool even = true;
+    if (interlace_flag != 0) {
+        int row = int(t.y * height);
+        even = row - (row / 2) * 2 == 0;
+        if (interlace_flag == 2) even = !even;
+    }
+    gl_FragColor = interlace_flag != 0 && even ? texture2DProj(texture0, t) : texture2DProj(texture1, t);
+}
+)";
+
+const char kProbeVertex[] = R"(#version 120
+void main()
+{
+    gl_Position = ftransform();
+    gl_TexCoord[0] = gl_TextureMatrix[0] * gl_MultiTexCoord0;
+    gl_FrontColor = gl_Color;
+}
+)";
+
+// BGRA of frame k's solid colour.
+uint32_t Colour(int k) { return 0xFF000000u | uint32_t(k * 7 & 0xFF) << 16 | uint32_t(200 - k * 10 & 0xFF) << 8 | uint32_t(10 + k * 20 & 0xFF); }
+
+class HWCtrlTest : public ::testing::Test {
+protected:
+    void Open(int w, int h)
+    {
+        m_line.nWidth = m_owner.nWidth = w;
+        m_line.nHeight = m_owner.nHeight = h;
+        m_pGl = std::make_unique<CKwGLTestContext>(w, h);
+        ASSERT_TRUE(m_pGl->IsValid());
+        LoadGlExtensions();
+        m_owner.pHW = &m_hw;
+        m_hw.SetVyrFrameCtrl(&m_line);
+    }
+    void TearDown() override
+    {
+        for (auto& p : m_renders) p->Release();
+        if (m_bInit) m_hw.Release();
+        if (m_nProbe) Lm3dGl().glDeleteProgram(m_nProbe);
+        m_renders.clear();
+        m_scenes.clear();
+        m_pGl.reset();
+    }
+    void UseProbe()
+    {
+        m_nProbe = Ren2BuildProgram("probe", kProbeFragment, kProbeVertex, 8);
+        ASSERT_NE(m_nProbe, 0u);
+        m_owner.nOutputProgram = m_nProbe;
+    }
+    // A made render control on the layer, with two scene controls.
+    CVyr3DR2_RenderCtrl_Entry* AddLayer(int nLayer)
+    {
+        m_renders.push_back(std::make_unique<CVyr3DR2_RenderCtrl_Entry>(&m_owner, nullptr, m_owner.nWidth,
+                                                                           m_owner.nHeight, -960, -540, 960, 540));
+        CVyr3DR2_RenderCtrl_Entry* p = m_renders.back().get();
+        m_owner.renders.push_back(p);
+        p->Init();
+        for (int s = 0; s < 2; ++s) {
+            m_scenes.push_back(std::make_unique<r2test::CPictureScene>(&m_owner, int(m_scenes.size())));
+            p->AttachScene(m_scenes.back().get(), s);
+        }
+        EXPECT_EQ(m_hw.AttachRender(p, nLayer), 1);
+        return p;
+    }
+    void Init()
+    {
+        ASSERT_EQ(m_hw.Init(), 1);
+        m_bInit = true;
+    }
+    // The render loop's copy of a composed picture: into the texture that
+    // is not current, which then becomes current.
+    void Show(CVyr3DR2_RenderCtrl_Entry* p, const std::vector<uint32_t>& picture)
+    {
+        glBindTexture(GL_TEXTURE_2D, p->GetBackTexture());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_owner.nWidth, m_owner.nHeight, GL_BGRA, GL_UNSIGNED_BYTE,
+                        picture.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        p->FlipFrameTexture();
+    }
+    std::vector<uint32_t> Solid(uint32_t v) const
+    {
+        return std::vector<uint32_t>(size_t(m_owner.nWidth) * size_t(m_owner.nHeight), v);
+    }
+    // Stage 8 of one renderer frame for the entry.
+    void Frame()
+    {
+        m_hw.PrepareFrame();
+        glViewport(0, 0, m_owner.nWidth, m_owner.nHeight);
+        const int nPasses = m_hw.GetPassCount();
+        for (int t = 0; t < nPasses; ++t)
+            if (m_hw.Draw(t)) m_hw.PutFrame(&m_stop, t);
+        ++m_owner.nFrame;
+    }
+    // Every hand-over asked for has run.
+    void Settle()
+    {
+        if (m_hw.GetHandOver()) m_hw.GetHandOver()->WaitDone(INFINITE);
+    }
+    static uint32_t Pixel(const std::vector<uint8_t>& bgra, size_t i)
+    {
+        return uint32_t(bgra[i * 4]) | uint32_t(bgra[i * 4 + 1]) << 8 | uint32_t(bgra[i * 4 + 2]) << 16 |
+               uint32_t(bgra[i * 4 + 3]) << 24;
+    }
+
+    std::unique_ptr<CKwGLTestContext> m_pGl;
+    CRecordingLine m_line;
+    CHwOwner m_owner;
+    Vyr3DR2_HWCtrl_Entry m_hw {&m_owner};
+    std::vector<std::unique_ptr<CVyr3DR2_RenderCtrl_Entry>> m_renders;
+    std::vector<std::unique_ptr<r2test::CPictureScene>> m_scenes;
+    std::atomic<uint8_t> m_stop {0};
+    GLuint m_nProbe = 0;
+    bool m_bInit = false;
+};
+
+TEST_F(HWCtrlTest, EachFrameReachesTheLineTwoOutputFramesAfterItsRead)
+{
+    Open(64, 36);
+    UseProbe();
+    CVyr3DR2_RenderCtrl_Entry* pLayer = AddLayer(0);
+    Init();
+    ASSERT_NE(m_hw.GetHandOver(), nullptr);
+    for (int k = 0; k < 8; ++k) {
+        Show(pLayer, Solid(Colour(k)));
+        Frame();
+        Settle();
+        // Frames 0 and 1 hand nothing over; frame k hands frame k - 2's.
+        const auto handed = m_line.Handed();
+        ASSERT_EQ(handed.size(), size_t(std::max(0, k - 1))) << "after output frame " << k;
+        if (k < 2) continue;
+        const auto& h = handed.back();
+        EXPECT_EQ(h.pArgument, h.pFill) << "one pointer for a one-pass format";
+        int nWrong = 0;
+        for (size_t i = 0; i < size_t(64 * 36); ++i) nWrong += Pixel(h.fill, i) != Colour(k - 2);
+        EXPECT_EQ(nWrong, 0) << "output frame " << k << " shows " << std::hex << Pixel(h.fill, 0);
+    }
+    EXPECT_EQ(m_hw.GetFrameNumber(), 8);
+    // Frames in flight together are in distinct buffers of the ring.
+    const auto handed = m_line.Handed();
+    EXPECT_NE(handed[0].pFill, handed[1].pFill);
+    EXPECT_NE(handed[1].pFill, handed[2].pFill);
+}
+
+TEST_F(HWCtrlTest, InterlacedLinesWeaveTwoFieldsAndBottomUpLinesArriveLastLineFirst)
+{
+    // Every picture line tells its renderer frame and its line number.
+    const auto enc = [](int f, int nLine) { return 0xFF000000u | uint32_t(f) << 16 | uint32_t(nLine); };
+    const struct {
+        const char* what;
+        int nInterlace, bBottomUp;
+        int nOutputFrames;      // put in 8 renderer frames
+    } cases[] = {
+        {"progressive, top line first", 0, 0, 8},
+        {"progressive, bottom line first", 0, 1, 8},
+        {"interlace 1: even lines from the newest picture", 1, 0, 4},
+        {"interlace 2: even lines from the picture before", 2, 0, 4},
+        {"interlace 1, bottom line first", 1, 1, 4},
+    };
+    Open(64, 36);
+    UseProbe();
+    CVyr3DR2_RenderCtrl_Entry* pLayer = AddLayer(0);
+    Init();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_line.nInterlace = c.nInterlace;
+        m_line.bBottomUp = c.bBottomUp;
+        const size_t nBefore = m_line.Handed().size();
+        const int nFrameNumber = m_hw.GetFrameNumber();
+        // The case starts on an even renderer frame, the first field.
+        if (m_owner.nFrame % 2) ++m_owner.nFrame;
+        const int f0 = int(m_owner.nFrame);
+        for (int f = 0; f < 8; ++f) {
+            std::vector<uint32_t> picture(64 * 36);
+            for (int y = 0; y < 36; ++y) std::fill_n(&picture[size_t(y) * 64], 64, enc(f0 + f, y));
+            Show(pLayer, picture);
+            Frame();
+        }
+        Settle();
+        EXPECT_EQ(m_hw.GetFrameNumber() - nFrameNumber, c.nOutputFrames) << "drawn and put only in odd frames";
+        const auto handed = m_line.Handed();
+        // The ring runs on from case to case: only the first two output
+        // frames after Init hand nothing over.
+        ASSERT_EQ(handed.size() - nBefore, size_t(c.nOutputFrames - (nFrameNumber == 0 ? 2 : 0)));
+        // The last one handed over is the read of two output frames before.
+        const int j = c.nOutputFrames - 3;
+        const auto& h = handed.back();
+        int nWrong = 0, nFirst = -1;
+        for (int m = 0; m < 36; ++m) {
+            const int nLine = c.bBottomUp ? 35 - m : m;
+            const bool bEven = nLine % 2 == 0;
+            int f = f0 + j;
+            if (c.nInterlace == 1) f = f0 + (bEven ? 2 * j + 1 : 2 * j);
+            if (c.nInterlace == 2) f = f0 + (bEven ? 2 * j : 2 * j + 1);
+            if (Pixel(h.fill, size_t(m) * 64 + 5) != enc(f, nLine) && nWrong++ == 0) nFirst = m;
+        }
+        EXPECT_EQ(nWrong, 0) << "first wrong row " << nFirst << ": " << std::hex
+                             << (nFirst >= 0 ? Pixel(h.fill, size_t(nFirst) * 64 + 5) : 0u);
+    }
 }
 
 } // namespace
