@@ -226,6 +226,11 @@ public:
         if (nFormat == 3) return size_t(nWidth) * size_t(nHeight / 2) * 4;
         return FillBytes();
     }
+    void Clear()
+    {
+        std::lock_guard lock(m_cs);
+        m_handed.clear();
+    }
     std::vector<CHanded> Handed()
     {
         std::lock_guard lock(m_cs);
@@ -317,17 +322,26 @@ protected:
         m_pGl = std::make_unique<CKwGLTestContext>(w, h);
         ASSERT_TRUE(m_pGl->IsValid());
         LoadGlExtensions();
-        m_owner.pHW = &m_hw;
-        m_hw.SetVyrFrameCtrl(&m_line);
+        m_hw = std::make_unique<Vyr3DR2_HWCtrl_Entry>(&m_owner);
+        m_owner.pHW = m_hw.get();
+        m_hw->SetVyrFrameCtrl(&m_line);
     }
-    void TearDown() override
+    void TearDown() override { Close(); }
+    // Everything of Open undone, so a test may open again at another size.
+    void Close()
     {
+        if (m_bInit) m_hw->Release();
+        m_bInit = false;
         for (auto& p : m_renders) p->Release();
-        if (m_bInit) m_hw.Release();
         if (m_nProbe) Lm3dGl().glDeleteProgram(m_nProbe);
+        m_nProbe = 0;
+        m_owner.renders.clear();
+        m_owner.pHW = nullptr;
         m_renders.clear();
         m_scenes.clear();
+        m_hw.reset();
         m_pGl.reset();
+        m_owner.nFrame = 0;
     }
     void UseProbe()
     {
@@ -347,12 +361,12 @@ protected:
             m_scenes.push_back(std::make_unique<r2test::CPictureScene>(&m_owner, int(m_scenes.size())));
             p->AttachScene(m_scenes.back().get(), s);
         }
-        EXPECT_EQ(m_hw.AttachRender(p, nLayer), 1);
+        EXPECT_EQ(m_hw->AttachRender(p, nLayer), 1);
         return p;
     }
     void Init()
     {
-        ASSERT_EQ(m_hw.Init(), 1);
+        ASSERT_EQ(m_hw->Init(), 1);
         m_bInit = true;
     }
     // The render loop's copy of a composed picture: into the texture that
@@ -372,17 +386,17 @@ protected:
     // Stage 8 of one renderer frame for the entry.
     void Frame()
     {
-        m_hw.PrepareFrame();
+        m_hw->PrepareFrame();
         glViewport(0, 0, m_owner.nWidth, m_owner.nHeight);
-        const int nPasses = m_hw.GetPassCount();
+        const int nPasses = m_hw->GetPassCount();
         for (int t = 0; t < nPasses; ++t)
-            if (m_hw.Draw(t)) m_hw.PutFrame(&m_stop, t);
+            if (m_hw->Draw(t)) m_hw->PutFrame(&m_stop, t);
         ++m_owner.nFrame;
     }
     // Every hand-over asked for has run.
     void Settle()
     {
-        if (m_hw.GetHandOver()) m_hw.GetHandOver()->WaitDone(INFINITE);
+        if (m_hw->GetHandOver()) m_hw->GetHandOver()->WaitDone(INFINITE);
     }
     static uint32_t Pixel(const std::vector<uint8_t>& bgra, size_t i)
     {
@@ -393,7 +407,7 @@ protected:
     std::unique_ptr<CKwGLTestContext> m_pGl;
     CRecordingLine m_line;
     CHwOwner m_owner;
-    Vyr3DR2_HWCtrl_Entry m_hw {&m_owner};
+    std::unique_ptr<Vyr3DR2_HWCtrl_Entry> m_hw;
     std::vector<std::unique_ptr<CVyr3DR2_RenderCtrl_Entry>> m_renders;
     std::vector<std::unique_ptr<r2test::CPictureScene>> m_scenes;
     std::atomic<uint8_t> m_stop {0};
@@ -407,7 +421,7 @@ TEST_F(HWCtrlTest, EachFrameReachesTheLineTwoOutputFramesAfterItsRead)
     UseProbe();
     CVyr3DR2_RenderCtrl_Entry* pLayer = AddLayer(0);
     Init();
-    ASSERT_NE(m_hw.GetHandOver(), nullptr);
+    ASSERT_NE(m_hw->GetHandOver(), nullptr);
     for (int k = 0; k < 8; ++k) {
         Show(pLayer, Solid(Colour(k)));
         Frame();
@@ -422,7 +436,7 @@ TEST_F(HWCtrlTest, EachFrameReachesTheLineTwoOutputFramesAfterItsRead)
         for (size_t i = 0; i < size_t(64 * 36); ++i) nWrong += Pixel(h.fill, i) != Colour(k - 2);
         EXPECT_EQ(nWrong, 0) << "output frame " << k << " shows " << std::hex << Pixel(h.fill, 0);
     }
-    EXPECT_EQ(m_hw.GetFrameNumber(), 8);
+    EXPECT_EQ(m_hw->GetFrameNumber(), 8);
     // Frames in flight together are in distinct buffers of the ring.
     const auto handed = m_line.Handed();
     EXPECT_NE(handed[0].pFill, handed[1].pFill);
@@ -453,7 +467,7 @@ TEST_F(HWCtrlTest, InterlacedLinesWeaveTwoFieldsAndBottomUpLinesArriveLastLineFi
         m_line.nInterlace = c.nInterlace;
         m_line.bBottomUp = c.bBottomUp;
         const size_t nBefore = m_line.Handed().size();
-        const int nFrameNumber = m_hw.GetFrameNumber();
+        const int nFrameNumber = m_hw->GetFrameNumber();
         // The case starts on an even renderer frame, the first field.
         if (m_owner.nFrame % 2) ++m_owner.nFrame;
         const int f0 = int(m_owner.nFrame);
@@ -464,7 +478,7 @@ TEST_F(HWCtrlTest, InterlacedLinesWeaveTwoFieldsAndBottomUpLinesArriveLastLineFi
             Frame();
         }
         Settle();
-        EXPECT_EQ(m_hw.GetFrameNumber() - nFrameNumber, c.nOutputFrames) << "drawn and put only in odd frames";
+        EXPECT_EQ(m_hw->GetFrameNumber() - nFrameNumber, c.nOutputFrames) << "drawn and put only in odd frames";
         const auto handed = m_line.Handed();
         // The ring runs on from case to case: only the first two output
         // frames after Init hand nothing over.
@@ -483,6 +497,75 @@ TEST_F(HWCtrlTest, InterlacedLinesWeaveTwoFieldsAndBottomUpLinesArriveLastLineFi
         }
         EXPECT_EQ(nWrong, 0) << "first wrong row " << nFirst << ": " << std::hex
                              << (nFirst >= 0 ? Pixel(h.fill, size_t(nFirst) * 64 + 5) : 0u);
+    }
+}
+
+TEST_F(HWCtrlTest, EachFormatReadsItsLayoutAndHandsOverOnePointerOrThePair)
+{
+    constexpr uint8_t kUntouched = 0xA5;
+    const struct {
+        const char* what;
+        int nFormat, w, h;
+        size_t cbFillRead, cbKeyRead;   // 0: no key plane
+    } cases[] = {
+        {"BGRA: one picture pointer", 0, 1920, 1080, 1920u * 1080 * 4, 0},
+        {"10-bit words: one picture pointer", 1, 1920, 1080, 1920u * 1080 * 4, 0},
+        {"v210 at 1920: 1,280 x 1,080 pixels a pass (5,120-byte rows)", 2, 1920, 1080, 5120u * 1080, 5120u * 1080},
+        {"PA16 at 3840: 3,840 x 2,160 words, then 3,840 x 1,080", 3, 3840, 2160, 3840u * 2160 * 4, 3840u * 1080 * 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Close();
+        m_line.Clear();
+        m_line.nFormat = c.nFormat;
+        m_line.bCopyWhole = true;
+        Open(c.w, c.h);
+        UseProbe();
+        CVyr3DR2_RenderCtrl_Entry* pLayer = AddLayer(0);
+        Init();
+        const bool bPair = c.cbKeyRead != 0;
+        ASSERT_EQ(m_hw->GetPassCount(), bPair ? 2 : 1);
+        // What the reads leave alone keeps a mark the test gives every
+        // buffer of the ring.
+        const size_t cbBuffer = size_t(c.w) * size_t(c.h) * 4;
+        const std::vector<uint8_t> mark(cbBuffer, kUntouched);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NE(m_hw->GetFillBuffer(i), 0u);
+            EXPECT_EQ(m_hw->GetKeyBuffer(i) != 0, bPair);
+            for (const unsigned int n : {m_hw->GetFillBuffer(i), m_hw->GetKeyBuffer(i)}) {
+                if (!n) continue;
+                Lm3dGl().glBindBuffer(GL_PIXEL_PACK_BUFFER, n);
+                Lm3dGl().glBufferSubData(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(cbBuffer), mark.data());
+            }
+        }
+        Lm3dGl().glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        for (int k = 0; k < 3; ++k) {
+            Show(pLayer, Solid(Colour(k)));
+            Frame();
+        }
+        Settle();
+        const auto handed = m_line.Handed();
+        ASSERT_EQ(handed.size(), 1u);
+        const auto& h = handed[0];
+        const auto untouched = [&](const std::vector<uint8_t>& v, size_t from) {
+            return size_t(std::count(v.begin() + std::ptrdiff_t(from), v.end(), kUntouched));
+        };
+        const auto written = [&](const std::vector<uint8_t>& v, size_t to) {
+            return size_t(std::count(v.begin(), v.begin() + std::ptrdiff_t(to), kUntouched));
+        };
+        EXPECT_EQ(untouched(h.wholeFill, c.cbFillRead), cbBuffer - c.cbFillRead) << "read beyond its layout";
+        EXPECT_EQ(written(h.wholeFill, c.cbFillRead), 0u) << "read short of its layout";
+        EXPECT_EQ(Pixel(h.fill, 0), Colour(0));
+        if (bPair) {
+            EXPECT_NE(h.pArgument, h.pFill) << "the address of the pair";
+            EXPECT_NE(h.pFill, h.pKey);
+            EXPECT_EQ(untouched(h.wholeKey, c.cbKeyRead), cbBuffer - c.cbKeyRead);
+            EXPECT_EQ(written(h.wholeKey, c.cbKeyRead), 0u);
+            EXPECT_EQ(Pixel(h.key, 0), Colour(0)) << "the key pass of frame 0";
+        } else {
+            EXPECT_EQ(h.pArgument, h.pFill);
+            EXPECT_EQ(h.pKey, nullptr);
+        }
     }
 }
 
