@@ -29,6 +29,7 @@
 #include "scene3d/Lumora3DRender2/VyrFrameCtrl.h"
 #include "scene3d/Lumora3DRender2/kit/OutputBufferCtrl.h"
 #include "scene3d/tests/Render2CtrlFakes.h"
+#include "scene3d/tests/Render2TestEntries.h"
 
 namespace {
 
@@ -567,6 +568,62 @@ TEST_F(HWCtrlTest, EachFormatReadsItsLayoutAndHandsOverOnePointerOrThePair)
             EXPECT_EQ(h.pKey, nullptr);
         }
     }
+}
+
+TEST_F(HWCtrlTest, TheBoardKeepsItsMemoryUntilItReturnsAndThePutWaitsForIt)
+{
+    Open(64, 36);
+    UseProbe();
+    CVyr3DR2_RenderCtrl_Entry* pLayer = AddLayer(0);
+    Init();
+    // The board holds the first frame it is handed until the gate opens,
+    // looking at the memory before and after.
+    r2test::CGate gate;
+    r2test::CJournal journal;
+    std::atomic<int> nCalls {0};
+    std::atomic<bool> bIntact {false};
+    m_line.fnDuring = [&](const CRecordingLine::CHanded& h) {
+        if (nCalls++ != 0) return;
+        gate.Arrive();
+        bIntact = std::equal(h.fill.begin(), h.fill.end(), h.pFill);
+        journal.Add("board returned");
+    };
+    // The watcher opens the gate once the render side has had the time to
+    // run on, were it not held.
+    std::atomic<bool> bPutsDone {false};
+    std::mutex cs;
+    std::condition_variable cv;
+    std::thread watcher([&] {
+        ASSERT_TRUE(gate.WaitArrived());
+        std::unique_lock lock(cs);
+        cv.wait_for(lock, std::chrono::milliseconds(300), [&] { return bPutsDone.load(); });
+        lock.unlock();
+        gate.Open();
+    });
+    for (int k = 0; k < 3; ++k) {
+        Show(pLayer, Solid(Colour(k)));
+        Frame();
+    }
+    // Output frames 3 and 4: the second would unmap and read into the
+    // buffer the board still holds, had frame 3 not waited.
+    for (int k = 3; k < 5; ++k) {
+        Show(pLayer, Solid(Colour(k)));
+        Frame();
+        journal.Add("put " + std::to_string(k));
+    }
+    {
+        std::lock_guard lock(cs);
+        bPutsDone = true;
+    }
+    cv.notify_all();
+    watcher.join();
+    Settle();
+    EXPECT_TRUE(bIntact) << "the memory changed while the board held it";
+    EXPECT_EQ(journal.Lines(), (std::vector<std::string> {"board returned", "put 3", "put 4"}));
+    const auto handed = m_line.Handed();
+    ASSERT_EQ(handed.size(), 3u);
+    EXPECT_EQ(Pixel(handed[0].fill, 0), Colour(0));
+    EXPECT_EQ(Pixel(handed[2].fill, 0), Colour(2));
 }
 
 } // namespace
