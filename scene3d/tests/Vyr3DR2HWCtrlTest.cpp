@@ -276,7 +276,7 @@ public:
 // A stand-in for the output program with the same layer choice for one
 // layer: interlaced, even rows from texture0 (odd ones with flag 2),
 // progressive always texture1. With "units" set it shows what units 6 and
-// 7 hold instead.
+// 7 hold instead (and reads tex_num, so that it is kept).
 const char kProbeFragment[] = R"(#version 120
 uniform sampler2D texture0;
 uniform sampler2D texture1;
@@ -285,11 +285,12 @@ uniform sampler2D texture7;
 uniform int interlace_flag = 0;
 uniform float height = 0.0;
 uniform int units = 0;
+uniform int tex_num = 2;
 void main()
 {
     vec4 t = gl_TexCoord[0];
     if (units != 0) {
-        gl_FragColor = vec4(texture2DProj(texture6, t).rgb + texture2DProj(texture7, t).rgb, 1.0);
+        gl_FragColor = vec4(texture2DProj(texture6, t).rgb + texture2DProj(texture7, t).rgb, tex_num > 8 ? 0.0 : 1.0);
         return;
     }
     bool even = true;
@@ -624,6 +625,132 @@ TEST_F(HWCtrlTest, TheBoardKeepsItsMemoryUntilItReturnsAndThePutWaitsForIt)
     ASSERT_EQ(handed.size(), 3u);
     EXPECT_EQ(Pixel(handed[0].fill, 0), Colour(0));
     EXPECT_EQ(Pixel(handed[2].fill, 0), Colour(2));
+}
+
+TEST_F(HWCtrlTest, InputsOfTheLineBecomeTexturesTheScenesShow)
+{
+    // Inputs 0 and 2 can be used; 1 is not valid and 3 lies beyond the
+    // line's count.
+    m_line.nInputs = 3;
+    for (const int n : {0, 2, 3}) m_line.abValid[n] = true;
+    m_line.bInputSingle = 1;
+    std::vector<uint8_t> frame(64 * 36 * 4);
+    for (size_t i = 0; i < frame.size(); i += 4) frame[i] = uint8_t(i / 256), frame[i + 1] = 0x33, frame[i + 2] = 0x66, frame[i + 3] = 0x10;
+    m_line.inputFrames[0] = frame;
+    m_line.inputFrames[2] = frame;
+    Open(64, 36);
+    UseProbe();
+    AddLayer(0);
+    AddLayer(2);
+    m_hw->EnableInputSDI(0, 0);     // before Init: no input yet
+    Init();
+    for (int n = 0; n < 10; ++n) EXPECT_EQ(m_hw->GetInputSDI(n) != nullptr, n == 0 || n == 2) << "input " << n;
+    EXPECT_EQ(m_hw->GetInputSDI(0)->m_bEnabled.load(), 1);
+    m_hw->EnableInputSDI(10, 0);
+    m_hw->EnableInputSDI(-1, 0);
+    m_hw->EnableInputSDI(2, 0);
+    EXPECT_EQ(m_hw->GetInputSDI(2)->m_bEnabled.load(), 0);
+    EXPECT_EQ(m_hw->GetInputSDI(0)->m_bEnabled.load(), 1);
+
+    Frame();
+    // Published at the end of the output frame in both scene controls of
+    // every attached render control.
+    const GLuint n0 = m_hw->GetInputSDI(0)->GetTexture(), n2 = m_hw->GetInputSDI(2)->GetTexture();
+    ASSERT_EQ(m_scenes.size(), 4u);
+    for (const auto& p : m_scenes) {
+        EXPECT_EQ(p->GetSdiTexture(0), n0);
+        EXPECT_EQ(p->GetSdiTexture(1), 0u);
+        EXPECT_EQ(p->GetSdiTexture(2), n2);
+    }
+    // The next frame draws the upload into the input's texture first; the
+    // line's inputs are opaque (alpha 1). The disabled one stays empty.
+    Frame();
+    const auto texture = [](GLuint n) {
+        std::vector<uint8_t> out(64 * 36 * 4);
+        glBindTexture(GL_TEXTURE_2D, n);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, out.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return out;
+    };
+    std::vector<uint8_t> opaque = frame;
+    for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 0xFF;
+    EXPECT_EQ(texture(n0), opaque);
+    EXPECT_EQ(texture(n2), std::vector<uint8_t>(64 * 36 * 4, 0));
+
+    // The free request takes the textures out of the scenes first.
+    m_hw->Release();
+    m_bInit = false;
+    for (const auto& p : m_scenes)
+        for (int n = 0; n < 10; ++n) EXPECT_EQ(p->GetSdiTexture(n), 0u);
+    for (int n = 0; n < 10; ++n) EXPECT_EQ(m_hw->GetInputSDI(n), nullptr);
+    EXPECT_FALSE(glIsTexture(n0));
+    EXPECT_EQ(m_hw->GetFillBuffer(0), 0u);
+    EXPECT_EQ(m_hw->GetHandOver(), nullptr);
+    EXPECT_EQ(m_hw->GetFrameTexture(), 0u);
+}
+
+TEST_F(HWCtrlTest, ThreeLayersUseSixTexturesAndLeaveTheLastTwoUnitsEmpty)
+{
+    Open(64, 36);
+    UseProbe();
+    for (const int nLayer : {0, 1, 3}) Show(AddLayer(nLayer), Solid(Colour(1)));
+    Init();
+    const auto& gl = Lm3dGl();
+    gl.glUseProgram(m_nProbe);
+    gl.glUniform1i(gl.glGetUniformLocation(m_nProbe, "units"), 1);
+    gl.glUseProgram(0);
+    // Whatever units 6 and 7 held before the draw must not reach it.
+    const std::vector<uint32_t> white(64 * 36, 0xFFFFFFFFu);
+    GLuint nWhite = 0;
+    glGenTextures(1, &nWhite);
+    glBindTexture(GL_TEXTURE_2D, nWhite);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 36, 0, GL_BGRA, GL_UNSIGNED_BYTE, white.data());
+    for (const GLenum nUnit : {GL_TEXTURE6, GL_TEXTURE7}) {
+        gl.glActiveTextureARB(nUnit);
+        glBindTexture(GL_TEXTURE_2D, nWhite);
+    }
+    gl.glActiveTextureARB(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    ASSERT_EQ(m_hw->Draw(0), 1);
+    GLint nTextures = 0;
+    gl.glGetUniformiv(m_nProbe, gl.glGetUniformLocation(m_nProbe, "tex_num"), &nTextures);
+    EXPECT_EQ(nTextures, 6);
+    const std::vector<uint8_t> out = m_pGl->ReadBGRA();
+    EXPECT_EQ(Pixel(out, 100) & 0xFFFFFFu, 0u) << "units 6 and 7 had a texture";
+    glDeleteTextures(1, &nWhite);
+
+    // Without the first two, one layer: two textures.
+    m_hw->DetachRender(m_renders[0].get());
+    m_hw->DetachRender(m_renders[1].get());
+    ASSERT_EQ(m_hw->Draw(0), 1);
+    gl.glGetUniformiv(m_nProbe, gl.glGetUniformLocation(m_nProbe, "tex_num"), &nTextures);
+    EXPECT_EQ(nTextures, 2);
+}
+
+TEST_F(HWCtrlTest, WithoutAFrameControlNothingIsDrawnOrPutAndNoInputExists)
+{
+    m_line.nInputs = 1;
+    m_line.abValid[0] = true;
+    m_line.inputFrames[0].assign(64 * 36 * 4, 0x77);
+    Open(64, 36);
+    m_hw->SetVyrFrameCtrl(nullptr);
+    UseProbe();
+    Show(AddLayer(0), Solid(Colour(3)));
+    Init();
+    for (int n = 0; n < 10; ++n) EXPECT_EQ(m_hw->GetInputSDI(n), nullptr);
+    EXPECT_EQ(m_hw->GetPassCount(), 1);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(m_hw->Draw(0), 0);
+        m_hw->PutFrame(&m_stop, 0);
+        Frame();
+    }
+    EXPECT_EQ(m_hw->GetFrameNumber(), 0);
+    EXPECT_EQ(Pixel(m_pGl->ReadBGRA(), 0), 0xFF00FF00u) << "the entry drew";
+    EXPECT_TRUE(m_line.Handed().empty());
 }
 
 } // namespace
