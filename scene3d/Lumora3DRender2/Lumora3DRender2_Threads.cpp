@@ -14,6 +14,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DRender2/Lumora3DRender2_Main.h"
 #include "scene3d/Lumora3DRender2/R2FrameBuffer.h"
+#include "scene3d/Lumora3DRender2/Render2OutputGLSL.h"
 #include "scene3d/Lumora3DRender2/Render2SceneChangeGLSL.h"
 #include "scene3d/Lumora3DRender2/Render2Module.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_OutputKinds.h"
@@ -325,11 +326,10 @@ void CLumora3DRender2_Main::MakeStartUp()
     KwGLMakeCurrent(m_hDC, m_hMakeRC);
     if (!m_pBinding->make || m_pBinding->make(m_pBinding.get()) == 0)
         m_pRecoder->SetInitError(u"CLumora3DRender2_Main::thread_make", u"MakeMesh_Plugins error", errno, this);
-    // The output and interlace programs come with their builders; until
-    // then each stays 0, as a failed build leaves it.
-    m_nOutputProgram = 0;
-    m_nInterlaceProgram = 0;
-    m_nInterlaceProgram2 = 0;
+    // A failed build leaves its program 0.
+    m_nOutputProgram = Create_InterlaceCvk_GLSL(1);
+    m_nInterlaceProgram = Create_InterlaceCvk_GLSL(0);
+    m_nInterlaceProgram2 = Create_InterlaceCvk_GLSL(0);
     m_nSceneChangeProgram = Create_SceneChange_GLSL();
     InitGL_MPlayer();
     glFinish();
@@ -375,12 +375,8 @@ void CLumora3DRender2_Main::MakeExit()
     if (!m_pBinding->release || m_pBinding->release(m_pBinding.get()) == 0)
         m_pRecoder->SetInitError(u"CLumora3DRender2_Main::thread_make", u"ReleaseMesh_Plugins error", errno, this);
     ReleaseGL_MPlayer();
-    if (const GLuint n = m_nSceneChangeProgram.exchange(0); n && Lm3dGl().glDeleteProgram) Lm3dGl().glDeleteProgram(n);
-    // Programs made by the builders are deleted here.
-    m_nOutputProgram = 0;
-    m_nInterlaceProgram = 0;
-    m_nInterlaceProgram2 = 0;
-    m_nSceneChangeProgram = 0;
+    for (auto* pProgram : {&m_nSceneChangeProgram, &m_nOutputProgram, &m_nInterlaceProgram, &m_nInterlaceProgram2})
+        if (const GLuint n = pProgram->exchange(0); n && Lm3dGl().glDeleteProgram) Lm3dGl().glDeleteProgram(n);
     KwGLMakeCurrent(nullptr, nullptr);
     if (m_hMakeRC) KwGLDeleteContext(m_hMakeRC);
     m_hMakeRC = nullptr;
