@@ -23,6 +23,7 @@
 
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/Lumora3DRender2/Render2OutputGLSL.h"
 #include "scene3d/Lumora3DRender2/Render2SceneChangeGLSL.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_InputSDI.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_RenderCtrl_Entry.h"
@@ -751,6 +752,65 @@ TEST_F(HWCtrlTest, WithoutAFrameControlNothingIsDrawnOrPutAndNoInputExists)
     EXPECT_EQ(m_hw->GetFrameNumber(), 0);
     EXPECT_EQ(Pixel(m_pGl->ReadBGRA(), 0), 0xFF00FF00u) << "the entry drew";
     EXPECT_TRUE(m_line.Handed().empty());
+}
+
+TEST_F(HWCtrlTest, TheOutputProgramWritesEachFormatsWordsForTheLine)
+{
+    // The renderer's own output program, set by the draw for each format
+    // and pass; the first words of each plane as the line receives them.
+    const auto v = [](uint32_t a, uint32_t b, uint32_t c) { return a << 20 | b << 10 | c; };
+    const struct {
+        const char* what;
+        int nFormat;
+        uint32_t nColour;       // BGRA of the one opaque layer
+        uint32_t fill0, fill1;  // words 0 and 1 of the picture
+        uint32_t key0, key1;    // and of the key plane
+    } cases[] = {
+        {"BGRA: the picture itself", 0, 0xFF336699u, 0xFF336699u, 0xFF336699u, 0, 0},
+        {"10-bit words of white: key 1023, Cb and Cr 512, Y 940", 1, 0xFFFFFFFFu, v(1023, 512, 940), v(1023, 512, 940),
+         0, 0},
+        {"v210 of black: Y 64, Cb = Cr = 512; key 940 for alpha 1", 2, 0xFF000000u, v(512, 64, 512), v(64, 512, 64),
+         v(512, 940, 512), v(940, 512, 940)},
+        {"PA16 of white: Y 60160 twice; key 65535 twice", 3, 0xFFFFFFFFu, 60160u << 16 | 60160u, 60160u << 16 | 60160u,
+         0xFFFFFFFFu, 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Close();
+        m_line.Clear();
+        m_line.nFormat = c.nFormat;
+        Open(96, 8);
+        const GLuint nProgram = Create_InterlaceCvk_GLSL(1);
+        ASSERT_NE(nProgram, 0u);
+        m_owner.nOutputProgram = nProgram;
+        CVyr3DR2_RenderCtrl_Entry* pLayer = AddLayer(0);
+        Init();
+        for (int k = 0; k < 3; ++k) {
+            Show(pLayer, Solid(c.nColour));
+            Frame();
+        }
+        Settle();
+        const auto handed = m_line.Handed();
+        ASSERT_EQ(handed.size(), 1u);
+        const auto& h = handed[0];
+        // Each sample within 1 of its value, where float rounding of the
+        // luma weights may differ (white's Y may come out 939).
+        const int nBits = c.nFormat == 0 ? 8 : c.nFormat == 3 ? 16 : 10;
+        const auto near = [&](uint32_t got, uint32_t want) {
+            for (int at = 0; at + nBits <= 32; at += nBits) {
+                const int g = int(got >> at & ((1u << nBits) - 1)), w = int(want >> at & ((1u << nBits) - 1));
+                if (std::abs(g - w) > (c.nFormat == 0 ? 0 : 1)) return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(near(Pixel(h.fill, 0), c.fill0)) << std::hex << Pixel(h.fill, 0);
+        EXPECT_TRUE(near(Pixel(h.fill, 1), c.fill1)) << std::hex << Pixel(h.fill, 1);
+        if (c.nFormat >= 2) {
+            EXPECT_TRUE(near(Pixel(h.key, 0), c.key0)) << std::hex << Pixel(h.key, 0);
+            EXPECT_TRUE(near(Pixel(h.key, 1), c.key1)) << std::hex << Pixel(h.key, 1);
+        }
+        Lm3dGl().glDeleteProgram(nProgram);
+    }
 }
 
 } // namespace
