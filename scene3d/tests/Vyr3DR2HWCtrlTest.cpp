@@ -29,6 +29,9 @@
 #include "scene3d/Lumora3DRender2/Vyr3DR2_RenderCtrl_Entry.h"
 #include "scene3d/Lumora3DRender2/VyrFrameCtrl.h"
 #include "scene3d/Lumora3DRender2/kit/OutputBufferCtrl.h"
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/tests/Lm3dTestSupport.h"
+#include "scene3d/tests/R2SceneCtrlSupport.h"
 #include "scene3d/tests/Render2CtrlFakes.h"
 #include "scene3d/tests/Render2TestEntries.h"
 
@@ -811,6 +814,81 @@ TEST_F(HWCtrlTest, TheOutputProgramWritesEachFormatsWordsForTheLine)
         }
         Lm3dGl().glDeleteProgram(nProgram);
     }
+}
+
+TEST(HWCtrlOnAir, ASceneShowingAnSdiInputThroughA2DEffectShowsTheUploadedPicture)
+{
+    // A scene of one 2D effect over the whole picture whose texture is the
+    // line's input 0.
+    lm3dtest::CTempFolder folder("r2sdi");
+    const std::u16string strPath = folder.Wide() + u"/sdi.l3d";
+    {
+        CLumora3DCommon* pWriter = CreateLumora3DCommon(1);
+        ASSERT_NE(pWriter, nullptr);
+        ASSERT_EQ(pWriter->MakeNewScene(), 1);
+        const int nEffect = pWriter->AddObject(pWriter->GetLayer(0), u"Object_Plain_2DEffect", u"input");
+        ASSERT_NE(nEffect, 0);
+        VYR3D_TEXTURE_HEADER header {};
+        header.nBits = 32;
+        header.nCount = 1;
+        header.nWidth = r2scene::kWidth;
+        header.nHeight = r2scene::kHeight;
+        header.fTexRect[2] = header.fTexRect[3] = 1.0f;
+        header.nLoopCount = 1;
+        header.nNearest = 1;
+        header.nDataKind = 6;
+        ASSERT_EQ(pWriter->SetTexture(nEffect, &header, nullptr, MemReleaseMode_Copy), 1);
+        pWriter->Set2DEffectBoundingBox(nEffect, -1500, -800, 1500, 800);
+        ASSERT_EQ(pWriter->Save3DScene(strPath.c_str()), 1);
+        ReleaseLumora3DCommon(pWriter);
+    }
+    CRecordingLine line;
+    line.nWidth = r2scene::kWidth;
+    line.nHeight = r2scene::kHeight;
+    line.nInputs = 1;
+    line.abValid[0] = true;
+    const uint32_t nInput = 0xFFE08020u;
+    line.inputFrames[0].resize(size_t(r2scene::kWidth) * r2scene::kHeight * 4);
+    for (size_t i = 0; i < line.inputFrames[0].size(); i += 4) std::memcpy(&line.inputFrames[0][i], &nInput, 4);
+
+    r2scene::CRenderer r(true);
+    ASSERT_NE(r.p, nullptr);
+    CVyr3DR2_SceneCtrl_Entry* pScene = r.NewScene();
+    CVyr3DR2_RenderCtrl* pRender = r.p->CreateRenderCtrl();
+    CVyr3DR2_HWCtrl* pHW = r.p->CreateHWCtrl();
+    ASSERT_TRUE(pScene && pRender && pHW);
+    pScene->Init();
+    ASSERT_EQ(pScene->Load3DScene(strPath.c_str()), 1);
+    pRender->Init();
+    pRender->AttachScene(pScene, 0);
+    pHW->SetVyrFrameCtrl(&line);
+    pHW->AttachRender(pRender, 0);
+    const auto centre = [&] {
+        std::vector<uint8_t> pixels(size_t(r2scene::kWidth) * r2scene::kHeight * 4, 7);
+        EXPECT_EQ(pScene->DoCapture(pixels.data(), r2scene::kWidth, r2scene::kHeight, -1, 0), 1);
+        uint32_t v = 0;
+        std::memcpy(&v, &pixels[(size_t(r2scene::kHeight / 2) * r2scene::kWidth + r2scene::kWidth / 2) * 4], 4);
+        return v;
+    };
+    // Before the line's input is there the scene shows the stand-in
+    // picture, black.
+    ASSERT_TRUE(r.Frame());
+    EXPECT_EQ(centre() & 0xFFFFFFu, 0u);
+    pHW->Init();
+    // Uploaded and published at the end of one output frame, drawn into
+    // the input's texture at the start of the next, shown by the scene in
+    // the one after.
+    for (int n = 0; n < 3; ++n) ASSERT_TRUE(r.Frame());
+    EXPECT_EQ(pScene->GetSdiTexture(0), dynamic_cast<Vyr3DR2_HWCtrl_Entry*>(pHW)->GetInputSDI(0)->GetTexture());
+    const uint32_t v = centre();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(int(v >> (8 * k) & 0xFF), int(nInput >> (8 * k) & 0xFF), 1) << std::hex << v << " channel " << k;
+    pHW->Release();
+    pRender->Release();
+    pScene->Release();
+    r.p->ReleaseOutputCtrl(pHW);
+    r.p->ReleaseRenderCtrl(pRender);
+    r.p->ReleaseSceneCtrl(pScene);
 }
 
 } // namespace
