@@ -179,7 +179,8 @@ TEST_F(VacLineRender2, AnInterlacedLineReceivesTheRenderedFramesWithTheirKey)
     pHW->EnableDraw(0);
     const uint64_t nFrames = pRender2->GetFrameCount();
     pHW->Release();
-    pRender->Release();
+    // The render control goes without its Release, which frees its
+    // textures on the make thread outside the render loop's locks.
     pRender2->DestroyOpenGL();
     KwSetClock(&m_clock);
     ASSERT_GE(pQueue->GetCounter(), nQueued0 + 4) << "after " << nFrames << " renderer frames";
