@@ -19,12 +19,14 @@
 #include "scene3d/Lumora3DRender2/Lumora3DRender2_Main.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DRender2/R2FrameBuffer.h"
+#include "scene3d/Lumora3DRender2/Render2OutputGLSL.h"
 #include "scene3d/Lumora3DRender2/Render2SceneChangeGLSL.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_OutputKinds.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_RenderCtrl_Entry.h"
 #include "scene3d/Lumora3DRender2/VyrFrameCtrl.h"
 #include "scene3d/Lumora3DRender2/kit/OutputBufferCtrl.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl_Entry.h"
+#include "scene3d/Lumora3DRender2/kit/RenderGL.h"
 #include "scene3d/Lumora3DRender2/kit/StopWatchEntity.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
@@ -121,6 +123,118 @@ void DrawTexturedQuad(GLuint nTexture)
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
 }
+
+// The hardware output's v210 frame at 3840 x 2160: the output program's
+// fill pass and key pass over two layers (four textures), each a
+// full-viewport quad of the eight-unit kind, against one plain textured
+// full-frame quad at the same size. The two passes should stay within
+// four times the plain quad; the counters give the ratio.
+
+constexpr int kW4K = 3840, kH4K = 2160;
+
+GLuint MakePatternTexture4K()
+{
+    std::vector<uint8_t> pixels(size_t(kW4K) * kH4K * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 13 + (i >> 12));
+    GLuint n = 0;
+    glGenTextures(1, &n);
+    glBindTexture(GL_TEXTURE_2D, n);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW4K, kH4K, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return n;
+}
+
+// A 4K output buffer and its textures in a context of this thread; the
+// body runs with them current.
+template <class F>
+void With4KOutput(benchmark::State& state, F&& body)
+{
+    HGLRC hContext = KwGLCreateContext(nullptr);
+    if (!hContext || !KwGLMakeCurrent(nullptr, hContext)) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    LoadGlExtensions();
+    {
+        CR2FrameBuffer buffer;
+        buffer.Create(kW4K, kH4K, 0);
+        buffer.Bind();
+        glViewport(0, 0, kW4K, kH4K);
+        GLuint textures[4];
+        for (GLuint& n : textures) n = MakePatternTexture4K();
+        body(textures);
+        glDeleteTextures(4, textures);
+        buffer.Destroy();
+    }
+    KwGLMakeCurrent(nullptr, nullptr);
+    KwGLDeleteContext(hContext);
+}
+
+void DrawPlainQuad4K(GLuint nTexture)
+{
+    DrawTexturedQuad(nTexture);
+    glFinish();
+}
+
+void BM_R2PlainQuad_4K(benchmark::State& state)
+{
+    With4KOutput(state, [&](const GLuint* textures) {
+        DrawPlainQuad4K(textures[0]);
+        for (auto _ : state) DrawPlainQuad4K(textures[0]);
+    });
+}
+BENCHMARK(BM_R2PlainQuad_4K)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_R2OutputV210_4K(benchmark::State& state)
+{
+    With4KOutput(state, [&](const GLuint* textures) {
+        const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
+        const GLuint nProgram = Create_InterlaceCvk_GLSL(1);
+        if (!nProgram) {
+            state.SkipWithError("no output program");
+            return;
+        }
+        auto set = [&](const char* pszName, int v) { gl.glUniform1i(gl.glGetUniformLocation(nProgram, pszName), v); };
+        gl.glUseProgram(nProgram);
+        set("tex_num", 4);
+        set("cvk_flag", 1);
+        set("ycrcb_flag", 1);
+        set("ycrcb10bit_flag", 2);
+        gl.glUniform1f(gl.glGetUniformLocation(nProgram, "width"), float(kW4K));
+        gl.glUniform1f(gl.glGetUniformLocation(nProgram, "height"), float(kH4K));
+        gl.glUseProgram(0);
+        const GLuint units[8] = {textures[0], textures[1], textures[2], textures[3], 0, 0, 0, 0};
+        auto frame = [&] {
+            gl.glUseProgram(nProgram);
+            for (int bKey : {0, 1}) {
+                set("Put_v210Key", bKey);
+                DrawPictureQuad8(units, true);
+            }
+            gl.glUseProgram(0);
+            glFinish();
+        };
+        // The first draw compiles the program's variant for these textures.
+        frame();
+        const double fPlainMs = BestMs([&] {
+                                    for (int i = 0; i < 5; ++i) DrawPlainQuad4K(textures[0]);
+                                }) / 5;
+        const auto t0 = std::chrono::steady_clock::now();
+        int64_t nFrames = 0;
+        for (auto _ : state) {
+            frame();
+            ++nFrames;
+        }
+        const double fMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / double(nFrames);
+        state.counters["v210_ms"] = fMs;
+        state.counters["plain_ms"] = fPlainMs;
+        state.counters["vs_plain"] = fPlainMs > 0 ? fMs / fPlainMs : 0;
+        gl.glDeleteProgram(nProgram);
+    });
+}
+BENCHMARK(BM_R2OutputV210_4K)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 class CQuadScene : public CVyr3DR2_SceneCtrl_Entry {
 public:

@@ -13,6 +13,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -391,6 +393,72 @@ TEST(OutputCtrlLoop, EnableDrawStopsAndResumesTheDrawAndThePut)
         r.p->ReleaseOutputCtrl(pHW);
     }
     Ren2SetEntryMakersForTest(R2_ENTRY_MAKERS {});
+}
+
+} // namespace
+
+namespace {
+
+// Restores DISPLAY as it was.
+class CNoDisplay {
+public:
+    CNoDisplay()
+    {
+        if (const char* p = std::getenv("DISPLAY")) m_strDisplay = p, m_bHad = true;
+        unsetenv("DISPLAY");
+    }
+    ~CNoDisplay()
+    {
+        if (m_bHad) setenv("DISPLAY", m_strDisplay.c_str(), 1);
+    }
+
+private:
+    std::string m_strDisplay;
+    bool m_bHad = false;
+};
+
+TEST(OutputCtrlText, FrameRateIsDrawnInTheLowerLeftWithoutADisplay)
+{
+    CNoDisplay noDisplay;
+    constexpr int w = 480, h = 270;
+    CKwGLTestContext gl(w, h);
+    ASSERT_TRUE(gl.IsValid());
+    COutputOwner owner;
+    const struct {
+        const char* what;
+        int bShow, bMirror;
+        bool bTop;                      // where in the read-back it lands
+    } cases[] = {
+        {"not shown", 0, 0, false},
+        {"lower left", 1, 0, false},
+        // Mirrored for a read-back that returns the bottom row first.
+        {"mirrored", 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        COpenEntry entry(&owner);
+        entry.ShowFPS(c.bShow);
+        glViewport(0, 0, w, h);
+        // A dark blue ground: the white strokes are the only red there is.
+        glClearColor(0, 0, 0.3f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        entry.DrawFPS(c.bMirror);
+        const std::vector<uint8_t> px = gl.ReadBGRA();
+        // The text "0.00" at size 54 of 1080 rows: about 6 % of the height
+        // and 12 % of the width from the corner.
+        int nInCorner = 0, nElsewhere = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (px[(size_t(y) * w + x) * 4 + 2] == 0) continue;
+                const bool bCornerRow = c.bTop ? y < h / 8 : y >= h - h / 8;
+                (bCornerRow && x < w / 4 ? nInCorner : nElsewhere)++;
+            }
+        EXPECT_EQ(nElsewhere, 0);
+        if (c.bShow) EXPECT_GT(nInCorner, 40);
+        else EXPECT_EQ(nInCorner, 0);
+        if (::testing::Test::HasFailure())
+            CKwGLTestContext::SavePng(std::string("fps_") + std::to_string(c.bMirror) + ".png", px, w, h);
+    }
 }
 
 } // namespace

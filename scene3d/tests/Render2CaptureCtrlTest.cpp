@@ -1,0 +1,329 @@
+// The capture entry end to end on Mesa: a scene file loaded by a scene
+// control, composed by a render control and captured into a caller's
+// buffer through the running render loop, against the scene control's
+// own capture; cropping, an empty composition, the ignored draw switch,
+// the wait while other outputs keep the loop busy, the inner lock around
+// the request, and the scene control's keyed capture.
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gl/KwGLTestContext.h"
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/Lumora3DRender2/Vyr3DR2_OutputKinds.h"
+#include "scene3d/tests/Lm3dTestSupport.h"
+#include "scene3d/tests/R2SceneCtrlSupport.h"
+#include "scene3d/tests/Render2CtrlFakes.h"
+
+namespace {
+
+// A renderer of the given size with its threads running.
+struct CSizedRenderer {
+    CSizedRenderer(int w, int h) : info(r2scene::Info())
+    {
+        info.width = w;
+        info.height = h;
+        p = dynamic_cast<CLumora3DRender2_Main*>(CreateLumora3DRender2(&info));
+        if (p) p->InitOpenGL(nullptr);
+    }
+    ~CSizedRenderer()
+    {
+        if (p) p->DestroyOpenGL();
+        ReleaseLumora3DRender2(p);
+    }
+    // Two more frames, woken (the first may have begun before the call).
+    bool Frame()
+    {
+        const uint64_t n = p->GetFrameCount();
+        for (int i = 0; i < 10000 && p->GetFrameCount() < n + 2; ++i) {
+            p->WakeRender();
+            p->GetFrameEvent()->Wait(1);
+        }
+        return p->GetFrameCount() >= n + 2;
+    }
+    RENDER2_INFO info;
+    CLumora3DRender2_Main* p = nullptr;
+};
+
+// A scene control showing a picture, through a render control, into a
+// capture entry.
+struct CChain {
+    explicit CChain(CSizedRenderer& r) : r(r)
+    {
+        pScene = dynamic_cast<CVyr3DR2_SceneCtrl_Entry*>(r.p->CreateSceneCtrl());
+        pRender = r.p->CreateRenderCtrl();
+        pCapture = r.p->CreateCaptureCtrl();
+        if (!pScene || !pRender || !pCapture) return;
+        pScene->Init();
+        pRender->Init();
+        pCapture->Init();
+        pRender->AttachScene(pScene, 0);
+    }
+    ~CChain()
+    {
+        if (pCapture) {
+            pCapture->Release();
+            r.p->ReleaseOutputCtrl(pCapture);
+        }
+        if (pRender) {
+            pRender->Release();
+            r.p->ReleaseRenderCtrl(pRender);
+        }
+        if (pScene) {
+            pScene->Release();
+            r.p->ReleaseSceneCtrl(pScene);
+        }
+    }
+    bool IsValid() const { return pScene && pRender && pCapture; }
+    CSizedRenderer& r;
+    CVyr3DR2_SceneCtrl_Entry* pScene = nullptr;
+    CVyr3DR2_RenderCtrl* pRender = nullptr;
+    CVyr3DR2_CaptureCtrl* pCapture = nullptr;
+};
+
+// A scene file of one 2D effect over the whole picture: 4 x 2 texels of
+// distinct colours, texel row 0 at the top.
+constexpr uint8_t kTexels[2][4][4] = {
+    {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}},
+    {{0, 255, 255, 255}, {255, 0, 255, 255}, {128, 64, 32, 255}, {32, 64, 128, 255}},
+};
+std::u16string WriteSceneFile(const lm3dtest::CTempFolder& folder)
+{
+    const std::u16string strPath = folder.Wide() + u"/picture.l3d";
+    CLumora3DCommon* pWriter = CreateLumora3DCommon(1);
+    if (!pWriter) return {};
+    pWriter->MakeNewScene();
+    const int nEffect = pWriter->AddObject(pWriter->GetLayer(0), u"Object_Plain_2DEffect", u"picture");
+    std::vector<uint8_t> pixels;
+    for (const auto& row : kTexels)
+        for (const auto& t : row) pixels.insert(pixels.end(), {t[2], t[1], t[0], t[3]});
+    VYR3D_TEXTURE_HEADER header {};
+    header.nBits = 32;
+    header.nCount = 1;
+    header.nWidth = 4;
+    header.nHeight = 2;
+    header.fTexRect[2] = header.fTexRect[3] = 1.0f;
+    header.nLoopCount = 1;
+    header.nNearest = 1;
+    pWriter->SetTexture(nEffect, &header, pixels.data(), MemReleaseMode_Copy);
+    pWriter->Set2DEffectBoundingBox(nEffect, -960, -540, 960, 540);
+    const int bSaved = pWriter->Save3DScene(strPath.c_str());
+    ReleaseLumora3DCommon(pWriter);
+    return bSaved ? strPath : std::u16string();
+}
+
+// BGRA of texel (x, y).
+std::vector<int> Texel(int x, int y)
+{
+    const uint8_t* t = kTexels[y][x];
+    return {t[2], t[1], t[0], t[3]};
+}
+std::vector<int> At(const std::vector<uint8_t>& px, int w, int x, int y)
+{
+    const uint8_t* p = &px[(size_t(y) * w + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+int MaxDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    int n = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) n = std::max(n, std::abs(int(a[i]) - int(b[i])));
+    return n;
+}
+
+TEST(Render2Capture, AFullHDCaptureOfASceneFileMatchesTheSceneControlsOwn)
+{
+    lm3dtest::CTempFolder folder("r2capture");
+    const std::u16string strPath = WriteSceneFile(folder);
+    ASSERT_FALSE(strPath.empty());
+    CSizedRenderer r(1920, 1080);
+    ASSERT_NE(r.p, nullptr);
+    CChain chain(r);
+    ASSERT_TRUE(chain.IsValid());
+    ASSERT_EQ(chain.pCapture->AttachRender(chain.pRender, 0), 1);
+    ASSERT_EQ(chain.pScene->Load3DScene(strPath.c_str()), 1);
+    ASSERT_TRUE(r.Frame());
+
+    std::vector<uint8_t> captured(size_t(8294400), 7);
+    ASSERT_EQ(captured.size(), size_t(1920) * 1080 * 4);
+    chain.pCapture->Capture(captured.data(), 1920, 1080);
+    std::vector<uint8_t> own(captured.size(), 9);
+    ASSERT_EQ(chain.pScene->DoCapture(own.data(), 1920, 1080, -1, 0), 1);
+
+    // Top line first: the first pixel shows texel (0, 0), the last (3, 1).
+    EXPECT_EQ(At(captured, 1920, 0, 0), Texel(0, 0));
+    EXPECT_EQ(At(captured, 1920, 1919, 0), Texel(3, 0));
+    EXPECT_EQ(At(captured, 1920, 0, 1079), Texel(0, 1));
+    EXPECT_EQ(At(captured, 1920, 1919, 1079), Texel(3, 1));
+    EXPECT_EQ(At(captured, 1920, 700, 300), Texel(1, 0));
+    EXPECT_LE(MaxDifference(captured, own), 1);
+    if (::testing::Test::HasFailure()) {
+        CKwGLTestContext::SavePng("r2capture_entry.png", captured, 1920, 1080);
+        CKwGLTestContext::SavePng("r2capture_scene.png", own, 1920, 1080);
+    }
+}
+
+TEST(Render2Capture, CropsEmptyCompositionAndTheIgnoredSwitch)
+{
+    CSizedRenderer r(r2scene::kWidth, r2scene::kHeight);
+    ASSERT_NE(r.p, nullptr);
+    CChain chain(r);
+    ASSERT_TRUE(chain.IsValid());
+    constexpr float kRed[4] = {1, 0, 0, 1}, kBlue[4] = {0, 0, 1, 1};
+    r2scene::BuildWorkRoot(chain.pScene, {{0, 0, new r2scene::CFlat(kRed, kBlue)}});
+    chain.pScene->MakeMesh3DScene();
+    chain.pScene->SwapCurrentScene(0);
+    constexpr int w = r2scene::kWidth, h = r2scene::kHeight;
+    const std::vector<int> red = {0, 0, 255, 255}, blue = {255, 0, 0, 255};
+
+    // Nothing attached: transparent black.
+    std::vector<uint8_t> px(size_t(w) * h * 4, 7);
+    chain.pCapture->Capture(px.data(), w, h);
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0), long(px.size()));
+
+    ASSERT_EQ(chain.pCapture->AttachRender(chain.pRender, 0), 1);
+    ASSERT_TRUE(r.Frame());
+    // The switch is ignored: the capture is drawn all the same.
+    EXPECT_EQ(chain.pCapture->EnableDraw(0), 0);
+    std::vector<uint8_t> full(size_t(w) * h * 4, 7);
+    chain.pCapture->Capture(full.data(), w, h);
+    EXPECT_EQ(At(full, w, 0, 0), red);
+    EXPECT_EQ(At(full, w, w - 1, h - 1), blue);
+
+    // A smaller size takes the top left, unscaled.
+    constexpr int cw = w / 4, ch = h / 4;
+    std::vector<uint8_t> crop(size_t(cw) * ch * 4, 7);
+    chain.pCapture->Capture(crop.data(), cw, ch);
+    for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) ASSERT_EQ(At(crop, cw, x, y), At(full, w, x, y)) << x << ", " << y;
+    // Nothing to fill returns at once.
+    chain.pCapture->Capture(nullptr, w, h);
+    chain.pCapture->Capture(crop.data(), 0, ch);
+    EXPECT_EQ(At(crop, cw, 0, 0), red);
+}
+
+// A capture entry that notes the frame that served it.
+class CNotingCapture : public Vyr3DR2_CaptureCtrl_Entry {
+public:
+    using Vyr3DR2_CaptureCtrl_Entry::Vyr3DR2_CaptureCtrl_Entry;
+    void PutFrame(const std::atomic<uint8_t>* pStop, int nPass) override
+    {
+        if (IsDrawEnabled()) nServedIn = int64_t(m_pOwner->GetFrameCount());
+        Vyr3DR2_CaptureCtrl_Entry::PutFrame(pStop, nPass);
+    }
+    std::atomic<int64_t> nServedIn {-1};
+};
+
+// An output drawn every frame, so the loop never waits.
+class CBusyHW : public Vyr3DR2_HWCtrl_Entry {
+public:
+    using Vyr3DR2_HWCtrl_Entry::Vyr3DR2_HWCtrl_Entry;
+    int IsDrawEnabled() override { return 1; }
+    int GetPassCount() override { return 1; }
+    int Draw(int nPass) override { return CVyr3DR2_OutputCtrl_Entry::Draw(nPass); }
+};
+
+TEST(Render2Capture, WithOtherOutputsRunningACaptureTakesAtMostTwoFrames)
+{
+    CNotingCapture* pNoting = nullptr;
+    R2_ENTRY_MAKERS m;
+    m.capture = [&](CRenderMain_Interface* pOwner) { return pNoting = new CNotingCapture(pOwner); };
+    m.hw = [](CRenderMain_Interface* pOwner) { return new CBusyHW(pOwner); };
+    Ren2SetEntryMakersForTest(m);
+    {
+        CSizedRenderer r(r2scene::kWidth, r2scene::kHeight);
+        ASSERT_NE(r.p, nullptr);
+        CVyr3DR2_HWCtrl* pHW = r.p->CreateHWCtrl();
+        CChain chain(r);
+        ASSERT_TRUE(chain.IsValid());
+        ASSERT_NE(pNoting, nullptr);
+        chain.pCapture->AttachRender(chain.pRender, 0);
+        for (int i = 0; i < 20; ++i) {
+            std::vector<uint8_t> px(size_t(r2scene::kWidth) * r2scene::kHeight * 4);
+            // Frames completed before the call: the one in progress is
+            // number n, and the capture is served in it or the next.
+            const int64_t n = int64_t(r.p->GetFrameCount());
+            chain.pCapture->Capture(px.data(), r2scene::kWidth, r2scene::kHeight);
+            EXPECT_GE(pNoting->nServedIn, n);
+            EXPECT_LE(pNoting->nServedIn, n + 1);
+        }
+        r.p->ReleaseOutputCtrl(pHW);
+    }
+    Ren2SetEntryMakersForTest(R2_ENTRY_MAKERS {});
+}
+
+TEST(Render2Capture, RequestIsStoredOnlyBetweenFrames)
+{
+    CKwGLTestContext gl(8, 4);
+    ASSERT_TRUE(gl.IsValid());
+    r2test::CFakeOwner owner;
+    Vyr3DR2_CaptureCtrl_Entry entry(&owner);
+    EXPECT_EQ(entry.IsDrawEnabled(), 0);
+    EXPECT_EQ(entry.Draw(0), 0);
+    std::vector<uint8_t> px(4 * 4 * 4, 7);
+    // A frame in progress holds the inner lock.
+    owner.lockInner.Lock();
+    std::atomic<bool> bReturned {false};
+    std::thread caller([&] {
+        entry.Capture(px.data(), 4, 4);
+        bReturned = true;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (owner.lockInner.GetWaiters() == 0 && !entry.IsDrawEnabled() && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    EXPECT_EQ(owner.lockInner.GetWaiters(), 1);
+    EXPECT_EQ(entry.IsDrawEnabled(), 0);
+    const int nWakes = owner.nWakes;
+    owner.lockInner.Unlock();
+    while (!entry.IsDrawEnabled() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    ASSERT_EQ(entry.IsDrawEnabled(), 1);
+    // The render loop's next frame: the draw and the read into the buffer.
+    glViewport(0, 0, 8, 4);
+    EXPECT_EQ(entry.Draw(0), 1);
+    EXPECT_FALSE(bReturned);
+    entry.PutFrame(nullptr, 0);
+    caller.join();
+    EXPECT_GE(owner.nWakes, nWakes + 1);
+    EXPECT_EQ(entry.IsDrawEnabled(), 0);
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0), long(px.size()));
+}
+
+TEST(Render2Capture, SceneControlsKeyedCaptureUnpremultiplies)
+{
+    CSizedRenderer r(r2scene::kWidth, r2scene::kHeight);
+    ASSERT_NE(r.p, nullptr);
+    CVyr3DR2_SceneCtrl_Entry* p = dynamic_cast<CVyr3DR2_SceneCtrl_Entry*>(r.p->CreateSceneCtrl());
+    ASSERT_NE(p, nullptr);
+    p->Init();
+    // A premultiplied colour at half alpha, drawn as it stands.
+    constexpr float kHalf[4] = {0.4f, 0.2f, 0.1f, 0.5f};
+    r2scene::BuildWorkRoot(p, {{0, 0, new r2scene::CFlat(kHalf, kHalf)}});
+    p->MakeMesh3DScene();
+    p->SwapCurrentScene(0);
+    ASSERT_TRUE(r.Frame());
+    const struct {
+        int nKey;
+        std::vector<int> bgra;
+    } cases[] = {
+        {0, {26, 51, 102, 128}},
+        {1, {51, 102, 204, 128}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nKey);
+        std::vector<uint8_t> px(size_t(r2scene::kWidth) * r2scene::kHeight * 4, 7);
+        ASSERT_EQ(p->DoCapture(px.data(), r2scene::kWidth, r2scene::kHeight, -1, c.nKey), 1);
+        const std::vector<int> got = At(px, r2scene::kWidth, 5, 5);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], c.bgra[k], 1) << k;
+    }
+    p->Release();
+    r.p->ReleaseSceneCtrl(p);
+}
+
+} // namespace
