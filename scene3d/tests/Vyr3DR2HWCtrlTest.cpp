@@ -893,4 +893,45 @@ TEST(HWCtrlOnAir, ASceneShowingAnSdiInputThroughA2DEffectShowsTheUploadedPicture
     r.p->ReleaseSceneCtrl(pScene);
 }
 
+TEST_F(HWCtrlTest, TheFrameRateStandsInTheLowerLeftOfThePictureOnEitherLineOrientation)
+{
+    // Lit pixels of the handed picture in its lower-left and upper-left
+    // corners (picture lines, whatever order the line's rows run in).
+    const struct {
+        const char* what;
+        int bBottomUp;
+    } cases[] = {
+        {"top line first: drawn mirrored, read back upright", 0},
+        {"bottom line first: drawn upright", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Close();
+        m_line.Clear();
+        m_line.bBottomUp = c.bBottomUp;
+        Open(1920, 1080);
+        UseProbe();
+        CVyr3DR2_RenderCtrl_Entry* pLayer = AddLayer(0);
+        Init();
+        m_hw->SetShowFPS(1);
+        for (int k = 0; k < 3; ++k) {
+            Show(pLayer, Solid(0xFF000000u));
+            Frame();
+        }
+        Settle();
+        const auto handed = m_line.Handed();
+        ASSERT_EQ(handed.size(), 1u);
+        const auto lit = [&](int nFromLine, int nToLine) {
+            int n = 0;
+            for (int nLine = nFromLine; nLine < nToLine; ++nLine) {
+                const int m = c.bBottomUp ? 1079 - nLine : nLine;
+                for (int x = 0; x < 300; ++x) n += (Pixel(handed[0].fill, size_t(m) * 1920 + size_t(x)) & 0xFFFFFFu) != 0;
+            }
+            return n;
+        };
+        EXPECT_GT(lit(980, 1080), 50) << "no text in the lower left";
+        EXPECT_EQ(lit(0, 100), 0) << "text in the upper left";
+    }
+}
+
 } // namespace
