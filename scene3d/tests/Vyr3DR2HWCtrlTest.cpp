@@ -934,4 +934,37 @@ TEST_F(HWCtrlTest, TheFrameRateStandsInTheLowerLeftOfThePictureOnEitherLineOrien
     }
 }
 
+TEST(HWCtrlRequests, CreateAndFreeWaitForTheRenderLoopsInnerLock)
+{
+    CRecordingLine line;
+    line.nWidth = 64;
+    line.nHeight = 32;
+    CHwOwner owner;
+    owner.nWidth = 64;
+    owner.nHeight = 32;
+    Vyr3DR2_HWCtrl_Entry hw(&owner);
+    owner.pHW = &hw;
+    hw.SetVyrFrameCtrl(&line);
+    for (const bool bCreate : {true, false}) {
+        SCOPED_TRACE(bCreate ? "create" : "free");
+        // The render loop is in a frame: it holds the inner lock.
+        owner.lockInner.Lock();
+        std::thread caller([&] {
+            CKwGLTestContext gl(8, 8);
+            LoadGlExtensions();
+            if (bCreate) hw.Init();
+            else hw.Release();
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (owner.lockInner.GetWaiters() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        EXPECT_EQ(owner.lockInner.GetWaiters(), 1) << "the request did not wait for the frame";
+        EXPECT_EQ(hw.GetFillBuffer(0) != 0, !bCreate) << "the ring changed during the frame";
+        owner.lockInner.Unlock();
+        caller.join();
+        EXPECT_EQ(hw.GetFillBuffer(0) != 0, bCreate);
+        EXPECT_EQ(hw.GetHandOver() != nullptr, bCreate);
+    }
+}
+
 } // namespace
