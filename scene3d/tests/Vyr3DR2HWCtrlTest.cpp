@@ -768,6 +768,7 @@ TEST_F(HWCtrlTest, TheOutputProgramWritesEachFormatsWordsForTheLine)
         uint32_t nColour;       // BGRA of the one opaque layer
         uint32_t fill0, fill1;  // words 0 and 1 of the picture
         uint32_t key0, key1;    // and of the key plane
+        bool bHlg = false;      // the HLG curve at the reference level 0.75
     } cases[] = {
         {"BGRA: the picture itself", 0, 0xFF336699u, 0xFF336699u, 0xFF336699u, 0, 0},
         {"10-bit words of white: key 1023, Cb and Cr 512, Y 940", 1, 0xFFFFFFFFu, v(1023, 512, 940), v(1023, 512, 940),
@@ -776,6 +777,8 @@ TEST_F(HWCtrlTest, TheOutputProgramWritesEachFormatsWordsForTheLine)
          v(512, 940, 512), v(940, 512, 940)},
         {"PA16 of white: Y 60160 twice; key 65535 twice", 3, 0xFFFFFFFFu, 60160u << 16 | 60160u, 60160u << 16 | 60160u,
          0xFFFFFFFFu, 0xFFFFFFFFu},
+        {"HLG: white scaled by 0.265 becomes signal 0.75, Y 721", 1, 0xFFFFFFFFu, v(1023, 512, 721), v(1023, 512, 721), 0,
+         0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -788,6 +791,7 @@ TEST_F(HWCtrlTest, TheOutputProgramWritesEachFormatsWordsForTheLine)
         m_owner.nOutputProgram = nProgram;
         CVyr3DR2_RenderCtrl_Entry* pLayer = AddLayer(0);
         Init();
+        if (c.bHlg) m_hw->shvhdr_SetHdr(1, 0.75f, 0);
         for (int k = 0; k < 3; ++k) {
             Show(pLayer, Solid(c.nColour));
             Frame();
