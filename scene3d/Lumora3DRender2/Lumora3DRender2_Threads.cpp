@@ -375,8 +375,14 @@ void CLumora3DRender2_Main::MakeExit()
     if (!m_pBinding->release || m_pBinding->release(m_pBinding.get()) == 0)
         m_pRecoder->SetInitError(u"CLumora3DRender2_Main::thread_make", u"ReleaseMesh_Plugins error", errno, this);
     ReleaseGL_MPlayer();
-    for (auto* pProgram : {&m_nSceneChangeProgram, &m_nOutputProgram, &m_nInterlaceProgram, &m_nInterlaceProgram2})
+    for (auto* pProgram : {&m_nOutputProgram, &m_nInterlaceProgram, &m_nInterlaceProgram2})
         if (const GLuint n = pProgram->exchange(0); n && Lm3dGl().glDeleteProgram) Lm3dGl().glDeleteProgram(n);
+    if (const GLuint n = m_nSceneChangeProgram.exchange(0); n && Lm3dGl().glDeleteProgram) Lm3dGl().glDeleteProgram(n);
+    // Programs made by the builders are deleted here.
+    m_nOutputProgram = 0;
+    m_nInterlaceProgram = 0;
+    m_nInterlaceProgram2 = 0;
+    m_nSceneChangeProgram = 0;
     KwGLMakeCurrent(nullptr, nullptr);
     if (m_hMakeRC) KwGLDeleteContext(m_hMakeRC);
     m_hMakeRC = nullptr;

@@ -71,15 +71,14 @@ float hlg(float x)
     return sqrt(3.0 * x);
 }
 
-vec4 cvk(vec4 c)
+// Un-premultiplied colour: capped at 1 (cvk), except under HLG, where
+// linear light may exceed 1 (cvk2); one division either way.
+vec4 unpremultiply(vec4 c)
 {
-    if (c.a > 0.0) c.rgb = min(c.rgb / c.a, vec3(1.0));
-    return c;
-}
-
-vec4 cvk2(vec4 c)
-{
-    if (c.a > 0.0) c.rgb = c.rgb / c.a;
+    if (c.a > 0.0) {
+        c.rgb = c.rgb / c.a;
+        if (hlg_flag == 0) c.rgb = min(c.rgb, vec3(1.0));
+    }
     return c;
 }
 
@@ -95,26 +94,24 @@ vec4 getPixel(vec4 t)
 {
     vec4 m = vec4(0.0);
     int nLayers = tex_num / 2;
+    bool bFirst = false;
+    if (interlace_flag != 0) {
+        int row = int(t.y * height);
+        bool even = row == 0 || row % 2 == 0;
+        if (interlace_flag == 2) even = !even;
+        bFirst = even;
+    }
     for (int i = 0; i < 4; ++i) {
         if (i >= nLayers) break;
-        bool bFirst = false;
-        if (interlace_flag != 0) {
-            int row = int(t.y * height);
-            bool even = row == 0 || row % 2 == 0;
-            if (interlace_flag == 2) even = !even;
-            bFirst = even;
-        }
         vec4 col = layerPixel(i, bFirst, t);
         if (Put_v210Key == 0) {
-            if (cvk_flag != 0) col = hlg_flag != 0 ? cvk2(col) : cvk(col);
+            if (cvk_flag != 0) col = unpremultiply(col);
             m.rgb = col.rgb * col.a + m.rgb * (1.0 - col.a);
-            m.a = col.a + m.a * (1.0 - col.a);
-        } else {
-            m.a = col.a + m.a * (1.0 - col.a);
         }
+        m.a = col.a + m.a * (1.0 - col.a);
     }
     if (Put_v210Key == 0) {
-        if (cvk_flag != 0) m = hlg_flag != 0 ? cvk2(m) : cvk(m);
+        if (cvk_flag != 0) m = unpremultiply(m);
         if (mat709to2020_flag != 0) m = mat709to2020(m);
         if (hlg_flag != 0) {
             if (scaling_flag != 0) m.rgb *= scaling_gain;
