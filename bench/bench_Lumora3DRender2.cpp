@@ -24,7 +24,10 @@
 #include "scene3d/Lumora3DRender2/Render2OutputGLSL.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_OutputCtrl.h"
 #include "scene3d/Lumora3DRender2/Render2SceneChangeGLSL.h"
+#include "scene3d/Lumora3DRender2/Vyr3DR2_OutputKinds.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_RenderCtrl_Entry.h"
+#include "scene3d/Lumora3DRender2/VyrFrameCtrl.h"
+#include "scene3d/Lumora3DRender2/kit/OutputBufferCtrl.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl_Entry.h"
 #include "scene3d/Lumora3DRender2/kit/RenderGL.h"
 #include "scene3d/Lumora3DRender2/kit/StopWatchEntity.h"
@@ -722,6 +725,132 @@ void BM_R2WaveformUpdate(benchmark::State& state)
     KwGLDestroySurface(pSurface);
 }
 BENCHMARK(BM_R2WaveformUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The hardware output's read-back at 3840 x 2160: one PutFrame of format
+// 0 (the read into the ring, the map of the read two output frames before
+// and its hand-over on the worker to a line that only counts), beside a
+// synchronous glReadPixels of the same picture into client memory in the
+// same run, which the put should stay within 1.5 times of. Format 2's two
+// passes (v210 fill and key) are timed each and printed.
+
+constexpr int kW4 = 3840, kH4 = 2160;
+
+class CCountingLine : public CVyrFrameCtrl {
+public:
+    int GetOutputWidth() override { return kW4; }
+    int GetOutputHeight() override { return kH4; }
+    int GetOutputDevice() override { return nFormat; }
+    int GetOutputFieldOrder() override { return 0; }
+    int GetOutputOption() override { return 0; }
+    int GetOutputImageWidth() override { return kW4; }
+    int GetOutputImageHeight() override { return kH4; }
+    int GetOutputBufferMax() override { return 4; }
+    int64_t OutputBuffer(const unsigned char*) override
+    {
+        ++nFrames;
+        return 0;
+    }
+    bool IsInputEnable(int) override { return false; }
+    int GetInputCount() override { return 0; }
+    int GetInputWidth() override { return kW4; }
+    int GetInputHeight() override { return kH4; }
+    int GetInputSingle() override { return 1; }
+    int GetInputFieldOrder() override { return 0; }
+    int GetInputOption() override { return 0; }
+    int GetInputImageWidth() override { return kW4; }
+    int GetInputImageHeight() override { return kH4; }
+    unsigned char* InputBuffer(int) override { return nullptr; }
+
+    int nFormat = 0;
+    std::atomic<int64_t> nFrames {0};
+};
+
+class CHwBenchOwner : public CBenchOwner {
+public:
+    void Reqest_MakeMesh() override
+    {
+        if (pHW) pHW->RunRequest(nullptr, nullptr, kW4, kH4);
+    }
+    uint64_t GetFrameCount() override { return nFrame; }
+    int GetWidth() override { return kW4; }
+    int GetHeight() override { return kH4; }
+
+    Vyr3DR2_HWCtrl_Entry* pHW = nullptr;
+    uint64_t nFrame = 0;
+};
+
+void RunHwReadback(benchmark::State& state, int nFormat)
+{
+    HGLRC hContext = KwGLCreateContext(nullptr);
+    if (!hContext || !KwGLMakeCurrent(nullptr, hContext)) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    LoadGlExtensions();
+    {
+        CR2FrameBuffer buffer;
+        buffer.Create(kW4, kH4, 0);
+        buffer.Bind();
+        glViewport(0, 0, kW4, kH4);
+        CHwBenchOwner owner;
+        CCountingLine line;
+        line.nFormat = nFormat;
+        Vyr3DR2_HWCtrl_Entry hw(&owner);
+        owner.pHW = &hw;
+        hw.SetVyrFrameCtrl(&line);
+        hw.Init();
+        const int nPasses = hw.GetPassCount();
+        double afPassMs[2] = {0, 0};
+        // A new picture each frame, so every read has work to wait for.
+        const auto put = [&](int64_t k) {
+            glClearColor(float(k & 1), 0.5f, 0.25f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            for (int t = 0; t < nPasses; ++t) {
+                const auto t0 = std::chrono::steady_clock::now();
+                hw.PutFrame(nullptr, t);
+                afPassMs[t] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            }
+            ++owner.nFrame;
+        };
+        // The ring full, as in a running line.
+        for (int k = 0; k < 4; ++k) put(k);
+        afPassMs[0] = afPassMs[1] = 0;
+        int64_t nFrames = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (auto _ : state) put(nFrames++);
+        const double fPutMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / double(nFrames);
+        if (hw.GetHandOver()) hw.GetHandOver()->WaitDone(INFINITE);
+        std::vector<uint8_t> client(size_t(kW4) * kH4 * 4);
+        const double fReadMs = BestMs([&] {
+                                   for (int k = 0; k < 10; ++k) {
+                                       glClearColor(float(k & 1), 0.5f, 0.25f, 1.0f);
+                                       glClear(GL_COLOR_BUFFER_BIT);
+                                       glReadPixels(0, 0, kW4, kH4, GL_BGRA, GL_UNSIGNED_BYTE, client.data());
+                                   }
+                               }) /
+                               10;
+        benchmark::DoNotOptimize(client.data());
+        hw.Release();
+        state.counters["put_ms"] = fPutMs;
+        state.counters["sync_read_ms"] = fReadMs;
+        state.counters["vs_sync_read"] = fReadMs > 0 ? fPutMs / fReadMs : 0;
+        state.counters["handed"] = double(line.nFrames.load());
+        if (nPasses == 2) {
+            state.counters["pass0_ms"] = afPassMs[0] / double(nFrames);
+            state.counters["pass1_ms"] = afPassMs[1] / double(nFrames);
+        }
+        buffer.Destroy();
+    }
+    KwGLMakeCurrent(nullptr, nullptr);
+    KwGLDeleteContext(hContext);
+}
+
+void BM_R2HwReadback4K(benchmark::State& state) { RunHwReadback(state, 0); }
+BENCHMARK(BM_R2HwReadback4K)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_R2HwReadbackV210Passes4K(benchmark::State& state) { RunHwReadback(state, 2); }
+BENCHMARK(BM_R2HwReadbackV210Passes4K)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 

@@ -2,8 +2,8 @@
 // The three kinds of output the renderer's output places hold: preview
 // (a window), capture (a caller's buffer) and hardware (a board line).
 // Each derives from its public interface, then from the renderer's entry
-// base. Here they answer as outputs that show nothing and count as
-// inactive in the render loop.
+// base. Their bodies are in Vyr3DR2_PreviewCtrl_Entry.cpp,
+// Vyr3DR2_CaptureCtrl_Entry.cpp and Vyr3DR2_HWCtrl_Entry.cpp.
 
 #include <atomic>
 #include <memory>
@@ -154,9 +154,32 @@ protected:
     CKwEvent m_evCaptureDone {TRUE, FALSE};
 };
 
+class CInputSDI;
+class COutputBufferCtrl;
+
+// The board line's output: every output frame it composes the attached
+// render controls through the output program straight into the line's
+// pixel format, reads the result back through a ring of four pixel-pack
+// buffers and hands each finished frame to the line on its hand-over
+// worker, two output frames after the read; the wait for the previous
+// hand-over before a buffer is unmapped paces the render loop by the
+// board. It also makes the line's SDI inputs into textures the scenes
+// show, and carries the HDR settings the output program applies.
+//
+// Hand-over contract: the memory handed to OutputBuffer stays mapped
+// while the call runs and two output frames longer.
+//
+// Threads: the make thread serves the create and free requests (under
+// the renderer's inner lock), the render thread PrepareFrame, Draw and
+// PutFrame, the worker OutputBuffer; the setters are the caller's, without
+// locks (the render thread reads them at its next draw).
 class Vyr3DR2_HWCtrl_Entry : public CVyr3DR2_HWCtrl, public CVyr3DR2_OutputCtrl_Entry {
 public:
+    static constexpr int kRing = 4;
+    static constexpr int kInputs = 10;
+
     explicit Vyr3DR2_HWCtrl_Entry(CRenderMain_Interface* pOwner);
+    // Deletes any inputs still there.
     ~Vyr3DR2_HWCtrl_Entry() override;
 
     int Init() override;
@@ -167,10 +190,68 @@ public:
     int DetachRender(CVyr3DR2_RenderCtrl* pRender) override;
     void SetShowFPS(int bOn) override;
     float GetFPS() override;
+    // Before Init; the create request makes the key buffers and the inputs
+    // from what it answers.
     void SetVyrFrameCtrl(CVyrFrameCtrl* pFrameCtrl) override;
+    // Only inputs that exist (Init makes them enabled).
     void EnableInputSDI(int nInput, int bOn) override;
     void SetCvk(int bOn) override;
     void shvhdr_SetHdr(int bHlg, float fLevel, int bBt2020) override;
+    // Keeps the reference level while the curve changes.
     void shvhdr_SetCoefficient_ABC(float a, float b, float c) override;
     void shvhdr_SetCoefficient_R(float r) override;
+
+    // ---- the renderer's view ----
+    void RunRequest(KwGLSurface* hDC, KwGLContext* hMakeRC, int nWidth, int nHeight) override;
+    // 2 for the formats with a key plane (2 and 3), else 1.
+    int GetPassCount() override;
+    int Draw(int nPass) override;
+    void PutFrame(const std::atomic<uint8_t>* pStop, int nPass) override;
+    // Draws each input into its texture.
+    void PrepareFrame() override;
+
+    // The size in BGRA pixels of what a pass of the format reads back (a
+    // v210 row is ((width + 47) / 48) x 128 bytes); 0 x 0 for a pass the
+    // format does not have.
+    static void GetReadSize(int nFormat, int nPass, int nWidth, int nHeight, int* pnWidth, int* pnHeight);
+    // The linear light of a signal level under the hybrid log-gamma curve,
+    // and back.
+    static float HlgLinear(float fLevel, float a, float b, float c);
+    static float HlgLevel(float fLinear, float a, float b, float c);
+
+    // ---- for the library and its tests ----
+    CInputSDI* GetInputSDI(int n) const { return n >= 0 && n < kInputs ? m_apInputs[n] : nullptr; }
+    COutputBufferCtrl* GetHandOver() const { return m_pHandOver; }
+    unsigned int GetFillBuffer(int n) const { return m_anFillBuffers[n & 3]; }
+    unsigned int GetKeyBuffer(int n) const { return m_anKeyBuffers[n & 3]; }
+    int32_t GetFrameNumber() const { return m_nFrameNumber; }
+    float GetScalingGain() const { return m_fScalingGain; }
+    float GetCoefficient(char c) const;
+    int GetHlg() const { return m_bHlg; }
+    int GetBt2020() const { return m_bBt2020; }
+    int GetCvk() const { return m_bCvk; }
+
+protected:
+    // Both on the make thread inside the inner lock.
+    void CreateResources(int nWidth, int nHeight);
+    void FreeResources();
+    // The render control's scene controls' SDI table entry n.
+    static void PublishSdiTexture(CVyr3DR2_RenderCtrl* pRender, int n, unsigned int nTexture);
+
+    unsigned int m_anFillBuffers[kRing] = {0, 0, 0, 0};
+    unsigned int m_anKeyBuffers[kRing] = {0, 0, 0, 0};
+    int32_t m_anFillStates[kRing] = {0, 0, 0, 0};   // 0 free, 1 read issued, 2 mapped
+    int32_t m_anKeyStates[kRing] = {0, 0, 0, 0};
+    int32_t m_nFrameNumber = 0;                     // output frames put
+    std::atomic<int32_t> m_bCvk {0};
+    CVyrFrameCtrl* m_pFrameCtrl = nullptr;          // not owned
+    CInputSDI* m_apInputs[kInputs] = {};
+    COutputBufferCtrl* m_pHandOver = nullptr;
+    std::atomic<int32_t> m_bHlg {0};
+    std::atomic<int32_t> m_bBt2020 {0};
+    std::atomic<float> m_fScalingGain {0.265f};
+    std::atomic<float> m_fR {0.5f};
+    std::atomic<float> m_fA {0.17883277f};
+    std::atomic<float> m_fB {0.28466892f};
+    std::atomic<float> m_fC {0.55991073f};
 };

@@ -132,6 +132,12 @@ public:
     int GetFrameWaitTimeouts() const { return m_nFrameWaitTimeouts.load(); }
     // Written every frame by the hardware output: its SDI input textures.
     void SetSdiTextures(const unsigned int* p10);
+    // One entry (0 to 9) of that table, as the hardware output writes it.
+    void SetSdiTexture(int n, unsigned int nTexture)
+    {
+        if (n >= 0 && n < 10) m_anSdiTextures[n] = nTexture;
+    }
+    unsigned int GetSdiTexture(int n) const { return n >= 0 && n < 10 ? m_anSdiTextures[n].load() : 0u; }
 
 protected:
     // Posts a request for the make thread and waits until it is done.

@@ -15,3 +15,8 @@ target_link_libraries(system_tests PRIVATE KwVac64 KwVirtualBoard)
 if(TARGET VyrSystemW64Ui)
   target_sources(system_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/VacLineNextWindowTest.cpp)
 endif()
+# A line fed by the render library 2's hardware output on the virtual board;
+# its scene paints with GL.
+find_package(OpenGL REQUIRED)
+target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/VacLineRender2Test.cpp)
+target_link_libraries(system_tests PRIVATE OpenGL::GL)
