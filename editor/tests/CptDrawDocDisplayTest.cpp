@@ -20,6 +20,7 @@
 #include "editor/document/FrameBufferImage.h"
 #include "editor/tests/DocTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
+#include "editor/tests/ModalBoxFinder.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
@@ -565,8 +566,7 @@ public:
     {
         m_timer.setInterval(0);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget* pHost = QApplication::activeModalWidget();
-            auto* pDlg = pHost != nullptr ? pHost->findChild<CRadioInput*>() : nullptr;
+            auto* pDlg = FindModalBox<CRadioInput>();
             if (pDlg == nullptr || !pDlg->IsModalRunning() || !pDlg->isVisible()) return;
             m_nAsked++;
             m_strTitle = pDlg->m_strCaption;

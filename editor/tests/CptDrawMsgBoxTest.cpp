@@ -4,6 +4,7 @@
 #include "editor/controls/CptDrawMsgBox.h"
 #include "editor/controls/LayoutUnits.h"
 #include "editor/tests/KitTestSupport.h"
+#include "editor/tests/ModalBoxFinder.h"
 #include "platform/qt/Gdi.h"
 
 #include <QApplication>
@@ -277,7 +278,7 @@ TEST_F(MsgBoxTest, ShowCptDrawMsgBoxReturnsTheAnswerAndCaption)
             auto* pHost = QApplication::activeModalWidget();
             ASSERT_NE(pHost, nullptr);
             strTitle = pHost->windowTitle();
-            auto* pBox = pHost->findChild<CCptDrawMsgBox*>();
+            auto* pBox = FindModalBox<CCptDrawMsgBox>();
             ASSERT_NE(pBox, nullptr);
             pBox->OnCommand(IDNO);
         });

@@ -674,10 +674,16 @@ void CMDIFrameWndEx::DockPane(CMFCToolBar* pBar, UINT nDockBarID)
 void CMDIFrameWndEx::OnIdleUpdateCmdUI()
 {
     if (GetMainWindow() == nullptr) return;
-    for (CMFCToolBar* pBar : GetMainWindow()->findChildren<CMFCToolBar*>(Qt::FindDirectChildrenOnly))
-        if (!pBar->isHidden()) pBar->OnUpdateCmdUI();
-    for (CPaneDialog* pPane : GetMainWindow()->findChildren<CPaneDialog*>(Qt::FindDirectChildrenOnly))
-        if (!pPane->isHidden()) pPane->OnUpdateCmdUI(this);
+    // The bars and panes carry no meta-object of their own, so a typed
+    // findChildren would take every Qt tool bar and dock widget for one;
+    // they are told apart by their C++ type.
+    const QObjectList children = GetMainWindow()->children();
+    for (QObject* pChild : children)
+        if (auto* pBar = dynamic_cast<CMFCToolBar*>(pChild); pBar != nullptr && !pBar->isHidden())
+            pBar->OnUpdateCmdUI();
+    for (QObject* pChild : children)
+        if (auto* pPane = dynamic_cast<CPaneDialog*>(pChild); pPane != nullptr && !pPane->isHidden())
+            pPane->OnUpdateCmdUI(this);
 }
 
 void CMDIFrameWndEx::OnAboutToWait()

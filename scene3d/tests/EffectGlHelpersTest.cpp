@@ -165,10 +165,39 @@ TEST_F(GlHelpersTest, MaskKeepsThePictureWhereTheMaskIsDarkerThanTheStep)
     EXPECT_EQ(target.nColorTexture, 0u);
     GLuint textures[2] = {nPicture, nMask};
     glDeleteTextures(2, textures);
-    if (Lm3dGl().glDeleteProgram) Lm3dGl().glDeleteProgram(target.nProgram);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "\nフラグメントシェーダーコンパイル\n");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "バーテックスシェーダーコンパイル\n"), lines.end());
+}
+
+// Free deletes every GL object Create made, with framebuffers and on a GL
+// without them (where the target is a colour texture and its program).
+TEST_F(GlHelpersTest, MaskTargetFreeDeletesEverythingCreateMade)
+{
+    LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
+    ASSERT_NE(gl.glIsProgram, nullptr);
+    const auto genFramebuffers = gl.glGenFramebuffersEXT;
+    for (const bool bFramebuffers : {true, false}) {
+        SCOPED_TRACE(bFramebuffers ? "with framebuffers" : "without framebuffers");
+        if (!bFramebuffers) gl.glGenFramebuffersEXT = nullptr;
+        LumaMaskTarget target {};
+        LumaMaskTarget::Create(&target, 4, 1);
+        const LumaMaskTarget made = target;
+        ASSERT_NE(made.nProgram, 0u);
+        ASSERT_TRUE(glIsTexture(made.nColorTexture));
+        EXPECT_EQ(made.nFramebuffer != 0, bFramebuffers);
+        LumaMaskTarget::Free(&target);
+        gl.glGenFramebuffersEXT = genFramebuffers;
+        EXPECT_FALSE(gl.glIsProgram(made.nProgram));
+        EXPECT_FALSE(glIsTexture(made.nColorTexture));
+        EXPECT_EQ(target.nProgram, 0u);
+        EXPECT_EQ(target.nColorTexture, 0u);
+        EXPECT_EQ(target.nDepthBuffer, 0u);
+        EXPECT_EQ(target.nFramebuffer, 0u);
+        // Freed twice, or never made: nothing to do.
+        LumaMaskTarget::Free(&target);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 TEST_F(GlHelpersTest, BandLightBrightensTheMiddleColumn)

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/CodePage.h"
+#include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/import/ModelScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
 #include "scene3d/tests/Lm3dModelFixtures.h"
@@ -276,6 +277,39 @@ TEST(FBXData, TheHelperIsKeptBetweenLoadsAndStartedAgainAfterItEnded)
     ASSERT_TRUE(KillAndWait(pidKilled));
     EXPECT_EQ(data.Load(good.c_str()), 1);
     EXPECT_EQ(Lm3dModelImportHelperStartsForTest(), nStarts + 2);
+}
+
+TEST(FBXData, AHelperThatDoesNotStartFailsTheLoadWithOneLogLine)
+{
+    CTempFolder dir("fbxdata-nohelper");
+    WriteText(dir.Path() / "m.dae", ColladaText({}));
+    std::filesystem::create_directories(dir.Path() / "programs");
+    std::filesystem::create_directories(dir.Path() / "log");
+    const std::u16string good = Wide(dir.Path() / "m.dae");
+    // A helper left from an earlier load would answer without a start.
+    if (const uint32_t pid = Lm3dModelImportHelperIdForTest()) ASSERT_TRUE(KillAndWait(pid));
+    const char* pszOld = std::getenv("KW_PROGRAM_DIR");
+    const std::string strOld = pszOld ? pszOld : "";
+    ::setenv("KW_PROGRAM_DIR", (dir.Path() / "programs").c_str(), 1);
+    Lm3dDbgLog().SetLogPath(Wide(dir.Path() / "log").c_str(), u"Dbg");
+    CFBXData data(nullptr);
+    const int nLoaded = data.Load(good.c_str());
+    Lm3dDbgLog().Flush();
+    Lm3dDbgLog().SwitchOff();
+    if (pszOld) ::setenv("KW_PROGRAM_DIR", strOld.c_str(), 1);
+    else ::unsetenv("KW_PROGRAM_DIR");
+
+    EXPECT_EQ(nLoaded, 0);
+    EXPECT_TRUE(data.GetPath().IsEmpty());
+    std::string text;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path() / "log")) text += ReadBytes(e.path());
+    const std::string strLine = "the model import helper \"" + (dir.Path() / "programs" / "Lumora3DModelImport").string()
+                                + "\" did not start: missing or not runnable";
+    const size_t nAt = text.find(strLine);
+    EXPECT_NE(nAt, std::string::npos) << text;
+    EXPECT_EQ(text.find("@ST@", text.find("@ST@") + 1), std::string::npos) << "one line only:\n" << text;
+    // With the helper back, the next load starts it.
+    EXPECT_EQ(data.Load(good.c_str()), 1);
 }
 
 TEST(FBXData, ALoadPastItsTimeFailsAndTheNextLoadWorks)

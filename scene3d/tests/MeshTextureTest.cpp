@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Lm3dHeldTextureLog.h"
+#include "Lm3dModelFixtures.h"
 #include "Lm3dTestSupport.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/Log.h"
@@ -520,6 +521,47 @@ TEST_F(MeshGl, OnlyTheDrawSetUpRefillsTheSingleTexture)
     EXPECT_EQ(texel(), std::vector<uint8_t>({40, 50, 60, 255}));
     mesh.ReleaseTexture(nullptr);
     mesh.DeleteLists();
+}
+
+// A file series, numbered or listed, draws with its stream buffer's one
+// texture, made at the size of the first file and refilled frame by frame,
+// never with texture 0.
+TEST_F(MeshGl, AFileSeriesDrawsWithItsStreamedTexture)
+{
+    lm3dtest::CTempFolder folder("meshfiles");
+    for (const char* pszName : {"f000.tga", "f001.tga"}) lm3dtest::WriteTga(folder.Path() / pszName, 2, 2, 255, 255);
+    const std::u16string pattern = folder.Wide() + u"/f%03d.tga";
+    std::vector<char16_t> list(2 * kTexNameUnits, u'\0');
+    for (int i = 0; i < 2; ++i) {
+        const std::u16string name = folder.Wide() + (i ? u"/f001.tga" : u"/f000.tga");
+        std::copy(name.begin(), name.end(), list.begin() + i * kTexNameUnits);
+    }
+    const struct { const char* what; int nKind; char16_t* pData; } cases[] = {
+        {"numbered", kTexKindPattern, const_cast<char16_t*>(pattern.c_str())},
+        {"listed", kTexKindFileList, list.data()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMesh mesh;
+        VYR3D_TEXTURE_HEADER header = Header(c.nKind, 2, 0, 0);
+        ASSERT_EQ(mesh.SetTexture(&header, c.pData, MemReleaseMode_Copy), 1);
+        ASSERT_EQ(mesh.MakeGlTexture(0, &m_atlas), 1);
+        const GLuint nStreamed = mesh.GetTextureChannel().m_stream.m_nTexID;
+        EXPECT_NE(nStreamed, 0u);
+        glEnable(GL_TEXTURE_2D);
+        mesh.SetupTexture(0);
+        EXPECT_EQ(static_cast<GLuint>(Bound()), nStreamed);
+        EXPECT_NE(Bound(), 0);
+        std::vector<uint8_t> texels(2 * 2 * 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+        glDisable(GL_TEXTURE_2D);
+        for (size_t i = 0; i < texels.size(); i += 4)
+            EXPECT_EQ(std::vector<uint8_t>(texels.begin() + i, texels.begin() + i + 4), (std::vector<uint8_t> {40, 80, 120, 255}));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        mesh.ReleaseTexture(&m_atlas);
+        EXPECT_FALSE(glIsTexture(nStreamed));
+        mesh.DeleteLists();
+    }
 }
 
 TEST(MeshTexture, HeldTextureNamesAreLoggedAtDestruction)

@@ -229,6 +229,33 @@ TEST_F(StreamBufferTest, FramesPushedByAProducerThreadArriveWhole)
     }
 }
 
+// A producer may take a slot the moment a prune frees it. The frame it
+// pushes there must keep its own place in the arrival order: one left
+// with the freed slot's mark would count as older than every frame shown
+// and be dropped by the next prune before it was ever asked for.
+TEST_F(StreamBufferTest, AFramePushedIntoASlotAsItIsFreedIsKept)
+{
+    static int s_nPushes;
+    s_nPushes = 0;
+    Push({1, 2, 3});
+    Lm3dSetStreamSlotFreedProbeForTest([](CStreamingTextureBuffer* pBuffer, int) {
+        if (s_nPushes++ == 0) ASSERT_EQ(pBuffer->PushFrame(Frame(4, 4, 9).data(), 9, 109), 1);
+    });
+    m_buffer.UseFrame(3, 200);
+    Lm3dSetStreamSlotFreedProbeForTest(nullptr);
+    ASSERT_EQ(s_nPushes, 2);
+    EXPECT_EQ(Keys(m_buffer), (std::vector<int> {3, 9}));
+    const int n9 = m_buffer.FindSlot(9), n3 = m_buffer.FindSlot(3);
+    ASSERT_GE(n9, 0);
+    EXPECT_GT(m_buffer.m_slots[n9].nSequence, m_buffer.m_slots[n3].nSequence);
+    // Shown once more, and again after a miss: the newer frame stays, and
+    // is the next one shown.
+    m_buffer.UseFrame(3, 201);
+    m_buffer.UseFrame(5, 202);
+    EXPECT_EQ(Keys(m_buffer), (std::vector<int> {3, 9}));
+    EXPECT_EQ(TexturePixels(m_buffer.UseFrame(9, 203), 4, 4), Frame(4, 4, 9));
+}
+
 // Every byte of a frame reaches the texture, whatever the frame's size and
 // the alignment of the caller's pixels: small frames, and large ones whose
 // copy runs in blocks with a head and a tail of their own.

@@ -256,6 +256,24 @@ TEST_F(EffectDrawTest, StreamDrawsItsTriangleAndStretchesTheEdge)
     e.DestroyMesh();
 }
 
+TEST_F(EffectDrawTest, AStreamedSourcesMaskTargetGoesWithTheMesh)
+{
+    ASSERT_NE(Lm3dGl().glIsProgram, nullptr);
+    CVyr2DEffect e;
+    TextureSourceInfo info = Source(4, 4, 1);
+    SetTexStream(info, 1);
+    const std::vector<uint8_t> pixels = Solid(4, 4, 255, 255, 255);
+    ASSERT_EQ(e.SetTexture(&info, const_cast<uint8_t*>(pixels.data()), 0), 1);
+    ASSERT_EQ(e.MakeMesh(nullptr, 0, nullptr), 1);
+    const LumaMaskTarget mask = e.GetMaskTarget();
+    ASSERT_NE(mask.nProgram, 0u);
+    ASSERT_TRUE(glIsTexture(mask.nColorTexture));
+    e.DestroyMesh();
+    EXPECT_FALSE(Lm3dGl().glIsProgram(mask.nProgram));
+    EXPECT_FALSE(glIsTexture(mask.nColorTexture));
+    EXPECT_EQ(e.GetMaskTarget().nProgram, 0u);
+}
+
 TEST_F(EffectDrawTest, SoftWipeWithoutWidthIsTheHardWipe)
 {
     std::vector<uint8_t> hard, soft;

@@ -834,6 +834,19 @@ constexpr uint32_t kMaxRequestPath = 4096;
 
 std::atomic<DWORD> s_dwTimeoutMs {kImportTimeoutMs};
 std::atomic<int> s_nHelperStarts {0};
+std::atomic<void (*)(const char16_t*)> s_pfnImportLog {nullptr};
+
+// Without this line a missing or broken helper fails every model load in
+// silence.
+void LogHelperNotStarted(const CString& strHelper, const char16_t* pszWhat)
+{
+    if (auto pfnLog = s_pfnImportLog.load()) {
+        CString strLine;
+        strLine.Format(u"##ERROR##  CLm3dModelScene: the model import helper \"%s\" did not start: %s",
+                       strHelper.GetString(), pszWhat);
+        pfnLog(strLine.GetString());
+    }
+}
 
 // The helper's work on one model: the bytes read as nFormat (kFormatNone:
 // by the name; kFormatCache: by the first bytes), converted when bConvert,
@@ -1029,13 +1042,20 @@ private:
     bool Start()
     {
         CString strHelper = kw::ProgramFolder();
-        if (strHelper.IsEmpty()) return false;
+        if (strHelper.IsEmpty()) {
+            LogHelperNotStarted(u"Lumora3DModelImport", u"no program folder");
+            return false;
+        }
         strHelper += u"Lumora3DModelImport";
         int hToRead = -1, hToWrite = -1, hFromRead = -1, hFromWrite = -1;
-        if (!KwCreatePipe(&hToRead, &hToWrite)) return false;
+        if (!KwCreatePipe(&hToRead, &hToWrite)) {
+            LogHelperNotStarted(strHelper, u"no pipe to it");
+            return false;
+        }
         if (!KwCreatePipe(&hFromRead, &hFromWrite)) {
             KwClosePipe(hToRead);
             KwClosePipe(hToWrite);
+            LogHelperNotStarted(strHelper, u"no pipe from it");
             return false;
         }
         KW_STARTUPINFO startup;
@@ -1050,6 +1070,7 @@ private:
         if (!bStarted) {
             KwClosePipe(hToWrite);
             KwClosePipe(hFromRead);
+            LogHelperNotStarted(strHelper, u"missing or not runnable");
             return false;
         }
         ++s_nHelperStarts;
@@ -1094,6 +1115,8 @@ void Lm3dSetModelImportTimeoutForTest(uint32_t dwMilliseconds)
 {
     s_dwTimeoutMs = dwMilliseconds ? dwMilliseconds : kImportTimeoutMs;
 }
+
+void Lm3dSetModelImportLog(void (*pfnLog)(const char16_t* pszLine)) { s_pfnImportLog = pfnLog; }
 
 uint32_t Lm3dModelImportHelperIdForTest() { return ImportHelper().ProcessId(); }
 

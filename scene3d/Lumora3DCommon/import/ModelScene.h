@@ -203,6 +203,10 @@ int Lm3dModelImportMain(const char* pszPath, int nFormat, bool bConvert, int hOu
 // The helper program kept running: requests read from hInput and answered
 // on hOutput until hInput ends (0) or a request is not well formed.
 int Lm3dModelImportServe(int hInput, int hOutput);
+// Where the lines about the helper program go: one line for each start of
+// it that failed, naming the program and what failed. The library sends
+// them to its debug log; the helper itself starts none and has no log.
+void Lm3dSetModelImportLog(void (*pfnLog)(const char16_t* pszLine));
 // Tests: the imports asked for per format since the process started
 // (refused and failed ones included; a contained read counts as the kind
 // its child reads, the dump it hands back not at all).

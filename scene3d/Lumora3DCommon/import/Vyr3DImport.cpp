@@ -278,8 +278,7 @@ int CVyr3D_Import::PrepareTextures(int64_t nBudget)
         StreamRequest request = RequestFor(i);
         // A file series is sized by its first file: its one texture is
         // made at that size, on this thread's context.
-        if (StartStreamSetTexture_Helper(&request, 0) && (nKind == kTexKindPattern || nKind == kTexKindFileList))
-            s.pStream->CreateTexture();
+        StartStreamSetTexture_Helper(&request, 0);
         RunStreamSetTexture_Helper(&request, 1);
     }
     return nResult;

@@ -73,8 +73,10 @@ CRemoteDebugDlg::~CRemoteDebugDlg() = default;
 
 CWnd* CRemoteDebugDlg::GetDlgItem(int nID) const
 {
-    for (CWnd* p : findChildren<CWnd*>(QString(), Qt::FindDirectChildrenOnly))
-        if (p->GetDlgCtrlID() == nID) return p;
+    // CWnd has no meta-object of its own: a typed findChildren would take
+    // every child widget for one.
+    for (QObject* pChild : children())
+        if (auto* p = dynamic_cast<CWnd*>(pChild); p != nullptr && p->GetDlgCtrlID() == nID) return p;
     return nullptr;
 }
 

@@ -312,18 +312,24 @@ void LumaMaskTarget::Create(LumaMaskTarget* pTarget, int nWidth, int nHeight)
 
 void LumaMaskTarget::Free(LumaMaskTarget* pTarget)
 {
-    if (!pTarget || !pTarget->nFramebuffer || !HasFramebuffers()) return;
+    if (!pTarget) return;
     const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
-    gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, pTarget->nFramebuffer);
-    gl.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, 0, 0);
-    gl.glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
-    gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    gl.glDeleteFramebuffersEXT(1, &pTarget->nFramebuffer);
-    gl.glDeleteRenderbuffersEXT(1, &pTarget->nDepthBuffer);
-    glDeleteTextures(1, &pTarget->nColorTexture);
+    if (pTarget->nFramebuffer && HasFramebuffers()) {
+        gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, pTarget->nFramebuffer);
+        gl.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, 0, 0);
+        gl.glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
+        gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        gl.glDeleteFramebuffersEXT(1, &pTarget->nFramebuffer);
+        gl.glDeleteRenderbuffersEXT(1, &pTarget->nDepthBuffer);
+    }
+    // Create makes the texture and the program on a GL without
+    // framebuffers too.
+    if (pTarget->nColorTexture) glDeleteTextures(1, &pTarget->nColorTexture);
+    if (pTarget->nProgram && gl.glDeleteProgram) gl.glDeleteProgram(pTarget->nProgram);
     pTarget->nFramebuffer = 0;
     pTarget->nDepthBuffer = 0;
     pTarget->nColorTexture = 0;
+    pTarget->nProgram = 0;
 }
 
 void LumaMaskTarget::Render(LumaMaskTarget* pTarget, GLuint nPicture, GLuint nMask, int nStep)

@@ -755,7 +755,8 @@ int CVyr2DEffect::FreeGlTextures()
     m_nBoundTexture = 0;
     // The movie control and the streaming buffer.
     m_texture.ReleaseTextures();
-    if (m_texture.m_info.Stream()) LumaMaskTarget::Free(&m_mask);
+    // Freed whenever held, even when the source lost its stream flag since.
+    LumaMaskTarget::Free(&m_mask);
     for (GLuint& n : m_anOwnPair)
         if (n) glDeleteTextures(1, &n);
     m_anOwnPair[0] = m_anOwnPair[1] = 0;

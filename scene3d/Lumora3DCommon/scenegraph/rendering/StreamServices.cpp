@@ -130,7 +130,12 @@ int StartMovie(StreamRequest* pRequest, int bKeep)
         buffer.m_nRequestTime.store(0);
         buffer.m_nLastPushedKey.store(-1);
         SizeBuffer(buffer, pMovie->GetWidth(), pMovie->GetHeight(), bKeep != 0);
-        if (pMovie->IsOpened()) return 1;
+        if (pMovie->IsOpened()) {
+            // The frames are drawn from the buffer's one texture, made at
+            // the movie's size; without it they would go into texture 0.
+            if (!bKeep) buffer.CreateTexture();
+            return 1;
+        }
         ReadError(pRequest, u"StartStreamSetTexture_Helper", strPath.GetString(), errno);
         return 0;
     }
@@ -151,6 +156,7 @@ int StartFiles(StreamRequest* pRequest)
         if (!pImage) continue;
         SizeBuffer(*pRequest->pBuffer, pImage->width, pImage->height, false);
         zilReleaseImage(pImage);
+        pRequest->pBuffer->CreateTexture();
         return 1;
     }
     ReadError(pRequest, u"StartStreamSetTexture_Helper", strPath.GetString(), errno);

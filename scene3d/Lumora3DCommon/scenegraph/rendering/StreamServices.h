@@ -33,7 +33,9 @@ void SetMovieTexMaker(const LM3D_MOVIE_TEX_MAKER* pMaker);
 LM3D_MOVIE_TEX_MAKER GetMovieTexMaker();
 
 // Opens the source for streaming, taking the owner's lock (pLock) itself
-// while it does: 1 on success, 0 on failure.
+// while it does: 1 on success, 0 on failure. On success the buffer is
+// sized to the movie or the first file and its texture made (a movie's
+// not with bDelayTexture), so it runs on the GL thread.
 int StartStreamSetTexture_Helper(StreamRequest* pRequest, int bDelayTexture);
 // Fills free slots of the buffer ahead of the request time; the far flag
 // reaches further ahead.

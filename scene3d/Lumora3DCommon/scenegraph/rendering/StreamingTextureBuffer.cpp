@@ -27,6 +27,8 @@ namespace {
 // beside it) and push the texture's lines out of the shared cache.
 constexpr uint64_t kStreamCopyBytes = 1u << 20;
 
+std::atomic<void (*)(CStreamingTextureBuffer*, int)> s_pfnSlotFreedProbe {nullptr};
+
 void CopyFrame(uint8_t* pDst, const uint8_t* pSrc, uint64_t nBytes)
 {
 #if defined(__SSE2__)
@@ -102,8 +104,8 @@ void CStreamingTextureBuffer::Reset()
             slot.pPixels = nullptr;
             slot.nBytes = 0;
         }
-        slot.nKey.store(-1, std::memory_order_release);
         slot.nSequence.store(0, std::memory_order_relaxed);
+        slot.nKey.store(-1, std::memory_order_release);
         // A state left from the last stream would mark the next frame in
         // this slot as uploaded already and hold back every prune.
         slot.nState.store(0);
@@ -256,12 +258,22 @@ void CStreamingTextureBuffer::PruneFrames()
         nOldest = std::min(nOldest, slot.nSequence.load(std::memory_order_relaxed));
     }
     if (!bAny) DebugPrintf(u"all delete\n");
-    for (StreamFrameSlot& slot : m_slots) {
+    for (int i = 0; i < kSlots; ++i) {
+        StreamFrameSlot& slot = m_slots[i];
         if (slot.nKey.load(std::memory_order_acquire) < 0 || slot.nSequence.load(std::memory_order_relaxed) >= nOldest)
             continue;
-        slot.nKey.store(-1, std::memory_order_release);
+        // The key goes last: once it is free a producer may fill the slot
+        // at once, and a mark written after it would replace the new
+        // frame's place in the order, so the next prune would drop it.
         slot.nSequence.store(-1, std::memory_order_relaxed);
+        slot.nKey.store(-1, std::memory_order_release);
+        if (auto pfnProbe = s_pfnSlotFreedProbe.load()) pfnProbe(this, i);
     }
+}
+
+void Lm3dSetStreamSlotFreedProbeForTest(void (*pfnProbe)(CStreamingTextureBuffer* pBuffer, int nSlot))
+{
+    s_pfnSlotFreedProbe = pfnProbe;
 }
 
 void CStreamingTextureBuffer::SortSlots()

@@ -89,6 +89,11 @@ public:
     std::atomic<int32_t> m_nLastPushedKey {-1};
 };
 
+// Tests: called with the buffer and the slot each time PruneFrames hands
+// a slot back to the producers, at once (null: nothing called); a push
+// made there stands for a producer that takes the slot at that moment.
+void Lm3dSetStreamSlotFreedProbeForTest(void (*pfnProbe)(CStreamingTextureBuffer* pBuffer, int nSlot));
+
 // The time fields of a texture channel, in the order the stream services
 // read them.
 struct TextureChannelTime {
