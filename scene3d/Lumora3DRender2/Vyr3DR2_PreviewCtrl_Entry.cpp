@@ -318,9 +318,13 @@ void Vyr3DR2_PreviewCtrl_Entry::PresentRound()
     if (m_pFrameFence) {
         // Waited for on the CPU: a wait inside GL orders only this context's
         // commands, and the monitor reads the texture in a third context.
+        // As long as the copy takes, as the finish it stands for would;
+        // in slices, so that a stop is seen.
         const CFrameSync& sync = FrameSync();
-        sync.pfnWait(static_cast<GLsync>(m_pFrameFence), 0, GLuint64(kHandOverMs) * 1000000u);
-        sync.pfnDelete(static_cast<GLsync>(m_pFrameFence));
+        const auto fence = static_cast<GLsync>(m_pFrameFence);
+        while (sync.pfnWait(fence, 0, GLuint64(kHandOverMs) * 1000000u) == GL_TIMEOUT_EXPIRED && !m_bStop.load()) {
+        }
+        sync.pfnDelete(fence);
         m_pFrameFence = nullptr;
     }
     if (monitor.m_hWnd && monitor.m_bSwitch.load()) {
