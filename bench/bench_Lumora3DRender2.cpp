@@ -678,6 +678,45 @@ void BM_R2PreviewRound(benchmark::State& state)
 }
 BENCHMARK(BM_R2PreviewRound)->Unit(benchmark::kMillisecond)->Iterations(40);
 
+// The swap of a finished 1920 x 1080 window picture to a presenter that
+// only counts: the read top row first into the surface's buffer and the
+// hand-over. It should cost about one glReadPixels of the same picture.
+void BM_R2PreviewSwap(benchmark::State& state)
+{
+    const HWND hWnd = KwCreateMessageTarget(u"BM_R2PreviewSwap", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+        return 0;
+    });
+    int64_t nShown = 0;
+    KwGLSetPresenter(hWnd, kW, kH, [&](const uint8_t* p, int, int) { nShown += p[0] != 1; });
+    KwGLSurface* pSurface = KwGLGetWindowSurface(hWnd);
+    HGLRC hContext = KwGLCreateContext(pSurface);
+    if (!hContext || !KwGLMakeCurrent(pSurface, hContext)) {
+        state.SkipWithError("no GL");
+        return;
+    }
+    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
+    const auto t0 = std::chrono::steady_clock::now();
+    int64_t nSwaps = 0;
+    for (auto _ : state) {
+        KwGLSwapBuffers(pSurface);
+        ++nSwaps;
+    }
+    const double fSwapMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / double(nSwaps);
+    benchmark::DoNotOptimize(nShown);
+    KwGLMakeCurrent(nullptr, nullptr);
+    KwGLDeleteContext(hContext);
+    KwGLSetPresenter(hWnd, kW, kH, nullptr);
+    DestroyWindow(hWnd);
+    const double fReadMs = ReadPixelsMs();
+    state.counters["swap_ms"] = fSwapMs;
+    state.counters["readpixels_ms"] = fReadMs;
+    state.counters["vs_readpixels"] = fReadMs > 0 ? fSwapMs / fReadMs : 0;
+}
+BENCHMARK(BM_R2PreviewSwap)->Unit(benchmark::kMillisecond)->Iterations(40);
+
 // The waveform monitor's work for one previewed 1920 x 1080 frame (the
 // picture into its 256 x 256 source, the YCbCr pass, the waveform or the
 // vectorscope, shown in its window) as a share of the 16.68 ms frame

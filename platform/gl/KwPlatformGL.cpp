@@ -17,6 +17,11 @@ struct KwGLSurface {
     EGLSurface surface = EGL_NO_SURFACE;
     int nWidth = 0, nHeight = 0;
     HWND hWnd = nullptr;                // the window whose surface this is, else null
+    // A window's pictures, kept from swap to swap: only the thread that has
+    // the surface current swaps it, and a frame's worth of fresh memory on
+    // every swap costs as much as the read itself.
+    std::vector<uint8_t> picture;
+    std::vector<uint8_t> bottomUp;      // only where GL cannot read top row first
     ~KwGLSurface();
 };
 
@@ -24,6 +29,7 @@ struct KwGLContext {
     EGLContext context = EGL_NO_CONTEXT;
     std::thread::id owner;              // the thread it is current on; empty when none
     int nSwapInterval = 0;              // off screen nothing waits for a blank
+    int nPackInvert = -1;               // GL_MESA_pack_invert offered: 1, not: 0, not yet asked: -1
     ~KwGLContext();
 };
 
@@ -165,34 +171,60 @@ std::shared_ptr<KwGLContext> FindContext(KwGLContext* p)
     return it == s_contexts.end() ? nullptr : it->second;
 }
 
-// Reads the surface's picture as BGRA, top row first, whatever the
-// context has bound for reading and packing; the state is put back.
-void ReadPicture(int nWidth, int nHeight, std::vector<uint8_t>& out)
+#ifndef GL_PACK_INVERT_MESA
+#define GL_PACK_INVERT_MESA 0x8758
+#endif
+
+bool HasExtension(const char* pszName)
+{
+    const char* pszAll = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const size_t nName = std::strlen(pszName);
+    for (const char* p = pszAll; p && (p = std::strstr(p, pszName)); p += nName)
+        if ((p == pszAll || p[-1] == ' ') && (p[nName] == ' ' || p[nName] == '\0')) return true;
+    return false;
+}
+
+// Reads the surface's picture as BGRA, top row first, into its own
+// buffer, whatever the context has bound for reading and packing; the
+// state is put back. Mesa reads the rows top first itself when asked
+// (GL_MESA_pack_invert); elsewhere the rows are read bottom up and turned.
+const uint8_t* ReadPicture(KwGLSurface& surface, KwGLContext& context)
 {
     static auto pfnBindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(eglGetProcAddress("glBindFramebuffer"));
     static auto pfnBindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(eglGetProcAddress("glBindBuffer"));
-    GLint nReadFbo = 0, nPackBuffer = 0, nReadBuffer = 0;
+    if (context.nPackInvert < 0) context.nPackInvert = HasExtension("GL_MESA_pack_invert") ? 1 : 0;
+    const int nWidth = surface.nWidth, nHeight = surface.nHeight;
+    const size_t nRow = static_cast<size_t>(nWidth) * 4;
+    const bool bInvert = context.nPackInvert == 1;
+    surface.picture.resize(nRow * static_cast<size_t>(nHeight));
+    std::vector<uint8_t>& read = bInvert ? surface.picture : surface.bottomUp;
+    read.resize(surface.picture.size());
+    GLint nReadFbo = 0, nPackBuffer = 0, nReadBuffer = 0, nInvert = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &nReadFbo);
     glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &nPackBuffer);
     if (pfnBindFramebuffer && nReadFbo) pfnBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     if (pfnBindBuffer && nPackBuffer) pfnBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glGetIntegerv(GL_READ_BUFFER, &nReadBuffer);
     glReadBuffer(GL_BACK);
+    if (bInvert) glGetIntegerv(GL_PACK_INVERT_MESA, &nInvert);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glPixelStorei(GL_PACK_SKIP_ROWS, 0);
     glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    const size_t nRow = static_cast<size_t>(nWidth) * 4;
-    std::vector<uint8_t> bottomUp(nRow * static_cast<size_t>(nHeight));
-    glReadPixels(0, 0, nWidth, nHeight, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
+    if (bInvert) glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
+    glReadPixels(0, 0, nWidth, nHeight, GL_BGRA, GL_UNSIGNED_BYTE, read.data());
     glPopClientAttrib();
+    // Put back by hand as well: whether the client attribute stack holds
+    // the extension's state is the driver's choice.
+    if (bInvert) glPixelStorei(GL_PACK_INVERT_MESA, nInvert);
     glReadBuffer(static_cast<GLenum>(nReadBuffer));
     if (pfnBindBuffer && nPackBuffer) pfnBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(nPackBuffer));
     if (pfnBindFramebuffer && nReadFbo) pfnBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(nReadFbo));
-    out.resize(bottomUp.size());
-    for (int y = 0; y < nHeight; ++y)
-        std::memcpy(&out[nRow * y], &bottomUp[nRow * (nHeight - 1 - y)], nRow);
+    if (!bInvert)
+        for (int y = 0; y < nHeight; ++y)
+            std::memcpy(&surface.picture[nRow * y], &surface.bottomUp[nRow * (nHeight - 1 - y)], nRow);
+    return surface.picture.data();
 }
 
 CCurrent::~CCurrent()
@@ -291,9 +323,12 @@ void KwGLSetPresenter(HWND hWnd, int nWidth, int nHeight, KwGLPresenter fnPresen
 BOOL KwGLSwapBuffers(KwGLSurface* pSurface)
 {
     if (!pSurface || t_current.pSurface.get() != pSurface || !t_current.pContext) return FALSE;
-    glFinish();
-    if (!pSurface->hWnd) return TRUE;
-    std::lock_guard present(s_csPresent);
+    // A picture that is read back is finished by the read itself.
+    if (!pSurface->hWnd) {
+        glFinish();
+        return TRUE;
+    }
+    std::unique_lock present(s_csPresent);
     KwGLPresenter* pfn = nullptr;
     {
         std::lock_guard lock(s_cs);
@@ -301,11 +336,14 @@ BOOL KwGLSwapBuffers(KwGLSurface* pSurface)
         if (it != s_windows.end() && it->second.fnPresent && it->second.pSurface.get() == pSurface)
             pfn = &it->second.fnPresent;
     }
-    if (!pfn) return TRUE;
-    std::vector<uint8_t> picture;
-    ReadPicture(pSurface->nWidth, pSurface->nHeight, picture);
+    if (!pfn) {
+        present.unlock();
+        glFinish();
+        return TRUE;
+    }
+    const uint8_t* pPicture = ReadPicture(*pSurface, *t_current.pContext);
     // The presenter stays installed while s_csPresent is held.
-    (*pfn)(picture.data(), pSurface->nWidth, pSurface->nHeight);
+    (*pfn)(pPicture, pSurface->nWidth, pSurface->nHeight);
     return TRUE;
 }
 

@@ -113,6 +113,9 @@ protected:
     // The render thread's copy and the preview thread's round take it in
     // turn.
     std::mutex m_csFrame;
+    // The GLsync set after the render thread's copy, under the frame lock;
+    // the preview thread waits for it before reading the frame texture.
+    void* m_pFrameFence = nullptr;
 };
 
 // A caller's buffer filled with one composed frame on request. Drawn only

@@ -6,6 +6,8 @@
 #include <GL/glext.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/DebugOutput.h"
 #include "platform/ThreadPriority.h"
@@ -24,6 +26,35 @@ constexpr GLbitfield kAllAttribs = 0xFFFFF;
 // preview thread for a new one: guides and pictures change on screen also
 // without a running render loop.
 constexpr DWORD kHandOverMs = 128;
+
+// Fences, from GL 3.2 or GL_ARB_sync; none before. Looked up once in the
+// first context that asks: every context here is of the one driver.
+struct CFrameSync {
+    PFNGLFENCESYNCPROC pfnFence = nullptr;
+    PFNGLCLIENTWAITSYNCPROC pfnWait = nullptr;
+    PFNGLDELETESYNCPROC pfnDelete = nullptr;
+};
+
+const CFrameSync& FrameSync()
+{
+    static const CFrameSync s_sync = [] {
+        CFrameSync f;
+        int nMajor = 0, nMinor = 0;
+        if (const char* pszVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION)))
+            std::sscanf(pszVersion, "%d.%d", &nMajor, &nMinor);
+        const char* pszExt = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        bool bArb = false;
+        for (const char* p = pszExt; p && !bArb && (p = std::strstr(p, "GL_ARB_sync")); p += 11)
+            bArb = (p == pszExt || p[-1] == ' ') && (p[11] == ' ' || p[11] == '\0');
+        if (nMajor * 10 + nMinor < 32 && !bArb) return f;
+        f.pfnFence = reinterpret_cast<PFNGLFENCESYNCPROC>(KwGLGetProcAddress("glFenceSync"));
+        f.pfnWait = reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(KwGLGetProcAddress("glClientWaitSync"));
+        f.pfnDelete = reinterpret_cast<PFNGLDELETESYNCPROC>(KwGLGetProcAddress("glDeleteSync"));
+        if (!f.pfnFence || !f.pfnWait || !f.pfnDelete) f = CFrameSync();
+        return f;
+    }();
+    return s_sync;
+}
 
 // World units per picture pixel at depth 100.
 float Unit()
@@ -190,6 +221,11 @@ void Vyr3DR2_PreviewCtrl_Entry::RunRequest(KwGLSurface* hDC, KwGLContext* hMakeR
         }
         m_pOwner->SyncRenderUnlock_inner();
         KwGLMakeCurrent(hDC, hMakeRC);
+        // A fence of a frame the preview thread never took.
+        if (m_pFrameFence) {
+            FrameSync().pfnDelete(static_cast<GLsync>(m_pFrameFence));
+            m_pFrameFence = nullptr;
+        }
     }
     CVyr3DR2_OutputCtrl_Entry::RunRequest(hDC, hMakeRC, nWidth, nHeight);
 }
@@ -211,8 +247,17 @@ void Vyr3DR2_PreviewCtrl_Entry::PutFrame(const std::atomic<uint8_t>*, int)
         glBindTexture(GL_TEXTURE_2D, m_nFrameTexture);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, m_pOwner->GetWidth(), m_pOwner->GetHeight());
         glBindTexture(GL_TEXTURE_2D, 0);
-        // The preview thread reads the texture in a context of its own.
-        glFinish();
+        // The preview thread reads the texture in a context of its own, so
+        // the copy must be complete first: the preview thread waits for
+        // this fence, and this thread goes on without waiting for the copy.
+        const CFrameSync& sync = FrameSync();
+        if (sync.pfnFence) {
+            // A frame that the preview thread did not take.
+            if (m_pFrameFence) sync.pfnDelete(static_cast<GLsync>(m_pFrameFence));
+            m_pFrameFence = sync.pfnFence(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+            glFlush();
+        }
+        if (!m_pFrameFence) glFinish();
         m_evFrameReady->ResetEvent();
         m_evFrameReady->SetEvent();
     }
@@ -269,6 +314,18 @@ void Vyr3DR2_PreviewCtrl_Entry::PresentRound()
         m_nPictureRequest = 0;
         m_evPictureDone.SetEvent();
         return;
+    }
+    if (m_pFrameFence) {
+        // Waited for on the CPU: a wait inside GL orders only this context's
+        // commands, and the monitor reads the texture in a third context.
+        // As long as the copy takes, as the finish it stands for would;
+        // in slices, so that a stop is seen.
+        const CFrameSync& sync = FrameSync();
+        const auto fence = static_cast<GLsync>(m_pFrameFence);
+        while (sync.pfnWait(fence, 0, GLuint64(kHandOverMs) * 1000000u) == GL_TIMEOUT_EXPIRED && !m_bStop.load()) {
+        }
+        sync.pfnDelete(fence);
+        m_pFrameFence = nullptr;
     }
     if (monitor.m_hWnd && monitor.m_bSwitch.load()) {
         // Both work in the monitor's own context and return to this one.

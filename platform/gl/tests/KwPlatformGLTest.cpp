@@ -162,6 +162,91 @@ TEST(KwPlatformGL, WindowSurfaceHandsItsPictureToThePresenterTopRowFirst)
     DestroyWindow(hWnd);
 }
 
+#ifndef GL_PACK_INVERT_MESA
+#define GL_PACK_INVERT_MESA 0x8758
+#endif
+
+// Rows told apart by their colour: picture row y (top first) has green
+// 10 * (y % 25) + nShift and red 255 - y % 200. One scissored clear a row.
+void ClearRows(int nWidth, int nHeight, int nShift)
+{
+    glViewport(0, 0, nWidth, nHeight);
+    glEnable(GL_SCISSOR_TEST);
+    for (int y = 0; y < nHeight; ++y) {
+        glScissor(0, nHeight - 1 - y, nWidth, 1);
+        ClearTo(255 - y % 200, 10 * (y % 25) + nShift, 7, 255);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+::testing::AssertionResult RowsAre(const std::vector<uint8_t>& bgra, int nWidth, int nHeight, int nShift)
+{
+    if (bgra.size() != size_t(nWidth) * nHeight * 4) return ::testing::AssertionFailure() << "size " << bgra.size();
+    for (int y = 0; y < nHeight; ++y) {
+        const std::vector<uint8_t> row(bgra.begin() + y * nWidth * 4, bgra.begin() + (y + 1) * nWidth * 4);
+        if (auto r = AllPixels(row, 7, uint8_t(10 * (y % 25) + nShift), uint8_t(255 - y % 200), 255); !r)
+            return r << " in row " << y;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Each swap presents its own picture top row first, whatever the caller
+// left set for packing pixels (kept as it was), at any width, also on a
+// driver without GL_MESA_pack_invert (the same test run again with the
+// extension taken away, see CMakeLists.txt).
+TEST(KwPlatformGL, EverySwapPresentsItsPictureTopRowFirstWhateverThePackState)
+{
+    const struct {
+        const char* what;
+        int nWidth, nHeight;
+        bool bPackState;        // alignment 1, row length, skips, and inverted rows where offered
+    } cases[] = {
+        {"6 x 4, the default pack state", 6, 4, false},
+        {"3 x 5: rows of 12 bytes, a pack state of the caller's", 3, 5, true},
+        {"1 x 1", 1, 1, true},
+        {"1920 x 1080", 1920, 1080, false},
+    };
+    HWND hWnd = KwCreateMessageTarget(u"KwGLTestWindow", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    ASSERT_NE(hWnd, nullptr);
+    HGLRC hContext = KwGLCreateContext(nullptr);
+    ASSERT_NE(hContext, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<uint8_t>> received;
+        KwGLSetPresenter(hWnd, c.nWidth, c.nHeight, [&](const uint8_t* p, int w, int h) {
+            received.emplace_back(p, p + size_t(w) * h * 4);
+        });
+        KwGLSurface* pSurface = KwGLGetWindowSurface(hWnd);
+        ASSERT_TRUE(KwGLMakeCurrent(pSurface, hContext));
+        const char* pszExt = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        const bool bInvert =
+            pszExt && (" " + std::string(pszExt) + " ").find(" GL_MESA_pack_invert ") != std::string::npos;
+        const GLint set[] = {c.bPackState ? 1 : 4, c.bPackState ? 9 : 0, c.bPackState ? 1 : 0, c.bPackState ? 2 : 0,
+                             c.bPackState && bInvert ? 1 : 0};
+        const GLenum names[] = {GL_PACK_ALIGNMENT, GL_PACK_ROW_LENGTH, GL_PACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS,
+                                GL_PACK_INVERT_MESA};
+        for (int i = 0; i < (bInvert ? 5 : 4); ++i) glPixelStorei(names[i], set[i]);
+        for (int nShift : {0, 5}) {
+            ClearRows(c.nWidth, c.nHeight, nShift);
+            ASSERT_TRUE(KwGLSwapBuffers(pSurface));
+        }
+        ASSERT_EQ(received.size(), 2u);
+        EXPECT_TRUE(RowsAre(received[0], c.nWidth, c.nHeight, 0));
+        EXPECT_TRUE(RowsAre(received[1], c.nWidth, c.nHeight, 5));
+        for (int i = 0; i < (bInvert ? 5 : 4); ++i) {
+            GLint n = -1;
+            glGetIntegerv(names[i], &n);
+            EXPECT_EQ(n, set[i]) << "pack parameter " << i;
+        }
+        for (int i = 0; i < (bInvert ? 5 : 4); ++i) glPixelStorei(names[i], i == 0 ? 4 : 0);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        KwGLMakeCurrent(nullptr, nullptr);
+    }
+    KwGLSetPresenter(hWnd, 1, 1, {});
+    KwGLDeleteContext(hContext);
+    DestroyWindow(hWnd);
+}
+
 TEST(KwPlatformGL, RemovingAPresenterWaitsForItsLastCall)
 {
     HWND hWnd = KwCreateMessageTarget(u"KwGLTestWindow", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
