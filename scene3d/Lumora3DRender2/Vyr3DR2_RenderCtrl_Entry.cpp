@@ -298,7 +298,12 @@ void CVyr3DR2_RenderCtrl_Entry::RunTextureRequest()
 {
     const int nCode = m_nRequest.load();
     if (nCode != kRequestCreate && nCode != kRequestDelete) return;
+    // The render loop draws with these names for a whole frame under the
+    // inner lock (the composition, the copy into the back texture, the
+    // outputs): they are made and freed only between frames.
+    m_pOwner->SyncRenderLock_inner();
     ServeRequest(nCode);
+    m_pOwner->SyncRenderUnlock_inner();
     glFinish();
     m_nRequest = kRequestNone;
     m_evRequestDone.SetEvent();
