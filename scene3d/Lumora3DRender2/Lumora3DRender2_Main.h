@@ -147,6 +147,8 @@ public:
     CKwEvent* GetMakeDoneEvent() { return &m_evMakeDone; }
     // Threads waiting for the render lock now.
     int GetRenderLockWaiters() const { return m_lockRender.GetWaiters(); }
+    // Threads waiting for the inner lock now.
+    int GetInnerLockWaiters() const { return m_lockInner.GetWaiters(); }
 
 private:
     class CWatchLap;

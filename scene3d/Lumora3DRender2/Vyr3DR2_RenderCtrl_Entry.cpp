@@ -276,21 +276,37 @@ void DeleteTextures(unsigned int* pNames, int nCount)
 
 void CVyr3DR2_RenderCtrl_Entry::ServeRequest(int nCode)
 {
+    // The render loop draws with these names for a whole frame under the
+    // inner lock (the composition, the copy into the back texture, the
+    // outputs): they change only between frames. New ones are made first,
+    // so a frame waits only for the names to be put in place.
     if (nCode == kRequestCreate) {
         const int w = m_pOwner->GetWidth(), h = m_pOwner->GetHeight();
+        unsigned int nFrame[2] = {}, nWork[2] = {}, nBurst[2] = {};
         if (!m_nFrameTex[0] && !m_nFrameTex[1])
-            for (unsigned int& n : m_nFrameTex) MakePictureTexture(n, w, h);
+            for (unsigned int& n : nFrame) MakePictureTexture(n, w, h);
         if (!m_nWorkTex[0] && !m_nWorkTex[1])
-            for (unsigned int& n : m_nWorkTex) MakePictureTexture(n, w, h);
+            for (unsigned int& n : nWork) MakePictureTexture(n, w, h);
         if (!m_nBurstTex[0] && !m_nBurstTex[1]) {
-            glGenTextures(2, m_nBurstTex);
-            MakeBurstTexture(m_nBurstTex);
+            glGenTextures(2, nBurst);
+            MakeBurstTexture(nBurst);
         }
         glBindTexture(GL_TEXTURE_2D, 0);
+        // Complete before another context draws with them.
+        glFinish();
+        m_pOwner->SyncRenderLock_inner();
+        for (int i = 0; i < 2; ++i) {
+            if (nFrame[i]) m_nFrameTex[i] = nFrame[i];
+            if (nWork[i]) m_nWorkTex[i] = nWork[i];
+            if (nBurst[i]) m_nBurstTex[i] = nBurst[i];
+        }
+        m_pOwner->SyncRenderUnlock_inner();
     } else {
+        m_pOwner->SyncRenderLock_inner();
         DeleteTextures(m_nFrameTex, 2);
         DeleteTextures(m_nWorkTex, 2);
         DeleteTextures(m_nBurstTex, 2);
+        m_pOwner->SyncRenderUnlock_inner();
     }
 }
 

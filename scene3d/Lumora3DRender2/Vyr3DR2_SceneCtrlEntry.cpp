@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <string>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/Format.h"
@@ -374,10 +375,13 @@ void CVyr3DR2_SceneCtrl_Entry::RunInit(int nWidth, int nHeight)
     const GLuint nFrame = MakePictureTexture(nWidth, nHeight);
     const GLuint nCapture = MakePictureTexture(nWidth, nHeight);
     {
-        // The render thread reads both names every frame.
+        // The render thread reads both names every frame, under the inner
+        // lock.
+        m_pOwner->SyncRenderLock_inner();
         CHold render(mRenderLocker);
         m_nFrameTexture = nFrame;
         m_nCaptureTexture = nCapture;
+        m_pOwner->SyncRenderUnlock_inner();
     }
     int bMade = 1;
     {
@@ -393,16 +397,21 @@ void CVyr3DR2_SceneCtrl_Entry::RunInit(int nWidth, int nHeight)
 
 void CVyr3DR2_SceneCtrl_Entry::RunRelease()
 {
-    GLuint nFrame = 0, nCapture = 0;
     {
-        CHold render(mRenderLocker);
-        nFrame = m_nFrameTexture;
-        nCapture = m_nCaptureTexture;
-        m_nFrameTexture = 0;
-        m_nCaptureTexture = 0;
+        // A frame copies into the frame texture, composes and captures from
+        // it under the inner lock: the textures go between frames, or the
+        // driver frees them under a draw.
+        m_pOwner->SyncRenderLock_inner();
+        GLuint nFrame = 0, nCapture = 0;
+        {
+            CHold render(mRenderLocker);
+            nFrame = std::exchange(m_nFrameTexture, 0u);
+            nCapture = std::exchange(m_nCaptureTexture, 0u);
+        }
+        if (nFrame) glDeleteTextures(1, &nFrame);
+        if (nCapture) glDeleteTextures(1, &nCapture);
+        m_pOwner->SyncRenderUnlock_inner();
     }
-    if (nFrame) glDeleteTextures(1, &nFrame);
-    if (nCapture) glDeleteTextures(1, &nCapture);
     auto& gl = Lm3dGl();
     if (m_nLightingProgram && gl.glDeleteProgram) gl.glDeleteProgram(m_nLightingProgram);
     m_nLightingProgram = 0;

@@ -406,6 +406,30 @@ TEST_F(RenderCtrlTest, MatricesAreReplacedOnlyUnderTheInnerLock)
     EXPECT_EQ(m_ctrl.GetSceneChange(0).nMatrixCount, 0);
 }
 
+TEST_F(RenderCtrlTest, TexturesAreMadeAndFreedOnlyBetweenFrames)
+{
+    for (const bool bCreate : {true, false}) {
+        SCOPED_TRACE(bCreate ? "create" : "free");
+        // A frame in progress holds the inner lock.
+        m_owner.lockInner.Lock();
+        std::thread caller([&] {
+            CKwGLTestContext gl(8, 8);
+            if (bCreate) m_ctrl.Init();
+            else m_ctrl.Release();
+        });
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (m_owner.lockInner.GetWaiters() == 0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        EXPECT_EQ(m_owner.lockInner.GetWaiters(), 1) << "the request did not wait for the frame";
+        for (const unsigned int* p : {m_ctrl.GetFrameTextures(), m_ctrl.GetWorkTextures(), m_ctrl.GetBurstTextures()})
+            EXPECT_EQ(p[0] != 0, !bCreate) << "a name changed during the frame";
+        m_owner.lockInner.Unlock();
+        caller.join();
+        for (const unsigned int* p : {m_ctrl.GetFrameTextures(), m_ctrl.GetWorkTextures(), m_ctrl.GetBurstTextures()})
+            EXPECT_EQ(p[0] != 0, bCreate);
+    }
+}
+
 TEST_F(RenderCtrlTest, TheProgramIsBuiltWithItsCompileLines)
 {
     LoadGlExtensions();
@@ -642,6 +666,145 @@ TEST(Render2RenderCtrlThreads, MatricesReplacedWhileTheLoopDrawsThem)
     EXPECT_EQ(pRender->GetBurstTextures()[0], 0u);
     pMain->DestroyOpenGL();
     for (int n = 0; n < kRen2SceneChangeTypes; ++n) EXPECT_EQ(pMain->GetSceneChangeProgramOf(n), 0u) << n;
+    ReleaseLumora3DRender2(pMain);
+    Ren2SetEntryMakersForTest(R2_ENTRY_MAKERS {});
+}
+
+// Names a frame is drawing with, watched from inside the frame while the
+// make thread is let go to free them: they must outlive the frame (the
+// free waits for the inner lock the frame holds).
+class CFreeWatch {
+public:
+    explicit CFreeWatch(CLumora3DRender2_Main* pMain) : m_pMain(pMain) {}
+    // Make thread, before it serves a free: until a frame has begun
+    // watching.
+    void HoldForAFrame()
+    {
+        m_bInFrame = false;
+        m_bWaiting = true;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!m_bInFrame && std::chrono::steady_clock::now() < giveUp) {
+            m_pMain->WakeRender();
+            std::this_thread::yield();
+        }
+        if (!m_bInFrame) ++nFaults;
+        m_bWaiting = false;
+    }
+    // Render thread, in a frame: the names stay textures until the make
+    // thread waits for the frame to end.
+    void WatchInFrame(const std::vector<GLuint>& names)
+    {
+        if (!m_bWaiting || m_bInFrame) return;
+        ++nWatched;
+        m_bInFrame = true;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            for (const GLuint n : names)
+                if (!glIsTexture(n)) {
+                    ++nFaults;
+                    return;
+                }
+            if (m_pMain->GetInnerLockWaiters() > 0) return;
+            if (std::chrono::steady_clock::now() > giveUp) {
+                ++nFaults;
+                return;
+            }
+            std::this_thread::yield();
+        }
+    }
+    std::atomic<int> nWatched {0};
+    std::atomic<int> nFaults {0};
+
+private:
+    CLumora3DRender2_Main* m_pMain;
+    std::atomic<bool> m_bWaiting {false};
+    std::atomic<bool> m_bInFrame {false};
+};
+
+class CWatchedScene : public CVyr3DR2_SceneCtrl_Entry {
+public:
+    CWatchedScene(CRenderMain_Interface* pOwner, int n, CFreeWatch** ppWatch)
+        : CVyr3DR2_SceneCtrl_Entry(pOwner, n), m_ppWatch(ppWatch)
+    {
+    }
+    int RunMakeRemoveMesh(KwGLSurface* hDC, int nWidth, int nHeight) override
+    {
+        mMakeMeshLocker.Lock();
+        const bool bRelease = m_nRequest == Req_Release;
+        mMakeMeshLocker.Unlock();
+        if (bRelease) (*m_ppWatch)->HoldForAFrame();
+        return CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh(hDC, nWidth, nHeight);
+    }
+
+private:
+    CFreeWatch** m_ppWatch;
+};
+
+class CWatchedRender : public CVyr3DR2_RenderCtrl_Entry {
+public:
+    CWatchedRender(CRenderMain_Interface* pOwner, EFFECT_PLUGIN_BINDING* pBinding, int w, int h, CFreeWatch** ppWatch)
+        : CVyr3DR2_RenderCtrl_Entry(pOwner, pBinding, w, h, -960, -540, 960, 540), m_ppWatch(ppWatch)
+    {
+    }
+    void DrawFrame() override
+    {
+        CVyr3DR2_RenderCtrl_Entry::DrawFrame();
+        std::vector<GLuint> names;
+        for (const unsigned int* p : {m_nFrameTex, m_nWorkTex, m_nBurstTex})
+            for (int i = 0; i < 2; ++i)
+                if (p[i]) names.push_back(p[i]);
+        if (m_pSources[0]) {
+            if (const GLuint n = m_pSources[0]->GetFrameTexture()) names.push_back(n);
+            if (const GLuint n = m_pSources[0]->GetCaptureTexture()) names.push_back(n);
+        }
+        (*m_ppWatch)->WatchInFrame(names);
+    }
+    void RunTextureRequest() override
+    {
+        if (m_nRequest == kRequestDelete) (*m_ppWatch)->HoldForAFrame();
+        CVyr3DR2_RenderCtrl_Entry::RunTextureRequest();
+    }
+
+private:
+    CFreeWatch** m_ppWatch;
+};
+
+// Scene and render controls released again and again while the render
+// loop draws the composition: no frame meets a freed texture.
+TEST(Render2RenderCtrlThreads, ReleaseWhileTheLoopDrawsFreesTheTexturesBetweenFrames)
+{
+    CFreeWatch* pWatch = nullptr;
+    R2_ENTRY_MAKERS makers;
+    makers.scene = [&](CRenderMain_Interface* pOwner, int n) { return new CWatchedScene(pOwner, n, &pWatch); };
+    makers.render = [&](CRenderMain_Interface* pOwner, EFFECT_PLUGIN_BINDING* pBinding, int w, int h) {
+        return new CWatchedRender(pOwner, pBinding, w, h, &pWatch);
+    };
+    Ren2SetEntryMakersForTest(makers);
+    RENDER2_INFO info {};
+    info.width = 64;
+    info.height = 36;
+    info.texLoadThreadNum = 1;
+    info.texLoadStandbyThreadNum = 1;
+    info.texLoadBufferSize = int64_t(16) << 20;
+    auto* pMain = dynamic_cast<CLumora3DRender2_Main*>(CreateLumora3DRender2(&info));
+    ASSERT_NE(pMain, nullptr);
+    CFreeWatch watch(pMain);
+    pWatch = &watch;
+    CVyr3DR2_SceneCtrl* pScene = pMain->CreateSceneCtrl();
+    CVyr3DR2_RenderCtrl* pRender = pMain->CreateRenderCtrl();
+    ASSERT_TRUE(pScene && pRender);
+    ASSERT_EQ(pMain->InitOpenGL(nullptr), 1);
+    constexpr int kRounds = 5;
+    for (int i = 0; i < kRounds; ++i) {
+        pScene->Init();
+        pRender->Init();
+        pRender->AttachScene(pScene, 0);
+        pScene->Release();
+        pRender->Release();
+    }
+    EXPECT_EQ(watch.nWatched, 2 * kRounds);
+    EXPECT_EQ(watch.nFaults, 0);
+    pMain->DestroyOpenGL();
     ReleaseLumora3DRender2(pMain);
     Ren2SetEntryMakersForTest(R2_ENTRY_MAKERS {});
 }

@@ -889,9 +889,8 @@ TEST(HWCtrlOnAir, ASceneShowingAnSdiInputThroughA2DEffectShowsTheUploadedPicture
         EXPECT_NEAR(int(v >> (8 * k) & 0xFF), int(nInput >> (8 * k) & 0xFF), 1) << std::hex << v << " channel " << k;
     pHW->DetachRender(pRender);
     pHW->Release();
-    // The render and scene controls go without their Release: it frees
-    // their textures on the make thread outside the render loop's locks,
-    // while the running loop may still be drawing with them.
+    pRender->Release();
+    pScene->Release();
     r.p->ReleaseOutputCtrl(pHW);
     r.p->ReleaseRenderCtrl(pRender);
     r.p->ReleaseSceneCtrl(pScene);
