@@ -20,6 +20,15 @@
 // bOutput 1 the output program, 0 the interlace program; samplers 0-7 are
 // bound to units 0-7. 0 when the build fails.
 unsigned int Create_InterlaceCvk_GLSL(int bOutput);
+// The output program with its format fixed (the uniforms ycrcb_flag,
+// ycrcb10bit_flag and Put_v210Key are gone): the hardware line's format
+// nFormat (0 RGBA, 1 10-bit with key, 2 v210, 3 PA16) and, for 2 and 3,
+// the key pass (bKey 1) or the fill pass. The same words as the general
+// program's with those uniforms, without the other formats' work, which a
+// rasterizer that runs every branch for each pixel (Mesa's llvmpipe)
+// would pay in full. 0 for another format or pass, or a failed build.
+enum { kRen2OutputFormats = 4 };
+unsigned int Ren2BuildOutputProgramOf(int nFormat, int bKey);
 // The sources, for the programs' tests.
 const char* Ren2OutputFragmentSource();
 const char* Ren2InterlaceFragmentSource();

@@ -283,7 +283,12 @@ int Vyr3DR2_HWCtrl_Entry::Draw(int nPass)
     }
 
     const auto& gl = Lm3dGl();
-    const GLuint nProgram = m_pOwner->GetOutputProgram();
+    // The program made for this line's format and pass runs only its own
+    // path; without one the general program does the same work.
+    const bool bYCbCr = nFormat == 1 || nFormat == 2 || nFormat == 3;
+    const int bKeyPass = bYCbCr && nFormat != 1 && nPass == 1 ? 1 : 0;
+    GLuint nProgram = m_pOwner->GetOutputProgramOf(bYCbCr ? nFormat : 0, bKeyPass);
+    if (!nProgram) nProgram = m_pOwner->GetOutputProgram();
     if (nProgram && gl.glUseProgram) {
         gl.glUseProgram(nProgram);
         SetInt(nProgram, "interlace_flag", nInterlace);
@@ -291,12 +296,12 @@ int Vyr3DR2_HWCtrl_Entry::Draw(int nPass)
         SetInt(nProgram, "tex_num", n);
         SetFloat(nProgram, "width", static_cast<float>(w));
         SetFloat(nProgram, "height", static_cast<float>(h));
-        if (nFormat == 1 || nFormat == 2 || nFormat == 3) {
+        if (bYCbCr) {
             SetInt(nProgram, "ycrcb_flag", 1);
             SetInt(nProgram, "ycrcb10bit_flag", nFormat);
             SetInt(nProgram, "mat709to2020_flag", m_bBt2020);
             SetInt(nProgram, "scaling_flag", 1);
-            SetInt(nProgram, "Put_v210Key", nFormat != 1 && nPass == 1 ? 1 : 0);
+            SetInt(nProgram, "Put_v210Key", bKeyPass);
         } else {
             SetInt(nProgram, "ycrcb_flag", 0);
             SetInt(nProgram, "ycrcb10bit_flag", 0);

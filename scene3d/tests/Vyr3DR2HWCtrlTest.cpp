@@ -266,12 +266,17 @@ public:
         if (pHW) pHW->RunRequest(nullptr, nullptr, nWidth, nHeight);
     }
     unsigned int GetOutputProgram() override { return nOutputProgram; }
+    unsigned int GetOutputProgramOf(int nFormat, int bKey) override
+    {
+        return nFormat >= 0 && nFormat < 4 && (bKey == 0 || bKey == 1) ? nFormatPrograms[nFormat][bKey] : 0;
+    }
     uint64_t GetFrameCount() override { return nFrame; }
     int GetWidth() override { return nWidth; }
     int GetHeight() override { return nHeight; }
 
     int nWidth = 64, nHeight = 36;
     unsigned int nOutputProgram = 0;
+    unsigned int nFormatPrograms[4][2] = {};
     uint64_t nFrame = 0;
     Vyr3DR2_HWCtrl_Entry* pHW = nullptr;
     std::vector<CVyr3DR2_RenderCtrl_Entry*> renders;
@@ -341,6 +346,11 @@ protected:
         for (auto& p : m_renders) p->Release();
         if (m_nProbe) Lm3dGl().glDeleteProgram(m_nProbe);
         m_nProbe = 0;
+        for (auto& programs : m_owner.nFormatPrograms)
+            for (unsigned int& n : programs) {
+                if (n) Lm3dGl().glDeleteProgram(n);
+                n = 0;
+            }
         m_owner.renders.clear();
         m_owner.pHW = nullptr;
         m_renders.clear();
@@ -733,6 +743,37 @@ TEST_F(HWCtrlTest, ThreeLayersUseSixTexturesAndLeaveTheLastTwoUnitsEmpty)
     EXPECT_EQ(nTextures, 2);
 }
 
+TEST_F(HWCtrlTest, EachPassDrawsWithTheProgramOfItsFormatOrElseTheGeneralOne)
+{
+    // Stand-ins that paint their slot's number, so the picture tells which
+    // program drew it; the probe stands for the general program.
+    const auto marker = [](int nSlot) {
+        const std::string src = "#version 120\nvoid main() { gl_FragColor = vec4(" + std::to_string(nSlot) +
+                                ".0 / 255.0, 0.0, 0.0, 1.0); }\n";
+        return Ren2BuildProgram("marker", src.c_str(), kProbeVertex, 0);
+    };
+    for (const bool bOwn : {true, false})
+        for (int nFormat = 0; nFormat < 4; ++nFormat) {
+            SCOPED_TRACE("format " + std::to_string(nFormat) + (bOwn ? "" : ", no programs of its own"));
+            Close();
+            m_line.Clear();
+            m_line.nFormat = nFormat;
+            Open(64, 36);
+            UseProbe();
+            Show(AddLayer(0), Solid(0xFF00FF00u));
+            Init();
+            if (bOwn)
+                for (int f = 0; f < 4; ++f)
+                    for (int k = 0; k < 2; ++k) m_owner.nFormatPrograms[f][k] = marker(1 + f * 2 + k);
+            for (int nPass = 0; nPass < m_hw->GetPassCount(); ++nPass) {
+                SCOPED_TRACE("pass " + std::to_string(nPass));
+                ASSERT_EQ(m_hw->Draw(nPass), 1);
+                const uint32_t want = bOwn ? 0xFF000000u | uint32_t(1 + nFormat * 2 + nPass) << 16 : 0xFF00FF00u;
+                EXPECT_EQ(Pixel(m_pGl->ReadBGRA(), 100), want) << std::hex << Pixel(m_pGl->ReadBGRA(), 100);
+            }
+        }
+}
+
 TEST_F(HWCtrlTest, WithoutAFrameControlNothingIsDrawnOrPutAndNoInputExists)
 {
     m_line.nInputs = 1;
@@ -760,7 +801,8 @@ TEST_F(HWCtrlTest, WithoutAFrameControlNothingIsDrawnOrPutAndNoInputExists)
 TEST_F(HWCtrlTest, TheOutputProgramWritesEachFormatsWordsForTheLine)
 {
     // The renderer's own output program, set by the draw for each format
-    // and pass; the first words of each plane as the line receives them.
+    // and pass, alone and then beside the programs of each format and
+    // pass; the first words of each plane as the line receives them.
     const auto v = [](uint32_t a, uint32_t b, uint32_t c) { return a << 20 | b << 10 | c; };
     const struct {
         const char* what;
@@ -780,8 +822,10 @@ TEST_F(HWCtrlTest, TheOutputProgramWritesEachFormatsWordsForTheLine)
         {"HLG: white scaled by 0.265 becomes signal 0.75, Y 721", 1, 0xFFFFFFFFu, v(1023, 512, 721), v(1023, 512, 721), 0,
          0, true},
     };
+    for (const bool bOwn : {false, true})
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(bOwn ? "the format's own programs" : "the general program");
         Close();
         m_line.Clear();
         m_line.nFormat = c.nFormat;
@@ -789,6 +833,8 @@ TEST_F(HWCtrlTest, TheOutputProgramWritesEachFormatsWordsForTheLine)
         const GLuint nProgram = Create_InterlaceCvk_GLSL(1);
         ASSERT_NE(nProgram, 0u);
         m_owner.nOutputProgram = nProgram;
+        if (bOwn)
+            for (int bKey = 0; bKey < 2; ++bKey) m_owner.nFormatPrograms[c.nFormat][bKey] = Ren2BuildOutputProgramOf(c.nFormat, bKey);
         CVyr3DR2_RenderCtrl_Entry* pLayer = AddLayer(0);
         Init();
         if (c.bHlg) m_hw->shvhdr_SetHdr(1, 0.75f, 0);
