@@ -19,7 +19,9 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/Event.h"
@@ -140,6 +142,7 @@ public:
                    ? m_nOutputFormatPrograms[nFormat][bKey].load()
                    : 0;
     }
+    unsigned int GetOutputProgramFor(int nFormat, int bKey, int nLayers, int bHlg, int bProgressive) override;
 
     // ---- for the library and its tests ----
     const RENDER2_INFO& GetInfo() const { return m_info; }
@@ -227,6 +230,11 @@ private:
     // By hardware line format (0 to 3) and pass (1 the key pass of 2 and
     // 3; the others 0), made and deleted beside the output program.
     std::atomic<unsigned int> m_nOutputFormatPrograms[4][2] {};
+    // Made on first use by the output draws (GetOutputProgramFor), by
+    // their settings packed in one number; deleted beside the others.
+    std::mutex m_fixedOutputLock;
+    std::map<int, unsigned int> m_fixedOutputPrograms;
+    void DeleteFixedOutputPrograms();
 
     bool m_bOpenGL = false;             // between InitOpenGL and DestroyOpenGL
     // Last: the threads use everything above.

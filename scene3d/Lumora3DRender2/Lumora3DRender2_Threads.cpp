@@ -399,6 +399,7 @@ void CLumora3DRender2_Main::MakeExit()
     for (auto& programs : m_nOutputFormatPrograms)
         for (auto& program : programs)
             if (const GLuint n = program.exchange(0); n && Lm3dGl().glDeleteProgram) Lm3dGl().glDeleteProgram(n);
+    DeleteFixedOutputPrograms();
     // Programs made by the builders are deleted here.
     m_nOutputProgram = 0;
     m_nInterlaceProgram = 0;

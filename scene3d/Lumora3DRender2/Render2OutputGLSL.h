@@ -29,6 +29,14 @@ unsigned int Create_InterlaceCvk_GLSL(int bOutput);
 // would pay in full. 0 for another format or pass, or a failed build.
 enum { kRen2OutputFormats = 4 };
 unsigned int Ren2BuildOutputProgramOf(int nFormat, int bKey);
+// Further fixed: the layer count nLayers (1 to 4; tex_num is gone), the
+// HLG curve (hlg_flag gone) and, with bProgressive, interlace_flag 0 (gone).
+// Each is a setting a line keeps from frame to frame, and each takes work
+// llvmpipe would otherwise run for every pixel (the absent layers'
+// lookups, the first texture of a progressive line, the curve's
+// logarithms). 0 where Ren2BuildOutputProgramOf gives 0, for another layer
+// count, or a failed build.
+unsigned int Ren2BuildOutputProgramFor(int nFormat, int bKey, int nLayers, int bHlg, int bProgressive);
 // The sources, for the programs' tests.
 const char* Ren2OutputFragmentSource();
 const char* Ren2InterlaceFragmentSource();

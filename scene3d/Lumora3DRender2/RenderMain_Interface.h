@@ -84,6 +84,19 @@ public:
         (void)bKey;
         return 0;
     }
+    // The same with the layer count (1 to 4), the HLG curve and a
+    // progressive line fixed too (Ren2BuildOutputProgramFor), made at the
+    // first call for those settings on the calling thread, whose context
+    // shares the renderer's; 0 where none could be made.
+    virtual unsigned int GetOutputProgramFor(int nFormat, int bKey, int nLayers, int bHlg, int bProgressive)
+    {
+        (void)nFormat;
+        (void)bKey;
+        (void)nLayers;
+        (void)bHlg;
+        (void)bProgressive;
+        return 0;
+    }
 
 protected:
     ~CRenderMain_Interface() = default;

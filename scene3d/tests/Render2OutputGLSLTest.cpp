@@ -584,8 +584,10 @@ TEST_F(OutputGLSLTest, EachFormatsOwnProgramWritesTheGeneralProgramsWords)
         {"BT.2020 and HLG with the gain", u([](Uniforms& x) {
              x.cvk_flag = 1, x.mat709to2020_flag = 1, x.hlg_flag = 1, x.scaling_flag = 1;
          })},
+        {"three layers", u([](Uniforms& x) { x.tex_num = 6, x.cvk_flag = 1; })},
+        {"four layers, interlaced, HLG", u([](Uniforms& x) { x.tex_num = 8, x.interlace_flag = 1, x.hlg_flag = 1; })},
     };
-    const Picture* tex[8] = {&over, &under, &under, &over};
+    const Picture* tex[8] = {&over, &under, &under, &over, &over, &under, &under, &over};
     const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
     for (int nFormat = 0; nFormat < kRen2OutputFormats; ++nFormat)
         for (int bKey = 0; bKey < (nFormat >= 2 ? 2 : 1); ++bKey) {
@@ -606,21 +608,41 @@ TEST_F(OutputGLSLTest, EachFormatsOwnProgramWritesTheGeneralProgramsWords)
                 // as the hardware line's draw does; its constants win.
                 Uniforms wrong = general;
                 wrong.ycrcb_flag = 1 - general.ycrcb_flag, wrong.ycrcb10bit_flag = (nFormat + 1) % 4, wrong.Put_v210Key = 1 - bKey;
-                for (const Uniforms& given : {general, wrong}) {
-                    const std::vector<uint8_t> got = Draw<uint8_t>(nOwn, tex, 48, 4, [&] { SetOutputUniforms(nOwn, given); });
+                // Then the program with this case's layer count, curve and
+                // line kind fixed too, given other values of those.
+                const GLuint nFixed = Ren2BuildOutputProgramFor(nFormat, bKey, general.tex_num / 2, general.hlg_flag,
+                                                                general.interlace_flag == 0);
+                ASSERT_NE(nFixed, 0u);
+                Uniforms wrongFixed = wrong;
+                wrongFixed.tex_num = general.tex_num == 8 ? 2 : 8, wrongFixed.hlg_flag = 1 - general.hlg_flag;
+                if (general.interlace_flag == 0) wrongFixed.interlace_flag = 1;
+                const struct {
+                    GLuint nProgram;
+                    Uniforms given;
+                } draws[] = {{nOwn, general}, {nOwn, wrong}, {nFixed, general}, {nFixed, wrongFixed}};
+                for (const auto& d : draws) {
+                    SCOPED_TRACE(d.nProgram == nFixed ? "fixed settings" : "fixed format");
+                    const std::vector<uint8_t> got =
+                        Draw<uint8_t>(d.nProgram, tex, 48, 4, [&] { SetOutputUniforms(d.nProgram, d.given); });
                     ASSERT_EQ(got.size(), want.size());
                     size_t nDiffer = 0, nFirst = 0;
                     for (size_t i = got.size(); i-- > 0;)
                         if (got[i] != want[i]) ++nDiffer, nFirst = i;
                     EXPECT_EQ(nDiffer, 0u) << "first at fragment " << nFirst / 4 << " byte " << nFirst % 4;
                 }
+                gl.glDeleteProgram(nFixed);
             }
             gl.glDeleteProgram(nOwn);
         }
     const struct {
         int nFormat, bKey;
     } none[] = {{0, 1}, {1, 1}, {-1, 0}, {kRen2OutputFormats, 0}, {2, 2}};
-    for (const auto& n : none) EXPECT_EQ(Ren2BuildOutputProgramOf(n.nFormat, n.bKey), 0u) << n.nFormat << "." << n.bKey;
+    for (const auto& n : none) {
+        EXPECT_EQ(Ren2BuildOutputProgramOf(n.nFormat, n.bKey), 0u) << n.nFormat << "." << n.bKey;
+        EXPECT_EQ(Ren2BuildOutputProgramFor(n.nFormat, n.bKey, 2, 0, 1), 0u) << n.nFormat << "." << n.bKey;
+    }
+    for (const int nLayers : {0, 5}) EXPECT_EQ(Ren2BuildOutputProgramFor(2, 0, nLayers, 0, 1), 0u) << nLayers;
+    EXPECT_EQ(Ren2BuildOutputProgramFor(2, 0, 2, 2, 1), 0u);
 }
 
 TEST(OutputGLSLMake, TheMakeThreadBuildsOneOutputAndTwoInterlacePrograms)
@@ -646,6 +668,22 @@ TEST(OutputGLSLMake, TheMakeThreadBuildsOneOutputAndTwoInterlacePrograms)
         EXPECT_NE(n, 0u);
         EXPECT_TRUE(Lm3dGl().glIsProgram(n));
     }
+    // The programs of a line's whole settings are made at the first call,
+    // then handed out again; each setting has its own.
+    const unsigned int nFixed = r.p->GetOutputProgramFor(2, 1, 2, 0, 1);
+    EXPECT_NE(nFixed, 0u);
+    EXPECT_EQ(r.p->GetOutputProgramFor(2, 1, 2, 0, 1), nFixed);
+    const unsigned int others[] = {r.p->GetOutputProgramFor(2, 0, 2, 0, 1), r.p->GetOutputProgramFor(2, 1, 3, 0, 1),
+                                   r.p->GetOutputProgramFor(2, 1, 2, 1, 1), r.p->GetOutputProgramFor(2, 1, 2, 0, 0),
+                                   r.p->GetOutputProgramFor(3, 1, 2, 0, 1)};
+    for (unsigned int n : others) {
+        EXPECT_NE(n, 0u);
+        EXPECT_NE(n, nFixed);
+        own.push_back(n);
+    }
+    own.push_back(nFixed);
+    EXPECT_EQ(r.p->GetOutputProgramFor(0, 1, 2, 0, 1), 0u);
+    EXPECT_EQ(r.p->GetOutputProgramFor(2, 0, 5, 0, 1), 0u);
     EXPECT_NE(programs[0], programs[1]);
     EXPECT_NE(programs[1], programs[2]);
     // The output program is the one with the board uniforms.
@@ -661,6 +699,8 @@ TEST(OutputGLSLMake, TheMakeThreadBuildsOneOutputAndTwoInterlacePrograms)
         EXPECT_FALSE(Lm3dGl().glIsProgram(n));
     }
     for (int nFormat = 0; nFormat < kRen2OutputFormats; ++nFormat) EXPECT_EQ(r.p->GetOutputProgramOf(nFormat, 0), 0u);
+    // None is made once the programs are gone.
+    EXPECT_EQ(r.p->GetOutputProgramFor(2, 1, 2, 0, 1), 0u);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -270,6 +271,16 @@ public:
     {
         return nFormat >= 0 && nFormat < 4 && (bKey == 0 || bKey == 1) ? nFormatPrograms[nFormat][bKey] : 0;
     }
+    // The settings asked for are kept; the program handed out is
+    // nFixedProgram, or with bBuildFixed the real one made here.
+    unsigned int GetOutputProgramFor(int nFormat, int bKey, int nLayers, int bHlg, int bProgressive) override
+    {
+        fixedAsked.push_back({nFormat, bKey, nLayers, bHlg, bProgressive});
+        if (!bBuildFixed) return nFixedProgram;
+        const unsigned int n = Ren2BuildOutputProgramFor(nFormat, bKey, nLayers, bHlg, bProgressive);
+        fixedMade.push_back(n);
+        return n;
+    }
     uint64_t GetFrameCount() override { return nFrame; }
     int GetWidth() override { return nWidth; }
     int GetHeight() override { return nHeight; }
@@ -277,6 +288,10 @@ public:
     int nWidth = 64, nHeight = 36;
     unsigned int nOutputProgram = 0;
     unsigned int nFormatPrograms[4][2] = {};
+    unsigned int nFixedProgram = 0;
+    bool bBuildFixed = false;
+    std::vector<std::array<int, 5>> fixedAsked;
+    std::vector<unsigned int> fixedMade;
     uint64_t nFrame = 0;
     Vyr3DR2_HWCtrl_Entry* pHW = nullptr;
     std::vector<CVyr3DR2_RenderCtrl_Entry*> renders;
@@ -351,6 +366,13 @@ protected:
                 if (n) Lm3dGl().glDeleteProgram(n);
                 n = 0;
             }
+        for (unsigned int n : m_owner.fixedMade)
+            if (n) Lm3dGl().glDeleteProgram(n);
+        if (m_owner.nFixedProgram) Lm3dGl().glDeleteProgram(m_owner.nFixedProgram);
+        m_owner.nFixedProgram = 0;
+        m_owner.bBuildFixed = false;
+        m_owner.fixedAsked.clear();
+        m_owner.fixedMade.clear();
         m_owner.renders.clear();
         m_owner.pHW = nullptr;
         m_renders.clear();
@@ -743,7 +765,7 @@ TEST_F(HWCtrlTest, ThreeLayersUseSixTexturesAndLeaveTheLastTwoUnitsEmpty)
     EXPECT_EQ(nTextures, 2);
 }
 
-TEST_F(HWCtrlTest, EachPassDrawsWithTheProgramOfItsFormatOrElseTheGeneralOne)
+TEST_F(HWCtrlTest, EachPassDrawsWithTheProgramOfItsSettingsOrElseTheLessFixedOnes)
 {
     // Stand-ins that paint their slot's number, so the picture tells which
     // program drew it; the probe stands for the general program.
@@ -752,24 +774,45 @@ TEST_F(HWCtrlTest, EachPassDrawsWithTheProgramOfItsFormatOrElseTheGeneralOne)
                                 ".0 / 255.0, 0.0, 0.0, 1.0); }\n";
         return Ren2BuildProgram("marker", src.c_str(), kProbeVertex, 0);
     };
-    for (const bool bOwn : {true, false})
-        for (int nFormat = 0; nFormat < 4; ++nFormat) {
-            SCOPED_TRACE("format " + std::to_string(nFormat) + (bOwn ? "" : ", no programs of its own"));
+    const auto red = [](int nSlot) { return 0xFF000000u | uint32_t(nSlot) << 16; };
+    // kFixed: the whole settings' program is there; kFormat: only the
+    // format's; kGeneral: neither.
+    enum { kFixed, kFormat, kGeneral };
+    const struct {
+        int nFormat, nFieldOrder, bHlg;
+    } lines[] = {{0, 0, 0}, {1, 0, 1}, {2, 0, 0}, {3, 0, 1}, {2, 1, 1}};
+    for (const auto& line : lines)
+        for (const int nHave : {kFixed, kFormat, kGeneral}) {
+            SCOPED_TRACE("format " + std::to_string(line.nFormat) + ", field order " + std::to_string(line.nFieldOrder) +
+                         ", programs " + std::to_string(nHave));
             Close();
             m_line.Clear();
-            m_line.nFormat = nFormat;
+            m_line.nFormat = line.nFormat;
+            m_line.nInterlace = line.nFieldOrder;
             Open(64, 36);
             UseProbe();
             Show(AddLayer(0), Solid(0xFF00FF00u));
+            Show(AddLayer(2), Solid(0xFF00FF00u));
             Init();
-            if (bOwn)
+            if (line.bHlg) m_hw->shvhdr_SetHdr(1, 0.75f, 0);
+            if (nHave != kGeneral)
                 for (int f = 0; f < 4; ++f)
                     for (int k = 0; k < 2; ++k) m_owner.nFormatPrograms[f][k] = marker(1 + f * 2 + k);
+            if (nHave == kFixed) m_owner.nFixedProgram = marker(99);
+            // An interlaced line draws in odd renderer frames.
+            m_owner.nFrame = 1;
             for (int nPass = 0; nPass < m_hw->GetPassCount(); ++nPass) {
                 SCOPED_TRACE("pass " + std::to_string(nPass));
+                m_owner.fixedAsked.clear();
                 ASSERT_EQ(m_hw->Draw(nPass), 1);
-                const uint32_t want = bOwn ? 0xFF000000u | uint32_t(1 + nFormat * 2 + nPass) << 16 : 0xFF00FF00u;
+                const uint32_t want = nHave == kFixed    ? red(99)
+                                      : nHave == kFormat ? red(1 + (line.nFormat >= 1 ? line.nFormat : 0) * 2 + nPass)
+                                                         : 0xFF00FF00u;
                 EXPECT_EQ(Pixel(m_pGl->ReadBGRA(), 100), want) << std::hex << Pixel(m_pGl->ReadBGRA(), 100);
+                // Two layers; a key pass draws no curve.
+                const std::array<int, 5> asked = {line.nFormat, nPass, 2, nPass == 1 ? 0 : line.bHlg, line.nFieldOrder == 0};
+                ASSERT_EQ(m_owner.fixedAsked.size(), 1u);
+                EXPECT_EQ(m_owner.fixedAsked[0], asked);
             }
         }
 }
@@ -833,8 +876,10 @@ TEST_F(HWCtrlTest, TheOutputProgramWritesEachFormatsWordsForTheLine)
         const GLuint nProgram = Create_InterlaceCvk_GLSL(1);
         ASSERT_NE(nProgram, 0u);
         m_owner.nOutputProgram = nProgram;
-        if (bOwn)
+        if (bOwn) {
             for (int bKey = 0; bKey < 2; ++bKey) m_owner.nFormatPrograms[c.nFormat][bKey] = Ren2BuildOutputProgramOf(c.nFormat, bKey);
+            m_owner.bBuildFixed = true;
+        }
         CVyr3DR2_RenderCtrl_Entry* pLayer = AddLayer(0);
         Init();
         if (c.bHlg) m_hw->shvhdr_SetHdr(1, 0.75f, 0);
