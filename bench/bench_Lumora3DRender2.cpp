@@ -130,9 +130,11 @@ void DrawTexturedQuad(GLuint nTexture)
 
 // The hardware output's v210 frame at 3840 x 2160: the output program's
 // fill pass and key pass over two layers (four textures), each a
-// full-viewport quad of the eight-unit kind, against one plain textured
-// full-frame quad at the same size. The two passes should stay within
-// four times the plain quad; the counters give the ratio.
+// full-viewport quad of the eight-unit kind, each drawn with the program
+// made for the line's settings as the hardware line draws them, against
+// one plain textured full-frame quad at the same size. The two passes
+// should stay within four times the plain quad; the counters give the
+// ratio, and the frame with the less fixed programs beside it.
 
 constexpr int kW4K = 3840, kH4K = 2160;
 
@@ -195,39 +197,59 @@ void BM_R2OutputV210_4K(benchmark::State& state)
 {
     With4KOutput(state, [&](const GLuint* textures) {
         const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
-        const GLuint nProgram = Create_InterlaceCvk_GLSL(1);
-        if (!nProgram) {
-            state.SkipWithError("no output program");
-            return;
-        }
-        auto set = [&](const char* pszName, int v) { gl.glUniform1i(gl.glGetUniformLocation(nProgram, pszName), v); };
-        gl.glUseProgram(nProgram);
-        set("tex_num", 4);
-        set("cvk_flag", 1);
-        set("ycrcb_flag", 1);
-        set("ycrcb10bit_flag", 2);
-        gl.glUniform1f(gl.glGetUniformLocation(nProgram, "width"), float(kW4K));
-        gl.glUniform1f(gl.glGetUniformLocation(nProgram, "height"), float(kH4K));
+        // The hardware line draws each pass with the program made for its
+        // settings (format and pass, two layers, no curve, progressive).
+        // Beside it, the counters give the frame with the programs of the
+        // format and pass alone (format_ms) and with the general program
+        // (general_ms).
+        enum { kLine, kFormat, kGeneral };
+        const GLuint nGeneral = Create_InterlaceCvk_GLSL(1);
+        const GLuint programs[3][2] = {
+            {Ren2BuildOutputProgramFor(2, 0, 2, 0, 1), Ren2BuildOutputProgramFor(2, 1, 2, 0, 1)},
+            {Ren2BuildOutputProgramOf(2, 0), Ren2BuildOutputProgramOf(2, 1)},
+            {nGeneral, nGeneral},
+        };
+        for (const auto& pair : programs)
+            if (!pair[0] || !pair[1]) {
+                state.SkipWithError("no output program");
+                return;
+            }
+        auto set = [&](GLuint nProgram, const char* pszName, int v) {
+            gl.glUniform1i(gl.glGetUniformLocation(nProgram, pszName), v);
+        };
+        for (const auto& pair : programs)
+            for (GLuint nProgram : pair) {
+                gl.glUseProgram(nProgram);
+                set(nProgram, "tex_num", 4);
+                set(nProgram, "cvk_flag", 1);
+                set(nProgram, "ycrcb_flag", 1);
+                set(nProgram, "ycrcb10bit_flag", 2);
+                gl.glUniform1f(gl.glGetUniformLocation(nProgram, "width"), float(kW4K));
+                gl.glUniform1f(gl.glGetUniformLocation(nProgram, "height"), float(kH4K));
+            }
         gl.glUseProgram(0);
         const GLuint units[8] = {textures[0], textures[1], textures[2], textures[3], 0, 0, 0, 0};
-        auto frame = [&] {
-            gl.glUseProgram(nProgram);
+        auto frame = [&](int nSet) {
             for (int bKey : {0, 1}) {
-                set("Put_v210Key", bKey);
+                const GLuint nProgram = programs[nSet][bKey];
+                gl.glUseProgram(nProgram);
+                set(nProgram, "Put_v210Key", bKey);
                 DrawPictureQuad8(units, true);
             }
             gl.glUseProgram(0);
             glFinish();
         };
-        // The first draw compiles the program's variant for these textures.
-        frame();
+        // The first draws compile the programs' variants for these textures.
+        for (int nSet : {kLine, kFormat, kGeneral}) frame(nSet);
         const double fPlainMs = BestMs([&] {
                                     for (int i = 0; i < 5; ++i) DrawPlainQuad4K(textures[0]);
                                 }) / 5;
+        const double fFormatMs = BestMs([&] { frame(kFormat); }, 3);
+        const double fGeneralMs = BestMs([&] { frame(kGeneral); }, 3);
         const auto t0 = std::chrono::steady_clock::now();
         int64_t nFrames = 0;
         for (auto _ : state) {
-            frame();
+            frame(kLine);
             ++nFrames;
         }
         const double fMs =
@@ -235,7 +257,11 @@ void BM_R2OutputV210_4K(benchmark::State& state)
         state.counters["v210_ms"] = fMs;
         state.counters["plain_ms"] = fPlainMs;
         state.counters["vs_plain"] = fPlainMs > 0 ? fMs / fPlainMs : 0;
-        gl.glDeleteProgram(nProgram);
+        state.counters["format_ms"] = fFormatMs;
+        state.counters["general_ms"] = fGeneralMs;
+        state.counters["general_vs_plain"] = fPlainMs > 0 ? fGeneralMs / fPlainMs : 0;
+        for (GLuint nProgram : {programs[kLine][0], programs[kLine][1], programs[kFormat][0], programs[kFormat][1], nGeneral})
+            gl.glDeleteProgram(nProgram);
     });
 }
 BENCHMARK(BM_R2OutputV210_4K)->Unit(benchmark::kMillisecond)->Iterations(10);

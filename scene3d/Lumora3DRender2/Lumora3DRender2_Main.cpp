@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "platform/Format.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DRender2/R2FrameBuffer.h"
+#include "scene3d/Lumora3DRender2/Render2OutputGLSL.h"
 #include "scene3d/Lumora3DRender2/Render2EffectPlugin.h"
 #include "scene3d/Lumora3DRender2/Render2Module.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_OutputKinds.h"
@@ -318,3 +320,28 @@ void CLumora3DRender2_Main::GetInfo_MPlayer(CVyr3DScene*, MPLAYER_TEXTURE_INFO*)
 void CLumora3DRender2_Main::Play_MPlayer(CVyr3DScene*) {}
 void CLumora3DRender2_Main::Restart_MPlayer(CVyr3DScene*) {}
 void CLumora3DRender2_Main::SetMuteOthers_MPlayer(int, CVyr3DScene*) {}
+
+unsigned int CLumora3DRender2_Main::GetOutputProgramFor(int nFormat, int bKey, int nLayers, int bHlg, int bProgressive)
+{
+    if (nFormat < 0 || nFormat >= kRen2OutputFormats || bKey < 0 || bKey > 1 || nLayers < 1 || nLayers > 4 ||
+        bHlg < 0 || bHlg > 1)
+        return 0;
+    const int nKey = (((nFormat * 2 + bKey) * 5 + nLayers) * 2 + bHlg) * 2 + (bProgressive ? 1 : 0);
+    std::lock_guard<std::mutex> guard(m_fixedOutputLock);
+    // Programs exist only between the make thread's start-up and its exit.
+    if (!m_nOutputProgram) return 0;
+    const auto it = m_fixedOutputPrograms.find(nKey);
+    if (it != m_fixedOutputPrograms.end()) return it->second;
+    // A failed build is remembered as 0, so it is not tried every frame.
+    const unsigned int n = Ren2BuildOutputProgramFor(nFormat, bKey, nLayers, bHlg, bProgressive ? 1 : 0);
+    m_fixedOutputPrograms.emplace(nKey, n);
+    return n;
+}
+
+void CLumora3DRender2_Main::DeleteFixedOutputPrograms()
+{
+    std::lock_guard<std::mutex> guard(m_fixedOutputLock);
+    for (const auto& [nKey, n] : m_fixedOutputPrograms)
+        if (n && Lm3dGl().glDeleteProgram) Lm3dGl().glDeleteProgram(n);
+    m_fixedOutputPrograms.clear();
+}

@@ -19,7 +19,9 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/Event.h"
@@ -134,6 +136,13 @@ public:
     {
         return nChangeType > 0 && nChangeType < int(std::size(m_nSceneChangeTypePrograms)) ? m_nSceneChangeTypePrograms[nChangeType].load() : 0;
     }
+    unsigned int GetOutputProgramOf(int nFormat, int bKey) override
+    {
+        return nFormat >= 0 && nFormat < int(std::size(m_nOutputFormatPrograms)) && (bKey == 0 || bKey == 1)
+                   ? m_nOutputFormatPrograms[nFormat][bKey].load()
+                   : 0;
+    }
+    unsigned int GetOutputProgramFor(int nFormat, int bKey, int nLayers, int bHlg, int bProgressive) override;
 
     // ---- for the library and its tests ----
     const RENDER2_INFO& GetInfo() const { return m_info; }
@@ -220,6 +229,14 @@ private:
     std::atomic<unsigned int> m_nSceneChangeProgram {0};
     // By changeType (1 to 5; 0 unused), made and deleted beside it.
     std::atomic<unsigned int> m_nSceneChangeTypePrograms[6] {};
+    // By hardware line format (0 to 3) and pass (1 the key pass of 2 and
+    // 3; the others 0), made and deleted beside the output program.
+    std::atomic<unsigned int> m_nOutputFormatPrograms[4][2] {};
+    // Made on first use by the output draws (GetOutputProgramFor), by
+    // their settings packed in one number; deleted beside the others.
+    std::mutex m_fixedOutputLock;
+    std::map<int, unsigned int> m_fixedOutputPrograms;
+    void DeleteFixedOutputPrograms();
 
     bool m_bOpenGL = false;             // between InitOpenGL and DestroyOpenGL
     // Last: the threads use everything above.

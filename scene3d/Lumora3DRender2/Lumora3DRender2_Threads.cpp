@@ -344,6 +344,9 @@ void CLumora3DRender2_Main::MakeStartUp()
     m_nSceneChangeProgram = Create_SceneChange_GLSL();
     static_assert(std::extent_v<decltype(m_nSceneChangeTypePrograms)> == kRen2SceneChangeTypes);
     for (int n = 1; n < kRen2SceneChangeTypes; ++n) m_nSceneChangeTypePrograms[n] = Ren2BuildSceneChangeProgramOf(n);
+    static_assert(std::extent_v<decltype(m_nOutputFormatPrograms)> == kRen2OutputFormats);
+    for (int n = 0; n < kRen2OutputFormats; ++n)
+        for (int bKey = 0; bKey < 2; ++bKey) m_nOutputFormatPrograms[n][bKey] = Ren2BuildOutputProgramOf(n, bKey);
     InitGL_MPlayer();
     glFinish();
     // Requests queued before the thread ran are not done yet: their waiters
@@ -393,6 +396,10 @@ void CLumora3DRender2_Main::MakeExit()
     if (const GLuint n = m_nSceneChangeProgram.exchange(0); n && Lm3dGl().glDeleteProgram) Lm3dGl().glDeleteProgram(n);
     for (auto& program : m_nSceneChangeTypePrograms)
         if (const GLuint n = program.exchange(0); n && Lm3dGl().glDeleteProgram) Lm3dGl().glDeleteProgram(n);
+    for (auto& programs : m_nOutputFormatPrograms)
+        for (auto& program : programs)
+            if (const GLuint n = program.exchange(0); n && Lm3dGl().glDeleteProgram) Lm3dGl().glDeleteProgram(n);
+    DeleteFixedOutputPrograms();
     // Programs made by the builders are deleted here.
     m_nOutputProgram = 0;
     m_nInterlaceProgram = 0;

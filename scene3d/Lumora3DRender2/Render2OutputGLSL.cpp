@@ -2,6 +2,8 @@
 
 #include "scene3d/Lumora3DRender2/Render2SceneChangeGLSL.h"
 
+#include <string>
+
 namespace {
 
 // Both programs' vertex stage: the fixed-function transform, texture
@@ -29,15 +31,36 @@ uniform sampler2D texture6;
 uniform sampler2D texture7;
 uniform float width = 0.0;
 uniform float height = 0.0;
+#ifdef OUTPUT_PROGRESSIVE
+const int interlace_flag = 0;
+#else
 uniform int interlace_flag = 0;
+#endif
 uniform int cvk_flag = 0;
+#ifdef OUTPUT_LAYERS
+const int tex_num = 2 * OUTPUT_LAYERS;
+#else
 uniform int tex_num = 2;
+#endif
 uniform int mat709to2020_flag = 0;
 uniform int scaling_flag = 0;
+#ifdef OUTPUT_FORMAT
+const int ycrcb_flag = OUTPUT_FORMAT == 0 ? 0 : 1;
+const int ycrcb10bit_flag = OUTPUT_FORMAT;
+#else
 uniform int ycrcb_flag = 0;
 uniform int ycrcb10bit_flag = 0;
+#endif
+#ifdef OUTPUT_HLG
+const int hlg_flag = OUTPUT_HLG;
+#else
 uniform int hlg_flag = 0;
+#endif
+#ifdef OUTPUT_KEY
+const int Put_v210Key = OUTPUT_KEY;
+#else
 uniform int Put_v210Key = 0;
+#endif
 uniform float scaling_gain = 0.265;
 uniform float A = 0.17883277;
 uniform float B = 0.28466892;
@@ -282,6 +305,33 @@ void main()
 unsigned int Create_InterlaceCvk_GLSL(int bOutput)
 {
     return Ren2BuildProgram("Create_InterlaceCvk_GLSL", bOutput ? kOutput : kInterlace, kVertex, 8);
+}
+
+namespace {
+
+unsigned int BuildFixed(int nFormat, int bKey, const std::string& strMore)
+{
+    if (nFormat < 0 || nFormat >= kRen2OutputFormats || bKey < 0 || bKey > 1) return 0;
+    // Formats 0 and 1 have no key pass.
+    if (bKey && nFormat < 2) return 0;
+    // The defines go right after the version line, which must come first.
+    std::string strSource = kOutput;
+    const size_t nAfterVersion = strSource.find('\n') + 1;
+    strSource.insert(nAfterVersion, "#define OUTPUT_FORMAT " + std::to_string(nFormat) + "\n#define OUTPUT_KEY " +
+                                        std::to_string(bKey) + "\n" + strMore);
+    return Ren2BuildProgram("Create_InterlaceCvk_GLSL", strSource.c_str(), kVertex, 8);
+}
+
+} // namespace
+
+unsigned int Ren2BuildOutputProgramOf(int nFormat, int bKey) { return BuildFixed(nFormat, bKey, {}); }
+
+unsigned int Ren2BuildOutputProgramFor(int nFormat, int bKey, int nLayers, int bHlg, int bProgressive)
+{
+    if (nLayers < 1 || nLayers > 4 || bHlg < 0 || bHlg > 1) return 0;
+    return BuildFixed(nFormat, bKey,
+                      "#define OUTPUT_LAYERS " + std::to_string(nLayers) + "\n#define OUTPUT_HLG " + std::to_string(bHlg) +
+                          "\n" + (bProgressive ? "#define OUTPUT_PROGRESSIVE\n" : ""));
 }
 
 const char* Ren2OutputFragmentSource() { return kOutput; }

@@ -74,6 +74,29 @@ public:
         (void)nChangeType;
         return 0;
     }
+    // The output program made for one hardware line format (0 RGBA, 1
+    // 10-bit with key, 2 v210, 3 PA16) and pass (1 the key pass of 2 and
+    // 3), the same words as the general one's, or 0 where none was made:
+    // the caller then takes the general one.
+    virtual unsigned int GetOutputProgramOf(int nFormat, int bKey)
+    {
+        (void)nFormat;
+        (void)bKey;
+        return 0;
+    }
+    // The same with the layer count (1 to 4), the HLG curve and a
+    // progressive line fixed too (Ren2BuildOutputProgramFor), made at the
+    // first call for those settings on the calling thread, whose context
+    // shares the renderer's; 0 where none could be made.
+    virtual unsigned int GetOutputProgramFor(int nFormat, int bKey, int nLayers, int bHlg, int bProgressive)
+    {
+        (void)nFormat;
+        (void)bKey;
+        (void)nLayers;
+        (void)bHlg;
+        (void)bProgressive;
+        return 0;
+    }
 
 protected:
     ~CRenderMain_Interface() = default;

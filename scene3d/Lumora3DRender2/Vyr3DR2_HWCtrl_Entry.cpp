@@ -283,7 +283,19 @@ int Vyr3DR2_HWCtrl_Entry::Draw(int nPass)
     }
 
     const auto& gl = Lm3dGl();
-    const GLuint nProgram = m_pOwner->GetOutputProgram();
+    // The program made for this line's settings runs only their own
+    // path: first the one with the layer count, the curve and a
+    // progressive line fixed too, then the one of the format and pass;
+    // without either the general program does the same work.
+    const bool bYCbCr = nFormat == 1 || nFormat == 2 || nFormat == 3;
+    const int bKeyPass = bYCbCr && nFormat != 1 && nPass == 1 ? 1 : 0;
+    // Read once: the setting may change on another thread meanwhile. A
+    // key pass draws no colours, so its curve does not matter.
+    const int bHlg = m_bHlg ? 1 : 0;
+    GLuint nProgram = 0;
+    if (n > 0) nProgram = m_pOwner->GetOutputProgramFor(bYCbCr ? nFormat : 0, bKeyPass, n / 2, bKeyPass ? 0 : bHlg, nInterlace == 0);
+    if (!nProgram) nProgram = m_pOwner->GetOutputProgramOf(bYCbCr ? nFormat : 0, bKeyPass);
+    if (!nProgram) nProgram = m_pOwner->GetOutputProgram();
     if (nProgram && gl.glUseProgram) {
         gl.glUseProgram(nProgram);
         SetInt(nProgram, "interlace_flag", nInterlace);
@@ -291,12 +303,12 @@ int Vyr3DR2_HWCtrl_Entry::Draw(int nPass)
         SetInt(nProgram, "tex_num", n);
         SetFloat(nProgram, "width", static_cast<float>(w));
         SetFloat(nProgram, "height", static_cast<float>(h));
-        if (nFormat == 1 || nFormat == 2 || nFormat == 3) {
+        if (bYCbCr) {
             SetInt(nProgram, "ycrcb_flag", 1);
             SetInt(nProgram, "ycrcb10bit_flag", nFormat);
             SetInt(nProgram, "mat709to2020_flag", m_bBt2020);
             SetInt(nProgram, "scaling_flag", 1);
-            SetInt(nProgram, "Put_v210Key", nFormat != 1 && nPass == 1 ? 1 : 0);
+            SetInt(nProgram, "Put_v210Key", bKeyPass);
         } else {
             SetInt(nProgram, "ycrcb_flag", 0);
             SetInt(nProgram, "ycrcb10bit_flag", 0);
@@ -306,8 +318,8 @@ int Vyr3DR2_HWCtrl_Entry::Draw(int nPass)
             // pass of another line must not leave this one drawing keys.
             SetInt(nProgram, "Put_v210Key", 0);
         }
-        SetInt(nProgram, "hlg_flag", m_bHlg);
-        if (m_bHlg) {
+        SetInt(nProgram, "hlg_flag", bHlg);
+        if (bHlg) {
             SetFloat(nProgram, "scaling_gain", m_fScalingGain);
             SetFloat(nProgram, "A", m_fA);
             SetFloat(nProgram, "B", m_fB);

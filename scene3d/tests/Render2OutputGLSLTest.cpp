@@ -246,11 +246,12 @@ protected:
         return out;
     }
 
-    void SetOutputUniforms(const Uniforms& u)
+    void SetOutputUniforms(const Uniforms& u) { SetOutputUniforms(m_nOutput, u); }
+    static void SetOutputUniforms(GLuint nProgram, const Uniforms& u)
     {
         const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
-        auto i = [&](const char* n, int v) { gl.glUniform1i(gl.glGetUniformLocation(m_nOutput, n), v); };
-        auto f = [&](const char* n, float v) { gl.glUniform1f(gl.glGetUniformLocation(m_nOutput, n), v); };
+        auto i = [&](const char* n, int v) { gl.glUniform1i(gl.glGetUniformLocation(nProgram, n), v); };
+        auto f = [&](const char* n, float v) { gl.glUniform1f(gl.glGetUniformLocation(nProgram, n), v); };
         i("interlace_flag", u.interlace_flag);
         i("cvk_flag", u.cvk_flag);
         i("tex_num", u.tex_num);
@@ -557,12 +558,109 @@ TEST_F(OutputGLSLTest, BuiltWithItsCompileLinesSamplersAndStartValues)
     gl.glDeleteProgram(nProgram);
 }
 
+TEST_F(OutputGLSLTest, EachFormatsOwnProgramWritesTheGeneralProgramsWords)
+{
+    // Two layers whose every pixel differs in colour and alpha, so that a
+    // program of another format or pass writes other words.
+    const Picture under = Make(48, 4, [](int x, int y) {
+        return Rgba {(x % 6) / 5.0f, ((x + y) % 7) / 6.0f, (x % 5) / 4.0f, ((x + y) % 4 + 1) / 4.0f};
+    });
+    const Picture over = Make(48, 4, [](int x, int y) {
+        return Rgba {((x + 2) % 5) / 8.0f, (y % 3) / 4.0f, (x % 3) / 6.0f, ((x * 3 + y) % 5) / 4.0f};
+    });
+    auto u = [](std::function<void(Uniforms&)> fn) {
+        Uniforms x;
+        x.width = 48, x.height = 4, x.tex_num = 4;
+        fn(x);
+        return x;
+    };
+    const struct {
+        const char* what;
+        Uniforms u;
+    } settings[] = {
+        {"plain", u([](Uniforms&) {})},
+        {"cvk, interlaced", u([](Uniforms& x) { x.cvk_flag = 1, x.interlace_flag = 1; })},
+        {"one layer, field order 2", u([](Uniforms& x) { x.tex_num = 2, x.interlace_flag = 2; })},
+        {"BT.2020 and HLG with the gain", u([](Uniforms& x) {
+             x.cvk_flag = 1, x.mat709to2020_flag = 1, x.hlg_flag = 1, x.scaling_flag = 1;
+         })},
+        {"three layers", u([](Uniforms& x) { x.tex_num = 6, x.cvk_flag = 1; })},
+        {"four layers, interlaced, HLG", u([](Uniforms& x) { x.tex_num = 8, x.interlace_flag = 1, x.hlg_flag = 1; })},
+    };
+    const Picture* tex[8] = {&over, &under, &under, &over, &over, &under, &under, &over};
+    const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
+    for (int nFormat = 0; nFormat < kRen2OutputFormats; ++nFormat)
+        for (int bKey = 0; bKey < (nFormat >= 2 ? 2 : 1); ++bKey) {
+            SCOPED_TRACE("format " + std::to_string(nFormat) + (bKey ? ", key" : ", fill"));
+            const GLuint nOwn = Ren2BuildOutputProgramOf(nFormat, bKey);
+            ASSERT_NE(nOwn, 0u);
+            // The format's uniforms are constants of its program.
+            EXPECT_EQ(gl.glGetUniformLocation(nOwn, "ycrcb10bit_flag"), -1);
+            EXPECT_EQ(gl.glGetUniformLocation(nOwn, "Put_v210Key"), -1);
+            for (const auto& c : settings) {
+                SCOPED_TRACE(c.what);
+                Uniforms general = c.u;
+                general.ycrcb_flag = nFormat == 0 ? 0 : 1;
+                general.ycrcb10bit_flag = nFormat;
+                general.Put_v210Key = bKey;
+                const std::vector<uint8_t> want = Draw<uint8_t>(m_nOutput, tex, 48, 4, [&] { SetOutputUniforms(general); });
+                // The program of its own format is given the same values,
+                // as the hardware line's draw does; its constants win.
+                Uniforms wrong = general;
+                wrong.ycrcb_flag = 1 - general.ycrcb_flag, wrong.ycrcb10bit_flag = (nFormat + 1) % 4, wrong.Put_v210Key = 1 - bKey;
+                // Then the program with this case's layer count, curve and
+                // line kind fixed too, given other values of those.
+                const GLuint nFixed = Ren2BuildOutputProgramFor(nFormat, bKey, general.tex_num / 2, general.hlg_flag,
+                                                                general.interlace_flag == 0);
+                ASSERT_NE(nFixed, 0u);
+                Uniforms wrongFixed = wrong;
+                wrongFixed.tex_num = general.tex_num == 8 ? 2 : 8, wrongFixed.hlg_flag = 1 - general.hlg_flag;
+                if (general.interlace_flag == 0) wrongFixed.interlace_flag = 1;
+                const struct {
+                    GLuint nProgram;
+                    Uniforms given;
+                } draws[] = {{nOwn, general}, {nOwn, wrong}, {nFixed, general}, {nFixed, wrongFixed}};
+                for (const auto& d : draws) {
+                    SCOPED_TRACE(d.nProgram == nFixed ? "fixed settings" : "fixed format");
+                    const std::vector<uint8_t> got =
+                        Draw<uint8_t>(d.nProgram, tex, 48, 4, [&] { SetOutputUniforms(d.nProgram, d.given); });
+                    ASSERT_EQ(got.size(), want.size());
+                    size_t nDiffer = 0, nFirst = 0;
+                    for (size_t i = got.size(); i-- > 0;)
+                        if (got[i] != want[i]) ++nDiffer, nFirst = i;
+                    EXPECT_EQ(nDiffer, 0u) << "first at fragment " << nFirst / 4 << " byte " << nFirst % 4;
+                }
+                gl.glDeleteProgram(nFixed);
+            }
+            gl.glDeleteProgram(nOwn);
+        }
+    const struct {
+        int nFormat, bKey;
+    } none[] = {{0, 1}, {1, 1}, {-1, 0}, {kRen2OutputFormats, 0}, {2, 2}};
+    for (const auto& n : none) {
+        EXPECT_EQ(Ren2BuildOutputProgramOf(n.nFormat, n.bKey), 0u) << n.nFormat << "." << n.bKey;
+        EXPECT_EQ(Ren2BuildOutputProgramFor(n.nFormat, n.bKey, 2, 0, 1), 0u) << n.nFormat << "." << n.bKey;
+    }
+    for (const int nLayers : {0, 5}) EXPECT_EQ(Ren2BuildOutputProgramFor(2, 0, nLayers, 0, 1), 0u) << nLayers;
+    EXPECT_EQ(Ren2BuildOutputProgramFor(2, 0, 2, 2, 1), 0u);
+}
+
 TEST(OutputGLSLMake, TheMakeThreadBuildsOneOutputAndTwoInterlacePrograms)
 {
     r2scene::CRenderer r(true);
     ASSERT_NE(r.p, nullptr);
     ASSERT_TRUE(r.Frame());
     const unsigned int programs[3] = {r.p->GetOutputProgram(), r.p->GetInterlaceProgram(), r.p->GetInterlaceProgram2()};
+    // Beside them, one output program per line format and pass.
+    std::vector<unsigned int> own;
+    for (int nFormat = 0; nFormat < kRen2OutputFormats; ++nFormat)
+        for (int bKey = 0; bKey < 2; ++bKey) {
+            const unsigned int n = r.p->GetOutputProgramOf(nFormat, bKey);
+            EXPECT_EQ(n != 0, bKey == 0 || nFormat >= 2) << nFormat << "." << bKey;
+            if (n) own.push_back(n);
+        }
+    EXPECT_EQ(r.p->GetOutputProgramOf(kRen2OutputFormats, 0), 0u);
+    EXPECT_EQ(r.p->GetOutputProgramOf(-1, 0), 0u);
     CKwGLTestContext gl(4, 4);
     ASSERT_TRUE(gl.IsValid());
     LoadGlExtensions();
@@ -570,6 +668,22 @@ TEST(OutputGLSLMake, TheMakeThreadBuildsOneOutputAndTwoInterlacePrograms)
         EXPECT_NE(n, 0u);
         EXPECT_TRUE(Lm3dGl().glIsProgram(n));
     }
+    // The programs of a line's whole settings are made at the first call,
+    // then handed out again; each setting has its own.
+    const unsigned int nFixed = r.p->GetOutputProgramFor(2, 1, 2, 0, 1);
+    EXPECT_NE(nFixed, 0u);
+    EXPECT_EQ(r.p->GetOutputProgramFor(2, 1, 2, 0, 1), nFixed);
+    const unsigned int others[] = {r.p->GetOutputProgramFor(2, 0, 2, 0, 1), r.p->GetOutputProgramFor(2, 1, 3, 0, 1),
+                                   r.p->GetOutputProgramFor(2, 1, 2, 1, 1), r.p->GetOutputProgramFor(2, 1, 2, 0, 0),
+                                   r.p->GetOutputProgramFor(3, 1, 2, 0, 1)};
+    for (unsigned int n : others) {
+        EXPECT_NE(n, 0u);
+        EXPECT_NE(n, nFixed);
+        own.push_back(n);
+    }
+    own.push_back(nFixed);
+    EXPECT_EQ(r.p->GetOutputProgramFor(0, 1, 2, 0, 1), 0u);
+    EXPECT_EQ(r.p->GetOutputProgramFor(2, 0, 5, 0, 1), 0u);
     EXPECT_NE(programs[0], programs[1]);
     EXPECT_NE(programs[1], programs[2]);
     // The output program is the one with the board uniforms.
@@ -580,6 +694,13 @@ TEST(OutputGLSLMake, TheMakeThreadBuildsOneOutputAndTwoInterlacePrograms)
     EXPECT_EQ(r.p->GetInterlaceProgram(), 0u);
     EXPECT_EQ(r.p->GetInterlaceProgram2(), 0u);
     for (unsigned int n : programs) EXPECT_FALSE(Lm3dGl().glIsProgram(n));
+    for (unsigned int n : own) {
+        EXPECT_NE(n, programs[0]);
+        EXPECT_FALSE(Lm3dGl().glIsProgram(n));
+    }
+    for (int nFormat = 0; nFormat < kRen2OutputFormats; ++nFormat) EXPECT_EQ(r.p->GetOutputProgramOf(nFormat, 0), 0u);
+    // None is made once the programs are gone.
+    EXPECT_EQ(r.p->GetOutputProgramFor(2, 1, 2, 0, 1), 0u);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -266,12 +267,31 @@ public:
         if (pHW) pHW->RunRequest(nullptr, nullptr, nWidth, nHeight);
     }
     unsigned int GetOutputProgram() override { return nOutputProgram; }
+    unsigned int GetOutputProgramOf(int nFormat, int bKey) override
+    {
+        return nFormat >= 0 && nFormat < 4 && (bKey == 0 || bKey == 1) ? nFormatPrograms[nFormat][bKey] : 0;
+    }
+    // The settings asked for are kept; the program handed out is
+    // nFixedProgram, or with bBuildFixed the real one made here.
+    unsigned int GetOutputProgramFor(int nFormat, int bKey, int nLayers, int bHlg, int bProgressive) override
+    {
+        fixedAsked.push_back({nFormat, bKey, nLayers, bHlg, bProgressive});
+        if (!bBuildFixed) return nFixedProgram;
+        const unsigned int n = Ren2BuildOutputProgramFor(nFormat, bKey, nLayers, bHlg, bProgressive);
+        fixedMade.push_back(n);
+        return n;
+    }
     uint64_t GetFrameCount() override { return nFrame; }
     int GetWidth() override { return nWidth; }
     int GetHeight() override { return nHeight; }
 
     int nWidth = 64, nHeight = 36;
     unsigned int nOutputProgram = 0;
+    unsigned int nFormatPrograms[4][2] = {};
+    unsigned int nFixedProgram = 0;
+    bool bBuildFixed = false;
+    std::vector<std::array<int, 5>> fixedAsked;
+    std::vector<unsigned int> fixedMade;
     uint64_t nFrame = 0;
     Vyr3DR2_HWCtrl_Entry* pHW = nullptr;
     std::vector<CVyr3DR2_RenderCtrl_Entry*> renders;
@@ -341,6 +361,18 @@ protected:
         for (auto& p : m_renders) p->Release();
         if (m_nProbe) Lm3dGl().glDeleteProgram(m_nProbe);
         m_nProbe = 0;
+        for (auto& programs : m_owner.nFormatPrograms)
+            for (unsigned int& n : programs) {
+                if (n) Lm3dGl().glDeleteProgram(n);
+                n = 0;
+            }
+        for (unsigned int n : m_owner.fixedMade)
+            if (n) Lm3dGl().glDeleteProgram(n);
+        if (m_owner.nFixedProgram) Lm3dGl().glDeleteProgram(m_owner.nFixedProgram);
+        m_owner.nFixedProgram = 0;
+        m_owner.bBuildFixed = false;
+        m_owner.fixedAsked.clear();
+        m_owner.fixedMade.clear();
         m_owner.renders.clear();
         m_owner.pHW = nullptr;
         m_renders.clear();
@@ -733,6 +765,58 @@ TEST_F(HWCtrlTest, ThreeLayersUseSixTexturesAndLeaveTheLastTwoUnitsEmpty)
     EXPECT_EQ(nTextures, 2);
 }
 
+TEST_F(HWCtrlTest, EachPassDrawsWithTheProgramOfItsSettingsOrElseTheLessFixedOnes)
+{
+    // Stand-ins that paint their slot's number, so the picture tells which
+    // program drew it; the probe stands for the general program.
+    const auto marker = [](int nSlot) {
+        const std::string src = "#version 120\nvoid main() { gl_FragColor = vec4(" + std::to_string(nSlot) +
+                                ".0 / 255.0, 0.0, 0.0, 1.0); }\n";
+        return Ren2BuildProgram("marker", src.c_str(), kProbeVertex, 0);
+    };
+    const auto red = [](int nSlot) { return 0xFF000000u | uint32_t(nSlot) << 16; };
+    // kFixed: the whole settings' program is there; kFormat: only the
+    // format's; kGeneral: neither.
+    enum { kFixed, kFormat, kGeneral };
+    const struct {
+        int nFormat, nFieldOrder, bHlg;
+    } lines[] = {{0, 0, 0}, {1, 0, 1}, {2, 0, 0}, {3, 0, 1}, {2, 1, 1}};
+    for (const auto& line : lines)
+        for (const int nHave : {kFixed, kFormat, kGeneral}) {
+            SCOPED_TRACE("format " + std::to_string(line.nFormat) + ", field order " + std::to_string(line.nFieldOrder) +
+                         ", programs " + std::to_string(nHave));
+            Close();
+            m_line.Clear();
+            m_line.nFormat = line.nFormat;
+            m_line.nInterlace = line.nFieldOrder;
+            Open(64, 36);
+            UseProbe();
+            Show(AddLayer(0), Solid(0xFF00FF00u));
+            Show(AddLayer(2), Solid(0xFF00FF00u));
+            Init();
+            if (line.bHlg) m_hw->shvhdr_SetHdr(1, 0.75f, 0);
+            if (nHave != kGeneral)
+                for (int f = 0; f < 4; ++f)
+                    for (int k = 0; k < 2; ++k) m_owner.nFormatPrograms[f][k] = marker(1 + f * 2 + k);
+            if (nHave == kFixed) m_owner.nFixedProgram = marker(99);
+            // An interlaced line draws in odd renderer frames.
+            m_owner.nFrame = 1;
+            for (int nPass = 0; nPass < m_hw->GetPassCount(); ++nPass) {
+                SCOPED_TRACE("pass " + std::to_string(nPass));
+                m_owner.fixedAsked.clear();
+                ASSERT_EQ(m_hw->Draw(nPass), 1);
+                const uint32_t want = nHave == kFixed    ? red(99)
+                                      : nHave == kFormat ? red(1 + (line.nFormat >= 1 ? line.nFormat : 0) * 2 + nPass)
+                                                         : 0xFF00FF00u;
+                EXPECT_EQ(Pixel(m_pGl->ReadBGRA(), 100), want) << std::hex << Pixel(m_pGl->ReadBGRA(), 100);
+                // Two layers; a key pass draws no curve.
+                const std::array<int, 5> asked = {line.nFormat, nPass, 2, nPass == 1 ? 0 : line.bHlg, line.nFieldOrder == 0};
+                ASSERT_EQ(m_owner.fixedAsked.size(), 1u);
+                EXPECT_EQ(m_owner.fixedAsked[0], asked);
+            }
+        }
+}
+
 TEST_F(HWCtrlTest, WithoutAFrameControlNothingIsDrawnOrPutAndNoInputExists)
 {
     m_line.nInputs = 1;
@@ -760,7 +844,8 @@ TEST_F(HWCtrlTest, WithoutAFrameControlNothingIsDrawnOrPutAndNoInputExists)
 TEST_F(HWCtrlTest, TheOutputProgramWritesEachFormatsWordsForTheLine)
 {
     // The renderer's own output program, set by the draw for each format
-    // and pass; the first words of each plane as the line receives them.
+    // and pass, alone and then beside the programs of each format and
+    // pass; the first words of each plane as the line receives them.
     const auto v = [](uint32_t a, uint32_t b, uint32_t c) { return a << 20 | b << 10 | c; };
     const struct {
         const char* what;
@@ -780,8 +865,10 @@ TEST_F(HWCtrlTest, TheOutputProgramWritesEachFormatsWordsForTheLine)
         {"HLG: white scaled by 0.265 becomes signal 0.75, Y 721", 1, 0xFFFFFFFFu, v(1023, 512, 721), v(1023, 512, 721), 0,
          0, true},
     };
+    for (const bool bOwn : {false, true})
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(bOwn ? "the format's own programs" : "the general program");
         Close();
         m_line.Clear();
         m_line.nFormat = c.nFormat;
@@ -789,6 +876,10 @@ TEST_F(HWCtrlTest, TheOutputProgramWritesEachFormatsWordsForTheLine)
         const GLuint nProgram = Create_InterlaceCvk_GLSL(1);
         ASSERT_NE(nProgram, 0u);
         m_owner.nOutputProgram = nProgram;
+        if (bOwn) {
+            for (int bKey = 0; bKey < 2; ++bKey) m_owner.nFormatPrograms[c.nFormat][bKey] = Ren2BuildOutputProgramOf(c.nFormat, bKey);
+            m_owner.bBuildFixed = true;
+        }
         CVyr3DR2_RenderCtrl_Entry* pLayer = AddLayer(0);
         Init();
         if (c.bHlg) m_hw->shvhdr_SetHdr(1, 0.75f, 0);
