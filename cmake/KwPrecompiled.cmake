@@ -40,8 +40,8 @@ if(NOT KW_FUZZ)
   kw_precompile(cptwebconv2_tests ${_kw_test_headers})
   kw_precompile(cptgraphcreate_tests ${_kw_test_headers})
   kw_precompile(cptmonitor_tests ${_kw_test_headers})
-  kw_precompile(cptoutput_tests ${_kw_test_headers})
-  kw_precompile(qvofontchanger_tests ${_kw_test_headers})
+  # The output tool's and the font changer's tests (eight files each) took
+  # longer with one: making it cost more than their files saved.
   # Unlike the editor's, these tests are nearly all of windows driven
   # through Qt's test events, and a copy of Qt's application, widget and
   # test headers (some 200 MB) takes a third to two thirds off such a file;
