@@ -36,12 +36,35 @@ if(NOT KW_FUZZ)
     <engine/objects/CptDrawText.h>)
   kw_precompile(editor_tests ${_kw_test_headers})
   kw_precompile(board_tests ${_kw_test_headers})
+  kw_precompile(scene3d_tests ${_kw_test_headers})
+  kw_precompile(cptwebconv2_tests ${_kw_test_headers})
+  kw_precompile(cptgraphcreate_tests ${_kw_test_headers})
+  kw_precompile(cptmonitor_tests ${_kw_test_headers})
+  # The output tool's and the font changer's tests (eight files each) took
+  # longer with one: making it cost more than their files saved.
+  # Unlike the editor's, these tests are nearly all of windows driven
+  # through Qt's test events, and a copy of Qt's application, widget and
+  # test headers (some 200 MB) takes a third to two thirds off such a file;
+  # the few that test no window lose half a second.
+  set(_kw_qt_test_headers <QApplication> <QTimer> <QWidget> <QtTest/QTest>)
+  kw_precompile(programme_tests ${_kw_test_headers} ${_kw_qt_test_headers})
+  kw_precompile(system_ui_tests ${_kw_test_headers} ${_kw_qt_test_headers})
   # The display tests all read the screen back through Qt's image.
   kw_precompile(editor_display_tests ${_kw_test_headers} <QImage> <QRect>)
   kw_precompile(CptBoardEng64 ${_kw_std_headers}
     <engine/layers/LayerCtrl.h>
     <engine/objects/CptDrawText.h>)
   kw_precompile(VyrSystemW64 ${_kw_std_headers})
+  # The programme library's controls, windows and editors are widgets; its
+  # data layer includes no Qt header (it runs on workers and in the fuzz
+  # targets) and takes no precompiled header, which would only slow it.
+  if(TARGET QvsScSelect)
+    kw_precompile(QvsScSelect ${_kw_std_headers}
+      <QApplication> <QFont> <QImage> <QKeyEvent> <QMouseEvent> <QPainter> <QWidget>)
+    get_target_property(_kw_sources QvsScSelect SOURCES)
+    list(FILTER _kw_sources INCLUDE REGEX "/programme/data/[^/]*\\.cpp$")
+    set_property(SOURCE ${_kw_sources} TARGET_DIRECTORY QvsScSelect PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+  endif()
   kw_precompile(KWDrawW64 ${_kw_std_headers})
   # The display tests' host programs are one file each, most of whose time
   # is the parse of Qt's application and widget headers; the first host's
