@@ -124,13 +124,6 @@ GLuint MakeFramebuffer(GLuint nTexture, GLuint nDepth)
     return n;
 }
 
-bool HasFramebufferEntries()
-{
-    const auto& gl = Lm3dGl();
-    return gl.glGenFramebuffersEXT && gl.glBindFramebufferEXT && gl.glFramebufferTexture2DEXT &&
-           gl.glFramebufferRenderbufferEXT && gl.glDeleteFramebuffersEXT && gl.glGenRenderbuffersEXT &&
-           gl.glBindRenderbufferEXT && gl.glRenderbufferStorageEXT && gl.glDeleteRenderbuffersEXT;
-}
 
 bool HasBufferEntries()
 {
@@ -163,7 +156,7 @@ void CInputSDI::Create(int nWidth, int nHeight)
         gl.glBufferDataARB(GL_PIXEL_UNPACK_BUFFER_ARB, static_cast<GLsizeiptrARB>(cb), nullptr, GL_STREAM_DRAW_ARB);
         gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, 0);
     }
-    if (HasFramebufferEntries()) {
+    if (Lm3dHasFramebuffers()) {
         gl.glGenRenderbuffersEXT(1, &m_nDepthBuffer);
         gl.glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, m_nDepthBuffer);
         gl.glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, nWidth, nHeight);
@@ -221,7 +214,7 @@ void CInputSDI::ReleaseGL()
 
 bool CInputSDI::BindFramebuffer()
 {
-    if (!HasFramebufferEntries() || !m_nOutputTexture) return false;
+    if (!Lm3dHasFramebuffers() || !m_nOutputTexture) return false;
     const auto& gl = Lm3dGl();
     const HGLRC hContext = KwGLGetCurrentContext();
     if (!m_nFramebuffer || m_hFramebufferContext != hContext) {

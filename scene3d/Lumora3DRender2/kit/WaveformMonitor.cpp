@@ -134,13 +134,6 @@ void BeginTarget(GLuint nFBO, int nWidth, int nHeight)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-bool HasFramebuffers()
-{
-    const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
-    return gl.glGenFramebuffersEXT && gl.glBindFramebufferEXT && gl.glFramebufferTexture2DEXT &&
-           gl.glGenRenderbuffersEXT && gl.glBindRenderbufferEXT && gl.glRenderbufferStorageEXT &&
-           gl.glFramebufferRenderbufferEXT && gl.glDeleteFramebuffersEXT && gl.glDeleteRenderbuffersEXT;
-}
 
 bool HasPrograms()
 {
@@ -183,7 +176,7 @@ void CWaveformMonitor::InitMonitor(HGLRC hShare, HWND hWnd)
     if (hShare) wglShareLists(hShare, m_hRC);
     KwGLMakeCurrent(m_hDC, m_hRC);
     LoadGlExtensions();
-    if (!HasFramebuffers() || !HasPrograms()) return;
+    if (!Lm3dHasFramebuffers() || !HasPrograms()) return;
     const int nWide = std::max(m_nWidth, kSize);
     m_nSourceTexture = MakeTexture(m_nWidth, m_nHeight);
     m_nYCbCrTexture = MakeTexture(m_nWidth, m_nHeight);

@@ -192,13 +192,6 @@ GLuint BuildProgram(const char* pszVertex, const char* pszFragment)
     return nProgram;
 }
 
-bool HasFramebuffers()
-{
-    const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
-    return gl.glGenFramebuffersEXT && gl.glBindFramebufferEXT && gl.glFramebufferTexture2DEXT &&
-           gl.glGenRenderbuffersEXT && gl.glBindRenderbufferEXT && gl.glRenderbufferStorageEXT &&
-           gl.glFramebufferRenderbufferEXT && gl.glDeleteFramebuffersEXT && gl.glDeleteRenderbuffersEXT;
-}
 
 void UseNoProgram()
 {
@@ -293,7 +286,7 @@ void LumaMaskTarget::Create(LumaMaskTarget* pTarget, int nWidth, int nHeight)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
-    if (!HasFramebuffers()) return;
+    if (!Lm3dHasFramebuffers()) return;
     const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
     gl.glGenRenderbuffersEXT(1, &pTarget->nDepthBuffer);
     gl.glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, pTarget->nDepthBuffer);
@@ -314,7 +307,7 @@ void LumaMaskTarget::Free(LumaMaskTarget* pTarget)
 {
     if (!pTarget) return;
     const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
-    if (pTarget->nFramebuffer && HasFramebuffers()) {
+    if (pTarget->nFramebuffer && Lm3dHasFramebuffers()) {
         gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, pTarget->nFramebuffer);
         gl.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, 0, 0);
         gl.glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
@@ -334,7 +327,7 @@ void LumaMaskTarget::Free(LumaMaskTarget* pTarget)
 
 void LumaMaskTarget::Render(LumaMaskTarget* pTarget, GLuint nPicture, GLuint nMask, int nStep)
 {
-    if (!pTarget || !pTarget->nFramebuffer || !HasFramebuffers()) return;
+    if (!pTarget || !pTarget->nFramebuffer || !Lm3dHasFramebuffers()) return;
     const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();

@@ -51,6 +51,14 @@ LM3D_GL_ENTRY_POINTS& Lm3dGl()
     return s_table;
 }
 
+bool Lm3dHasFramebuffers()
+{
+    const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
+    return gl.glGenFramebuffersEXT && gl.glBindFramebufferEXT && gl.glFramebufferTexture2DEXT &&
+           gl.glGenRenderbuffersEXT && gl.glBindRenderbufferEXT && gl.glRenderbufferStorageEXT &&
+           gl.glFramebufferRenderbufferEXT && gl.glDeleteFramebuffersEXT && gl.glDeleteRenderbuffersEXT;
+}
+
 float Lm3dUnitScale()
 {
     return static_cast<float>(std::tan(3.14159265358979323846 / 8.0) * 200.0 / 1080.0);

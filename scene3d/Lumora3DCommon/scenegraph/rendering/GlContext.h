@@ -178,6 +178,10 @@ struct LM3D_GL_ENTRY_POINTS {
 // The process-wide table, null entries until loaded.
 LM3D_GL_ENTRY_POINTS& Lm3dGl();
 
+// Whether the table holds every frame and render buffer entry an
+// off-screen target with a depth buffer needs.
+bool Lm3dHasFramebuffers();
+
 // A context of the library's pixel format on the window's surface, made
 // current; swap interval 1 when the table has it; clear colour 0, depth
 // 1, stencil 0, depth test on. Null on any failure.

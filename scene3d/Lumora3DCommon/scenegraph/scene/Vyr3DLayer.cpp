@@ -168,13 +168,6 @@ GLuint BuildThreeTextureProgram(const std::string& fragment)
     return nProgram;
 }
 
-bool HasFramebuffers()
-{
-    const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
-    return gl.glGenFramebuffersEXT && gl.glBindFramebufferEXT && gl.glFramebufferTexture2DEXT
-        && gl.glGenRenderbuffersEXT && gl.glBindRenderbufferEXT && gl.glRenderbufferStorageEXT
-        && gl.glFramebufferRenderbufferEXT && gl.glDeleteFramebuffersEXT && gl.glDeleteRenderbuffersEXT;
-}
 
 void MakeBlurSet(LM3D_BLUR_SET& set, int32_t w, int32_t h)
 {
@@ -190,7 +183,7 @@ void MakeBlurSet(LM3D_BLUR_SET& set, int32_t w, int32_t h)
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     set.nIndex = 0;
-    if (!HasFramebuffers()) return;
+    if (!Lm3dHasFramebuffers()) return;
     const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
     gl.glGenRenderbuffersEXT(1, &set.nDepth);
     gl.glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, set.nDepth);
@@ -209,7 +202,7 @@ void MakeBlurSet(LM3D_BLUR_SET& set, int32_t w, int32_t h)
 void ReleaseBlurSet(LM3D_BLUR_SET& set)
 {
     set.nIndex = 0;
-    if (HasFramebuffers()) {
+    if (Lm3dHasFramebuffers()) {
         const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
         if (set.nFramebuffer) {
             gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, set.nFramebuffer);
