@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,12 +41,17 @@ struct CSizedRenderer {
         ReleaseLumora3DRender2(p);
     }
     // Two more frames, woken (the first may have begun before the call).
+    // Bounded by time, not by tries: between frames the frame event stays
+    // set and the wait returns at once, so on a loaded machine any number
+    // of tries can pass before the render thread runs at all.
     bool Frame()
     {
         const uint64_t n = p->GetFrameCount();
-        for (int i = 0; i < 10000 && p->GetFrameCount() < n + 2; ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (p->GetFrameCount() < n + 2 && std::chrono::steady_clock::now() < giveUp) {
             p->WakeRender();
             p->GetFrameEvent()->Wait(1);
+            std::this_thread::yield();
         }
         return p->GetFrameCount() >= n + 2;
     }
@@ -209,16 +215,88 @@ TEST(Render2Capture, CropsEmptyCompositionAndTheIgnoredSwitch)
     EXPECT_EQ(At(crop, cw, 0, 0), red);
 }
 
-// A capture entry that notes the frame that served it.
+// The renderer as a capture entry sees it, passed through, except that
+// the inner lock's release first calls a hook: still under the lock, so
+// the frame count it reads cannot move.
+class CHookedOwner : public CRenderMain_Interface {
+public:
+    CHookedOwner(CRenderMain_Interface* pOwner, std::function<void()> beforeUnlock)
+        : m_p(pOwner), m_beforeUnlock(std::move(beforeUnlock))
+    {
+    }
+    void Reqest_MakeMesh() override { m_p->Reqest_MakeMesh(); }
+    unsigned int GetOutputProgram() override { return m_p->GetOutputProgram(); }
+    unsigned int GetInterlaceProgram() override { return m_p->GetInterlaceProgram(); }
+    unsigned int GetInterlaceProgram2() override { return m_p->GetInterlaceProgram2(); }
+    unsigned int GetSceneChangeProgram() override { return m_p->GetSceneChangeProgram(); }
+    uint64_t GetFrameCount() override { return m_p->GetFrameCount(); }
+    int GetWidth() override { return m_p->GetWidth(); }
+    int GetHeight() override { return m_p->GetHeight(); }
+    void SyncRenderLock_inner() override { m_p->SyncRenderLock_inner(); }
+    void SyncRenderUnlock_inner() override
+    {
+        m_beforeUnlock();
+        m_p->SyncRenderUnlock_inner();
+    }
+    void WakeRender() override { m_p->WakeRender(); }
+    CKwEvent* GetFrameEvent() override { return m_p->GetFrameEvent(); }
+    CKwEvent* GetOddFrameEvent() override { return m_p->GetOddFrameEvent(); }
+    CKwEvent* GetMakeWaitEvent() override { return m_p->GetMakeWaitEvent(); }
+    CErrorRecoder* GetErrorRecoder() override { return m_p->GetErrorRecoder(); }
+    void CreatePlayers_MPlayer() override { m_p->CreatePlayers_MPlayer(); }
+    void DestroyPlayers_MPlayer() override { m_p->DestroyPlayers_MPlayer(); }
+    void InitGL_MPlayer() override { m_p->InitGL_MPlayer(); }
+    void ReleaseGL_MPlayer() override { m_p->ReleaseGL_MPlayer(); }
+    void makeMesh_Mplayer() override { m_p->makeMesh_Mplayer(); }
+    void destroyMesh_MPlayer() override { m_p->destroyMesh_MPlayer(); }
+    int setTextureHeader_MPlayer(CVyr3DScene* pRoot, CVyr3DR2_SceneCtrl_Entry* pCtrl) override
+    {
+        return m_p->setTextureHeader_MPlayer(pRoot, pCtrl);
+    }
+    void removeTextureHeader_MPlayer(CVyr3DScene* pRoot) override { m_p->removeTextureHeader_MPlayer(pRoot); }
+    void ResumeLoad_MPlayer() override { m_p->ResumeLoad_MPlayer(); }
+    int UpdateFrame_MPlayer(CVyr3DScene* pRoot) override { return m_p->UpdateFrame_MPlayer(pRoot); }
+    void GetInfo_MPlayer(CVyr3DScene* pRoot, MPLAYER_TEXTURE_INFO* pTable) override
+    {
+        m_p->GetInfo_MPlayer(pRoot, pTable);
+    }
+    void Play_MPlayer(CVyr3DScene* pRoot) override { m_p->Play_MPlayer(pRoot); }
+    void Restart_MPlayer(CVyr3DScene* pRoot) override { m_p->Restart_MPlayer(pRoot); }
+    void SetMuteOthers_MPlayer(int bMute, CVyr3DScene* pRoot) override { m_p->SetMuteOthers_MPlayer(bMute, pRoot); }
+    unsigned int GetSceneChangeProgramOf(int n) override { return m_p->GetSceneChangeProgramOf(n); }
+    unsigned int GetOutputProgramOf(int nFormat, int bKey) override { return m_p->GetOutputProgramOf(nFormat, bKey); }
+    unsigned int GetOutputProgramFor(int nFormat, int bKey, int nLayers, int bHlg, int bProgressive) override
+    {
+        return m_p->GetOutputProgramFor(nFormat, bKey, nLayers, bHlg, bProgressive);
+    }
+
+private:
+    CRenderMain_Interface* m_p;
+    std::function<void()> m_beforeUnlock;
+};
+
+// A capture entry that notes the frames its request was stored after
+// (read under the inner lock it is stored under, so no frame is in
+// progress) and the frame that served it.
 class CNotingCapture : public Vyr3DR2_CaptureCtrl_Entry {
 public:
-    using Vyr3DR2_CaptureCtrl_Entry::Vyr3DR2_CaptureCtrl_Entry;
+    explicit CNotingCapture(CRenderMain_Interface* pOwner)
+        : Vyr3DR2_CaptureCtrl_Entry(pOwner), m_hooked(pOwner, [this] {
+              if (m_pCaptureBuffer.load() && nStoredAfter < 0) nStoredAfter = int64_t(m_pOwner->GetFrameCount());
+          })
+    {
+        m_pOwner = &m_hooked;
+    }
     void PutFrame(const std::atomic<uint8_t>* pStop, int nPass) override
     {
         if (IsDrawEnabled()) nServedIn = int64_t(m_pOwner->GetFrameCount());
         Vyr3DR2_CaptureCtrl_Entry::PutFrame(pStop, nPass);
     }
+    std::atomic<int64_t> nStoredAfter {-1};
     std::atomic<int64_t> nServedIn {-1};
+
+private:
+    CHookedOwner m_hooked;
 };
 
 // An output drawn every frame, so the loop never waits.
@@ -247,10 +325,15 @@ TEST(Render2Capture, WithOtherOutputsRunningACaptureTakesAtMostTwoFrames)
         chain.pCapture->AttachRender(chain.pRender, 0);
         for (int i = 0; i < 20; ++i) {
             std::vector<uint8_t> px(size_t(r2scene::kWidth) * r2scene::kHeight * 4);
-            // Frames completed before the call: the one in progress is
-            // number n, and the capture is served in it or the next.
-            const int64_t n = int64_t(r.p->GetFrameCount());
+            // Frames completed when the request was stored: the next to
+            // begin is number n, and the capture is served in it or the
+            // one after. Counted from the store, not from the call: the
+            // caller may wait any time for the lock.
+            pNoting->nStoredAfter = -1;
+            pNoting->nServedIn = -1;
             chain.pCapture->Capture(px.data(), r2scene::kWidth, r2scene::kHeight);
+            const int64_t n = pNoting->nStoredAfter;
+            ASSERT_GE(n, 0);
             EXPECT_GE(pNoting->nServedIn, n);
             EXPECT_LE(pNoting->nServedIn, n + 1);
         }

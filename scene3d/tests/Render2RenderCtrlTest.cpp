@@ -641,7 +641,12 @@ TEST(Render2RenderCtrlThreads, MatricesReplacedWhileTheLoopDrawsThem)
     pRender->AttachScene(pScene, 0);
     pRender->SetSceneChangeEffect_Type(pScene, 10);
     pRender->SetSceneChangeFrame(pScene, 100000);
+    // Armed and counted between frames: a frame already past its draw
+    // when the change starts would be counted without counting down.
+    pMain->SyncRenderLock_inner();
     pRender->StartSceneChange(pScene);
+    const uint64_t nFrom = pMain->GetFrameCount();
+    pMain->SyncRenderUnlock_inner();
     std::atomic<bool> bStop {false};
     std::thread writer([&] {
         std::vector<float> m(16 * 3);
@@ -651,7 +656,6 @@ TEST(Render2RenderCtrlThreads, MatricesReplacedWhileTheLoopDrawsThem)
             pRender->Set3DDVEMatriArray(pScene, m.data(), 1 + i % 3);
         }
     });
-    const uint64_t nFrom = pMain->GetFrameCount();
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (pMain->GetFrameCount() < nFrom + 30 && std::chrono::steady_clock::now() < giveUp) {
         pMain->WakeRender();
