@@ -38,24 +38,15 @@ bool ReadWave(const CString& strPath, WAVEFORMATEX& format, std::unique_ptr<uint
     CFile file;
     if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyNone)) return false;
     CRiffFile riff(file);
-    CRiffChunk ckRiff;
-    ckRiff.fccType = RiffFourCC("WAVE");
-    if (!riff.Descend(ckRiff, nullptr, CRiffFile::findRiff)) return false;
-    CRiffChunk ckFmt;
-    ckFmt.ckid = RiffFourCC("fmt ");
-    if (!riff.Descend(ckFmt, &ckRiff, CRiffFile::findChunk)) return false;
+    KW_RIFF_WAVE wave;
+    if (!RiffFindWave(riff, wave)) return false;
     // A record of 18 bytes or fewer is read into a zeroed 18-byte one; of a
     // longer one the 16 bytes and the extra size are kept, and only the
     // extensible sub-format behind them is looked at.
-    uint8_t chunk[40] = {};
-    const uint32_t cbWant = std::min<uint32_t>(ckFmt.cksize, sizeof chunk);
-    if (riff.Read(chunk, cbWant) != cbWant || !riff.Ascend(ckFmt)) return false;
     WAVEFORMATEX f;
-    std::memcpy(&f, chunk, sizeof f);
-    if (!IsPlayablePcm(f, chunk, cbWant)) return false;
-    CRiffChunk ckData;
-    ckData.ckid = RiffFourCC("data");
-    if (!riff.Descend(ckData, &ckRiff, CRiffFile::findChunk)) return false;
+    std::memcpy(&f, wave.fmt, sizeof f);
+    if (!IsPlayablePcm(f, wave.fmt, wave.cbFmt)) return false;
+    const CRiffChunk& ckData = wave.ckData;
     std::unique_ptr<uint8_t[]> p(new (std::nothrow) uint8_t[size_t(ckData.cksize) + 1]);
     if (!p || riff.Read(p.get(), ckData.cksize) != ckData.cksize) return false;
     format = f;

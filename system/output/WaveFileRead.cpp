@@ -41,23 +41,12 @@ bool CKwWaveFileRead::Open(const CString& strPath)
     auto pFile = std::make_unique<CFile>();
     if (!pFile->Open(strPath, CFile::modeRead | CFile::shareDenyNone)) return false;
     CRiffFile riff(*pFile);
-    CRiffChunk ckRiff;
-    ckRiff.fccType = RiffFourCC("WAVE");
-    if (!riff.Descend(ckRiff, nullptr, CRiffFile::findRiff)) return false;
-    CRiffChunk ckFmt;
-    ckFmt.ckid = RiffFourCC("fmt ");
-    if (!riff.Descend(ckFmt, &ckRiff, CRiffFile::findChunk)) return false;
-    // Only the first 40 bytes are ever looked at; the chunk already lies
-    // wholly inside the file.
-    uint8_t fmt[40] = {};
-    const uint32_t cbFmt = std::min<uint32_t>(ckFmt.cksize, sizeof fmt);
-    if (riff.Read(fmt, cbFmt) != cbFmt || !riff.Ascend(ckFmt)) return false;
+    KW_RIFF_WAVE wave;
+    if (!RiffFindWave(riff, wave)) return false;
     WAVEFORMATEX format;
-    std::memcpy(&format, fmt, sizeof format);
-    if (!IsPlainPcm(format, fmt, cbFmt)) return false;
-    CRiffChunk ckData;
-    ckData.ckid = RiffFourCC("data");
-    if (!riff.Descend(ckData, &ckRiff, CRiffFile::findChunk)) return false;
+    std::memcpy(&format, wave.fmt, sizeof format);
+    if (!IsPlainPcm(format, wave.fmt, wave.cbFmt)) return false;
+    const CRiffChunk& ckData = wave.ckData;
     m_pFile = std::move(pFile);
     m_format = format;
     m_cbData = m_cbLeft = ckData.cksize;

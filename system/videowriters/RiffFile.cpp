@@ -165,3 +165,20 @@ bool CRiffFile::Flush()
         return false;
     }
 }
+
+bool RiffFindWave(CRiffFile& riff, KW_RIFF_WAVE& wave)
+{
+    CRiffChunk ckRiff;
+    ckRiff.fccType = RiffFourCC("WAVE");
+    if (!riff.Descend(ckRiff, nullptr, CRiffFile::findRiff)) return false;
+    CRiffChunk ckFmt;
+    ckFmt.ckid = RiffFourCC("fmt ");
+    if (!riff.Descend(ckFmt, &ckRiff, CRiffFile::findChunk)) return false;
+    // The chunk already lies wholly inside the file; only its first bytes
+    // are ever looked at (the fixed fields and the extensible sub-format).
+    wave.cbFmt = std::min<uint32_t>(ckFmt.cksize, sizeof wave.fmt);
+    if (riff.Read(wave.fmt, wave.cbFmt) != wave.cbFmt || !riff.Ascend(ckFmt)) return false;
+    wave.ckData = CRiffChunk();
+    wave.ckData.ckid = RiffFourCC("data");
+    return riff.Descend(wave.ckData, &ckRiff, CRiffFile::findChunk);
+}

@@ -63,3 +63,14 @@ private:
     bool ReadExact(void* pData, uint32_t cb) { return Read(pData, cb) == cb; }
     CFile& m_file;
 };
+
+// What every wave reader takes from a WAVE form: the first bytes of its
+// "fmt " record (at most 40, zeroed past what the chunk holds; cbFmt says
+// how many were read) and its "data" chunk, the position left at the
+// data. False when the form, either chunk or the record cannot be read.
+struct KW_RIFF_WAVE {
+    uint8_t fmt[40] = {};
+    uint32_t cbFmt = 0;
+    CRiffChunk ckData;
+};
+bool RiffFindWave(CRiffFile& riff, KW_RIFF_WAVE& wave);
