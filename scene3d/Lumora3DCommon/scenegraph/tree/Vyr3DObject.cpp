@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 
 #include "platform/File.h"
+#include "platform/MemFile.h"
+#include "platform/SafeWrite.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/Lumora3DCommon/GlErrorList.h"
 #include "scene3d/Lumora3DCommon/MShare.h"
@@ -1320,20 +1324,20 @@ int CVyr3DObject::ExtraMotionHook(void*) { return 1; }
 
 int CVyr3DObject::PutMotionText(const char16_t* pszPath, int bRecurse, int bTyped)
 {
-    CFile file;
-    if (!pszPath || !file.Open(pszPath, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return 0;
+    if (!pszPath || !*pszPath) return 0;
+    // Composed in memory and switched whole: a kill or a full disk leaves
+    // the old motion file or the new one, never a text cut short.
+    CMemFile text;
     try {
-        PutText(&file, u"txt \n");
-        PutText(&file, u"version=3\n");
-        WriteMotionSection(&file, CString(), bRecurse, bTyped);
-        file.Close();
-    } catch (CFileException* e) {
-        // A text cut short by a full disk is no motion file: said so.
-        e->Delete();
-        file.Abort();
+        PutText(&text, u"txt \n");
+        PutText(&text, u"version=3\n");
+        WriteMotionSection(&text, CString(), bRecurse, bTyped);
+    } catch (const std::bad_alloc&) {
         return 0;
     }
-    return 1;
+    const size_t cbText = size_t(text.GetLength());
+    std::unique_ptr<BYTE, decltype(&std::free)> pText(text.Detach(), &std::free);
+    return kw::SafeWriteFile(CString(pszPath), pText.get(), cbText) == CFileException::none ? 1 : 0;
 }
 
 int CVyr3DObject::WriteMotionSection(CFile* pFile, const CString& strIndent, int bRecurse, int bTyped)
