@@ -24,6 +24,7 @@
 #include "programme/editors/NextTitleDlg.h"
 #include "programme/tests/QvsControlsTestSupport.h"
 #include "programme/tests/QvsEngineFixture.h"
+#include "programme/tests/QvsSelectWindowFixture.h"
 #include "programme/tests/QvsProgrammeStore.h"
 #include "programme/tests/QvsWindowTestSupport.h"
 #include "programme/windows/ProgressDialog.h"
@@ -37,77 +38,12 @@ using qvstest::RowPoint;
 
 namespace {
 
-std::string StoreEnv()
-{
-    return "SETQVSFOLDER=D:\\QVS1\\,Main,D:\\SC1\\,0,t0,0\r\n"
-           "SETQVSINITIALFOLDER=d:\\qvs1\\\r\n"
-           "SETQVSLOGFOLDER=D:\\LOG\r\n"
-           "SETHARDINFORMATION=7F.00.00.01,,"
-        + KwGetComputerName().ToUtf8() + "\r\n";
-}
-
 using qvstest::Settle;
 
 void Click(QWidget& w) { QTest::mouseClick(&w, Qt::LeftButton, {}, w.rect().center()); }
 
 
-class ProgrammeSelectStaticTest : public qvstest::CEngineFolder {
-protected:
-    static void SetUpTestSuite() { qvstest::EnsureControlsApplication(); }
-    void SetUp() override
-    {
-        CEngineFolder::SetUp();
-        m_pTz = std::make_unique<qvstest::CEnvVar>("TZ", "Asia/Tokyo");
-        tzset();
-        m_clock.Set(2026, 3, 9, 10, 30, 0, 0);
-        Write("CptSystem.Env", StoreEnv());
-        WriteD("order/login.csv", "U,x\r\n");
-        WriteD("order/uva.ini", "[SYSTEM]\r\nLoginUserPath=D:\\order\\login.csv\r\nOrderDataDir=D:\\ORDER\\\r\n"
-                                "UserDir=D:\\USER\\\r\nSCTempSaveDir=D:\\WEB\\\r\n");
-        QvsInstallSelectWindowFactory();
-    }
-    void TearDown() override
-    {
-        m_pTz.reset();
-        tzset();
-        CEngineFolder::TearDown();
-    }
-    // An engine of the variant in edit mode; Abc uses the lines T1A and
-    // T2A, the broadcast dialogs show their line page.
-    std::unique_ptr<CQvsScSelectInit> Make(int nVariant, const std::string& strUsed = "1,0,1")
-    {
-        WriteIni("CptSystem.ini", "[CommonSet]\r\nProgManagementFlag=" + std::to_string(nVariant) +
-                                      "\r\nLogOut=1\r\n[QvsPrgMent]\r\nUsedFlag=" + strUsed + "\r\nSystemShowFlag=1\r\n"
-                                      "[UVA]\r\nUVAIniPath=D:\\order\\uva.ini\r\n");
-        auto p = std::make_unique<CQvsScSelectInit>();
-        p->Initialize(u"TestLog");
-        EXPECT_EQ(p->IsInitFailed(), 0);
-        p->SetMode(1);
-        return p;
-    }
-    // Runs the steps on the open window, then closes it when still open;
-    // A programme with the lines T1A and T2A and the folders named.
-    void Programme(const std::string& strName, std::initializer_list<const char*> folders,
-                   const std::string& strMore = "")
-    {
-        fs::create_directories(LocalD("SC1/" + strName));
-        WriteD("SC1/" + strName + "/QVS.MST",
-               "SetProgramVisible=1\r\nProgSystemFlag=1,0,1,0,0,0,0,0\r\nSetPageMaxFlag=0\r\nSetPageMax=100\r\n"
-               "NextTitleFlag=1,0,1,0,0,0,0,0\r\n" + strMore);
-        for (const char* psz : folders) fs::create_directories(LocalD("SC1/" + strName + "/" + psz));
-    }
-    int Logged(const CString& strPart)
-    {
-        int n = 0;
-        for (const auto& l : m_log.Lines()) n += l.message.Find(strPart) >= 0 ? 1 : 0;
-        return n;
-    }
-    bool Exists(const std::string& strRel) const { return fs::exists(LocalD(strRel)); }
-
-    std::unique_ptr<qvstest::CEnvVar> m_pTz;
-    CVyrTestClock m_clock;
-    CKwQtMessagePump m_pump;
-};
+class ProgrammeSelectStaticTest : public qvstest::CSelectWindowFolder {};
 
 } // namespace
 
@@ -315,7 +251,7 @@ TEST_F(ProgrammeSelectStaticTest, DeleteClearsTheTemplateOnlyWhenItsFoldersWent)
         {"Abc, all three", 5, false, IDYES, "KEEP ", false, false},
         {"Tx, No", 4, false, IDNO, "A B KEEP TEMPL* ", true, true},
     };
-    Write("CptSystem.Env", StoreEnv() + "SETHARDINFORMATION=0A.01.02.03,,OTHER\r\n");
+    Write("CptSystem.Env", qvstest::OneLocationEnv() + "SETHARDINFORMATION=0A.01.02.03,,OTHER\r\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (const char* psz : {"SC1", "ORDER", "USER"}) fs::remove_all(LocalD(psz));
