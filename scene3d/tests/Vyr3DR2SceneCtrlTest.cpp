@@ -742,6 +742,19 @@ public:
 };
 } // namespace
 
+namespace {
+// A scene file the scene interface writes: one group, "onair", on layer 2.
+void SaveOneGroupScene(const std::u16string& strPath)
+{
+    CLumora3DCommon* pWriter = CreateLumora3DCommon(1);
+    ASSERT_NE(pWriter, nullptr);
+    ASSERT_EQ(pWriter->MakeNewScene(), 1);
+    ASSERT_NE(pWriter->AddObject(pWriter->GetLayer(2), u"Object_Plain_Group", u"onair"), 0);
+    ASSERT_EQ(pWriter->Save3DScene(strPath.c_str()), 1);
+    ReleaseLumora3DCommon(pWriter);
+}
+} // namespace
+
 // A load: its line in the render library's log, and each of its three mesh
 // requests traced in turn by the caller and the make thread, with the
 // control's number.
@@ -749,14 +762,7 @@ TEST(Vyr3DR2SceneCtrl, LoadLogsItselfAndTracesEachMeshRequestOnBothThreads)
 {
     lm3dtest::CTempFolder folder("r2trace");
     const std::u16string strPath = folder.Wide() + u"/caption.l3d";
-    {
-        CLumora3DCommon* pWriter = CreateLumora3DCommon(1);
-        ASSERT_NE(pWriter, nullptr);
-        ASSERT_EQ(pWriter->MakeNewScene(), 1);
-        ASSERT_NE(pWriter->AddObject(pWriter->GetLayer(2), u"Object_Plain_Group", u"onair"), 0);
-        ASSERT_EQ(pWriter->Save3DScene(strPath.c_str()), 1);
-        ReleaseLumora3DCommon(pWriter);
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveOneGroupScene(strPath));
     const std::filesystem::path logs = folder.Path() / "log";
     std::filesystem::create_directories(logs);
     R2_ENTRY_MAKERS makers;
@@ -973,14 +979,7 @@ TEST(Vyr3DR2SceneCtrl, MakeWaitsRunOutWhileTheLoopIsHeldAndPassAtOnceWhileItSlee
 {
     lm3dtest::CTempFolder folder("r2wait");
     const std::u16string strPath = folder.Wide() + u"/caption.l3d";
-    {
-        CLumora3DCommon* pWriter = CreateLumora3DCommon(1);
-        ASSERT_NE(pWriter, nullptr);
-        ASSERT_EQ(pWriter->MakeNewScene(), 1);
-        ASSERT_NE(pWriter->AddObject(pWriter->GetLayer(2), u"Object_Plain_Group", u"onair"), 0);
-        ASSERT_EQ(pWriter->Save3DScene(strPath.c_str()), 1);
-        ReleaseLumora3DCommon(pWriter);
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveOneGroupScene(strPath));
     const struct {
         const char* what;
         bool bHeld;
