@@ -152,17 +152,41 @@ GLuint MakePatternTexture4K()
     return n;
 }
 
+// A context of this thread without a surface, the GL entry points loaded;
+// the benchmark is skipped when there is none.
+class CBenchContext {
+public:
+    explicit CBenchContext(benchmark::State& state) : m_hContext(KwGLCreateContext(nullptr))
+    {
+        if (!m_hContext || !KwGLMakeCurrent(nullptr, m_hContext)) {
+            state.SkipWithError("no GL context");
+            return;
+        }
+        m_bCurrent = true;
+        LoadGlExtensions();
+    }
+    ~CBenchContext()
+    {
+        if (m_bCurrent) KwGLMakeCurrent(nullptr, nullptr);
+        if (m_hContext) KwGLDeleteContext(m_hContext);
+    }
+    CBenchContext(const CBenchContext&) = delete;
+    CBenchContext& operator=(const CBenchContext&) = delete;
+    bool IsValid() const { return m_bCurrent; }
+    HGLRC Get() const { return m_hContext; }
+
+private:
+    HGLRC m_hContext;
+    bool m_bCurrent = false;
+};
+
 // A 4K output buffer and its textures in a context of this thread; the
 // body runs with them current.
 template <class F>
 void With4KOutput(benchmark::State& state, F&& body)
 {
-    HGLRC hContext = KwGLCreateContext(nullptr);
-    if (!hContext || !KwGLMakeCurrent(nullptr, hContext)) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    LoadGlExtensions();
+    CBenchContext gl(state);
+    if (!gl.IsValid()) return;
     {
         CR2FrameBuffer buffer;
         buffer.Create(kW4K, kH4K, 0);
@@ -174,8 +198,6 @@ void With4KOutput(benchmark::State& state, F&& body)
         glDeleteTextures(4, textures);
         buffer.Destroy();
     }
-    KwGLMakeCurrent(nullptr, nullptr);
-    KwGLDeleteContext(hContext);
 }
 
 void DrawPlainQuad4K(GLuint nTexture)
@@ -530,12 +552,8 @@ private:
 void RunSceneChange(benchmark::State& state, int nType, int nDirection, float fSoftWidth, bool bBelow,
                     bool bTypePrograms = true)
 {
-    HGLRC hContext = KwGLCreateContext(nullptr);
-    if (!hContext || !KwGLMakeCurrent(nullptr, hContext)) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    LoadGlExtensions();
+    CBenchContext gl(state);
+    if (!gl.IsValid()) return;
     {
         CR2FrameBuffer buffer;
         buffer.Create(kW, kH, 0);
@@ -589,8 +607,6 @@ void RunSceneChange(benchmark::State& state, int nType, int nDirection, float fS
             if (n) Lm3dGl().glDeleteProgram(n);
         buffer.Destroy();
     }
-    KwGLMakeCurrent(nullptr, nullptr);
-    KwGLDeleteContext(hContext);
 }
 
 void BM_R2SoftWipe(benchmark::State& state) { RunSceneChange(state, 24, 3, 0.1f, false); }
@@ -846,12 +862,8 @@ public:
 
 void RunHwReadback(benchmark::State& state, int nFormat)
 {
-    HGLRC hContext = KwGLCreateContext(nullptr);
-    if (!hContext || !KwGLMakeCurrent(nullptr, hContext)) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    LoadGlExtensions();
+    CBenchContext gl(state);
+    if (!gl.IsValid()) return;
     {
         CR2FrameBuffer buffer;
         buffer.Create(kW4, kH4, 0);
@@ -907,8 +919,6 @@ void RunHwReadback(benchmark::State& state, int nFormat)
         }
         buffer.Destroy();
     }
-    KwGLMakeCurrent(nullptr, nullptr);
-    KwGLDeleteContext(hContext);
 }
 
 void BM_R2HwReadback4K(benchmark::State& state) { RunHwReadback(state, 0); }
