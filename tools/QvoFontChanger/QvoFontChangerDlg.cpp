@@ -19,6 +19,7 @@
 #include "editor/controls/CptDrawStatic.h"
 #include "editor/controls/CptDrawTabCtrl.h"
 #include "platform/MessageBox.h"
+#include "programme/data/QvsScSelectMain.h"
 #include "system/base/VyrLog.h"
 #include "tools/QvoFontChanger/FontReplaceRun.h"
 #include "tools/QvoFontChanger/WaitForOutputToFinishDialog.h"
@@ -538,6 +539,18 @@ void CQvoFontChangerDlg::OnSysCommand(UINT nID)
     about.DoModal();
 }
 
+CString OpenProgrammeSelection(const CString& strLogName, QWidget* pHost)
+{
+    // A new library object per opening, so each opening reads the site's
+    // settings as they now stand.
+    CQvsScSelectMain select;
+    select.SetLogString(strLogName.GetString());
+    select.m_nSelectMode = 0;
+    select.m_nMode = 0;
+    if (auto* pWnd = dynamic_cast<CWnd*>(pHost)) select.m_hWnd = pWnd->GetSafeHwnd();
+    return select.ScSelectOpen();
+}
+
 int RunQvoFontChanger(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -567,6 +580,7 @@ int RunQvoFontChanger(int argc, char** argv)
                                                    : new DefaultFolderByCmdLine(strFolder);
     {
         CQvoFontChangerDlg dialog(pStrategy, strExeFolder);
+        dialog.SetScSelectOpen(&OpenProgrammeSelection);
         dialog.DoModal();
     }
     GetLogger().Write(0, 8, CString(), u"メインダイアログを閉じました。", 2, 1);

@@ -36,9 +36,10 @@ public:
 
     FontReplaceWork& Work() { return *m_pWork; }
 
-    // The programme picker of the programme library (the log name, both
-    // modes 0, this dialog as host): the chosen broadcast path, "" on
-    // cancel. Without one the picker answers as cancelled.
+    // The programme picker (the log name, this dialog as host): the chosen
+    // broadcast path, "" on cancel. The program installs
+    // OpenProgrammeSelection; a dialog given none, as in the tests, answers
+    // as cancelled.
     using ScSelectOpen = std::function<CString(const CString& strLogName, QWidget* pHost)>;
     void SetScSelectOpen(ScSelectOpen fn) { m_fnScSelectOpen = std::move(fn); }
     // The folder picker: the chosen folder, "" on cancel; the system's by
@@ -97,6 +98,12 @@ private:
     LOGFONTW m_lfFrom {}, m_lfTo {};
     bool m_bInitDone = false;
 };
+
+// The programme library's selection window of the site's configured
+// variant, over the host (a CWnd), both modes 0: the chosen broadcast
+// path, "" when the operator cancels or the site has no programme
+// settings (the library then has shown its message and logged why).
+CString OpenProgrammeSelection(const CString& strLogName, QWidget* pHost);
 
 // The application: start-up, the modal main dialog and the end lines; the
 // program's exit code.
