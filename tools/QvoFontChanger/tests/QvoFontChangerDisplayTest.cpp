@@ -4,7 +4,9 @@
 // the window manager's close ends it with its end line. An operator's
 // clicks extract the fonts, choose a replacement in the table and start a
 // run against the scripted server, whose wait dialog is cancelled by a
-// click while a refresh is under way.
+// click while a refresh is under way. Started by hand on a programme site,
+// the operator's "…" opens the programme library's selection window over
+// the dialog and the broadcast chosen there becomes the programme path.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,8 +19,13 @@
 #include "editor/tests/display/XSession.h"
 #include "platform/CodePage.h"
 #include "platform/NamedSegment.h"
+#include "platform/ComputerName.h"
 #include "platform/Process.h"
 #include "platform/tests/FilesTestSupport.h"
+#include "programme/data/QVSProgramDataEnv.h"
+#include "programme/data/QvsScData.h"
+#include "programme/data/QvsScSelectInit.h"
+#include "system/base/VyrLog.h"
 #include "system/tests/QvoConvertTestSupport.h"
 
 namespace {
@@ -215,3 +222,134 @@ TEST_F(QvoFontChangerOnDisplay, TheOperatorChoosesAFontAndCancelsTheRunDuringARe
     EXPECT_EQ(Read("record.txt"), "10 526\n51 526\n1 0\n");   // asked to quit as the dialog went
 }
 #endif
+
+// The programme selection window of variant 4 (Tx) over a site of one
+// location whose schedule folder D:\\SC\\ holds the programmes Evening
+// (broadcast NEWS) and Morning (CLOSE and OPEN), static broadcasts in line
+// T1A, made through the programme library's data layer (a terminal whose
+// settings show the programme's system lines writes its visible flag). The operator picks
+// Morning and OPEN and presses 開く: edit 1002 holds the broadcast path cut
+// before its line suffix, which extraction then scans. A second opening
+// closed by the window manager leaves the edit as it was.
+TEST_F(QvoFontChangerOnDisplay, TheProgrammePickerChoosesABroadcastOfTheSite)
+{
+    namespace fs = std::filesystem;
+    const std::string strProgram = m_strRoot + "/program/";
+    std::ofstream(strProgram + "CptSystem.Env", std::ios::binary)
+        << "SetQvsLogFolder=" << m_strRoot << "/logs\r\nSetQvsLogType=1\r\n"
+        << "SETQVSFOLDER=D:\\DATA\\,Main,D:\\SC\\,0,t0,0\r\n"
+        << "SETHARDINFORMATION=7F.00.00.01,," << KwGetComputerName().ToUtf8() << "\r\n";
+    std::ofstream(strProgram + "CptSystem.ini", std::ios::binary)
+        << "\xEF\xBB\xBF[CommonSet]\r\nProgManagementFlag=4\r\nStaticProgramFlag=1\r\n"
+           "[QvsPrgMent]\r\nUsedFlag=1,1,1,1,1,1,1,1\r\nSystemShowFlag=1\r\n";
+    for (const char* pszName : {"CptItemLink.ini", "SKIN.INI"}) std::ofstream(strProgram + pszName, std::ios::binary);
+    std::ofstream(strProgram + "CptDraw.Env", std::ios::binary) << "SETCPTDRAWFOLDERQVSBACKUP=D:\\BACKUP\\\r\n";
+    {
+        // The engine would move this process's log to the site's.
+        const CString strLogPath = CVyrLog::m_GlobalLogPath;
+        const int nLogMode = CVyrLog::m_GlobalFileMode;
+        CQvsScSelectInit engine;
+        engine.Initialize(u"QvoFontChangerOnDisplay");
+        CVyrLog::m_GlobalLogPath = strLogPath;
+        CVyrLog::m_GlobalFileMode = nLogMode;
+        ASSERT_EQ(engine.IsInitFailed(), 0);
+        const struct { const char16_t* programme; std::vector<const char16_t*> broadcasts; } site[] = {
+            {u"Evening", {u"NEWS.T1A"}}, {u"Morning", {u"CLOSE.T1A", u"OPEN.T1A"}}};
+        for (const auto& p : site) {
+            fs::create_directories(m_strRoot + "/root/D/SC/" + CString(p.programme).ToUtf8());
+            CQVSProgramDataEnv master;
+            master.SetEngine(&engine);
+            master.SetPaths(u"D:\\SC\\", CString(u"D:\\SC\\") + p.programme + u"\\");
+            master.m_strProgramTitle = p.programme;
+            master.m_nProgramVisible = 1;
+            master.m_nLineFlagA[0] = 1;   // T1A
+            ASSERT_EQ(master.Save(), 1) << master.GetErrorText().ToUtf8();
+            for (const char16_t* pszBroadcast : p.broadcasts) {
+                fs::create_directories(m_strRoot + "/root/D/SC/" + CString(p.programme).ToUtf8() + "/" +
+                                       CString(pszBroadcast).ToUtf8());
+                CQvsScData events;
+                events.m_nPageCount = 1;
+                ASSERT_EQ(events.AllocItems(), 1);
+                events.SetEventPath(u"D:\\SC\\", p.programme, pszBroadcast);
+                ASSERT_EQ(events.Save(), 1);
+            }
+        }
+    }
+    const std::string strText = QvoItemBase(1, "t") + "\r\n" + QvoRecord("ITEM_EX", 27) + "\r\nTEXT_START,\r\n" +
+                                QvoRecord("TEXT_DATA", 17, {{1, "\"abc\""}, {5, "\"IPAゴシック\""}, {6, "24.0000"}}) +
+                                "\r\nTEXT_END,\r\n";
+    std::ofstream(m_strRoot + "/root/D/SC/Morning/OPEN.T1A/001.qvo", std::ios::binary)
+        << "QVO4,1,0,2,0,0,0,0,0,\"t\",\r\nLAYER,0,\r\n" + strText;
+
+    ASSERT_TRUE(m_program.CreateProcess(CString(KW_QVOFONTCHANGER_PATH), {u"QvoFontChanger"}));
+    const std::optional<CXWindow> dialog = Settled(s_pszTitle);
+    ASSERT_TRUE(dialog.has_value()) << Shot("no dialog");
+    ASSERT_TRUE(m_x.WaitFor([&] { return Active(s_pszTitle); }, 10000)) << Shot("inactive");
+    const QSize dlu(365, 337);
+    const QRect rcEdit(At(*dialog, dlu, 96, 13), At(*dialog, dlu, 334, 25));
+    const QPoint ptPick = At(*dialog, dlu, 346, 19);
+    const auto count = [&](const std::string& strPart) {
+        const std::string text = LogText();
+        int n = 0;
+        for (size_t at = text.find(strPart); at != std::string::npos; at = text.find(strPart, at + 1)) ++n;
+        return n;
+    };
+    const char* const pszWindow = "プレイリスト選択(番組管理:4)";
+    // The selection window of this program, once it shows over the dialog.
+    const auto opened = [&]() -> std::optional<CXWindow> {
+        const std::optional<CXWindow> w = Settled(pszWindow);
+        return w && m_x.WaitFor([&] { return Active(pszWindow); }, 10000) ? w : std::nullopt;
+    };
+
+    // Programme mode, then "…".
+    const QPoint ptRadio = At(*dialog, dlu, 17, 19);
+    m_x.Click(ptRadio.x(), ptRadio.y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return count("Radio Button: Program Folder selected") == 1; })) << LogText();
+    m_x.Click(ptPick.x(), ptPick.y());
+    const std::optional<CXWindow> window = opened();
+    ASSERT_TRUE(window.has_value()) << Shot("no selection window");
+    EXPECT_EQ(count("Open QvsScSelect Dialog ..."), 1);
+    Shot("qvofontchanger-programme-window");
+
+    // The window's own layout in pixels: the programme list at 5,68 under
+    // a 22-pixel header, the static list right of it at 406 under a
+    // one-pixel one, rows of 47 pixels; 開く at the bottom right.
+    const QRect& rc = window->client;
+    const int cx = rc.width(), cy = rc.height();
+    const QRect rcStatic(rc.left() + cx - 357, rc.top() + 406, 350, cy - 496);
+    const QImage staticBefore = m_x.Grab(rcStatic);
+    m_x.Click(rc.left() + 60, rc.top() + 68 + 22 + 47 + 23);   // Morning
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.Grab(rcStatic) != staticBefore; }, 10000)) << Shot("no broadcasts");
+    const QImage staticShown = m_x.Grab(rcStatic);
+    m_x.Click(rcStatic.left() + 120, rcStatic.top() + 1 + 47 + 23);   // OPEN
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.Grab(rcStatic) != staticShown; }, 10000)) << Shot("no broadcast chosen");
+    Shot("qvofontchanger-programme-chosen");
+    m_x.Click(rc.left() + cx - 148 + 69, rc.top() + cy - 85 + 26);
+    ASSERT_TRUE(m_x.WaitFor([&] { return !Dialog(pszWindow); }, 10000)) << Shot("window stays");
+    ASSERT_TRUE(m_x.WaitFor([&] { return count("Selected Program Path: \"D:\\SC\\Morning\\OPEN\"") == 1; }))
+        << LogText();
+    // The edit now names a programme path whose line folder exists.
+    ASSERT_TRUE(m_x.WaitFor([&] { return count("[抽出] ボタンを enabled に変更.") == 1; })) << LogText();
+    ASSERT_TRUE(m_x.WaitFor([&] { return Active(s_pszTitle); }, 10000)) << Shot("dialog inactive");
+    Shot("qvofontchanger-programme-path");
+    m_x.Click(At(*dialog, dlu, 116, 67).x(), At(*dialog, dlu, 116, 67).y());
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        return count("Processing QVO file: \"D:\\SC\\Morning\\OPEN.T1A") == 1 && count("  IPAゴシック") == 1;
+    })) << LogText();
+
+    // Opened again and closed by the window manager: the edit stays.
+    const QImage editBefore = m_x.Grab(rcEdit);
+    m_x.Click(ptPick.x(), ptPick.y());
+    const std::optional<CXWindow> again = opened();
+    ASSERT_TRUE(again.has_value()) << Shot("no second window");
+    m_x.CloseWindow(again->id);
+    ASSERT_TRUE(m_x.WaitFor([&] { return !Dialog(pszWindow); }, 10000)) << Shot("window stays");
+    ASSERT_TRUE(m_x.WaitFor([&] { return count("Selected Program Path: \"\"") == 1; })) << LogText();
+    EXPECT_EQ(count("Open QvsScSelect Dialog ..."), 2);
+    ASSERT_TRUE(m_x.WaitFor([&] { return Active(s_pszTitle); }, 10000)) << Shot("dialog inactive");
+    EXPECT_EQ(m_x.Grab(rcEdit), editBefore) << Shot("edit changed");
+    Shot("qvofontchanger-programme-cancelled");
+
+    m_x.CloseWindow(Dialog()->id);
+    ASSERT_EQ(m_program.WaitForSingleObject(30000), WAIT_OBJECT_0) << Shot("close");
+}
