@@ -207,6 +207,9 @@ private:
     // Quiet frames drawn one after another (render thread only); from
     // kQuietFramesBeforeRest on, the loop rests instead of drawing more.
     int m_nQuietFrames = 0;
+    // Wakes given so far, and the count the loop last saw (render thread).
+    std::atomic<uint64_t> m_nWakes {0};
+    uint64_t m_nWakesSeen = 0;
 
     // Render thread block. The events live as long as the renderer, so a
     // control that keeps one never holds a closed handle; InitOpenGL puts

@@ -58,6 +58,7 @@ int CLumora3DRender2_Main::InitOpenGL(CLumora3DRender2* pShare)
     if (m_pShare == this) m_pShare = nullptr;
     m_bRenderStop = 0;
     m_bMakeStop = 0;
+    m_nQuietFrames = 0;
     m_evReady.ResetEvent();
     m_evFrameDone.ResetEvent();
     m_evOddFrame.ResetEvent();
@@ -155,7 +156,9 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
     const int w = m_info.width, h = m_info.height;
     bool bShown = false, bActive = false, bQuiet = false;
     // Every change a caller makes wakes the loop: a woken frame is drawn.
-    const bool bWoken = m_evWake.Wait(0) == WAIT_OBJECT_0;
+    const uint64_t nWakes = m_nWakes.load();
+    const bool bWoken = nWakes != m_nWakesSeen;
+    m_nWakesSeen = nWakes;
     if (m_nQuietFrames >= kQuietFramesBeforeRest && !bWoken) {
         m_lockRender.Lock();
         m_lockInner.Lock();
@@ -166,7 +169,10 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
             // The previews show their last frame again on their own; the
             // make thread has the room a frame would take.
             m_evMakeWait.SetEvent();
-            m_evWake.Wait(kRestMs);
+            // A wake counted before the reset is seen now, one after it
+            // sets the event again.
+            m_evWake.ResetEvent();
+            if (m_nWakes.load() == m_nWakesSeen) m_evWake.Wait(kRestMs);
             return;
         }
     }
