@@ -1,6 +1,7 @@
 # bench_CptMonitor: the monitor's copy of a 3840 x 2160 frame out of the
-# frame memory, against a plain memcpy of the same bytes.
+# frame memory, against a plain memcpy of the same bytes; a 1920 x 1080
+# frame from the frame memory to the picture's presenter on the real output.
 if(TARGET CptMonitorCore AND TARGET benchmark::benchmark)
   add_executable(bench_CptMonitor ${CMAKE_CURRENT_LIST_DIR}/CptMonitorBench.cpp)
-  target_link_libraries(bench_CptMonitor PRIVATE CptMonitorCore benchmark::benchmark)
+  target_link_libraries(bench_CptMonitor PRIVATE CptMonitorCore KwPlatformGL benchmark::benchmark)
 endif()

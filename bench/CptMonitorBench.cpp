@@ -2,18 +2,27 @@
 // that the editor left in the frame memory (mutex, mapping, copy, the
 // output's Draw on the recording output, which keeps no copy here), and a
 // plain memcpy of the same bytes between two buffers already touched.
+// And the whole road of a 1920 x 1080 frame on the real output manager
+// over the built-in renderer: from ShowFrameImage to the picture view's
+// presenter receiving it, as a share of the 16.68 ms frame period.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "editor/frame/MonitorRecords.h"
+#include "platform/MessageTarget.h"
 #include "platform/NamedSegment.h"
+#include "platform/gl/KwPlatformGL.h"
 #include "tools/CptMonitor/CptMonitorCore.h"
 
 namespace {
@@ -59,6 +68,62 @@ void BM_PlainFrameMemcpy(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
 }
 BENCHMARK(BM_PlainFrameMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MonitorDrawToPresent(benchmark::State& state)
+{
+    constexpr int w = 1920, h = 1080, pw = 384, ph = 216;
+    setenv(kw::kObjectNamespaceVariable, ("bench-cptmonitor-" + std::to_string(getpid())).c_str(), 1);
+    if (!KwGLIsAvailable()) {
+        state.SkipWithError("no GL");
+        return;
+    }
+    std::mutex cs;
+    std::condition_variable cv;
+    uint32_t nShown = 0;  // guarded by cs: the centre pixel of the last picture
+    const auto target = [] { return KwCreateMessageTarget(u"MonitorBench", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }); };
+    const HWND hPicture = target(), hScope = target(), hMain = target(), hStop = target();
+    KwGLSetPresenter(hPicture, pw, ph, [&](const uint8_t* p, int nWidth, int nHeight) {
+        uint32_t c = 0;
+        std::memcpy(&c, p + (size_t(nHeight / 2) * nWidth + nWidth / 2) * 4, 4);
+        std::lock_guard lock(cs);
+        nShown = c | 0xFF000000u;
+        cv.notify_all();
+    });
+    {
+        std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput();
+        CCptMonitorCore core(*pOutput, CString(u"/nonexistent-cptmonitor-bench/"));
+        core.CreateFrameMemory();
+        core.SetUpOutput(hMain, hStop, hPicture, hScope);
+        core.ApplyStartPictures();
+        CKwSharedMemory editor;
+        editor.OpenFileMapping(MONITOR_MEMORY_NAME);
+        auto* p = static_cast<uint32_t*>(editor.MapViewOfFile(FILE_MAP_WRITE, 0, size_t(w) * h * 4));
+        double dMs = 0;
+        int nFrames = 0;
+        bool bFailed = p == nullptr || !core.HasOutput();
+        for (auto _ : state) {
+            if (bFailed) break;
+            state.PauseTiming();
+            // Each frame another opaque colour, so its picture is told apart.
+            const uint32_t c = 0xFF000000u | ((uint32_t(nFrames) * 0x3B2F17u + 0x402010u) & 0xFFFFFFu);
+            std::fill(p, p + size_t(w) * h, c);
+            state.ResumeTiming();
+            const auto t0 = std::chrono::steady_clock::now();
+            if (!core.ShowFrameImage(w, h)) bFailed = true;
+            std::unique_lock lock(cs);
+            if (!cv.wait_for(lock, std::chrono::seconds(10), [&] { return nShown == c; })) bFailed = true;
+            dMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            ++nFrames;
+        }
+        if (bFailed) state.SkipWithError("the frame did not reach the presenter");
+        else if (nFrames > 0) state.counters["of_16.68ms"] = dMs / nFrames / 16.68;
+        if (p) editor.UnmapViewOfFile(p);
+        core.Close(CMonitorPlacement{});
+    }
+    KwGLSetPresenter(hPicture, pw, ph, nullptr);
+    for (HWND hWnd : {hPicture, hScope, hMain, hStop}) DestroyWindow(hWnd);
+}
+BENCHMARK(BM_MonitorDrawToPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 } // namespace
 

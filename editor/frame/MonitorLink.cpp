@@ -1,15 +1,79 @@
 #include "editor/frame/MonitorLink.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "editor/app/PaintingWait.h"
 #include "editor/frame/MonitorRecords.h"
 #include "platform/Process.h"
 #include "platform/SharedMemory.h"
+#include "platform/ThreadPriority.h"
 #include "raster/KWFrameBuffer.h"
 
 namespace {
+
+// The longest a watcher takes to see that the editor ends; the monitor's
+// own end wakes it at once.
+constexpr DWORD kReapSliceMs = 250;
+
+// The monitors this editor started, each watched by a thread of its own
+// that reaps it as soon as it ends, so a closed monitor leaves no zombie
+// behind. A monitor still running when the editor ends outlives it: its
+// watcher is stopped and joined, and the process let go of.
+class CMonitorReaper {
+public:
+    ~CMonitorReaper()
+    {
+        std::lock_guard lock(m_cs);
+        m_watches.clear();
+    }
+    void Watch(std::unique_ptr<CKwProcess> pProcess)
+    {
+        std::lock_guard lock(m_cs);
+        std::erase_if(m_watches, [](const std::unique_ptr<CWatch>& p) { return p->bEnded.load(); });
+        m_dwLastId = pProcess->GetProcessId();
+        auto pWatch = std::make_unique<CWatch>();
+        pWatch->pProcess = std::move(pProcess);
+        CWatch* pRaw = pWatch.get();
+        pWatch->thread = KwStartThread("monitor reaper", THREAD_PRIORITY_BELOW_NORMAL, [pRaw] {
+            while (!pRaw->bStop.load())
+                if (pRaw->pProcess->WaitForSingleObject(kReapSliceMs) != WAIT_TIMEOUT) break;
+            pRaw->bEnded = true;
+        });
+        m_watches.push_back(std::move(pWatch));
+    }
+    DWORD LastId()
+    {
+        std::lock_guard lock(m_cs);
+        return m_dwLastId;
+    }
+
+private:
+    struct CWatch {
+        ~CWatch()
+        {
+            bStop = true;
+            if (thread.joinable()) thread.join();
+        }
+        std::unique_ptr<CKwProcess> pProcess;
+        std::atomic<bool> bStop {false};
+        std::atomic<bool> bEnded {false};
+        std::thread thread;  // last: it uses the members above
+    };
+    std::mutex m_cs;
+    std::vector<std::unique_ptr<CWatch>> m_watches;  // guarded by m_cs
+    DWORD m_dwLastId = 0;                            // guarded by m_cs
+};
+
+CMonitorReaper& Reaper()
+{
+    static CMonitorReaper s_reaper;
+    return s_reaper;
+}
 
 // Ten seconds in all, as the wait for a started program to become idle; a
 // short pause finds the window soon after it opens.
@@ -47,8 +111,9 @@ BOOL StartMonitorProgram()
 {
     const CString strProgram = MonitorProgramPath();
     if (strProgram.IsEmpty()) return FALSE;
-    CKwProcess process;
-    if (!process.CreateProcess(strProgram, {CString(MONITOR_PROGRAM_NAME)})) return FALSE;
+    auto pProcess = std::make_unique<CKwProcess>();
+    if (!pProcess->CreateProcess(strProgram, {CString(MONITOR_PROGRAM_NAME)})) return FALSE;
+    Reaper().Watch(std::move(pProcess));
     // The window search stands in for waiting until the program is idle.
     for (int i = 0; i < kStartSearches; ++i) {
         if (FindMonitorWindow() != nullptr) return TRUE;
@@ -56,6 +121,8 @@ BOOL StartMonitorProgram()
     }
     return FALSE;
 }
+
+DWORD StartedMonitorProcessId() { return Reaper().LastId(); }
 
 BOOL SendMonitorRecord(HWND hMonitor, HWND hOwner, uint32_t nKind, const void* pData, uint32_t cbData)
 {

@@ -66,6 +66,9 @@ HWND FindMonitorWindow();
 // Starts the monitor program from the program folder and looks for its
 // window ten times a second apart, the editor painting meanwhile.
 BOOL StartMonitorProgram();
+// The process id of the monitor StartMonitorProgram started last (0:
+// none). Every monitor it starts is reaped as soon as it ends.
+DWORD StartedMonitorProcessId();
 // The monitor program StartMonitorProgram starts.
 CString MonitorProgramPath();
 // Kind 3, finding or starting the monitor first.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -220,6 +221,27 @@ TEST_F(PreviewOutput, WithoutMonitorAFrameStartsNothingWhileConnectAndSettingSta
     EXPECT_NE(Monitor(), nullptr);
     EXPECT_EQ(Kinds(), std::vector<uint32_t>{COPYDATA_MONITOR_FILE});
     (void)doc;
+}
+
+// A monitor the editor started is reaped when it ends: its process entry
+// goes at once, not at the next start.
+TEST_F(PreviewOutput, AMonitorThatEndsIsReapedWithoutANewStart)
+{
+    OpenCaption();
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        SCOPED_TRACE(nRound);
+        Command(ID_PREVIEW_CONNECT);
+        ASSERT_NE(Monitor(), nullptr);
+        const DWORD dwPid = StartedMonitorProcessId();
+        ASSERT_NE(dwPid, 0u);
+        const std::string strEntry = "/proc/" + std::to_string(dwPid);
+        ASSERT_TRUE(std::filesystem::exists(strEntry));
+        QuitMonitor();
+        // A zombie keeps its entry until its parent waits for it.
+        const QDeadlineTimer deadline(20000);
+        while (std::filesystem::exists(strEntry) && !deadline.hasExpired()) QThread::msleep(20);
+        EXPECT_FALSE(std::filesystem::exists(strEntry));
+    }
 }
 
 // Where the monitor program is missing, the preview commands tell the

@@ -281,7 +281,13 @@ void CLumora3DRender2_Main::Reqest_MakeMesh()
     Ren2Trace(u"end CLumora3DRender2_Main::Reqest_MakeMesh ");
 }
 
-void CLumora3DRender2_Main::WakeRender() { m_evWake.SetEvent(); }
+void CLumora3DRender2_Main::WakeRender()
+{
+    // Counted before the event is set: the loop reads the count before it
+    // resets the event, so no wake goes unseen.
+    m_nWakes.fetch_add(1);
+    m_evWake.SetEvent();
+}
 
 CStopWatch* CLumora3DRender2_Main::GetStopWatch(int n)
 {

@@ -70,6 +70,11 @@ void Ren2ResetRendererCounterForTest();
 class CLumora3DRender2_Main : public CLumora3DRender2, public CRenderMain_Interface {
 public:
     enum { kScenePlaces = 16, kRenderPlaces = 4, kOutputPlaces = 12, kChannels = 32 };
+    // Enough quiet frames for both frame textures of every render control
+    // and the previews' frame to hold the empty picture.
+    static constexpr int kQuietFramesBeforeRest = 3;
+    // A resting loop looks for a change at the output rate.
+    static constexpr DWORD kRestMs = 16;
 
     explicit CLumora3DRender2_Main(const RENDER2_INFO* pInfo);
     ~CLumora3DRender2_Main() override;
@@ -166,6 +171,11 @@ private:
     void ThreadMake();
     bool RenderStartUp();
     void RenderFrame(float fAspect);
+    // Render lock held: the only outputs drawing are previews of this
+    // renderer's own render controls, and neither those nor any scene
+    // shows anything or runs a change, so a frame drawn now would equal
+    // the last one.
+    bool IsQuietFrame();
     void RenderExit();
     void MakeStartUp();
     void MakePass();
@@ -194,6 +204,12 @@ private:
     CVyr3DR2_OutputCtrl_Entry* m_pOutputs[kOutputPlaces] = {};
 
     std::atomic<uint64_t> m_nFrameCount {0};
+    // Quiet frames drawn one after another (render thread only); from
+    // kQuietFramesBeforeRest on, the loop rests instead of drawing more.
+    int m_nQuietFrames = 0;
+    // Wakes given so far, and the count the loop last saw (render thread).
+    std::atomic<uint64_t> m_nWakes {0};
+    uint64_t m_nWakesSeen = 0;
 
     // Render thread block. The events live as long as the renderer, so a
     // control that keeps one never holds a closed handle; InitOpenGL puts

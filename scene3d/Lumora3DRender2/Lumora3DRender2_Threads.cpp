@@ -58,6 +58,7 @@ int CLumora3DRender2_Main::InitOpenGL(CLumora3DRender2* pShare)
     if (m_pShare == this) m_pShare = nullptr;
     m_bRenderStop = 0;
     m_bMakeStop = 0;
+    m_nQuietFrames = 0;
     m_evReady.ResetEvent();
     m_evFrameDone.ResetEvent();
     m_evOddFrame.ResetEvent();
@@ -153,7 +154,28 @@ bool CLumora3DRender2_Main::RenderStartUp()
 void CLumora3DRender2_Main::RenderFrame(float fAspect)
 {
     const int w = m_info.width, h = m_info.height;
-    bool bShown = false, bActive = false;
+    bool bShown = false, bActive = false, bQuiet = false;
+    // Every change a caller makes wakes the loop: a woken frame is drawn.
+    const uint64_t nWakes = m_nWakes.load();
+    const bool bWoken = nWakes != m_nWakesSeen;
+    m_nWakesSeen = nWakes;
+    if (m_nQuietFrames >= kQuietFramesBeforeRest && !bWoken) {
+        m_lockRender.Lock();
+        m_lockInner.Lock();
+        bQuiet = IsQuietFrame();
+        m_lockInner.Unlock();
+        m_lockRender.Unlock();
+        if (bQuiet) {
+            // The previews show their last frame again on their own; the
+            // make thread has the room a frame would take.
+            m_evMakeWait.SetEvent();
+            // A wake counted before the reset is seen now, one after it
+            // sets the event again.
+            m_evWake.ResetEvent();
+            if (m_nWakes.load() == m_nWakesSeen) m_evWake.Wait(kRestMs);
+            return;
+        }
+    }
     {
         CWatchLap lapLoop(m_watches[kR2WatchLoop]);
         m_evFrameDone.ResetEvent();
@@ -168,6 +190,8 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
             m_lockRender.Lock();
             m_lockInner.Lock();
         }
+        bQuiet = IsQuietFrame();
+        if (bWoken || !bQuiet) m_nQuietFrames = 0;
         {
             CWatchLap lap(m_watches[kR2WatchStep]);
             KwGLMakeCurrent(nullptr, m_hSceneRC);
@@ -266,6 +290,7 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
             CWatchLap lap(m_watches[kR2WatchAfter]);
             ClearStepFlags_MPlayer();
             m_nFrameCount.fetch_add(1);
+            if (bQuiet) ++m_nQuietFrames;
             m_lockInner.Unlock();
             m_lockRender.Unlock();
             m_evFrameDone.SetEvent();
@@ -278,6 +303,34 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
         if (!bShown) m_evMakeWait.SetEvent();
         m_evWake.Wait(bShown ? 16 : INFINITE);
     }
+}
+
+bool CLumora3DRender2_Main::IsQuietFrame()
+{
+    const auto isOwn = [this](CVyr3DR2_RenderCtrl* pLayer) {
+        for (CVyr3DR2_RenderCtrl_Entry* p : m_pRenders)
+            if (p && static_cast<CVyr3DR2_RenderCtrl*>(p) == pLayer) return true;
+        return false;
+    };
+    bool bPreviews = false;
+    for (auto* p : m_pOutputs) {
+        if (!p || !p->IsDrawEnabled()) continue;
+        // A board line or a capture takes every frame.
+        const auto* pPreview = dynamic_cast<Vyr3DR2_PreviewCtrl_Entry*>(p);
+        if (!pPreview) return false;
+        for (int n = 0; n < CVyr3DR2_OutputCtrl_Entry::kLayers; ++n)
+            if (CVyr3DR2_RenderCtrl* pLayer = pPreview->GetLayer(n); pLayer && !isOwn(pLayer)) return false;
+        bPreviews = true;
+    }
+    // Without any output the loop rests already.
+    if (!bPreviews) return false;
+    for (auto* p : m_pScenes)
+        if (p && p->IsShowing()) return false;
+    for (auto* p : m_pRenders)
+        if (p && (p->IsShowing() || p->GetSceneChange(0).nCountdown.load() >= 0 ||
+                  p->GetSceneChange(1).nCountdown.load() >= 0))
+            return false;
+    return true;
 }
 
 void CLumora3DRender2_Main::RenderExit()

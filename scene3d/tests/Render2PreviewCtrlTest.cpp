@@ -359,6 +359,35 @@ TEST_F(PreviewCtrlTest, SkipFramePresentsEveryNthRenderFrame)
     glDeleteTextures(1, &blue);
 }
 
+// A preview of the renderer's own render control, which shows nothing:
+// after a few frames the loop rests, and the preview goes on showing the
+// last picture on its own rounds. A wake draws again.
+TEST_F(PreviewCtrlTest, LoopRestsWhileItsOwnRenderControlShowsNothing)
+{
+    CVyr3DR2_RenderCtrl* pRender = m_renderer.p->CreateRenderCtrl();
+    ASSERT_NE(pRender, nullptr);
+    ASSERT_EQ(pRender->Init(), 1);
+    CRecordedWindow window(u"PreviewRest", r2scene::kWidth, r2scene::kHeight);
+    m_pPreview->SetWindow(window.Handle());
+    ASSERT_EQ(m_pPreview->AttachRender(pRender, 0), 1);
+    ASSERT_EQ(m_pPreview->Init(), 1);
+    m_pPreview->Start();
+    ASSERT_TRUE(window.WaitForMore(6));
+    const uint64_t nRested = m_renderer.p->GetFrameCount();
+    // Three more pictures: rounds on the preview's 128 ms time-out only.
+    ASSERT_TRUE(window.WaitForMore(window.Pictures() + 3));
+    EXPECT_EQ(m_renderer.p->GetFrameCount(), nRested);
+    m_renderer.p->WakeRender();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_renderer.p->GetFrameCount() == nRested && std::chrono::steady_clock::now() < giveUp)
+        m_renderer.p->GetFrameEvent()->Wait(10);
+    EXPECT_GT(m_renderer.p->GetFrameCount(), nRested);
+    m_pPreview->Release();
+    m_pPreview->DetachRender(pRender);
+    pRender->Release();
+    m_renderer.p->ReleaseRenderCtrl(pRender);
+}
+
 TEST_F(PreviewCtrlTest, FrameLockHoldsBothTheCopyAndThePresenting)
 {
     CRecordedWindow window(u"PreviewLock", r2scene::kWidth, r2scene::kHeight);

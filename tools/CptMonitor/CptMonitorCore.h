@@ -135,6 +135,8 @@ public:
     void ApplyStartPictures();
     // The waveform display follows the side panel.
     void ShowWaveform(bool bPanel);
+    // Line 0's output control was had: the connection succeeded.
+    bool HasOutput() const { return m_output.HasOutputCtrl(); }
 
     // An editor sent a request: it becomes the current one and is attached.
     void AttachEditor(HWND hEditor);

@@ -38,6 +38,7 @@
 #include "platform/CommandLine.h"
 #include "platform/Process.h"
 #include "platform/qt/QtMessagePump.h"
+#include "system/output/ui/KwRenderView.h"
 #include "tools/CptMonitor/CptMonitorApp.h"
 #include "tools/CptMonitor/CptMonitorCore.h"
 #include "tools/CptMonitor/MonitorLayout.h"
@@ -269,12 +270,15 @@ public:
         setFont(font);
         setWindowFlag(Qt::WindowStaysOnTopHint);
         setWindowFlag(Qt::WindowMinMaxButtonsHint);
-        m_pPreview = new QWidget(this);
+        // Line 0's preview and waveform draw into these views' handles;
+        // each view shows what its presenter was given, on this thread.
+        m_pPreview = new CKwRenderView(this);
         m_pPreview->setObjectName("preview");
-        m_pPreview->setAutoFillBackground(true);
-        QPalette pal = m_pPreview->palette();
-        pal.setColor(QPalette::Window, Qt::black);
-        m_pPreview->setPalette(pal);
+        m_pNoOutput = new QLabel(u"出力に接続できません"_qs, m_pPreview);
+        m_pNoOutput->setObjectName("nooutput");
+        m_pNoOutput->setAlignment(Qt::AlignCenter);
+        m_pNoOutput->setStyleSheet(u"color: #E0E0E0; background: transparent;"_qs);
+        m_pNoOutput->hide();
         CreateControls();
 
         const UINT nRaise = RegisterWindowMessage(MONITOR_RAISE_MESSAGE_NAME);
@@ -302,13 +306,11 @@ public:
         auto child = [](const char16_t* pszName) {
             return KwCreateMessageTarget(u"CptMonitorChild", pszName, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
         };
-        m_hPreview = child(u"preview");
-        m_hScope = child(u"scope");
         m_hStop = child(u"stop");
     }
     ~CMonitorWindow() override
     {
-        for (HWND h : {m_hTarget, m_hPreview, m_hScope, m_hStop})
+        for (HWND h : {m_hTarget, m_hStop})
             if (h != nullptr) DestroyWindow(h);
     }
 
@@ -319,7 +321,9 @@ public:
         // The last editor gone, the program ends by its closing steps;
         // never from inside the request being handled.
         m_core.m_fnEnd = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
-        m_core.SetUpOutput(m_hTarget, m_hStop, m_hPreview, m_hScope);
+        m_core.SetUpOutput(m_hTarget, m_hStop, m_pPreview->GetHandle(), m_pScopeArea->GetHandle());
+        // Without an output the picture stays black; the operator is told why.
+        m_pNoOutput->setVisible(!m_core.HasOutput());
         m_bPanel = m_core.m_profile.bExpansion;
         m_pSkipCheck->SetCheck(m_core.m_profile.bSkip ? BST_CHECKED : BST_UNCHECKED);
         m_pWave->SetCheck(m_core.m_profile.nScopeType == 0 ? BST_CHECKED : BST_UNCHECKED);
@@ -468,6 +472,7 @@ private:
     {
         const CMonitorPlaces p = m_layout.Place(width(), height(), m_bPanel);
         m_pPreview->setGeometry(ToQ(p.rcPicture));
+        m_pNoOutput->setGeometry(m_pPreview->rect());
         m_pTake->setGeometry(ToQ(p.rcTake));
         const RECT* small[] = {&p.rcBack, &p.rcSkip, &p.rcClear, &p.rcPause};
         const RECT* labels[] = {&p.rcBackLabel, &p.rcSkipLabel, &p.rcClearLabel, &p.rcPauseLabel};
@@ -558,7 +563,7 @@ private:
 
         m_pScopeLabel = new CCptDrawStatic(this, SS_LEFT);
         m_pScopeLabel->SetWindowText(u"スコープ");
-        m_pScopeArea = new QWidget(this);
+        m_pScopeArea = new CKwRenderView(this);
         m_pScopeArea->setObjectName("scope");
         m_pWave = new CCptDrawButton(this, BS_AUTORADIOBUTTON);
         m_pWave->SetWindowText(u"波形");
@@ -687,7 +692,8 @@ private:
 
     CCptMonitorCore& m_core;
     const CMonitorLayout& m_layout;
-    QWidget* m_pPreview = nullptr;
+    CKwRenderView* m_pPreview = nullptr;
+    QLabel* m_pNoOutput = nullptr;
     CPngButton* m_pTake = nullptr;
     CPictureButton* m_pButtons[5] = {};   // STOP, BACK, SKIP, CLEAR, PAUSE
     CCptDrawStatic* m_pLabels[5] = {};    // 1021..1025
@@ -697,7 +703,7 @@ private:
     CCptDrawComboBox* m_pFgCombo = nullptr;
     CCptDrawButton* m_pSkipCheck = nullptr;
     CCptDrawStatic* m_pScopeLabel = nullptr;
-    QWidget* m_pScopeArea = nullptr;
+    CKwRenderView* m_pScopeArea = nullptr;
     CCptDrawButton* m_pWave = nullptr;
     CCptDrawButton* m_pVector = nullptr;
     CCptDrawStatic* m_pBrightLabel = nullptr;
@@ -708,8 +714,6 @@ private:
     QTimer m_meterTimer;     // 201
     int m_nFocusSerial = 0;
     HWND m_hTarget = nullptr;
-    HWND m_hPreview = nullptr;
-    HWND m_hScope = nullptr;
     HWND m_hStop = nullptr;
     bool m_bPanel = false;
     int m_ncx = 0, m_ncy = 0;

@@ -4,12 +4,15 @@
 // operator's profile. With its output journal: a caption sent as the
 // editor sends it, then TAKE, PAUSE and the background chosen by the mouse
 // and the Enter key reach the output; minimised, a second start brings it
-// back with the keyboard.
+// back with the keyboard. With its real output: an idle monitor shows its
+// background for next to no processor, and the editor's caption reaches
+// its picture on the screen.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "editor/tests/display/DisplayShot.h"
 #include "editor/tests/display/XSession.h"
@@ -337,6 +341,199 @@ TEST_F(CptMonitorOnDisplay, TakePauseBackgroundAndKeysReachTheOutputAndASecondSt
     EXPECT_EQ(m_monitor.WaitForSingleObject(10000), WAIT_OBJECT_0);
     EXPECT_EQ(Journal().back(), "Disconnect");
     DestroyWindow(hEditor);
+}
+
+} // namespace
+
+namespace {
+
+// The processor time a process has taken so far, in seconds.
+double ProcessorSeconds(int nPid)
+{
+    std::ifstream in("/proc/" + std::to_string(nPid) + "/stat");
+    std::string strStat((std::istreambuf_iterator<char>(in)), {});
+    // The command name may hold spaces; the fields after it do not.
+    const size_t nAfter = strStat.rfind(')');
+    if (nAfter == std::string::npos) return -1.0;
+    std::istringstream fields(strStat.substr(nAfter + 2));
+    std::string strField;
+    unsigned long long nUser = 0, nSystem = 0;
+    for (int i = 3; i <= 15 && fields >> strField; ++i) {
+        if (i == 14) nUser = std::stoull(strField);
+        if (i == 15) nSystem = std::stoull(strField);
+    }
+    return double(nUser + nSystem) / double(::sysconf(_SC_CLK_TCK));
+}
+
+bool Near(QRgb a, QRgb b, int nTolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= nTolerance && std::abs(qGreen(a) - qGreen(b)) <= nTolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= nTolerance;
+}
+// Either square of the monitor's checkerboard.
+bool Checker(QRgb rgb, int nTolerance = 8) { return Near(rgb, 0xFF8C8C8C, nTolerance) || Near(rgb, 0xFF5A5A5A, nTolerance); }
+
+// The picture area shows the checkerboard: both squares, in runs of the
+// size the 20-pixel squares take at the picture's scale, and nothing else.
+bool ShowsCheckerboard(const QImage& picture)
+{
+    int nLight = 0, nDark = 0, nOther = 0;
+    for (int y = 2; y < picture.height() - 2; y += 7)
+        for (int x = 2; x < picture.width() - 2; x += 7) {
+            const QRgb rgb = picture.pixel(x, y);
+            if (Near(rgb, 0xFF8C8C8C, 8)) ++nLight;
+            else if (Near(rgb, 0xFF5A5A5A, 8)) ++nDark;
+            else ++nOther;
+        }
+    return nLight > 20 && nDark > 20 && nOther * 20 < nLight + nDark;
+}
+
+TEST_F(CptMonitorOnDisplay, AnIdleMonitorShowsItsBackgroundForUnderHalfAProcessor)
+{
+    ASSERT_TRUE(m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
+    ASSERT_TRUE(m_x.WaitFor([&] { return Monitor().has_value() && Monitor()->client.width() == 645; })) << Shot("start");
+    m_window = *Monitor();
+    const CPlaces places = Places(m_window.client);
+    const QRect rcPicture = places.rcPicture.translated(m_window.client.topLeft());
+    // Line 0's preview draws the start's checkerboard into the picture.
+    ASSERT_TRUE(m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(rcPicture)); })) << Shot("background");
+    Shot("idle monitor");
+    // Nothing stood by: over 10 s the monitor takes under half a processor.
+    const int nPid = static_cast<int>(m_monitor.GetProcessId());
+    const double dStart = ProcessorSeconds(nPid);
+    ASSERT_GE(dStart, 0.0);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double dUsed = ProcessorSeconds(nPid) - dStart;
+    RecordProperty("idle_monitor_processor_share", std::to_string(dUsed / 10.0));
+    EXPECT_LT(dUsed, 5.0) << "processor seconds over 10 s";
+    EXPECT_TRUE(ShowsCheckerboard(m_x.Grab(rcPicture))) << Shot("still background");
+    m_x.CloseWindow(Monitor()->id);
+    EXPECT_EQ(m_monitor.WaitForSingleObject(20000), WAIT_OBJECT_0);
+}
+
+// The road an operator takes: a caption of two layers drawn in the real
+// editor, the preview started by its key, and the real monitor the editor
+// starts shows the caption in its picture and its waveform in the scope.
+TEST_F(CptMonitorOnDisplay, TheEditorsCaptionReachesTheMonitorsPictureAndScope)
+{
+    // The editor's window beside the monitor's, which opens at (0, 0).
+    std::ofstream(m_strRoot + "/program/CptDrawKey.Env", std::ios::binary)
+        << "ID_CURSOR_RECT,F5,,,,四角形\r\nID_LAYER_ADD_2D,F2,,,,２Ｄレイヤー\r\nID_PV_START,F10,,,,接続\r\n";
+    std::filesystem::create_symlink(KW_CPTMONITOR_PATH, m_strRoot + "/program/CptMonitor");
+    std::filesystem::create_directories(m_strRoot + "/docs");
+    KW_STARTUPINFO startup;
+    startup.strCurrentDirectory = CString((m_strRoot + "/docs").c_str());
+    CKwProcess editor;
+    ASSERT_TRUE(editor.CreateProcess(CString(KW_CPTBOARD_PATH), {CString(u"CptBoard")}, &startup));
+    const auto main = [&] { return FindMainWindow(m_x, static_cast<int>(editor.GetProcessId()), "CAPTO BOARD 5"); };
+    // The monitor the editor started.
+    const auto monitor = [&]() -> std::optional<CXWindow> {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.title.find("プレビューモニター") == 0) return w;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(m_x.WaitFor([&] { return main().has_value() && m_x.ActiveWindow() == main()->id; })) << Shot("editor");
+    // The canvas: the long runs of the editor's transparency checker.
+    const auto canvasNow = [&] {
+        const QImage screen = m_x.Grab();
+        const QRect area = main()->client.intersected(screen.rect());
+        QRect canvas;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            int nRun = 0;
+            for (int x = area.left(); x <= area.right() + 1; ++x) {
+                if (x <= area.right() && (screen.pixel(x, y) == 0xFF8C8C8C || screen.pixel(x, y) == 0xFF5A5A5A)) {
+                    ++nRun;
+                    continue;
+                }
+                if (nRun >= 200) canvas |= QRect(x - nRun, y, nRun, 1);
+                nRun = 0;
+            }
+        }
+        return canvas;
+    };
+    QRect canvas, last;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        last = canvas;
+        canvas = canvasNow();
+        return canvas.width() > 200 && canvas == last;
+    })) << Shot("canvas");
+    const auto at = [](const QRect& rc, double fx, double fy) {
+        return QPoint(rc.left() + int(rc.width() * fx), rc.top() + int(rc.height() * fy));
+    };
+    // Two white rectangles, the second on a layer of its own.
+    const struct {
+        double x1, y1, x2, y2;
+    } rects[] = {{0.10, 0.15, 0.35, 0.40}, {0.55, 0.50, 0.85, 0.80}};
+    for (size_t i = 0; i < 2; ++i) {
+        if (i == 1) m_x.Key("F2");
+        m_x.Key("F5");
+        const QPoint a = at(canvas, rects[i].x1, rects[i].y1), b = at(canvas, rects[i].x2, rects[i].y2);
+        m_x.Drag(a.x(), a.y(), b.x(), b.y());
+        ASSERT_TRUE(m_x.WaitFor([&] { return m_x.Grab().pixel((a + b) / 2) == 0xFFFFFFFF; })) << Shot("rectangle");
+    }
+    Shot("caption drawn");
+
+    // The preview started: the editor starts the monitor and sends it the
+    // caption.
+    m_x.Key("F10");
+    ASSERT_TRUE(m_x.WaitFor([&] { return monitor().has_value() && monitor()->client.width() == 645; })) << Shot("monitor");
+    m_window = *monitor();
+    const CPlaces places = Places(m_window.client);
+    const QRect rcPicture = places.rcPicture.translated(m_window.client.topLeft());
+    // Three named points of the caption, scaled to the picture.
+    const struct {
+        const char* what;
+        double fx, fy;
+        bool bWhite;
+    } points[] = {{"first layer's rectangle", 0.22, 0.27, true},
+                  {"second layer's rectangle", 0.70, 0.65, true},
+                  {"between them, the background", 0.45, 0.90, false}};
+    const auto showsCaption = [&] {
+        const QImage picture = m_x.Grab(rcPicture);
+        for (const auto& p : points) {
+            const QRgb rgb = picture.pixel(at(picture.rect(), p.fx, p.fy));
+            if (p.bWhite ? !Near(rgb, 0xFFFFFFFF, 8) : !Checker(rgb)) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(m_x.WaitFor(showsCaption)) << Shot("caption on the monitor");
+    Shot("caption on the monitor");
+
+    // The side panel opened by its arrow: the window widens (openbox keeps
+    // the picture 16:9, so it grows in height too) and the scope shows the
+    // caption's waveform over its scale.
+    m_x.Click(m_window.client.left() + places.rcPicture.right() + 1 + 28 / 2, m_window.client.top() + 40);
+    const auto scopeShown = [&] {
+        const auto now = monitor();
+        if (!now || now->client.width() < 645 + 266) return false;
+        const CPlaces wide = Places(now->client.adjusted(0, 0, -266, 0));
+        const QRect rcScope(now->client.left() + wide.rcPicture.width() + 5 + 2 * 28, now->client.top() + 25, 256, 256);
+        const QImage scope = m_x.Grab(rcScope);
+        // Neither black nor the window's white before the view painted.
+        int nLit = 0, nWhite = 0;
+        for (int y = 0; y < scope.height(); ++y)
+            for (int x = 0; x < scope.width(); x += 2) {
+                const int g = qGray(scope.pixel(x, y));
+                nLit += g > 30 && g < 250;
+                nWhite += g >= 250;
+            }
+        return nLit > 100 && nWhite < 100;
+    };
+    EXPECT_TRUE(m_x.WaitFor(scopeShown)) << Shot("scope");
+    Shot("scope shown");
+    // The wider picture still shows the caption.
+    m_window = *monitor();
+    const QRect rcWide = Places(m_window.client.adjusted(0, 0, -266, 0)).rcPicture.translated(m_window.client.topLeft());
+    const QImage wide = m_x.Grab(rcWide);
+    for (const auto& p : points) {
+        const QRgb rgb = wide.pixel(at(wide.rect(), p.fx, p.fy));
+        EXPECT_TRUE(p.bWhite ? Near(rgb, 0xFFFFFFFF, 8) : Checker(rgb)) << p.what << Shot("wide picture");
+    }
+
+    m_x.CloseWindow(monitor()->id);
+    EXPECT_TRUE(m_x.WaitFor([&] { return !monitor().has_value(); })) << Shot("closing");
+    editor.TerminateProcess(9);
+    editor.WaitForSingleObject(10000);
 }
 
 } // namespace

@@ -111,30 +111,17 @@ TEST_F(CptMonitorCore, FailedConnectionLeavesOutputCommandsIdle)
 {
     m_output.nConnectResult = 0x10006;
     CCptMonitorCore core(m_output, Folder());
+    ASSERT_TRUE(core.CreateFrameMemory());
     core.ReadSettings();
     core.SetUpOutput(nullptr, nullptr, nullptr, nullptr);
-    EXPECT_FALSE(m_output.HasOutputCtrl());
+    EXPECT_FALSE(core.HasOutput());
     m_output.calls.clear();
     core.ShowWaveform(true);
-    EXPECT_NE(m_output.Draw(0, nullptr), 0);
+    // The editor's frame is refused and no command reaches the output.
+    EXPECT_FALSE(core.ShowFrameImage(64, 36));
+    for (int nId : {IDC_MONITOR_TAKE, IDC_MONITOR_CLEAR, IDC_MONITOR_PAUSE}) core.OnCommand(nId);
+    core.RefreshOutputState();
     EXPECT_TRUE(m_output.calls.empty());
-}
-
-TEST_F(CptMonitorCore, RealManagerWithoutRenderLibraryStillCloses)
-{
-    // A render library that makes no renderer.
-    KwSetLumora3DRender2Library([](RENDER2_INFO*) -> CLumora3DRender2* { return nullptr; },
-                                [](CLumora3DRender2*) { return 1; });
-    {
-        std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput();
-        CCptMonitorCore core(*pOutput, Folder());
-        core.ReadSettings();
-        core.SetUpOutput(nullptr, nullptr, nullptr, nullptr);
-        EXPECT_FALSE(pOutput->HasOutputCtrl());
-        core.ApplyStartPictures();
-        core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
-    }
-    KwSetLumora3DRender2Library(nullptr, nullptr);
 }
 
 TEST_F(CptMonitorCore, RealManagerConnectsOverTheRecordingRenderer)

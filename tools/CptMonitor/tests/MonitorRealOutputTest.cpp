@@ -1,0 +1,193 @@
+// The monitor over the real output manager and the built-in render library
+// on Mesa: what line 0's preview and waveform present reaches the handles
+// the window gives them, as the window's views receive it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/MessageTarget.h"
+#include "platform/SharedMemory.h"
+#include "platform/gl/KwPlatformGL.h"
+#include "scene3d/Lumora3DRender2/Lumora3DRender2.h"
+#include "tools/CptMonitor/CptMonitorCore.h"
+#include "tools/CptMonitor/tests/MonitorTestSupport.h"
+
+namespace {
+
+// A handle whose presented pictures (top row first, BGRA) are recorded.
+class CPresented {
+public:
+    CPresented(const char16_t* pszName, int nWidth, int nHeight) : m_nWidth(nWidth), m_nHeight(nHeight)
+    {
+        m_hWnd = KwCreateMessageTarget(pszName, u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+        KwGLSetPresenter(m_hWnd, nWidth, nHeight, [this](const uint8_t* p, int w, int h) {
+            std::lock_guard lock(m_cs);
+            ++m_nPictures;
+            m_nLastWidth = w;
+            m_last.assign(p, p + size_t(w) * size_t(h) * 4);
+            m_cv.notify_all();
+        });
+    }
+    ~CPresented()
+    {
+        KwGLSetPresenter(m_hWnd, m_nWidth, m_nHeight, nullptr);
+        DestroyWindow(m_hWnd);
+    }
+    HWND Handle() const { return m_hWnd; }
+    int Pictures()
+    {
+        std::lock_guard lock(m_cs);
+        return m_nPictures;
+    }
+    // False when no picture of the window's size met the check within 30 s
+    // (llvmpipe beside other builds).
+    bool WaitFor(const std::function<bool(const CPresented&)>& fnCheck)
+    {
+        std::unique_lock lock(m_cs);
+        return m_cv.wait_for(lock, std::chrono::seconds(30), [&] {
+            return m_nPictures > 0 && m_nLastWidth == m_nWidth && fnCheck(*this);
+        });
+    }
+    // (red, green, blue) of the last picture at (x, y from the top); the
+    // lock is held by WaitFor's check.
+    std::array<int, 3> At(int x, int y) const
+    {
+        const uint8_t* q = &m_last[(size_t(y) * m_nWidth + x) * 4];
+        return {q[2], q[1], q[0]};
+    }
+    std::string Describe(int x, int y)
+    {
+        std::lock_guard lock(m_cs);
+        if (m_last.empty()) return "nothing presented";
+        const auto c = At(x, y);
+        return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+    }
+    const int m_nWidth, m_nHeight;
+
+private:
+    HWND m_hWnd = nullptr;
+    std::mutex m_cs;
+    std::condition_variable m_cv;
+    int m_nPictures = 0;         // guarded by m_cs
+    int m_nLastWidth = 0;        // guarded by m_cs
+    std::vector<uint8_t> m_last; // guarded by m_cs
+};
+
+bool Near(const std::array<int, 3>& a, uint32_t argb, int nTolerance)
+{
+    const int c[3] = {int(argb >> 16 & 255), int(argb >> 8 & 255), int(argb & 255)};
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - c[i]) > nTolerance) return false;
+    return true;
+}
+
+constexpr int kFrameW = 1920, kFrameH = 1080;
+// The picture at a fifth: each picture pixel stands for 5 x 5 frame pixels.
+constexpr int kPictureW = 384, kPictureH = 216;
+
+class MonitorRealOutput : public monitortest::CMonitorTest {
+protected:
+    void SetUp() override
+    {
+        monitortest::CMonitorTest::SetUp();
+        ASSERT_TRUE(KwGLIsAvailable());
+        // The built-in renderer, not a test's.
+        KwSetLumora3DRender2Library(nullptr, nullptr);
+    }
+    // The editor's frame, top row first, into the frame memory.
+    static void PutFrame(const std::function<uint32_t(int, int)>& fnAt)
+    {
+        CKwSharedMemory memory;
+        ASSERT_TRUE(memory.OpenFileMapping(MONITOR_MEMORY_NAME));
+        auto* p = static_cast<uint32_t*>(memory.MapViewOfFile(FILE_MAP_WRITE, 0, size_t(kFrameW) * kFrameH * 4));
+        ASSERT_NE(p, nullptr);
+        for (int y = 0; y < kFrameH; ++y)
+            for (int x = 0; x < kFrameW; ++x) p[size_t(y) * kFrameW + x] = fnAt(x, y);
+        memory.UnmapViewOfFile(p);
+    }
+    // Whether every sampled picture pixel shows the frame's colour there;
+    // the samples sit in the middle of 20-pixel squares of the frame.
+    static bool Shows(const CPresented& picture, const std::function<uint32_t(int, int)>& fnAt, int nTolerance)
+    {
+        for (int y = 2; y < kPictureH; y += 4)
+            for (int x = 2; x < kPictureW; x += 4)
+                if (!Near(picture.At(x, y), fnAt(x * 5 + 2, y * 5 + 2), nTolerance)) return false;
+        return true;
+    }
+};
+
+// Squares of 20 frame pixels in two colours the background never has.
+uint32_t Checker(int x, int y) { return (x / 20 + y / 20) % 2 == 0 ? 0xFFC83C5Au : 0xFF1EA0DCu; }
+uint32_t Background(int x, int y) { return (x / 20 + y / 20) % 2 == 0 ? MONITOR_CHECKER_LIGHT : MONITOR_CHECKER_DARK; }
+
+TEST_F(MonitorRealOutput, PictureAndScopeShowTheEditorsFramesUntilClearAndClose)
+{
+    std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput();
+    CPresented picture(u"MonitorPicture", kPictureW, kPictureH);
+    CPresented scope(u"MonitorScope", 256, 256);
+    const HWND hMain = KwCreateMessageTarget(u"MonitorMain", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    const HWND hRender = KwCreateMessageTarget(u"MonitorStop", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    {
+        CCptMonitorCore core(*pOutput, CString(m_strFolder.c_str()));
+        ASSERT_TRUE(core.CreateFrameMemory());
+        core.ReadSettings();
+        core.SetUpOutput(hMain, hRender, picture.Handle(), scope.Handle());
+        ASSERT_TRUE(core.HasOutput());
+        core.ApplyStartPictures();
+        core.ShowWaveform(true);
+
+        // Before anything was drawn: the start's checkerboard.
+        EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Background, 1); }))
+            << picture.Describe(2, 2);
+
+        // The editor's frame, shown within 1 per channel.
+        PutFrame(Checker);
+        ASSERT_TRUE(core.ShowFrameImage(kFrameW, kFrameH));
+        EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Checker, 1); })) << picture.Describe(2, 2);
+
+        // A flat grey: the waveform lights the grey's luma row, and only
+        // that, in every column.
+        PutFrame([](int, int) { return 0xFF808080u; });
+        ASSERT_TRUE(core.ShowFrameImage(kFrameW, kFrameH));
+        const int y8 = int(219 * (128 / 255.0) + 16 + 0.5);
+        const auto lit = [](const std::array<int, 3>& c) { return c[1] == 255; };
+        EXPECT_TRUE(scope.WaitFor([&](const CPresented& s) {
+            for (int x : {0, 64, 128, 200, 255}) {
+                if (!lit(s.At(x, 255 - y8))) return false;
+                int nRows = 0;
+                for (int y = 0; y < 256; ++y) nRows += lit(s.At(x, y));
+                if (nRows != 1) return false;
+            }
+            return true;
+        })) << scope.Describe(128, 255 - y8);
+
+        // CLEAR: the frame goes and the background shows again.
+        core.OnCommand(IDC_MONITOR_CLEAR);
+        EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Background, 1); }))
+            << picture.Describe(2, 2);
+
+        core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
+        EXPECT_FALSE(core.HasOutput());
+        // Closed, the output's threads have ended: nothing more is
+        // presented, and a frame is refused.
+        const int nPictures = picture.Pictures(), nScopes = scope.Pictures();
+        PutFrame(Checker);
+        EXPECT_FALSE(core.ShowFrameImage(kFrameW, kFrameH));
+        EXPECT_EQ(picture.Pictures(), nPictures);
+        EXPECT_EQ(scope.Pictures(), nScopes);
+    }
+    pOutput.reset();
+    DestroyWindow(hMain);
+    DestroyWindow(hRender);
+}
+
+} // namespace
