@@ -120,12 +120,16 @@ int CFBXData::makeMesh_Texture()
 {
     for (int i = 0; i < m_nTextureCount; ++i) {
         FBX_TEXTURE_ENTRY& e = m_textures[i];
-        ZilImage* pImage = LoadZilImage(e.strFile.GetString());
+        // A picture larger than any texture needs is refused by its header,
+        // before its pixels take the memory of the whole picture.
+        std::u16string strTooLarge;
+        ZilImage* pImage = LoadZilImageBounded(e.strFile.GetString(), kLm3dMaxTexturePictureBytes, &strTooLarge);
         if (!pImage) {
             const int nError = errno;
             LogTextureFailure(m_strFullPath, e.strFile,
-                              Exists(kw::LocalPath(e.strFile)) ? u"is not a picture this system reads"
-                                                               : u"is missing");
+                              !strTooLarge.empty()                ? strTooLarge.c_str()
+                              : Exists(kw::LocalPath(e.strFile)) ? u"is not a picture this system reads"
+                                                                 : u"is missing");
             if (m_pErrorOwner)
                 if (CErrorRecoder* pRecorder = m_pErrorOwner->GetErrorRecoder())
                     pRecorder->SetReadError(u"CFBXData::makeMesh_Texture", e.strFile.GetString(), nError, this);
@@ -139,6 +143,13 @@ int CFBXData::makeMesh_Texture()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
         const auto* pBits = static_cast<const uint8_t*>(zilGetBitsPtr(pImage));
         const int nWidth = zilGetWidth(pImage), nHeight = zilGetHeight(pImage);
+        int nFitWidth = nWidth, nFitHeight = nHeight;
+        Lm3dFitTextureSize(nWidth, nHeight, &nFitWidth, &nFitHeight);
+        if (nFitWidth != nWidth || nFitHeight != nHeight) {
+            CString strWhy;
+            strWhy.Format(u"is %d x %d: uploaded reduced to %d x %d", nWidth, nHeight, nFitWidth, nFitHeight);
+            LogTextureFailure(m_strFullPath, e.strFile, strWhy.GetString());
+        }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         if (const GLenum nGlError = TexImage2DFit(GL_TEXTURE_2D, 0, GL_RGBA, nWidth, nHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                                                   pBits)) {
