@@ -1012,7 +1012,7 @@ public:
                  std::vector<uint8_t>* pOutput)
     {
         Guard lock(Lm3dFbxLock());
-        m_strLastError = "the model import helper did not start";
+        m_strLastError = "its path is longer than " + std::to_string(kMaxRequestPath) + " bytes";
         if (strPath.size() > kMaxRequestPath) return false;
         if (m_pChild) {
             DWORD dwExit = 0;
