@@ -4,6 +4,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <iconv.h>
 
@@ -58,6 +59,11 @@ size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp)
     return n;
 }
 
+// Set when this thread's pair has ended; being trivially destructible it
+// can still be read by destructors that run after the pair's (the static
+// objects of the program, which end after the main thread's locals).
+thread_local bool t_bPairEnded = false;
+
 // iconv descriptors keep shift state and are not safe to share between
 // threads, so each thread opens its own pair on first use.
 class CIconvPair {
@@ -72,6 +78,7 @@ public:
     {
         if (m_toUtf16 != Invalid()) iconv_close(m_toUtf16);
         if (m_fromUtf16 != Invalid()) iconv_close(m_fromUtf16);
+        m_toUtf16 = m_fromUtf16 = Invalid();
     }
     CIconvPair(const CIconvPair&) = delete;
     CIconvPair& operator=(const CIconvPair&) = delete;
@@ -85,11 +92,30 @@ private:
     iconv_t m_fromUtf16;
 };
 
+struct CThreadPair {
+    CIconvPair pair;
+    ~CThreadPair() { t_bPairEnded = true; }
+};
+
 CIconvPair& Descriptors()
 {
-    thread_local CIconvPair s_pair;
-    return s_pair;
+    thread_local CThreadPair s_pair;
+    return s_pair.pair;
 }
+
+// The thread's pair, or once it has ended (a conversion from a static
+// object's destructor at exit) a pair opened for the one call.
+class CPairForCall {
+public:
+    CPairForCall()
+    {
+        if (t_bPairEnded) m_pOwn = std::make_unique<CIconvPair>();
+    }
+    const CIconvPair& Get() const { return m_pOwn ? *m_pOwn : Descriptors(); }
+
+private:
+    std::unique_ptr<CIconvPair> m_pOwn;
+};
 
 // Runs cd over the input in steps. A bad or cut-off sequence is skipped by
 // skipUnits(input position) input bytes and, unless strict, replaced by
@@ -182,7 +208,8 @@ std::u16string Cp932ToUtf16(std::string_view s, bool bStrict, bool* pbOk)
     const char16_t rep = kReplacement;
     // A bad lead byte is dropped alone, so the byte after it gets its own
     // chance as the start of a character.
-    const bool bOk = RunIconv(Descriptors().ToUtf16(), s.data(), s.size(), out, bStrict,
+    const CPairForCall pair;
+    const bool bOk = RunIconv(pair.Get().ToUtf16(), s.data(), s.size(), out, bStrict,
                               std::string_view(reinterpret_cast<const char*>(&rep), sizeof(rep)),
                               [](const char*, size_t) { return size_t{1}; });
     SetOk(pbOk, bOk);
@@ -193,7 +220,8 @@ std::string Utf16ToCp932(std::u16string_view s, bool bStrict, bool* pbOk)
 {
     std::string out;
     out.reserve(s.size() * 2);
-    const bool bOk = RunIconv(Descriptors().FromUtf16(), reinterpret_cast<const char*>(s.data()),
+    const CPairForCall pair;
+    const bool bOk = RunIconv(pair.Get().FromUtf16(), reinterpret_cast<const char*>(s.data()),
                               s.size() * sizeof(char16_t), out, bStrict, "?",
                               [](const char* p, size_t cb) {
                                   char16_t u[2] = {0, 0};

@@ -135,3 +135,34 @@ TEST(CodePage, ThreadsConvertAtTheSameTime)
     for (auto& th : threads) th.join();
     for (int f : failures) EXPECT_EQ(f, 0);
 }
+
+namespace {
+
+// Converts in its destructor, as a static object's destructor may at exit
+// after the thread's own conversion state has ended.
+struct CConvertsAtEnd {
+    std::string* pCp932 = nullptr;
+    std::u16string* pUtf16 = nullptr;
+    ~CConvertsAtEnd()
+    {
+        *pCp932 = Utf16ToCp932(kText);
+        *pUtf16 = Cp932ToUtf16(kCp932);
+    }
+};
+
+} // namespace
+
+TEST(CodePage, ConversionsAfterTheThreadsOwnStateEndedStillConvert)
+{
+    std::string strCp932;
+    std::u16string strUtf16;
+    std::thread([&] {
+        // Made before the thread's first conversion, so it ends after it.
+        thread_local CConvertsAtEnd atEnd;
+        atEnd.pCp932 = &strCp932;
+        atEnd.pUtf16 = &strUtf16;
+        EXPECT_EQ(Utf16ToCp932(kText), kCp932);
+    }).join();
+    EXPECT_EQ(strCp932, kCp932);
+    EXPECT_EQ(strUtf16, kText);
+}

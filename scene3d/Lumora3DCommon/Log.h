@@ -58,3 +58,9 @@ inline constexpr int kLogPrintfUnits = 524286;
 CLog& Lm3dFncLog();
 CLog& Lm3dDbgLog();
 CLog& Lm3dInfLog();
+
+// A failure an operator must be able to find (a model that does not load,
+// a texture that is not read): written to the debug log, whose folder
+// "Log/Common" beside the library is made first when the log has none yet
+// (logging otherwise waits for the folder to be made by hand).
+void Lm3dLogFailure(const char16_t* pszLine);

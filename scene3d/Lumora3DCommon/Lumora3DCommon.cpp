@@ -4,12 +4,15 @@
 #include <GL/glext.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "platform/GdiText.h"
+#include "platform/WinPath.h"
 #include "scene3d/Lumora3DCommon/LibraryHooks.h"
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
@@ -54,6 +57,17 @@ void PointLogs()
 }
 
 } // namespace
+
+void Lm3dLogFailure(const char16_t* pszLine)
+{
+    if (Lm3dDbgLog().GetFolder().IsEmpty()) {
+        const CString strFolder = Lumora3DModuleFolder() + u"/Log/Common";
+        std::error_code ec;
+        std::filesystem::create_directories(kw::LocalPath(strFolder), ec);
+        Lm3dDbgLog().SetLogPath(strFolder.GetString(), (std::u16string(kBaseName) + u"_Dbg").c_str());
+    }
+    Lm3dDbgLog().PutLine(pszLine);
+}
 
 void Lm3dSetMovieHostHooks(Lm3dHostUserHook pfnAddUser, Lm3dHostUserHook pfnRemoveUser)
 {

@@ -123,6 +123,8 @@ public:
     CKwEvent* GetFrameEvent() override { return &m_evFrameDone; }
     CKwEvent* GetOddFrameEvent() override { return &m_evOddFrame; }
     CKwEvent* GetMakeWaitEvent() override { return &m_evMakeWait; }
+    void BindScenePictureForRead() override;
+    void BindSceneBuffer() override;
     void CreatePlayers_MPlayer() override;
     void DestroyPlayers_MPlayer() override;
     void InitGL_MPlayer() override;

@@ -151,6 +151,16 @@ bool CLumora3DRender2_Main::RenderStartUp()
     return m_pSceneBuffer && m_pSceneBuffer->IsMade();
 }
 
+void CLumora3DRender2_Main::BindScenePictureForRead()
+{
+    if (m_pSceneBuffer) m_pSceneBuffer->BindPictureForRead();
+}
+
+void CLumora3DRender2_Main::BindSceneBuffer()
+{
+    if (m_pSceneBuffer) m_pSceneBuffer->Bind();
+}
+
 void CLumora3DRender2_Main::RenderFrame(float fAspect)
 {
     const int w = m_info.width, h = m_info.height;

@@ -47,6 +47,11 @@ public:
     // room, so a build never waits out its time-out for it); reset at the
     // start of each frame.
     virtual CKwEvent* GetMakeWaitEvent() { return GetOddFrameEvent(); }
+    // The render thread's scene picture as the read source (a multisampled
+    // picture cannot be copied or read back until it is resolved), and
+    // drawing into it again; nothing where the loop draws into no buffer.
+    virtual void BindScenePictureForRead() {}
+    virtual void BindSceneBuffer() {}
     virtual CErrorRecoder* GetErrorRecoder() = 0;
     // The movie-player channels; every one answers at once (or with its
     // not-found value) while the players do not exist.

@@ -236,10 +236,15 @@ void CVyr3DR2_SceneCtrl_Entry::DrawCapture(float fAspect, float fLeft, float fBo
         }
     }
     const int w = m_nCaptureWidth, h = m_nCaptureHeight;
+    // Meshes are drawn multisampled when the renderer anti-aliases: the
+    // picture is resolved before it is copied or read, else both fail and
+    // the caller's buffer keeps what it held.
+    m_pOwner->BindScenePictureForRead();
     glBindTexture(GL_TEXTURE_2D, m_nCaptureTexture);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, std::min(w, m_pOwner->GetWidth()),
                         std::min(h, m_pOwner->GetHeight()));
     glBindTexture(GL_TEXTURE_2D, 0);
+    m_pOwner->BindSceneBuffer();
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDisable(GL_LIGHTING);
@@ -255,8 +260,10 @@ void CVyr3DR2_SceneCtrl_Entry::DrawCapture(float fAspect, float fLeft, float fBo
     }
     Ren2DrawFullScreenQuad(m_nCaptureTexture, m_nCaptureTexture);
     UseProgram(0);
+    m_pOwner->BindScenePictureForRead();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pBuffer);
+    m_pOwner->BindSceneBuffer();
     m_evCapture.SetEvent();
 }
 

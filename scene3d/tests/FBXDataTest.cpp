@@ -1,12 +1,14 @@
 // Model loading with its cache: the first load converts and writes
 // "<model>.bin.fbx" beside the model, later loads read only the cache, a
-// cache that does not read fails the load, and a folder the cache cannot
-// go into still loads from the source.
+// cache that does not read fails the load, a cache older than its model is
+// replaced, a folder the cache cannot go into still loads from the source,
+// and failures leave their line in the library's debug log.
 #include "scene3d/Lumora3DCommon/import/FBXData.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <latch>
@@ -368,4 +370,129 @@ TEST(FBXData, ContainedReadsOfManyThreadsTakeTurnsAtTheHelper)
     for (auto& t : threads) t.join();
     EXPECT_EQ(nOwn, kThreads * kReads);
     EXPECT_EQ(Lm3dModelImportHelperStartsForTest(), nStarts);
+}
+
+TEST(FBXData, ACacheOlderThanItsModelIsReadAgainFromTheModelAndRewritten)
+{
+    const struct {
+        const char* what;
+        int nModelSecondsAfterCache;
+        bool bFromModel;
+    } cases[] = {
+        {"model exported again after its cache", 2, true},
+        {"model as old as its cache", 0, false},
+        {"model older than its cache", -10, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTempFolder dir("fbxdata-stale");
+        const std::filesystem::path model = dir.Path() / "logo.dae", cache = dir.Path() / "logo.dae.bin.fbx";
+        WriteText(model, ColladaText({}));
+        float lo[3], hiOld[3], hiNew[3];
+        {
+            CFBXData data(nullptr);
+            ASSERT_EQ(data.Load(Wide(model).c_str()), 1);
+            ASSERT_TRUE(data.GetModelScene()->GetSceneBox(lo, hiOld));
+        }
+        ASSERT_TRUE(std::filesystem::exists(cache));
+        // The logo exported again at twice the size.
+        WriteText(model, ColladaText({.strMeter = "0.02"}));
+        const auto tModel = std::filesystem::last_write_time(model);
+        std::filesystem::last_write_time(cache, tModel - std::chrono::seconds(c.nModelSecondsAfterCache));
+
+        CFBXData data(nullptr);
+        EXPECT_EQ(data.HasCache(), 0);      // no model loaded yet
+        const int nSource = Imports(CLm3dModelScene::kFormatCollada), nDump = Imports(CLm3dModelScene::kFormatAssbin);
+        ASSERT_EQ(data.Load(Wide(model).c_str()), 1);
+        EXPECT_EQ(Imports(CLm3dModelScene::kFormatCollada) - nSource, c.bFromModel ? 1 : 0);
+        EXPECT_EQ(Imports(CLm3dModelScene::kFormatAssbin) - nDump, c.bFromModel ? 0 : 1);
+        ASSERT_TRUE(data.GetModelScene()->GetSceneBox(lo, hiNew));
+        for (int k = 0; k < 2; ++k) EXPECT_NEAR(hiNew[k], (c.bFromModel ? 2.0f : 1.0f) * hiOld[k], 1e-3) << k;
+        // Rewritten, the cache is current again and serves the next load.
+        EXPECT_GE(std::filesystem::last_write_time(cache), std::filesystem::last_write_time(model));
+        EXPECT_EQ(data.HasCache(), 1);
+        data.Release();
+        const int nDumpAgain = Imports(CLm3dModelScene::kFormatAssbin);
+        ASSERT_EQ(data.Load(Wide(model).c_str()), 1);
+        EXPECT_EQ(Imports(CLm3dModelScene::kFormatAssbin), nDumpAgain + 1);
+        ASSERT_TRUE(data.GetModelScene()->GetSceneBox(lo, hiNew));
+        EXPECT_NEAR(hiNew[1], (c.bFromModel ? 2.0f : 1.0f) * hiOld[1], 1e-3);
+    }
+}
+
+TEST(FBXData, ACacheThatCannotBeWrittenIsLoggedOnceAndTheModelStillLoads)
+{
+    CTempFolder dir("fbxdata-no-cache-log");
+    const std::filesystem::path model = dir.Path() / "m.dae";
+    WriteText(model, ColladaText({}));
+    std::filesystem::create_directory(dir.Path() / "m.dae.bin.fbx");
+    ::chmod(dir.Path().c_str(), 0555);
+    CDebugLogCatch log("fbxdata-no-cache-log-lines");
+    for (int nLoad = 0; nLoad < 3; ++nLoad) {
+        CFBXData data(nullptr);
+        EXPECT_EQ(data.Load(Wide(model).c_str()), 1);
+    }
+    ::chmod(dir.Path().c_str(), 0755);
+    EXPECT_EQ(log.Count("the model cache \"" + (dir.Path() / "m.dae.bin.fbx").string() + "\" cannot be written"), 1)
+        << log.Text();
+}
+
+// Each failed load leaves one line naming the file and why, in the
+// reader's own words where it gave any.
+TEST(FBXData, AFailedLoadLogsOneLineNamingTheFileAndTheReason)
+{
+    CTempFolder dir("fbxdata-why");
+    const std::string fbx = FbxText({});
+    ASSERT_FALSE(fbx.empty());
+    std::string unsupported = std::string("Kaydara FBX Binary  \0\x1a\0", 23);
+    unsupported += std::string("\x88\x13\0\0", 4) + std::string(64, '\0');     // version 5000, no records
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"cut.fbx", fbx.substr(0, fbx.size() / 2), "FBX"},
+        {"garbage.fbx", "this is no model at all, only words", "FBX"},
+        {"empty.dae", "", "empty"},
+        {"old.fbx", unsupported, "FBX"},
+        {"broken.dae", "<?xml version=\"1.0\"?><COLLADA><library_geometries>", "XML"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(dir.Path() / c.name, c.text);
+        CDebugLogCatch log("fbxdata-why-lines");
+        CFBXData data(nullptr);
+        EXPECT_EQ(data.Load(Wide(dir.Path() / c.name).c_str()), 0);
+        const std::string text = log.Text();
+        EXPECT_EQ(log.Count("@ST@"), 1) << text;
+        const std::string strHead = "CFBXData::Load: \"" + (dir.Path() / c.name).string() + "\": ";
+        const size_t at = text.find(strHead);
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::string strWhy = text.substr(at + strHead.size(), text.find("@ED@", at) - at - strHead.size());
+        EXPECT_NE(strWhy.find(c.reason), std::string::npos) << strWhy;
+    }
+}
+
+// The library's log folder is made for the first failure, so the line is
+// there to find even where nobody made the folder by hand.
+TEST(FBXData, TheFirstFailureMakesTheLibrarysLogFolder)
+{
+    CTempFolder library("fbxdata-log-folder");
+    CTempFolder dir("fbxdata-log-folder-model");
+    WriteText(dir.Path() / "bad.fbx", "not a model");
+    Lm3dDbgLog().SwitchOff();
+    Lm3dSetModuleFolderForTest(library.Wide().c_str());
+    CFBXData data(nullptr);
+    EXPECT_EQ(data.Load(Wide(dir.Path() / "bad.fbx").c_str()), 0);
+    Lm3dDbgLog().Flush();
+    Lm3dDbgLog().SwitchOff();
+    Lm3dSetModuleFolderForTest(u"");
+    std::string text;
+    const std::filesystem::path folder = library.Path() / "Log" / "Common";
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        EXPECT_EQ(e.path().filename().string().rfind("Lumora3DCommon_Dbg", 0), 0u) << e.path();
+        text += ReadBytes(e.path());
+    }
+    EXPECT_NE(text.find((dir.Path() / "bad.fbx").string()), std::string::npos) << text;
 }

@@ -8,10 +8,14 @@
 
 #include <GL/gl.h>
 
+#include <atomic>
+
 #include "platform/CodePage.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
 #include "scene3d/Lumora3DCommon/import/ModelScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/ImageFile.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
 #include "scene3d/tests/Lm3dModelFixtures.h"
 #include "scene3d/tests/Lm3dTestSupport.h"
 
@@ -147,4 +151,113 @@ TEST(FBXDataTextures, AFileThatDoesNotLoadIsRecordedOnceAndTheModelStillLoads)
     EXPECT_EQ(std::u16string(text), Wide(dir.Path() / "none.tga"));
     EXPECT_EQ(data.GetTextureEntry(0)->nGlTexture, 0u);
     EXPECT_EQ(data.GetModelScene()->GetMeshCount(), 1);
+}
+
+namespace {
+std::atomic<int> s_nDecodes {0};
+void CountDecodes(int bEnter) { s_nDecodes += bEnter; }
+} // namespace
+
+// A texture the model draws without says so, naming the model, the file
+// and why; a picture declaring more than the bound is refused by its
+// header before any of it is decoded, and a reduced upload is said too.
+TEST(FBXDataTextures, MissingOversizedAndReducedTexturesAreLoggedAndOversizedOnesNeverDecoded)
+{
+    CKwGLTestContext gl(16, 16);
+    ASSERT_TRUE(gl.IsValid());
+    const auto targaHeader = [](int w, int h) {
+        std::string s(18, '\0');
+        s[2] = 2;
+        s[12] = char(w & 255); s[13] = char(w >> 8);
+        s[14] = char(h & 255); s[15] = char(h >> 8);
+        s[16] = 32;
+        s[17] = 0x28;
+        return s + std::string(64, '\x40');
+    };
+    const auto pngHeader = [](uint32_t w, uint32_t h) {
+        std::string s = "\x89PNG\r\n\x1a\n";
+        s += std::string("\0\0\0\x0dIHDR", 8);
+        for (uint32_t v : {w, h})
+            for (int k = 3; k >= 0; --k) s += char((v >> (8 * k)) & 255);
+        return s + std::string("\x08\x06\0\0\0", 5) + std::string(64, '\0');
+    };
+    const struct {
+        const char* what;
+        const char* name;
+        std::string bytes;      // empty: the file is missing
+        int nMaxTexture;        // the GL limit the fit works to (0: the context's)
+        const char* line;       // what the texture's line says (null: no line)
+        bool bDecoded;
+    } cases[] = {
+        {"missing", "none.tga", "", 0, "is missing", true},
+        {"Targa declaring 16384 x 16384", "huge.tga", targaHeader(16384, 16384), 0,
+         "is 16384 x 16384: 1024 MiB decoded, more than the 256 MiB allowed; not read", false},
+        {"PNG declaring 20000 x 20000", "huge.png", pngHeader(20000, 20000), 0,
+         "is 20000 x 20000: 1525 MiB decoded, more than the 256 MiB allowed; not read", false},
+        {"larger than GL takes", "wide.tga", "", 16, "is 64 x 32: uploaded reduced to 16 x 16", true},
+        {"within every bound", "wood.tga", "", 0, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTempFolder dir("fbx-texture-bounds");
+        WriteText(dir.Path() / "m.dae", ColladaText({.strTexture = c.name}));
+        if (!c.bytes.empty()) WriteText(dir.Path() / c.name, c.bytes);
+        else if (std::string(c.name) == "wide.tga") WriteTga(dir.Path() / c.name, 64, 32, 255, 255);
+        else if (std::string(c.name) == "wood.tga") WriteTga(dir.Path() / c.name, 4, 2, 255, 255);
+        Lm3dSetTextureCapsForTest(c.nMaxTexture, 1);
+        CDebugLogCatch log("fbx-texture-bounds-log");
+        CFBXData data(nullptr);
+        ASSERT_EQ(data.Load(Wide(dir.Path() / "m.dae").c_str()), 1);
+        s_nDecodes = 0;
+        Lm3dSetImageLoadProbeForTest(&CountDecodes);
+        EXPECT_EQ(data.makeMesh_Texture(), 1);
+        Lm3dSetImageLoadProbeForTest(nullptr);
+        Lm3dSetTextureCapsForTest(0, 0);
+        EXPECT_EQ(s_nDecodes.load() > 0, c.bDecoded);
+        const std::string strHead = "CFBXData: model \"" + (dir.Path() / "m.dae").string() + "\": texture \""
+                                    + (dir.Path() / c.name).string() + "\" ";
+        EXPECT_EQ(log.Count("@ST@"), c.line ? 1 : 0) << log.Text();
+        if (c.line) EXPECT_EQ(log.Count(strHead + c.line), 1) << log.Text();
+        if (const FBX_TEXTURE_ENTRY* e = data.GetTextureEntry(0); e && e->nGlTexture) glDeleteTextures(1, &e->nGlTexture);
+    }
+}
+
+TEST(FBXDataTextures, PictureSizesComeFromTheHeadersOfEachKind)
+{
+    const auto be16 = [](int v) { return std::string {char(v >> 8), char(v & 255)}; };
+    const auto le16 = [](int v) { return std::string {char(v & 255), char(v >> 8)}; };
+    const auto le32 = [&](int64_t v) { return le16(int(v & 0xFFFF)) + le16(int((v >> 16) & 0xFFFF)); };
+    const std::string jpeg = std::string("\xff\xd8\xff\xe0", 4) + be16(16) + std::string(14, 'j') + "\xff\xc0" + be16(11)
+                             + std::string(1, 8) + be16(600) + be16(800) + std::string("\x01\x01\x11\x00", 4);
+    const std::string tiff = std::string("II*\0", 4) + le32(8) + le16(2) + le16(256) + le16(3) + le32(1) + le32(1000)
+                             + le16(257) + le16(4) + le32(1) + le32(700) + le32(0);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool bTarga;
+        int w, h;       // 0: no size
+    } cases[] = {
+        {"JPEG frame after an APP0 segment", jpeg, false, 800, 600},
+        {"JPEG cut before its frame", jpeg.substr(0, 22), false, 0, 0},
+        {"GIF", "GIF89a" + le16(640) + le16(480) + std::string(4, '\0'), false, 640, 480},
+        {"BMP, rows top-down", "BM" + std::string(12, '\0') + le32(40) + le32(300) + le32(-200) + std::string(8, '\0'), false,
+         300, 200},
+        {"DDS", "DDS " + le32(124) + le32(0) + le32(256) + le32(512), false, 512, 256},
+        {"TIFF", tiff, false, 1000, 700},
+        {"TIFF whose directory lies past the bytes", std::string("II*\0", 4) + le32(4000), false, 0, 0},
+        {"Targa", std::string(12, '\0') + le16(4096) + le16(2048) + std::string(4, '\0'), true, 4096, 2048},
+        {"Targa of no width", std::string(12, '\0') + le16(0) + le16(2048) + std::string(4, '\0'), true, 0, 0},
+        {"nothing known", std::string(32, 'x'), false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int w = -1, h = -1;
+        const bool bSized = Lm3dPictureSizeOfBytes(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(),
+                                                   c.bTarga, &w, &h);
+        EXPECT_EQ(bSized, c.w != 0);
+        if (c.w) {
+            EXPECT_EQ(w, c.w);
+            EXPECT_EQ(h, c.h);
+        }
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 
@@ -254,14 +255,24 @@ TEST(FBXNode, EachMaterialOfAMeshGetsItsOwnPolygons)
     data.DestroyMesh();
 }
 
-TEST(FBXNode, TreesDeeperThanTheWalksTakeAreRefused)
+// Levels of the display tree below a node, the node's own included.
+int TreeLevels(const CFBXNode& node)
+{
+    int n = 0;
+    for (const auto& pChild : node.m_children) n = std::max(n, TreeLevels(*pChild));
+    return n + 1;
+}
+
+TEST(FBXNode, TreesDeeperThanTheWalksTakeAreCutAtTheBoundAndTheCutIsLoggedOnce)
 {
     CKwGLTestContext gl(16, 16);
     ASSERT_TRUE(gl.IsValid());
+    // The scene's root, then the chain: a chain of n nodes makes n + 1 levels.
     const struct {
         int nDepth;
-        int nResult;
-    } cases[] = {{200, 1}, {300, 0}};
+        int nLevels;
+        int nCutLines;
+    } cases[] = {{200, 201, 0}, {255, 256, 0}, {300, 256, 1}, {2000, 256, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nDepth);
         std::string chain;
@@ -271,12 +282,18 @@ TEST(FBXNode, TreesDeeperThanTheWalksTakeAreRefused)
         ReplaceAll(text, "<visual_scene id=\"s\">", "<visual_scene id=\"s\">" + chain);
         CTempFolder dir("fbx-node-deep");
         WriteText(dir.Path() / "deep.dae", text);
+        CDebugLogCatch log("fbx-node-deep-log");
         CFBXData data(nullptr);
         ASSERT_EQ(data.Load(Wide(dir.Path() / "deep.dae").c_str()), 1);
-        EXPECT_EQ(data.MakeMesh(nullptr, 0, 0, nullptr, 0), c.nResult);
-        EXPECT_EQ(data.GetDisplayListUsers(), c.nResult);
-        EXPECT_EQ(data.GetRoot() != nullptr, c.nResult == 1);
-        data.DestroyMesh();
+        for (int nMake = 0; nMake < 2; ++nMake) {
+            ASSERT_EQ(data.MakeMesh(nullptr, 0, 0, nullptr, 0), 1);
+            ASSERT_NE(data.GetRoot(), nullptr);
+            EXPECT_EQ(TreeLevels(*data.GetRoot()), c.nLevels);
+            // The quad beside the chain is built and drawn all the same.
+            EXPECT_EQ(data.GetOpaqueCount() + data.GetTransparentCount(), 1);
+            data.DestroyMesh();
+        }
+        EXPECT_EQ(log.Count("deep.dae\" is deeper than 256 levels"), c.nCutLines) << log.Text();
     }
 }
 

@@ -5,14 +5,18 @@
 #include "scene3d/Lumora3DCommon/movie/QtHostBridge.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "scene3d/Lumora3DCommon/movie/MovieTexControls.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
+#include "scene3d/tests/Lm3dTestSupport.h"
 #include "scene3d/tests/ZilTestSupport.h"
 
 using namespace kw::lumora3d;
@@ -100,6 +104,29 @@ TEST_F(Lm3dMovieHost, TheHostStartsAtTheFirstOpenAndEndsWithTheLastUser)
         EXPECT_NE(GetQtHostProcessId(), 0u) << "one user is left";
     }
     EXPECT_EQ(GetQtHostProcessId(), 0u);
+}
+
+// The reader thread of the host's replies runs raised, or the debug log
+// says that the system refused it.
+TEST_F(Lm3dMovieHost, TheReplyReaderRunsRaisedOrSaysTheSystemRefused)
+{
+    const CHostFolder folder(KW_FAKE_QTHOST_DIR);
+    lm3dtest::CDebugLogCatch log("qthost-reader-log");
+    const CLibraryUser user;
+    CQTCtrl movie;
+    ASSERT_EQ(movie.Open(u"clip"), 1);
+    // The reader names itself; its policy is read from the system's task list.
+    int nPolicy = -1;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(e.path() / "comm");
+        std::string strName;
+        std::getline(comm, strName);
+        if (strName == "Lm3dQtHostRead") nPolicy = sched_getscheduler(std::stoi(e.path().filename().string()));
+    }
+    EXPECT_EQ(movie.Close(), 1);
+    ASSERT_NE(nPolicy, -1);
+    const bool bSaid = log.Count("did not raise the reader thread's priority") == 1;
+    EXPECT_NE(nPolicy == SCHED_FIFO, bSaid) << nPolicy;
 }
 
 TEST_F(Lm3dMovieHost, AFailedOrSilentHostFailsTheRequest)

@@ -1,6 +1,7 @@
 #pragma once
 // What the 3D library tests share: a private folder per test, a clock that
-// answers a queue of local times, and reading a file back as bytes.
+// answers a queue of local times, reading a file back as bytes, and the
+// library's debug log caught in a folder of the test.
 
 #include <deque>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "scene3d/Lumora3DCommon/Log.h"
 
 namespace lm3dtest {
 
@@ -74,5 +76,35 @@ inline std::u16string RunName(const char16_t* pszBase)
 {
     return std::u16string(pszBase) + u"-" + kw::Utf8ToUtf16(std::to_string(::getpid()));
 }
+
+// The debug log pointed at a folder of its own while the object lives
+// (switched off afterwards, as a log keeps a folder once found).
+class CDebugLogCatch {
+public:
+    explicit CDebugLogCatch(const std::string& strName) : m_folder(strName)
+    {
+        Lm3dDbgLog().SetLogPath(m_folder.Wide().c_str(), u"Dbg");
+    }
+    ~CDebugLogCatch() { Lm3dDbgLog().SwitchOff(); }
+    // Every line written so far.
+    std::string Text() const
+    {
+        Lm3dDbgLog().Flush();
+        std::string text;
+        for (const auto& e : std::filesystem::directory_iterator(m_folder.Path())) text += ReadBytes(e.path());
+        return text;
+    }
+    // The lines holding strPart.
+    int Count(const std::string& strPart) const
+    {
+        const std::string text = Text();
+        int n = 0;
+        for (size_t at = text.find(strPart); at != std::string::npos; at = text.find(strPart, at + 1)) ++n;
+        return n;
+    }
+
+private:
+    CTempFolder m_folder;
+};
 
 } // namespace lm3dtest

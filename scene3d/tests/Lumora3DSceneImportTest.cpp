@@ -195,3 +195,53 @@ TEST(Lumora3DSceneImport, SavedSceneLoadsAndCapturesTheModelWhereModeTwoPutsIt)
     EXPECT_EQ(alpha(w / 2 + 15, h / 2 - 10), 0);    // right of it
     if (::testing::Test::HasFailure()) CKwGLTestContext::SavePng("import-capture.png", bgra, w, h);
 }
+
+// A rig nested 2000 levels deep beside an ordinary model in one layer: the
+// rig is drawn down to the tree's bound (its quad at level 101 shows, the
+// one at level 1001 does not), the cut is logged once, and the other
+// model is drawn as well.
+TEST(Lumora3DSceneImport, AModelDeeperThanTheTreeBoundDrawsWithinItAndTheLayersOtherObjectToo)
+{
+    CTempFolder dir("scene-import-deep");
+    std::string deep = ColladaText({.strMeter = "1"});
+    const size_t nGeometry = deep.find("<instance_geometry");
+    const size_t nGeometryEnd = deep.find("</instance_geometry>") + std::string("</instance_geometry>").size();
+    const std::string strGeometry = deep.substr(nGeometry, nGeometryEnd - nGeometry);
+    std::string chain;
+    for (int i = 0; i < 2000; ++i) {
+        chain += "<node id=\"d" + std::to_string(i) + "\" name=\"d" + std::to_string(i) + "\">";
+        if (i == 999) chain += "<translate>-4 0 0</translate>";
+        if (i == 99 || i == 999) chain += strGeometry;
+    }
+    for (int i = 0; i < 2000; ++i) chain += "</node>";
+    const size_t nScene = deep.find("<visual_scene id=\"s\">") + std::string("<visual_scene id=\"s\">").size();
+    deep.replace(nScene, deep.find("</visual_scene>") - nScene, chain);
+    WriteText(dir.Path() / "rig.dae", deep);
+    const std::string fbx = FbxText({}, 1, 2, 1, 100.0);
+    ASSERT_FALSE(fbx.empty());
+    WriteText(dir.Path() / "quad.fbx", fbx);
+
+    CKwGLTestContext gl(16, 16);
+    ASSERT_TRUE(gl.IsValid());
+    CDebugLogCatch log("scene-import-deep-log");
+    CLumora3DScene scene(1);
+    ASSERT_EQ(scene.MakeNewScene(), 1);
+    const int nLayer = scene.GetLayer(0);
+    const int nRig = scene.AddObject(nLayer, u"Object_Plain_Import", u"rig");
+    const int nQuad = scene.AddObject(nLayer, u"Object_Plain_Import", u"quad");
+    ASSERT_EQ(scene.SetFilePath_ImportObject(nRig, Wide(dir.Path() / "rig.dae").c_str()), 1);
+    ASSERT_EQ(scene.SetFilePath_ImportObject(nQuad, Wide(dir.Path() / "quad.fbx").c_str()), 1);
+    for (int n : {nRig, nQuad}) ASSERT_EQ(scene.SetSizeAdjust_ImportObject(n, static_cast<VYR3D_ImportSizeAdjust>(2)), 1);
+    // The quad's corner 600 HD pixels left of the centre and 300 down.
+    ASSERT_EQ(scene.SetManualAdjust_ImportObject(nQuad, -600, -300, 0, 0, 0, 0), 1);
+    const int w = 192, h = 108;     // a tenth of HD
+    std::vector<uint8_t> bgra(static_cast<size_t>(w) * h * 4, 0xCD);
+    ASSERT_EQ(scene.DoCapture(bgra.data(), nullptr, w, h, 0, 0, -1, 0, 0), 1);
+    const auto alpha = [&](int x, int y) { return bgra[(static_cast<size_t>(y) * w + x) * 4 + 3]; };
+    EXPECT_GT(alpha(w / 2 + 5, h / 2 - 10), 0);     // the rig's quad at level 101
+    EXPECT_EQ(alpha(w / 2 - 35, h / 2 - 10), 0);    // its quad at level 1001 is cut off
+    EXPECT_GT(alpha(w / 2 - 55, h / 2 + 20), 0);    // the other model
+    EXPECT_EQ(alpha(w / 2 - 20, h / 2 + 20), 0);    // nothing between
+    EXPECT_EQ(log.Count("rig.dae\" is deeper than 256 levels"), 1) << log.Text();
+    if (::testing::Test::HasFailure()) CKwGLTestContext::SavePng("import-deep-capture.png", bgra, w, h);
+}

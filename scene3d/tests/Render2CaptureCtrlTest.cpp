@@ -20,6 +20,8 @@
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_OutputKinds.h"
+#include "platform/CodePage.h"
+#include "scene3d/tests/Lm3dModelFixtures.h"
 #include "scene3d/tests/Lm3dTestSupport.h"
 #include "scene3d/tests/R2SceneCtrlSupport.h"
 #include "scene3d/tests/Render2CtrlFakes.h"
@@ -28,10 +30,11 @@ namespace {
 
 // A renderer of the given size with its threads running.
 struct CSizedRenderer {
-    CSizedRenderer(int w, int h) : info(r2scene::Info())
+    CSizedRenderer(int w, int h, int nAntiAliasing = 0) : info(r2scene::Info())
     {
         info.width = w;
         info.height = h;
+        info.antiAliasing = nAntiAliasing;
         p = dynamic_cast<CLumora3DRender2_Main*>(CreateLumora3DRender2(&info));
         if (p) p->InitOpenGL(nullptr);
     }
@@ -173,6 +176,64 @@ TEST(Render2Capture, AFullHDCaptureOfASceneFileMatchesTheSceneControlsOwn)
     if (::testing::Test::HasFailure()) {
         CKwGLTestContext::SavePng("r2capture_entry.png", captured, 1920, 1080);
         CKwGLTestContext::SavePng("r2capture_scene.png", own, 1920, 1080);
+    }
+}
+
+// Mesh scenes (a figure, a model brought in) as the capture entry shows
+// them, single-sampled and multisampled: the scene control's own capture
+// reads the same picture.
+TEST(Render2Capture, MeshScenesCaptureAsTheCaptureEntryShowsThem)
+{
+    lm3dtest::CTempFolder folder("r2capture-mesh");
+    lm3dtest::WriteText(folder.Path() / "quad.fbx", lm3dtest::FbxText({}, 1, 2, 1, 100.0));
+    const std::u16string strModel = folder.Wide() + u"/quad.fbx";
+    struct Scene {
+        const char* pszName;
+        const char16_t* pszType;
+    } scenes[] = {{"figure", u"Object_Plain_Mesh_Figure_Rect"}, {"model", u"Object_Plain_Import"}};
+    for (const Scene& sc : scenes) {
+        const std::u16string strPath = folder.Wide() + u"/" + kw::Utf8ToUtf16(sc.pszName) + u".l3d";
+        {
+            CLumora3DCommon* pWriter = CreateLumora3DCommon(1);
+            ASSERT_NE(pWriter, nullptr);
+            pWriter->MakeNewScene();
+            const int nObject = pWriter->AddObject(pWriter->GetLayer(0), sc.pszType, u"object");
+            ASSERT_NE(nObject, 0);
+            if (std::u16string(sc.pszType) == u"Object_Plain_Mesh_Figure_Rect") {
+                float size[2] = {600.0f, 400.0f};
+                VYR3D_OBJECT_BUILDINFO info {};
+                info.nDataSize = sizeof size;
+                ASSERT_EQ(pWriter->SetBuild3DInfo(nObject, &info, size), 1);
+            } else {
+                pWriter->SetFilePath_ImportObject(nObject, strModel.c_str());
+                pWriter->SetSizeAdjust_ImportObject(nObject, static_cast<VYR3D_ImportSizeAdjust>(2));
+            }
+            ASSERT_EQ(pWriter->Save3DScene(strPath.c_str()), 1);
+            ReleaseLumora3DCommon(pWriter);
+        }
+        for (int nAntiAliasing : {0, 4}) {
+            SCOPED_TRACE(std::string(sc.pszName) + " anti-aliasing " + std::to_string(nAntiAliasing));
+            constexpr int w = 192, h = 108;
+            CSizedRenderer r(w, h, nAntiAliasing);
+            ASSERT_NE(r.p, nullptr);
+            CChain chain(r);
+            ASSERT_TRUE(chain.IsValid());
+            ASSERT_EQ(chain.pCapture->AttachRender(chain.pRender, 0), 1);
+            ASSERT_EQ(chain.pScene->Load3DScene(strPath.c_str()), 1);
+            ASSERT_TRUE(r.Frame());
+            std::vector<uint8_t> captured(size_t(w) * h * 4, 7);
+            chain.pCapture->Capture(captured.data(), w, h);
+            std::vector<uint8_t> own(captured.size(), 9);
+            ASSERT_EQ(chain.pScene->DoCapture(own.data(), w, h, -1, 0), 1);
+            size_t nShown = 0;
+            for (size_t i = 3; i < captured.size(); i += 4) nShown += captured[i] != 0;
+            EXPECT_GT(nShown, size_t(20));
+            EXPECT_LE(MaxDifference(captured, own), 1);
+            if (::testing::Test::HasFailure()) {
+                CKwGLTestContext::SavePng(std::string("r2capture_mesh_entry_") + sc.pszName + ".png", captured, w, h);
+                CKwGLTestContext::SavePng(std::string("r2capture_mesh_scene_") + sc.pszName + ".png", own, w, h);
+            }
+        }
     }
 }
 

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <optional>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,6 +178,139 @@ TEST(Vyr3DR2SceneCtrl, FixedSpeedStepsOneMotionFramePerSixteenMillisecondsAndCar
             EXPECT_EQ(pRoot->GetFieldParity(), 0);
         }
         KwSetClock(nullptr);
+    }
+}
+
+// A renderer slower than the motion's 16 ms a frame: the motion keeps to
+// the clock, one frame per 16 ms of it, whatever the loop's pace.
+TEST(Vyr3DR2SceneCtrl, RealTimeMotionKeepsToTheClockWhenTheLoopIsSlower)
+{
+    for (DWORD nLoopMs : {31u, 45u, 16u, 20u}) {
+        SCOPED_TRACE(nLoopMs);
+        CKwVirtualClock clock;
+        KwSetClock(&clock);
+        {
+            CRenderer r(false);
+            CDirect ctrl(r.p, 0);
+            OnAir(&ctrl, {{0, 0, nullptr}});
+            ctrl.SetFixedSpeed(1);
+            ctrl.Play3DMotion(-1);
+            ctrl.UpdateFrame();
+            const int nAt = ctrl.Get3DMotionFrame(0);
+            DWORD nElapsed = 0;
+            while (nElapsed + nLoopMs <= 500) {
+                clock.RunFor(nLoopMs);
+                nElapsed += nLoopMs;
+                ctrl.UpdateFrame();
+            }
+            EXPECT_NEAR(ctrl.Get3DMotionFrame(0) - nAt, int(nElapsed / 16), 1) << nElapsed << " ms";
+        }
+        KwSetClock(nullptr);
+    }
+}
+
+// A drawable that holds the render loop for a while in each frame and
+// notes the virtual time and the motion frame it was drawn at.
+class CSlowFlat : public r2scene::CFlat {
+public:
+    CSlowFlat(const float (&rgba)[4], DWORD nHoldMs) : CFlat(rgba, rgba), m_nHoldMs(nHoldMs) {}
+    int Draw(int nPass, DrawContext* pContext) override
+    {
+        if (nPass == 0) {
+            CKwVirtualClock* pVirtual = pClock.load();
+            if (CVyr3DScene* pRoot = pRootSeen.load(); pRoot && pVirtual) {
+                std::lock_guard lock(m_cs);
+                m_samples.push_back({pVirtual->Now(), pRoot->GetTime()});
+            }
+            if (pVirtual) KwClock().Sleep(m_nHoldMs);
+        }
+        return CFlat::Draw(nPass, pContext);
+    }
+    std::vector<std::pair<uint64_t, float>> Samples()
+    {
+        std::lock_guard lock(m_cs);
+        return m_samples;
+    }
+    std::atomic<CVyr3DScene*> pRootSeen {nullptr};
+    std::atomic<CKwVirtualClock*> pClock {nullptr};
+
+private:
+    DWORD m_nHoldMs;
+    std::mutex m_cs;
+    std::vector<std::pair<uint64_t, float>> m_samples;
+};
+
+// The running renderer's loop held to 31 and 45 ms a frame (the drawable's
+// hold and the loop's own 16 ms wait while a render control shows the
+// scene) on a virtual clock: the motion keeps one frame per 16 ms of it.
+TEST(Vyr3DR2SceneCtrl, RealTimeMotionOfTheRunningLoopKeepsToTheClock)
+{
+    for (DWORD nLoopMs : {31u, 45u}) {
+        SCOPED_TRACE(nLoopMs);
+        CKwVirtualClock clock;
+        KwSetClock(&clock);
+        std::optional<CRenderer> r;
+        CVyr3DR2_SceneCtrl_Entry* p = nullptr;
+        CVyr3DR2_RenderCtrl* pRender = nullptr;
+        auto* pSlow = new CSlowFlat(kGreen, nLoopMs - 16);
+        // What waits for the renderer's threads runs on a thread of the
+        // clock's; this thread drives the clock.
+        const auto run = [&](const std::function<void()>& fnWork) {
+            std::atomic<bool> bDone {false};
+            std::thread worker(KwClockThreadBody([&] {
+                fnWork();
+                bDone = true;
+            }));
+            const bool bRan = clock.RunUntil([&] { return bDone.load(); }, 600000);
+            worker.join();
+            return bRan;
+        };
+        ASSERT_TRUE(run([&] {
+            r.emplace(true);
+            p = r->NewScene();
+            pRender = r->p->CreateRenderCtrl();
+            if (!p || !pRender) return;
+            p->Init();
+            pRender->Init();
+            pRender->AttachScene(p, 0);
+            pSlow->pRootSeen = BuildWorkRoot(p, {{0, 0, pSlow}});
+            p->MakeMesh3DScene();
+            p->SwapCurrentScene(0);
+            p->SetFixedSpeed(1);
+            p->Play3DMotion(-1);
+            pSlow->pClock = &clock;
+            r->p->WakeRender();
+        })) << clock.GetStallReport();
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(pRender, nullptr);
+        EXPECT_TRUE(clock.RunUntil([&] { return pSlow->Samples().size() >= 2; }, 10000)) << clock.GetStallReport();
+        EXPECT_TRUE(clock.RunFor(600)) << clock.GetStallReport();
+        pSlow->pClock = nullptr;
+        EXPECT_TRUE(run([&] {
+            pSlow->pRootSeen = nullptr;
+            pRender->Release();
+            r->p->ReleaseRenderCtrl(pRender);
+            p->Release();
+            r->p->ReleaseSceneCtrl(p);
+            r.reset();
+        })) << clock.GetStallReport();
+        KwSetClock(nullptr);
+
+        const auto samples = pSlow->Samples();
+        ASSERT_GE(samples.size(), 6u);
+        // From the second frame to the last one within 600 ms of it.
+        const auto first = samples[1];
+        auto last = first;
+        for (const auto& s : samples)
+            if (s.first > last.first && s.first <= first.first + 600) last = s;
+        const int nElapsed = static_cast<int>(last.first - first.first);
+        EXPECT_GE(nElapsed, 400);
+        EXPECT_NEAR(last.second - first.second, nElapsed / 16, 1) << nElapsed << " ms";
+        // The loop kept the pace it was held to.
+        int nFrames = 0;
+        for (const auto& s : samples) nFrames += s.first > first.first && s.first <= last.first;
+        ASSERT_GT(nFrames, 0);
+        EXPECT_NEAR(double(nElapsed) / nFrames, double(nLoopMs), 2.0) << nFrames << " frames";
     }
 }
 

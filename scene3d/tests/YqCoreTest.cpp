@@ -5,6 +5,8 @@
 // channels that need them.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -871,6 +873,22 @@ TEST_F(YqThreadTest, ThreadStartsItsSubsystemAndStops)
     EXPECT_TRUE(m_owner.Logged("Rendering thread initializing finish."));
     EXPECT_GE(m_owner.m_nLoops, 2);
     EXPECT_EQ(m_core.m_render.Render(), nullptr);
+}
+
+// On a machine of more than one processor the rendering thread asks for
+// the raised priority render library 2's loop runs at; a system that
+// refuses it leaves the thread at the normal one with one line saying so.
+TEST_F(YqThreadTest, RenderingThreadRunsRaisedOrSaysTheSystemRefused)
+{
+    ASSERT_EQ(m_core.StartThread(), 1) << m_debugger;
+    int nPolicy = -1;
+    sched_param param {};
+    ASSERT_EQ(pthread_getschedparam(m_core.m_thread.native_handle(), &nPolicy, &param), 0);
+    EXPECT_EQ(m_core.StopThread(), 1);
+    const bool bRaised = nPolicy == SCHED_FIFO;
+    const bool bSaid = m_owner.Logged("The system did not raise the Rendering thread's priority; it runs at the normal one.");
+    if (std::thread::hardware_concurrency() > 1) EXPECT_NE(bRaised, bSaid) << nPolicy;
+    else EXPECT_FALSE(bRaised || bSaid);
 }
 
 // Records pushed from the caller's thread while the loop runs: a load

@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Event.h"
+#include "platform/ThreadPriority.h"
 #include "platform/WinPath.h"
 #include "scene3d/QGLSys4_6_64/render/QglRendCtrl.h"
 #include "scene3d/yqSystem16_64/YqCommandQueue.h"
@@ -83,17 +85,21 @@ int CyqSvrCore::StartThread()
     m_pCommandDone = std::make_unique<CKwEvent>(FALSE, FALSE);
     m_pOwner->Log("Creating Rendering thread");
     std::atomic<int32_t> nId {0};
+    std::atomic<bool> bRaised {false};
     CKwEvent started(TRUE, FALSE);
-    m_thread = std::thread([this, &nId, &started] {
+    const bool bRaise = std::thread::hardware_concurrency() > 1;
+    m_thread = std::thread([this, &nId, &bRaised, &started, bRaise] {
         nId = static_cast<int32_t>(::syscall(SYS_gettid));
+        // On one processor a raised rendering thread would starve its callers.
+        if (bRaise) bRaised = KwSetThisThreadPriority(THREAD_PRIORITY_HIGHEST);
         started.SetEvent();
         Run();
     });
     started.Wait(INFINITE);
     m_nThreadId = nId;
     m_pOwner->Log("Rendering thread ID = %d", m_nThreadId);
-    // Raising a thread above the normal priority needs privileges that the
-    // server does not have here, so the thread keeps the normal one.
+    if (bRaise && !bRaised.load())
+        m_pOwner->Log("The system did not raise the Rendering thread's priority; it runs at the normal one.");
     m_pOwner->Log("Number of Processors = %d", static_cast<int>(std::thread::hardware_concurrency()));
     m_pOwner->Log("Waiting for Rendering thread initializing");
     if (m_pInitDone->Wait(kThreadWait) != WAIT_OBJECT_0) {

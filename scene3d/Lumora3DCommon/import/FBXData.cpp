@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 #include "platform/CodePage.h"
 #include "platform/SafeWrite.h"
 #include "platform/WinPath.h"
+#include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/import/ModelScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
 
@@ -16,6 +18,42 @@ bool IsFile(const std::string& strLocal)
 {
     std::error_code ec;
     return !strLocal.empty() && std::filesystem::is_regular_file(strLocal, ec);
+}
+
+// A cache older than its model was made from an earlier export of it: an
+// operator who exports the model again must see the new one.
+bool IsCurrentCache(const std::string& strModel, const std::string& strCache)
+{
+    if (!IsFile(strModel) || !IsFile(strCache)) return false;
+    std::error_code ecModel, ecCache;
+    const auto tModel = std::filesystem::last_write_time(strModel, ecModel);
+    const auto tCache = std::filesystem::last_write_time(strCache, ecCache);
+    return !ecModel && !ecCache && tCache >= tModel;
+}
+
+void LogLoadFailure(const CString& strFile, const std::string& strWhy)
+{
+    CString strLine;
+    strLine.Format(u"##ERROR##  CFBXData::Load: \"%s\": %s", strFile.GetString(),
+                   kw::Utf8ToUtf16(strWhy.empty() ? std::string("not read") : strWhy).c_str());
+    Lm3dLogFailure(strLine.GetString());
+}
+
+// A model whose cache cannot be written loads from its source every time;
+// that is said once per model, not at every load.
+void LogCacheNotWritten(const std::string& strCache)
+{
+    static std::mutex s_cs;
+    static std::set<std::string> s_said;
+    {
+        std::lock_guard lock(s_cs);
+        if (s_said.size() >= 4096 || !s_said.insert(strCache).second) return;
+    }
+    CString strLine;
+    strLine.Format(u"##ERROR##  CFBXData::Load: the model cache \"%s\" cannot be written; the model loads from "
+                   u"its own file every time",
+                   kw::Utf8ToUtf16(strCache).c_str());
+    Lm3dLogFailure(strLine.GetString());
 }
 
 } // namespace
@@ -68,7 +106,7 @@ int CFBXData::HasCache()
 {
     const std::string strModel = kw::Utf16ToUtf8(m_strFullPath.str());
     if (!IsFile(strModel)) return 0;
-    return GetCacheMode() != 0 && IsFile(CachePathOf(strModel)) ? 1 : 0;
+    return GetCacheMode() != 0 && IsCurrentCache(strModel, CachePathOf(strModel)) ? 1 : 0;
 }
 
 int CFBXData::Load(const char16_t* pszPath)
@@ -99,20 +137,28 @@ int CFBXData::Load(const char16_t* pszPath)
             // and a cache that does not read fails the load (the source is
             // not tried in its place).
             std::vector<char> bytes;
-            nResult = Lm3dReadModelBytes(strCache, bytes) && m_pScene->ImportCacheContained(bytes) ? 1 : 0;
+            if (!Lm3dReadModelBytes(strCache, bytes))
+                LogLoadFailure(m_strFullPath, "its model cache \"" + strCache + "\" is not readable or too large");
+            else if (m_pScene->ImportCacheContained(bytes))
+                nResult = 1;
+            else if (!m_pScene->GetLastError().empty())
+                LogLoadFailure(m_strFullPath, "its model cache \"" + strCache + "\" does not read: "
+                                                  + m_pScene->GetLastError());
         } else {
             // The source through the child, which converts it; its dump is
             // the cache.
             std::vector<uint8_t> bytes;
             nResult = m_pScene->ImportFileContained(strLocal, CLm3dModelScene::kFormatNone, GetCacheMode() != 0, &bytes)
                           ? 1 : 0;
+            if (!nResult && !m_pScene->GetLastError().empty()) LogLoadFailure(m_strFullPath, m_pScene->GetLastError());
             if (nResult && GetCacheMode() != 0) {
                 // Best effort: a folder the cache cannot go into (read-only,
                 // full) still loads from the source, and the next load tries
                 // again. The write goes through a temporary beside the model
                 // and a rename, so a reader on another machine never meets
                 // half a cache.
-                kw::SafeWriteLocalFile(strCache, bytes.data(), bytes.size());
+                // A cache older than the model is replaced here whole.
+                if (kw::SafeWriteLocalFile(strCache, bytes.data(), bytes.size()) != 0) LogCacheNotWritten(strCache);
             }
         }
         if (nResult) nResult = makeTextureTable(strFolder);
@@ -123,7 +169,18 @@ int CFBXData::Load(const char16_t* pszPath)
         m_strFullPath.Empty();
     }
     m_nDisplayListUsers = 0;
+    m_bCutSaid = false;
     return nResult;
+}
+
+void CFBXData::NoteTreeCut(int nLevels)
+{
+    if (m_bCutSaid) return;
+    m_bCutSaid = true;
+    CString strLine;
+    strLine.Format(u"##ERROR##  CFBXData: model \"%s\" is deeper than %d levels; only its first %d are drawn",
+                   m_strFullPath.GetString(), nLevels, nLevels);
+    Lm3dLogFailure(strLine.GetString());
 }
 
 void CFBXData::FreeTextureTables()

@@ -3,8 +3,10 @@
 // loaded through the model scene facade, converted once to Y up,
 // right-handed centimetres, and kept beside its file as the model cache
 // "<model>.bin.fbx" (Assimp's binary dump of the converted scene; a cache
-// from another machine in binary FBX still reads). The cache is trusted
-// whenever it exists; DeleteImportCache clears it.
+// from another machine in binary FBX still reads). The cache is used only
+// while it is not older than its model (a model exported again is read
+// again and its cache rewritten); DeleteImportCache clears it. A load that
+// fails says why in the debug log, naming the file.
 //
 // The imported scene is kept only until the display tree has copied what
 // it needs: nothing of the tree points into it, so a released model leaves
@@ -175,6 +177,8 @@ public:
     {
         return n >= 0 && n < m_nReplacementCount ? &m_replacements[n] : nullptr;
     }
+    // The display tree left out the levels below nLevels; said once a load.
+    void NoteTreeCut(int nLevels);
     // Tests: how often the transparent items were sorted.
     int GetSortCountForTest() const { return m_nSortCount; }
 
@@ -201,6 +205,7 @@ private:
     // colour slot's first texture (-1 none).
     std::vector<std::array<int, 18>> m_materialTextures;
     int m_nSortCount = 0;
+    bool m_bCutSaid = false;            // the tree's cut was logged since the load
 };
 
 // The local path a model path names: a relative path below the library's

@@ -340,7 +340,7 @@ int CFBXData::RunStreamSetTexture()
     for (int i = 0; i < m_nTextureCount; ++i) {
         FBX_TEXTURE_ENTRY& e = m_textures[static_cast<size_t>(i)];
         if (e.bLoaded || e.strFile.IsEmpty()) continue;
-        if (ZilImage* pImage = LoadZilImage(e.strFile.GetString())) {
+        if (ZilImage* pImage = LoadZilImageBounded(e.strFile.GetString(), kLm3dMaxTexturePictureBytes, nullptr)) {
             m_textureLock.acquire();
             // A texture that was never made has no GL name to fill; binding
             // 0 would fill GL's default texture.

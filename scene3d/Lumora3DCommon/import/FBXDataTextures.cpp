@@ -18,6 +18,7 @@
 #include "platform/CodePage.h"
 #include "platform/WinPath.h"
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
+#include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/import/ModelScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/ImageFile.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
@@ -35,6 +36,16 @@ bool Exists(const std::string& strLocal)
 {
     std::error_code ec;
     return !strLocal.empty() && std::filesystem::is_regular_file(strLocal, ec);
+}
+
+// A model drawn without one of its pictures must say which and why: the
+// surface shows white or untextured otherwise, with nothing to go by.
+void LogTextureFailure(const CString& strModel, const CString& strTexture, const char16_t* pszWhy)
+{
+    CString strLine;
+    strLine.Format(u"##ERROR##  CFBXData: model \"%s\": texture \"%s\" %s", strModel.GetString(),
+                   strTexture.GetString(), pszWhy);
+    Lm3dLogFailure(strLine.GetString());
 }
 
 CString BareName(const std::u16string& s)
@@ -109,9 +120,16 @@ int CFBXData::makeMesh_Texture()
 {
     for (int i = 0; i < m_nTextureCount; ++i) {
         FBX_TEXTURE_ENTRY& e = m_textures[i];
-        ZilImage* pImage = LoadZilImage(e.strFile.GetString());
+        // A picture larger than any texture needs is refused by its header,
+        // before its pixels take the memory of the whole picture.
+        std::u16string strTooLarge;
+        ZilImage* pImage = LoadZilImageBounded(e.strFile.GetString(), kLm3dMaxTexturePictureBytes, &strTooLarge);
         if (!pImage) {
             const int nError = errno;
+            LogTextureFailure(m_strFullPath, e.strFile,
+                              !strTooLarge.empty()                ? strTooLarge.c_str()
+                              : Exists(kw::LocalPath(e.strFile)) ? u"is not a picture this system reads"
+                                                                 : u"is missing");
             if (m_pErrorOwner)
                 if (CErrorRecoder* pRecorder = m_pErrorOwner->GetErrorRecoder())
                     pRecorder->SetReadError(u"CFBXData::makeMesh_Texture", e.strFile.GetString(), nError, this);
@@ -125,8 +143,20 @@ int CFBXData::makeMesh_Texture()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
         const auto* pBits = static_cast<const uint8_t*>(zilGetBitsPtr(pImage));
         const int nWidth = zilGetWidth(pImage), nHeight = zilGetHeight(pImage);
+        int nFitWidth = nWidth, nFitHeight = nHeight;
+        Lm3dFitTextureSize(nWidth, nHeight, &nFitWidth, &nFitHeight);
+        if (nFitWidth != nWidth || nFitHeight != nHeight) {
+            CString strWhy;
+            strWhy.Format(u"is %d x %d: uploaded reduced to %d x %d", nWidth, nHeight, nFitWidth, nFitHeight);
+            LogTextureFailure(m_strFullPath, e.strFile, strWhy.GetString());
+        }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        TexImage2DFit(GL_TEXTURE_2D, 0, GL_RGBA, nWidth, nHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, pBits);
+        if (const GLenum nGlError = TexImage2DFit(GL_TEXTURE_2D, 0, GL_RGBA, nWidth, nHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                                                  pBits)) {
+            CString strWhy;
+            strWhy.Format(u"(%d x %d) was not uploaded: GL error 0x%04X", nWidth, nHeight, static_cast<unsigned>(nGlError));
+            LogTextureFailure(m_strFullPath, e.strFile, strWhy.GetString());
+        }
         // Assimp keeps no blend mode of a texture, so none is "over" (4)
         // and every texture is scanned.
         const int nBlendMode = 0;

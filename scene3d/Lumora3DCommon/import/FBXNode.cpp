@@ -18,7 +18,8 @@ namespace {
 
 // The material Assimp gives a mesh that has none.
 constexpr const char* kDefaultMaterialName = "DefaultMaterial";
-// Deeper trees are refused: every walk of the tree recurses.
+// Levels below this are left out of the tree (every walk of it recurses);
+// what lies within them is drawn.
 constexpr int kMaxTreeDepth = 256;
 
 bool EntryIsTransparent(const FBX_MATERIAL_ENTRY& e, const FBX_TEXTURE_OVERRIDE* pOverrides, int nOverrides)
@@ -64,8 +65,7 @@ int CFBXNode::Build(CFBXData* pModel, int nSceneNode, int bTransparencyRevision)
     const CLm3dModelScene* pScene = pModel ? pModel->GetModelScene() : nullptr;
     if (!pScene || nSceneNode < 0 || nSceneNode >= pScene->GetNodeCount()) return 0;
     int nDepth = 0;
-    for (const CFBXNode* p = m_pParent; p; p = p->m_pParent)
-        if (++nDepth > kMaxTreeDepth) return 0;
+    for (const CFBXNode* p = m_pParent; p; p = p->m_pParent) ++nDepth;
     m_strName = CString(kw::Utf8ToUtf16(pScene->GetNodeName(nSceneNode)));
     DebugTrace(u"node:%s\n", m_strName.GetString());
     m_nSceneNode = nSceneNode;
@@ -107,6 +107,10 @@ int CFBXNode::Build(CFBXData* pModel, int nSceneNode, int bTransparencyRevision)
     m_nChildCount = 0;
     const int nChildren = pScene->GetNodeChildCount(nSceneNode);
     if (nChildren <= 0) return 1;
+    if (nDepth + 1 >= kMaxTreeDepth) {
+        pModel->NoteTreeCut(kMaxTreeDepth);
+        return 1;
+    }
     m_children.reserve(static_cast<size_t>(nChildren));
     for (int i = 0; i < nChildren; ++i) {
         m_children.push_back(std::make_unique<CFBXNode>());

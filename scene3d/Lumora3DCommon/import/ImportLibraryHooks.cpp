@@ -22,7 +22,7 @@ CVyr3DObject* MakeImportObject(int32_t nID) { return new (std::nothrow) CVyr3D_I
 
 const bool g_bHooked = (Lm3dSetModelPoolHooks(&MakePool, &ReleasePool), true);
 
-void LogModelImport(const char16_t* pszLine) { Lm3dDbgLog().PutLine(pszLine); }
+void LogModelImport(const char16_t* pszLine) { Lm3dLogFailure(pszLine); }
 
 const bool g_bLogHooked = (Lm3dSetModelImportLog(&LogModelImport), true);
 

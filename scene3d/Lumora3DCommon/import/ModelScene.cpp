@@ -154,6 +154,9 @@ struct CLm3dModelScene::CImpl {
     int nFormat = kFormatNone;
     LM3D_MODEL_AXES axes;
     bool bConverted = false;
+    // Why the last import failed, as the reader or the helper put it;
+    // empty after one that succeeded. Clear leaves it.
+    std::string strError;
     // Pre-order node table, root first.
     std::vector<const aiNode*> nodes;
     std::vector<int> parents;
@@ -332,10 +335,18 @@ bool CLm3dModelScene::ImportBytes(const void* pData, size_t cbData, int nFormat,
 {
     Guard lock(Lm3dFbxLock());
     Clear();
+    const auto fail = [this](const std::string& strWhy) {
+        Clear();
+        m_pImpl->strError = strWhy.empty() ? std::string("the reader gave no scene") : strWhy;
+        return false;
+    };
+    m_pImpl->strError.clear();
     const char* pszHint = HintOf(nFormat);
-    if (!pszHint) return false;
-    if (!pData || cbData == 0 || cbData > kMaxModelBytes) return false;
-    if (nFormat == kFormatAssbin && !IsPlainAssbin(static_cast<const uint8_t*>(pData), cbData)) return false;
+    if (!pszHint) return fail("not a kind of model this system reads");
+    if (!pData || cbData == 0) return fail("empty file");
+    if (cbData > kMaxModelBytes) return fail("larger than " + std::to_string(kMaxModelBytes >> 20) + " MiB");
+    if (nFormat == kFormatAssbin && !IsPlainAssbin(static_cast<const uint8_t*>(pData), cbData))
+        return fail("not a model dump of this system");
     try {
         CProbe probe;
         Assimp::Importer importer;
@@ -344,11 +355,14 @@ bool CLm3dModelScene::ImportBytes(const void* pData, size_t cbData, int nFormat,
         importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
         const unsigned nSteps = unsigned(aiProcess_Triangulate) | (bValidated ? 0u : unsigned(aiProcess_ValidateDataStructure));
         const aiScene* pScene = importer.ReadFileFromMemory(pData, cbData, nSteps, pszHint);
-        if (!pScene || !pScene->mRootNode || (pScene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) return false;
+        if (!pScene) return fail(importer.GetErrorString());
+        if (!pScene->mRootNode) return fail("the scene has no nodes");
+        if (pScene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) return fail("the scene is incomplete");
         m_pImpl->pScene.reset(importer.GetOrphanedScene());
+    } catch (const std::exception& e) {
+        return fail(e.what());
     } catch (...) {
-        Clear();
-        return false;
+        return fail("the reader failed");
     }
     m_pImpl->nFormat = nFormat;
     m_pImpl->Index();
@@ -383,6 +397,12 @@ bool CLm3dModelScene::IsLoaded() const
 {
     Guard lock(Lm3dFbxLock());
     return m_pImpl->pScene != nullptr;
+}
+
+std::string CLm3dModelScene::GetLastError() const
+{
+    Guard lock(Lm3dFbxLock());
+    return m_pImpl->strError;
 }
 
 int CLm3dModelScene::GetFormat() const
@@ -881,7 +901,16 @@ struct LM3D_IMPORT_ANSWER {
     uint32_t nMagic = kAnswerMagic;
     int32_t nStatus = 0;
     uint64_t cbDump = 0;
+    // Why the import failed (nStatus not 0), ended by a zero.
+    char szError[240] = {};
 };
+
+void SetAnswerError(LM3D_IMPORT_ANSWER& answer, const std::string& strWhy)
+{
+    const size_t n = std::min(strWhy.size(), sizeof answer.szError - 1);
+    std::memcpy(answer.szError, strWhy.data(), n);
+    answer.szError[n] = 0;
+}
 
 // Exactly cb bytes from the pipe, or false.
 bool ReadExactly(int hPipe, void* p, size_t cb)
@@ -954,6 +983,11 @@ int Lm3dModelImportServe(int hInput, int hOutput)
             answer.nStatus = ImportAndDump(bytes, strPath.c_str(), request.nFormat, request.nFlags & kRequestConvert,
                                            request.nFlags & kRequestDump ? &dump : nullptr, scene);
         if (answer.nStatus == 0) answer.cbDump = dump.size();
+        else if (answer.nStatus == 2)
+            SetAnswerError(answer, "not readable, empty or larger than "
+                                       + std::to_string(CLm3dModelScene::kMaxModelBytes >> 20) + " MiB");
+        else if (answer.nStatus == 4) SetAnswerError(answer, "no dump of the scene could be made");
+        else SetAnswerError(answer, scene.GetLastError());
         if (!KwWritePipe(hOutput, &answer, sizeof answer)) return 5;
         if (answer.cbDump > 0 && !KwWritePipe(hOutput, dump.data(), static_cast<DWORD>(dump.size()))) return 5;
     }
@@ -978,6 +1012,7 @@ public:
                  std::vector<uint8_t>* pOutput)
     {
         Guard lock(Lm3dFbxLock());
+        m_strLastError = "its path is longer than " + std::to_string(kMaxRequestPath) + " bytes";
         if (strPath.size() > kMaxRequestPath) return false;
         if (m_pChild) {
             DWORD dwExit = 0;
@@ -1024,12 +1059,26 @@ public:
         cv.notify_one();
         watchdog.join();
         if (!bFramed || bTimedOut) {
+            m_strLastError = bTimedOut ? "the model import helper passed its time limit"
+                                       : "the model import helper ended on it or passed a bound";
             Stop(false);
             return false;
         }
-        if (answer.nStatus != 0) return false;
+        if (answer.nStatus != 0) {
+            answer.szError[sizeof answer.szError - 1] = 0;
+            m_strLastError = answer.szError[0] ? answer.szError : "the model import helper refused it";
+            return false;
+        }
+        m_strLastError.clear();
         if (pOutput) *pOutput = std::move(output);
         return true;
+    }
+
+    // Why the last request failed.
+    std::string LastError()
+    {
+        Guard lock(Lm3dFbxLock());
+        return m_strLastError;
     }
 
     DWORD ProcessId()
@@ -1039,8 +1088,11 @@ public:
     }
 
 private:
+    // A start that fails has said so in its own line: the reason is left
+    // empty, so the load adds no second line for it.
     bool Start()
     {
+        m_strLastError.clear();
         CString strHelper = kw::ProgramFolder();
         if (strHelper.IsEmpty()) {
             LogHelperNotStarted(u"Lumora3DModelImport", u"no program folder");
@@ -1098,6 +1150,7 @@ private:
 
     std::unique_ptr<CKwProcess> m_pChild;
     int m_hToChild = -1, m_hFromChild = -1;
+    std::string m_strLastError;
 };
 
 CModelImportHelper& ImportHelper()
@@ -1137,7 +1190,12 @@ bool CLm3dModelScene::ImportFileContained(const std::string& strLocalPath, int n
         if (HintOf(nKind)) ++s_nImports[nKind];
     }
     std::vector<uint8_t> dump;
-    if (!ImportHelper().Request(strLocalPath, nullptr, nFormat, bConvert, &dump)) return false;
+    if (!ImportHelper().Request(strLocalPath, nullptr, nFormat, bConvert, &dump)) {
+        const std::string strWhy = ImportHelper().LastError();
+        Guard lock(Lm3dFbxLock());
+        m_pImpl->strError = strWhy;
+        return false;
+    }
     if (!ImportBytes(dump.data(), dump.size(), kFormatAssbin)) return false;
     {
         // The dump holds the scene as the child left it.
@@ -1153,10 +1211,19 @@ bool CLm3dModelScene::ImportCacheContained(const std::vector<char>& bytes)
     Clear();
     const int nFormat = CacheFormatOf(bytes.data(), bytes.size());
     ++s_nImports[nFormat];
-    if (bytes.empty() || bytes.size() > kMaxModelBytes) return false;
+    if (bytes.empty() || bytes.size() > kMaxModelBytes) {
+        Guard lock(Lm3dFbxLock());
+        m_pImpl->strError = bytes.empty() ? "empty file" : "too large";
+        return false;
+    }
     // The child reads these very bytes, and Assimp reads the same bytes the
     // same way, so once they came through in the child they are read here.
-    if (!ImportHelper().Request("-", &bytes, kFormatCache, false, nullptr)) return false;
+    if (!ImportHelper().Request("-", &bytes, kFormatCache, false, nullptr)) {
+        const std::string strWhy = ImportHelper().LastError();
+        Guard lock(Lm3dFbxLock());
+        m_pImpl->strError = strWhy;
+        return false;
+    }
     if (!ImportBytes(bytes.data(), bytes.size(), nFormat, true)) return false;
     std::lock_guard lock(Lm3dFbxLock());
     m_pImpl->bConverted = true;

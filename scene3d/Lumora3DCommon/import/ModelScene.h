@@ -119,6 +119,10 @@ public:
     void Clear();
     bool IsLoaded() const;
     int GetFormat() const;              // of the last successful import
+    // Why the last import failed, in the reader's words where it gave
+    // them (the helper's reader for a contained one); empty after a
+    // success, and after a helper that did not start (its own line says so).
+    std::string GetLastError() const;
 
     // The file's own axes and unit (defaults for a cache, which holds
     // converted scenes only).

@@ -16,6 +16,7 @@
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
 #include "scene3d/Lumora3DCommon/GlErrorList.h"
+#include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/MShare.h"
 #include "scene3d/Lumora3DCommon/import/ColladaPool.h"
 #include "scene3d/Lumora3DCommon/import/FBXData.h"
@@ -346,8 +347,17 @@ int CVyr3D_Import::MakeMesh(HDC hDC, int nMode, MakeMeshContext* pContext)
         if (m_pModel) {
             PrepareTextures(nBudget);
             const std::vector<FBX_TEXTURE_OVERRIDE> overrides = BuildOverrides();
-            if (!m_pModel->MakeMesh(hDC, 0, mTransRevision, overrides.data(), static_cast<int>(overrides.size())))
-                return 0;
+            if (!m_pModel->MakeMesh(hDC, 0, mTransRevision, overrides.data(), static_cast<int>(overrides.size()))) {
+                // A model that cannot be built is left out of the picture;
+                // the layer's other objects are still made and drawn.
+                CString strLine;
+                strLine.Format(u"##ERROR##  CVyr3D_Import::MakeMesh: model \"%s\" could not be built; it is not drawn",
+                               m_pModel->GetFullPath().GetString());
+                Lm3dLogFailure(strLine.GetString());
+                m_pModel = nullptr;
+            }
+        }
+        if (m_pModel) {
             glMatrixMode(GL_MODELVIEW);
             glLoadIdentity();
             m_pModel->UpdateFrame(0, 0.0f, mSizeAdjust, mTransSort);

@@ -10,6 +10,8 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/ThreadName.h"
+#include "platform/ThreadPriority.h"
+#include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
 #include "system/output/MovieHostProcess.h"
 #include "system/videowriters/QtHostProtocol.h"
@@ -166,7 +168,16 @@ BOOL StartQtHost()
         if (!LaunchMovieHost(&b.process) && !LaunchMovieHostFrom(&b.process, Lumora3DModuleFolder() + u"/"))
             return FALSE;
         b.bGone = false;
-        b.reader = std::thread(QtHostReaderThread, b.process.hReply, b.process.pHost->GetProcessId());
+        const int hReply = b.process.hReply;
+        const DWORD dwHost = b.process.pHost->GetProcessId();
+        b.reader = std::thread([hReply, dwHost] {
+            // Replies wait on this thread: raised, a busy machine does not
+            // hold the movies' callers back. Refused, it is said once a host.
+            if (!KwSetThisThreadPriority(THREAD_PRIORITY_HIGHEST))
+                Lm3dDbgLog().PutLine(u"QtHostReaderThread: the system did not raise the reader thread's priority; "
+                                     u"it runs at the normal one");
+            QtHostReaderThread(hReply, dwHost);
+        });
     }
     return TRUE;
 }
