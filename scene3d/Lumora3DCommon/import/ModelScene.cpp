@@ -866,7 +866,7 @@ void LogImportLine(const CString& strLine)
 // size class changes.
 uint64_t HelperMemoryFor(uint64_t cbModel)
 {
-    const uint64_t cbWanted = (uint64_t(256) << 20) + 64 * std::min<uint64_t>(cbModel, kImportMemory);
+    const uint64_t cbWanted = (uint64_t(192) << 20) + 64 * std::min<uint64_t>(cbModel, kImportMemory);
     uint64_t cb = uint64_t(256) << 20;
     while (cb < cbWanted && cb < kImportMemory) cb *= 2;
     return std::min(cb, kImportMemory);
