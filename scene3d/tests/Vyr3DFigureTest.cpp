@@ -187,6 +187,8 @@ TEST(Vyr3DFigure, SizesNoOutlineHoldsAreRefusedAndLargeFiguresBuild)
         {"star of a NaN radius", u"Object_Plain_Mesh_Figure_Star", star(fNaN, 50, 65279, 0, 50), 8, -1, -1},
         {"star of an infinite ratio", u"Object_Plain_Mesh_Figure_Star", star(50, 50, 10, 0, fInf), 8, -1, -1},
         {"star whose outer radius passes float", u"Object_Plain_Mesh_Figure_Star", star(1e30f, 1e30f, 10, 0, 1e-20f), 8, -1, -1},
+        {"star whose outer radius passes the fixed range", u"Object_Plain_Mesh_Figure_Star", star(40, 0.002f, 32578, 0, 4.5e-13f), 8, -1, -1},
+        {"rectangle beyond the fixed range", u"Object_Plain_Mesh_Figure_Rect", Floats({40000, 40}), 8, -1, -1},
         {"star of a NaN twist", u"Object_Plain_Mesh_Figure_Star", star(50, 50, 10, 0, 50, fNaN), 8, -1, -1},
         {"regular polygon of a NaN rotation", u"Object_Plain_Mesh_Figure_RPoly", star(50, 50, 6, fNaN, 0), 8, -1, -1},
         {"circle below the fixed step", u"Object_Plain_Mesh_Figure_Circle", Floats({1e-6f, 40}), 8, -1, -1},
@@ -199,6 +201,8 @@ TEST(Vyr3DFigure, SizesNoOutlineHoldsAreRefusedAndLargeFiguresBuild)
         {"star of 4096 points", u"Object_Plain_Mesh_Figure_Star", star(100, 100, 4096, 0, 50), 8, 1, 1},
         {"circle of 65536 points", u"Object_Plain_Mesh_Figure_Circle", Floats({100, 100}), 8192, 1, 1},
         {"small star", u"Object_Plain_Mesh_Figure_Star", star(0.01f, 0.01f, 10, 0, 50), 8, 1, 1},
+        // Its arc laid over itself 22 times: built as one turn.
+        {"fan of 22 turns", u"Object_Plain_Mesh_Figure_Fan", Floats({3168, 2643, 8183, 0}), 16, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

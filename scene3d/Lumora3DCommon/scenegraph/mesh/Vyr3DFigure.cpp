@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -84,9 +83,11 @@ float FloatAt(const std::vector<uint8_t>& param, size_t nOffset)
     return v;
 }
 
-// One step of the outline's 16.16 fixed point: a size below it is no size
-// once the shape's points are written.
+// One step of the outline's 16.16 fixed point and the largest value it
+// holds: a size below the step is no size once the shape's points are
+// written, and points beyond the range all stop at its edge.
 constexpr double kFixedStep = 1.0 / 65536;
+constexpr double kFixedRange = 32767.0;
 
 bool FiniteFloats(const std::vector<uint8_t>& param, size_t nOffset, size_t nCount)
 {
@@ -95,9 +96,14 @@ bool FiniteFloats(const std::vector<uint8_t>& param, size_t nOffset, size_t nCou
     return true;
 }
 
-// Both half extents of a shape at least one fixed-point step: below it
-// the points fall together and the outline has no area.
-bool Representable(double x, double y) { return std::fabs(x) >= kFixedStep && std::fabs(y) >= kFixedStep; }
+// Both half extents of a shape at least one fixed-point step and within
+// the fixed-point range: otherwise the points fall together, at the
+// origin or at the range's edge, and the outline has no area.
+bool Representable(double x, double y)
+{
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    return ax >= kFixedStep && ay >= kFixedStep && ax <= kFixedRange && ay <= kFixedRange;
+}
 
 // A point list whose points are finite and span at least a step each way.
 bool PointsMakeOutline(const std::vector<uint8_t>& param, size_t nFirst)
@@ -109,13 +115,27 @@ bool PointsMakeOutline(const std::vector<uint8_t>& param, size_t nFirst)
     for (int32_t i = 0; i < n; ++i) {
         const float x = FloatAt(param, nFirst + 8 * static_cast<size_t>(i));
         const float y = FloatAt(param, nFirst + 8 * static_cast<size_t>(i) + 4);
-        if (!std::isfinite(x) || !std::isfinite(y)) return false;
+        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kFixedRange || std::fabs(y) > kFixedRange)
+            return false;
         if (i == 0 || x < x0) x0 = x;
         if (i == 0 || x > x1) x1 = x;
         if (i == 0 || y < y0) y0 = y;
         if (i == 0 || y > y1) y1 = y;
     }
     return Representable(x1 - x0, y1 - y0);
+}
+
+// A fan of more than one turn covers the same ellipse as one of a turn,
+// its arc laid over itself turn after turn; the tessellator takes seconds
+// over every crossing of those arcs. Its end is brought back to one turn
+// from its start.
+void KeepFanToOneTurn(std::vector<uint8_t>& param)
+{
+    const float fStart = FloatAt(param, 8), fEnd = FloatAt(param, 12);
+    const float fSpan = fEnd - fStart;
+    if (!std::isfinite(fSpan) || std::fabs(fSpan) <= 360.0f) return;
+    const float fOneTurn = fStart + (fSpan > 0 ? 360.0f : -360.0f);
+    std::memcpy(param.data() + 12, &fOneTurn, sizeof fOneTurn);
 }
 
 // Whether the shape can make an outline from its (zero-filled) parameters
@@ -146,10 +166,9 @@ bool MakesOutline(const FigureKind& kind, const std::vector<uint8_t>& param, int
         if (kind.shape == Shape::RPoly) return true;
         const double ratio = FloatAt(param, offsetof(TdOl_StarParam, fRatio));
         if (ratio == 0.0 || !FiniteFloats(param, offsetof(TdOl_StarParam, fRatio), 2)) return false;
-        // The outer points lie at the radii × 100 / ratio, in float.
+        // The outer points lie at the radii × 100 / ratio.
         const double k = 100.0 / std::fabs(ratio);
-        const double fMax = std::numeric_limits<float>::max();
-        return std::fabs(rx) * k <= fMax && std::fabs(ry) * k <= fMax && Representable(rx * k, ry * k);
+        return Representable(rx * k, ry * k);
     }
     case Shape::Fan: {
         if (!FiniteFloats(param, 0, 4) || !Representable(FloatAt(param, 0), FloatAt(param, 4))) return false;
@@ -235,9 +254,10 @@ int Lm3dSetFigureParam(const char16_t* pszType, TdOutline* pShape, const uint8_t
         return 0;
     }
     if (nSize) std::memcpy(param.data(), pData, nSize);
+    if (pKind->shape == Shape::Fan) KeepFanToOneTurn(param);
     if (!MakesOutline(*pKind, param, pShape->m_nCurveDivisions)) {
         Lm3dDbgLog().Printf(u"Lm3dSetFigureParam(%s): %u bytes give no outline (a count outside its range, a size "
-                            u"that is not finite or below 1/65536)",
+                            u"that is not finite, below 1/65536 or beyond 32767)",
                             pszType, static_cast<unsigned>(nSize));
         return -1;
     }
