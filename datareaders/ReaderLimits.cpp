@@ -10,6 +10,8 @@ namespace {
 
 std::mutex s_limitsMutex;
 DataSheetReaderLimits s_limits;   // guarded by s_limitsMutex
+thread_local const DataSheetReaderLimits* t_pThreadLimits = nullptr;
+thread_local const ThreadReaderLimits* t_pInnermost = nullptr;
 
 } // namespace
 
@@ -37,8 +39,23 @@ void setDataSheetReaderLimits(const DataSheetReaderLimits& limits)
 
 DataSheetReaderLimits dataSheetReaderLimits()
 {
+    if (t_pThreadLimits)
+        return *t_pThreadLimits;
     std::lock_guard lock(s_limitsMutex);
     return s_limits;
+}
+
+ThreadReaderLimits::ThreadReaderLimits(const DataSheetReaderLimits& limits)
+    : m_limits(limits), m_pOuter(t_pInnermost)
+{
+    t_pInnermost = this;
+    t_pThreadLimits = &m_limits;
+}
+
+ThreadReaderLimits::~ThreadReaderLimits()
+{
+    t_pInnermost = m_pOuter;
+    t_pThreadLimits = m_pOuter ? &m_pOuter->m_limits : nullptr;
 }
 
 } // namespace OVRIN::plumo_extension

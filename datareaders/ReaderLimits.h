@@ -37,6 +37,23 @@ uint64_t tableBytes(uint64_t rows, uint64_t cells, uint64_t textBytes);
 uint64_t tableCellLimit(const DataSheetReaderLimits& limits, uint64_t rows, uint64_t textBytes);
 
 DATASHEETREADER_EXPORT void setDataSheetReaderLimits(const DataSheetReaderLimits& limits);
+// The limits of an analysis starting now on this thread: the innermost
+// ThreadReaderLimits alive on it, else the setting.
 DATASHEETREADER_EXPORT DataSheetReaderLimits dataSheetReaderLimits();
+
+// Limits for the analyses this thread starts while the object lives: a
+// caller with a smaller budget than the program's (a dialog's preview)
+// bounds its own reading and leaves every other reader's alone.
+class DATASHEETREADER_EXPORT ThreadReaderLimits {
+public:
+    explicit ThreadReaderLimits(const DataSheetReaderLimits& limits);
+    ~ThreadReaderLimits();
+    ThreadReaderLimits(const ThreadReaderLimits&) = delete;
+    ThreadReaderLimits& operator=(const ThreadReaderLimits&) = delete;
+
+private:
+    DataSheetReaderLimits m_limits;
+    const ThreadReaderLimits* m_pOuter;
+};
 
 } // namespace OVRIN::plumo_extension

@@ -4,7 +4,8 @@
 // again; a tree that loaded whole saves an image that loads again and
 // settles on its bytes after one more cycle. The same bytes as a file are
 // asked for their stamp and attached into a scene with layers 0 to 7,
-// whose image must load again.
+// whose image must load again. What loaded is played: every position,
+// rotation and size channel asked for its first frames and its middle.
 
 #include <cstdint>
 #include <string>
@@ -13,6 +14,9 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/MemFile.h"
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/motion/KeyFrameArray.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 
 namespace {
 
@@ -25,6 +29,29 @@ std::string Image(CLumora3DScene& scene)
     pFile->Read(bytes.data(), n);
     scene.DeleteMemFile(pFile);
     return bytes;
+}
+
+// The first frames and the middle of every channel of the objects'
+// position, rotation and size motions, as playing the scene asks them.
+void PlayMotions(CVyr3DObject* pObject, int nDepth)
+{
+    if (!pObject || nDepth > 64) return;
+    for (CMotion* pMotion : {static_cast<CMotion*>(&pObject->GetPostureMotion()),
+                             static_cast<CMotion*>(&pObject->GetRotateMotion()),
+                             static_cast<CMotion*>(&pObject->GetSizeMotion())}) {
+        for (int32_t c = 0; CKeyFrameArray* pChannel = pMotion->GetChannel(c); ++c) {
+            const float fLast = static_cast<float>(pChannel->GetLastKeyTime(0));
+            for (float t : {0.0f, 1.0f, 2.0f, fLast / 2, fLast}) pChannel->GetValue(t, 1);
+        }
+    }
+    for (int32_t i = 0; i < pObject->GetChildrenNum(); ++i) PlayMotions(pObject->GetChildObject(i), nDepth + 1);
+}
+
+void Play(CLumora3DScene& scene)
+{
+    CVyr3DScene* pRoot = scene.GetRoot();
+    if (!pRoot) return;
+    for (int i = 0; i < CVyr3DScene::kLayerCount; ++i) PlayMotions(pRoot->GetLayer(i, 0, 0), 0);
 }
 
 int Load(CLumora3DScene& scene, const std::string& bytes)
@@ -45,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 
     CMemFile file(pData, static_cast<UINT>(cb));
     const int nLoaded = reader.Load3DSceneFromMemFile(&file);
+    Play(reader);
     std::vector<char16_t> text(4096);
     reader.GetSceneText(text.data(), text.size());
     reader.GetSceneUpdateStamp();

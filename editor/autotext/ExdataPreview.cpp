@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "system/base/VyrLog.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -29,12 +30,22 @@ bool PreviewFits(const OVRIN::plumo_extension::CellTable& table)
     return nTable + nPreview <= OVRIN::plumo_extension::dataSheetReaderLimits().maxTableBytes;
 }
 
+// A preview is a glance at a file: its reading, table and texts are held
+// to a budget well below the program's own bound on a table (a workbook's
+// raw cells and shared strings count against it too), so a few kilobytes
+// of commas or a small workbook cannot make the dialog hold hundreds of
+// megabytes.
+constexpr uint64_t kPreviewTableBytes = uint64_t(24) << 20;
+
 } // namespace
 
 BOOL LoadExdataPreview(const CString& strPath, ExdataPreviewRows& rows)
 {
     using namespace OVRIN::plumo_extension;
     rows.clear();
+    DataSheetReaderLimits limits = dataSheetReaderLimits();
+    limits.maxTableBytes = std::min(limits.maxTableBytes, kPreviewTableBytes);
+    const ThreadReaderLimits previewLimits(limits);
     DataSheetReader* pReader = createDataSheetReader(strPath.GetString());
     if (pReader == nullptr) return FALSE;
     CellTable table;

@@ -1,9 +1,10 @@
 #pragma once
 // The texts of a CSV or XLSX file as the external data item dialog previews
 // them: every cell of every row, unquoted, "#ERROR" for a cell the reader
-// could not show. Sizes are the data-sheet reader's to bound, the preview's
-// texts counted with its table; a file it refuses, or whose preview would
-// pass its bound, gives no rows.
+// could not show. Sizes are the data-sheet reader's to bound, under a
+// preview budget of 24 MiB of table below the program's own bound, the
+// preview's texts counted with its table; a file it refuses, or whose
+// preview would pass its bound, gives no rows.
 
 #include "platform/CString.h"
 #include "platform/WinTypes.h"

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "datareaders/ReaderLimits.h"
@@ -250,4 +251,32 @@ TEST_F(AutotextExdataDialog, PreviewTextsCountWithTheTableUnderTheReadersBound)
         if (!rows.empty()) EXPECT_EQ(rows.back().size(), 401u);
     }
     setDataSheetReaderLimits(saved);
+}
+
+// A 13 KB CSV whose first line pads 4000 lines to 1000 cells describes a
+// 150 MB table, within the program's bound on a table: the preview reads
+// it under its own smaller budget, refused by the reader with its line,
+// while another analysis on another thread keeps the program's bound.
+TEST_F(AutotextExdataDialog, PreviewReadsUnderItsOwnBudget)
+{
+    using namespace OVRIN::plumo_extension;
+    std::string strCsv = std::string(999, ',') + "\r\n";
+    for (int i = 1; i < 4000; ++i) strCsv += "x\r\n";
+    const CString strPath = Write("padded.csv", strCsv);
+    ExdataPreviewRows rows;
+    CLogLines log;
+    EXPECT_EQ(LoadExdataPreview(strPath, rows), FALSE);
+    EXPECT_TRUE(rows.empty());
+    const bool bSaid = std::any_of(log.lines.begin(), log.lines.end(),
+                                   [](const std::u16string& l) { return l.find(u"exceeds the limit") != l.npos; });
+    EXPECT_TRUE(bSaid);
+    EXPECT_EQ(dataSheetReaderLimits().maxTableBytes, DataSheetReaderLimits{}.maxTableBytes);
+    std::thread other([] {
+        DataSheetReaderLimits limits;
+        limits.maxTableBytes = 1;
+        const ThreadReaderLimits mine(limits);
+        EXPECT_EQ(dataSheetReaderLimits().maxTableBytes, 1u);
+    });
+    other.join();
+    EXPECT_EQ(dataSheetReaderLimits().maxTableBytes, DataSheetReaderLimits{}.maxTableBytes);
 }

@@ -231,3 +231,36 @@ TEST(KeyFrameArray, OwnDataOfEachVersion)
         EXPECT_EQ(d.GetKeyCount(), 0);
     }
 }
+
+// A channel whose keys lie far apart answers from its segments: a scene of
+// thousands of two-key channels read from its file, each naming a frame
+// far away, plays its first frames without a table the size of those
+// times; its values are those a table gives.
+TEST(KeyFrameArray, ChannelsWithFarKeysAnswerWithoutFrameTables)
+{
+    const int32_t nFar = CKeyFrameArray::kMaxTableFrames;
+    LM3D_KEY_RECORD eased0 = Key(0, 0.0f), eased1 = Key(1000, 10.0f);
+    eased0.nextSpline[0] = 0.4f, eased0.nextSpline[1] = 0.0f;
+    eased1.prevSpline[0] = 0.4f, eased1.prevSpline[1] = 0.0f;
+    // The same segment followed by keys enough to keep a table.
+    CKeyFrameArray tabled;
+    Fill(tabled, {eased0, eased1, Key(1001), Key(1002), Key(1003), Key(1004), Key(1005), Key(1006)});
+    CKeyFrameArray sparse;
+    Fill(sparse, {eased0, eased1});
+    for (int32_t i = 0; i <= 1000; i += 7) ASSERT_EQ(sparse.GetValue(static_cast<float>(i), 0), tabled.GetValue(static_cast<float>(i), 0)) << i;
+
+    // About 0.6 MB of channel records; tables for their times would take
+    // 4 GB.
+    std::vector<CKeyFrameArray> scene(4000);
+    CBytes own;
+    const LM3D_KEY_RECORD k0 = Key(0, 0.0f), k1 = Key(nFar, 1000.0f);
+    own.I32(4).I32(12 + 2 * 68 + 8).I32(2).I32(68).Raw(&k0, 68).Raw(&k1, 68).F32(1.0f).I32(0);
+    for (CKeyFrameArray& a : scene) ASSERT_EQ(LoadKeyFrameRecord(a, own, 8), 1);
+    const struct { float t, value; } cases[] = {
+        {0.0f, 0.0f}, {1.0f, 1000.0f / static_cast<float>(nFar)}, {static_cast<float>(nFar / 2), 500.0f},
+        {static_cast<float>(nFar), 1000.0f}, {static_cast<float>(nFar) + 1.0f, 1000.0f},
+    };
+    for (const auto& c : cases) {
+        for (CKeyFrameArray& a : scene) ASSERT_EQ(a.GetValue(c.t, 0), c.value) << "at " << c.t;
+    }
+}

@@ -9,7 +9,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "scene3d/Lumora3DCommon/Log.h"
+#include "scene3d/Lumora3DCommon/import/ColladaExpansion.h"
 #include "scene3d/tests/Lm3dModelFixtures.h"
 
 using namespace lm3dtest;
@@ -270,4 +274,72 @@ TEST(ModelScene, CamerasAndLightsBelongToTheirNodes)
     EXPECT_LE(light.fOuterAngle, 180.f);
     EXPECT_FALSE(scene.GetLight(1, light));
     EXPECT_FALSE(scene.GetCamera(-1, camera));
+}
+
+namespace {
+
+std::vector<std::u16string> s_importLines;
+void CaptureImportLine(const char16_t* pszLine) { s_importLines.emplace_back(pszLine); }
+void DebugLogImportLine(const char16_t* pszLine) { Lm3dDbgLog().PutLine(pszLine); }
+
+// The quad's node instancing a chain of library nodes, each of which
+// instances the next twice: 2^nDepth leaves from a file of a few KB.
+std::string DoublingCollada(int nDepth, bool bLoop = false)
+{
+    std::string strNodes = "<library_nodes>";
+    for (int i = 0; i < nDepth; ++i) {
+        const std::string strNext = i + 1 < nDepth ? "L" + std::to_string(i + 1) : (bLoop ? "L0" : "");
+        strNodes += "<node id=\"L" + std::to_string(i) + "\" name=\"L" + std::to_string(i) + "\">";
+        if (!strNext.empty())
+            strNodes += "<instance_node url=\"#" + strNext + "\"/><instance_node url=\"#" + strNext + "\"/>";
+        strNodes += "</node>\n";
+    }
+    strNodes += "</library_nodes>\n";
+    std::string s = ColladaText({});
+    ReplaceAll(s, "<library_visual_scenes>", strNodes + "<library_visual_scenes>");
+    ReplaceAll(s, "</instance_geometry></node>", "</instance_geometry><instance_node url=\"#L0\"/></node>");
+    return s;
+}
+
+} // namespace
+
+// The nodes an instance expansion would make are counted from the text:
+// a chain of doubling instances, or one that leads back to itself, is
+// refused with its line before the importer builds a node; a few levels
+// import as before.
+TEST(ModelScene, InstanceExpansionIsCountedBeforeTheImporterBuildsIt)
+{
+    const struct { const char* what; std::string text; uint64_t nCount; } counts[] = {
+        {"nested nodes", "<node id='a'><node/><node></node></node>", 3},
+        {"geometries count", "<node><instance_geometry url='#g'/><instance_controller url='#c'/></node>", 3},
+        {"instanced twice", "<node id='a'/><node><instance_node url='#a'/><instance_node url=\"#a\"/></node>", 4},
+        {"a comment hides its tags", "<!-- <node> --><node/>", 1},
+        {"namespace prefix", "<c:node id='a'></c:node>", 1},
+        {"an instance of itself", "<node id='a'><instance_node url='#a'/></node>", 65537},
+        {"unknown instance", "<node><instance_node url='#none'/></node>", 1},
+    };
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Lm3dColladaExpandedNodes(c.text.data(), c.text.size(), kLm3dMaxColladaNodes), c.nCount);
+    }
+
+    Lm3dSetModelImportLog(&CaptureImportLine);
+    const struct { const char* what; std::string text; bool bImports; } files[] = {
+        {"three doublings", DoublingCollada(3), true},
+        {"thirty doublings", DoublingCollada(30), false},
+        {"a chain back to its start", DoublingCollada(4, true), false},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        s_importLines.clear();
+        CLm3dModelScene scene;
+        EXPECT_EQ(Import(scene, f.text, CLm3dModelScene::kFormatCollada), f.bImports);
+        EXPECT_LT(f.text.size(), 5000u);
+        const bool bSaid = !s_importLines.empty() && s_importLines.back().find(u"expands to more than") != std::u16string::npos;
+        EXPECT_EQ(bSaid, !f.bImports);
+        if (f.bImports) {
+            EXPECT_EQ(scene.GetNodeCount(), 1 + 1 + 1 + 2 + 4);   // root, quad, L0, L1 twice, L2 four times
+        }
+    }
+    Lm3dSetModelImportLog(&DebugLogImportLine);
 }

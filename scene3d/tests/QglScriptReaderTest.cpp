@@ -344,3 +344,27 @@ TEST_F(QglScriptReaderTest, NumbersFollowAtofInAnyLocale)
 }
 
 }  // namespace
+
+// A script of many names (here 0.9 MB of definitions) reads in time that
+// grows with its size, the macros still found whatever their case; the
+// name past the table's bound is refused as a memory failure, the bound
+// named once in the log.
+TEST_F(QglScriptReaderTest, ManySymbolsAreFoundByHashUpToTheirBound)
+{
+    const int n = CqglScriptReader::kMaxSymbols;
+    std::string strScript;
+    strScript.reserve(16 * static_cast<size_t>(n + 1));
+    for (int i = 0; i <= n; ++i) strScript += "#defs s" + std::to_string(i) + " " + std::to_string(i) + "\n";
+    strScript += "S1 s" + std::to_string(n - 1) + " s" + std::to_string(n) + "\n";
+    CqglScriptReader& r = Open(strScript);
+    std::vector<std::string> tokens;
+    char token[CqglScriptReader::kTokenSize];
+    while (r.NextToken(token) != -9) tokens.push_back(token);
+    const std::vector<std::string> expected = {std::to_string(n), "1", std::to_string(n - 1), "s" + std::to_string(n)};
+    EXPECT_EQ(tokens, expected);
+    EXPECT_EQ(r.symbolCount, n);
+    const std::string strBound = "DefineSymbol: more than " + std::to_string(n) + " symbols";
+    EXPECT_NE(m_debugger.find(strBound), std::string::npos);
+    EXPECT_EQ(m_debugger.find(strBound), m_debugger.rfind(strBound));
+    EXPECT_NE(m_debugger.find("(" + std::to_string(n + 1) + ") s" + std::to_string(n) + ":"), std::string::npos);
+}

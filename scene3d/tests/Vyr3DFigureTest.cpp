@@ -155,6 +155,85 @@ TEST(Vyr3DFigure, ReduceModeDividesTheSizeValuesOnly)
     EXPECT_EQ(pshort, before);
 }
 
+// Sizes no outline can hold are refused before the shape makes a point:
+// a star of thousands of points whose radii are below the outline's fixed
+// step or not finite would otherwise put thousands of edges through one
+// point and keep the tessellator for hours. Figures of the same counts at
+// sizes that can be drawn build, or fail at once where the tessellator's
+// work would pass its bound.
+TEST(Vyr3DFigure, SizesNoOutlineHoldsAreRefusedAndLargeFiguresBuild)
+{
+    constexpr float kDenormal = 1e-40f;
+    const float fNaN = std::nanf(""), fInf = INFINITY;
+    auto star = [](float rx, float ry, int32_t n, float fRotation, float fRatio, float fTwist = 0) {
+        std::vector<uint8_t> data = Floats({rx, ry, 0, fRotation, fRatio, fTwist, 0, 0});
+        std::memcpy(data.data() + 8, &n, 4);
+        return data;
+    };
+    // A polygon of 1000 points on one horizontal line.
+    std::vector<uint8_t> line = Points(1000, {});
+    for (int i = 0; i < 1000; ++i) {
+        const std::vector<uint8_t> xy = Floats({static_cast<float>(i), 5.0f});
+        line.insert(line.end(), xy.begin(), xy.end());
+    }
+    const struct {
+        const char* what;
+        const char16_t* type;
+        std::vector<uint8_t> data;
+        int32_t nCurveDivisions;
+        int nParam, nBuild;
+    } cases[] = {
+        {"star of denormal radii and ratio", u"Object_Plain_Mesh_Figure_Star", star(kDenormal, kDenormal, 16000, 0, kDenormal), 8, -1, -1},
+        {"star of a NaN radius", u"Object_Plain_Mesh_Figure_Star", star(fNaN, 50, 65279, 0, 50), 8, -1, -1},
+        {"star of an infinite ratio", u"Object_Plain_Mesh_Figure_Star", star(50, 50, 10, 0, fInf), 8, -1, -1},
+        {"star whose outer radius passes float", u"Object_Plain_Mesh_Figure_Star", star(1e30f, 1e30f, 10, 0, 1e-20f), 8, -1, -1},
+        {"star whose outer radius passes the fixed range", u"Object_Plain_Mesh_Figure_Star", star(40, 0.002f, 32578, 0, 4.5e-13f), 8, -1, -1},
+        {"rectangle beyond the fixed range", u"Object_Plain_Mesh_Figure_Rect", Floats({40000, 40}), 8, -1, -1},
+        {"star of a NaN twist", u"Object_Plain_Mesh_Figure_Star", star(50, 50, 10, 0, 50, fNaN), 8, -1, -1},
+        {"regular polygon of a NaN rotation", u"Object_Plain_Mesh_Figure_RPoly", star(50, 50, 6, fNaN, 0), 8, -1, -1},
+        {"circle below the fixed step", u"Object_Plain_Mesh_Figure_Circle", Floats({1e-6f, 40}), 8, -1, -1},
+        {"rectangle of infinite width", u"Object_Plain_Mesh_Figure_Rect", Floats({fInf, 40}), 8, -1, -1},
+        {"fan of a NaN radius", u"Object_Plain_Mesh_Figure_Fan", Floats({fNaN, 40, 0, 90}), 8, -1, -1},
+        {"polygon on one line", u"Object_Plain_Mesh_Figure_Poly", line, 8, -1, -1},
+        {"polygon with a NaN point", u"Object_Plain_Mesh_Figure_Poly", Points(3, {0, 0, fNaN, 10, 10, 0}), 8, -1, -1},
+        // Half its thin spikes cross the tessellator's sweep at once.
+        {"star of 65536 points", u"Object_Plain_Mesh_Figure_Star", star(100, 100, 65536, 0, 50), 8, 1, 0},
+        {"star of 4096 points", u"Object_Plain_Mesh_Figure_Star", star(100, 100, 4096, 0, 50), 8, 1, 1},
+        {"circle of 65536 points", u"Object_Plain_Mesh_Figure_Circle", Floats({100, 100}), 8192, 1, 1},
+        {"small star", u"Object_Plain_Mesh_Figure_Star", star(0.01f, 0.01f, 10, 0, 50), 8, 1, 1},
+        // Its arc laid over itself 22 times: built as one turn.
+        {"fan of 22 turns", u"Object_Plain_Mesh_Figure_Fan", Floats({3168, 2643, 8183, 0}), 16, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t>& data = c.data;
+        std::unique_ptr<TdOutline> shape(Lm3dCreateFigureShape(c.type));
+        ASSERT_NE(shape, nullptr);
+        shape->SetDefault();
+        shape->m_nCurveDivisions = c.nCurveDivisions;
+        EXPECT_EQ(Lm3dSetFigureParam(c.type, shape.get(), data.data(), data.size()), c.nParam);
+        if (c.nParam == 1) {
+            EXPECT_EQ(shape->Build(nullptr, 0), c.nBuild);
+        }
+    }
+}
+
+// The build is bounded by its work: a stored bevel step count that would
+// give a small rectangle billions of quads fails the build.
+TEST(Vyr3DFigure, BevelStepsCountInTheBuildsBound)
+{
+    const struct { int32_t nSteps; int nBuild; } cases[] = {{2, 1}, {1000, 1}, {1 << 30, 0}, {-5, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nSteps);
+        std::unique_ptr<TdOutline> shape(Lm3dCreateFigureShape(u"Object_Plain_Mesh_Figure_Rect"));
+        shape->SetDefault();
+        shape->m_nBevelSteps = c.nSteps;
+        const std::vector<uint8_t> data = Floats({200, 100});
+        ASSERT_EQ(Lm3dSetFigureParam(u"Object_Plain_Mesh_Figure_Rect", shape.get(), data.data(), data.size()), 1);
+        EXPECT_EQ(shape->Build(nullptr, 0), c.nBuild);
+    }
+}
+
 namespace {
 
 class Vyr3DFigureGl : public ::testing::Test {

@@ -796,10 +796,21 @@ TEST(Vyr3DR2SceneCtrl, RenderLoopKeepsDrawingTheOldSceneWhileTheNewOneIsBuilt)
     pNew->pGate = &gate;
     BuildWorkRoot(p, {{0, 0, pNew}});
     std::thread caller([&] { p->MakeMesh3DScene(); });
-    ASSERT_TRUE(gate.WaitArrived());
+    // A wait that misses under load ends this test, not the program: every
+    // way out opens the gate and joins the caller.
+    struct CFinish {
+        r2test::CGate& gate;
+        std::thread& thread;
+        ~CFinish()
+        {
+            gate.Open();
+            if (thread.joinable()) thread.join();
+        }
+    } finish{gate, caller};
+    ASSERT_TRUE(gate.WaitArrived()) << "the build never reached its gate";
     // The build holds the make thread; frames go on with the old scene.
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(r.Frame());
+        ASSERT_TRUE(r.Frame()) << "no frame within the wait while the build is held, frame " << i;
         const std::vector<uint8_t> px = ReadTexture(p->GetFrameTexture());
         EXPECT_TRUE(Near(px, 4 * (16 * kWidth + 32), {0, 0, 255, 255})) << "frame " << i;
     }

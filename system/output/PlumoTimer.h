@@ -155,14 +155,15 @@ public:
     static std::u16string GetObjectName(unsigned n);
     // The largest picture the timer may draw: the size of the output it is
     // shown on. Part pictures and frames beyond it are refused before they
-    // are made; until the owner tells, the largest a texture may be. A
-    // Clear keeps it.
+    // are made; until the owner tells, the HD line, the largest output a
+    // caption is made for (a larger default would let an owner that never
+    // tells pay for gigabytes of frames). A Clear keeps it.
     void SetFrameLimit(uint32_t nWidth, uint32_t nHeight)
     {
         m_nFrameLimitW = nWidth;
         m_nFrameLimitH = nHeight;
     }
-    static constexpr uint32_t kMaxTimerSide = 8192;
+    static constexpr uint32_t kDefaultFrameWidth = 1920, kDefaultFrameHeight = 1080;
 
     // Binds the timer to its object "#Timer[n]#" of the scene.
     bool Standby(CPlumo3D_Common* pCommon);
@@ -183,7 +184,7 @@ private:
     TIMER_INFO_INT m_LastInfo{0};
     int32_t m_nCurrentFrame = 0;
     CKWFrameBuffer m_aFrame[4];
-    uint32_t m_nFrameLimitW = kMaxTimerSide, m_nFrameLimitH = kMaxTimerSide;
+    uint32_t m_nFrameLimitW = kDefaultFrameWidth, m_nFrameLimitH = kDefaultFrameHeight;
 };
 
 } // namespace ovrin::plumo

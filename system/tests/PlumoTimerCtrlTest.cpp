@@ -200,13 +200,16 @@ TEST_F(TimerCtrl, TheTimerFileAndItsPartsAreWrittenAndReadBackByteForByte)
 // A timer loaded for an SD line draws no picture larger than that line,
 // whatever its parts and record make of it: parts that together are wider,
 // or one part that claims to be taller, refuse the timer before a frame is
-// made; a timer within the line loads and draws.
+// made; a timer within the line loads and draws. An owner that never tells
+// the line gets the HD line.
 TEST_F(TimerCtrl, ATimerDrawsWithinItsOutput)
 {
-    const struct { const char* what; long w, h; int nDigits; bool bLoads; } cases[] = {
-        {"digits together wider", 50, 10, 15, false},
-        {"a digit taller", 10, 500, 1, false},
-        {"within the line", 50, 10, 2, true},
+    const struct { const char* what; long w, h; int nDigits; bool bLoads; uint32_t nLineW, nLineH; } cases[] = {
+        {"digits together wider", 50, 10, 15, false, 720, 486},
+        {"a digit taller", 10, 500, 1, false, 720, 486},
+        {"within the line", 50, 10, 2, true, 720, 486},
+        {"no line told, a digit taller than the HD line", 10, 1100, 1, false, 0, 0},
+        {"no line told, a digit taller than SD within HD", 10, 1000, 1, true, 0, 0},
     };
     constexpr int kDigitPositions[15] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18};
     for (const auto& c : cases) {
@@ -222,15 +225,15 @@ TEST_F(TimerCtrl, ATimerDrawsWithinItsOutput)
         }
         ASSERT_TRUE(saved.SaveTMR(Path("A.TMR")));
         CTimerCtrl loaded;
-        loaded.SetFrameLimit(720, 486);
+        if (c.nLineW != 0) loaded.SetFrameLimit(c.nLineW, c.nLineH);
         EXPECT_EQ(loaded.LoadTMR(Path("A.TMR")), c.bLoads);
         CTimerObject& back = *loaded.GetData(0);
         back.Step(&m_sceneCtrl, 12000);
         for (int k = 0; k < 4; ++k) {
             CKWFrameBuffer& fb = back.GetFrame(k);
             if (!fb.IsBuffer()) {
-                EXPECT_LE(fb.GetWidth(), 720u);
-                EXPECT_LE(fb.GetHeight(), 486u);
+                EXPECT_LE(fb.GetWidth(), c.nLineW != 0 ? c.nLineW : 1920u);
+                EXPECT_LE(fb.GetHeight(), c.nLineH != 0 ? c.nLineH : 1080u);
             }
         }
         EXPECT_EQ(!back.GetFrame(back.GetCurrentFrame()).IsBuffer(), c.bLoads);

@@ -85,6 +85,31 @@ void CCptMonitorCore::ReadSettings()
     }
 }
 
+void CCptMonitorCore::FitPlacement(const RECT& rcAvailable, SIZE sizeMin)
+{
+    if (m_profile.placement.nShow == 0) return;
+    RECT& rc = m_profile.placement.rcNormal;
+    // In 64 bits: stored corners may sit at the ends of the int range.
+    auto fit = [](int64_t nLow, int64_t nHigh, int64_t nMin, int64_t nAvailLow, int64_t nAvailHigh, LONG& nOutLow,
+                  LONG& nOutHigh) {
+        const int64_t nAvail = std::max<int64_t>(nAvailHigh - nAvailLow, 0);
+        const int64_t nSize = std::clamp<int64_t>(nHigh - nLow, nMin, std::max(nMin, nAvail));
+        const int64_t nStart = std::clamp<int64_t>(nLow, nAvailLow, std::max(nAvailLow, nAvailHigh - nSize));
+        nOutLow = static_cast<LONG>(nStart);
+        nOutHigh = static_cast<LONG>(nStart + nSize);
+    };
+    const RECT rcStored = rc;
+    fit(rc.left, rc.right, sizeMin.cx, rcAvailable.left, rcAvailable.right, rc.left, rc.right);
+    fit(rc.top, rc.bottom, sizeMin.cy, rcAvailable.top, rcAvailable.bottom, rc.top, rc.bottom);
+    if (rc.left == rcStored.left && rc.top == rcStored.top && rc.right == rcStored.right && rc.bottom == rcStored.bottom)
+        return;
+    CString strLine;
+    strLine.Format(u"ReadSettings: window (%d, %d)-(%d, %d) fitted to (%d, %d)-(%d, %d)", int(rcStored.left),
+                   int(rcStored.top), int(rcStored.right), int(rcStored.bottom), int(rc.left), int(rc.top), int(rc.right),
+                   int(rc.bottom));
+    CVyrLog::AddGlobalLog(1, 0, u"CCptMonitorCore", strLine, 1);
+}
+
 void CCptMonitorCore::MakeTempFolder()
 {
     m_strTempFolder.Empty();

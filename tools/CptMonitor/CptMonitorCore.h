@@ -129,6 +129,12 @@ public:
     // CptSystem.ini and CptMonitor.ini, the temporary folder made, and the
     // profile read (clamps applied).
     void ReadSettings();
+    // The stored window place fitted to the screen area the monitor opens
+    // on: its size between the layout's minimum and that area, its position
+    // keeping it there. A profile written for a larger screen, or by hand,
+    // would otherwise size the window, and the pictures made for it, at
+    // will. A change is logged.
+    void FitPlacement(const RECT& rcAvailable, SIZE sizeMin);
     // The output manager's set-up, its connection and line 0's control.
     void SetUpOutput(HWND hMain, HWND hRender, HWND hPreview, HWND hScope);
     // The start's background (the checkerboard), no foreground, and the scope.

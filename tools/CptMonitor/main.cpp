@@ -317,6 +317,11 @@ public:
     void Initialise()
     {
         m_core.ReadSettings();
+        if (const QScreen* pScreen = QGuiApplication::primaryScreen()) {
+            const QRect rc = pScreen->availableGeometry();
+            m_core.FitPlacement(RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()},
+                                m_layout.MinTrackSize(0, 0, m_core.m_profile.bExpansion));
+        }
         m_core.m_hMonitor = m_hTarget;
         // The last editor gone, the program ends by its closing steps;
         // never from inside the request being handled.

@@ -3,6 +3,7 @@
 find_package(assimp REQUIRED)
 target_sources(Lumora3DCommon PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ModelScene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ColladaExpansion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FBXData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FBXDataTextures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FBXDataDraw.cpp
@@ -17,6 +18,7 @@ target_link_libraries(Lumora3DCommon PRIVATE assimp::assimp)
 # The helper program that reads model files from outside in a process of
 # its own, beside the other programs. It carries the model scene itself
 # rather than the whole library, so that starting it costs little.
-add_executable(Lumora3DModelImport ${CMAKE_CURRENT_LIST_DIR}/ModelImportMain.cpp ${CMAKE_CURRENT_LIST_DIR}/ModelScene.cpp)
+add_executable(Lumora3DModelImport ${CMAKE_CURRENT_LIST_DIR}/ModelImportMain.cpp ${CMAKE_CURRENT_LIST_DIR}/ModelScene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ColladaExpansion.cpp)
 target_include_directories(Lumora3DModelImport PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(Lumora3DModelImport PRIVATE KwPlatform assimp::assimp)

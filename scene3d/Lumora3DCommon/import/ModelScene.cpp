@@ -6,9 +6,11 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -19,6 +21,7 @@
 #include <assimp/scene.h>
 
 #include "platform/CodePage.h"
+#include "scene3d/Lumora3DCommon/import/ColladaExpansion.h"
 #include "platform/Process.h"
 #include "platform/Sanitizers.h"
 
@@ -331,6 +334,10 @@ bool CLm3dModelScene::ImportMemory(const void* pData, size_t cbData, int nFormat
     return ImportBytes(pData, cbData, nFormat);
 }
 
+namespace {
+void LogImportLine(const CString& strLine);
+} // namespace
+
 bool CLm3dModelScene::ImportBytes(const void* pData, size_t cbData, int nFormat, bool bValidated)
 {
     Guard lock(Lm3dFbxLock());
@@ -347,6 +354,17 @@ bool CLm3dModelScene::ImportBytes(const void* pData, size_t cbData, int nFormat,
     if (cbData > kMaxModelBytes) return fail("larger than " + std::to_string(kMaxModelBytes >> 20) + " MiB");
     if (nFormat == kFormatAssbin && !IsPlainAssbin(static_cast<const uint8_t*>(pData), cbData))
         return fail("not a model dump of this system");
+    if (nFormat == kFormatCollada) {
+        const uint64_t nNodes = Lm3dColladaExpandedNodes(static_cast<const char*>(pData), cbData, kLm3dMaxColladaNodes);
+        if (nNodes > kLm3dMaxColladaNodes) {
+            CString strLine;
+            strLine.Format(u"##ERROR##  CLm3dModelScene: a COLLADA file of %u bytes expands to more than %u nodes "
+                           u"(or instances itself); not imported",
+                           static_cast<unsigned>(cbData), static_cast<unsigned>(kLm3dMaxColladaNodes));
+            LogImportLine(strLine);
+            return fail("expands to more than " + std::to_string(kLm3dMaxColladaNodes) + " nodes or instances itself");
+        }
+    }
     try {
         CProbe probe;
         Assimp::Importer importer;
@@ -856,6 +874,30 @@ std::atomic<DWORD> s_dwTimeoutMs {kImportTimeoutMs};
 std::atomic<int> s_nHelperStarts {0};
 std::atomic<void (*)(const char16_t*)> s_pfnImportLog {nullptr};
 
+void LogImportLine(const CString& strLine)
+{
+    if (auto pfnLog = s_pfnImportLog.load()) pfnLog(strLine.GetString());
+}
+
+// A model's import is given memory and time by its size: a few hundred
+// megabytes and about ten seconds for a file of a few kilobytes, up to
+// the 4 GB and 120 s of the largest. Memory goes in powers of two, so one
+// helper serves models of like sizes and is started again only when the
+// size class changes.
+uint64_t HelperMemoryFor(uint64_t cbModel)
+{
+    const uint64_t cbWanted = (uint64_t(192) << 20) + 64 * std::min<uint64_t>(cbModel, kImportMemory);
+    uint64_t cb = uint64_t(256) << 20;
+    while (cb < cbWanted && cb < kImportMemory) cb *= 2;
+    return std::min(cb, kImportMemory);
+}
+
+DWORD HelperTimeFor(uint64_t cbModel)
+{
+    const uint64_t dwScaled = 10000 + std::min<uint64_t>(cbModel, uint64_t(1) << 32) / 100;
+    return static_cast<DWORD>(std::min<uint64_t>(dwScaled, s_dwTimeoutMs.load()));
+}
+
 // Without this line a missing or broken helper fails every model load in
 // silence.
 void LogHelperNotStarted(const CString& strHelper, const char16_t* pszWhat)
@@ -1014,11 +1056,19 @@ public:
         Guard lock(Lm3dFbxLock());
         m_strLastError = "its path is longer than " + std::to_string(kMaxRequestPath) + " bytes";
         if (strPath.size() > kMaxRequestPath) return false;
+        uint64_t cbModel = pInput ? pInput->size() : 0;
+        if (!pInput) {
+            std::error_code error;
+            const uintmax_t cbFile = std::filesystem::file_size(strPath, error);
+            cbModel = error ? 0 : static_cast<uint64_t>(cbFile);
+        }
+        const uint64_t cbMemory = HelperMemoryFor(cbModel);
         if (m_pChild) {
             DWORD dwExit = 0;
             if (!m_pChild->GetExitCodeProcess(&dwExit) || dwExit != STILL_ACTIVE) Stop(false);
+            else if (m_cbChildMemory != cbMemory) Stop(true);
         }
-        if (!m_pChild && !Start()) return false;
+        if (!m_pChild && !Start(cbMemory)) return false;
         LM3D_IMPORT_REQUEST request;
         request.nFormat = nFormat;
         request.nFlags = (bConvert ? uint32_t(kRequestConvert) : 0u) | (pOutput ? uint32_t(kRequestDump) : 0u);
@@ -1031,7 +1081,7 @@ public:
         std::condition_variable cv;
         bool bDone = false, bTimedOut = false;
         CKwProcess* pChild = m_pChild.get();
-        const DWORD dwTimeout = s_dwTimeoutMs.load();
+        const DWORD dwTimeout = HelperTimeFor(cbModel);
         std::thread watchdog([&] {
             std::unique_lock wait(m);
             if (!cv.wait_for(wait, std::chrono::milliseconds(dwTimeout), [&] { return bDone; })) {
@@ -1090,7 +1140,7 @@ public:
 private:
     // A start that fails has said so in its own line: the reason is left
     // empty, so the load adds no second line for it.
-    bool Start()
+    bool Start(uint64_t cbMemory)
     {
         m_strLastError.clear();
         CString strHelper = kw::ProgramFolder();
@@ -1113,7 +1163,7 @@ private:
         KW_STARTUPINFO startup;
         startup.hStdInput = hToRead;
         startup.hStdOutput = hFromWrite;
-        startup.cbMaxMemory = kw::kAddressSanitizer ? 0 : kImportMemory;
+        startup.cbMaxMemory = kw::kAddressSanitizer ? 0 : cbMemory;
         startup.cbMaxFileSize = 1;      // it writes no file
         auto pChild = std::make_unique<CKwProcess>();
         const BOOL bStarted = pChild->CreateProcess(strHelper, {strHelper, u"serve"}, &startup);
@@ -1126,6 +1176,7 @@ private:
             return false;
         }
         ++s_nHelperStarts;
+        m_cbChildMemory = cbMemory;
         m_pChild = std::move(pChild);
         m_hToChild = hToWrite;
         m_hFromChild = hFromRead;
@@ -1149,6 +1200,7 @@ private:
     }
 
     std::unique_ptr<CKwProcess> m_pChild;
+    uint64_t m_cbChildMemory = 0;   // the address space the running helper was given
     int m_hToChild = -1, m_hFromChild = -1;
     std::string m_strLastError;
 };

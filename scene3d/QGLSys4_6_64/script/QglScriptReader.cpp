@@ -4,10 +4,13 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <unordered_map>
 
 #include "scene3d/QGLSys4_6_64/render/QglLog.h"
 #include "scene3d/QGLSys4_6_64/script/QglShapeLibrary.h"
@@ -120,6 +123,28 @@ int32_t QglCutToInt(double f)
     return static_cast<int32_t>(f);
 }
 
+// A script defines every block's name and macro, and expands every token
+// it reads through the table: both look-ups go by hash, not along the
+// table, so a script of many names reads in time that grows with its size.
+struct CqglScriptReader::CSymbolIndex {
+    std::unordered_map<std::string, int32_t> exact;
+    std::unordered_map<std::string, int32_t> folded;   // the first entry of each folded name
+    size_t nCapacity = 0;
+    bool bBoundLogged = false;
+};
+
+namespace {
+
+std::string FoldName(const char* psz)
+{
+    std::string s(psz);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return s;
+}
+
+} // namespace
+
 CqglScriptReader::CqglScriptReader(CqglScene* pScene, CqglRendCtrl* pCtrl)
 {
     // Created zero-filled; then the float defaults.
@@ -136,6 +161,7 @@ CqglScriptReader::CqglScriptReader(CqglScene* pScene, CqglRendCtrl* pCtrl)
 
 CqglScriptReader::~CqglScriptReader()
 {
+    delete m_pSymbolIndex;
     std::free(symbols);
     std::free(subScenes);
     for (int32_t i = 0; i < shapeLibraryCount; ++i) FreeShapeLibrary(&shapeLibraries[i]);
@@ -365,13 +391,13 @@ int CqglScriptReader::NextToken(char* pszText)
 
 int CqglScriptReader::ExpandMacro(char* pszText)
 {
-    for (int i = 0; i < symbolCount; ++i) {
-        if (!QglEqualNoCase(symbols[i].szName, pszText)) continue;
-        if (symbols[i].nKind != 3) return -2;
-        std::snprintf(pszText, kTokenSize, "%s", symbols[i].szText);
-        return 0;
-    }
-    return -1;
+    if (!m_pSymbolIndex || std::strlen(pszText) >= sizeof symbols->szName) return -1;
+    const auto it = m_pSymbolIndex->folded.find(FoldName(pszText));
+    if (it == m_pSymbolIndex->folded.end()) return -1;
+    const QGL_SYMBOL& s = symbols[it->second];
+    if (s.nKind != 3) return -2;
+    std::snprintf(pszText, kTokenSize, "%s", s.szText);
+    return 0;
 }
 
 int CqglScriptReader::DefineSymbol(const char* pszName, int nKind, const char* pszText)
@@ -379,9 +405,31 @@ int CqglScriptReader::DefineSymbol(const char* pszName, int nKind, const char* p
     if (!pszText) pszText = "";
     if (std::strlen(pszName) >= sizeof symbols->szName || std::strlen(pszText) >= sizeof symbols->szText) return -3;
     if (FindSymbol(pszName)) return -1;
-    void* p = std::realloc(symbols, sizeof(QGL_SYMBOL) * static_cast<size_t>(symbolCount + 1));
-    if (!p) return -2;
-    symbols = static_cast<QGL_SYMBOL*>(p);
+    // The caller reports each refused name as a memory failure; the bound
+    // itself is named once.
+    if (symbolCount >= kMaxSymbols) {
+        if (!m_pSymbolIndex->bBoundLogged) {
+            m_pSymbolIndex->bBoundLogged = true;
+            const std::string strLine = "DefineSymbol: more than " + std::to_string(kMaxSymbols) + " symbols";
+            LogMessage(controller, strLine.c_str());
+        }
+        return -2;
+    }
+    try {
+        if (!m_pSymbolIndex) m_pSymbolIndex = new CSymbolIndex;
+        CSymbolIndex& index = *m_pSymbolIndex;
+        if (static_cast<size_t>(symbolCount) == index.nCapacity) {
+            const size_t nNew = std::max<size_t>(16, 2 * index.nCapacity);
+            void* p = std::realloc(symbols, sizeof(QGL_SYMBOL) * nNew);
+            if (!p) return -2;
+            symbols = static_cast<QGL_SYMBOL*>(p);
+            index.nCapacity = nNew;
+        }
+        index.exact.emplace(pszName, symbolCount);
+        index.folded.emplace(FoldName(pszName), symbolCount);
+    } catch (const std::bad_alloc&) {
+        return -2;
+    }
     QGL_SYMBOL& s = symbols[symbolCount++];
     std::memset(&s, 0, sizeof s);
     s.nKind = nKind;
@@ -392,9 +440,9 @@ int CqglScriptReader::DefineSymbol(const char* pszName, int nKind, const char* p
 
 QGL_SYMBOL* CqglScriptReader::FindSymbol(const char* pszName)
 {
-    for (int i = 0; i < symbolCount; ++i)
-        if (std::strcmp(symbols[i].szName, pszName) == 0) return &symbols[i];
-    return nullptr;
+    if (!m_pSymbolIndex) return nullptr;
+    const auto it = m_pSymbolIndex->exact.find(pszName);
+    return it == m_pSymbolIndex->exact.end() ? nullptr : &symbols[it->second];
 }
 
 bool CqglScriptReader::IsValidName(const char* pszText)

@@ -152,6 +152,8 @@ public:
     static constexpr int kTokenSize = 512;
     static constexpr int kMaxExpansions = 64;
     static constexpr int kMaxNesting = 16;
+    // 21 MB of entries; a script of a few megabytes names no more.
+    static constexpr int32_t kMaxSymbols = 1 << 16;
 
     CqglScriptReader(CqglScene* pScene, CqglRendCtrl* pCtrl);
     ~CqglScriptReader();
@@ -167,7 +169,8 @@ public:
     int NextToken(char* pszText);
     int ExpandMacro(char* pszText);
     // 0; -1 when the exact name is taken; -3 when the name or the text do
-    // not fit an entry; -2 when memory runs out.
+    // not fit an entry; -2 when memory runs out or the script already holds
+    // kMaxSymbols names (logged once).
     int DefineSymbol(const char* pszName, int nKind, const char* pszText);
     QGL_SYMBOL* FindSymbol(const char* pszName);
     static bool IsValidName(const char* pszText);
@@ -250,6 +253,13 @@ public:
     uintptr_t hierarchyBase;
 
 private:
+    // The look-ups of the symbol table by name: the exact name, and the
+    // first entry of each name with ASCII letters folded, with the table's
+    // capacity. Made with the first symbol; the constructor's zero fill
+    // leaves it null.
+    struct CSymbolIndex;
+    CSymbolIndex* m_pSymbolIndex;
+
     int ReadLine();
     // A block keyword's name token: 0, or the code already reported.
     int ReadBlockName(int nKeyword, bool bValidName, char* pszName);

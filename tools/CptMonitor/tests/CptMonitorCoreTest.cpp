@@ -4,9 +4,11 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/Registry.h"
 #include "platform/WinPath.h"
@@ -55,6 +57,40 @@ TEST_F(CptMonitorCore, ProfileDefaultsAndBrightnessClamps)
         EXPECT_EQ(core.m_profile.nScopeType, 1);
         EXPECT_EQ(core.m_profile.placement.rcNormal.left, 10);
         EXPECT_TRUE(core.m_profile.bExpansion);
+    }
+}
+
+// A stored place larger than the screen, off it or at the ends of the int
+// range opens on the screen at no more than its size; one that fits stays
+// as stored, and none stored stays none.
+TEST_F(CptMonitorCore, StoredWindowPlaceIsFittedToTheScreen)
+{
+    const RECT rcScreen{0, 0, 1920, 1080};
+    const SIZE sizeMin{700, 500};
+    const struct { const char* what; int nShow; RECT stored, fitted; bool bLogged; } cases[] = {
+        {"fits", 1, {100, 50, 900, 650}, {100, 50, 900, 650}, false},
+        {"30000 square", 1, {0, 0, 30000, 30000}, {0, 0, 1920, 1080}, true},
+        {"off the right and bottom", 1, {5000, 4000, 5800, 4600}, {1120, 480, 1920, 1080}, true},
+        {"left of the screen", 1, {-900, 10, -100, 610}, {0, 10, 800, 610}, true},
+        {"smaller than the layout", 3, {10, 10, 20, 20}, {10, 10, 710, 510}, true},
+        {"int range", 1, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, 1920, 1080}, true},
+        {"none stored", 0, {0, 0, 30000, 30000}, {0, 0, 0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteProfile({{u"Window", u"show", c.nShow}, {u"Window", u"left", int(c.stored.left)},
+                      {u"Window", u"top", int(c.stored.top)}, {u"Window", u"right", int(c.stored.right)},
+                      {u"Window", u"bottom", int(c.stored.bottom)}});
+        CCptMonitorCore core(m_output, Folder());
+        core.ReadSettings();
+        m_lines.clear();
+        core.FitPlacement(rcScreen, sizeMin);
+        const RECT& rc = core.m_profile.placement.rcNormal;
+        EXPECT_EQ(core.m_profile.placement.nShow, c.nShow);
+        EXPECT_EQ(std::vector<LONG>({rc.left, rc.top, rc.right, rc.bottom}),
+                  std::vector<LONG>({c.fitted.left, c.fitted.top, c.fitted.right, c.fitted.bottom}));
+        EXPECT_EQ(!m_lines.empty(), c.bLogged);
+        if (c.bLogged) EXPECT_NE(m_lines.back().find("CCptMonitorCore 1 ReadSettings: window"), std::string::npos);
     }
 }
 

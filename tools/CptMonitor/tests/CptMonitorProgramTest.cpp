@@ -82,6 +82,38 @@ TEST_F(CptMonitorProgram, OneInstanceWithItsNamesAndProfileAtClosing)
     EXPECT_EQ(profile.GetProfileInt(u"Expansion", u"bright", 0), 1u);
 }
 
+// A stored place far larger than the screen opens on the screen: the
+// window, and the pictures made for it, take no more than the screen
+// gives, and the place written at closing is the fitted one.
+TEST_F(CptMonitorProgram, AStoredPlaceLargerThanTheScreenOpensOnIt)
+{
+    {
+        CKwAppProfile profile(MONITOR_PROFILE_KEY);
+        profile.WriteProfileInt(u"Window", u"show", 1);
+        profile.WriteProfileInt(u"Window", u"left", 100);
+        profile.WriteProfileInt(u"Window", u"top", 100);
+        profile.WriteProfileInt(u"Window", u"right", 30100);
+        profile.WriteProfileInt(u"Window", u"bottom", 30100);
+    }
+    kwtest::CPeerProcess monitor({}, "CptMonitor");
+    ASSERT_TRUE(monitor.Started());
+    const HWND hMonitor = WaitForMonitor();
+    ASSERT_NE(hMonitor, nullptr);
+    PostMessage(hMonitor, WM_CLOSE, 0, 0);
+    ASSERT_EQ(ExitCode(monitor.Process()), 0u);
+    const CKwAppProfile profile(MONITOR_PROFILE_KEY);
+    const int nLeft = static_cast<int>(profile.GetProfileInt(u"Window", u"left", 0));
+    const int nTop = static_cast<int>(profile.GetProfileInt(u"Window", u"top", 0));
+    const int nRight = static_cast<int>(profile.GetProfileInt(u"Window", u"right", 0));
+    const int nBottom = static_cast<int>(profile.GetProfileInt(u"Window", u"bottom", 0));
+    // The offscreen platform's screen is 800 x 600; the window keeps at
+    // least the layout's minimum, and none of the stored 30000.
+    EXPECT_GE(nLeft, 0);
+    EXPECT_GE(nTop, 0);
+    EXPECT_LT(nRight - nLeft, 2000);
+    EXPECT_LT(nBottom - nTop, 2000);
+}
+
 // Detached by the last of its editors, the monitor ends by its closing
 // steps: the profile written and its own temporary folder gone.
 TEST_F(CptMonitorProgram, TheLastEditorToDetachEndsItWithItsClosingSteps)

@@ -5,7 +5,18 @@
 #include <memory>
 #include <new>
 
+#include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/scenegraph/geometry/OutlineGeometry.h"
+
+namespace {
+
+// The work of the largest outline the point bound lets through at the
+// default two bevel steps.
+constexpr uint64_t kMaxOutlineWork = (uint64_t{1} << 21) * 7;
+// About a second of the tessellator's sweep.
+constexpr uint64_t kMaxSweepWork = uint64_t{1} << 27;
+
+} // namespace
 
 int32_t Lm3dToFixed(double v)
 {
@@ -55,6 +66,15 @@ int TdOutline::Build(const uint8_t* pOutline, int32_t nSize)
     DestroyGeometry();
     uint64_t nPoints = 0;
     if (!lm3dgeom::CheckOutline(pOutline, nSize, m_nLineDivisions, m_nCurveDivisions, &nPoints)) return 0;
+    // Every flattened point gives a quad on each face and on the wall, and
+    // two on every bevel step: the work is bounded, not the points alone,
+    // so a stored step count cannot make a small outline cost without end.
+    const uint64_t nSteps = m_nBevelSteps > 0 ? static_cast<uint64_t>(m_nBevelSteps) : 0;
+    if (nPoints * (3 + 2 * nSteps) > kMaxOutlineWork) {
+        Lm3dDbgLog().Printf(u"TdOutline::Build: %u points and %d bevel steps pass the bound of the build's work",
+                            static_cast<unsigned>(nPoints), static_cast<int>(m_nBevelSteps));
+        return 0;
+    }
     try {
         m_pGeometry = new Lm3dOutlineGeometry;
         Lm3dOutlineGeometry& g = *m_pGeometry;
@@ -86,6 +106,13 @@ int TdOutline::Build(const uint8_t* pOutline, int32_t nSize)
             m_pBoundsMax[0] = static_cast<float>(g.offsetMax.x);
             m_pBoundsMax[1] = static_cast<float>(g.offsetMax.y);
             m_pBoundsMax[2] = m_fDepth / 2;
+        }
+        const uint64_t nSweep = lm3dgeom::SweepWork(g);
+        if (nSweep > kMaxSweepWork) {
+            Lm3dDbgLog().Printf(u"TdOutline::Build: the face's sweep work %llu passes the bound %llu",
+                                static_cast<unsigned long long>(nSweep), static_cast<unsigned long long>(kMaxSweepWork));
+            DestroyGeometry();
+            return 0;
         }
         if (!lm3dgeom::Tessellate(&g)) return 0;
     } catch (const std::bad_alloc&) {

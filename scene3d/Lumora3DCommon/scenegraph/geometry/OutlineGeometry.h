@@ -70,6 +70,12 @@ void FlatNormal(const Lm3dPoint& a, const Lm3dPoint& b, uint8_t nOrientation, fl
 void Offset(Lm3dContour* pContour, uint8_t nOrientation, float fWidth);
 void RepairOffset(Lm3dContour* pContour);
 void Bounds(Lm3dOutlineGeometry* pGeom);
+// The tessellator sweeps the face along x and keeps the edges crossing its
+// sweep line in a list it walks at every vertex: its work is the sum, over
+// the vertices it is given, of the edges crossing the line there. A circle
+// of many points crosses two; a star of many thin spikes crosses half its
+// edges at once and costs the square of its points.
+uint64_t SweepWork(const Lm3dOutlineGeometry& geom);
 bool Tessellate(Lm3dOutlineGeometry* pGeom);
 
 } // namespace lm3dgeom

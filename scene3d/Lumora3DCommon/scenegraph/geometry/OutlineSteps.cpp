@@ -222,11 +222,18 @@ void Flatten(const uint8_t* p, int32_t nSize, int32_t nLineDivisions, int32_t nC
 
 void Simplify(Lm3dContour* pContour)
 {
+    // Each point is judged against the contour as the points before it
+    // left it: its kept predecessors and its untouched successors, the ends
+    // wrapping round. The contour is compacted in place in one pass, the
+    // kept points at [0, w) and those still to judge at [k, size), so a long
+    // contour costs no more than its length.
     std::vector<Lm3dPoint>& pts = pContour->points;
     std::vector<int32_t>& marks = pContour->marks;
-    size_t k = 0;
-    while (k < pts.size()) {
-        const size_t n = pts.size();
+    const size_t nAll = pts.size();
+    size_t w = 0;
+    for (size_t k = 0; k < nAll; ++k) {
+        const size_t n = w + (nAll - k);   // the contour's length now; the point judged sits at w
+        auto at = [&](size_t j) -> const Lm3dPoint& { return j < w ? pts[j] : pts[k + (j - w)]; };
         const int32_t m = marks[k];
         bool bRemove = false;
         if (m & LM3D_MARK_ANCHOR) {
@@ -235,22 +242,24 @@ void Simplify(Lm3dContour* pContour)
             // corner it only crowds the wall.
             size_t a, b, c;
             if (m & LM3D_MARK_NEAR_END) {
-                a = k, b = (k + 1) % n, c = (k + 2) % n;
+                a = w, b = (w + 1) % n, c = (w + 2) % n;
             } else {
-                a = (k + 2 * n - 2) % n, b = (k + n - 1) % n, c = k;
+                a = (w + 2 * n - 2) % n, b = (w + n - 1) % n, c = w;
             }
-            const double angle = Turn(pts[b].x - pts[a].x, pts[b].y - pts[a].y, pts[c].x - pts[b].x, pts[c].y - pts[b].y);
+            const Lm3dPoint &pa = at(a), &pb = at(b), &pc = at(c);
+            const double angle = Turn(pb.x - pa.x, pb.y - pa.y, pc.x - pb.x, pc.y - pb.y);
             bRemove = angle < 0.7853982;
         } else {
-            bRemove = Dist(pts[k], pts[(k + 1) % n]) < 0.1;
+            bRemove = Dist(at(w), at((w + 1) % n)) < 0.1;
         }
-        if (bRemove) {
-            pts.erase(pts.begin() + static_cast<ptrdiff_t>(k));
-            marks.erase(marks.begin() + static_cast<ptrdiff_t>(k));
-        } else {
-            ++k;
+        if (!bRemove) {
+            pts[w] = pts[k];
+            marks[w] = marks[k];
+            ++w;
         }
     }
+    pts.resize(w);
+    marks.resize(w);
 }
 
 uint8_t Orientation(const Lm3dOutlineGeometry& geom)

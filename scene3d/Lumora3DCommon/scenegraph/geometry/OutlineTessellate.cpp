@@ -9,6 +9,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace lm3dgeom {
 
 namespace {
@@ -81,6 +84,41 @@ _GLUfuncptr Callback(F* f)
 }
 
 } // namespace
+
+uint64_t SweepWork(const Lm3dOutlineGeometry& geom)
+{
+    std::vector<double> lows, highs, xs;
+    for (const Lm3dContour& c : geom.contours) {
+        const Lm3dPoint* pFirst = nullptr;
+        const Lm3dPoint* pPrev = nullptr;
+        for (size_t i = 0; i < c.points.size(); ++i) {
+            if (c.marks[i] & LM3D_MARK_GUARD) continue;
+            const Lm3dPoint& p = c.points[i];
+            xs.push_back(p.x);
+            if (pPrev) {
+                lows.push_back(std::min(pPrev->x, p.x));
+                highs.push_back(std::max(pPrev->x, p.x));
+            } else {
+                pFirst = &p;
+            }
+            pPrev = &p;
+        }
+        if (pFirst && pPrev != pFirst) {
+            lows.push_back(std::min(pPrev->x, pFirst->x));
+            highs.push_back(std::max(pPrev->x, pFirst->x));
+        }
+    }
+    std::sort(lows.begin(), lows.end());
+    std::sort(highs.begin(), highs.end());
+    uint64_t nWork = 0;
+    for (double x : xs) {
+        // Edges begun left of x and not yet ended there.
+        const size_t nBegun = static_cast<size_t>(std::lower_bound(lows.begin(), lows.end(), x) - lows.begin());
+        const size_t nEnded = static_cast<size_t>(std::upper_bound(highs.begin(), highs.end(), x) - highs.begin());
+        nWork += 1 + (nBegun > nEnded ? nBegun - nEnded : 0);
+    }
+    return nWork;
+}
 
 bool Tessellate(Lm3dOutlineGeometry* pGeom)
 {

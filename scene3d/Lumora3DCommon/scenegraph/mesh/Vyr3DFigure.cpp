@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/scenegraph/geometry/OutlineShapes.h"
 #include "scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.h"
 
@@ -82,27 +83,104 @@ float FloatAt(const std::vector<uint8_t>& param, size_t nOffset)
     return v;
 }
 
+// One step of the outline's 16.16 fixed point and the largest value it
+// holds: a size below the step is no size once the shape's points are
+// written, and points beyond the range all stop at its edge.
+constexpr double kFixedStep = 1.0 / 65536;
+constexpr double kFixedRange = 32767.0;
+
+bool FiniteFloats(const std::vector<uint8_t>& param, size_t nOffset, size_t nCount)
+{
+    for (size_t i = 0; i < nCount; ++i)
+        if (!std::isfinite(FloatAt(param, nOffset + 4 * i))) return false;
+    return true;
+}
+
+// Both half extents of a shape at least one fixed-point step and within
+// the fixed-point range: otherwise the points fall together, at the
+// origin or at the range's edge, and the outline has no area.
+bool Representable(double x, double y)
+{
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    return ax >= kFixedStep && ay >= kFixedStep && ax <= kFixedRange && ay <= kFixedRange;
+}
+
+// A point list whose points are finite and span at least a step each way.
+bool PointsMakeOutline(const std::vector<uint8_t>& param, size_t nFirst)
+{
+    int32_t n = 0;
+    std::memcpy(&n, param.data(), sizeof n);
+    if (n <= 0) return true;   // no outline: the shape answers that itself
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const float x = FloatAt(param, nFirst + 8 * static_cast<size_t>(i));
+        const float y = FloatAt(param, nFirst + 8 * static_cast<size_t>(i) + 4);
+        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kFixedRange || std::fabs(y) > kFixedRange)
+            return false;
+        if (i == 0 || x < x0) x0 = x;
+        if (i == 0 || x > x1) x1 = x;
+        if (i == 0 || y < y0) y0 = y;
+        if (i == 0 || y > y1) y1 = y;
+    }
+    return Representable(x1 - x0, y1 - y0);
+}
+
+// A fan of more than one turn covers the same ellipse as one of a turn,
+// its arc laid over itself turn after turn; the tessellator takes seconds
+// over every crossing of those arcs. Its end is brought back to one turn
+// from its start.
+void KeepFanToOneTurn(std::vector<uint8_t>& param)
+{
+    const float fStart = FloatAt(param, 8), fEnd = FloatAt(param, 12);
+    const float fSpan = fEnd - fStart;
+    if (!std::isfinite(fSpan) || std::fabs(fSpan) <= 360.0f) return;
+    const float fOneTurn = fStart + (fSpan > 0 ? 360.0f : -360.0f);
+    std::memcpy(param.data() + 12, &fOneTurn, sizeof fOneTurn);
+}
+
 // Whether the shape can make an outline from its (zero-filled) parameters
 // at the curve divisions in force: counts outside what an outline record
 // holds, a star without an inner ratio and a fan with fewer than two arc
-// points would divide by zero or allocate without bound in the shapes.
+// points would divide by zero or allocate without bound in the shapes; a
+// size that is not finite or below one fixed-point step would give points
+// that all fall together, and the tessellator takes hours over thousands
+// of edges meeting in one point.
 bool MakesOutline(const FigureKind& kind, const std::vector<uint8_t>& param, int32_t nCurveDivisions)
 {
     switch (kind.shape) {
+    case Shape::Rect:
+    case Shape::Circle:
+        return FiniteFloats(param, 0, 2) && Representable(FloatAt(param, 0), FloatAt(param, 4));
+    case Shape::RRect:
+        return FiniteFloats(param, 0, 4) && Representable(FloatAt(param, 0), FloatAt(param, 4));
     case Shape::RPoly:
     case Shape::Star: {
         int32_t n = 0;
         std::memcpy(&n, param.data() + offsetof(TdOl_StarParam, nVertices), sizeof n);
         if (n < 1 || n > kMaxVertices) return false;
-        return kind.shape != Shape::Star || FloatAt(param, offsetof(TdOl_StarParam, fRatio)) != 0.0f;
+        const double rx = FloatAt(param, offsetof(TdOl_StarParam, fRadiusX));
+        const double ry = FloatAt(param, offsetof(TdOl_StarParam, fRadiusY));
+        if (!FiniteFloats(param, 0, 2) || !FiniteFloats(param, offsetof(TdOl_StarParam, fRotation), 1)
+            || !Representable(rx, ry))
+            return false;
+        if (kind.shape == Shape::RPoly) return true;
+        const double ratio = FloatAt(param, offsetof(TdOl_StarParam, fRatio));
+        if (ratio == 0.0 || !FiniteFloats(param, offsetof(TdOl_StarParam, fRatio), 2)) return false;
+        // The outer points lie at the radii × 100 / ratio.
+        const double k = 100.0 / std::fabs(ratio);
+        return Representable(rx * k, ry * k);
     }
     case Shape::Fan: {
+        if (!FiniteFloats(param, 0, 4) || !Representable(FloatAt(param, 0), FloatAt(param, 4))) return false;
         const float s = (FloatAt(param, 12) - FloatAt(param, 8)) * kPi / 180.0f;
         const float fQuarters = std::floor(std::fabs(s) / (kPi / 4));
         if (!(fQuarters < 65536.0f)) return false;
         const int64_t n = (1 + static_cast<int64_t>(fQuarters)) * nCurveDivisions;
         return n >= 2 && n <= kMaxVertices;
     }
+    case Shape::Poly:
+    case Shape::Bezier:
+        return PointsMakeOutline(param, 4);
     default:
         return true;
     }
@@ -176,7 +254,13 @@ int Lm3dSetFigureParam(const char16_t* pszType, TdOutline* pShape, const uint8_t
         return 0;
     }
     if (nSize) std::memcpy(param.data(), pData, nSize);
-    if (!MakesOutline(*pKind, param, pShape->m_nCurveDivisions)) return -1;
+    if (pKind->shape == Shape::Fan) KeepFanToOneTurn(param);
+    if (!MakesOutline(*pKind, param, pShape->m_nCurveDivisions)) {
+        Lm3dDbgLog().Printf(u"Lm3dSetFigureParam(%s): %u bytes give no outline (a count outside its range, a size "
+                            u"that is not finite, below 1/65536 or beyond 32767)",
+                            pszType, static_cast<unsigned>(nSize));
+        return -1;
+    }
     pShape->SetParam(param.data());
     return 1;
 }

@@ -347,7 +347,7 @@ float CKeyFrameArray::FrameValue(int32_t i)
 {
     const LM3D_KEY_RECORD& first = m_keys.front();
     if (i < first.time) return first.value;
-    const int32_t k = FindKey(static_cast<float>(i), 0, 0, 0);
+    const int32_t k = SegmentAt(i);
     if (k < 0 || static_cast<size_t>(k) + 1 >= m_keys.size()) return m_keys[std::max(k, 0)].value;
     const LM3D_KEY_RECORD& k0 = m_keys[k];
     const LM3D_KEY_RECORD& k1 = m_keys[k + 1];
@@ -371,11 +371,19 @@ float CKeyFrameArray::FrameValue(int32_t i)
     return SolveBezierSegment(static_cast<float>(i), p);
 }
 
+int32_t CKeyFrameArray::SegmentAt(int32_t b) const
+{
+    const auto it = std::upper_bound(m_keys.begin(), m_keys.end(), b,
+                                     [](int32_t t, const LM3D_KEY_RECORD& key) { return t < key.time; });
+    return static_cast<int32_t>(it - m_keys.begin()) - 1;
+}
+
 void CKeyFrameArray::BuildValueTable()
 {
     if (m_bTableValid || m_keys.size() < 2) return;
     const int32_t nLast = m_keys.back().time;
     if (nLast < 1 || nLast > kMaxTableFrames) return;
+    if (static_cast<uint64_t>(nLast) > uint64_t{kTableFramesPerKey} * m_keys.size()) return;
     try {
         m_table.resize(static_cast<size_t>(nLast));
     } catch (const std::bad_alloc&) {
@@ -391,9 +399,8 @@ float CKeyFrameArray::GetValue(float t, int bToLocal)
     if (m_keys.size() == 1) return m_keys.front().value;
     if (bToLocal && m_pOwnerLink) t = ToLocalTime(t);
     if (t < static_cast<float>(m_keys.front().time)) return m_keys.front().value;
-    const int32_t i = FindKey(t, 0, 0, 0);
-    if (i == GetKeyCount() - 1) return m_keys.back().value;
     const int32_t nFrame = Lm3dTruncTime(t);
+    if (SegmentAt(nFrame) == GetKeyCount() - 1) return m_keys.back().value;
     BuildValueTable();
     if (m_bTableValid && nFrame >= 0 && static_cast<size_t>(nFrame) < m_table.size()) return m_table[nFrame];
     return FrameValue(nFrame);

@@ -41,10 +41,14 @@ static_assert(sizeof(LM3D_KEY_SELECTION) == 72);
 class CKeyFrameArray : public CEditorObject, public CExtendTimeInterface {
 public:
     enum { kRecordBytes = 68 };
-    // Tables up to this many frames (1 MiB, 72 minutes at 60 frames) are
-    // kept; a channel whose last key lies later answers each frame from
-    // its segment directly, with the same values.
-    enum : int32_t { kMaxTableFrames = 1 << 18 };
+    // A table is kept only where it stays small beside the keys it comes
+    // from: up to this many frames (1 MiB, 72 minutes at 60 frames) and at
+    // most kTableFramesPerKey frames a key (1 KiB for a 68-byte record), so
+    // the tables of a whole scene grow with its file, not with the times
+    // its keys name. Any other channel answers each frame from its segment
+    // directly (a binary search and at most 17 curve evaluations), with the
+    // same values.
+    enum : int32_t { kMaxTableFrames = 1 << 18, kTableFramesPerKey = 256 };
 
     CKeyFrameArray();
     ~CKeyFrameArray() override;
@@ -114,6 +118,9 @@ private:
     // The value table's entry for one frame; also the answer for frames of
     // channels too long to keep a table.
     float FrameValue(int32_t i);
+    // The last key at or before frame b (-1 before the first), found in the
+    // sorted keys by halving: FindKey's answer without its linear walk.
+    int32_t SegmentAt(int32_t b) const;
     void BuildValueTable();
     // Each key not later than its predecessor moves to predecessor + nStep.
     void SpreadTimes(int32_t nStep);
