@@ -297,6 +297,12 @@ TEST_F(CptWebConv2Program, AFloodKeepsTheServerSmallAndOtherChannelsAnswered)
     using cptwebconv2test::Ints;
     using cptwebconv2test::Packet;
     using namespace std::chrono;
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+    // The sanitizer holds freed memory back (256 MiB by default) to catch
+    // late uses; what is measured is the memory the server keeps.
+    const char* pszAsan = std::getenv("ASAN_OPTIONS");
+    SaveEnv("ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":quarantine_size_mb=8:thread_local_quarantine_size_kb=64");
+#endif
     kwtest::CPeerProcess server({}, "CptWebConv2");
     ASSERT_TRUE(server.Started());
     const HWND hServer = WaitForServer();
