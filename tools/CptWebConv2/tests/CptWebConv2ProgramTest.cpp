@@ -32,6 +32,15 @@
 #include "tools/CptWebConv2/ServerApp.h"
 #include "tools/CptWebConv2/tests/ObjectTestSupport.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KW_TEST_ASAN 1
+#endif
+#endif
+#ifndef KW_TEST_ASAN
+#define KW_TEST_ASAN 0
+#endif
+
 namespace {
 
 BOOL StopAtServer(HWND hWnd, LPARAM lParam)
@@ -297,7 +306,7 @@ TEST_F(CptWebConv2Program, AFloodKeepsTheServerSmallAndOtherChannelsAnswered)
     using cptwebconv2test::Ints;
     using cptwebconv2test::Packet;
     using namespace std::chrono;
-#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+#if defined(__SANITIZE_ADDRESS__) || KW_TEST_ASAN
     // The sanitizer holds freed memory back (256 MiB by default) to catch
     // late uses; what is measured is the memory the server keeps.
     const char* pszAsan = std::getenv("ASAN_OPTIONS");
