@@ -9,6 +9,7 @@
 #include "engine/scenestore/QvsFile.h"
 #include "engine/scenestore/QvsFileKinds.h"
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -88,7 +89,17 @@ FILE_FACTS Facts(const CString& strPath)
     return f;
 }
 
-bool Newer(const FILE_FACTS& a, const FILE_FACTS& b) { return a.bExists && b.bExists && a.time > b.time; }
+// The files of one save are one whole: a save stamps its set with one
+// time, and a set written by a writer that did not (or copied by a tool
+// that gave each file the time of its copy) still lies within moments.
+// Only a picture written clearly after its draw file, which is a picture
+// edited apart, counts as newer.
+constexpr auto kOneSave = std::chrono::seconds(2);
+
+bool Newer(const FILE_FACTS& a, const FILE_FACTS& b)
+{
+    return a.bExists && b.bExists && a.time > b.time + kOneSave;
+}
 
 bool LoadRoll(const SCENE_PATH& p, VYR_SCROLL_INFO_W& roll)
 {
@@ -366,7 +377,7 @@ int CQvsFile::OpenDat(const CString& strPath, VYR_EVENT_INFO_W* pEvent, int bFor
     const CString I = PicturePath(p, r.SizeCode);
     const FILE_FACTS picture = Facts(I);
     if (!qvo.bExists && !picture.bExists) return NewCanvas(*this);
-    if (qvo.bExists && (!picture.bExists || !(qvo.time < picture.time) || bForceQvo)) {
+    if (qvo.bExists && (!Newer(picture, qvo) || bForceQvo)) {
         LoadPack(Q);
         if (!m_QvoFile.Load(strPath.GetString(), pCtrl, m_nOpenSelectReset)) {
             FailDrawFile(*this, strError, strPath);

@@ -203,6 +203,22 @@ void RecordEndingFailure(CQvsFile& qvs, const CString& B, const CString& strEndi
     else qvs.AddErrorLog(B + strEnding, u"画像ファイル(%s)の保存に失敗しました。");
 }
 
+// Gives every file of the new set one time, so that no reader takes a
+// picture of this save for one edited after its draw file: the copy from
+// the temporary folder and the writers leave each file the moment it was
+// finished, in no order a reader can rely on.
+void StampSet(const CString& strStaging)
+{
+    namespace fs = std::filesystem;
+    const fs::file_time_type t = fs::file_time_type::clock::now();
+    std::error_code ec;
+    fs::recursive_directory_iterator it(kw::LocalPath(strStaging), ec);
+    for (fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code ecFile;
+        if (it->is_regular_file(ecFile)) fs::last_write_time(it->path(), t, ecFile);
+    }
+}
+
 constexpr int kHeldTries = 3;
 constexpr DWORD kHeldWait = 300;
 
@@ -386,6 +402,7 @@ int CQvsFile::SaveDat(const CString& strFolder, const CString& strName, int nAre
         }
         hold.DropTempFolder();
     }
+    StampSet(sw.GetStaging());
     if (!SwitchIn(*this, sw, T, strName, M)) {
         EmptyErrors(*this);
         AddErrorLog(T, u"テンポラリからのコピーに失敗しました。(%s)");

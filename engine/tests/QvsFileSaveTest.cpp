@@ -301,6 +301,36 @@ TEST_F(QvsFileSave, FailedTemporarySaveLeavesTheStoreAsItWas)
     EXPECT_FALSE(m_folder.Exists("temp"));
 }
 
+// Whichever way a save goes, every file of its set carries one time, so a
+// reader never takes its own picture for one edited after its draw file.
+TEST_F(QvsFileSave, FilesOfOneSaveCarryOneTimeAndReopenAsTheDrawFile)
+{
+    namespace fs = std::filesystem;
+    for (const bool bTemp : {false, true}) {
+        SCOPED_TRACE(bTemp ? "temporary folder" : "save lock");
+        CLayerCtrl doc;
+        doc.Create(1920, 1080, nullptr, 1);
+        doc.GetLayer(0)->AddObject(Block(kBlockType, 10, 10, 40, 20));
+        CQvsFile qvs;
+        qvs.m_pLayerCtrl = &doc;
+        qvs.m_bSaveTif = 1;
+        if (bTemp) qvs.m_strTempFolder = CString(m_folder.Local("temp"));
+        ASSERT_EQ(qvs.SaveDat(m_folder.Store("store"), 0, bTemp ? 2 : 1, nullptr, nullptr), 1);
+        const std::string strFolder = m_folder.Local(bTemp ? "store/A/002" : "store/A/001");
+        const std::string strName = bTemp ? "A002" : "A001";
+        const auto tDraw = fs::last_write_time(strFolder + "/" + strName + ".qvo");
+        int nFiles = 0;
+        for (const auto& entry : fs::directory_iterator(strFolder)) {
+            if (!entry.is_regular_file() || entry.path().extension() == ".iolock") continue;
+            ++nFiles;
+            EXPECT_EQ(fs::last_write_time(entry.path()), tDraw) << entry.path().filename();
+        }
+        EXPECT_GE(nFiles, 6);
+        const CString strStored = m_folder.Store(bTemp ? "store/A/002" : "store/A/001") + CString(strName + ".qvo");
+        EXPECT_EQ(qvs.CheckOpenDat(strStored), 1);
+    }
+}
+
 // A writer that refuses gives back the lock and the temporary folder.
 TEST_F(QvsFileSave, RefusedKindReleasesLockAndTemporaryFolder)
 {

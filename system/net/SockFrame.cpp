@@ -10,7 +10,7 @@
 // header alone can make a connection hold no more than it carried.
 bool CSockFrameAssembler::Feed(const BYTE* pData, int nLength, const DELIVER& fnDeliver)
 {
-    if (m_nRefused != 0) return false;
+    if (m_bRefused) return false;
     int i = 0;
     while (i < nLength) {
         if (!m_bOpen) {
@@ -20,12 +20,16 @@ bool CSockFrameAssembler::Feed(const BYTE* pData, int nLength, const DELIVER& fn
             int32_t nLen = static_cast<int32_t>(static_cast<uint32_t>(m_header[0]) | (static_cast<uint32_t>(m_header[1]) << 8) |
                                                 (static_cast<uint32_t>(m_header[2]) << 16) |
                                                 (static_cast<uint32_t>(m_header[3]) << 24));
-            // Too long to report with its header in an int: no frame either.
-            if (nLen <= 0 || nLen > INT32_MAX - 4) continue;
-            if (m_nMaxFrame != 0 && int64_t(nLen) + 4 > m_nMaxFrame) {
+            // A bounded stream refuses a negative length as it refuses an
+            // oversize one: its payload cannot be told from a next header,
+            // and skipped it would be read as one.
+            if (m_nMaxFrame != 0 && (nLen < 0 || int64_t(nLen) + 4 > m_nMaxFrame)) {
                 m_nRefused = int64_t(nLen) + 4;
+                m_bRefused = true;
                 return false;
             }
+            // Too long to report with its header in an int: no frame either.
+            if (nLen <= 0 || nLen > INT32_MAX - 4) continue;
             m_bOpen = true;
             m_nExpected = nLen;
             m_nReceived = 0;
@@ -82,4 +86,5 @@ void CSockFrameAssembler::Reset()
     m_nHeader = 0;
     m_nExpected = m_nReceived = 0;
     m_nRefused = 0;
+    m_bRefused = false;
 }

@@ -6,8 +6,9 @@
 // carries no frame; the next 4 bytes are read as a new header.
 //
 // A user may bound the frames it takes (SetMaxFrame): a header announcing
-// a longer frame refuses the rest of the stream, since its payload can no
-// longer be told from a next header; the user then ends the connection.
+// a longer frame, or a negative length, refuses the rest of the stream,
+// since its payload can no longer be told from a next header; the user
+// then ends the connection.
 
 #include <cstdint>
 #include <functional>
@@ -34,8 +35,9 @@ public:
     // The longest frame taken, header included; 0 (the default) for no
     // bound but the int's.
     void SetMaxFrame(int nMaxFrame) { m_nMaxFrame = nMaxFrame > 0 ? nMaxFrame : 0; }
-    bool IsRefused() const { return m_nRefused != 0; }
-    // The announced frame size, header included, of the refused frame.
+    bool IsRefused() const { return m_bRefused; }
+    // The announced frame size, header included, of the refused frame (3
+    // or less for a negative length).
     int64_t GetRefusedFrame() const { return m_nRefused; }
 
 private:
@@ -52,5 +54,6 @@ private:
     bool m_bOpen = false;      // a header was read and its payload is due
     bool m_bDropping = false;  // the open frame could not grow and is skipped
     int m_nMaxFrame = 0;       // 0: no bound
-    int64_t m_nRefused = 0;    // announced size of a frame above the bound
+    int64_t m_nRefused = 0;    // announced size of the refused frame
+    bool m_bRefused = false;   // a frame above the bound, or a negative length, was announced
 };

@@ -98,7 +98,8 @@ TEST(SockFrame, FrameSentInSmallPiecesArrivesWhole)
 }
 
 // The bound counts the header; frames up to it arrive, a longer announced
-// one stops the stream at its header, before any of its payload is held.
+// one (or a negative length) stops the stream at its header, before any of
+// its payload is held.
 TEST(SockFrame, AFrameAboveTheBoundRefusesTheStream)
 {
     const struct {
@@ -112,6 +113,11 @@ TEST(SockFrame, AFrameAboveTheBoundRefusesTheStream)
         {"exactly the bound", 8, Frame("abcd") + Frame("efgh"), {Frame("abcd"), Frame("efgh")}, 0},
         {"one byte above", 8, Frame("abcd") + Frame("efghi") + Frame("j"), {Frame("abcd")}, 9},
         {"announced only", 16, std::string("\x00\xFF\xFF\x7F", 4) + "abc", {}, int64_t(0x7FFFFF00) + 4},
+        {"a negative length", 64, Frame("abcd") + std::string("\xF0\xFF\xFF\xFF", 4) + Frame("efgh"), {Frame("abcd")},
+         -16 + 4},
+        {"minus four", 64, std::string("\xFC\xFF\xFF\xFF", 4) + Frame("efgh"), {}, 0},
+        {"a negative length without a bound is skipped", 0, std::string("\xF0\xFF\xFF\xFF", 4) + Frame("efgh"),
+         {Frame("efgh")}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,10 +130,13 @@ TEST(SockFrame, AFrameAboveTheBoundRefusesTheStream)
         };
         CWatch watch;
         const bool bTaken = frames.Feed(reinterpret_cast<const BYTE*>(c.stream.data()), int(c.stream.size()), fnDeliver);
-        EXPECT_EQ(bTaken, c.refused == 0);
+        // A negative length of minus four announces a frame of 0 bytes.
+        const bool bRefused = c.refused != 0 || c.stream.starts_with("\xFC\xFF\xFF\xFF");
+        EXPECT_EQ(bTaken, !bRefused);
+        EXPECT_EQ(frames.IsRefused(), bRefused);
         EXPECT_EQ(got, c.delivered);
         EXPECT_EQ(frames.GetRefusedFrame(), c.refused);
-        if (c.refused != 0) {
+        if (bRefused) {
             EXPECT_LE(watch.Largest(), 16u);
             // Nothing more is taken from a refused stream.
             EXPECT_FALSE(frames.Feed(reinterpret_cast<const BYTE*>(c.stream.data()), int(c.stream.size()), fnDeliver));

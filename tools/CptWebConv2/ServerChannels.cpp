@@ -20,9 +20,6 @@ namespace {
 
 constexpr int kInvalidPacket = 1001, kInvalidChannel = 1002, kUnknownCommand = 1003;
 constexpr size_t kTextUnits = 261;
-// The hexadecimal of a packet's first bytes: the journal shows 400
-// characters of a line, so more would only cost time.
-constexpr size_t kHexBytes = 200;
 
 int32_t ReadInt32(const uint8_t* p)
 {
@@ -237,6 +234,9 @@ void CCptWebConv2Channels::Receive(const ServerConnectionPtr& pConnection, std::
         strError.Format(u"無効なチャンネル ( ch=%d )", nChannel);
     } else {
         std::lock_guard lock(m_queueMutex);
+        CQueuedBy& by = m_queuedBy[pConnection.get()];
+        ++by.nPackets;
+        by.cbBytes += cb;
         auto& queue = m_queues[size_t(nChannel - 1)];
         queue.push_back({std::move(packet), pConnection});
         if (queue.size() == 1) m_work[size_t(nChannel - 1)].notify_one();
@@ -249,10 +249,54 @@ void CCptWebConv2Channels::Receive(const ServerConnectionPtr& pConnection, std::
     Reply(*pConnection, nResult);
 }
 
-void CCptWebConv2Channels::RefusePacket(IServerConnection& connection, size_t cbPacket)
+void CCptWebConv2Channels::Dequeued(const CQueued& item)
+{
+    auto it = m_queuedBy.find(item.pConnection.get());
+    if (it == m_queuedBy.end()) return;
+    --it->second.nPackets;
+    it->second.cbBytes -= std::min(it->second.cbBytes, item.packet.size());
+    if (it->second.nPackets == 0) m_queuedBy.erase(it);
+    m_room.notify_all();
+}
+
+bool CCptWebConv2Channels::WaitForRoom(const IServerConnection& connection)
+{
+    std::unique_lock lock(m_queueMutex);
+    m_room.wait(lock, [&] {
+        if (m_bIntakeClosed) return true;
+        auto it = m_queuedBy.find(&connection);
+        return it == m_queuedBy.end() ||
+               (it->second.nPackets < kQueuedPacketsMax && it->second.cbBytes < kQueuedBytesMax);
+    });
+    return !m_bIntakeClosed;
+}
+
+void CCptWebConv2Channels::CloseIntake()
+{
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_bIntakeClosed = true;
+    }
+    m_room.notify_all();
+}
+
+void CCptWebConv2Channels::OpenIntake()
+{
+    std::lock_guard lock(m_queueMutex);
+    m_bIntakeClosed = false;
+}
+
+size_t CCptWebConv2Channels::GetQueuedCount(const IServerConnection& connection) const
+{
+    std::lock_guard lock(m_queueMutex);
+    auto it = m_queuedBy.find(&connection);
+    return it == m_queuedBy.end() ? 0 : it->second.nPackets;
+}
+
+void CCptWebConv2Channels::RefusePacket(IServerConnection& connection, int64_t cbPacket)
 {
     CString strError;
-    strError.Format(u"無効なパケット ( size=%dbyte )", int(std::min<size_t>(cbPacket, INT32_MAX)));
+    strError.Format(u"無効なパケット ( size=%dbyte )", int(std::clamp<int64_t>(cbPacket, INT32_MIN, INT32_MAX)));
     Line(strError, 1, 2, u"");
     CString s;
     s.Format(u"結果送信 [ch=%d][%d]", 0, kInvalidPacket);
@@ -271,6 +315,7 @@ void CCptWebConv2Channels::ThreadChannel(int nIndex)
         if (m_stop[i]) break;
         CQueued item = std::move(m_queues[i].front());
         m_queues[i].pop_front();
+        Dequeued(item);
         lock.unlock();
         m_lastActivity[i] = Now();
         m_busy[i] = true;
@@ -285,6 +330,7 @@ void CCptWebConv2Channels::ThreadChannel(int nIndex)
         lock.lock();
     }
     // Packets left at stop go without reply.
+    for (const CQueued& item : m_queues[i]) Dequeued(item);
     m_queues[i].clear();
     m_ended[i] = true;
     m_endedWake.notify_all();
@@ -292,13 +338,18 @@ void CCptWebConv2Channels::ThreadChannel(int nIndex)
 
 void CCptWebConv2Channels::ProcessPacket(const std::vector<uint8_t>& packet, IServerConnection& connection)
 {
+    // The hexadecimal of as many of the packet's first bytes as the
+    // journal shows of the line: more would only cost time and memory.
     static const char kHex[] = "0123456789ABCDEF";
-    std::u16string hex;
-    const size_t nHex = std::min(packet.size(), kHexBytes);
-    hex.reserve(2 * nHex);
-    for (size_t k = 0; k < nHex; ++k) hex += char16_t(kHex[packet[k] >> 4]), hex += char16_t(kHex[packet[k] & 15]);
     CString strStart;
-    strStart.Format(u"パケット処理開始 %dbyte [%s]", int(packet.size()), hex.c_str());
+    strStart.Format(u"パケット処理開始 %dbyte [", int(packet.size()));
+    const int nRoom = CPTWEBCONV2_JOURNAL_SHOWN - CPTWEBCONV2_JOURNAL_STAMP - strStart.GetLength();
+    const size_t nHex = std::min(packet.size(), size_t(std::max(nRoom, 0) + 1) / 2);
+    std::u16string hex;
+    hex.reserve(2 * nHex + 1);
+    for (size_t k = 0; k < nHex; ++k) hex += char16_t(kHex[packet[k] >> 4]), hex += char16_t(kHex[packet[k] & 15]);
+    hex += u']';
+    strStart += CString(hex);
     m_journal.Add(strStart);
 
     CCheckedPacket checked;

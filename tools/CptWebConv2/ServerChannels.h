@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -97,9 +98,25 @@ public:
     // Intake of one received message (length field included): invalid
     // packets and channels are answered at once, the rest queued.
     void Receive(const ServerConnectionPtr& pConnection, std::vector<uint8_t> packet);
+    // The intake's back-pressure: waits while the connection has as many
+    // packets or bytes queued as it may (the bounds below), so that its
+    // socket is not read meanwhile and a flood fills the peer's buffers,
+    // not this process. False, at once, once the intake was closed.
+    bool WaitForRoom(const IServerConnection& connection);
+    // Ends every wait for room and every later one (before the intake's
+    // connections are joined); OpenIntake allows them again.
+    void CloseIntake();
+    void OpenIntake();
+    // Packets of the connection queued now, on every channel.
+    size_t GetQueuedCount(const IServerConnection& connection) const;
+
+    static constexpr size_t kQueuedPacketsMax = 32;
+    static constexpr size_t kQueuedBytesMax = size_t(1) << 20;
     // A packet the intake will not queue (longer than its bound): the
     // invalid-packet line and reply.
-    void RefusePacket(IServerConnection& connection, size_t cbPacket);
+    // cbPacket is the size the header announced, header included (a
+    // negative length gives 3 or less).
+    void RefusePacket(IServerConnection& connection, int64_t cbPacket);
     // One queued packet's check, dispatch, result line and reply, on the
     // calling thread (a channel's, or a fuzz target's).
     void ProcessPacket(const std::vector<uint8_t>& packet, IServerConnection& connection);
@@ -144,6 +161,12 @@ private:
         std::vector<uint8_t> packet;
         ServerConnectionPtr pConnection;
     };
+    struct CQueuedBy {
+        size_t nPackets = 0;
+        size_t cbBytes = 0;
+    };
+    // Takes a packet off its connection's count; under the queue lock.
+    void Dequeued(const CQueued& item);
     void ThreadChannel(int nIndex);
     // 0 to run, else the result; fills strText for connect.
     int Connect(int nChannel, const CCheckedPacket& packet, const IServerConnection& connection, CString& strText);
@@ -176,6 +199,9 @@ private:
     std::array<std::condition_variable, CPTWEBCONV2_CHANNELS> m_work;
     std::array<bool, CPTWEBCONV2_CHANNELS> m_ended{};                            // guarded by m_queueMutex
     std::condition_variable m_endedWake;
+    std::map<const IServerConnection*, CQueuedBy> m_queuedBy;                    // guarded by m_queueMutex
+    bool m_bIntakeClosed = false;                                                // guarded by m_queueMutex
+    std::condition_variable m_room;
 
     // The idle gate: commands running on any engine.
     std::mutex m_gateMutex;

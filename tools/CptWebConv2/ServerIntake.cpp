@@ -46,6 +46,7 @@ bool CCptWebConv2Intake::Listen()
 {
     const CCptWebConv2Settings& s = m_channels.Settings();
     if (s.nPort == 0) return true;
+    m_channels.OpenIntake();
     auto pListener = std::make_unique<CSockSv>(this, 64, 0);
     // Refused at the header, before a byte of such a frame is held.
     pListener->SetMaxFrame(int(std::min<size_t>(s.cbMaxPacket, INT32_MAX)));
@@ -64,6 +65,9 @@ bool CCptWebConv2Intake::Listen()
 void CCptWebConv2Intake::Stop()
 {
     if (!m_pListener) return;
+    // A connection's thread waiting for room in the queues would never
+    // see its socket close.
+    m_channels.CloseIntake();
     m_pListener->CloseAll();
     m_pListener.reset();   // joins the accept loop and every connection's thread
 }
@@ -115,13 +119,17 @@ void CCptWebConv2Intake::OnReceive(const char16_t*, CSockSv* pSocket, int, BYTE*
     std::unique_ptr<BYTE[]> frame(pFrame);
     const std::shared_ptr<CConnection> pConnection = Find(pSocket);
     if (!pConnection || !pConnection->IsAllowed() || nLength < 0) return;
+    // This thread is the connection's only reader: while it waits, nothing
+    // more of the peer's is taken in.
+    if (!m_channels.WaitForRoom(*pConnection)) return;
     m_channels.Receive(pConnection, std::vector<uint8_t>(pFrame, pFrame + nLength));
 }
 
 void CCptWebConv2Intake::OnFrameTooLong(const char16_t*, CSockSv* pSocket, int, int64_t nFrame)
 {
-    // Longer than any command: answered as invalid; the socket server then
+    // Longer than any command, or a negative length whose payload cannot be
+    // told from a next header: answered as invalid; the socket server then
     // ends the connection.
     if (const std::shared_ptr<CConnection> pConnection = Find(pSocket); pConnection && pConnection->IsAllowed())
-        m_channels.RefusePacket(*pConnection, size_t(std::min<int64_t>(nFrame, INT32_MAX)));
+        m_channels.RefusePacket(*pConnection, nFrame);
 }

@@ -5,18 +5,33 @@
 void ShowJournalLine(IJournalList& list, const CString& strText)
 {
     while (list.GetCount() > 5000) list.DeleteFirst();
-    list.Append(strText.GetLength() > 400 ? strText.Left(400) : strText);
+    list.Append(strText.GetLength() > CPTWEBCONV2_JOURNAL_SHOWN ? strText.Left(CPTWEBCONV2_JOURNAL_SHOWN) : strText);
 }
 
-void CCptWebConv2Journal::Add(const CString& strText)
+namespace {
+
+CString Stamped(const CString& strText)
 {
-    if (!m_bReady) return;
     SYSTEMTIME t{};
     GetLocalTime(&t);
     CString strLine;
     strLine.Format(u"%04d/%02d/%02d %02d:%02d:%02d.%03d %s", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
                    t.wSecond, t.wMilliseconds, (const char16_t*)strText);
+    if (strLine.GetLength() > CPTWEBCONV2_JOURNAL_SHOWN) strLine = strLine.Left(CPTWEBCONV2_JOURNAL_SHOWN);
+    return strLine;
+}
+
+} // namespace
+
+void CCptWebConv2Journal::Add(const CString& strText)
+{
+    if (!m_bReady) return;
+    CString strLine = Stamped(strText);
     std::lock_guard lock(m_mutex);
+    if (m_queue.size() >= kQueueMax) {
+        m_queue.pop_front();
+        ++m_nDropped;
+    }
     m_queue.push_back(std::move(strLine));
 }
 
@@ -27,9 +42,16 @@ int CCptWebConv2Journal::Drain(IJournalList& list, int nMax)
         CString strLine;
         {
             std::lock_guard lock(m_mutex);
-            if (m_queue.empty()) break;
-            strLine = std::move(m_queue.front());
-            m_queue.pop_front();
+            if (m_nDropped != m_nDroppedShown) {
+                CString strCount;
+                strCount.Format(u"ジャーナルの%lld行を破棄しました。", (long long)(m_nDropped - m_nDroppedShown));
+                strLine = Stamped(strCount);
+                m_nDroppedShown = m_nDropped;
+            } else {
+                if (m_queue.empty()) break;
+                strLine = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
         }
         ShowJournalLine(list, strLine);
         ++nShown;
@@ -41,6 +63,12 @@ size_t CCptWebConv2Journal::GetQueuedCount() const
 {
     std::lock_guard lock(m_mutex);
     return m_queue.size();
+}
+
+uint64_t CCptWebConv2Journal::GetDroppedCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_nDropped;
 }
 
 int FindTimedOutChannel(const std::atomic<bool>* pBusy, const std::atomic<int64_t>* pLastActivity, int nChannels,

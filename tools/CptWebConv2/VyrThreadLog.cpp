@@ -1,7 +1,12 @@
 #include "tools/CptWebConv2/VyrThreadLog.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -11,7 +16,6 @@
 #include "platform/File.h"
 #include "platform/ShellFiles.h"
 #include "platform/ThreadName.h"
-#include "platform/ThreadPriority.h"
 #include "platform/WinPath.h"
 #include "system/base/VyrLog.h"
 
@@ -95,6 +99,21 @@ int ParseNextIndex(const char16_t* p, size_t n)
     return bAny ? int(v) : 0;
 }
 
+// Niceness steps of the writer below its process (Windows's below normal
+// is one step under the process's class, the niceness table's 5).
+constexpr int kBelowProcess = 5;
+
+// Gives the calling thread the niceness of the process (its main thread)
+// plus nSteps, at most the weakest there is.
+void LowerThisThreadBelowProcess(int nSteps)
+{
+    errno = 0;
+    const int nProcess = getpriority(PRIO_PROCESS, id_t(getpid()));
+    if (nProcess == -1 && errno != 0) return;
+    const id_t tid = static_cast<id_t>(syscall(SYS_gettid));
+    setpriority(PRIO_PROCESS, tid, std::min(nProcess + nSteps, 19));
+}
+
 } // namespace
 
 CVyrThreadLog::CVyrThreadLog() : m_pState(std::make_shared<CState>()) {}
@@ -117,6 +136,12 @@ bool CVyrThreadLog::SetLogFile(int nMode, const CString& strPath)
     return true;
 }
 
+uint64_t CVyrThreadLog::GetDroppedCount() const
+{
+    std::lock_guard lock(m_pState->queueLock);
+    return m_pState->nDropped;
+}
+
 int CVyrThreadLog::GetMode() const
 {
     std::lock_guard lock(m_pState->queueLock);
@@ -137,9 +162,13 @@ void CVyrThreadLog::Start()
         std::lock_guard lock(m_pState->queueLock);
         m_pState->bWake = false;
     }
-    // Below normal, so that writing the log never holds up a channel.
-    m_thread = KwStartThread("VyrThreadLog", THREAD_PRIORITY_BELOW_NORMAL,
-                             [pState = m_pState] { CVyrThreadLog::Run(pState); });
+    // Below normal, so that writing the log never holds up a channel:
+    // below the process as it was started, so that a server started niced
+    // never has its writer above its own channels.
+    m_thread = std::thread([pState = m_pState] {
+        LowerThisThreadBelowProcess(kBelowProcess);
+        CVyrThreadLog::Run(pState);
+    });
 }
 
 void CVyrThreadLog::Stop()
@@ -198,8 +227,18 @@ int64_t CVyrThreadLog::HookLine(void* pValue, SYSTEMTIME time, int level, int ty
         LockQueue(s.queueLock);
         std::lock_guard lock(s.queueLock, std::adopt_lock);
         if (s.bStop || s.strPath.IsEmpty() || s.nMode != nMode) return 1;
+        // A writer that cannot keep up (a flood of lines, a slow disk)
+        // loses the newest lines, counted, rather than the process its
+        // memory.
+        if (s.queue.size() >= kQueueMax) {
+            ++s.nDropped;
+            return 1;
+        }
         s.queue.push_back(std::move(line));
-        if (flush != 0 && !s.bWake) s.bWake = bWake = true;
+        // Lines that wait for a flush line are written once there are
+        // many of them all the same, so that lines of flush 0 alone never
+        // pile up.
+        if ((flush != 0 || s.queue.size() >= kWakeLines) && !s.bWake) s.bWake = bWake = true;
     }
     if (bWake) s.wake.notify_one();
     return 1;

@@ -59,9 +59,13 @@ public:
 
     int GetMode() const;
     CString GetPath() const;
+    // Lines lost because the queue held kQueueMax lines already.
+    uint64_t GetDroppedCount() const;
 
     static constexpr int kRingCapacity = 10000;
     static constexpr int kRecordWidth = 512;
+    static constexpr size_t kQueueMax = 20000;
+    static constexpr size_t kWakeLines = 1024;
 
 private:
     // What the writer thread shares with the owner; held by both, so a
@@ -75,7 +79,8 @@ private:
         std::condition_variable ended;
         int nMode = 0;                       // 0 ring file, 1 daily file
         CString strPath;                     // ring: the file; daily: the pattern with its date slot
-        std::deque<std::u16string> queue;    // formatted lines in arrival order
+        std::deque<std::u16string> queue;    // formatted lines in arrival order, kQueueMax at most
+        uint64_t nDropped = 0;               // lines lost to a full queue
         // The mode lines are taken in, -1 while none are (no path, or
         // stopped); read without the lock so a dropped line costs nothing.
         std::atomic<int> nAcceptMode{-1};

@@ -4,6 +4,7 @@
 // senders quits, with its own log file from start line to end line.
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +14,15 @@
 #include <iterator>
 #include <thread>
 
+#include <sys/resource.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/MessageTarget.h"
 #include "platform/NamedSegment.h"
 #include "platform/tests/FilesTestSupport.h"
@@ -20,6 +30,16 @@
 #include "system/net/BlSock.h"
 #include "system/tests/NetTestSupport.h"
 #include "tools/CptWebConv2/ServerApp.h"
+#include "tools/CptWebConv2/tests/ObjectTestSupport.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KW_TEST_ASAN 1
+#endif
+#endif
+#ifndef KW_TEST_ASAN
+#define KW_TEST_ASAN 0
+#endif
 
 namespace {
 
@@ -150,6 +170,255 @@ TEST_F(CptWebConv2Program, RequestsAnsweredAndTheLastSendersQuitEndsIt)
     EXPECT_NE(log.find("未サポートコマンド[99]"), std::string::npos);
     EXPECT_NE(log.find("チャンネル[7]に接続"), std::string::npos);
     EXPECT_NE(log.find("CptWebConv2終了"), std::string::npos);
+}
+
+// A newsroom client over ZIV: packets out, reply frames in.
+class CZivClient {
+public:
+    // The window is found before the server listens: tried for 10 s.
+    bool Connect(int nPort)
+    {
+        const CSockAddr addr(0x7F000001u, WORD(nPort));
+        for (int i = 0; i < 200; ++i) {
+            if (m_sock.Create(KW_SOCK_STREAM) && m_sock.Connect(&addr)) return true;
+            m_sock.Close();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    bool Send(const std::vector<uint8_t>& packet, int nSeconds = 20)
+    {
+        return m_sock.SendAll(packet.data(), int(packet.size()), nSeconds) == int(packet.size());
+    }
+    // The next reply's result; -999 when none came, -998 when the server
+    // closed the connection.
+    int Reply(int nSeconds = 60)
+    {
+        int32_t reply[2] = {};
+        int nGot = 0;
+        while (nGot < 8) {
+            const int n = m_sock.RecvWait(reinterpret_cast<BYTE*>(reply) + nGot, 8 - nGot, nSeconds);
+            if (n == 0) return -998;
+            if (n < 0) return -999;
+            nGot += n;
+        }
+        return reply[0] == 4 ? reply[1] : -997;
+    }
+    int Ask(const std::vector<uint8_t>& packet) { return Send(packet) ? Reply() : -996; }
+    CBlSock& Socket() { return m_sock; }
+
+private:
+    CBlSock m_sock;
+};
+
+std::vector<uint8_t> SaveRecord(const std::u16string& strFolder, int nArea, int nAddress, const std::u16string& strTitle)
+{
+    return cptwebconv2test::CFields(1578, u"")
+        .Text(522, strFolder)
+        .Int(1044, nArea)
+        .Int(1048, nAddress)
+        .Int(1052, 0)
+        .Text(1056, strTitle)
+        .Get();
+}
+
+std::u16string Wide(const std::string& s) { return CString(s).str(); }
+
+// Four clients file ten captions each at once, every caption a text, and
+// read every one back: each opens from its draw file with its text, never
+// as the flat picture of its save.
+TEST_F(CptWebConv2Program, CaptionsFiledOnFourChannelsReadBackWithTheirTexts)
+{
+    using cptwebconv2test::CFields;
+    using cptwebconv2test::Ints;
+    using cptwebconv2test::Packet;
+    kwtest::CPeerProcess server({}, "CptWebConv2");
+    ASSERT_TRUE(server.Started());
+    const HWND hServer = WaitForServer();
+    ASSERT_NE(hServer, nullptr);
+
+    std::filesystem::create_directories(Root() + "/D/Out");
+    constexpr int kChannels = 4, kCaptions = 10;
+    auto Text = [](int ch, int k) { return "字幕" + std::to_string(ch) + "の" + std::to_string(k) + "番"; };
+    std::mutex mutex;
+    std::vector<std::string> failures;
+    std::vector<std::thread> clients;
+    for (int ch = 1; ch <= kChannels; ++ch)
+        clients.emplace_back([&, ch] {
+            auto Fail = [&](const std::string& what, int nResult) {
+                std::lock_guard lock(mutex);
+                failures.push_back("ch" + std::to_string(ch) + " " + what + " → " + std::to_string(nResult));
+            };
+            CZivClient c;
+            if (!c.Connect(m_nPort)) return Fail("connect", -1);
+            if (const int n = c.Ask(Packet(ch, 0, Ints({0, 0}))); n != 0) return Fail("channel", n);
+            for (int k = 0; k < kCaptions; ++k) {
+                if (const int n = c.Ask(Packet(ch, 30, Ints({2, 0}))); n != 0) return Fail("new caption", n);
+                // Creation and text get no reply; the save's reply follows them.
+                c.Send(Packet(ch, 35, CFields(530, u"t", 4).Int(0, 1).Get()));
+                c.Send(Packet(ch, 19, CFields(1052, u"t").Text(522, Wide(Text(ch, k))).Int(1048, -1).Get()));
+                const int n = c.Ask(Packet(ch, 4, SaveRecord(u"D:\\Store", 0, ch * 100 + k, u"T")));
+                if (n != 0) Fail("save " + std::to_string(k), n);
+            }
+            for (int k = 0; k < kCaptions; ++k) {
+                char szRead[64], szWrite[64];
+                std::snprintf(szRead, sizeof szRead, "D:\\Store\\A\\%03d\\A%03d.qvo", ch * 100 + k, ch * 100 + k);
+                std::snprintf(szWrite, sizeof szWrite, "D:\\Out\\%d-%d.qvo", ch, k);
+                if (const int n = c.Ask(Packet(ch, 10, CFields(526, Wide(szRead).c_str()).Get())); n != 0)
+                    Fail(std::string("read ") + szRead, n);
+                if (const int n = c.Ask(Packet(ch, 51, CFields(526, Wide(szWrite).c_str()).Get())); n != 0)
+                    Fail(std::string("write ") + szWrite, n);
+            }
+        });
+    for (std::thread& t : clients) t.join();
+    for (const std::string& f : failures) ADD_FAILURE() << f;
+
+    int nWhole = 0;
+    for (int ch = 1; ch <= kChannels; ++ch)
+        for (int k = 0; k < kCaptions; ++k) {
+            std::ifstream in(Root() + "/D/Out/" + std::to_string(ch) + "-" + std::to_string(k) + ".qvo", std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const bool bWhole = text.find(Text(ch, k)) != std::string::npos && text.find("back.tga") == std::string::npos;
+            EXPECT_TRUE(bWhole) << ch << "-" << k;
+            nWhole += bWhole ? 1 : 0;
+        }
+    EXPECT_EQ(nWhole, kChannels * kCaptions);
+
+    EXPECT_EQ(CopyData(hServer, 0x1001, 1, {}), 1);
+    ASSERT_EQ(server.Process().WaitForSingleObject(20000), WAIT_OBJECT_0);
+}
+
+int64_t ResidentBytes(DWORD dwPid)
+{
+    std::ifstream in("/proc/" + std::to_string(dwPid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return int64_t(std::stoll(line.substr(6))) * 1024;
+    return -1;
+}
+
+// One client floods its channel for ten seconds as fast as loopback takes
+// it: the server takes in no more than its channel gets through, so its
+// memory stays where it was, and a client on another channel is answered
+// at once throughout. A negative length is answered as invalid and ends
+// its connection.
+TEST_F(CptWebConv2Program, AFloodKeepsTheServerSmallAndOtherChannelsAnswered)
+{
+    using cptwebconv2test::Ints;
+    using cptwebconv2test::Packet;
+    using namespace std::chrono;
+#if defined(__SANITIZE_ADDRESS__) || KW_TEST_ASAN
+    // The sanitizer holds freed memory back (256 MiB by default) to catch
+    // late uses; what is measured is the memory the server keeps.
+    const char* pszAsan = std::getenv("ASAN_OPTIONS");
+    SaveEnv("ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":quarantine_size_mb=8:thread_local_quarantine_size_kb=64");
+#endif
+    kwtest::CPeerProcess server({}, "CptWebConv2");
+    ASSERT_TRUE(server.Started());
+    const HWND hServer = WaitForServer();
+    ASSERT_NE(hServer, nullptr);
+    const DWORD dwPid = server.Process().GetProcessId();
+
+    CZivClient good, flood;
+    ASSERT_TRUE(good.Connect(m_nPort));
+    ASSERT_TRUE(flood.Connect(m_nPort));
+    ASSERT_EQ(good.Ask(Packet(2, 0, Ints({0, 0}))), 0);
+    ASSERT_EQ(flood.Ask(Packet(1, 0, Ints({0, 0}))), 0);
+    const std::vector<uint8_t> info = Packet(2, 22, std::vector<uint8_t>(1044));
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(good.Ask(info), 0);
+
+    // Whole command packets and long ones of a wrong size, each answered.
+    std::vector<uint8_t> burst;
+    for (int i = 0; i < 32; ++i) {
+        const std::vector<uint8_t> p = Packet(1, 22, std::vector<uint8_t>(i % 2 == 0 ? 1044 : 30000, uint8_t(i)));
+        burst.insert(burst.end(), p.begin(), p.end());
+    }
+    const int64_t nBefore = ResidentBytes(dwPid);
+    ASSERT_GT(nBefore, 0);
+    std::atomic<bool> bStop{false};
+    std::atomic<int64_t> nSent{0};
+    std::thread reader([&] {
+        BYTE buffer[65536];
+        while (!bStop) {
+            const int n = flood.Socket().RecvWait(buffer, sizeof buffer, 1);
+            if (n == 0) break;
+        }
+    });
+    std::thread writer([&] {
+        const auto tEnd = steady_clock::now() + seconds(10);
+        size_t nAt = 0;   // a burst cut by a wait goes on where it stopped
+        while (steady_clock::now() < tEnd) {
+            const int n = flood.Socket().SendAll(burst.data() + nAt, int(burst.size() - nAt), 1);
+            nAt += size_t(std::max(n, 0));
+            if (nAt == burst.size()) nAt = 0, nSent += 32;
+        }
+        bStop = true;
+    });
+    int64_t nLargest = nBefore;
+    milliseconds slowest{0};
+    int nAsked = 0;
+    while (!bStop) {
+        const auto t0 = steady_clock::now();
+        EXPECT_EQ(good.Ask(info), 0);
+        slowest = std::max(slowest, duration_cast<milliseconds>(steady_clock::now() - t0));
+        ++nAsked;
+        nLargest = std::max(nLargest, ResidentBytes(dwPid));
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    writer.join();
+    reader.join();
+    EXPECT_GT(nAsked, 50);
+    EXPECT_LT(slowest, milliseconds(1000));
+    EXPECT_LT(nLargest - nBefore, int64_t(50) << 20) << nBefore << " then " << nLargest;
+    EXPECT_GT(nSent.load(), 1000);
+
+    // A negative length: 1001, then the connection ends; nothing after it
+    // is read as a packet.
+    CZivClient negative;
+    ASSERT_TRUE(negative.Connect(m_nPort));
+    std::vector<uint8_t> stream = {0xF0, 0xFF, 0xFF, 0xFF};
+    const std::vector<uint8_t> connect = Packet(3, 0, Ints({0, 0}));
+    stream.insert(stream.end(), connect.begin(), connect.end());
+    ASSERT_TRUE(negative.Send(stream));
+    EXPECT_EQ(negative.Reply(), 1001);
+    EXPECT_EQ(negative.Reply(), -998);
+    EXPECT_EQ(good.Ask(info), 0);
+
+    EXPECT_EQ(CopyData(hServer, 0x1001, 1, {}), 1);
+    ASSERT_EQ(server.Process().WaitForSingleObject(20000), WAIT_OBJECT_0);
+}
+
+// A server started niced keeps its log writer below itself, never above.
+TEST_F(CptWebConv2Program, LogWriterRunsBelowAServerStartedNiced)
+{
+    constexpr int kProcessNice = 10;
+    std::optional<kwtest::CPeerProcess> server;
+    // The niceness of the starting thread is the program's: a helper
+    // thread takes it, so this test's own threads keep theirs.
+    std::thread([&] {
+        setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), kProcessNice);
+        server.emplace(std::vector<std::string>{}, "CptWebConv2");
+    }).join();
+    ASSERT_TRUE(server->Started());
+    const HWND hServer = WaitForServer();
+    ASSERT_NE(hServer, nullptr);
+    const DWORD dwPid = server->Process().GetProcessId();
+    EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(dwPid)), kProcessNice);
+
+    int nWriter = -100;
+    const std::string strTasks = "/proc/" + std::to_string(dwPid) + "/task";
+    for (int i = 0; i < 200 && nWriter == -100; ++i) {
+        for (const auto& task : std::filesystem::directory_iterator(strTasks)) {
+            std::ifstream comm(task.path() / "comm");
+            std::string strName;
+            std::getline(comm, strName);
+            if (strName == "VyrThreadLog") nWriter = getpriority(PRIO_PROCESS, id_t(std::stoi(task.path().filename())));
+        }
+        if (nWriter == -100) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(nWriter, kProcessNice + 5);
+
+    EXPECT_EQ(CopyData(hServer, 0x1001, 1, {}), 1);
+    ASSERT_EQ(server->Process().WaitForSingleObject(20000), WAIT_OBJECT_0);
 }
 
 } // namespace

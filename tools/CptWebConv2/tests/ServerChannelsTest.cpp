@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <latch>
 #include <mutex>
 
@@ -262,6 +263,70 @@ TEST_F(ServerChannels, ClosedBeforeItsReplyIsStillProcessed)
     m_server->Stop();
     EXPECT_EQ(ReadIntField(m_calls[0].st, 0), 77);
     EXPECT_EQ(c->ReplyCount(), 1u);   // the connect's only
+}
+
+// A connection may have so many packets or bytes queued: its intake then
+// waits (and reads nothing more of its socket) until its channel took one,
+// while other connections go on; closing the intake ends every wait.
+TEST(ServerChannelsIntake, AConnectionWaitsForRoomInItsOwnQueueOnly)
+{
+    CCptWebConv2Journal journal;
+    CCptWebConv2Channels server(journal, CCptWebConv2Settings());
+    std::latch started(3), release(1);
+    // A structure beginning with 1 holds its channel until released.
+    server.RegisterHandler(9, [&](CCommandContext& c) {
+        if (ReadIntField(c.packet.structure, 0) == 1) {
+            started.count_down();
+            release.wait();
+        }
+        return 0;
+    });
+    ASSERT_TRUE(server.Start().empty());
+    auto byCount = std::make_shared<CTestConnection>("127.0.0.1");
+    auto byBytes = std::make_shared<CTestConnection>("127.0.0.1");
+    auto other = std::make_shared<CTestConnection>("127.0.0.1");
+    const struct {
+        std::shared_ptr<CTestConnection> c;
+        int nChannel;
+        size_t nPackets, cbStructure;
+    } queues[] = {
+        {byCount, 1, CCptWebConv2Channels::kQueuedPacketsMax, 534},
+        {byBytes, 3, 1, CCptWebConv2Channels::kQueuedBytesMax},
+        {other, 5, CCptWebConv2Channels::kQueuedPacketsMax - 1, 534},
+    };
+    for (const auto& q : queues) {
+        server.Receive(q.c, Packet(q.nChannel, 0, Ints({0, 0})));
+        ASSERT_EQ(q.c->WaitReply(), 0);
+        server.Receive(q.c, Packet(q.nChannel, 9, Ints({1}, 534)));
+    }
+    started.wait();
+    for (const auto& q : queues) {
+        for (size_t i = 0; i < q.nPackets; ++i) server.Receive(q.c, Packet(q.nChannel, 9, Ints({0}, q.cbStructure)));
+        EXPECT_EQ(server.GetQueuedCount(*q.c), q.nPackets);
+    }
+    EXPECT_TRUE(server.WaitForRoom(*other));
+
+    // Closing ends the waits of the full ones.
+    for (const auto& c : {byCount, byBytes}) {
+        auto waiter = std::async(std::launch::async, [&] { return server.WaitForRoom(*c); });
+        server.CloseIntake();
+        EXPECT_FALSE(waiter.get());
+        server.OpenIntake();
+    }
+
+    // Each wait ends once its channel took a packet, and not before.
+    std::vector<std::future<size_t>> waiters;
+    for (const auto& c : {byCount, byBytes})
+        waiters.push_back(std::async(std::launch::async, [&server, c] {
+            EXPECT_TRUE(server.WaitForRoom(*c));
+            return server.GetQueuedCount(*c);
+        }));
+    release.count_down();
+    EXPECT_LT(waiters[0].get(), CCptWebConv2Channels::kQueuedPacketsMax);
+    EXPECT_EQ(waiters[1].get(), 0u);
+    for (const auto& q : queues)
+        for (size_t i = 0; i < q.nPackets + 1; ++i) EXPECT_EQ(q.c->WaitReply(), i == 0 || q.cbStructure == 534 ? 0 : 1004);
+    server.Stop();
 }
 
 } // namespace

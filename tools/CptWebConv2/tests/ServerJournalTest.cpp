@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -53,6 +54,45 @@ TEST(ServerJournal, DrainShowsAtMost101PerTickInOrder)
     ASSERT_EQ(list.lines.size(), 300u);
     EXPECT_EQ(list.lines[0].ToUtf8(), "2026/01/05 09:00:00.000 line 0");
     EXPECT_EQ(list.lines[299].ToUtf8(), "2026/01/05 09:00:00.000 line 299");
+    KwSetClock(nullptr);
+}
+
+// Lines that come faster than the list takes them: the queue keeps the
+// newest, counts what it lost and says so in the list; a line is queued
+// only as long as the list shows it.
+TEST(ServerJournal, AFullQueueKeepsTheNewestAndCountsTheLost)
+{
+    CKwVirtualClock clock;
+    KwSetClock(&clock);
+    CCptWebConv2Journal journal;
+    journal.SetWindowReady(true);
+    constexpr size_t kMax = CCptWebConv2Journal::kQueueMax;
+    for (size_t i = 0; i < kMax + 5; ++i) {
+        CString s;
+        s.Format(u"line %d", int(i));
+        journal.Add(s);
+    }
+    journal.Add(CString(std::u16string(5000, u'x')));
+    EXPECT_EQ(journal.GetQueuedCount(), kMax);
+    EXPECT_EQ(journal.GetDroppedCount(), 6u);
+    class CDequeList : public IJournalList {
+    public:
+        int GetCount() const override { return int(lines.size()); }
+        void DeleteFirst() override { lines.pop_front(); }
+        void Append(const CString& strText) override { lines.push_back(strText); }
+        std::deque<CString> lines;
+    } list;
+    ASSERT_EQ(journal.Drain(list, 2), 2);
+    EXPECT_EQ(list.lines[0].ToUtf8(), "2026/01/05 09:00:00.000 ジャーナルの6行を破棄しました。");
+    EXPECT_EQ(list.lines[1].ToUtf8(), "2026/01/05 09:00:00.000 line 6");
+    while (journal.Drain(list, 1 << 30) != 0) {
+    }
+    EXPECT_EQ(list.lines.back().GetLength(), 400);
+    EXPECT_EQ(journal.GetQueuedCount(), 0u);
+    // The count is told once.
+    journal.Add(u"later");
+    ASSERT_EQ(journal.Drain(list), 1);
+    EXPECT_EQ(list.lines.back().ToUtf8(), "2026/01/05 09:00:00.000 later");
     KwSetClock(nullptr);
 }
 

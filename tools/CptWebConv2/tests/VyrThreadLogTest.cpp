@@ -166,6 +166,46 @@ TEST_F(VyrThreadLog, LinesWithoutPathOrAfterStopAreDropped)
     EXPECT_LT(text.find("waits"), text.find("kept"));
 }
 
+// A queue the writer cannot keep up with keeps its oldest lines and
+// counts the rest; lines that all wait for a flush line are written once
+// there are many of them.
+TEST_F(VyrThreadLog, AFullQueueCountsWhatItLosesAndManyWaitingLinesAreWritten)
+{
+    const std::string strFile = m_strFolder + "/d_20240131.log";
+    {
+        CVyrThreadLog log;
+        ASSERT_TRUE(log.SetLogFile(1, CString(m_strFolder + "/d.log")));
+        for (size_t i = 0; i < CVyrThreadLog::kQueueMax + 3; ++i) {
+            CString s;
+            s.Format(u"queued %d.", int(i));
+            Hook(log, s, 0);
+        }
+        EXPECT_EQ(log.GetDroppedCount(), 3u);
+        log.Start();
+        log.Stop();
+        const std::string text = Utf8(ReadUtf16(strFile));
+        EXPECT_NE(text.find("queued 0."), std::string::npos);
+        EXPECT_NE(text.find("queued " + std::to_string(CVyrThreadLog::kQueueMax - 1) + "."), std::string::npos);
+        EXPECT_EQ(text.find("queued " + std::to_string(CVyrThreadLog::kQueueMax) + "."), std::string::npos);
+    }
+    std::filesystem::remove(strFile);
+    CVyrThreadLog log;
+    ASSERT_TRUE(log.SetLogFile(1, CString(m_strFolder + "/d.log")));
+    log.Start();
+    for (size_t i = 0; i < CVyrThreadLog::kWakeLines; ++i) Hook(log, u"no flush", 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    size_t nWritten = 0;
+    while (nWritten < CVyrThreadLog::kWakeLines && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+        if (!std::filesystem::exists(strFile)) continue;
+        const std::string text = Utf8(ReadUtf16(strFile));
+        nWritten = 0;
+        for (size_t at = text.find("no flush"); at != std::string::npos; at = text.find("no flush", at + 1)) ++nWritten;
+    }
+    EXPECT_EQ(nWritten, CVyrThreadLog::kWakeLines);
+    log.Stop();
+}
+
 // The writer runs below normal priority, so a burst of log lines never
 // holds up the channels that write them.
 TEST_F(VyrThreadLog, TheWriterRunsBelowNormalPriority)
