@@ -373,6 +373,11 @@ void CKWListCtrl::DeleteAllItems()
 void CKWListCtrl::RedrawItem(int64_t nRow)
 {
     if (nRow < 0 || nRow >= static_cast<int64_t>(m_arrItem.size())) return;
+    // Adding rows decides the bars but leaves the scale: a list rebuilt
+    // longer would take the row's offset at the old scale, and the thumb
+    // would pass the track and land at the end, the row out of sight.
+    UpdateScrollBars();
+    UpdateScrollMetrics();
     // Lines above the row: visible rows, and with grouping the group lines,
     // its own included, so that the row's group line shows at the top.
     int64_t nLines = 0;

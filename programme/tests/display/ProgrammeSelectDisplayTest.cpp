@@ -33,10 +33,11 @@ protected:
     {
         return m_x.WaitFor([&] { return State()[pszName] == expected; }, 10000);
     }
-    void Start(const char16_t* pszVariant)
+    void Start(const char16_t* pszVariant, const char16_t* pszMode = nullptr)
     {
-        ASSERT_TRUE(m_show.CreateProcess(CString(KW_PROGRAMME_SELECT_SHOW_PATH),
-                                         {u"ProgrammeSelectShow", CString(m_strRoot.c_str()), pszVariant}));
+        std::vector<CString> args{u"ProgrammeSelectShow", CString(m_strRoot.c_str()), pszVariant};
+        if (pszMode != nullptr) args.emplace_back(pszMode);
+        ASSERT_TRUE(m_show.CreateProcess(CString(KW_PROGRAMME_SELECT_SHOW_PATH), args));
         ASSERT_TRUE(WaitForRects("dialog.txt", "day", m_rects)) << Shot("window");
         ASSERT_TRUE(m_x.WaitFor([&] { return !State()["enabled"].empty(); }, 10000));
     }
@@ -214,4 +215,59 @@ TEST_F(ProgrammeSelectOnDisplay, TxCalendarClickAndShiftClickSelectDays)
     EXPECT_TRUE(WaitForState("enabled", {1, 1, 1, 1, 1, 0, 0, 0, 1})) << Shot("two days' buttons");
     EXPECT_EQ(State()["broadcast"].at(0) % 100, 5);
     Shot("the 5th and 7th");
+}
+
+// Without a box host the library's own box asks, and "いいえ" keeps the
+// programme.
+TEST_F(ProgrammeSelectOnDisplay, TxDeleteQuestionIsSeenAndNoKeepsTheProgramme)
+{
+    Start(u"4", u"plain");
+    ASSERT_TRUE(ChooseProgramme("P03")) << Shot("P03 chosen");
+    CXWindow box{};
+    for (int nTry = 0; nTry < 3 && !Window("番組削除", box); ++nTry) {
+        ClickAt(m_rects["progdelete"]);
+        m_x.WaitFor([&] { return Window("番組削除", box); }, 3000);
+    }
+    ASSERT_TRUE(Window("番組削除", box)) << Shot("delete asked");
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.ActiveWindow() == box.id; }, 5000)) << Shot("box active");
+    Shot("delete question");
+    m_x.Key("n");
+    ASSERT_TRUE(m_x.WaitFor([&] { return IsGone("番組削除"); }, 5000)) << Shot("answered");
+    Shot("answered no");
+    EXPECT_TRUE(std::filesystem::exists(m_strRoot + "/root/D/SC/P03/QVS.MST"));
+    EXPECT_TRUE(Result().empty());
+    EXPECT_EQ(Boxes(), "");
+}
+
+// After クリア the whole list comes back with the selected programme, found
+// by the search, on the screen: its row's selection colour inside the list.
+TEST_F(ProgrammeSelectOnDisplay, TxSelectedProgrammeStaysInViewAfterTheSearchIsCleared)
+{
+    Start(u"4", u"plain");
+    ASSERT_TRUE(WaitForState("rows", {29})) << Shot("Main's programmes");
+    ClickAt(m_rects["search"]);
+    ASSERT_TRUE(WaitForState("searchfocus", {1})) << Shot("search focused");
+    m_x.Type("p1");
+    ASSERT_TRUE(WaitForState("rows", {11})) << Shot("searched");
+    ASSERT_TRUE(ChooseProgramme("P15")) << Shot("P15 chosen");
+    Shot("P15 chosen");
+    ClickAt(m_rects["searchclear"]);
+    ASSERT_TRUE(WaitForState("rows", {29})) << Shot("cleared");
+    const QRect list = m_rects["proglist"];
+    const auto selectedShown = [&] {
+        const QImage shown = m_x.Grab(list);
+        int nCount = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if ((shown.pixel(x, y) & 0xFFFFFF) == 0x356FB5) ++nCount;
+        return nCount > 100;
+    };
+    EXPECT_TRUE(m_x.WaitFor(selectedShown, 5000)) << Shot("after clear");
+    Shot("after clear");
+    CHostRects rows;
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        rows = ReadHostRects(File("rows.txt"));
+        return rows.count("prog_P15") && list.contains(rows["prog_P15"].topLeft());
+    }, 5000));
+    EXPECT_EQ(FirstLine("current.txt"), "P15");
 }
