@@ -271,3 +271,48 @@ TEST_F(ProgrammeSelectOnDisplay, TxSelectedProgrammeStaysInViewAfterTheSearchIsC
     }, 5000));
     EXPECT_EQ(FirstLine("current.txt"), "P15");
 }
+
+// The skin pictures of the month steps, the genre drop button and the line
+// cells show: each control holds pixels of more than its face's colours.
+TEST_F(ProgrammeSelectOnDisplay, TxPicturesShowOnTheMonthStepsTheGenreButtonAndTheLineCells)
+{
+    Start(u"4", u"plain");
+    ASSERT_TRUE(WaitForState("rows", {29})) << Shot("Main's programmes");
+    Shot("pictures");
+    const QImage screen = m_x.Grab();
+    for (const char* pszName : {"prevmonth", "nextmonth", "searchback", "searchforward", "genredrop", "linecell"}) {
+        SCOPED_TRACE(pszName);
+        const QRect rc = m_rects[pszName];
+        ASSERT_FALSE(rc.isEmpty());
+        // A picture's light pixels: the faces and the list are dark greys.
+        int nLight = 0;
+        for (int y = rc.top(); y <= rc.bottom(); ++y)
+            for (int x = rc.left(); x <= rc.right(); ++x)
+                if (qGray(screen.pixel(x, y)) > 0x80) ++nLight;
+        EXPECT_GE(nLight, 6);
+    }
+}
+
+// "番組名検索" whole inside its caption, and the caption clear of the search
+// edit beside it: the text's box measured in the caption's font, and the
+// pixels of the text band to the caption's right edge.
+TEST_F(ProgrammeSelectOnDisplay, TxNameSearchCaptionHoldsItsWholeText)
+{
+    Start(u"4", u"plain");
+    const QRect caption = m_rects["searchcaption"], text = m_rects["searchtext"], edit = m_rects["search"];
+    ASSERT_FALSE(caption.isEmpty());
+    Shot("caption");
+    // searchtext: the text area's left and top inside the caption, the
+    // text's advance and height.
+    EXPECT_LE(text.x() + text.width(), caption.width());
+    EXPECT_LE(text.y() + text.height(), caption.height());
+    EXPECT_LE(caption.right(), edit.left());
+    // The last character's pixels lie inside the caption, before its edge.
+    const QImage shown = m_x.Grab(caption);
+    int nLastLight = -1;
+    for (int x = 0; x < shown.width(); ++x)
+        for (int y = 0; y < shown.height(); ++y)
+            if (qGray(shown.pixel(x, y)) > 0xC0) nLastLight = x;
+    EXPECT_GT(nLastLight, text.x() + text.width() * 4 / 5);
+    EXPECT_LT(nLastLight, caption.width() - 1);
+}
