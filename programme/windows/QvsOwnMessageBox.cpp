@@ -4,16 +4,23 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QThread>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/MessageBox.h"
 #include "programme/data/QvsFiles.h"
 
 namespace {
+
+// The title bar's own parts beside the caption (icon, three buttons,
+// margins) in the window managers the system runs under.
+constexpr int kTitleBarExtra = 160;
 
 QString ToQ(const CString& str) { return QString::fromUtf16(str.GetString(), str.GetLength()); }
 
@@ -62,6 +69,14 @@ int ShowOwnBox(const CString& strText, const CString& strCaption, UINT nType)
     QMessageBox box(IconOf(nType), strCaption.IsEmpty() ? QApplication::applicationDisplayName() : ToQ(strCaption),
                     ToQ(strText), QMessageBox::NoButton, pOwner);
     box.setWindowModality(Qt::ApplicationModal);
+    // A short text makes a narrow box whose title bar cuts the caption: the
+    // box is at least as wide as the caption with the title bar's icon and
+    // buttons beside it.
+    if (auto* pGrid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int nTitle = box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBarExtra;
+        pGrid->addItem(new QSpacerItem(nTitle, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), pGrid->rowCount(), 0, 1,
+                       std::max(1, pGrid->columnCount()));
+    }
     const std::vector<BUTTON> buttons = ButtonsOf(nType);
     std::vector<std::pair<QAbstractButton*, int>> answers;
     for (const BUTTON& b : buttons)

@@ -316,3 +316,41 @@ TEST_F(ProgrammeSelectOnDisplay, TxNameSearchCaptionHoldsItsWholeText)
     EXPECT_GT(nLastLight, text.x() + text.width() * 4 / 5);
     EXPECT_LT(nLastLight, caption.width() - 1);
 }
+
+// The library's own done box after a copy: its caption whole in the title
+// bar (the box at least as wide as the caption needs), OK answers it.
+TEST_F(ProgrammeSelectOnDisplay, TxCopyDoneBoxShowsItsCaption)
+{
+    Start(u"4", u"plain");
+    ASSERT_TRUE(ChooseProgramme("P03")) << Shot("P03 chosen");
+    CHostRects copy;
+    for (int nTry = 0; nTry < 3 && !std::filesystem::exists(File("copy.txt")); ++nTry) {
+        ClickAt(m_rects["progcopy"]);
+        m_x.WaitFor([&] { return std::filesystem::exists(File("copy.txt")); }, 3000);
+    }
+    ASSERT_TRUE(WaitForRects("copy.txt", "copyok", copy)) << Shot("copy dialog");
+    ASSERT_TRUE(ClickChanges(copy["copyedit"], copy["copyedit"])) << Shot("name focused");
+    m_x.Type("Copied");
+    ClickAt(copy["copyok"]);
+    CXWindow box{};
+    ASSERT_TRUE(m_x.WaitFor([&] { return Window("番組管理", box); }, 20000)) << Shot("done box");
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.ActiveWindow() == box.id; }, 5000)) << Shot("box active");
+    // Painted: the exclamation icon that an OK box of the library carries.
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        const QImage shown = m_x.Grab(box.client);
+        int nYellow = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb c = shown.pixel(x, y);
+                if (qRed(c) > 200 && qGreen(c) > 170 && qBlue(c) < 90) ++nYellow;
+            }
+        return nYellow > 20;
+    }, 5000)) << Shot("done box painted");
+    Shot("done box");
+    // The caption's width and the title bar's icon and buttons: the box
+    // sized by its short text alone was 181 pixels wide.
+    EXPECT_GE(box.client.width(), 220);
+    m_x.Key("Return");
+    EXPECT_TRUE(m_x.WaitFor([&] { return IsGone("番組管理"); }, 5000)) << Shot("answered");
+    EXPECT_TRUE(std::filesystem::exists(m_strRoot + "/root/D/SC/Copied/QVS.MST"));
+}
