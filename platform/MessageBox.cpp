@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include "platform/DebugOutput.h"
+#include "platform/MessageBoxHost.h"
 
 #include <atomic>
 
@@ -27,6 +28,8 @@ void KwSetMessageBoxHost(IKwMessageBoxHost* pHost)
 {
     s_pHost.store(pHost);
 }
+
+IKwMessageBoxHost* KwGetMessageBoxHost() { return s_pHost.load(); }
 
 int KwMessageBox(const CString& strText, const CString& strCaption, UINT nType)
 {

@@ -373,6 +373,11 @@ void CKWListCtrl::DeleteAllItems()
 void CKWListCtrl::RedrawItem(int64_t nRow)
 {
     if (nRow < 0 || nRow >= static_cast<int64_t>(m_arrItem.size())) return;
+    // Adding rows decides the bars but leaves the scale: a list rebuilt
+    // longer would take the row's offset at the old scale, and the thumb
+    // would pass the track and land at the end, the row out of sight.
+    UpdateScrollBars();
+    UpdateScrollMetrics();
     // Lines above the row: visible rows, and with grouping the group lines,
     // its own included, so that the row's group line shows at the top.
     int64_t nLines = 0;
@@ -406,6 +411,7 @@ int64_t CKWListCtrl::LayoutTop(int& nTop, int64_t& nVisibleAbove, const CString*
     const int rh = std::max(1, m_nRowHeight);
     const bool bAtEnd = m_bVScrollShown && m_nVThumbMax > 0 && static_cast<int>(m_nVThumbPos) >= m_nVThumbMax;
     int64_t y = m_nHeaderHeight - (bAtEnd ? nOffset : nOffset / rh * rh);
+    const int64_t yFirst = y;
     nTop = -1;
     nVisibleAbove = 0;
     pPrevGroup = nullptr;
@@ -421,6 +427,11 @@ int64_t CKWListCtrl::LayoutTop(int& nTop, int64_t& nVisibleAbove, const CString*
         pPrevGroup = &item.strGroup;
         ++nVisibleAbove;
     }
+    // A header of at least a row's height: a top row that the exact offset
+    // at the end of the track would start under it is drawn whole from
+    // just below it. A lower header (the usual 22 over 47-pixel rows) is
+    // left to the rows' own places, where the first line meets its bottom.
+    if (nTop >= 0 && m_nHeaderHeight >= rh && yFirst < 0) y = m_nHeaderHeight + 1;
     return y;
 }
 

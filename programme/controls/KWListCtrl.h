@@ -352,6 +352,11 @@ public:
     int m_nEditPos = -1;
     int m_nEditRow = -1;
     bool m_bEditStartRequest = false;
+    // Characters typed after the editor was asked for and before the paint
+    // that opens it (key, text): the editor gets them in order once open.
+    std::vector<std::pair<int, std::u16string>> m_arrTypedAhead;
+    // Paints now when an editor was asked for and is not open yet.
+    void OpenRequestedEditor();
 
     // Files decoded from disk by every list of the process, for tests of
     // the cache and of the workers.

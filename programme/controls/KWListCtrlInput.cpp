@@ -10,6 +10,7 @@
 #include "platform/MessageTarget.h"
 #include "platform/qt/CommonCtrls.h"
 #include "platform/qt/DocView.h"
+#include "platform/qt/Gdi.h"
 
 #include <QDragMoveEvent>
 #include <QGuiApplication>
@@ -141,6 +142,23 @@ void CKWListCtrl::mousePressEvent(QMouseEvent* pEvent)
 
 void CKWListCtrl::keyPressEvent(QKeyEvent* pEvent)
 {
+    // A character typed while the editor is on its way (or that reached
+    // the list before the editor took the focus) belongs in it: the paint
+    // that opens the editor comes now rather than after the keys already
+    // waiting, and the character goes to the editor. Where no paint can
+    // open it yet (the list not shown), the editor gets the characters
+    // when it opens.
+    if ((m_bEditStartRequest || m_bEditing) && !pEvent->text().isEmpty() && pEvent->text().at(0).isPrint() &&
+        !(pEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        OpenRequestedEditor();
+        if (m_bEditing && m_pEdit->isVisible()) {
+            QKeyEvent press(QEvent::KeyPress, pEvent->key(), Qt::NoModifier, pEvent->text());
+            QCoreApplication::sendEvent(m_pEdit->GetField(), &press);
+        } else {
+            m_arrTypedAhead.emplace_back(pEvent->key(), pEvent->text().toStdU16String());
+        }
+        return;
+    }
     // Outside a main frame nobody pre-translates the list's keys; it does
     // so itself, as the frame's filter would. Inside one the filter has
     // already offered this key.
@@ -170,6 +188,19 @@ void CKWListCtrl::InstallEditKeys() { m_pEdit->GetField()->installEventFilter(ne
 
 // In-place editing.
 
+void CKWListCtrl::OpenRequestedEditor()
+{
+    if (!m_bEditStartRequest || m_bEditing || !isVisible() || width() <= 0 || height() <= 0) return;
+    // The layout of a paint, into a bitmap nobody shows: the window's own
+    // paint follows.
+    CDC dc(width(), height());
+    {
+        std::lock_guard lock(m_csList);
+        DrawList(dc);
+    }
+    Repaint();
+}
+
 void CKWListCtrl::StartEditAt(int nPos, int nRow)
 {
     m_nEditPos = nPos;
@@ -192,6 +223,12 @@ void CKWListCtrl::PlaceEditor(int nColumn, int x, int y, int cw)
         m_pEdit->SetSel(0, -1);
         m_pEdit->ScrollCaret();
         m_bEditing = true;
+        const auto typed = std::move(m_arrTypedAhead);
+        m_arrTypedAhead.clear();
+        for (const auto& [nKey, text] : typed) {
+            QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier, QString::fromStdU16String(text));
+            QCoreApplication::sendEvent(m_pEdit->GetField(), &press);
+        }
     } else if (m_bEditing) {
         m_pEdit->setGeometry(x + 1, y, cw + 1, std::max(1, rh - 1));
         m_pEdit->show();
@@ -224,6 +261,10 @@ void CKWListCtrl::CloseEdit()
     m_nEditPos = m_nEditRow = -1;
     m_bEditStartRequest = false;
     m_bEditing = false;
+    m_arrTypedAhead.clear();
+    // The keys typed next come to the list (and to the editor it opens
+    // next), not to whatever would take the focus from a hidden field.
+    if (m_pEdit->GetField()->hasFocus()) setFocus();
     m_pEdit->hide();
     Repaint();
 }
@@ -816,6 +857,11 @@ BOOL CKWListCtrl::PreTranslateMessage(MSG* pMsg)
         CloseEdit();
         return TRUE;
     }
+
+    // Enter and Tab typed before the paint that opens an asked-for editor
+    // commit that editor, as they would once it shows: the paint comes
+    // first.
+    if ((nKey == KW_VK_RETURN || nKey == kVkTab) && m_bEditStartRequest && !m_bEditing) OpenRequestedEditor();
 
     if (m_bCellCursor && !m_bEditing) {
         bool bTaken = true;

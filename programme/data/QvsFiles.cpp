@@ -4,9 +4,11 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
+#include "platform/MessageBoxHost.h"
 #include "platform/WinPath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -276,6 +278,22 @@ int ShowMessageBox(const CString& strText, const CString& strCaption, UINT nType
         if (nButtons == MB_OK || nButtons == MB_OKCANCEL) nType |= MB_ICONWARNING;
         else if (nButtons == MB_YESNOCANCEL || nButtons == MB_YESNO) nType |= MB_ICONQUESTION;
     }
+    return QvsMessageBox(strText, strCaption, nType);
+}
+
+namespace {
+std::atomic<QvsOwnMessageBox> s_pfnOwnBox{nullptr};
+} // namespace
+
+void QvsSetOwnMessageBox(QvsOwnMessageBox pfnBox) { s_pfnOwnBox.store(pfnBox); }
+
+int QvsMessageBox(const CString& strText, const CString& strCaption, UINT nType)
+{
+    if (KwGetMessageBoxHost() == nullptr)
+        if (const QvsOwnMessageBox pfnBox = s_pfnOwnBox.load(); pfnBox != nullptr) {
+            const int nAnswer = pfnBox(strText, strCaption, nType);
+            if (nAnswer >= 0) return nAnswer;
+        }
     return KwMessageBox(strText, strCaption, nType);
 }
 

@@ -64,6 +64,17 @@ CString GetSystemErrorText(int nError);
 // and the question icon for Yes/No/Cancel and Yes/No.
 int ShowMessageBox(const CString& strText, const CString& strCaption, UINT nType);
 
+// Every box of the library, as the type gives it. Programs host this
+// library without always installing a box host, and a question answered
+// unseen (a delete taken as "yes") loses the operator's data: without a
+// host the library's own box shows, which the windows layer registers.
+// That box returns a negative answer where it cannot show (no widget
+// application, another thread, no screen), and the box then answers as
+// the platform's does without a host: logged, first button.
+using QvsOwnMessageBox = int (*)(const CString& strText, const CString& strCaption, UINT nType);
+void QvsSetOwnMessageBox(QvsOwnMessageBox pfnBox);
+int QvsMessageBox(const CString& strText, const CString& strCaption, UINT nType);
+
 // True when the text survives code page 932 and back unchanged. Otherwise
 // false, and when the round trip kept the length, strOut gets each changed
 // character once, in order of first appearance (strOut is emptied first).

@@ -203,7 +203,10 @@ BOOL CMakeOaDate::OnInitDialog()
             resize(width(), bCreate ? H + h - 100 : H + h - 225);
             // Editing shows the name row alone above the page.
             const int y = bCreate ? H - 30 : std::max(30, H + h - 655);
-            page.setGeometry(0, y, page.width(), h - 56);
+            // The dialog's height counts its frame on the platform the
+            // sizes come from; here it is the client's, so the page is kept
+            // inside it.
+            page.setGeometry(0, y, page.width(), std::max(0, std::min(h - 56, height() - y)));
             page.show();
         }
     }

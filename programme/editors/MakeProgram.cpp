@@ -191,6 +191,7 @@ BOOL CMakeProgram::OnInitDialog()
                m_strDateFolder.GetString(), m_strProgramFolder.GetString(), m_strProgramName.GetString());
     Log(0, 0, str);
     SetWindowText(m_strCaption);
+    setWindowTitle(QString::fromUtf16(m_strCaption.GetString()));
     m_ctrls.SetText(IDC_NAME, m_strProgramName);
     m_ctrls.SetText(IDC_ID, m_strProgramId);
 

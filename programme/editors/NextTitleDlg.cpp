@@ -68,7 +68,7 @@ void CNextTitleDlg::Log(int nLevel, const CString& strMessage) const
     if (m_pEngine && m_pEngine->IsLogEnabled()) CVyrLog::AddGlobalLog(nLevel, 5, u"", strMessage, 1);
 }
 
-void CNextTitleDlg::Tell(const CString& strText) const { KwMessageBox(strText, CString(kCaption), MB_OK); }
+void CNextTitleDlg::Tell(const CString& strText) const { QvsMessageBox(strText, CString(kCaption), MB_OK); }
 
 CString CNextTitleDlg::ProgramFolder() const { return m_strLocation + m_strProgram; }
 
@@ -308,7 +308,7 @@ void CNextTitleDlg::OnBnClickedBtnOk()
 {
     const CString strLog = u"CNextTitleDlg::OnBnClickedBtnOk() 「ＯＫ」ボタン押下";
     Log(0, strLog);
-    if (KwMessageBox(u"NEXT タイトル 表示設定を書込みますか？", CString(kCaption), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (QvsMessageBox(u"NEXT タイトル 表示設定を書込みますか？", CString(kCaption), MB_YESNO | MB_ICONQUESTION) != IDYES) {
         Log(0, strLog + u" --- 「ＮＯ」を選択しました");
         return;
     }

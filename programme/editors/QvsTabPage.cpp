@@ -203,7 +203,12 @@ void CQvsTabPage::OnPaint()
     GetClientRect(&rc);
     dc.FillSolidRect(rc, PanelColour());
     const COLORREF cr = FrameColour();
-    for (const CRect& f : FrameRects()) {
+    for (CRect f : FrameRects()) {
+        // An owner that gives the page less height than its template (the
+        // date-broadcast dialog) cuts a frame: it closes at the page's
+        // bottom rather than running off it.
+        if (f.bottom > rc.bottom) f.bottom = rc.bottom;
+        if (f.Height() < 4) continue;
         dc.FillSolidRect(f.left, f.top, f.Width(), 2, cr);
         dc.FillSolidRect(f.left, f.bottom - 2, f.Width(), 2, cr);
         dc.FillSolidRect(f.left, f.top, 2, f.Height(), cr);

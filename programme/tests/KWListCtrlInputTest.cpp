@@ -339,6 +339,44 @@ TEST_F(KWListCtrlInputTest, CellCursorKeysMoveEmptyAndEditWithTheCellEditor)
     EXPECT_EQ(m_list.GetItemText(4, 1), CString(u"old"));
 }
 
+TEST_F(KWListCtrlInputTest, CharactersTypedBeforeTheEditorOpensLandInItInOrder)
+{
+    m_list.m_bCellCursor = true;
+    m_list.show();
+    for (int r = 0; r < 8; ++r) m_list.SetItemText(r, 1, u"old");
+    QTest::mouseClick(&m_list, Qt::LeftButton, Qt::NoModifier, CellPoint(1, 2));
+    // Asked for by F2, opened by a paint; the burst comes before any paint
+    // and the Enter after it commits.
+    QTest::keyClick(&m_list, Qt::Key_F2);
+    QTest::keyClicks(&m_list, "12345678");
+    QTest::keyClick(&m_list, Qt::Key_Return);
+    EXPECT_EQ(m_list.GetItemText(2, 1), CString(u"12345678"));
+    // That Enter asked for the cell below's editor: the next burst and its
+    // Enter are that cell's.
+    QTest::keyClicks(&m_list, "8765");
+    QTest::keyClick(&m_list, Qt::Key_Return);
+    EXPECT_EQ(m_list.GetItemText(3, 1), CString(u"8765"));
+    // A list not shown yet gives the characters to the editor when it opens.
+    m_list.hide();
+    QTest::keyClicks(&m_list, "43");
+    m_list.show();
+    Paint();
+    EXPECT_EQ(m_list.GetCellEdit()->GetWindowText(), CString(u"43"));
+    QTest::keyClick(Field(), Qt::Key_Escape);
+    QTest::keyClick(&m_list, Qt::Key_F2);
+    Paint();
+    EXPECT_EQ(m_list.GetCellEdit()->GetWindowText(), CString(u"old"));
+    EXPECT_EQ(Field()->selectedText(), QString("old"));
+    // Escape drops the asked-for editor and what was typed for it.
+    QTest::keyClick(Field(), Qt::Key_Escape);
+    QTest::keyClick(&m_list, Qt::Key_F2);
+    QTest::keyClicks(&m_list, "9");
+    QTest::keyClick(&m_list, Qt::Key_Escape);
+    QTest::keyClick(&m_list, Qt::Key_F2);
+    Paint();
+    EXPECT_EQ(m_list.GetCellEdit()->GetWindowText(), CString(u"old"));
+}
+
 TEST_F(KWListCtrlInputTest, AnOpenEditorTakesTheFocusBackFromTheListOnlyNotFromAnotherControl)
 {
     // The list beside an edit of its window, as a form lays them out.

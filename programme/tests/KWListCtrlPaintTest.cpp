@@ -261,3 +261,44 @@ TEST_F(KWListCtrlPaintTest, PendingPictureArrivesAfterPainting)
     // Column 1 starts at 3 + 82; its picture at box left + 2, centred in the line.
     EXPECT_EQ(PixelAt(image, 3 + 82 + 3 + 2 + 5, 22 + 23), RGB(0, 200, 0));
 }
+
+// Where the first line starts under the header, by pixels: under a header
+// lower than a row (the list's own 22 over 47) the first line meets the
+// header's bottom, unscrolled and scrolled by whole rows; under a header of
+// a row or more, the top row that the end of the track would start above
+// the client is drawn from the header's height + 1.
+TEST_F(KWListCtrlPaintTest, FirstLineMeetsTheHeaderOrStartsBelowATallOne)
+{
+    const struct { const char* what; int nHeader, nRow, nRows; bool bEnd; int nFirstLineTop; } cases[] = {
+        {"list's sizes, unscrolled", 22, 47, 10, false, 22},
+        {"list's sizes, at the end", 22, 47, 10, true, -1},
+        {"tall header, unscrolled", 60, 20, 20, false, 60},
+        {"tall header, at the end", 60, 20, 20, true, 61},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKWListCtrl list;
+        list.resize(300, 200);
+        list.m_nHeaderHeight = c.nHeader;
+        list.m_nRowHeight = c.nRow;
+        list.InsertColumn(0, u"T", 0, 80);
+        for (int r = 0; r < c.nRows; ++r) list.AddItem(r + 1, u"r");
+        list.UpdateScrollBars();
+        list.UpdateScrollMetrics();
+        if (c.bEnd) list.m_nVThumbPos = static_cast<UINT>(list.m_nVThumbMax);
+        const QImage image = RenderWidget(list);
+        // The header's last line, then the top row's face.
+        EXPECT_EQ(PixelAt(image, 150, c.nHeader - 1), 0x282828u);
+        const int nTop = list.GetTopIndex();
+        const COLORREF crTop = nTop % 2 == 1 ? list.m_crRowBackAlt : list.m_crRowBack;
+        if (c.nFirstLineTop >= 0) {
+            EXPECT_EQ(PixelAt(image, 150, c.nFirstLineTop), crTop);
+            if (c.nFirstLineTop > c.nHeader) EXPECT_NE(PixelAt(image, 150, c.nHeader), crTop);
+            EXPECT_EQ(list.HitTest(CPoint(150, c.nFirstLineTop)), nTop);
+        } else {
+            // The exact offset: the last row's bottom line on the area's
+            // bottom, the top row partly under the header.
+            EXPECT_EQ(PixelAt(image, 150, 200 - 3 - 1), 0x282828u);
+        }
+    }
+}

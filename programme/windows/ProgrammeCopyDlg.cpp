@@ -122,7 +122,7 @@ void CCpyProgram::FocusName()
 
 void CCpyProgram::Refuse(const CString& strText, const CString& strCaption)
 {
-    KwMessageBox(strText, strCaption, MB_OK | MB_ICONERROR);
+    QvsMessageBox(strText, strCaption, MB_OK | MB_ICONERROR);
 }
 
 void CCpyProgram::OnBnClickedOk()

@@ -242,7 +242,7 @@ int CProgrammeSelectWindow::CopyFromTemplate(const CStringArray& names, const CS
             const int nWritten = bDates ? m_pMakeOaDate->MakeOtherFile(strFolder, strError)
                                         : m_pMakeBroadcast->MakeOtherFile(strFolder, strError);
             if (nWritten == 0) {
-                KwMessageBox(strError, CString(), MB_OK);
+                QvsMessageBox(strError, CString(), MB_OK);
                 return -1;
             }
         }
@@ -516,7 +516,7 @@ void CProgrammeSelectWindow::OnBnClickedBtnAdd02()
     }
     if (bRefuse) {
         Log(1, Named(kMethod, u"未選択なので、継続不可能"));
-        KwMessageBox(u"作成する日付を選択して下さい", CString(), MB_OK);
+        QvsMessageBox(u"作成する日付を選択して下さい", CString(), MB_OK);
         return;
     }
     dialog.m_strInitialDate = strDate;

@@ -57,7 +57,9 @@ constexpr PLACE s_places[] = {
     {CProgrammeSelectWindow::IDC_GENRE_CAPTION, 3, 4, 36, 13},
     {CProgrammeSelectWindow::IDC_GENRE_COMBO, 41, 4, 110, 13},
     {CProgrammeSelectWindow::IDC_PLAYLIST_CAPTION, 156, 4, 60, 13},
-    {CProgrammeSelectWindow::IDC_SEARCH_CAPTION, 240, 4, 56, 13},
+    // Wide and tall enough for the caption's text area, and left of the
+    // search edit the layout places at 496 pixels.
+    {CProgrammeSelectWindow::IDC_SEARCH_CAPTION, 240, 4, 70, 20},
     {CProgrammeSelectWindow::IDC_SERVER1, 222, 4, 66, 13},
     {CProgrammeSelectWindow::IDC_SERVER2, 292, 4, 66, 13},
     {CProgrammeSelectWindow::IDC_OPEN2, 540, 330, 80, 26},

@@ -6,6 +6,7 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsEngineUi.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsHistoryCleanup.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsSelectWindowFactory.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsOwnMessageBox.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectWindow.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectLists.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeNameSearch.cpp

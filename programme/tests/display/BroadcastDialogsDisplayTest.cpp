@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <vector>
 
@@ -44,6 +46,20 @@ TEST_F(BroadcastDialogsOnDisplay, TypedRangeMakesEveryDate)
     CHostRects dialog;
     ASSERT_TRUE(WaitForRects("dialog.txt", "ok", dialog)) << Shot("date broadcast");
     Shot("before");
+    // The line-settings page lies inside the dialog, and its "系統設定"
+    // frame closes there: a light line across the frame in the page's last
+    // rows.
+    const QRect page = dialog["page"];
+    EXPECT_LE(page.bottom(), dialog["dialog"].bottom());
+    const QImage shown = m_x.Grab();
+    int nLongest = 0;
+    for (int y = page.bottom() - 3; y <= page.bottom(); ++y) {
+        int n = 0;
+        for (int x = page.left(); x <= page.right(); ++x)
+            if (qGray(shown.pixel(x, y)) > 0xC0) ++n;
+        nLongest = std::max(nLongest, n);
+    }
+    EXPECT_GE(nLongest, page.width() / 2) << Shot("frame bottom");
     // The focus selects the whole date: typing replaces it.
     ASSERT_TRUE(ClickChanges(dialog["end"], dialog["end"])) << Shot("end focused");
     m_x.Type("20240103");

@@ -22,6 +22,7 @@
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/editors/MakeBroadcast.h"
 #include "programme/editors/MakeOaDate.h"
+#include "programme/editors/ProgramTabPage4.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ int main(int argc, char** argv)
             WriteHostRect(out, "start", &dlg.GetStartEdit());
             WriteHostRect(out, "end", &dlg.GetEndEdit());
             WriteHostRect(out, "ok", &dlg.GetOkButton());
+            WriteHostRect(out, "page", &dlg.GetPage4());
+            WriteHostRect(out, "dialog", &dlg);
         });
         WriteHostFile(strFolder, "result", [&](std::ostream& out) {
             out << nResult << '\n';

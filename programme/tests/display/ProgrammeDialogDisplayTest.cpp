@@ -1,7 +1,8 @@
 // The programme dialog on a display, driven as an operator does: clicks
 // on the tab strip switch the pages, a typed name and "ＯＫ" end the
-// dialog with the programme saved on disk. The host (ProgrammeDialogShow)
-// reports places, the shown page and the result.
+// dialog with the programme saved on disk; the window shows the dialog's
+// caption. The host (ProgrammeDialogShow) reports places, the shown page
+// and the result.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,9 @@ TEST_F(ProgrammeDialogOnDisplay, TabsSwitchPagesAndTheTypedNameIsSaved)
                                      {u"ProgrammeDialogShow", CString(m_strRoot.c_str())}));
     CHostRects dialog;
     ASSERT_TRUE(WaitForRects("dialog.txt", "ok", dialog)) << Shot("start");
+    // The window text is the dialog's own caption, not the program's name.
+    CXWindow window{};
+    EXPECT_TRUE(m_x.WaitFor([&] { return Window("番組作成", window); }, 5000)) << Shot("caption");
     ASSERT_TRUE(dialog.count("tab2")) << Shot("start");
     // Sound, line settings, data management: a new programme of the plain
     // window opens on data management.

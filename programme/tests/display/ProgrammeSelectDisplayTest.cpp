@@ -33,10 +33,11 @@ protected:
     {
         return m_x.WaitFor([&] { return State()[pszName] == expected; }, 10000);
     }
-    void Start(const char16_t* pszVariant)
+    void Start(const char16_t* pszVariant, const char16_t* pszMode = nullptr)
     {
-        ASSERT_TRUE(m_show.CreateProcess(CString(KW_PROGRAMME_SELECT_SHOW_PATH),
-                                         {u"ProgrammeSelectShow", CString(m_strRoot.c_str()), pszVariant}));
+        std::vector<CString> args{u"ProgrammeSelectShow", CString(m_strRoot.c_str()), pszVariant};
+        if (pszMode != nullptr) args.emplace_back(pszMode);
+        ASSERT_TRUE(m_show.CreateProcess(CString(KW_PROGRAMME_SELECT_SHOW_PATH), args));
         ASSERT_TRUE(WaitForRects("dialog.txt", "day", m_rects)) << Shot("window");
         ASSERT_TRUE(m_x.WaitFor([&] { return !State()["enabled"].empty(); }, 10000));
     }
@@ -214,4 +215,142 @@ TEST_F(ProgrammeSelectOnDisplay, TxCalendarClickAndShiftClickSelectDays)
     EXPECT_TRUE(WaitForState("enabled", {1, 1, 1, 1, 1, 0, 0, 0, 1})) << Shot("two days' buttons");
     EXPECT_EQ(State()["broadcast"].at(0) % 100, 5);
     Shot("the 5th and 7th");
+}
+
+// Without a box host the library's own box asks, and "いいえ" keeps the
+// programme.
+TEST_F(ProgrammeSelectOnDisplay, TxDeleteQuestionIsSeenAndNoKeepsTheProgramme)
+{
+    Start(u"4", u"plain");
+    ASSERT_TRUE(ChooseProgramme("P03")) << Shot("P03 chosen");
+    CXWindow box{};
+    for (int nTry = 0; nTry < 3 && !Window("番組削除", box); ++nTry) {
+        ClickAt(m_rects["progdelete"]);
+        m_x.WaitFor([&] { return Window("番組削除", box); }, 3000);
+    }
+    ASSERT_TRUE(Window("番組削除", box)) << Shot("delete asked");
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.ActiveWindow() == box.id; }, 5000)) << Shot("box active");
+    Shot("delete question");
+    m_x.Key("n");
+    ASSERT_TRUE(m_x.WaitFor([&] { return IsGone("番組削除"); }, 5000)) << Shot("answered");
+    Shot("answered no");
+    EXPECT_TRUE(std::filesystem::exists(m_strRoot + "/root/D/SC/P03/QVS.MST"));
+    EXPECT_TRUE(Result().empty());
+    EXPECT_EQ(Boxes(), "");
+}
+
+// After クリア the whole list comes back with the selected programme, found
+// by the search, on the screen: its row's selection colour inside the list.
+TEST_F(ProgrammeSelectOnDisplay, TxSelectedProgrammeStaysInViewAfterTheSearchIsCleared)
+{
+    Start(u"4", u"plain");
+    ASSERT_TRUE(WaitForState("rows", {29})) << Shot("Main's programmes");
+    ClickAt(m_rects["search"]);
+    ASSERT_TRUE(WaitForState("searchfocus", {1})) << Shot("search focused");
+    m_x.Type("p1");
+    ASSERT_TRUE(WaitForState("rows", {11})) << Shot("searched");
+    ASSERT_TRUE(ChooseProgramme("P15")) << Shot("P15 chosen");
+    Shot("P15 chosen");
+    ClickAt(m_rects["searchclear"]);
+    ASSERT_TRUE(WaitForState("rows", {29})) << Shot("cleared");
+    const QRect list = m_rects["proglist"];
+    const auto selectedShown = [&] {
+        const QImage shown = m_x.Grab(list);
+        int nCount = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if ((shown.pixel(x, y) & 0xFFFFFF) == 0x356FB5) ++nCount;
+        return nCount > 100;
+    };
+    EXPECT_TRUE(m_x.WaitFor(selectedShown, 5000)) << Shot("after clear");
+    Shot("after clear");
+    CHostRects rows;
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        rows = ReadHostRects(File("rows.txt"));
+        return rows.count("prog_P15") && list.contains(rows["prog_P15"].topLeft());
+    }, 5000));
+    EXPECT_EQ(FirstLine("current.txt"), "P15");
+}
+
+// The skin pictures of the month steps, the genre drop button and the line
+// cells show: each control holds pixels of more than its face's colours.
+TEST_F(ProgrammeSelectOnDisplay, TxPicturesShowOnTheMonthStepsTheGenreButtonAndTheLineCells)
+{
+    Start(u"4", u"plain");
+    ASSERT_TRUE(WaitForState("rows", {29})) << Shot("Main's programmes");
+    Shot("pictures");
+    const QImage screen = m_x.Grab();
+    for (const char* pszName : {"prevmonth", "nextmonth", "searchback", "searchforward", "genredrop", "linecell"}) {
+        SCOPED_TRACE(pszName);
+        const QRect rc = m_rects[pszName];
+        ASSERT_FALSE(rc.isEmpty());
+        // A picture's light pixels: the faces and the list are dark greys.
+        int nLight = 0;
+        for (int y = rc.top(); y <= rc.bottom(); ++y)
+            for (int x = rc.left(); x <= rc.right(); ++x)
+                if (qGray(screen.pixel(x, y)) > 0x80) ++nLight;
+        EXPECT_GE(nLight, 6);
+    }
+}
+
+// "番組名検索" whole inside its caption, and the caption clear of the search
+// edit beside it: the text's box measured in the caption's font, and the
+// pixels of the text band to the caption's right edge.
+TEST_F(ProgrammeSelectOnDisplay, TxNameSearchCaptionHoldsItsWholeText)
+{
+    Start(u"4", u"plain");
+    const QRect caption = m_rects["searchcaption"], text = m_rects["searchtext"], edit = m_rects["search"];
+    ASSERT_FALSE(caption.isEmpty());
+    Shot("caption");
+    // searchtext: the text area's left and top inside the caption, the
+    // text's advance and height.
+    EXPECT_LE(text.x() + text.width(), caption.width());
+    EXPECT_LE(text.y() + text.height(), caption.height());
+    EXPECT_LE(caption.right(), edit.left());
+    // The last character's pixels lie inside the caption, before its edge.
+    const QImage shown = m_x.Grab(caption);
+    int nLastLight = -1;
+    for (int x = 0; x < shown.width(); ++x)
+        for (int y = 0; y < shown.height(); ++y)
+            if (qGray(shown.pixel(x, y)) > 0xC0) nLastLight = x;
+    EXPECT_GT(nLastLight, text.x() + text.width() * 4 / 5);
+    EXPECT_LT(nLastLight, caption.width() - 1);
+}
+
+// The library's own done box after a copy: its caption whole in the title
+// bar (the box at least as wide as the caption needs), OK answers it.
+TEST_F(ProgrammeSelectOnDisplay, TxCopyDoneBoxShowsItsCaption)
+{
+    Start(u"4", u"plain");
+    ASSERT_TRUE(ChooseProgramme("P03")) << Shot("P03 chosen");
+    CHostRects copy;
+    for (int nTry = 0; nTry < 3 && !std::filesystem::exists(File("copy.txt")); ++nTry) {
+        ClickAt(m_rects["progcopy"]);
+        m_x.WaitFor([&] { return std::filesystem::exists(File("copy.txt")); }, 3000);
+    }
+    ASSERT_TRUE(WaitForRects("copy.txt", "copyok", copy)) << Shot("copy dialog");
+    ASSERT_TRUE(ClickChanges(copy["copyedit"], copy["copyedit"])) << Shot("name focused");
+    m_x.Type("Copied");
+    ClickAt(copy["copyok"]);
+    CXWindow box{};
+    ASSERT_TRUE(m_x.WaitFor([&] { return Window("番組管理", box); }, 20000)) << Shot("done box");
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.ActiveWindow() == box.id; }, 5000)) << Shot("box active");
+    // Painted: the exclamation icon that an OK box of the library carries.
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        const QImage shown = m_x.Grab(box.client);
+        int nYellow = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb c = shown.pixel(x, y);
+                if (qRed(c) > 200 && qGreen(c) > 170 && qBlue(c) < 90) ++nYellow;
+            }
+        return nYellow > 20;
+    }, 5000)) << Shot("done box painted");
+    Shot("done box");
+    // The caption's width and the title bar's icon and buttons: the box
+    // sized by its short text alone was 181 pixels wide.
+    EXPECT_GE(box.client.width(), 220);
+    m_x.Key("Return");
+    EXPECT_TRUE(m_x.WaitFor([&] { return IsGone("番組管理"); }, 5000)) << Shot("answered");
+    EXPECT_TRUE(std::filesystem::exists(m_strRoot + "/root/D/SC/Copied/QVS.MST"));
 }

@@ -31,23 +31,33 @@
 // shows, the host selects the row P1 and marks 1 March 2024 and the 5th
 // and 7th of the first calendar's month as holding a broadcast, as a click
 // and the calendar code would, and re-evaluates the buttons. The store lies
-// under <folder>/root, "D:" being <folder>/root/D.
+// under <folder>/root, "D:" being <folder>/root/D. With argument 3
+// "plain" the host installs no message box host (the library shows its
+// own boxes), the program folder gets the build's skin pictures and Main
+// also holds P01 to P26; dialog.txt then gives progdelete, searchclear,
+// proglist, the month steps prevmonth, nextmonth, searchback and
+// searchforward, and linecell (the first row's first line cell).
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "editor/tests/display/HostProgram.h"
 #include "platform/ComputerName.h"
 #include "platform/MessageBox.h"
+#include "platform/Process.h"
 #include "platform/qt/QtMessagePump.h"
 #include "programme/controls/KWComboCtrl.h"
 #include "programme/controls/KWListCtrl.h"
+#include "programme/controls/QvsPaint.h"
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/windows/ProgrammeCopyDlg.h"
 #include "programme/windows/ProgrammeSelectWindow.h"
@@ -142,9 +152,10 @@ void WriteState(const std::string& strFolder, CProgrammeSelectWindow& w)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) return 2;
+    if (argc != 3 && argc != 4) return 2;
     const std::string strFolder = argv[1];
     const std::string strVariant = argv[2];
+    const bool bPlain = argc == 4 && std::string(argv[3]) == "plain";
     const std::string strProgram = strFolder + "/prog/";
     ::setenv("KW_PROGRAM_DIR", strProgram.c_str(), 1);
     ::setenv("KW_ROOT", (strFolder + "/root").c_str(), 1);
@@ -160,13 +171,23 @@ int main(int argc, char** argv)
     Write(strProgram + "CptDraw.Env", "SETCPTDRAWFOLDERQVSBACKUP=D:\\BACKUP\\\r\n");
     for (const char* pszProgramme : {"SC/P1", "SC/Sports", "SC/Weather", "SCB/Drama", "SCB/News"})
         Write(strFolder + "/root/D/" + pszProgramme + "/QVS.MST", "SetProgramVisible=1\r\n");
+    if (bPlain)
+        for (int n = 1; n <= 26; ++n) {
+            char szName[8];
+            std::snprintf(szName, sizeof szName, "P%02d", n);
+            Write(strFolder + "/root/D/SC/" + szName + "/QVS.MST", "SetProgramVisible=1\r\n");
+        }
+    if (bPlain)
+        std::filesystem::copy(KwGetModuleFolder().ToUtf8() + "/Skin", strProgram + "Skin",
+                              std::filesystem::copy_options::recursive);
     Write(strFolder + "/root/D/SC/Weather/OPEN.T1A/Event.QVS", "x");
     Write(strFolder + "/root/D/SC/Sports/OLD.T1A/old.dat", "o");
 
     QApplication qapp(argc, argv);
     if (!SetUpHostProgram()) return 1;
     CKwQtMessagePump pump;
-    CRecordedBoxes boxes(strFolder);
+    std::optional<CRecordedBoxes> boxes;
+    if (!bPlain) boxes.emplace(strFolder);
     CQvsScSelectInit engine;
     engine.Initialize(u"ProgrammeSelectShow");
     if (engine.IsInitFailed()) return 1;
@@ -204,6 +225,30 @@ int main(int argc, char** argv)
                 WriteHostRect(out, "statictoggle", &w.m_btnStaticToggle);
                 WriteHostRect(out, "progcopy", &w.m_btnProgCopy);
                 WriteHostRect(out, "day", &w.m_editDay);
+                if (bPlain) {
+                    WriteHostRect(out, "progdelete", &w.m_btnProgDelete);
+                    WriteHostRect(out, "searchclear", &w.m_btnSearchClear);
+                    WriteHostRect(out, "proglist", w.m_pProgramList);
+                    WriteHostRect(out, "searchcaption", &w.m_staticSearch);
+                    // The caption's text as its paint lays it out: the text
+                    // area's left and the text's width and height.
+                    const QFontMetrics metrics(QvsPointFont(w.m_staticSearch.m_nFontSize));
+                    const QRect text = metrics.boundingRect(QString::fromUtf16(w.m_staticSearch.m_strText.GetString()));
+                    out << "searchtext " << (w.m_staticSearch.m_pTextRect ? w.m_staticSearch.m_pTextRect->left : 3) << ' '
+                        << (w.m_staticSearch.m_pTextRect ? w.m_staticSearch.m_pTextRect->top : 3) << ' '
+                        << metrics.horizontalAdvance(QString::fromUtf16(w.m_staticSearch.m_strText.GetString())) << ' '
+                        << text.height() << '\n';
+                    WriteHostRect(out, "prevmonth", &w.m_btnPrevMonth);
+                    WriteHostRect(out, "nextmonth", &w.m_btnNextMonth);
+                    WriteHostRect(out, "searchback", &w.m_btnSearchBack);
+                    WriteHostRect(out, "searchforward", &w.m_btnSearchForward);
+                    const CKWListCtrl& list = *w.m_pProgramList;
+                    int x = 3;
+                    for (size_t c = 0; c < 2 && c < list.m_arrColumn.size(); ++c) x += list.m_arrColumn[c]->nWidth + 2;
+                    const QPoint at = list.mapToGlobal(QPoint(x, list.m_nHeaderHeight));
+                    out << "linecell " << at.x() << ' ' << at.y() << ' ' << list.m_arrColumn[2]->nWidth << ' '
+                        << list.m_nRowHeight << '\n';
+                }
                 for (int nDay : {5, 7}) {
                     CString strDay;
                     strDay.Format(u"%d", nDay);

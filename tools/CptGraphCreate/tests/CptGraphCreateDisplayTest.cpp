@@ -317,3 +317,56 @@ TEST_F(CptGraphCreateOnDisplay, OperatorScrollsPicksFormatsTypesPreviewsAndEndsB
     for (const auto& entry : std::filesystem::directory_iterator(m_strRoot + "/logs")) logs += Utf16File(entry.path());
     EXPECT_NE(logs.find(u"t04.qvo]"), std::u16string::npos) << "the template after one row";
 }
+
+TEST_F(CptGraphCreateOnDisplay, KeysTypedAsTheCellEditorOpensLandInItInOrder)
+{
+    ASSERT_TRUE(Start(m_first));
+    ASSERT_TRUE(m_x.WaitFor([&] { return Frame().has_value() && Window(s_pszTemplates).has_value(); }))
+        << Shot("frame");
+    const CXWindow frame = *Frame();
+    ASSERT_TRUE(Settled(s_pszTemplates).has_value()) << Shot("templates");
+    const CXWindow templates = *Window(s_pszTemplates);
+    ClickAt(At(templates, 275, 72));
+    ClickAt(At(templates, 275, 72));
+    ASSERT_TRUE(m_x.WaitFor([&] { return !Window(s_pszTemplates).has_value() && m_x.ActiveWindow() == frame.id; }))
+        << Shot("template chosen");
+    const QPoint view = ViewOrigin(frame);
+    const int W = frame.client.width();
+    const int H = frame.client.bottom() + 1 - view.y();
+    // Eight digits into the open editor, Enter, which commits and asks for
+    // the cell below's editor, and at once a burst of eight more.
+    const QPoint cell = view + QPoint(320 + 3 + 102 + 50, 505 + 1 + 1 * 20 + 10);
+    ClickAt(cell);
+    ClickAt(cell);
+    const QRect rcCell(cell - QPoint(45, 8), QSize(90, 16));
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const QRgb c = m_x.Grab().pixel(rcCell.right(), rcCell.center().y());
+        return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200;
+    }, 5000)) << Shot("cell editor");
+    m_x.Type("12345678");
+    m_x.Key("Return");
+    m_x.Type("87654321");
+    m_x.Key("Return");
+    m_x.Key("Escape");
+    const QRect rcCells(cell - QPoint(50, 10), QSize(100, 40));
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const QImage shown = m_x.Grab().copy(rcCells);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (qRed(shown.pixel(x, y)) > 200 && qGreen(shown.pixel(x, y)) > 200) return true;
+        return false;
+    }, 5000)) << Shot("burst typed");
+    Shot("burst typed");
+    // プレビュー writes the values (its conversion fails here and says so),
+    // then OK.
+    ClickAt(view + QPoint(W - 246 + 36, H - 60 + 12));
+    ASSERT_TRUE(m_x.WaitFor([&] { return Question().has_value(); })) << Shot("conversion failed");
+    m_x.Key("Return");
+    ASSERT_TRUE(m_x.WaitFor([&] { return !Question().has_value(); })) << Shot("box closed");
+    ClickAt(view + QPoint(W - 82 + 36, H - 60 + 12));
+    EXPECT_EQ(ExitOf(m_first), 1u) << Shot("ok");
+    std::u16string data = Utf16File(m_strRoot + "/graph-Data.txt");
+    std::erase(data, u',');
+    EXPECT_NE(data.find(u"\t12345678"), std::u16string::npos) << kw::Utf16ToUtf8(data);
+    EXPECT_NE(data.find(u"\t87654321"), std::u16string::npos) << kw::Utf16ToUtf8(data);
+}
