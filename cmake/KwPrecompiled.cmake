@@ -99,4 +99,19 @@ if(NOT KW_FUZZ)
       target_compile_options(${_kw_target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endif()
   endforeach()
+  # The test programs of the lower folders too: their files are short, and
+  # each spent most of its compile time on the same project headers and on
+  # emitting the same inline code; eight of them in one file took about a
+  # third of the time they took apart. A file with a helper of its own
+  # under a name another file of the program uses (KwTestUnity.cmake)
+  # compiles alone.
+  include(${CMAKE_CURRENT_LIST_DIR}/KwTestUnity.cmake)
+  foreach(_kw_target engine_tests system_tests scene3d_tests board_tests platform_tests raster_tests
+      datareaders_tests)
+    if(TARGET ${_kw_target})
+      set_target_properties(${_kw_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      target_compile_options(${_kw_target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+      set_property(SOURCE ${_kw_unity_alone} TARGET_DIRECTORY ${_kw_target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endif()

@@ -1,10 +1,15 @@
 #pragma once
-// A recording stand-in for the 3D scene interface. Every call is written to
-// Calls() as text ("AddObject(2,Object_Plain_2DEffect,)") and answered by a
-// small model that hands out ids: GetLayer gives one id per layer number,
-// AddObject a fresh id per object, the rest succeed. Tests check the text
-// for order and arguments, or set EXPECT_CALL/ON_CALL on the mock methods
-// to change an answer.
+// A recording stand-in for the 3D scene interface. The calls that build a
+// scene are written to Calls() as text ("AddObject(2,Object_Plain_2DEffect,)")
+// and answered by a small model that hands out ids: GetLayer gives one id per
+// layer number, AddObject a fresh id per object, the rest succeed. Tests
+// check the text for order and arguments, or set EXPECT_CALL/ON_CALL on the
+// mock methods to change an answer.
+// Only the calls some test sets an answer or an expectation on are mock
+// methods: with all 82 calls mocked, this header cost each file that
+// includes it some 5 s of compile time, and the fake's own file 18 s. The
+// others answer 0, as gmock's defaults did; a test that needs to watch one
+// makes it a mock method here.
 
 #include <cstdio>
 #include <map>
@@ -30,84 +35,88 @@ public:
     MOCK_METHOD(int, SwapCurrentScene, (int nIndex), (override));
     MOCK_METHOD(int, Set2DEffectBoundingBox, (int nId, float fLeft, float fBottom, float fRight, float fTop),
                 (override));
-    // The other calls answer gmock's defaults (0) unless a test sets them.
-    MOCK_METHOD(void, SetMoniterMode, (MoniterMode nMode), (override));
-    MOCK_METHOD(void, SetSceneVersion, (unsigned int nVersion), (override));
-    MOCK_METHOD(int, GetScene, (), (override));
-    MOCK_METHOD(int, SetSoundPath, (int nTake, const char16_t* pszPath), (override));
-    MOCK_METHOD(int, GetSoundPath, (int nTake, char16_t* pszDst, int nSize), (override));
-    MOCK_METHOD(int, SetSoundDelay, (int nTake, int nDelay), (override));
-    MOCK_METHOD(int, GetSoundDelay, (int nTake), (override));
-    MOCK_METHOD(int, IsExistSound, (int nTake), (override));
+    // Answered by gmock's defaults (0) unless a test sets them.
     MOCK_METHOD(int, SetLayerPersCenter, (int nLayer, float x, float y), (override));
     MOCK_METHOD(int, SetLayerCameraZDistance, (int nLayer, float z), (override));
     MOCK_METHOD(float, GetDefaultCameraZDistance, (int nSign), (override));
-    MOCK_METHOD(int, SetBlur, (int nLayer, int nKind, float fBlend, int nFrame), (override));
-    MOCK_METHOD(int, GetChild, (int nParent, int nIndex), (override));
-    MOCK_METHOD(int, GetObjectByName, (const char16_t* pszName, int n), (override));
-    MOCK_METHOD(int, SetObjectRotate, (int nId, float x, float y, float z), (override));
-    MOCK_METHOD(int, SetObjectPosZ, (int nId, float z), (override));
-    MOCK_METHOD(int, SetBuild3DInfo, (int nId, VYR3D_OBJECT_BUILDINFO* pInfo, void* pData), (override));
-    MOCK_METHOD(int, Load3DScene, (const char16_t* pszPath), (override));
     MOCK_METHOD(int, Save3DScene, (const char16_t* pszPath), (override));
-    MOCK_METHOD(int, AttachMotion, (int nId, CLumora3DMotionPack* pPack, int nAll), (override));
-    MOCK_METHOD(int, PutMotionText, (int nId, int nAll, int nKind, const char16_t* pszFile), (override));
-    MOCK_METHOD(int, SetExtendTime, (int nId, float fExtend), (override));
-    MOCK_METHOD(int, SetWaitFirst, (int nId, int nTime), (override));
-    MOCK_METHOD(int, GetMotionLength, (int nId, int nTake), (override));
-    MOCK_METHOD(int, SetMaterialInfo_All, (int nId, VYR3D_MATERIAL_INFO* pInfo), (override));
-    MOCK_METHOD(int, SetMaterialInfo_Front, (int nId, VYR3D_MATERIAL_INFO* pInfo), (override));
-    MOCK_METHOD(int, SetMaterialInfo_Back, (int nId, VYR3D_MATERIAL_INFO* pInfo), (override));
-    MOCK_METHOD(int, SetMaterialInfo_Side, (int nId, VYR3D_MATERIAL_INFO* pInfo), (override));
-    MOCK_METHOD(int, SetMaterialInfo_BebelF, (int nId, VYR3D_MATERIAL_INFO* pInfo), (override));
-    MOCK_METHOD(int, SetMaterialInfo_BebelB, (int nId, VYR3D_MATERIAL_INFO* pInfo), (override));
-    MOCK_METHOD(int, SetTexture, (int nId, VYR3D_TEXTURE_HEADER* pHeader, void* pData, MemReleaseMode nMode), (override));
-    MOCK_METHOD(int, SetTexture_Front, (int nId, VYR3D_TEXTURE_HEADER* pHeader, void* pData, MemReleaseMode nMode), (override));
-    MOCK_METHOD(int, SetTexture_Back, (int nId, VYR3D_TEXTURE_HEADER* pHeader, void* pData, MemReleaseMode nMode), (override));
-    MOCK_METHOD(int, SetTexture_Side, (int nId, VYR3D_TEXTURE_HEADER* pHeader, void* pData, MemReleaseMode nMode), (override));
-    MOCK_METHOD(int, SetTexture_BebelF, (int nId, VYR3D_TEXTURE_HEADER* pHeader, void* pData, MemReleaseMode nMode), (override));
-    MOCK_METHOD(int, SetTexture_BebelB, (int nId, VYR3D_TEXTURE_HEADER* pHeader, void* pData, MemReleaseMode nMode), (override));
+    MOCK_METHOD(int, SetTexture, (int nId, VYR3D_TEXTURE_HEADER* pHeader, void* pData, MemReleaseMode nMode),
+                (override));
     MOCK_METHOD(int, Remove3DScene, (), (override));
-    MOCK_METHOD(int, DoCapture, (void* pPixels, HWND hOwner, int nWidth, int nHeight, int nField, int nBackground, int nKey, int nMode, int nSamples), (override));
-    MOCK_METHOD(int, DoCaptureMag, (void* pPixels, HWND hOwner, int nWidth, int nHeight, float fMag, int nField, int nBackground, int nKey, int nMode, int nSamples), (override));
+    MOCK_METHOD(int, DoCapture, (void* pPixels, HWND hOwner, int nWidth, int nHeight, int nField, int nBackground, int nKey, int nMode, int nSamples),
+                (override));
     MOCK_METHOD(int, SetBaseLight, (VYR3D_LIGHT_INFO* pLight), (override));
-    MOCK_METHOD(int, Set2DEffectInfo, (int nId, VYR3D_2DEffect_Type nType, VYR3D_2DEffect_Direction nDir, VYR3D_2DEffect_Take nTake), (override));
-    MOCK_METHOD(int, Get2DEffect_Type, (int nId, VYR3D_2DEffect_Take nTake), (override));
-    MOCK_METHOD(int, Get2DEffect_Direction, (int nId, VYR3D_2DEffect_Take nTake), (override));
-    MOCK_METHOD(int, Set2DEffectSpeed, (int nId, float fSpeed, VYR3D_2DEffect_Take nTake), (override));
-    MOCK_METHOD(float, Get2DEffectSpeed, (int nId, VYR3D_2DEffect_Take nTake), (override));
-    MOCK_METHOD(int, Set2DEffectFirstDelay, (int nId, int nDelay, VYR3D_2DEffect_Take nTake), (override));
-    MOCK_METHOD(int, Get2DEffectFirstDelay, (int nId, VYR3D_2DEffect_Take nTake), (override));
-    MOCK_METHOD(int, Set2DEffect_TexCood, (int nId, float x1, float y1, float x2, float y2, float x4, float y4, float x3, float y3), (override));
-    MOCK_METHOD(int, Set2DEffect_SoftWipeWidth, (int nId, float fWidth, VYR3D_2DEffect_Take nTake), (override));
-    MOCK_METHOD(float, Get2DEffect_SoftWipeWidth, (int nId, VYR3D_2DEffect_Take nTake), (override));
-    MOCK_METHOD(int, Set2DEffect_Plugin, (int nId, const char16_t* pszPlugin, const char16_t* pszEffect, VYR3D_2DEffect_Take nTake), (override));
-    MOCK_METHOD(int, SetGoTakeNoMode, (int nId, int nMode, VYR3D_2DEffect_Take nTake), (override));
-    MOCK_METHOD(int, GetGoTakeNoMode, (int nId, VYR3D_2DEffect_Take nTake), (override));
-    MOCK_METHOD(int, Get2DEffect_NowPlugin, (int nId, char16_t* pszPlugin, char16_t* pszEffect, VYR3D_2DEffect_Take nTake), (override));
-    MOCK_METHOD(int, SetFilter_Type, (int nId, VYR3D_2DEffect_FilterType nType, int nDir), (override));
-    MOCK_METHOD(int, GetFilter_Type, (int nId), (override));
-    MOCK_METHOD(int, GetFilter_Direction, (int nId), (override));
-    MOCK_METHOD(int, SetFilter_Parameter, (int nId, int nSpeed, int nFirstDelay, int nLoopDelay, int nLoopCount), (override));
-    MOCK_METHOD(int, GetFilter_Parameter, (int nId, int* pSpeed, int* pFirstDelay, int* pLoopDelay, int* pLoopCount), (override));
-    MOCK_METHOD(int, SetFilter_LightingParameter, (int nId, float f1, float f2, VYR3D_COLOR4F color, float f3, float f4, float f5), (override));
-    MOCK_METHOD(int, GetFilter_LightingParameter, (int nId, float* p1, float* p2, VYR3D_COLOR4F* pColor, float* p3, float* p4, float* p5), (override));
-    MOCK_METHOD(int, SetLayerGroupParallelProjection, (int nGroup, int nOn), (override));
-    MOCK_METHOD(int, AttachMotion_MLine, (int nId, CLumora3DMotionPack* pPack, int nAll, int nDelay, int nReserved), (override));
-    MOCK_METHOD(int, SetRandomMotion_MLine, (int nId, int nRandom), (override));
-    MOCK_METHOD(int, GetRandomMotion_MLine, (int nId, int* pRandom), (override));
-    MOCK_METHOD(int, GetMorionDelay_MLine, (int nId, int* pDelay1, int* pDelay2), (override));
-    MOCK_METHOD(int, SetDrawLayerMaskFlag, (int nLayerId, int nFlag), (override));
-    MOCK_METHOD(int, SetRenderingLayerMode, (int nLayerId, VYR3D_RENDERING_LAYER_MODE nMode), (override));
-    MOCK_METHOD(int, LoadCollada, (const char16_t* pszPath), (override));
-    MOCK_METHOD(int, GetColladaTextureCount, (const char16_t* pszPath), (override));
-    MOCK_METHOD(int, GetColladaTextureUri, (const char16_t* pszPath, int nIndex, char16_t* pszDst, int nSize), (override));
-    MOCK_METHOD(int, SetFilePath_ImportObject, (int nId, const char16_t* pszPath), (override));
-    MOCK_METHOD(int, SetSizeAdjust_ImportObject, (int nId, VYR3D_ImportSizeAdjust nAdjust), (override));
-    MOCK_METHOD(int, SetManualAdjust_ImportObject, (int nId, float x, float y, float z, float sx, float sy, float sz), (override));
-    MOCK_METHOD(int, SetTexture_ImportObject, (int nId, int nIndex, VYR3D_TEXTURE_HEADER* pHeader, void* pData, MemReleaseMode nMode), (override));
-    MOCK_METHOD(int, SetDepuryInputSDITexture, (void* pPixels, int nWidth, int nHeight), (override));
-    MOCK_METHOD(int, SetStencil, (int nId, int nStencil), (override));
+    MOCK_METHOD(int, Set2DEffectInfo, (int nId, VYR3D_2DEffect_Type nType, VYR3D_2DEffect_Direction nDir, VYR3D_2DEffect_Take nTake),
+                (override));
+    // Calls no test sets or checks: they answer 0.
+    void SetMoniterMode(MoniterMode) override;
+    void SetSceneVersion(unsigned int) override;
+    int GetScene() override;
+    int SetSoundPath(int, const char16_t*) override;
+    int GetSoundPath(int, char16_t*, int) override;
+    int SetSoundDelay(int, int) override;
+    int GetSoundDelay(int) override;
+    int IsExistSound(int) override;
+    int SetBlur(int, int, float, int) override;
+    int GetChild(int, int) override;
+    int GetObjectByName(const char16_t*, int) override;
+    int SetObjectRotate(int, float, float, float) override;
+    int SetObjectPosZ(int, float) override;
+    int SetBuild3DInfo(int, VYR3D_OBJECT_BUILDINFO*, void*) override;
+    int Load3DScene(const char16_t*) override;
+    int AttachMotion(int, CLumora3DMotionPack*, int) override;
+    int PutMotionText(int, int, int, const char16_t*) override;
+    int SetExtendTime(int, float) override;
+    int SetWaitFirst(int, int) override;
+    int GetMotionLength(int, int) override;
+    int SetMaterialInfo_All(int, VYR3D_MATERIAL_INFO*) override;
+    int SetMaterialInfo_Front(int, VYR3D_MATERIAL_INFO*) override;
+    int SetMaterialInfo_Back(int, VYR3D_MATERIAL_INFO*) override;
+    int SetMaterialInfo_Side(int, VYR3D_MATERIAL_INFO*) override;
+    int SetMaterialInfo_BebelF(int, VYR3D_MATERIAL_INFO*) override;
+    int SetMaterialInfo_BebelB(int, VYR3D_MATERIAL_INFO*) override;
+    int SetTexture_Front(int, VYR3D_TEXTURE_HEADER*, void*, MemReleaseMode) override;
+    int SetTexture_Back(int, VYR3D_TEXTURE_HEADER*, void*, MemReleaseMode) override;
+    int SetTexture_Side(int, VYR3D_TEXTURE_HEADER*, void*, MemReleaseMode) override;
+    int SetTexture_BebelF(int, VYR3D_TEXTURE_HEADER*, void*, MemReleaseMode) override;
+    int SetTexture_BebelB(int, VYR3D_TEXTURE_HEADER*, void*, MemReleaseMode) override;
+    int DoCaptureMag(void*, HWND, int, int, float, int, int, int, int, int) override;
+    int Get2DEffect_Type(int, VYR3D_2DEffect_Take) override;
+    int Get2DEffect_Direction(int, VYR3D_2DEffect_Take) override;
+    int Set2DEffectSpeed(int, float, VYR3D_2DEffect_Take) override;
+    float Get2DEffectSpeed(int, VYR3D_2DEffect_Take) override;
+    int Set2DEffectFirstDelay(int, int, VYR3D_2DEffect_Take) override;
+    int Get2DEffectFirstDelay(int, VYR3D_2DEffect_Take) override;
+    int Set2DEffect_TexCood(int, float, float, float, float, float, float, float, float) override;
+    int Set2DEffect_SoftWipeWidth(int, float, VYR3D_2DEffect_Take) override;
+    float Get2DEffect_SoftWipeWidth(int, VYR3D_2DEffect_Take) override;
+    int Set2DEffect_Plugin(int, const char16_t*, const char16_t*, VYR3D_2DEffect_Take) override;
+    int SetGoTakeNoMode(int, int, VYR3D_2DEffect_Take) override;
+    int GetGoTakeNoMode(int, VYR3D_2DEffect_Take) override;
+    int Get2DEffect_NowPlugin(int, char16_t*, char16_t*, VYR3D_2DEffect_Take) override;
+    int SetFilter_Type(int, VYR3D_2DEffect_FilterType, int) override;
+    int GetFilter_Type(int) override;
+    int GetFilter_Direction(int) override;
+    int SetFilter_Parameter(int, int, int, int, int) override;
+    int GetFilter_Parameter(int, int*, int*, int*, int*) override;
+    int SetFilter_LightingParameter(int, float, float, VYR3D_COLOR4F, float, float, float) override;
+    int GetFilter_LightingParameter(int, float*, float*, VYR3D_COLOR4F*, float*, float*, float*) override;
+    int SetLayerGroupParallelProjection(int, int) override;
+    int AttachMotion_MLine(int, CLumora3DMotionPack*, int, int, int) override;
+    int SetRandomMotion_MLine(int, int) override;
+    int GetRandomMotion_MLine(int, int*) override;
+    int GetMorionDelay_MLine(int, int*, int*) override;
+    int SetDrawLayerMaskFlag(int, int) override;
+    int SetRenderingLayerMode(int, VYR3D_RENDERING_LAYER_MODE) override;
+    int LoadCollada(const char16_t*) override;
+    int GetColladaTextureCount(const char16_t*) override;
+    int GetColladaTextureUri(const char16_t*, int, char16_t*, int) override;
+    int SetFilePath_ImportObject(int, const char16_t*) override;
+    int SetSizeAdjust_ImportObject(int, VYR3D_ImportSizeAdjust) override;
+    int SetManualAdjust_ImportObject(int, float, float, float, float, float, float) override;
+    int SetTexture_ImportObject(int, int, VYR3D_TEXTURE_HEADER*, void*, MemReleaseMode) override;
+    int SetDepuryInputSDITexture(void*, int, int) override;
+    int SetStencil(int, int) override;
 
     const std::vector<std::string>& Calls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }

@@ -4,11 +4,12 @@
 // that every field is mixed; after each field it reads the OA ring of
 // line 0 two fields back, by which time that field has been delivered.
 //
-// The test run soaks the layers driven by the rig itself for the ten
-// virtual minutes, which also hold the resident size to its bound after
-// the first minute; through four playout engines it soaks 40 virtual
-// seconds, and the ten minutes of those (about twice as long) run under
-// the soak label (scripts/test -L soak).
+// The test run soaks the layers driven by the rig itself and the four
+// playout engines for 40 virtual seconds each: every frame new, every
+// cycle's effects ended and its scene objects released, no thread left.
+// The ten virtual minutes of each, which also hold the resident size to
+// its bound after the first minute, run under the soak label
+// (scripts/test -L soak).
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,11 @@ void PlayoutSoak::Soak(uint64_t nLength)
     }
 }
 
+TEST_F(PlayoutSoak, FourLayersAt480iFortyVirtualSecondsWithoutARepeat)
+{
+    Soak<playoutsoak::CRig>(40000);
+}
+
 // The same line through four playout engines, each cycling its stored
 // caption through Next, on air and Out.
 TEST_F(PlayoutSoak, FourEnginesAt480iFortyVirtualSecondsWithoutARepeat)
@@ -233,8 +239,8 @@ TEST_F(PlayoutSoak, FourEnginesAt480iFortyVirtualSecondsWithoutARepeat)
     Soak<playoutengines::CRig>(40000);
 }
 
-// Run by its own test entry (system/output/OutputVac3D.cmake), which the
-// test run starts first: it takes a minute or more.
+// Run by its own test entry (system/output/OutputVac3D.cmake) under the
+// soak label: it takes a few minutes.
 TEST_F(PlayoutSoak, DISABLED_FourLayersAt480iTenVirtualMinutesWithoutARepeat)
 {
     Soak<playoutsoak::CRig>(10 * 60000);
