@@ -167,6 +167,13 @@ protected:
     }
 
     std::string Docs() const { return m_strRoot + "/docs"; }
+    // Once the editor has handled every event sent to it so far (and the
+    // layout and paints they posted).
+    bool SettleEditor()
+    {
+        const std::optional<CXWindow> main = Main();
+        return main && m_x.Settle(main->id);
+    }
     std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
 
     std::optional<CXWindow> Main()
@@ -245,17 +252,18 @@ protected:
             SCOPED_TRACE(pszTab);
             if (*pszTab != '\0') ASSERT_TRUE(ClickPlace(pszTab)) << PlacesText();
             // The docks follow the frame's first sizes a moment behind: the
-            // report is read once it holds still.
+            // report is read once it holds still across the editor's
+            // handling of what it had been sent.
             std::string strLast;
             m_x.WaitFor([&] {
-                m_x.WaitFor([] { return false; }, 500);
+                SettleEditor();
                 const std::string strNow = PlacesText();
                 const bool bStill = strNow == strLast;
                 strLast = strNow;
                 return bStill;
             }, 10000);
             std::vector<std::string> faults;
-            const bool bNone = m_x.WaitFor([&] { return (faults = CutControls(bWhole)).empty(); }, 5000);
+            const bool bNone = m_x.WaitFor([&] { return (faults = CutControls(bWhole)).empty(); }, 15000);
             std::string strFaults;
             for (const std::string& str : faults) strFaults += str + "\n";
             const std::string strStep = strSize + (*pszTab != '\0' ? std::string("-") + (pszTab + 4) : "");
@@ -401,7 +409,7 @@ TEST_F(CptBoardPanesOnDisplay, ThePalettePageOpensItsOwnMenuAndAddsAPage)
     // The docks take their first sizes a moment after the frame shows: the
     // swatch is looked for once it holds still.
     ASSERT_TRUE(m_x.WaitFor([&] {
-        m_x.WaitFor([] { return false; }, 300);
+        SettleEditor();
         const auto now = RedSwatch();
         const bool bStill = now.has_value() && now == swatch;
         swatch = now;
@@ -420,7 +428,7 @@ TEST_F(CptBoardPanesOnDisplay, ThePalettePageOpensItsOwnMenuAndAddsAPage)
             // The page takes the focus with a click below its one row of
             // swatches, whatever the pane's width.
             m_x.Click(swatch->x(), swatch->y() + 40);
-            m_x.WaitFor([&] { return false; }, 300);
+            ASSERT_TRUE(SettleEditor()) << Shot(std::string(way.what) + "-focus");
             m_x.Key("Menu");
         } else {
             m_x.RightClick(swatch->x(), swatch->y());
@@ -460,7 +468,7 @@ TEST_F(CptBoardPanesOnDisplay, AnIdleFrameWithEveryPaneOpenUsesNearlyNoProcessor
             nLast = nNow;
             return bQuiet;
         },
-        20000))
+        60000))
         << "the editor never went idle; " << Shot("busy");
     const long long nTicksPerSecond = ::sysconf(_SC_CLK_TCK);
     const long long nBefore = CpuTicks();

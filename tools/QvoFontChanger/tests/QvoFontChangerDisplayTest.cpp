@@ -103,8 +103,9 @@ protected:
             const std::optional<CXWindow> now = Dialog(pszTitle);
             const bool bSame = now && last && now->client == last->client;
             last = now;
+            // Compared again once the program has handled what moved it.
             if (!bSame) {
-                CXSession::WaitFor([] { return false; }, 300);
+                if (now) m_x.Settle(now->id, 5000);
                 return false;
             }
             const QImage shot = m_x.Grab();
