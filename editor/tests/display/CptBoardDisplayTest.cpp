@@ -145,9 +145,14 @@ protected:
     }
     // Another window of the first editor's: a question or a file dialog.
     std::optional<CXWindow> Dialog() { return FindOtherWindow(m_x, Main()); }
+    // A dialog shown is waited for until it has the window manager's focus
+    // and the editor has handled that, so that keys typed next reach it.
     bool WaitForDialog(bool bShown)
     {
-        return m_x.WaitFor([&] { return Dialog().has_value() == bShown; });
+        if (!bShown) return m_x.WaitFor([&] { return !Dialog().has_value(); });
+        std::optional<CXWindow> dialog;
+        return m_x.WaitFor([&] { return (dialog = Dialog()).has_value() && m_x.ActiveWindow() == dialog->id; }) &&
+               m_x.Settle(dialog->id);
     }
     // The white pixels round a point where text is typed: the letters of
     // a new text are drawn white there.
@@ -728,6 +733,10 @@ TEST_F(CptBoardOnDisplay, ThePicturePageMovesANewPicture)
     // The page was drawn while the dialog was active; a click on the
     // picture and an arrow key's step show it again in the active window.
     m_x.Click(middle.x(), middle.y());
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const std::optional<CXWindow> main = Main();
+        return main && m_x.ActiveWindow() == main->id && m_x.Settle(main->id);
+    })) << Shot("picture focus");
     m_x.Key("Right");
 
     ASSERT_TRUE(ClickPageEdit(5709)) << m_places.Text() << Shot("page");

@@ -174,6 +174,15 @@ protected:
         const std::optional<CXWindow> main = Main();
         return main && m_x.Settle(main->id);
     }
+    // The same once the main window has the window manager's focus, so
+    // that keys typed next reach the frame.
+    bool SettleActiveEditor()
+    {
+        return m_x.WaitFor([&] {
+            const std::optional<CXWindow> main = Main();
+            return main && m_x.ActiveWindow() == main->id;
+        }) && SettleEditor();
+    }
     std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
 
     std::optional<CXWindow> Main()
@@ -186,9 +195,14 @@ protected:
         return main ? main->title : std::string();
     }
     std::optional<CXWindow> Dialog() { return FindOtherWindow(m_x, Main()); }
+    // A dialog shown is waited for until it has the window manager's focus
+    // and the editor has handled that, so that keys typed next reach it.
     bool WaitForDialog(bool bShown)
     {
-        return m_x.WaitFor([&] { return Dialog().has_value() == bShown; });
+        if (!bShown) return m_x.WaitFor([&] { return !Dialog().has_value(); });
+        std::optional<CXWindow> dialog;
+        return m_x.WaitFor([&] { return (dialog = Dialog()).has_value() && m_x.ActiveWindow() == dialog->id; }) &&
+               m_x.Settle(dialog->id);
     }
 
     // What the frame reports of its controls.
@@ -307,6 +321,7 @@ protected:
         t.ptLetters = QPoint(at.x() + 20, at.y() - 8);
         m_x.Key("F6");
         m_x.Click(at.x(), at.y());
+        if (!SettleActiveEditor()) return false;
         const int nEmpty = LightPixels(t.letters);
         m_x.Type("KWKW");
         if (!m_x.WaitFor([&] { return (t.nTyped = LightPixels(t.letters)) >= nEmpty + 60; })) return false;
@@ -779,6 +794,7 @@ TEST_F(CptBoardPanesOnDisplay, TheStylePaneFaceColourFieldRecoloursTheRectangle)
         return (field = Place("control style-4408")) && view && view->rect.contains(field->rect);
     })) << PlacesText() << Shot("field");
     m_x.Click(field->rect.center().x(), field->rect.center().y());
+    ASSERT_TRUE(SettleActiveEditor()) << Shot("field focus");
     m_x.Key("Home");
     m_x.Key("End", {"Shift_L"});
     m_x.Type("00FF00");
@@ -832,6 +848,7 @@ TEST_F(CptBoardPanesOnDisplay, ThePicturePageFlipsThePictureFromItsRightColumn)
     // The page was drawn while the dialog was active; a click on the
     // picture and an arrow key's step show it again in the active window.
     m_x.Click(red.x(), red.y());
+    ASSERT_TRUE(SettleActiveEditor()) << Shot("picture focus");
     m_x.Key("Right");
 
     std::optional<CPlace> flip;

@@ -222,14 +222,14 @@ void CXSession::Sync() { XSync(m_pDisplay, False); }
 
 bool CXSession::Ping(unsigned long id, const std::chrono::steady_clock::time_point& deadline)
 {
-    // The answer goes to the root window with the substructure masks: this
-    // connection hears it while it selects them there.
+    // Qt sends the answer to the root window for those selecting its
+    // structure events there: this connection does while it waits.
     static long s_nStamp = 0;
     const long nStamp = ++s_nStamp;
     const ::Window root = DefaultRootWindow(m_pDisplay);
     const Atom protocols = XInternAtom(m_pDisplay, "WM_PROTOCOLS", False);
     const Atom ping = XInternAtom(m_pDisplay, "_NET_WM_PING", False);
-    XSelectInput(m_pDisplay, root, SubstructureNotifyMask);
+    XSelectInput(m_pDisplay, root, StructureNotifyMask);
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = id;
