@@ -145,6 +145,16 @@ protected:
     }
     // Another window of the first editor's: a question or a file dialog.
     std::optional<CXWindow> Dialog() { return FindOtherWindow(m_x, Main()); }
+    // A path typed into the file dialog: Return waits until the dialog has
+    // handled the keys and what its name completion, which lists folders
+    // on a thread of its own, posted back, so that the Return meets the
+    // completion a quiet machine shows.
+    bool TypePath(const std::string& strPath)
+    {
+        m_x.Type(strPath);
+        const std::optional<CXWindow> dialog = Dialog();
+        return dialog && m_x.Settle(dialog->id) && m_x.Settle(dialog->id);
+    }
     // A dialog shown is waited for until it has the window manager's focus
     // and the editor has handled that, so that keys typed next reach it.
     bool WaitForDialog(bool bShown)
@@ -208,11 +218,13 @@ protected:
         return canvas;
     }
     QRect Canvas() { return Canvas(m_x.Grab()); }
-    // Waits until the canvas shows and has settled (the same on two looks).
+    // Waits until the canvas shows and has settled: the same on two looks,
+    // each after the editor has handled what it had been sent.
     bool WaitForCanvas(QRect& rc)
     {
         QRect last;
         return m_x.WaitFor([&] {
+            if (const std::optional<CXWindow> main = Main()) m_x.Settle(main->id);
             const QRect now = Canvas();
             const bool bSettled = now.width() > 200 && now == last;
             last = now;
@@ -291,7 +303,7 @@ protected:
     {
         m_x.Key("F7");
         if (!WaitForDialog(true)) return false;
-        m_x.Type(Docs() + "/" + strName + ".qvo");
+        if (!TypePath(Docs() + "/" + strName + ".qvo")) return false;
         m_x.Key("Return");
         return WaitForTitle(strName + " - " + s_pszFrameTitle);
     }
@@ -493,7 +505,7 @@ TEST_F(CptBoardOnDisplay, ClosingAModifiedCaptionAsksAndItsFileReopensWithTheSam
     // Opened again it shows, active, with what was saved.
     m_x.Key("o", {"Control_L"});
     ASSERT_TRUE(WaitForDialog(true)) << Shot("open-dialog");
-    m_x.Type(Docs() + "/kept.qvo");
+    ASSERT_TRUE(TypePath(Docs() + "/kept.qvo")) << Shot("open-typed");
     m_x.Key("Return");
     ASSERT_TRUE(WaitForTitle(std::string("kept - ") + s_pszFrameTitle)) << Title() << "; " << Shot("reopened");
     EXPECT_TRUE(m_x.WaitFor([&] { return MainIsActive(); })) << Shot("reopened-active");
@@ -725,7 +737,7 @@ TEST_F(CptBoardOnDisplay, ThePicturePageMovesANewPicture)
     ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
     m_x.Key("F9");
     ASSERT_TRUE(WaitForDialog(true)) << Shot("file-dialog");
-    m_x.Type(strPicture);
+    ASSERT_TRUE(TypePath(strPicture)) << Shot("file-typed");
     m_x.Key("Return");
     ASSERT_TRUE(WaitForDialog(false)) << Shot("chosen");
     const QPoint middle = At(canvas, 0.5, 0.5);
@@ -773,8 +785,9 @@ TEST_F(CptBoardOnDisplay, TheContinuousImagePageMovesAFileDownTheList)
     const QPoint at = At(canvas, 0.5, 0.5);
     m_x.Click(at.x(), at.y());
     ASSERT_TRUE(WaitForDialog(true)) << Shot("dialog");
-    m_x.Type(folder.string());
+    ASSERT_TRUE(TypePath(folder.string())) << Shot("folder-typed");
     m_x.Key("Return");
+    ASSERT_TRUE(WaitForDialog(true)) << Shot("folder-shown");
     m_x.Type("\"red.png\" \"green.png\" \"blue.png\"");
     m_x.Key("Return");
     ASSERT_TRUE(WaitForDialog(false)) << Shot("chosen");

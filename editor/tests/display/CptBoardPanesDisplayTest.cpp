@@ -195,6 +195,16 @@ protected:
         return main ? main->title : std::string();
     }
     std::optional<CXWindow> Dialog() { return FindOtherWindow(m_x, Main()); }
+    // A path typed into the file dialog: Return waits until the dialog has
+    // handled the keys and what its name completion, which lists folders
+    // on a thread of its own, posted back, so that the Return meets the
+    // completion a quiet machine shows.
+    bool TypePath(const std::string& strPath)
+    {
+        m_x.Type(strPath);
+        const std::optional<CXWindow> dialog = Dialog();
+        return dialog && m_x.Settle(dialog->id) && m_x.Settle(dialog->id);
+    }
     // A dialog shown is waited for until it has the window manager's focus
     // and the editor has handled that, so that keys typed next reach it.
     bool WaitForDialog(bool bShown)
@@ -518,7 +528,7 @@ TEST_F(CptBoardPanesOnDisplay, TheSaveQuestionShowsItsWholeTextAndAnswersItsKeys
         m_x.Key("F2");
         m_x.Key("F7");
         ASSERT_TRUE(WaitForDialog(true)) << Shot(strName + "-save-as");
-        m_x.Type(strPath);
+        ASSERT_TRUE(TypePath(strPath)) << Shot(strName + "-typed");
         m_x.Key("Return");
         ASSERT_TRUE(m_x.WaitFor([&] { return Title() == strName + " - " + s_pszFrameTitle; }))
             << Title() << "; " << Shot(strName + "-saved");
@@ -823,7 +833,7 @@ TEST_F(CptBoardPanesOnDisplay, ThePicturePageFlipsThePictureFromItsRightColumn)
     ASSERT_TRUE(m_x.WaitFor([&] { return (area = Place("area mdi")).has_value(); })) << Shot("places");
     m_x.Key("F9");
     ASSERT_TRUE(WaitForDialog(true)) << Shot("file-dialog");
-    m_x.Type(strPicture);
+    ASSERT_TRUE(TypePath(strPicture)) << Shot("file-typed");
     m_x.Key("Return");
     ASSERT_TRUE(WaitForDialog(false)) << Shot("chosen");
     // The middles of the picture's red and blue halves on the screen.
