@@ -155,6 +155,19 @@ protected:
         const std::optional<CXWindow> dialog = Dialog();
         return dialog && m_x.Settle(dialog->id) && m_x.Settle(dialog->id);
     }
+    // Return in the file dialog until it closes: its name completion lists
+    // folders on a thread of its own, and a list it shows late takes a
+    // Return. Each press is judged once the dialog has handled it.
+    bool ReturnUntilClosed()
+    {
+        for (int nTry = 0; nTry < 3; ++nTry) {
+            const std::optional<CXWindow> dialog = Dialog();
+            if (!dialog) return true;
+            m_x.Key("Return");
+            if (!m_x.Settle(dialog->id) || !m_x.Viewable(dialog->id)) return true;
+        }
+        return false;
+    }
     // A dialog shown is waited for until it has the window manager's focus
     // and the editor has handled that, so that keys typed next reach it.
     bool WaitForDialog(bool bShown)
@@ -304,7 +317,7 @@ protected:
         m_x.Key("F7");
         if (!WaitForDialog(true)) return false;
         if (!TypePath(Docs() + "/" + strName + ".qvo")) return false;
-        m_x.Key("Return");
+        if (!ReturnUntilClosed()) return false;
         return WaitForTitle(strName + " - " + s_pszFrameTitle);
     }
     // Presses the button of the question that is shown (0 the first).
@@ -506,7 +519,7 @@ TEST_F(CptBoardOnDisplay, ClosingAModifiedCaptionAsksAndItsFileReopensWithTheSam
     m_x.Key("o", {"Control_L"});
     ASSERT_TRUE(WaitForDialog(true)) << Shot("open-dialog");
     ASSERT_TRUE(TypePath(Docs() + "/kept.qvo")) << Shot("open-typed");
-    m_x.Key("Return");
+    ASSERT_TRUE(ReturnUntilClosed()) << Shot("open-return");
     ASSERT_TRUE(WaitForTitle(std::string("kept - ") + s_pszFrameTitle)) << Title() << "; " << Shot("reopened");
     EXPECT_TRUE(m_x.WaitFor([&] { return MainIsActive(); })) << Shot("reopened-active");
     QRect again;
@@ -738,7 +751,7 @@ TEST_F(CptBoardOnDisplay, ThePicturePageMovesANewPicture)
     m_x.Key("F9");
     ASSERT_TRUE(WaitForDialog(true)) << Shot("file-dialog");
     ASSERT_TRUE(TypePath(strPicture)) << Shot("file-typed");
-    m_x.Key("Return");
+    ASSERT_TRUE(ReturnUntilClosed()) << Shot("file-return");
     ASSERT_TRUE(WaitForDialog(false)) << Shot("chosen");
     const QPoint middle = At(canvas, 0.5, 0.5);
     ASSERT_TRUE(m_x.WaitFor([&] { return WhiteAt(middle); })) << Shot("picture");

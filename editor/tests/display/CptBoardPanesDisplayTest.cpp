@@ -205,6 +205,19 @@ protected:
         const std::optional<CXWindow> dialog = Dialog();
         return dialog && m_x.Settle(dialog->id) && m_x.Settle(dialog->id);
     }
+    // Return in the file dialog until it closes: its name completion lists
+    // folders on a thread of its own, and a list it shows late takes a
+    // Return. Each press is judged once the dialog has handled it.
+    bool ReturnUntilClosed()
+    {
+        for (int nTry = 0; nTry < 3; ++nTry) {
+            const std::optional<CXWindow> dialog = Dialog();
+            if (!dialog) return true;
+            m_x.Key("Return");
+            if (!m_x.Settle(dialog->id) || !m_x.Viewable(dialog->id)) return true;
+        }
+        return false;
+    }
     // A dialog shown is waited for until it has the window manager's focus
     // and the editor has handled that, so that keys typed next reach it.
     bool WaitForDialog(bool bShown)
@@ -529,7 +542,7 @@ TEST_F(CptBoardPanesOnDisplay, TheSaveQuestionShowsItsWholeTextAndAnswersItsKeys
         m_x.Key("F7");
         ASSERT_TRUE(WaitForDialog(true)) << Shot(strName + "-save-as");
         ASSERT_TRUE(TypePath(strPath)) << Shot(strName + "-typed");
-        m_x.Key("Return");
+        ASSERT_TRUE(ReturnUntilClosed()) << Shot(strName + "-return");
         ASSERT_TRUE(m_x.WaitFor([&] { return Title() == strName + " - " + s_pszFrameTitle; }))
             << Title() << "; " << Shot(strName + "-saved");
         const auto nSavedSize = std::filesystem::file_size(strPath);
@@ -834,7 +847,7 @@ TEST_F(CptBoardPanesOnDisplay, ThePicturePageFlipsThePictureFromItsRightColumn)
     m_x.Key("F9");
     ASSERT_TRUE(WaitForDialog(true)) << Shot("file-dialog");
     ASSERT_TRUE(TypePath(strPicture)) << Shot("file-typed");
-    m_x.Key("Return");
+    ASSERT_TRUE(ReturnUntilClosed()) << Shot("file-return");
     ASSERT_TRUE(WaitForDialog(false)) << Shot("chosen");
     // The middles of the picture's red and blue halves on the screen.
     const auto middles = [&](QPoint& red, QPoint& blue) {

@@ -270,6 +270,12 @@ bool CXSession::Settle(unsigned long id, int nMs)
     return Ping(id, deadline) && Ping(id, deadline);
 }
 
+bool CXSession::Viewable(unsigned long id)
+{
+    XWindowAttributes a{};
+    return XGetWindowAttributes(m_pDisplay, id, &a) && a.map_state == IsViewable;
+}
+
 bool CXSession::SettleClients(int nMs)
 {
     std::vector<int> settled;

@@ -65,6 +65,9 @@ public:
     bool Settle(unsigned long id, int nMs = 30000);
     // Settle for one window of every program that shows one.
     bool SettleClients(int nMs = 30000);
+    // Whether a window is mapped and shows (a program hides a dialog it
+    // closes before it answers a later ping).
+    bool Viewable(unsigned long id);
 
     // Input, as a mouse and a keyboard give it.
     void MoveTo(int x, int y);
