@@ -3,9 +3,16 @@
 // Seeds are kept small (a few kB) so that the fuzzer mutates structure,
 // not bulk. Targets that take a selector byte get it in front of the file.
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -102,6 +109,97 @@ void PutText(const std::string& target, const std::string& name, const std::stri
 }
 
 std::string Temp(const std::string& name) { return kwfuzz::Folder() + "/" + name; }
+
+// The seeds come out byte for byte the same on every run and machine, so
+// that a corpus change in a commit is a change of a writer: what a writer
+// stamps with the clock is set to one fixed time below, and files whose own
+// path goes into a seed are made in this one folder. A lock beside it keeps
+// two runs from sharing it; a folder that a run which died left behind is
+// made again (a link or another user's entry there is refused).
+class CFixedFolder {
+public:
+    static constexpr const char* kPath = "/tmp/kw_make_seeds";
+    CFixedFolder()
+    {
+        m_hLock = ::open("/tmp/kw_make_seeds.lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_hLock < 0 || ::flock(m_hLock, LOCK_EX) != 0) return;
+        struct stat st {};
+        if (::lstat(kPath, &st) == 0) {
+            if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
+            std::error_code ec;
+            std::filesystem::remove_all(kPath, ec);
+        }
+        m_bReady = ::mkdir(kPath, 0700) == 0;
+    }
+    ~CFixedFolder()
+    {
+        if (m_bReady) {
+            std::error_code ec;
+            std::filesystem::remove_all(kPath, ec);
+        }
+        if (m_hLock >= 0) ::close(m_hLock);
+    }
+    CFixedFolder(const CFixedFolder&) = delete;
+    CFixedFolder& operator=(const CFixedFolder&) = delete;
+    bool Ready() const { return m_bReady; }
+
+private:
+    int m_hLock = -1;
+    bool m_bReady = false;
+};
+
+// The writers' clock stamps, set to one time: 1 January 1980, 00:00.
+void FixZipTimes(std::vector<uint8_t>& zip)
+{
+    const auto u16 = [&](size_t at) { return size_t(zip[at]) | size_t(zip[at + 1]) << 8; };
+    const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    const auto stamp = [&](size_t at) {
+        if (at + 4 > zip.size()) return;
+        zip[at] = zip[at + 1] = 0;       // 00:00:00
+        zip[at + 2] = 0x21;              // day 1, month 1, 1980
+        zip[at + 3] = 0;
+    };
+    if (zip.size() < 22) return;
+    size_t end = zip.size() - 22;
+    while (end > 0 && u32(end) != 0x06054b50) --end;
+    if (u32(end) != 0x06054b50) return;
+    size_t at = u32(end + 16);
+    for (size_t n = u16(end + 10); n > 0 && at + 46 <= zip.size() && u32(at) == 0x02014b50; --n) {
+        stamp(at + 12);
+        const size_t local = u32(at + 42);
+        if (local + 30 <= zip.size() && u32(local) == 0x04034b50) stamp(local + 10);
+        at += 46 + u16(at + 28) + u16(at + 30) + u16(at + 32);
+    }
+}
+
+void FixFbxStamp(std::string& text)
+{
+    const size_t begin = text.find("CreationTimeStamp:");
+    const size_t end = begin == std::string::npos ? begin : text.find('}', begin);
+    if (end == std::string::npos) return;
+    std::string block = text.substr(begin, end - begin);
+    for (const char* pszField : {"Year", "Month", "Day", "Hour", "Minute", "Second", "Millisecond"}) {
+        const std::string key = std::string("\t") + pszField + ": ";
+        const size_t at = block.find(key);
+        if (at == std::string::npos) continue;
+        const size_t value = at + key.size(), stop = block.find('\n', value);
+        const char* pszFixed = std::strcmp(pszField, "Year") == 0 ? "1980"
+                               : (std::strcmp(pszField, "Month") == 0 || std::strcmp(pszField, "Day") == 0) ? "1" : "0";
+        block.replace(value, (stop == std::string::npos ? block.size() : stop) - value, pszFixed);
+    }
+    text.replace(begin, end - begin, block);
+}
+
+// Assimp's binary dump opens with "ASSIMP.binary-dump." and the time of the
+// dump in the C library's 24-character form.
+void FixAssbinStamp(std::vector<uint8_t>& dump)
+{
+    static const char s_szPrefix[] = "ASSIMP.binary-dump.";
+    static const char s_szTime[] = "Tue Jan  1 00:00:00 1980";
+    const size_t nPrefix = sizeof s_szPrefix - 1, nTime = sizeof s_szTime - 1;
+    if (dump.size() < nPrefix + nTime || std::memcmp(dump.data(), s_szPrefix, nPrefix) != 0) return;
+    std::memcpy(dump.data() + nPrefix, s_szTime, nTime);
+}
 
 // One piece of an input made of pieces: its 16-bit length and its bytes.
 void AppendPiece(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes)
@@ -209,7 +307,11 @@ void DataSeeds()
     book.sheets = {"<dimension ref=\"A1:B2\"/><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
                    "<c r=\"B1\" s=\"1\"><v>1.25</v></c></row><row r=\"2\"><c r=\"B2\"><v>3</v></c></row></sheetData>"};
     const std::string xlsx = Temp("seed.xlsx");
-    if (book.write(xlsx)) Put("xlsx", "small.xlsx", ReadAll(xlsx));
+    if (book.write(xlsx)) {
+        std::vector<uint8_t> bytes = ReadAll(xlsx);
+        FixZipTimes(bytes);
+        Put("xlsx", "small.xlsx", bytes);
+    }
 
     auto info = std::make_unique<TyphoonInfoRecord>();
     std::vector<TyphoonTrackPoint> points(3);
@@ -431,22 +533,59 @@ void DrawFileSeeds()
 // small 8-bit DIB.
 void CacheSeeds()
 {
-    const std::string folder = Temp("seedcache");
+    // The cache records each picture's path and a digest of it.
+    const CFixedFolder fixed;
+    if (!fixed.Ready()) {
+        std::fprintf(stderr, "fuzz_make_seeds: %s is not free; the image cache seeds are left as they are\n",
+                     CFixedFolder::kPath);
+        return;
+    }
+    const std::string folder = std::string(CFixedFolder::kPath) + "/seedcache";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder + "/src");
-    std::ofstream(folder + "/src/a.png", std::ios::binary) << "picture bytes";
-    std::ofstream(folder + "/src/b", std::ios::binary) << "no extension";
+    // Each source's time goes into the list, and each entry gets a new
+    // random ID: the sources get one fixed time, and the IDs the cache
+    // hands out are replaced by numbered ones in every seed.
+    const timespec fixedTimes[2] = {{315532800, 0}, {315532800, 0}};   // 1980-01-01 00:00 UTC
+    for (const char* pszName : {"a.png", "b"}) {
+        const std::string path = folder + "/src/" + pszName;
+        std::ofstream(path, std::ios::binary) << (std::strcmp(pszName, "b") == 0 ? "no extension" : "picture bytes");
+        ::utimensat(AT_FDCWD, path.c_str(), fixedTimes, 0);
+    }
     CCashCollection cash;
     if (!cash.SetCashFolder(CString(folder + "/cache"))) return;
     cash.Lock();
-    cash.AddOutputArray(cash.AppendFileNL(CString(folder + "/src/a.png")).GetString());
-    cash.AddOutputArray(cash.AppendFileNL(CString(folder + "/src/b")).GetString());
+    std::vector<std::string> ids;
+    for (const char* pszName : {"a.png", "b"}) {
+        const CString strId = cash.AppendFileNL(CString(folder + "/src/" + pszName));
+        ids.push_back(strId.ToUtf8());
+        cash.AddOutputArray(strId.GetString());
+    }
     cash.SaveOutputArray(CString(folder + "/embedded.qvd").GetString(), 1);
     cash.SaveOutputArray(CString(folder + "/side.qvd").GetString(), 0);
     cash.Unlock();
-    Put("image_cache", "pack_embedded", ReadAll(folder + "/embedded.qvd"), 0);
-    Put("image_cache", "pack_side_copy", ReadAll(folder + "/side.qvd"), 0);
-    Put("image_cache", "list", ReadAll(folder + "/cache/list.dat"), 1);
+    const auto numbered = [&](std::vector<uint8_t> bytes) {
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i].empty()) continue;
+            char szNumber[40];
+            std::snprintf(szNumber, sizeof szNumber, "%0*zu", int(ids[i].size()), i + 1);
+            for (const bool bWide : {false, true}) {
+                std::vector<uint8_t> from, to;
+                for (size_t k = 0; k < ids[i].size(); ++k) {
+                    from.push_back(uint8_t(ids[i][k]));
+                    to.push_back(uint8_t(szNumber[k]));
+                    if (bWide) from.push_back(0), to.push_back(0);
+                }
+                for (auto it = std::search(bytes.begin(), bytes.end(), from.begin(), from.end()); it != bytes.end();
+                     it = std::search(it + std::ptrdiff_t(to.size()), bytes.end(), from.begin(), from.end()))
+                    std::copy(to.begin(), to.end(), it);
+            }
+        }
+        return bytes;
+    };
+    Put("image_cache", "pack_embedded", numbered(ReadAll(folder + "/embedded.qvd")), 0);
+    Put("image_cache", "pack_side_copy", numbered(ReadAll(folder + "/side.qvd")), 0);
+    Put("image_cache", "list", numbered(ReadAll(folder + "/cache/list.dat")), 1);
     std::vector<uint8_t> dib(40 + 2 * 4 + 4, 0);
     dib[0] = 40;
     dib[4] = dib[8] = 1;
@@ -1241,12 +1380,16 @@ void ModelSeeds()
     const std::string animated = ColladaText({.strUpAxis = "Z_UP", .strMeter = "1", .bAnimated = true});
     PutText("lm3d_model", "collada_animated_z_up", animated, 0);
     PutText("lm3d_model", "collada_face_beyond_vertices", ColladaText({.strIndices = "0 1 2 9"}), 0);
-    PutText("lm3d_model", "fbx_ascii_z_up_metres", FbxText({}, 2, 1, -1, 100), 1);
+    std::string fbx = FbxText({}, 2, 1, -1, 100);
+    FixFbxStamp(fbx);
+    PutText("lm3d_model", "fbx_ascii_z_up_metres", fbx, 1);
     CLm3dModelScene scene;
     std::vector<uint8_t> dump;
     if (scene.ImportMemory(animated.data(), animated.size(), CLm3dModelScene::kFormatCollada)
-        && scene.ConvertToYUpCentimetres() && scene.ExportBinary(dump))
+        && scene.ConvertToYUpCentimetres() && scene.ExportBinary(dump)) {
+        FixAssbinStamp(dump);
         Put("lm3d_model", "model_cache_dump", dump, 2);
+    }
 }
 
 int main(int argc, char** argv)
@@ -1256,6 +1399,9 @@ int main(int argc, char** argv)
         return 2;
     }
     g_strCorpus = std::string(argv[1]) + "/corpus";
+    // Writers that put times in local time write the same bytes everywhere.
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
     ImageSeeds();
     RecordSeeds();
     DataSeeds();

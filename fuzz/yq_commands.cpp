@@ -15,7 +15,7 @@
 #include "scene3d/yqSystem16_64/YqParams.h"
 #include "scene3d/yqSystem16_64/YqSvrCore.h"
 #include "scene3d/yqSystem16_64/YqSvrOwner.h"
-#include "tools/gdifd64/GdiFd.h"
+#include "scene3d/gdifd64/GdiFd.h"
 
 namespace {
 

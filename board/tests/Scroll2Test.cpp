@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <latch>
@@ -478,16 +479,42 @@ TEST(Scroll2, KeymaskChangesMeetNoStepHalfWay)
     for (int n = 0; n < 4; ++n) masks.push_back(Solid(40 + 30 * n, 32, 0x40000000u * DWORD(n + 1)));
     std::latch go(2);
     std::atomic<bool> bDone {false};
+    std::atomic<int> nSteps {0};
     std::thread stepper([&] {
         go.arrive_and_wait();
-        for (uint32_t f = 0; !bDone.load(); ++f) s->Step(f % 60);
+        for (uint32_t f = 0; !bDone.load(); ++f) {
+            s->Step(f % 60);
+            nSteps.fetch_add(1);
+        }
     });
     go.arrive_and_wait();
-    for (int n = 0; n < 3000; ++n) {
-        s->SetKeymask(n & 1, masks[static_cast<size_t>(n % 4)].get(), (n * 7) % 200, 0);
-        if (n % 5 == 0) s->DelKeymask(n & 1);
+    // What the last calls leave: each mask's enable and its rectangle in the
+    // 256 x 32 band.
+    bool bEnable[2] = {};
+    CBox rect[2];
+    int nStepsWhileChanging = 0;
+    for (int n = 0; n < 3000 || nStepsWhileChanging < 200; ++n) {
+        const int i = n & 1, x = (n * 7) % 200;
+        CKWFrameBuffer& mask = *masks[static_cast<size_t>(n % 4)];
+        const int nBefore = nSteps.load();
+        EXPECT_TRUE(s->SetKeymask(i, &mask, x, 0));
+        bEnable[i] = true;
+        rect[i].SetBox(x, 0, std::min<LONG>(mask.GetWidth(), 256 - x), 32);
+        if (n % 5 == 0) {
+            EXPECT_TRUE(s->DelKeymask(i));
+            bEnable[i] = false;
+        }
+        nStepsWhileChanging += nSteps.load() - nBefore;
     }
     bDone.store(true);
     stepper.join();
-    SUCCEED();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s->GetKeymaskEnable(i), bEnable[i]);
+        const CBox& r = s->GetKeymaskRect(i);
+        EXPECT_EQ(r.x, rect[i].x);
+        EXPECT_EQ(r.y, rect[i].y);
+        EXPECT_EQ(r.width, rect[i].width);
+        EXPECT_EQ(r.height, rect[i].height);
+    }
 }

@@ -131,7 +131,7 @@ TEST_F(KWListCtrlPaintTest, ThumbDraggedToTheEndShowsTheLastRowFlush)
     // And painted there: the last row's bottom line sits on the area's bottom.
     const QImage image = RenderWidget(m_list);
     EXPECT_EQ(PixelAt(image, 40, nBottom - 1), 0x282828u);
-    EXPECT_EQ(PixelAt(image, 40, nBottom - 2), m_list.m_crRowBackAlt);   // row 9, an odd line
+    EXPECT_EQ(PixelAt(image, 40, nBottom - 2), 0x4D4D4Du);   // row 9, an odd line
 }
 
 TEST_F(KWListCtrlPaintTest, HiddenHeaderOfOnePixelStartsTheFirstLineAtOne)
@@ -144,12 +144,13 @@ TEST_F(KWListCtrlPaintTest, HiddenHeaderOfOnePixelStartsTheFirstLineAtOne)
     EXPECT_EQ(m_list.HitTest(CPoint(20, 48)), 1);
     const QImage image = RenderWidget(m_list);
     EXPECT_EQ(PixelAt(image, 40, 47), 0x282828u);   // row 0's bottom line
-    EXPECT_EQ(PixelAt(image, 40, 48), m_list.m_crRowBackAlt);
+    EXPECT_EQ(PixelAt(image, 40, 48), 0x4D4D4Du);   // row 1, an odd line
 }
 
 TEST_F(KWListCtrlPaintTest, RowColoursAlternateAndShowSelectionAndHover)
 {
-    Rows(1, 3);
+    m_list.resize(300, 250);
+    Rows(1, 4);
     m_list.SetSelect(1, true);
     m_list.m_bHoverTrack = true;
     m_list.m_nHoverRow = 2;
@@ -158,8 +159,9 @@ TEST_F(KWListCtrlPaintTest, RowColoursAlternateAndShowSelectionAndHover)
     EXPECT_EQ(PixelAt(image, x, y0), 0x535353u);
     EXPECT_EQ(PixelAt(image, x, y0 + 47), 0xB56F35u);
     EXPECT_EQ(PixelAt(image, x, y0 + 94), 0x5A5A5Au);
+    EXPECT_EQ(PixelAt(image, x, y0 + 141), 0x4D4D4Du);   // row 3: odd, neither selected nor hovered
     EXPECT_EQ(PixelAt(image, x, 22 + 46), 0x282828u);
-    EXPECT_EQ(PixelAt(image, x, 22 + 3 * 47 + 10), 0x282828u);   // below the last line
+    EXPECT_EQ(PixelAt(image, x, 22 + 4 * 47 + 10), 0x282828u);   // below the last line
 }
 
 TEST_F(KWListCtrlPaintTest, GroupLinesShowCaptionsOrKeysAndCellsTheirStandIns)

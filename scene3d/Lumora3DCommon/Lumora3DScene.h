@@ -5,7 +5,7 @@
 // substitute picture, the texture atlas) and the error recorder that its
 // roots record into. Every operation writes its entry line to the
 // library's function log and answers as the operation table says when
-// there is no scene; groups of operations not built yet keep that answer.
+// there is no scene.
 //
 // The object takes no lock: a caller drives it from one thread at a time.
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tools/gdifd64/GdiFd.h"
+#include "scene3d/gdifd64/GdiFd.h"
 
 namespace {
 

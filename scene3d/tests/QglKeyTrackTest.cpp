@@ -179,15 +179,36 @@ TEST(QglAnimGroupTest, PlayOperationsWriteTheStatesOfTheirNodes)
     EXPECT_EQ(group.Reserved9(), 0);
 }
 
+// A scene that answers no animation state and notes whom it was asked for.
+class CStatelessScene : public qgltest::CNullScene {
+public:
+    void* GetAnimationState(CqglVirtualObject* p) override
+    {
+        m_asked.push_back(p);
+        return nullptr;
+    }
+    std::vector<CqglVirtualObject*> m_asked;
+};
+
 TEST(QglAnimGroupTest, NoActiveStatesLeavesTheGroupHarmless)
 {
     CqglObject a;
     CqglAG group;
-    *group.AppendChannel() = QGL_AG_CHANNEL {&a, 0, 10, 0, nullptr, 0, {}};
-    qgltest::CNullScene scene;              // answers no state
+    *group.AppendChannel() = QGL_AG_CHANNEL {&a, 0, 10, QGL_ACTION_LOOP, nullptr, 0, {}};
+    *group.AppendChannel() = QGL_AG_CHANNEL {nullptr, 0, 20, 0, nullptr, 0, {}};   // bound to no node
+    CStatelessScene scene;
     group.Play(&scene);
     group.PlayTrimmed(&scene, 0.5f, 0.5f);
-    SUCCEED();
+    group.Play(nullptr);
+    // Only the bound node's state is asked for, once a play, and no play
+    // changes the channel it read.
+    EXPECT_EQ(scene.m_asked, (std::vector<CqglVirtualObject*> {&a, &a}));
+    QGL_AG_CHANNEL_INFO info {};
+    ASSERT_EQ(group.GetChannel(&a, &info), 0);
+    EXPECT_EQ(info.nStart, 0);
+    EXPECT_EQ(info.nEnd, 10);
+    EXPECT_EQ(info.nAction, QGL_ACTION_LOOP);
+    EXPECT_EQ(info.pJump, nullptr);
 }
 
 } // namespace

@@ -21,7 +21,7 @@
 #include "scene3d/yqSystem16_64/YqCommandQueue.h"
 #include "scene3d/yqSystem16_64/YqCommands.h"
 #include "scene3d/yqSystem16_64/YqSvrOwner.h"
-#include "tools/gdifd64/GdiFd.h"
+#include "scene3d/gdifd64/GdiFd.h"
 
 namespace fs = std::filesystem;
 

@@ -20,7 +20,7 @@
 #include "scene3d/yqSystem16_64/YqHeartbeat.h"
 #include "scene3d/yqSystem16_64/YqPendingLog.h"
 #include "scene3d/yqSystem16_64/YqSvrOwner.h"
-#include "tools/gdifd64/GdiFd.h"
+#include "scene3d/gdifd64/GdiFd.h"
 
 namespace {
 

@@ -145,9 +145,37 @@ protected:
     }
     // Another window of the first editor's: a question or a file dialog.
     std::optional<CXWindow> Dialog() { return FindOtherWindow(m_x, Main()); }
+    // A path typed into the file dialog: Return waits until the dialog has
+    // handled the keys and what its name completion, which lists folders
+    // on a thread of its own, posted back, so that the Return meets the
+    // completion a quiet machine shows.
+    bool TypePath(const std::string& strPath)
+    {
+        m_x.Type(strPath);
+        const std::optional<CXWindow> dialog = Dialog();
+        return dialog && m_x.Settle(dialog->id) && m_x.Settle(dialog->id);
+    }
+    // Return in the file dialog until it closes: its name completion lists
+    // folders on a thread of its own, and a list it shows late takes a
+    // Return. Each press is judged once the dialog has handled it.
+    bool ReturnUntilClosed()
+    {
+        for (int nTry = 0; nTry < 3; ++nTry) {
+            const std::optional<CXWindow> dialog = Dialog();
+            if (!dialog) return true;
+            m_x.Key("Return");
+            if (!m_x.Settle(dialog->id) || !m_x.Viewable(dialog->id)) return true;
+        }
+        return false;
+    }
+    // A dialog shown is waited for until it has the window manager's focus
+    // and the editor has handled that, so that keys typed next reach it.
     bool WaitForDialog(bool bShown)
     {
-        return m_x.WaitFor([&] { return Dialog().has_value() == bShown; });
+        if (!bShown) return m_x.WaitFor([&] { return !Dialog().has_value(); });
+        std::optional<CXWindow> dialog;
+        return m_x.WaitFor([&] { return (dialog = Dialog()).has_value() && m_x.ActiveWindow() == dialog->id; }) &&
+               m_x.Settle(dialog->id);
     }
     // The white pixels round a point where text is typed: the letters of
     // a new text are drawn white there.
@@ -203,11 +231,13 @@ protected:
         return canvas;
     }
     QRect Canvas() { return Canvas(m_x.Grab()); }
-    // Waits until the canvas shows and has settled (the same on two looks).
+    // Waits until the canvas shows and has settled: the same on two looks,
+    // each after the editor has handled what it had been sent.
     bool WaitForCanvas(QRect& rc)
     {
         QRect last;
         return m_x.WaitFor([&] {
+            if (const std::optional<CXWindow> main = Main()) m_x.Settle(main->id);
             const QRect now = Canvas();
             const bool bSettled = now.width() > 200 && now == last;
             last = now;
@@ -286,8 +316,8 @@ protected:
     {
         m_x.Key("F7");
         if (!WaitForDialog(true)) return false;
-        m_x.Type(Docs() + "/" + strName + ".qvo");
-        m_x.Key("Return");
+        if (!TypePath(Docs() + "/" + strName + ".qvo")) return false;
+        if (!ReturnUntilClosed()) return false;
         return WaitForTitle(strName + " - " + s_pszFrameTitle);
     }
     // Presses the button of the question that is shown (0 the first).
@@ -488,8 +518,8 @@ TEST_F(CptBoardOnDisplay, ClosingAModifiedCaptionAsksAndItsFileReopensWithTheSam
     // Opened again it shows, active, with what was saved.
     m_x.Key("o", {"Control_L"});
     ASSERT_TRUE(WaitForDialog(true)) << Shot("open-dialog");
-    m_x.Type(Docs() + "/kept.qvo");
-    m_x.Key("Return");
+    ASSERT_TRUE(TypePath(Docs() + "/kept.qvo")) << Shot("open-typed");
+    ASSERT_TRUE(ReturnUntilClosed()) << Shot("open-return");
     ASSERT_TRUE(WaitForTitle(std::string("kept - ") + s_pszFrameTitle)) << Title() << "; " << Shot("reopened");
     EXPECT_TRUE(m_x.WaitFor([&] { return MainIsActive(); })) << Shot("reopened-active");
     QRect again;
@@ -720,14 +750,18 @@ TEST_F(CptBoardOnDisplay, ThePicturePageMovesANewPicture)
     ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
     m_x.Key("F9");
     ASSERT_TRUE(WaitForDialog(true)) << Shot("file-dialog");
-    m_x.Type(strPicture);
-    m_x.Key("Return");
+    ASSERT_TRUE(TypePath(strPicture)) << Shot("file-typed");
+    ASSERT_TRUE(ReturnUntilClosed()) << Shot("file-return");
     ASSERT_TRUE(WaitForDialog(false)) << Shot("chosen");
     const QPoint middle = At(canvas, 0.5, 0.5);
     ASSERT_TRUE(m_x.WaitFor([&] { return WhiteAt(middle); })) << Shot("picture");
     // The page was drawn while the dialog was active; a click on the
     // picture and an arrow key's step show it again in the active window.
     m_x.Click(middle.x(), middle.y());
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const std::optional<CXWindow> main = Main();
+        return main && m_x.ActiveWindow() == main->id && m_x.Settle(main->id);
+    })) << Shot("picture focus");
     m_x.Key("Right");
 
     ASSERT_TRUE(ClickPageEdit(5709)) << m_places.Text() << Shot("page");
@@ -764,8 +798,9 @@ TEST_F(CptBoardOnDisplay, TheContinuousImagePageMovesAFileDownTheList)
     const QPoint at = At(canvas, 0.5, 0.5);
     m_x.Click(at.x(), at.y());
     ASSERT_TRUE(WaitForDialog(true)) << Shot("dialog");
-    m_x.Type(folder.string());
+    ASSERT_TRUE(TypePath(folder.string())) << Shot("folder-typed");
     m_x.Key("Return");
+    ASSERT_TRUE(WaitForDialog(true)) << Shot("folder-shown");
     m_x.Type("\"red.png\" \"green.png\" \"blue.png\"");
     m_x.Key("Return");
     ASSERT_TRUE(WaitForDialog(false)) << Shot("chosen");

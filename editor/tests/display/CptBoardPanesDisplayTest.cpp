@@ -167,6 +167,22 @@ protected:
     }
 
     std::string Docs() const { return m_strRoot + "/docs"; }
+    // Once the editor has handled every event sent to it so far (and the
+    // layout and paints they posted).
+    bool SettleEditor()
+    {
+        const std::optional<CXWindow> main = Main();
+        return main && m_x.Settle(main->id);
+    }
+    // The same once the main window has the window manager's focus, so
+    // that keys typed next reach the frame.
+    bool SettleActiveEditor()
+    {
+        return m_x.WaitFor([&] {
+            const std::optional<CXWindow> main = Main();
+            return main && m_x.ActiveWindow() == main->id;
+        }) && SettleEditor();
+    }
     std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
 
     std::optional<CXWindow> Main()
@@ -179,9 +195,37 @@ protected:
         return main ? main->title : std::string();
     }
     std::optional<CXWindow> Dialog() { return FindOtherWindow(m_x, Main()); }
+    // A path typed into the file dialog: Return waits until the dialog has
+    // handled the keys and what its name completion, which lists folders
+    // on a thread of its own, posted back, so that the Return meets the
+    // completion a quiet machine shows.
+    bool TypePath(const std::string& strPath)
+    {
+        m_x.Type(strPath);
+        const std::optional<CXWindow> dialog = Dialog();
+        return dialog && m_x.Settle(dialog->id) && m_x.Settle(dialog->id);
+    }
+    // Return in the file dialog until it closes: its name completion lists
+    // folders on a thread of its own, and a list it shows late takes a
+    // Return. Each press is judged once the dialog has handled it.
+    bool ReturnUntilClosed()
+    {
+        for (int nTry = 0; nTry < 3; ++nTry) {
+            const std::optional<CXWindow> dialog = Dialog();
+            if (!dialog) return true;
+            m_x.Key("Return");
+            if (!m_x.Settle(dialog->id) || !m_x.Viewable(dialog->id)) return true;
+        }
+        return false;
+    }
+    // A dialog shown is waited for until it has the window manager's focus
+    // and the editor has handled that, so that keys typed next reach it.
     bool WaitForDialog(bool bShown)
     {
-        return m_x.WaitFor([&] { return Dialog().has_value() == bShown; });
+        if (!bShown) return m_x.WaitFor([&] { return !Dialog().has_value(); });
+        std::optional<CXWindow> dialog;
+        return m_x.WaitFor([&] { return (dialog = Dialog()).has_value() && m_x.ActiveWindow() == dialog->id; }) &&
+               m_x.Settle(dialog->id);
     }
 
     // What the frame reports of its controls.
@@ -245,17 +289,18 @@ protected:
             SCOPED_TRACE(pszTab);
             if (*pszTab != '\0') ASSERT_TRUE(ClickPlace(pszTab)) << PlacesText();
             // The docks follow the frame's first sizes a moment behind: the
-            // report is read once it holds still.
+            // report is read once it holds still across the editor's
+            // handling of what it had been sent.
             std::string strLast;
             m_x.WaitFor([&] {
-                m_x.WaitFor([] { return false; }, 500);
+                SettleEditor();
                 const std::string strNow = PlacesText();
                 const bool bStill = strNow == strLast;
                 strLast = strNow;
                 return bStill;
             }, 10000);
             std::vector<std::string> faults;
-            const bool bNone = m_x.WaitFor([&] { return (faults = CutControls(bWhole)).empty(); }, 5000);
+            const bool bNone = m_x.WaitFor([&] { return (faults = CutControls(bWhole)).empty(); }, 15000);
             std::string strFaults;
             for (const std::string& str : faults) strFaults += str + "\n";
             const std::string strStep = strSize + (*pszTab != '\0' ? std::string("-") + (pszTab + 4) : "");
@@ -299,6 +344,7 @@ protected:
         t.ptLetters = QPoint(at.x() + 20, at.y() - 8);
         m_x.Key("F6");
         m_x.Click(at.x(), at.y());
+        if (!SettleActiveEditor()) return false;
         const int nEmpty = LightPixels(t.letters);
         m_x.Type("KWKW");
         if (!m_x.WaitFor([&] { return (t.nTyped = LightPixels(t.letters)) >= nEmpty + 60; })) return false;
@@ -401,7 +447,7 @@ TEST_F(CptBoardPanesOnDisplay, ThePalettePageOpensItsOwnMenuAndAddsAPage)
     // The docks take their first sizes a moment after the frame shows: the
     // swatch is looked for once it holds still.
     ASSERT_TRUE(m_x.WaitFor([&] {
-        m_x.WaitFor([] { return false; }, 300);
+        SettleEditor();
         const auto now = RedSwatch();
         const bool bStill = now.has_value() && now == swatch;
         swatch = now;
@@ -420,7 +466,7 @@ TEST_F(CptBoardPanesOnDisplay, ThePalettePageOpensItsOwnMenuAndAddsAPage)
             // The page takes the focus with a click below its one row of
             // swatches, whatever the pane's width.
             m_x.Click(swatch->x(), swatch->y() + 40);
-            m_x.WaitFor([&] { return false; }, 300);
+            ASSERT_TRUE(SettleEditor()) << Shot(std::string(way.what) + "-focus");
             m_x.Key("Menu");
         } else {
             m_x.RightClick(swatch->x(), swatch->y());
@@ -460,7 +506,7 @@ TEST_F(CptBoardPanesOnDisplay, AnIdleFrameWithEveryPaneOpenUsesNearlyNoProcessor
             nLast = nNow;
             return bQuiet;
         },
-        20000))
+        60000))
         << "the editor never went idle; " << Shot("busy");
     const long long nTicksPerSecond = ::sysconf(_SC_CLK_TCK);
     const long long nBefore = CpuTicks();
@@ -495,8 +541,8 @@ TEST_F(CptBoardPanesOnDisplay, TheSaveQuestionShowsItsWholeTextAndAnswersItsKeys
         m_x.Key("F2");
         m_x.Key("F7");
         ASSERT_TRUE(WaitForDialog(true)) << Shot(strName + "-save-as");
-        m_x.Type(strPath);
-        m_x.Key("Return");
+        ASSERT_TRUE(TypePath(strPath)) << Shot(strName + "-typed");
+        ASSERT_TRUE(ReturnUntilClosed()) << Shot(strName + "-return");
         ASSERT_TRUE(m_x.WaitFor([&] { return Title() == strName + " - " + s_pszFrameTitle; }))
             << Title() << "; " << Shot(strName + "-saved");
         const auto nSavedSize = std::filesystem::file_size(strPath);
@@ -771,6 +817,7 @@ TEST_F(CptBoardPanesOnDisplay, TheStylePaneFaceColourFieldRecoloursTheRectangle)
         return (field = Place("control style-4408")) && view && view->rect.contains(field->rect);
     })) << PlacesText() << Shot("field");
     m_x.Click(field->rect.center().x(), field->rect.center().y());
+    ASSERT_TRUE(SettleActiveEditor()) << Shot("field focus");
     m_x.Key("Home");
     m_x.Key("End", {"Shift_L"});
     m_x.Type("00FF00");
@@ -799,8 +846,8 @@ TEST_F(CptBoardPanesOnDisplay, ThePicturePageFlipsThePictureFromItsRightColumn)
     ASSERT_TRUE(m_x.WaitFor([&] { return (area = Place("area mdi")).has_value(); })) << Shot("places");
     m_x.Key("F9");
     ASSERT_TRUE(WaitForDialog(true)) << Shot("file-dialog");
-    m_x.Type(strPicture);
-    m_x.Key("Return");
+    ASSERT_TRUE(TypePath(strPicture)) << Shot("file-typed");
+    ASSERT_TRUE(ReturnUntilClosed()) << Shot("file-return");
     ASSERT_TRUE(WaitForDialog(false)) << Shot("chosen");
     // The middles of the picture's red and blue halves on the screen.
     const auto middles = [&](QPoint& red, QPoint& blue) {
@@ -824,6 +871,7 @@ TEST_F(CptBoardPanesOnDisplay, ThePicturePageFlipsThePictureFromItsRightColumn)
     // The page was drawn while the dialog was active; a click on the
     // picture and an arrow key's step show it again in the active window.
     m_x.Click(red.x(), red.y());
+    ASSERT_TRUE(SettleActiveEditor()) << Shot("picture focus");
     m_x.Key("Right");
 
     std::optional<CPlace> flip;

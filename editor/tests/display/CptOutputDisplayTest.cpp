@@ -95,8 +95,9 @@ protected:
             const std::optional<CXWindow> now = Window(pszTitle);
             const bool bSame = now && last && now->client == last->client;
             last = now;
+            // Compared again once the program has handled what moved it.
             if (!bSame) {
-                CXSession::WaitFor([] { return false; }, 300);
+                if (now) m_x.Settle(now->id, 5000);
                 return false;
             }
             return Count(m_x.Grab(), rgbBack, now->client) > 1000;

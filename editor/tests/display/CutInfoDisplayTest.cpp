@@ -56,6 +56,7 @@ TEST_F(CutInfoOnDisplay, PreviewStepsFromTheFirstTakeToTheTextAndOkKeepsThePlan)
     const auto press = [&](const std::function<bool()>& fnShown) {
         for (int nTry = 0; nTry < 3; ++nTry) {
             m_x.Click(preview.center().x(), preview.center().y());
+            SettleShow();
             if (m_x.WaitFor(fnShown, 3000)) return true;
         }
         return false;

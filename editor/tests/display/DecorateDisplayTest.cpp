@@ -226,6 +226,7 @@ TEST_F(DecorateOnDisplay, TheGradationMarkersInsertDeleteAndThePresetCellSelects
     for (int nTry = 0; nTry < 3 && !bInserted; ++nTry) {
         m_x.Click(xAt(40), yFree);
         m_x.Click(xAt(40), yFree);
+        m_x.SettleClients();
         bInserted = WaitForState("gpositions", {0, 40, 100}, 3000);
     }
     ASSERT_TRUE(bInserted) << Shot("inserted");

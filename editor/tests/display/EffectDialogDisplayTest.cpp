@@ -95,6 +95,7 @@ TEST_F(EffectDialogOnDisplay, TheCaptionSettingsTakeTheOutEffectFromTheEffectDia
     for (int nTry = 0; nTry < 3 && !bChosen; ++nTry) {
         Reactivate("エフェクト設定ダイアログ");
         ClickAt(slot);
+        SettleShow();
         bChosen = m_x.WaitFor(chosen, 4000);
     }
     EXPECT_TRUE(bChosen) << Shot("detail-chosen");

@@ -74,6 +74,7 @@ TEST_F(ExportOnDisplay, AnAreaDraggedOutIsSavedAsTargaAndTheDialogStaysOpen)
     const QPoint tga = Centre(dialog["tga"]);
     m_x.Click(tga.x(), tga.y());
     ASSERT_TRUE(m_x.WaitFor([&] { return OtherWindowActive("静止画保存"); })) << Shot("file dialog");
+    ASSERT_TRUE(SettleShow()) << Shot("file dialog unsettled");
     m_x.Type(strSaved);
     m_x.Key("Return");
     ASSERT_TRUE(m_x.WaitFor([&] { return std::filesystem::exists(strSaved); })) << Shot("saved");

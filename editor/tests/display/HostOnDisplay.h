@@ -115,8 +115,21 @@ protected:
         for (const CXWindow& w : m_x.Clients()) {
             if (w.title != pszTitle) continue;
             m_x.Click(w.client.center().x(), (w.frame.top() + w.client.top()) / 2);
+            SettleShow();
             return m_x.WaitFor([&] { return IsActive(pszTitle); }, 3000);
         }
+        return false;
+    }
+    // Once the program has handled every event sent to it so far and the
+    // work they posted: one of its windows answers the window manager's
+    // ping twice (its windows share one event loop). A wait for what a
+    // click shows then starts when the program has seen the click, so its
+    // bound is slack rather than a guess at how busy the machine is.
+    bool SettleShow(int nMs = 30000)
+    {
+        const int nPid = static_cast<int>(m_show.GetProcessId());
+        for (const CXWindow& w : m_x.Clients())
+            if (w.pid == nPid) return m_x.Settle(w.id, nMs);
         return false;
     }
     // The watched area as the screen shows it, compared before and after a
@@ -127,6 +140,7 @@ protected:
             const QImage before = m_x.Grab().copy(rcWatched);
             const QPoint at = Centre(rcControl);
             m_x.Click(at.x(), at.y());
+            SettleShow();
             if (m_x.WaitFor([&] { return m_x.Grab().copy(rcWatched) != before; }, 3000)) return true;
         }
         return false;

@@ -57,6 +57,7 @@ TEST_F(LogoMaskOnDisplay, ARectangleDraggedOverTheEdgeTakesItAwayAndOkKeepsIt)
     bool bRectMode = false;
     for (int nTry = 0; nTry < 3 && !bRectMode; ++nTry) {
         m_x.Click(rect.center().x(), rect.center().y());
+        SettleShow();
         bRectMode = m_x.WaitFor(rectMode, 3000);
     }
     ASSERT_TRUE(bRectMode) << Shot("rectangle mode");

@@ -42,6 +42,7 @@ TEST_F(ObjectPaletteOnDisplay, ClickSelectsTheCellAndALockDoubleClickProtectsIt)
     bool bSelected = false;
     for (int nTry = 0; nTry < 3 && !bSelected; ++nTry) {
         m_x.Click(title.center().x(), title.center().y());
+        SettleShow();
         bSelected = m_x.WaitFor(selected, 3000);
     }
     ASSERT_TRUE(bSelected) << Shot("selected");
@@ -57,6 +58,7 @@ TEST_F(ObjectPaletteOnDisplay, ClickSelectsTheCellAndALockDoubleClickProtectsIt)
     for (int nTry = 0; nTry < 3 && !bProtected; ++nTry) {
         m_x.Click(lock.center().x(), lock.center().y());
         m_x.Click(lock.center().x(), lock.center().y());
+        SettleShow();
         bProtected = m_x.WaitFor(protectedCell, 3000);
     }
     ASSERT_TRUE(bProtected) << Shot("protected");

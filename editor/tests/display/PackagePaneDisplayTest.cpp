@@ -35,6 +35,7 @@ protected:
             if (!WaitForRects("state.txt", pszRect, rects)) return false;
             const QPoint at = Centre(rects[pszRect]);
             m_x.Click(at.x(), at.y());
+            SettleShow();
             if (m_x.WaitFor([&] { return State(pszName) == strValue; }, 4000)) return true;
         }
         return false;

@@ -23,6 +23,7 @@ protected:
         for (int nTry = 0; nTry < 3; ++nTry) {
             m_x.Click(at.x(), at.y());
             m_x.Click(at.x(), at.y());
+            SettleShow();
             if (m_x.WaitFor([&] { return At(watched) == rgb; }, 3000)) return true;
         }
         return false;
@@ -44,6 +45,7 @@ TEST_F(PlayoutWindowsOnDisplay, StatusesShownCancelTakenAndTheNextOutputSentBack
 
     for (int nTry = 0; nTry < 3 && State() != "takes 1 Loaded Take Take"; ++nTry) {
         m_x.Click(Centre(rects["cancel"]).x(), Centre(rects["cancel"]).y());
+        SettleShow();
         m_x.WaitFor([&] { return State() == "takes 1 Loaded Take Take"; }, 3000);
     }
     EXPECT_EQ(State(), "takes 1 Loaded Take Take") << Shot("cancel");

@@ -22,6 +22,7 @@ protected:
         for (int nTry = 0; nTry < 3; ++nTry) {
             Reactivate("Lumora プレビュー");
             m_x.Click(rcButton.center().x(), rcButton.center().y());
+            SettleShow();
             if (m_x.WaitFor([&] { return State() == strWant; }, 5000)) return true;
         }
         return false;
@@ -52,6 +53,7 @@ TEST_F(PreviewDlgOnDisplay, TakePlaysTheCaptionIntoThePreviewAndClearLeavesTop)
     for (int nTry = 0; nTry < 3 && !Window("出力デバッグ", debug); ++nTry) {
         Reactivate("Lumora プレビュー");
         m_x.Click(rects["debug"].center().x(), rects["debug"].center().y());
+        SettleShow();
         m_x.WaitFor([&] { return Window("出力デバッグ", debug); }, 5000);
     }
     ASSERT_TRUE(Window("出力デバッグ", debug)) << Shot("debug");

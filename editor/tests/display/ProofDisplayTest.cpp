@@ -50,6 +50,7 @@ TEST_F(ProofOnDisplay, CorrectThenReEditLeavesACopyWindowWithTheAlternative)
     for (int nTry = 0; nTry < 3 && !bCorrected; ++nTry) {
         Reactivate("校閲");
         m_x.Click(correct.center().x(), correct.center().y());
+        SettleShow();
         bCorrected = m_x.WaitFor([&] { return OpenFindings() == 1; }, 3000);
     }
     ASSERT_TRUE(bCorrected) << Shot("corrected");
@@ -60,6 +61,7 @@ TEST_F(ProofOnDisplay, CorrectThenReEditLeavesACopyWindowWithTheAlternative)
     for (int nTry = 0; nTry < 3 && !bCopied; ++nTry) {
         Reactivate("校閲");
         m_x.Click(copy.center().x(), copy.center().y());
+        SettleShow();
         bCopied = m_x.WaitFor([&] { return Result().size() >= 6; }, 3000);
     }
     ASSERT_TRUE(bCopied) << Shot("copied");

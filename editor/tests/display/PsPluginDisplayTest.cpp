@@ -36,6 +36,7 @@ TEST_F(PsPluginOnDisplay, TheFilterClickedThenOkIsChosen)
     for (int nTry = 0; nTry < 3 && !bSelected; ++nTry) {
         ASSERT_TRUE(Reactivate("プラグイン選択")) << Shot("reactivate");
         m_x.Click(line.x(), line.y());
+        SettleShow();
         bSelected = m_x.WaitFor([&] { return Selected() == 1; }, 3000);
     }
     ASSERT_TRUE(bSelected) << Shot("selected");

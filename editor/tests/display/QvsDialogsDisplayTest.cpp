@@ -33,6 +33,7 @@ protected:
     {
         for (int nTry = 0; nTry < 3; ++nTry) {
             m_x.Click(rc.center().x(), rc.center().y());
+            SettleShow();
             if (m_x.WaitFor(fnDone, 3000)) return true;
         }
         return false;

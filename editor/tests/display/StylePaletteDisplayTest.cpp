@@ -45,6 +45,7 @@ TEST_F(StylePaletteOnDisplay, ClickSelectsACellAndALockMarkDoubleClickLocksIt)
     bool bSelected = false;
     for (int nTry = 0; nTry < 3 && !bSelected; ++nTry) {
         m_x.Click(title.center().x(), title.center().y());
+        SettleShow();
         bSelected = m_x.WaitFor(selected, 3000);
     }
     ASSERT_TRUE(bSelected) << Shot("selected");
@@ -60,6 +61,7 @@ TEST_F(StylePaletteOnDisplay, ClickSelectsACellAndALockMarkDoubleClickLocksIt)
     for (int nTry = 0; nTry < 3 && !bLocked; ++nTry) {
         m_x.Click(lock.center().x(), lock.center().y());
         m_x.Click(lock.center().x(), lock.center().y());
+        SettleShow();
         bLocked = m_x.WaitFor(locked, 3000);
     }
     ASSERT_TRUE(bLocked) << Shot("locked");

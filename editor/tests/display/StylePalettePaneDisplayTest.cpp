@@ -35,6 +35,7 @@ protected:
     {
         for (int nTry = 0; nTry < 3; ++nTry) {
             m_x.Click(rc.center().x(), rc.center().y());
+            SettleShow();
             if (m_x.WaitFor(done, 3000)) return true;
         }
         return false;

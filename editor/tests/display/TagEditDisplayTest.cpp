@@ -32,6 +32,7 @@ protected:
         for (int nTry = 0; nTry < 3; ++nTry) {
             Reactivate("タグ編集ダイアログ");
             m_x.Click(rc.center().x(), rc.center().y());
+            SettleShow();
             if (m_x.WaitFor([&] { return IsActive(pszTitle); }, 4000)) return true;
         }
         return false;
@@ -70,6 +71,7 @@ TEST_F(TagEditOnDisplay, AddAskedInTwoBoxesThenMovedUpAndHandedBack)
     for (int nTry = 0; nTry < 3 && Result().empty(); ++nTry) {
         Reactivate("タグ編集ダイアログ");
         m_x.Click(Centre(dialog["ok"]).x(), Centre(dialog["ok"]).y());
+        SettleShow();
         m_x.WaitFor([&] { return !Result().empty(); }, 4000);
     }
     EXPECT_EQ(Result(), (std::vector<int>{1, 3})) << Shot("ok");

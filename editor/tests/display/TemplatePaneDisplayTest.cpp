@@ -32,6 +32,7 @@ protected:
     {
         for (int nTry = 0; nTry < 3; ++nTry) {
             for (int i = 0; i < nClicks; ++i) m_x.Click(at.x(), at.y());
+            SettleShow();
             if (m_x.WaitFor([&] { return State(pszName) == strValue; }, 4000)) return true;
         }
         return false;

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -218,6 +219,74 @@ bool CXSession::WaitFor(const std::function<bool()>& fn, int nMs)
 }
 
 void CXSession::Sync() { XSync(m_pDisplay, False); }
+
+bool CXSession::Ping(unsigned long id, const std::chrono::steady_clock::time_point& deadline)
+{
+    // Qt sends the answer to the root window for those selecting its
+    // structure events there: this connection does while it waits.
+    static long s_nStamp = 0;
+    const long nStamp = ++s_nStamp;
+    const ::Window root = DefaultRootWindow(m_pDisplay);
+    const Atom protocols = XInternAtom(m_pDisplay, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(m_pDisplay, "_NET_WM_PING", False);
+    XSelectInput(m_pDisplay, root, StructureNotifyMask);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = id;
+    e.xclient.message_type = protocols;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(ping);
+    e.xclient.data.l[1] = nStamp;
+    e.xclient.data.l[2] = static_cast<long>(id);
+    XSendEvent(m_pDisplay, id, False, NoEventMask, &e);
+    XFlush(m_pDisplay);
+    bool bAnswered = false;
+    while (!bAnswered) {
+        while (!bAnswered && XPending(m_pDisplay) > 0) {
+            XEvent got{};
+            XNextEvent(m_pDisplay, &got);
+            bAnswered = got.type == ClientMessage && got.xclient.message_type == protocols &&
+                        got.xclient.data.l[0] == static_cast<long>(ping) && got.xclient.data.l[1] == nStamp;
+        }
+        if (bAnswered) break;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) break;
+        // A program that ends after a click answers no more: its window
+        // going ends the wait.
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(m_pDisplay, id, &a)) break;
+        pollfd fd{ConnectionNumber(m_pDisplay), POLLIN, 0};
+        const auto nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        ::poll(&fd, 1, static_cast<int>(std::min<long long>(nLeft + 1, 100)));
+    }
+    XSelectInput(m_pDisplay, root, NoEventMask);
+    XSync(m_pDisplay, False);
+    return bAnswered;
+}
+
+bool CXSession::Settle(unsigned long id, int nMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+    return Ping(id, deadline) && Ping(id, deadline);
+}
+
+bool CXSession::Viewable(unsigned long id)
+{
+    XWindowAttributes a{};
+    return XGetWindowAttributes(m_pDisplay, id, &a) && a.map_state == IsViewable;
+}
+
+bool CXSession::SettleClients(int nMs)
+{
+    std::vector<int> settled;
+    bool bAll = true;
+    for (const CXWindow& w : Clients()) {
+        if (std::find(settled.begin(), settled.end(), w.pid) != settled.end()) continue;
+        settled.push_back(w.pid);
+        bAll = Settle(w.id, nMs) && bAll;
+    }
+    return bAll;
+}
 
 void CXSession::MoveTo(int x, int y)
 {

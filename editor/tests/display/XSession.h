@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,6 +56,18 @@ public:
     QRect Popup();
     // Polls fn until it holds, for at most nMs; whether it held.
     static bool WaitFor(const std::function<bool()>& fn, int nMs = 30000);
+    // Waits, for at most nMs, until the program of a managed window has
+    // handled every event sent to it before and the work they posted: it
+    // answers the window manager's ping (_NET_WM_PING) twice in a row, the
+    // second in a later turn of its event loop than the first. False when
+    // it did not answer in time or the window went. Tests wait on this where a fixed pause
+    // would guess how long a busy machine takes.
+    bool Settle(unsigned long id, int nMs = 30000);
+    // Settle for one window of every program that shows one.
+    bool SettleClients(int nMs = 30000);
+    // Whether a window is mapped and shows (a program hides a dialog it
+    // closes before it answers a later ping).
+    bool Viewable(unsigned long id);
 
     // Input, as a mouse and a keyboard give it.
     void MoveTo(int x, int y);
@@ -89,6 +102,7 @@ public:
 
 private:
     void Sync();
+    bool Ping(unsigned long id, const std::chrono::steady_clock::time_point& deadline);
     void SendKey(unsigned int nCode, bool bDown);
     _XDisplay* m_pDisplay = nullptr;
     CKwProcess m_xvfb;

@@ -63,6 +63,7 @@ protected:
         if (!WaitForRow((std::string("prog_") + pszName).c_str(), at)) return false;
         for (int nTry = 0; nTry < 3; ++nTry) {
             m_x.Click(at.x(), at.y());
+            SettleShow();
             if (m_x.WaitFor([&] { return FirstLine("current.txt") == pszName; }, 3000)) return true;
         }
         return false;
@@ -147,6 +148,7 @@ TEST_F(ProgrammeSelectOnDisplay, DoubleClickOnAStaticBroadcastClosesWithItsPath)
     Start(u"4");
     for (int nTry = 0; nTry < 3 && State()["staticmode"] != std::vector<int>{1}; ++nTry) {
         ClickAt(m_rects["statictoggle"]);
+        SettleShow();
         WaitForState("staticmode", {1});
     }
     ASSERT_TRUE(WaitForState("staticmode", {1})) << Shot("static mode");
@@ -173,6 +175,7 @@ TEST_F(ProgrammeSelectOnDisplay, CopyDialogCopiesOverAnExistingProgrammeOnceAnsw
     CHostRects copy;
     for (int nTry = 0; nTry < 3 && !std::filesystem::exists(File("copy.txt")); ++nTry) {
         ClickAt(m_rects["progcopy"]);
+        SettleShow();
         m_x.WaitFor([&] { return std::filesystem::exists(File("copy.txt")); }, 3000);
     }
     ASSERT_TRUE(WaitForRects("copy.txt", "copyok", copy)) << Shot("copy dialog");

@@ -133,6 +133,7 @@ protected:
         for (int nTry = 0; nTry < 3; ++nTry) {
             const QImage before = m_x.Grab().copy(rcWatch);
             ClickAt(pt);
+            m_x.SettleClients();
             if (m_x.WaitFor([&] { return m_x.Grab().copy(rcWatch) != before; }, 3000)) return true;
         }
         return false;

@@ -110,8 +110,9 @@ protected:
             const std::optional<CXWindow> now = Dialog(pszTitle);
             const bool bSame = now && last && now->client == last->client;
             last = now;
+            // Compared again once the program has handled what moved it.
             if (!bSame) {
-                CXSession::WaitFor([] { return false; }, 300);
+                if (now) m_x.Settle(now->id, 5000);
                 return false;
             }
             const QImage shot = m_x.Grab();
@@ -196,6 +197,9 @@ TEST_F(QvoFontChangerOnDisplay, TheOperatorChoosesAFontAndCancelsTheRunDuringARe
     const QPoint ptRun = rcRun.center();
     m_x.Click(ptRun.x(), ptRun.y());
     ASSERT_TRUE(m_x.WaitFor([&] { return Active("確認"); }, 10000)) << Shot("no question");
+    // The question takes the key once the program has handled its activation.
+    const std::optional<CXWindow> question = Dialog("確認");
+    ASSERT_TRUE(question && m_x.Settle(question->id)) << Shot("question unsettled");
     m_x.Key("Return");
     ASSERT_TRUE(m_x.WaitFor([&] { return Read("record.txt").find("10 526") != std::string::npos; })) << Shot("no refresh");
     const std::optional<CXWindow> wait = Settled("テロップフォント置換");

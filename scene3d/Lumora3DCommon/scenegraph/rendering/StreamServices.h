@@ -3,11 +3,13 @@
 // series and to fetch its frames ahead of time into the channel's
 // streaming buffer, and the makers of the movie controls a channel keeps.
 //
-// The bodies here serve sources held in memory only: in-memory kinds and
-// channels without data are ready at once, file-based kinds (1, 2, 4)
-// open nothing and stream nothing, BindFrame finds no frame, and no movie
-// control is made until a maker is set. The movie services replace the
-// bodies; callers stay as they are.
+// In-memory kinds and channels without data are ready at once. A movie
+// opens through the channel's movie control and a file series (a numbered
+// pattern or a list) through the image loader; their frames are loaded
+// ahead into the buffer, and BindFrame uploads the wanted one or, when it
+// has not come yet, asks for it. A channel's movie controls come from the
+// maker set with SetMovieTexMaker (the library's movie hooks set theirs
+// at its first user when none is set); without a maker it has none.
 
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/StreamingTextureBuffer.h"
 

@@ -1,4 +1,4 @@
-#include "tools/gdifd64/GdiFd.h"
+#include "scene3d/gdifd64/GdiFd.h"
 
 #include <algorithm>
 #include <cstdlib>
