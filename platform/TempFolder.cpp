@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,14 +26,17 @@ constexpr size_t kHeldSuffix = 6;   // the XXXXXX of mkdtemp
 // Removes the folders of the prefix whose holder has gone. The lock is
 // taken before the folder goes, so that a holder that locked it first
 // keeps it.
-void RemoveAbandonedFolders(const std::string& strParent, const std::string& strStem)
+// bExact: the stem and the six unique characters only; otherwise every
+// name that begins with the stem.
+void RemoveAbandonedFolders(const std::string& strParent, const std::string& strStem, bool bExact = true)
 {
     DIR* pDir = ::opendir(strParent.c_str());
     if (!pDir) return;
     std::vector<std::string> abandoned;
     while (dirent* p = ::readdir(pDir)) {
         const size_t nLen = std::strlen(p->d_name);
-        if (nLen != strStem.size() + kHeldSuffix || std::strncmp(p->d_name, strStem.c_str(), strStem.size()) != 0)
+        if ((bExact ? nLen != strStem.size() + kHeldSuffix : nLen <= strStem.size()) ||
+            std::strncmp(p->d_name, strStem.c_str(), strStem.size()) != 0)
             continue;
         abandoned.emplace_back(p->d_name);
     }
@@ -114,6 +118,37 @@ void CHeldFolder::RemoveAbandoned(const CString& strPrefix)
     const size_t nSlash = strLocal.rfind('/');
     if (strLocal.empty() || nSlash == std::string::npos) return;
     RemoveAbandonedFolders(nSlash == 0 ? std::string("/") : strLocal.substr(0, nSlash), strLocal.substr(nSlash + 1) + ".");
+}
+
+void CHeldFolder::RemoveAbandonedUnder(const CString& strFolder, const char* pszMark)
+{
+    if (!pszMark || !*pszMark) return;
+    std::string strLocal = LocalPath(strFolder);
+    while (strLocal.size() > 1 && strLocal.back() == '/') strLocal.pop_back();
+    if (strLocal.empty()) return;
+    RemoveAbandonedFolders(strLocal, pszMark, false);
+}
+
+bool CHeldFolder::MoveTo(const CString& strTarget)
+{
+    if (m_strLocal.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    std::string strLocal = LocalPath(strTarget);
+    while (strLocal.size() > 1 && strLocal.back() == '/') strLocal.pop_back();
+    if (strLocal.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (::renameat2(AT_FDCWD, m_strLocal.c_str(), AT_FDCWD, strLocal.c_str(), RENAME_NOREPLACE) != 0) return false;
+    // The lock goes with the descriptor, after the name: until then a
+    // remover of abandoned folders sees the folder held.
+    ::close(m_fd);
+    m_fd = -1;
+    m_strLocal.clear();
+    m_strPath.Empty();
+    return true;
 }
 
 bool CHeldFolder::Create(const CString& strPrefix)

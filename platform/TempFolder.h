@@ -46,8 +46,15 @@ public:
     // empty when none is held.
     const CString& GetPath() const { return m_strPath; }
     void Remove();
+    // Renames the held folder to strTarget, never over an existing entry,
+    // and lets it go: a folder built whole under its temporary name appears
+    // under its own name in one step. False (errno set) leaves it held.
+    bool MoveTo(const CString& strTarget);
     // Removes the folders of the prefix that nobody holds, as Create does.
     static void RemoveAbandoned(const CString& strPrefix);
+    // Removes every folder directly in strFolder whose name begins with
+    // pszMark and that nobody holds: the prefixes of several names at once.
+    static void RemoveAbandonedUnder(const CString& strFolder, const char* pszMark);
 
 private:
     int m_fd = -1;
