@@ -21,12 +21,17 @@ inline constexpr const char* kObjectNamespaceVariable = "KW_OBJECT_NAMESPACE";
 // only this user can enter. Empty when no such folder can be had.
 std::string IpcFolder();
 
-// /dev/shm/kwcaption-<uid>, the folder of this user's named segments, made
-// with mode 0700 and refused when it is not a folder of this user that only
-// this user can enter. Empty when no such folder can be had; *pbOthers then
-// tells whether another user holds the name.
+// The folder of this user's named segments, mode 0700, that no other user
+// can make or enter first: $XDG_RUNTIME_DIR/kwcaption-objects when the
+// runtime folder is set and private, else a folder of the shared-memory
+// folder under an unpredictable name ("/dev/shm/kwcaption.<uid>.XXXXXX")
+// that the first program makes and publishes as a link in the user's cache
+// folder ("kwcaption/named-objects"), for the user's other programs. Empty
+// when no such folder can be had (*pbOthers is then false: no other user
+// can hold it).
 std::string NamedObjectFolder(bool* pbOthers = nullptr);
-// The same path, unchecked, for messages.
+// The same folder, for messages and tests; a description of the place
+// when none can be had.
 std::string NamedObjectFolderPath();
 
 class CNamedSegment {
