@@ -69,7 +69,9 @@ private:
 // ending given last. A set not committed is removed with the object. The
 // holder keeps a lock on the marker file named by the prefix itself, so a
 // set whose writer was killed is told from one being written and removed by
-// the next Begin of the same base.
+// the next Begin of the same base. Once Commit has begun renaming, the set
+// goes in whole: a writer killed between two renames leaves a mark, and
+// the next Begin or RecoverCommitted of the base renames the rest.
 class CHeldFileSet {
 public:
     CHeldFileSet() = default;
@@ -88,6 +90,10 @@ public:
     // be (each is tried, and what is left is removed).
     std::vector<CString> Commit(const CString& strLastEnding);
     void Remove();
+    // Puts in place the sets of strBase (stored or local form, without an
+    // ending) whose writers were killed during Commit, and removes the other
+    // sets nobody holds; for readers, before they open the files.
+    static void RecoverCommitted(const CString& strBase);
 
 private:
     int m_fd = -1;
