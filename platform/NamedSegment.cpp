@@ -216,9 +216,42 @@ std::string PublishFolder()
     return IsPrivateFolder(strFolder) ? strFolder : std::string();
 }
 
-// A folder of names in the shared-memory folder under a name nobody else
-// can foresee, so that no other user can make it first: published once per
-// user, and made again when what the link names has gone or is not ours.
+// A folder that holds names: ours, 0700, not a link, in a folder where no
+// other user can rename entries (ours alone, or sticky like /dev/shm).
+bool IsNameFolder(const std::string& strFolder)
+{
+    if (strFolder.empty() || strFolder[0] != '/' || !IsPrivateFolder(strFolder))
+        return false;
+    const size_t nSlash = strFolder.find_last_of('/');
+    const std::string strParent = nSlash == 0 ? std::string("/") : strFolder.substr(0, nSlash);
+    struct stat st {};
+    if (lstat(strParent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    return (st.st_mode & S_ISVTX) != 0 || (st.st_uid == getuid() && (st.st_mode & 022) == 0);
+}
+
+// The runtime folder's folder of names, when the runtime folder is set and
+// private (the system makes it so).
+std::string RuntimeObjectFolder()
+{
+    const char* psz = std::getenv("XDG_RUNTIME_DIR");
+    if (!psz || *psz != '/')
+        return {};
+    const std::string strRuntime = psz;
+    struct stat st {};
+    if (lstat(strRuntime.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
+        return {};
+    const std::string strFolder = strRuntime + "/kwcaption-objects";
+    if (mkdir(strFolder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return IsNameFolder(strFolder) ? strFolder : std::string();
+}
+
+// Without a runtime folder, the user's programs meet in the folder the
+// link in the user's own cache folder names; the first that finds no
+// usable one there makes one in the shared-memory folder under a name
+// nobody else can foresee, so that no other user can make it first, and
+// publishes it.
 std::string PublishedObjectFolder()
 {
     const std::string strPublish = PublishFolder();
@@ -237,15 +270,12 @@ std::string PublishedObjectFolder()
     const ssize_t cb = readlink(strLink.c_str(), sz, sizeof sz - 1);
     if (cb > 0) {
         const std::string strNamed(sz, static_cast<size_t>(cb));
-        // Only a folder of the form made here, directly in the shared
-        // folder: a link rewritten to point anywhere else is not followed.
-        if (strNamed.compare(0, strStem.size(), strStem) == 0 && strNamed.find('/', strStem.size()) == std::string::npos
-            && IsPrivateFolder(strNamed))
+        if (strNamed.compare(0, strStem.size(), strStem) == 0 && IsNameFolder(strNamed))
             strFolder = strNamed;
     }
     if (strFolder.empty()) {
         std::string strTemplate = strStem + "XXXXXX";
-        if (mkdtemp(strTemplate.data()) && IsPrivateFolder(strTemplate)) {
+        if (mkdtemp(strTemplate.data()) && IsNameFolder(strTemplate)) {
             const std::string strNew = strLink + ".new." + std::to_string(getpid());
             unlink(strNew.c_str());
             if (symlink(strTemplate.c_str(), strNew.c_str()) == 0 && rename(strNew.c_str(), strLink.c_str()) == 0) {
@@ -260,31 +290,39 @@ std::string PublishedObjectFolder()
     return strFolder;
 }
 
-// The runtime folder, when it is set and private (the system makes it so).
-std::string RuntimeObjectFolder()
-{
-    const char* psz = std::getenv("XDG_RUNTIME_DIR");
-    if (!psz || *psz != '/')
-        return {};
-    const std::string strRuntime = psz;
-    struct stat st {};
-    if (lstat(strRuntime.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
-        return {};
-    const std::string strFolder = strRuntime + "/kwcaption-objects";
-    if (mkdir(strFolder.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    return IsPrivateFolder(strFolder) ? strFolder : std::string();
-}
+// One folder for the whole process, chosen at its first named object (a
+// change of the environment later, as tests make, moves nothing), and
+// handed to the programs it starts through the environment.
+std::mutex s_folderMutex;
+std::string s_strFolder;
 
 } // namespace
+
+void ForgetNamedObjectFolder()
+{
+    std::lock_guard lock(s_folderMutex);
+    s_strFolder.clear();
+    unsetenv(kNamedObjectFolderVariable);
+}
 
 std::string NamedObjectFolder(bool* pbOthers)
 {
     if (pbOthers)
         *pbOthers = false;
-    std::string strFolder = RuntimeObjectFolder();
+    std::lock_guard lock(s_folderMutex);
+    if (!s_strFolder.empty() && IsNameFolder(s_strFolder))
+        return s_strFolder;
+    std::string strFolder;
+    if (const char* psz = std::getenv(kNamedObjectFolderVariable); psz && IsNameFolder(psz))
+        strFolder = psz;
+    if (strFolder.empty())
+        strFolder = RuntimeObjectFolder();
     if (strFolder.empty())
         strFolder = PublishedObjectFolder();
+    if (!strFolder.empty() && strFolder != s_strFolder) {
+        s_strFolder = strFolder;
+        setenv(kNamedObjectFolderVariable, strFolder.c_str(), 1);
+    }
     return strFolder;
 }
 

@@ -341,6 +341,12 @@ TEST(NamedSync, AnotherUsersFileUnderOurNameIsToldApart)
         if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", "/dev/shm", "tmpfs", 0, "size=1m") != 0)
             ::_exit(2);
+        // A cache folder of its own, so that the user's published folder
+        // of names stays as the other programs know it.
+        char szCache[] = "/dev/shm/cache-XXXXXX";
+        if (!::mkdtemp(szCache)) ::_exit(3);
+        ::setenv("XDG_CACHE_HOME", szCache, 1);
+        kw::ForgetNamedObjectFolder();
         int nFailed = 0;
         // A name in our folder held by another user: its file's name is
         // learnt from the mutex made under it.
@@ -392,6 +398,7 @@ int InPrivateShm(const std::function<int(const std::string& strCache)>& fnBody)
             ::_exit(2);
         ::unsetenv("XDG_RUNTIME_DIR");
         ::setenv("XDG_CACHE_HOME", szCache, 1);
+        kw::ForgetNamedObjectFolder();
         ::_exit(fnBody(szCache));
     }
     int nStatus = 0;
@@ -439,10 +446,12 @@ TEST(NamedSync, AnotherUsersFolderInTheSharedPlaceStopsNothing)
                     ::mkdir((strCache + "/kwcaption").c_str(), 0700) == 0 &&
                     ::symlink(strGuess.c_str(), (strCache + "/kwcaption/named-objects").c_str()) == 0;
          }},
-        {"our link naming a folder elsewhere",
+        {"our link naming our folder inside another user's open folder",
          [&](const std::string& strCache) {
-             return ::mkdir("/dev/shm/elsewhere", 0700) == 0 && ::mkdir((strCache + "/kwcaption").c_str(), 0700) == 0 &&
-                    ::symlink("/dev/shm/elsewhere", (strCache + "/kwcaption/named-objects").c_str()) == 0;
+             return ::mkdir("/dev/shm/open", 0777) == 0 && ::chmod("/dev/shm/open", 0777) == 0 &&
+                    ::mkdir("/dev/shm/open/ours", 0700) == 0 && ::chown("/dev/shm/open", other, other) == 0 &&
+                    ::mkdir((strCache + "/kwcaption").c_str(), 0700) == 0 &&
+                    ::symlink("/dev/shm/open/ours", (strCache + "/kwcaption/named-objects").c_str()) == 0;
          }},
     };
     const CString name(Unique("Kw Shared Place").c_str());
@@ -471,8 +480,9 @@ TEST(NamedSync, AnotherUsersFolderInTheSharedPlaceStopsNothing)
     }
 }
 
-// With a private runtime folder the names live in it; a runtime folder
-// that others may enter is not used.
+// With a private runtime folder the names live in it, and the programs a
+// process starts are handed the same folder; a runtime folder that others
+// may enter is not used.
 TEST(NamedSync, NamedObjectsLiveInAPrivateRuntimeFolder)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "a shared-memory folder of its own needs root";
@@ -482,7 +492,12 @@ TEST(NamedSync, NamedObjectsLiveInAPrivateRuntimeFolder)
         ::setenv("XDG_RUNTIME_DIR", strRuntime.c_str(), 1);
         if (kw::NamedObjectFolder() != strRuntime + "/kwcaption-objects") return 10;
         if (!IsOwnPrivateFolder(strRuntime + "/kwcaption-objects")) return 11;
+        // A program it starts gets the folder handed down, whatever its
+        // own environment says.
+        const char* pszHanded = std::getenv(kw::kNamedObjectFolderVariable);
+        if (!pszHanded || pszHanded != strRuntime + "/kwcaption-objects") return 13;
         ::chmod(strRuntime.c_str(), 0777);
+        kw::ForgetNamedObjectFolder();
         const std::string strFolder = kw::NamedObjectFolder();
         if (strFolder.rfind("/dev/shm/kwcaption.", 0) != 0 || !IsOwnPrivateFolder(strFolder)) return 12;
         return 0;
