@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <dirent.h>
+#include <limits.h>
+#include <pwd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -179,21 +181,159 @@ EPublish Publish(const std::string& strFolder, const std::string& strName, uint6
 
 } // namespace
 
-std::string NamedObjectFolderPath() { return std::string(kShmFolder) + "/kwcaption-" + std::to_string(getuid()); }
+namespace {
+
+// Where a folder of names made under an unpredictable name is published
+// for the user's other programs: a link in the user's own cache folder.
+constexpr const char* kPublishedLink = "named-objects";
+
+std::string UserHome()
+{
+    if (const char* psz = std::getenv("HOME"); psz && *psz == '/')
+        return psz;
+    struct passwd pw {}, *pResult = nullptr;
+    char sz[4096];
+    if (getpwuid_r(getuid(), &pw, sz, sizeof sz, &pResult) == 0 && pResult && pResult->pw_dir && *pResult->pw_dir == '/')
+        return pResult->pw_dir;
+    return {};
+}
+
+// The user's own cache folder of the system, made 0700 level by level;
+// empty when there is none that is private.
+std::string PublishFolder()
+{
+    std::string strBase;
+    if (const char* psz = std::getenv("XDG_CACHE_HOME"); psz && *psz == '/')
+        strBase = psz;
+    else if (const std::string strHome = UserHome(); !strHome.empty())
+        strBase = strHome + "/.cache";
+    else
+        return {};
+    mkdir(strBase.c_str(), 0700);
+    const std::string strFolder = strBase + "/kwcaption";
+    if (mkdir(strFolder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return IsPrivateFolder(strFolder) ? strFolder : std::string();
+}
+
+// A folder that holds names: ours, 0700, not a link, in a folder where no
+// other user can rename entries (ours alone, or sticky like /dev/shm).
+bool IsNameFolder(const std::string& strFolder)
+{
+    if (strFolder.empty() || strFolder[0] != '/' || !IsPrivateFolder(strFolder))
+        return false;
+    const size_t nSlash = strFolder.find_last_of('/');
+    const std::string strParent = nSlash == 0 ? std::string("/") : strFolder.substr(0, nSlash);
+    struct stat st {};
+    if (lstat(strParent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    return (st.st_mode & S_ISVTX) != 0 || (st.st_uid == getuid() && (st.st_mode & 022) == 0);
+}
+
+// The runtime folder's folder of names, when the runtime folder is set and
+// private (the system makes it so).
+std::string RuntimeObjectFolder()
+{
+    const char* psz = std::getenv("XDG_RUNTIME_DIR");
+    if (!psz || *psz != '/')
+        return {};
+    const std::string strRuntime = psz;
+    struct stat st {};
+    if (lstat(strRuntime.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
+        return {};
+    const std::string strFolder = strRuntime + "/kwcaption-objects";
+    if (mkdir(strFolder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return IsNameFolder(strFolder) ? strFolder : std::string();
+}
+
+// Without a runtime folder, the user's programs meet in the folder the
+// link in the user's own cache folder names; the first that finds no
+// usable one there makes one in the shared-memory folder under a name
+// nobody else can foresee, so that no other user can make it first, and
+// publishes it.
+std::string PublishedObjectFolder()
+{
+    const std::string strPublish = PublishFolder();
+    if (strPublish.empty())
+        return {};
+    // The user's programs starting at once agree on one folder: the check
+    // and the publishing run under a lock on the publishing folder.
+    const int nLockFd = open(strPublish.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (nLockFd < 0)
+        return {};
+    LockRetrying(nLockFd, LOCK_EX);
+    const std::string strLink = strPublish + "/" + kPublishedLink;
+    const std::string strStem = std::string(kShmFolder) + "/kwcaption." + std::to_string(getuid()) + ".";
+    std::string strFolder;
+    char sz[PATH_MAX];
+    const ssize_t cb = readlink(strLink.c_str(), sz, sizeof sz - 1);
+    if (cb > 0) {
+        const std::string strNamed(sz, static_cast<size_t>(cb));
+        if (strNamed.compare(0, strStem.size(), strStem) == 0 && IsNameFolder(strNamed))
+            strFolder = strNamed;
+    }
+    if (strFolder.empty()) {
+        std::string strTemplate = strStem + "XXXXXX";
+        if (mkdtemp(strTemplate.data()) && IsNameFolder(strTemplate)) {
+            const std::string strNew = strLink + ".new." + std::to_string(getpid());
+            unlink(strNew.c_str());
+            if (symlink(strTemplate.c_str(), strNew.c_str()) == 0 && rename(strNew.c_str(), strLink.c_str()) == 0) {
+                strFolder = strTemplate;
+            } else {
+                unlink(strNew.c_str());
+                rmdir(strTemplate.c_str());
+            }
+        }
+    }
+    close(nLockFd);
+    return strFolder;
+}
+
+// One folder for the whole process, chosen at its first named object (a
+// change of the environment later, as tests make, moves nothing), and
+// handed to the programs it starts through the environment.
+std::mutex s_folderMutex;
+std::string s_strFolder;
+
+} // namespace
+
+void ForgetNamedObjectFolder()
+{
+    std::lock_guard lock(s_folderMutex);
+    s_strFolder.clear();
+    unsetenv(kNamedObjectFolderVariable);
+}
 
 std::string NamedObjectFolder(bool* pbOthers)
 {
     if (pbOthers)
         *pbOthers = false;
-    const std::string strFolder = NamedObjectFolderPath();
-    if (mkdir(strFolder.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    if (IsPrivateFolder(strFolder))
+    std::lock_guard lock(s_folderMutex);
+    if (!s_strFolder.empty() && IsNameFolder(s_strFolder))
+        return s_strFolder;
+    std::string strFolder;
+    if (const char* psz = std::getenv(kNamedObjectFolderVariable); psz && IsNameFolder(psz))
+        strFolder = psz;
+    if (strFolder.empty())
+        strFolder = RuntimeObjectFolder();
+    if (strFolder.empty())
+        strFolder = PublishedObjectFolder();
+    if (!strFolder.empty() && strFolder != s_strFolder) {
+        s_strFolder = strFolder;
+        setenv(kNamedObjectFolderVariable, strFolder.c_str(), 1);
+    }
+    return strFolder;
+}
+
+std::string NamedObjectFolderPath()
+{
+    const std::string strFolder = NamedObjectFolder();
+    if (!strFolder.empty())
         return strFolder;
-    struct stat st {};
-    if (pbOthers && lstat(strFolder.c_str(), &st) == 0 && st.st_uid != getuid())
-        *pbOthers = true;
-    return {};
+    if (const char* psz = std::getenv("XDG_RUNTIME_DIR"); psz && *psz == '/')
+        return std::string(psz) + "/kwcaption-objects";
+    return std::string(kShmFolder) + "/kwcaption.<uid>.*";
 }
 
 std::string IpcFolder()

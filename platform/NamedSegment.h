@@ -21,13 +21,26 @@ inline constexpr const char* kObjectNamespaceVariable = "KW_OBJECT_NAMESPACE";
 // only this user can enter. Empty when no such folder can be had.
 std::string IpcFolder();
 
-// /dev/shm/kwcaption-<uid>, the folder of this user's named segments, made
-// with mode 0700 and refused when it is not a folder of this user that only
-// this user can enter. Empty when no such folder can be had; *pbOthers then
-// tells whether another user holds the name.
+// The environment variable that hands the folder of named objects to the
+// programs a process starts; a value that is not a private folder of this
+// user is passed by.
+inline constexpr const char* kNamedObjectFolderVariable = "KW_NAMED_OBJECT_FOLDER";
+
+// The folder of this user's named segments, mode 0700, that no other user
+// can make or enter first, chosen once per process: the one the starting
+// program handed down, else $XDG_RUNTIME_DIR/kwcaption-objects when the
+// runtime folder is set and private, else a folder of the shared-memory
+// folder under an unpredictable name ("/dev/shm/kwcaption.<uid>.XXXXXX")
+// that the user's first program without a runtime folder makes and
+// publishes as the link "kwcaption/named-objects" in the user's cache
+// folder, for the others. Empty when no such folder can be had (*pbOthers
+// is then false: no other user can hold it).
 std::string NamedObjectFolder(bool* pbOthers = nullptr);
-// The same path, unchecked, for messages.
+// The same folder, for messages and tests; a description of the place
+// when none can be had.
 std::string NamedObjectFolderPath();
+// Tests: the next call chooses again, as a new process would.
+void ForgetNamedObjectFolder();
 
 class CNamedSegment {
 public:

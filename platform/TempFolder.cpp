@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -25,14 +27,17 @@ constexpr size_t kHeldSuffix = 6;   // the XXXXXX of mkdtemp
 // Removes the folders of the prefix whose holder has gone. The lock is
 // taken before the folder goes, so that a holder that locked it first
 // keeps it.
-void RemoveAbandonedFolders(const std::string& strParent, const std::string& strStem)
+// bExact: the stem and the six unique characters only; otherwise every
+// name that begins with the stem.
+void RemoveAbandonedFolders(const std::string& strParent, const std::string& strStem, bool bExact = true)
 {
     DIR* pDir = ::opendir(strParent.c_str());
     if (!pDir) return;
     std::vector<std::string> abandoned;
     while (dirent* p = ::readdir(pDir)) {
         const size_t nLen = std::strlen(p->d_name);
-        if (nLen != strStem.size() + kHeldSuffix || std::strncmp(p->d_name, strStem.c_str(), strStem.size()) != 0)
+        if ((bExact ? nLen != strStem.size() + kHeldSuffix : nLen <= strStem.size()) ||
+            std::strncmp(p->d_name, strStem.c_str(), strStem.size()) != 0)
             continue;
         abandoned.emplace_back(p->d_name);
     }
@@ -116,6 +121,37 @@ void CHeldFolder::RemoveAbandoned(const CString& strPrefix)
     RemoveAbandonedFolders(nSlash == 0 ? std::string("/") : strLocal.substr(0, nSlash), strLocal.substr(nSlash + 1) + ".");
 }
 
+void CHeldFolder::RemoveAbandonedUnder(const CString& strFolder, const char* pszMark)
+{
+    if (!pszMark || !*pszMark) return;
+    std::string strLocal = LocalPath(strFolder);
+    while (strLocal.size() > 1 && strLocal.back() == '/') strLocal.pop_back();
+    if (strLocal.empty()) return;
+    RemoveAbandonedFolders(strLocal, pszMark, false);
+}
+
+bool CHeldFolder::MoveTo(const CString& strTarget)
+{
+    if (m_strLocal.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    std::string strLocal = LocalPath(strTarget);
+    while (strLocal.size() > 1 && strLocal.back() == '/') strLocal.pop_back();
+    if (strLocal.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (::renameat2(AT_FDCWD, m_strLocal.c_str(), AT_FDCWD, strLocal.c_str(), RENAME_NOREPLACE) != 0) return false;
+    // The lock goes with the descriptor, after the name: until then a
+    // remover of abandoned folders sees the folder held.
+    ::close(m_fd);
+    m_fd = -1;
+    m_strLocal.clear();
+    m_strPath.Empty();
+    return true;
+}
+
 bool CHeldFolder::Create(const CString& strPrefix)
 {
     Remove();
@@ -190,7 +226,73 @@ void RemoveWithPrefix(const std::string& strFolder, const std::string& strPrefix
     ::unlink((strFolder + "/" + strPrefix).c_str());
 }
 
+// Written once every file of a set is whole, before the first rename, with
+// the ending to put in place last: a set whose writer was killed on the way
+// is then put in place by whoever finds it, never dropped half-renamed.
+constexpr char kCommitMark[] = ".kwready";
+
+// The files of the set under prefix strPrefixName (its marker and commit
+// mark left out), the one with strLast's ending at the end.
+std::vector<std::string> SetFiles(const std::string& strFolder, const std::string& strPrefixName, const std::string& strLast)
+{
+    std::vector<std::string> names;
+    for (std::string& strEntry : NamesWithPrefix(strFolder, strPrefixName))
+        if (strEntry.size() > strPrefixName.size() && strEntry != strPrefixName + kCommitMark) names.push_back(std::move(strEntry));
+    std::sort(names.begin(), names.end());
+    std::stable_partition(names.begin(), names.end(), [&](const std::string& e) { return e != strLast; });
+    return names;
+}
+
+// Renames each file of the set to its target; the endings that failed.
+std::vector<CString> PutInPlace(const std::string& strFolder, const std::string& strPrefixName,
+                                const std::string& strName, const std::string& strLastEnding)
+{
+    std::vector<CString> failed;
+    for (const std::string& strEntry : SetFiles(strFolder, strPrefixName, strPrefixName + strLastEnding)) {
+        const std::string strFrom = strFolder + "/" + strEntry;
+        const std::string strTo = strFolder + "/" + strName + strEntry.substr(strPrefixName.size());
+        if (::rename(strFrom.c_str(), strTo.c_str()) != 0) failed.emplace_back(strEntry.substr(strPrefixName.size()));
+    }
+    return failed;
+}
+
+// Sets of strName whose marker nobody holds lost their writer: one that
+// was committed is put in place, the others are removed. The lock is held
+// meanwhile, so two finders never work on one set.
+void SweepAbandonedSets(const std::string& strFolder, const std::string& strName)
+{
+    const std::string strStem = "." + strName + kSetMark;
+    for (const std::string& strEntry : NamesWithPrefix(strFolder, strStem)) {
+        if (strEntry.size() != strStem.size() + kHeldSuffix) continue;
+        const int fd = ::open((strFolder + "/" + strEntry).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::ifstream mark(strFolder + "/" + strEntry + kCommitMark, std::ios::binary);
+            std::string strLast;
+            if (mark && std::getline(mark, strLast)) PutInPlace(strFolder, strEntry, strName, strLast);
+            RemoveWithPrefix(strFolder, strEntry);
+        }
+        ::close(fd);
+    }
+}
+
+void FsyncPath(const std::string& strPath, int nFlags)
+{
+    const int fd = ::open(strPath.c_str(), nFlags | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
+
+void CHeldFileSet::RecoverCommitted(const CString& strBase)
+{
+    const std::string strLocal = LocalPath(strBase);
+    const size_t nSlash = strLocal.rfind('/');
+    if (strLocal.empty() || nSlash == std::string::npos || nSlash + 1 == strLocal.size()) return;
+    SweepAbandonedSets(nSlash == 0 ? std::string("/") : strLocal.substr(0, nSlash), strLocal.substr(nSlash + 1));
+}
 
 bool CHeldFileSet::Begin(const CString& strBase)
 {
@@ -201,14 +303,7 @@ bool CHeldFileSet::Begin(const CString& strBase)
     m_strFolder = nSlash == std::string::npos ? std::string(".") : nSlash == 0 ? std::string("/") : strLocal.substr(0, nSlash);
     m_strName = nSlash == std::string::npos ? strLocal : strLocal.substr(nSlash + 1);
     const std::string strStem = "." + m_strName + kSetMark;
-    // Sets whose marker nobody holds lost their writer.
-    for (const std::string& strEntry : NamesWithPrefix(m_strFolder, strStem)) {
-        if (strEntry.size() != strStem.size() + kHeldSuffix) continue;
-        const int fd = ::open((m_strFolder + "/" + strEntry).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) RemoveWithPrefix(m_strFolder, strEntry);
-        ::close(fd);
-    }
+    SweepAbandonedSets(m_strFolder, m_strName);
     for (int nTry = 0; nTry < 16; ++nTry) {
         std::string strTemplate = m_strFolder + "/" + strStem + std::string(kHeldSuffix, 'X');
         const int fd = ::mkostemp(strTemplate.data(), O_CLOEXEC);
@@ -245,21 +340,25 @@ std::vector<CString> CHeldFileSet::HeldTargets() const
 
 std::vector<CString> CHeldFileSet::Commit(const CString& strLastEnding)
 {
-    std::vector<CString> failed;
     if (m_fd < 0) return {strLastEnding};
-    const std::string strLast = m_strPrefixName + strLastEnding.ToUtf8();
-    std::vector<std::string> names = NamesWithPrefix(m_strFolder, m_strPrefixName);
-    std::stable_partition(names.begin(), names.end(), [&](const std::string& s) { return s != strLast; });
-    for (const std::string& strEntry : names) {
-        if (strEntry.size() == m_strPrefixName.size()) continue;   // the marker
-        const std::string strFrom = m_strFolder + "/" + strEntry;
-        const std::string strTo = m_strFolder + "/" + m_strName + strEntry.substr(m_strPrefixName.size());
-        const int fd = ::open(strFrom.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
-        if (::rename(strFrom.c_str(), strTo.c_str()) != 0) failed.emplace_back(strEntry.substr(m_strPrefixName.size()));
+    const std::string strLast = strLastEnding.ToUtf8();
+    const std::vector<std::string> names = SetFiles(m_strFolder, m_strPrefixName, m_strPrefixName + strLast);
+    for (const std::string& strEntry : names) FsyncPath(m_strFolder + "/" + strEntry, O_RDONLY | O_NOFOLLOW);
+    // From the mark on the set goes in whole: a kill between two renames
+    // leaves the rest to the next finder (RecoverCommitted, the next Begin).
+    const std::string strMark = m_strFolder + "/" + m_strPrefixName + kCommitMark;
+    bool bMarked = false;
+    if (const int fd = ::open(strMark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); fd >= 0) {
+        const std::string strLine = strLast + "\n";
+        bMarked = ::write(fd, strLine.data(), strLine.size()) == static_cast<ssize_t>(strLine.size()) && ::fsync(fd) == 0;
+        ::close(fd);
+    }
+    std::vector<CString> failed;
+    if (bMarked) {
+        FsyncPath(m_strFolder, O_RDONLY | O_DIRECTORY);
+        failed = PutInPlace(m_strFolder, m_strPrefixName, m_strName, strLast);
+    } else {
+        for (const std::string& strEntry : names) failed.emplace_back(strEntry.substr(m_strPrefixName.size()));
     }
     Remove();
     return failed;

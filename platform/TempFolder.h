@@ -46,8 +46,15 @@ public:
     // empty when none is held.
     const CString& GetPath() const { return m_strPath; }
     void Remove();
+    // Renames the held folder to strTarget, never over an existing entry,
+    // and lets it go: a folder built whole under its temporary name appears
+    // under its own name in one step. False (errno set) leaves it held.
+    bool MoveTo(const CString& strTarget);
     // Removes the folders of the prefix that nobody holds, as Create does.
     static void RemoveAbandoned(const CString& strPrefix);
+    // Removes every folder directly in strFolder whose name begins with
+    // pszMark and that nobody holds: the prefixes of several names at once.
+    static void RemoveAbandonedUnder(const CString& strFolder, const char* pszMark);
 
 private:
     int m_fd = -1;
@@ -62,7 +69,9 @@ private:
 // ending given last. A set not committed is removed with the object. The
 // holder keeps a lock on the marker file named by the prefix itself, so a
 // set whose writer was killed is told from one being written and removed by
-// the next Begin of the same base.
+// the next Begin of the same base. Once Commit has begun renaming, the set
+// goes in whole: a writer killed between two renames leaves a mark, and
+// the next Begin or RecoverCommitted of the base renames the rest.
 class CHeldFileSet {
 public:
     CHeldFileSet() = default;
@@ -81,6 +90,10 @@ public:
     // be (each is tried, and what is left is removed).
     std::vector<CString> Commit(const CString& strLastEnding);
     void Remove();
+    // Puts in place the sets of strBase (stored or local form, without an
+    // ending) whose writers were killed during Commit, and removes the other
+    // sets nobody holds; for readers, before they open the files.
+    static void RecoverCommitted(const CString& strBase);
 
 private:
     int m_fd = -1;

@@ -96,6 +96,10 @@ int CQvsFile::SaveImage(const CString& strPath, int bNoRoll)
     if (!pCtrl) return 1;
     const int nCode = GetVideoType(pCtrl);
     CString strName;
+    // Every file of the set is still tried; the answer says whether all of
+    // them were written, so a caller never reports a save that lost one.
+    int bAll = 1;
+    const auto took = [&bAll](int bWritten) { if (!bWritten) bAll = 0; };
     if (pCtrl->GetLayerMode() == 1) {
         CKWFrameBuffer fb;
         const int nStep = pCtrl->GetLayerThumbnailStep();
@@ -103,8 +107,8 @@ int CQvsFile::SaveImage(const CString& strPath, int bNoRoll)
         else CopyPicture(fb, pCtrl->GetComposite2(0, 0, 0));
         if (!fb.IsBuffer()) {
             ApplySaveFilters(*this, &fb, nCode);
-            SaveTga(strPath, &fb, nCode, strName, 0);
-            SaveIco(strPath, &fb, nCode);
+            took(SaveTga(strPath, &fb, nCode, strName, 0));
+            took(SaveIco(strPath, &fb, nCode));
         }
     } else {
         CLayer* pLayer = pCtrl->GetLayer(0);
@@ -118,20 +122,20 @@ int CQvsFile::SaveImage(const CString& strPath, int bNoRoll)
         pCtrl->MakeCompositeSaveFBuffer2(&full, m_bRollDivide, 0, 0);
         ApplySaveFilters(*this, &composite, nCode);
         ApplySaveFilters(*this, &full, nCode);
-        if (!full.IsBuffer()) SaveTga(strPath, &full, nCode, strName, 0);
-        if (!composite.IsBuffer()) SaveIco(strPath, &composite, nCode);
+        if (!full.IsBuffer()) took(SaveTga(strPath, &full, nCode, strName, 0));
+        if (!composite.IsBuffer()) took(SaveIco(strPath, &composite, nCode));
         if (!bNoRoll && pLayer) {
             if (!m_bRollDivide) {
-                if (!full.IsBuffer()) SaveRollTga(strPath, &full, nCode, pLayer->GetRollType(), strName);
+                if (!full.IsBuffer()) took(SaveRollTga(strPath, &full, nCode, pLayer->GetRollType(), strName));
             } else {
-                SaveRollTgaDiv(strPath, nCode, pLayer, pCtrl, strName);
+                took(SaveRollTgaDiv(strPath, nCode, pLayer, pCtrl, strName));
             }
             if (!safeAnime.empty() && pLayer->GetRollType() == 0 && !composite.IsBuffer())
-                SaveImageFile(strPath + u"-Anime.TGA", &composite);
+                took(SaveImageFile(strPath + u"-Anime.TGA", &composite));
         }
     }
-    SaveQvo(strPath + u".qvo", pCtrl);
-    return 1;
+    took(SaveQvo(strPath + u".qvo", pCtrl));
+    return bAll;
 }
 
 int CQvsFile::SaveTga(const CString& strPath, CKWFrameBuffer* pFb, int nCode, CString& strName, int bNoSd)

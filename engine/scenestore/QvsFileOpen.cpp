@@ -21,6 +21,7 @@
 #include "engine/objects/CptDrawPicture.h"
 #include "engine/objects/DrawInfo.h"
 #include "engine/scenestore/CashCollection.h"
+#include "platform/TempFolder.h"
 #include "platform/WinPath.h"
 #include "raster/ImgFile.h"
 #include "raster/KWFrameBuffer.h"
@@ -199,6 +200,11 @@ int CQvsFile::OpenNew()
 int CQvsFile::OpenQvo(const CString& strPath, int bSetTitle, CString& strError)
 {
     if (!m_pLayerCtrl) return 0;
+    // A save killed while it renamed its files into place is finished
+    // first, so the draw file is read with its own pack and pictures.
+    CString strDrive, strDir, strName;
+    kw::SplitPath(strPath, &strDrive, &strDir, &strName, nullptr);
+    kw::CHeldFileSet::RecoverCommitted(strDrive + strDir + strName);
     LoadPack(strPath);
     const int nResult = m_QvoFile.Load(strPath.GetString(), m_pLayerCtrl, m_nOpenSelectReset);
     if (nResult == 0) {

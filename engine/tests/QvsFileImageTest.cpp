@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/layers/Layer.h"
@@ -110,6 +111,30 @@ TEST_F(QvsFileImage, CanvasFormatsGiveTheirPictureSet)
         }
         EXPECT_TRUE(folder.Exists("A.qvo"));
         EXPECT_FALSE(folder.Exists("A-Anime.TGA"));
+    }
+}
+
+// A file of the set that cannot be written (a folder stands in its place)
+// makes the answer 0, so the caller never reports a save that lost it; the
+// other files are still written.
+TEST_F(QvsFileImage, AFileThatCannotBeWrittenFailsTheSave)
+{
+    const struct { const char* what; const char* blocked; const char* written; } cases[] = {
+        {"thumbnail", "A.bmp", "A.qvo"},
+        {"web picture", "A.png", "A.jpg"},
+        {"draw file", "A.qvo", "A-HD.tga"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQvsFolder folder;
+        CLayerCtrl doc;
+        doc.Create(1920, 1080, nullptr, 1);
+        doc.GetLayer(0)->AddObject(Block(kBlockType, 0, 0, 100, 100));
+        std::filesystem::create_directories(folder.Local(c.blocked) + "/x");
+        CQvsFile qvs;
+        qvs.m_pLayerCtrl = &doc;
+        EXPECT_EQ(qvs.SaveImage(folder.Store() + u"A", 0), 0);
+        EXPECT_TRUE(folder.Exists(c.written));
     }
 }
 

@@ -1,8 +1,11 @@
 #include "platform/TempFolder.h"
 
 #include "FilesTestSupport.h"
+#include "KillAtStep.h"
 
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 
 namespace {
@@ -78,6 +81,53 @@ TEST_F(HeldTemp, FileSetsArePutInPlaceOrLeaveNothing)
     std::string strText;
     std::getline(in, strText);
     EXPECT_EQ(strText, "new");
+}
+
+// The set's files by name with their bytes.
+std::map<std::string, std::string> Contents(const std::string& strFolder)
+{
+    std::map<std::string, std::string> m;
+    for (const auto& e : std::filesystem::directory_iterator(strFolder)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        m[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return m;
+}
+
+// A writer killed at any step, the renames of Commit included, leaves the
+// old set or, once a reader or the next writer has looked, the whole new
+// one: never a draw file with the pictures of another save.
+TEST_F(HeldTemp, KilledCommitLeavesTheOldSetOrTheNewWhole)
+{
+    const std::string strDoc = Root() + "/doc";
+    const std::map<std::string, std::string> setA {{"A001.qvo", "old draw"}, {"A001.qvd", "old pack"}, {"A001.tga", "old picture"}};
+    const auto reset = [&] {
+        std::filesystem::remove_all(strDoc);
+        std::filesystem::create_directories(strDoc);
+        for (const auto& [name, bytes] : setA) std::ofstream(strDoc + "/" + name, std::ios::binary) << bytes;
+    };
+    const auto saveB = [&] {
+        kw::CHeldFileSet set;
+        if (!set.Begin(CString(strDoc + "/A001"))) ::_exit(1);
+        for (const char* pszEnding : {".tga", ".qvd", ".qvo"})
+            std::ofstream(set.GetPrefix().ToUtf8() + pszEnding, std::ios::binary) << "new " << pszEnding;
+        ::_exit(set.Commit(u".qvo").empty() ? 0 : 1);
+    };
+    reset();
+    const KILL_AT_STEP whole = RunKilledAtStep(saveB, -1);
+    if (!whole.bTraced) GTEST_SKIP() << "the test cannot trace a child here";
+    ASSERT_TRUE(whole.bFinished);
+    const auto setB = Contents(strDoc);
+    ASSERT_EQ(setB.size(), 3u);
+    ASSERT_NE(setA, setB);
+    for (int k = 0; k < whole.nSteps; ++k) {
+        SCOPED_TRACE("killed at step " + std::to_string(k) + " of " + std::to_string(whole.nSteps));
+        reset();
+        ASSERT_TRUE(RunKilledAtStep(saveB, k).bKilled);
+        kw::CHeldFileSet::RecoverCommitted(CString(strDoc + "/A001"));
+        const auto now = Contents(strDoc);
+        EXPECT_TRUE(now == setA || now == setB) << now.size() << " files";
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <chrono>
@@ -312,9 +313,9 @@ TEST(NamedSync, ProcessesOpeningAndClosingOneNameAlwaysMeetTheSameObject)
 
 // Another local user can make files in the shared-memory folder but not in
 // this user's own folder of names: a file made there under a name of ours
-// stops nothing. Where the folder itself or a name in it belongs to another
-// user (only an administrator can bring that about), the create fails and
-// says so. Changing owners needs root; the child gets a shared-memory
+// stops nothing. Where a name in our folder belongs to another user (only
+// an administrator can bring that about), the create fails and says so; a
+// folder of another user in our folder's place is passed by. Changing owners needs root; the child gets a shared-memory
 // folder of its own, so that no other program sees the squatted folder.
 TEST(NamedSync, AnotherUsersFileUnderOurNameIsToldApart)
 {
@@ -340,6 +341,12 @@ TEST(NamedSync, AnotherUsersFileUnderOurNameIsToldApart)
         if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", "/dev/shm", "tmpfs", 0, "size=1m") != 0)
             ::_exit(2);
+        // A cache folder of its own, so that the user's published folder
+        // of names stays as the other programs know it.
+        char szCache[] = "/dev/shm/cache-XXXXXX";
+        if (!::mkdtemp(szCache)) ::_exit(3);
+        ::setenv("XDG_CACHE_HOME", szCache, 1);
+        kw::ForgetNamedObjectFolder();
         int nFailed = 0;
         // A name in our folder held by another user: its file's name is
         // learnt from the mutex made under it.
@@ -357,13 +364,14 @@ TEST(NamedSync, AnotherUsersFileUnderOurNameIsToldApart)
             if (mutex.CreateMutex(TRUE, name)) nFailed |= 32;
             if (!mutex.HeldByOtherUser()) nFailed |= 64;
         }
-        // The whole folder made by another user before us.
+        // The whole folder made by another user before us (only root can in
+        // a private runtime folder): the names move to a folder of our own.
         std::filesystem::remove_all(strFolder);
         ::mkdir(strFolder.c_str(), 0777);
         if (::chown(strFolder.c_str(), other, other) != 0) ::_exit(3);
         CKwNamedMutex mutex;
-        if (mutex.CreateMutex(TRUE, name)) nFailed |= 8;
-        if (!mutex.HeldByOtherUser()) nFailed |= 16;
+        if (!mutex.CreateMutex(TRUE, name)) nFailed |= 8;
+        if (kw::NamedObjectFolder() == strFolder) nFailed |= 16;
         ::_exit(nFailed);
     }
     int nStatus = 0;
@@ -371,4 +379,129 @@ TEST(NamedSync, AnotherUsersFileUnderOurNameIsToldApart)
     ASSERT_TRUE(WIFEXITED(nStatus));
     if (WEXITSTATUS(nStatus) == 2) GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(WEXITSTATUS(nStatus), 0);
+}
+
+namespace {
+
+// Runs fnBody in a child with a shared-memory folder, a cache folder and
+// no runtime folder of its own, as a session without $XDG_RUNTIME_DIR
+// has; its exit code, or -1 when this machine gives no mount namespace.
+int InPrivateShm(const std::function<int(const std::string& strCache)>& fnBody)
+{
+    char szCache[] = "/tmp/kw-named-cache-XXXXXX";
+    if (!::mkdtemp(szCache)) return 3;
+    const pid_t pid = ::fork();
+    if (pid < 0) return 3;
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/dev/shm", "tmpfs", 0, "size=1m") != 0)
+            ::_exit(2);
+        ::unsetenv("XDG_RUNTIME_DIR");
+        ::setenv("XDG_CACHE_HOME", szCache, 1);
+        kw::ForgetNamedObjectFolder();
+        ::_exit(fnBody(szCache));
+    }
+    int nStatus = 0;
+    ::waitpid(pid, &nStatus, 0);
+    std::error_code ec;
+    std::filesystem::remove_all(szCache, ec);
+    if (!WIFEXITED(nStatus)) return 4;
+    return WEXITSTATUS(nStatus) == 2 ? -1 : WEXITSTATUS(nStatus);
+}
+
+bool IsOwnPrivateFolder(const std::string& strPath)
+{
+    struct stat st {};
+    return ::lstat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 0777) == 0700;
+}
+
+} // namespace
+
+// Without a runtime folder, whatever another local user made first in the
+// shared-memory folder (the old fixed folder of our names as an open
+// folder or as a file, or a folder under the name our link gives) never
+// stops a program: the names live in a 0700 folder of ours under a name
+// nobody can foresee, which the user's next program finds through the link
+// in the user's own cache folder. Another user is played by file owners,
+// which needs root.
+TEST(NamedSync, AnotherUsersFolderInTheSharedPlaceStopsNothing)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "making another user's files needs root";
+    const uid_t other = ::getuid() + 4711;
+    const std::string strFixed = "/dev/shm/kwcaption-" + std::to_string(::getuid());
+    const std::string strGuess = "/dev/shm/kwcaption." + std::to_string(::getuid()) + ".AAAAAA";
+    const struct {
+        const char* what;
+        std::function<bool(const std::string& strCache)> squat;   // as the other user
+    } cases[] = {
+        {"open folder at the fixed name",
+         [&](const std::string&) { return ::mkdir(strFixed.c_str(), 0777) == 0 && ::chmod(strFixed.c_str(), 0777) == 0 &&
+                                          ::chown(strFixed.c_str(), other, other) == 0; }},
+        {"file at the fixed name",
+         [&](const std::string&) { return std::ofstream(strFixed).good() && ::chown(strFixed.c_str(), other, other) == 0; }},
+        {"our link naming another user's folder",
+         [&](const std::string& strCache) {
+             return ::mkdir(strGuess.c_str(), 0777) == 0 && ::chown(strGuess.c_str(), other, other) == 0 &&
+                    ::mkdir((strCache + "/kwcaption").c_str(), 0700) == 0 &&
+                    ::symlink(strGuess.c_str(), (strCache + "/kwcaption/named-objects").c_str()) == 0;
+         }},
+        {"our link naming our folder inside another user's open folder",
+         [&](const std::string& strCache) {
+             return ::mkdir("/dev/shm/open", 0777) == 0 && ::chmod("/dev/shm/open", 0777) == 0 &&
+                    ::mkdir("/dev/shm/open/ours", 0700) == 0 && ::chown("/dev/shm/open", other, other) == 0 &&
+                    ::mkdir((strCache + "/kwcaption").c_str(), 0700) == 0 &&
+                    ::symlink("/dev/shm/open/ours", (strCache + "/kwcaption/named-objects").c_str()) == 0;
+         }},
+    };
+    const CString name(Unique("Kw Shared Place").c_str());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int nResult = InPrivateShm([&](const std::string& strCache) {
+            if (!c.squat(strCache)) return 3;
+            CKwNamedMutex mutex;
+            if (!mutex.CreateMutex(TRUE, name) || mutex.AlreadyExisted()) return 10;
+            const std::string strFolder = kw::NamedObjectFolder();
+            if (strFolder == strFixed || strFolder == strGuess || !IsOwnPrivateFolder(strFolder)) return 11;
+            if (strFolder.rfind("/dev/shm/kwcaption." + std::to_string(::getuid()) + ".", 0) != 0) return 12;
+            // The user's next program meets the same mutex.
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                CKwNamedMutex same;
+                ::_exit(same.OpenMutex(name) && kw::NamedObjectFolder() == strFolder ? 0 : 1);
+            }
+            int nStatus = 0;
+            ::waitpid(pid, &nStatus, 0);
+            if (!WIFEXITED(nStatus) || WEXITSTATUS(nStatus) != 0) return 13;
+            return 0;
+        });
+        if (nResult < 0) GTEST_SKIP() << "no mount namespace here";
+        EXPECT_EQ(nResult, 0);
+    }
+}
+
+// With a private runtime folder the names live in it, and the programs a
+// process starts are handed the same folder; a runtime folder that others
+// may enter is not used.
+TEST(NamedSync, NamedObjectsLiveInAPrivateRuntimeFolder)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a shared-memory folder of its own needs root";
+    const int nResult = InPrivateShm([](const std::string& strCache) {
+        const std::string strRuntime = strCache + "/run";
+        if (::mkdir(strRuntime.c_str(), 0700) != 0) return 3;
+        ::setenv("XDG_RUNTIME_DIR", strRuntime.c_str(), 1);
+        if (kw::NamedObjectFolder() != strRuntime + "/kwcaption-objects") return 10;
+        if (!IsOwnPrivateFolder(strRuntime + "/kwcaption-objects")) return 11;
+        // A program it starts gets the folder handed down, whatever its
+        // own environment says.
+        const char* pszHanded = std::getenv(kw::kNamedObjectFolderVariable);
+        if (!pszHanded || pszHanded != strRuntime + "/kwcaption-objects") return 13;
+        ::chmod(strRuntime.c_str(), 0777);
+        kw::ForgetNamedObjectFolder();
+        const std::string strFolder = kw::NamedObjectFolder();
+        if (strFolder.rfind("/dev/shm/kwcaption.", 0) != 0 || !IsOwnPrivateFolder(strFolder)) return 12;
+        return 0;
+    });
+    if (nResult < 0) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(nResult, 0);
 }

@@ -5,6 +5,7 @@
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageBoxHost.h"
+#include "platform/TempFolder.h"
 #include "platform/WinPath.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ namespace {
 thread_local int t_nLastError = 0;
 
 constexpr int kAttempts = 5;
+constexpr char16_t kMakingMark[] = u".kwmake.";
 constexpr DWORD kRetryWaitMs = 100;
 
 bool IsSeparator(char16_t ch) { return ch == u'\\' || ch == u'/'; }
@@ -120,8 +122,22 @@ void QvsSetLastError(int nError) { t_nLastError = nError; }
 
 int ListSubFolderNames(CStringArray& array, const CString& strFolder)
 {
-    Append(array, ListFolder(WithoutTrailingBackslashes(strFolder)).aFolderNames);
+    for (const CString& strName : ListFolder(WithoutTrailingBackslashes(strFolder)).aFolderNames)
+        if (strName.Find(kMakingMark) != 0) array.push_back(strName);
     return static_cast<int>(array.size());
+}
+
+CString QvsMakingPrefix(const CString& strFolder)
+{
+    const CString strPath = WithoutTrailingBackslashes(strFolder);
+    int nSplit = strPath.GetLength() - 1;
+    while (nSplit >= 0 && !IsSeparator(strPath[nSplit])) --nSplit;
+    return strPath.Left(nSplit + 1) + kMakingMark + strPath.Mid(nSplit + 1);
+}
+
+void QvsRemoveAbandonedMaking(const CString& strFolder)
+{
+    kw::CHeldFolder::RemoveAbandonedUnder(strFolder, CString(kMakingMark).ToUtf8().c_str());
 }
 
 int ListFolderFiles(const CString& strFolder, CStringArray& array)

@@ -23,6 +23,8 @@ int QvsGetLastError();
 void QvsSetLastError(int nError);
 
 // Appends the names of the folder's subfolders; returns the array's size.
+// Folders being made (QvsMakingPrefix) are left out: they are no
+// programme data until they are renamed into place.
 int ListSubFolderNames(CStringArray& array, const CString& strFolder);
 // Appends the folder (without trailing "\"), also when it cannot be
 // listed, then the full paths of its files; returns the array's size.
@@ -48,6 +50,15 @@ int RemovePath(const CString& strPath);
 // Renames or moves a file or folder, never over an existing target; up to
 // 5 attempts 100 ms apart.
 int RenameWithRetry(const CString& strFrom, const CString& strTo);
+
+// A folder made whole is built beside its place under this prefix plus "."
+// and six unique characters, held by its maker (kw::CHeldFolder), and
+// renamed into place once every file is in it. The prefix of folder
+// "...\P1\NEWS" is "...\P1\.kwmake.NEWS".
+CString QvsMakingPrefix(const CString& strFolder);
+// Removes the folders being made in strFolder whose makers have gone (a
+// killed process); those still held stay.
+void QvsRemoveAbandonedMaking(const CString& strFolder);
 
 // The file name with its extension.
 CString GetFileNamePart(const CString& strPath);

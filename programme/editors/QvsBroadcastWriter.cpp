@@ -1,5 +1,6 @@
 #include "programme/editors/QvsBroadcastWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "editor/scenestore/KWFileDBAccess.h"
@@ -8,6 +9,7 @@
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellFiles.h"
+#include "platform/TempFolder.h"
 #include "programme/data/QvsFiles.h"
 #include "programme/data/QvsProgramJobs.h"
 #include "programme/data/QvsScData.h"
@@ -186,7 +188,7 @@ bool CQvsBroadcastWriter::IsFirstUsedLine(const CString& strFolder) const
     return LineText(strFolder).CompareNoCase(m_pEngine->GetLineEntry(0).GetString()) == 0;
 }
 
-int CQvsBroadcastWriter::ExecMakeFolder(const CString& strFolder, CString& strError)
+int CQvsBroadcastWriter::CheckLineFolder(const CString& strFolder)
 {
     const CString strAside = strFolder + u"_";
     if (PathExists(strAside)) {
@@ -204,23 +206,64 @@ int CQvsBroadcastWriter::ExecMakeFolder(const CString& strFolder, CString& strEr
         m_arrTemplates.push_back(strSuffix);
         return 2;
     }
+    return 0;
+}
+
+bool CQvsBroadcastWriter::MakeAreaFolders(const CString& strWork, const CString& strFolder, CString& strError) const
+{
     const CString strFailed = Owner(u"::ExecMakeFolder ディレクトリの作成に失敗しました。[%s]");
-    if (!CreateFolderTree(strFolder)) {
+    if (!CreateFolderTree(strWork)) {
         strError = Fmt(strFailed, SystemError());
         Log(2, 5, strError);
-        return -1;
+        return false;
     }
-    if (Variant() == 5 && !IsFirstUsedLine(strFolder)) return 0;
+    if (Variant() == 5 && !IsFirstUsedLine(strFolder)) return true;
     for (int i = 0; i < kAreaFolders; ++i) {
         CString strArea;
-        strArea.Format(u"%s\\%c\\", strFolder.GetString(), CVyrFiles::QvsAreaIndexToChar(i, TRUE));
+        strArea.Format(u"%s\\%c\\", strWork.GetString(), CVyrFiles::QvsAreaIndexToChar(i, TRUE));
         if (!CreateFolderTree(strArea)) {
             strError = Fmt(strFailed, SystemError());
-            DeleteFolderTree(strFolder);
-            return -1;
+            DeleteFolderTree(strWork);
+            return false;
         }
     }
-    return 0;
+    return true;
+}
+
+int CQvsBroadcastWriter::ExecMakeFolder(const CString& strFolder, CString& strError)
+{
+    const int nFound = CheckLineFolder(strFolder);
+    if (nFound != 0) return nFound;
+    return MakeAreaFolders(strFolder, strFolder, strError) ? 0 : -1;
+}
+
+int CQvsBroadcastWriter::MakeLineFolderWhole(IQvsBroadcastProgress& progress, const CString& strFolder,
+                                             const CString& strFilesText, CString& strError)
+{
+    const CString strTarget = WithoutBackslashes(strFolder);
+    const CString strFailed = Owner(u"::ExecMakeFolder ディレクトリの作成に失敗しました。[%s]");
+    const auto failed = [&] {
+        strError = Fmt(strFailed, SystemError());
+        Log(2, 5, strError);
+        return 0;
+    };
+    const CString strParent = strTarget.Left(std::max(strTarget.ReverseFind(u'\\'), 0));
+    QvsSetLastError(0);
+    if (!strParent.IsEmpty() && !CreateFolderTree(strParent)) return failed();
+    QvsRemoveAbandonedMaking(strParent);
+    kw::CHeldFolder work;
+    if (!work.Create(QvsMakingPrefix(strTarget))) {
+        QvsSetLastError(errno != 0 ? errno : EIO);
+        return failed();
+    }
+    if (!MakeAreaFolders(work.GetPath(), strTarget, strError)) return 0;
+    progress.SetStepText(strFilesText);
+    if (!MakeLineFiles(progress, strTarget, work.GetPath(), strError)) return 0;
+    if (!work.MoveTo(strTarget)) {
+        QvsSetLastError(errno != 0 ? errno : EIO);
+        return failed();
+    }
+    return 1;
 }
 
 int CQvsBroadcastWriter::GetUsingTerminals(const CString& strFolder, CString& strText) const
@@ -262,12 +305,12 @@ int CQvsBroadcastWriter::RunBranch(IQvsBroadcastProgress& progress, const CStrin
         progress.SetStepText(Fmt(u"系統\u3000[%s] フォルダ調査と作成。。。", progress.GetLineText()));
         const CString strFilesText = Fmt(u"系統\u3000[%s] 各種ファイル作成中。。。", progress.GetLineText());
         int nMode = -1;
-        switch (ExecMakeFolder(strFolder, strError)) {
-        case -1:
-            Show(strError);
-            return 0;
+        switch (CheckLineFolder(strFolder)) {
         case 0:
-            nMode = 0;
+            if (!MakeLineFolderWhole(progress, strFolder, strFilesText, strError)) {
+                Show(strError);
+                return 0;
+            }
             break;
         case 1:
             if (!RenameWithRetry(strFolder + u"_", strFolder)) {
@@ -282,7 +325,16 @@ int CQvsBroadcastWriter::RunBranch(IQvsBroadcastProgress& progress, const CStrin
             nMode = 1;
             break;
         case 3:
-            if (bEdit) nMode = 1;
+            if (bEdit) {
+                nMode = 1;
+            } else if (!PathExists(WithBackslash(strFolder) + u"Event.QVS")) {
+                // A line folder without its playlist was never finished
+                // (a copy or a maker cut off): the broadcast is not whole.
+                const CString strText = Fmt(u"プレイリストの作成に失敗しました。[%s]", WithBackslash(strFolder) + u"Event.QVS");
+                Log(2, 5, strText);
+                Show(strText);
+                return 0;
+            }
             break;
         default:
             break;
@@ -388,17 +440,36 @@ bool CQvsBroadcastWriter::MakeItemFiles(const CString& strFolder, int nItemMax, 
 int CQvsBroadcastWriter::MakeSingleFolder(const CString& strFolder)
 {
     const CString strName = Owner(u"::WriteData");
-    const CString strDir = WithBackslash(strFolder);
+    const CString strTarget = WithoutBackslashes(strFolder);
+    const CString strShownDir = WithBackslash(strTarget);
     const QVS_FOLDER_VALUES& v = m_folder;
-    const auto fail = [&](const CString& strText) {
-        Show(strText);
-        DeleteFolderTree(strFolder);
-        return 0;
-    };
-    if (!CreateFolderTree(strDir)) {
+    const auto folderFailed = [&] {
         Show(Fmt(u"ディレクトリの作成に失敗しました。\n\n%s", SystemError()));
         return 0;
+    };
+    // The set is made in a folder of its own beside the target and renamed
+    // into place once whole, so that the programme's tree never shows a
+    // broadcast cut off half-way. What a killed maker left is cleared here.
+    const CString strParent = strTarget.Left(std::max(strTarget.ReverseFind(u'\\'), 0));
+    QvsSetLastError(0);
+    if (!strParent.IsEmpty() && !CreateFolderTree(strParent + u"\\")) return folderFailed();
+    QvsRemoveAbandonedMaking(strParent);
+    kw::CHeldFolder work;
+    if (!work.Create(QvsMakingPrefix(strTarget))) {
+        QvsSetLastError(errno != 0 ? errno : EIO);
+        return folderFailed();
     }
+    const CString strDir = WithBackslash(work.GetPath());
+    const auto shown = [&](const CString& strPath) {
+        return strPath.Left(strDir.GetLength()).CompareNoCase(strDir.GetString()) == 0
+                   ? strShownDir + strPath.Mid(strDir.GetLength())
+                   : strPath;
+    };
+    // A failure leaves nothing: the folder goes with `work`.
+    const auto fail = [&](const CString& strText) {
+        Show(strText);
+        return 0;
+    };
     if (Variant() >= 2) {
         for (char16_t c = u'A'; c <= u'Z'; ++c) {
             CString strArea;
@@ -409,8 +480,8 @@ int CQvsBroadcastWriter::MakeSingleFolder(const CString& strFolder)
 
     if (m_pEngine) m_pEngine->SetWorkScPageMaxFlag(v.nPageMaxFlag);
     CString strLock;
-    if (!MakeLockFile(strFolder, v.nPageMaxFlag, v.nItemMax, strLock)) return fail(u"ロックファイルの作成に失敗しました。");
-    Log(0, 5, Fmt(strName + u" << ロックファイル(Event.PRO)を作成しました >> [%s]", strLock));
+    if (!MakeLockFile(work.GetPath(), v.nPageMaxFlag, v.nItemMax, strLock)) return fail(u"ロックファイルの作成に失敗しました。");
+    Log(0, 5, Fmt(strName + u" << ロックファイル(Event.PRO)を作成しました >> [%s]", shown(strLock)));
 
     CQvsScDataEx extension;
     extension.Reset();
@@ -420,10 +491,10 @@ int CQvsBroadcastWriter::MakeSingleFolder(const CString& strFolder)
     extension.SetFolder(strDir);
     QvsSetLastError(0);
     if (!extension.Save()) {
-        Log(2, 0, Fmt(u"プレイリスト拡張データの作成に失敗しました。[%s][%s]", extension.GetFilePath(), SystemError()));
+        Log(2, 0, Fmt(u"プレイリスト拡張データの作成に失敗しました。[%s][%s]", shown(extension.GetFilePath()), SystemError()));
         return fail(u"プレイリスト拡張データの書き込みに失敗しました。");
     }
-    Log(0, 5, Fmt(strName + u" << プレイリスト拡張データ(EventEx.DAT)を作成しました >> [%s]", extension.GetFilePath()));
+    Log(0, 5, Fmt(strName + u" << プレイリスト拡張データ(EventEx.DAT)を作成しました >> [%s]", shown(extension.GetFilePath())));
 
     CKWFileDBAccess events(CKWFileDBAccess::programmeBuild);
     events.SetKind(u"EE2");
@@ -432,14 +503,11 @@ int CQvsBroadcastWriter::MakeSingleFolder(const CString& strFolder)
     if (!events.CreateDBFile(strEvents.GetString()))
         return fail(Fmt(u"プレイリスト拡張2データの書き込みオープンに失敗しました。\n%s", events.GetErrorText()));
     events.CloseFile();
-    Log(0, 5, Fmt(strName + u" << プレイリスト拡張データ2(EventEx2.DAT)を作成しました >> [%s]", strEvents));
+    Log(0, 5, Fmt(strName + u" << プレイリスト拡張データ2(EventEx2.DAT)を作成しました >> [%s]", shown(strEvents)));
 
     CString strError;
     if (!MakeItemFiles(strDir, v.nItemMax, strName, strError)) {
-        // A folder left half made would be found present by the next
-        // attempt and never completed.
         Log(2, 5, strError);
-        DeleteFolderTree(strFolder);
         return 0;
     }
     Log(0, 5, strName + u" << 素材ＤＢ(ItemDataxxx.DAT)を作成しました >>");
@@ -447,11 +515,15 @@ int CQvsBroadcastWriter::MakeSingleFolder(const CString& strFolder)
     CQvsScData playlist;
     playlist.m_nRetryCount = kAttempts - 1;
     playlist.m_nRetryWait = static_cast<int>(kWaitMs);
-    SetPlaylistPath(playlist, strFolder);
+    SetPlaylistPath(playlist, work.GetPath());
     playlist.m_nEntriesPerPage = ItemsPerPage(v.nPageMaxFlag);
     playlist.m_nPageCount = v.nItemMax > 40 ? v.nItemMax : 40;
     if (!playlist.AllocItems() || !playlist.Save()) return fail(u"プレイリストの作成に失敗しました。");
-    Log(0, 5, Fmt(strName + u" << プレイリストデータ(Event.QVS)を作成しました >> [%s]", playlist.GetFileName()));
+    if (!work.MoveTo(strTarget)) {
+        QvsSetLastError(errno != 0 ? errno : EIO);
+        return folderFailed();
+    }
+    Log(0, 5, Fmt(strName + u" << プレイリストデータ(Event.QVS)を作成しました >> [%s]", shown(playlist.GetFileName())));
     return 1;
 }
 
@@ -503,15 +575,24 @@ int CQvsBroadcastWriter::UpdateExtension(const CString& strFolder, const char16_
 int CQvsBroadcastWriter::MakeOtherFile(IQvsBroadcastProgress& progress, int nMode, const CString& strFolder,
                                        CString& strError)
 {
-    if (nMode == 0) return MakeLineFiles(progress, strFolder, strError);
+    if (nMode == 0) return MakeLineFiles(progress, strFolder, strFolder, strError);
     if (nMode == 1) return UpdateLineFiles(progress, strFolder, strError);
     return 1;
 }
 
-int CQvsBroadcastWriter::MakeLineFiles(IQvsBroadcastProgress& progress, const CString& strFolder, CString& strError)
+int CQvsBroadcastWriter::MakeLineFiles(IQvsBroadcastProgress& progress, const CString& strFolder,
+                                       const CString& strWork, CString& strError)
 {
     const CString strName = Owner(u"::MakeOtherFile");
-    const CString strDir = WithBackslash(strFolder);
+    const CString strDir = WithBackslash(strWork);
+    const CString strShownDir = WithBackslash(strFolder);
+    // Texts name the files where they will stand, whatever folder they are
+    // written in first.
+    const auto shown = [&](const CString& strPath) {
+        return strPath.Left(strDir.GetLength()).CompareNoCase(strDir.GetString()) == 0
+                   ? strShownDir + strPath.Mid(strDir.GetLength())
+                   : strPath;
+    };
     const QVS_LINE_VALUES& v = m_line;
     const auto step = [&](const char16_t* pszFormat) {
         progress.SetStepText(Fmt(pszFormat, progress.GetLineText()));
@@ -522,18 +603,18 @@ int CQvsBroadcastWriter::MakeLineFiles(IQvsBroadcastProgress& progress, const CS
     const auto fail = [&](const CString& strText, const CString& strLog) {
         strError = strText;
         Log(2, 5, strLog);
-        DeleteFolderTree(WithoutBackslashes(strFolder));
+        DeleteFolderTree(WithoutBackslashes(strWork));
         return 0;
     };
 
     step(u"系統\u3000[%s] ロックファイルの作成(Event.PRO)中");
     if (m_pEngine) m_pEngine->SetWorkScPageMaxFlag(v.nPageMaxFlag);
     CString strLock;
-    if (!MakeLockFile(strFolder, v.nPageMaxFlag, v.nItemMax, strLock)) {
-        const CString strText = Fmt(u"ロックファイルの作成に失敗しました。[%s]", strLock);
+    if (!MakeLockFile(strWork, v.nPageMaxFlag, v.nItemMax, strLock)) {
+        const CString strText = Fmt(u"ロックファイルの作成に失敗しました。[%s]", shown(strLock));
         return fail(strText, strText);
     }
-    Log(0, 5, Fmt(strName + u" << ロックファイル(Event.PRO)を作成しました >> [%s]", strLock));
+    Log(0, 5, Fmt(strName + u" << ロックファイル(Event.PRO)を作成しました >> [%s]", shown(strLock)));
 
     step(u"系統\u3000[%s] プレイリスト拡張データの作成(EventEx.DAT)中");
     CQvsScDataEx extension;
@@ -545,9 +626,9 @@ int CQvsBroadcastWriter::MakeLineFiles(IQvsBroadcastProgress& progress, const CS
     const CString strExtension = extension.GetFilePath();
     QvsSetLastError(0);
     if (!extension.Save())
-        return fail(Fmt(u"プレイリスト拡張データの作成に失敗しました。[%s]", strExtension),
-                    Fmt(u"プレイリスト拡張データの作成に失敗しました。[%s][%s]", strExtension, SystemError()));
-    Log(0, 5, Fmt(strName + u" << プレイリスト拡張データ(EventEx.DAT)を作成しました >> [%s]", strExtension));
+        return fail(Fmt(u"プレイリスト拡張データの作成に失敗しました。[%s]", shown(strExtension)),
+                    Fmt(u"プレイリスト拡張データの作成に失敗しました。[%s][%s]", shown(strExtension), SystemError()));
+    Log(0, 5, Fmt(strName + u" << プレイリスト拡張データ(EventEx.DAT)を作成しました >> [%s]", shown(strExtension)));
 
     if (Variant() == 4) {
         step(u"系統\u3000[%s] プレイリスト拡張データの作成(EventEx-A.DAT)中");
@@ -566,7 +647,7 @@ int CQvsBroadcastWriter::MakeLineFiles(IQvsBroadcastProgress& progress, const CS
             return fail(strText, strText);
         }
         Log(0, 5, Fmt(strName + u" << プレイリスト拡張データのパターンAファイル(EventEx-A.DAT)を作成しました >> [%s]",
-                      strPattern));
+                      shown(strPattern)));
     }
 
     step(u"系統\u3000[%s] プレイリスト拡張データの作成(EventEx2.DAT2)中");
@@ -579,7 +660,7 @@ int CQvsBroadcastWriter::MakeLineFiles(IQvsBroadcastProgress& progress, const CS
         return fail(strText, strText);
     }
     events.CloseFile();
-    Log(0, 5, Fmt(strName + u" << プレイリスト拡張データ2(EventEx2.DAT2)を作成しました >> [%s]", strEvents));
+    Log(0, 5, Fmt(strName + u" << プレイリスト拡張データ2(EventEx2.DAT2)を作成しました >> [%s]", shown(strEvents)));
 
     if (Variant() != 5 || IsFirstUsedLine(strFolder)) {
         step(u"系統\u3000[%s] 素材DBの作成(ItemDataxxx.DAT)中");
@@ -592,7 +673,7 @@ int CQvsBroadcastWriter::MakeLineFiles(IQvsBroadcastProgress& progress, const CS
     CQvsScData playlist;
     playlist.m_nRetryCount = kAttempts - 1;
     playlist.m_nRetryWait = static_cast<int>(kWaitMs);
-    SetPlaylistPath(playlist, strFolder);
+    SetPlaylistPath(playlist, strWork);
     playlist.m_nEntriesPerPage = ItemsPerPage(v.nPageMaxFlag);
     playlist.m_nPageCount = v.nItemMax;
     if (m_pEngine) {
@@ -600,10 +681,10 @@ int CQvsBroadcastWriter::MakeLineFiles(IQvsBroadcastProgress& progress, const CS
         m_pEngine->SetWorkDivMax(v.nItemMax);
     }
     if (!playlist.AllocItems() || !playlist.Save()) {
-        const CString strText = Fmt(u"プレイリストの作成に失敗しました。[%s]", playlist.GetFileName());
+        const CString strText = Fmt(u"プレイリストの作成に失敗しました。[%s]", shown(playlist.GetFileName()));
         return fail(strText, strText);
     }
-    Log(0, 5, Fmt(strName + u" << プレイリストデータ(Event.QVS)を作成しました >> [%s]", playlist.GetFileName()));
+    Log(0, 5, Fmt(strName + u" << プレイリストデータ(Event.QVS)を作成しました >> [%s]", shown(playlist.GetFileName())));
     return 1;
 }
 

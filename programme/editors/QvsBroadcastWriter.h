@@ -138,7 +138,19 @@ private:
     // The item databases of the folder (with its trailing backslash).
     bool MakeItemFiles(const CString& strFolder, int nItemMax, const CString& strLogName, CString& strError) const;
     int UpdateExtension(const CString& strFolder, const char16_t* pszLetter, CString& strPath) const;
-    int MakeLineFiles(IQvsBroadcastProgress& progress, const CString& strFolder, CString& strError);
+    // The file set of line folder strFolder, written in strWork (the folder
+    // itself, or the one it is made in before it is renamed into place).
+    int MakeLineFiles(IQvsBroadcastProgress& progress, const CString& strFolder, const CString& strWork,
+                      CString& strError);
+    // ExecMakeFolder's checks: 1, 3 or 2 as it answers, 0 when the folder
+    // is to be made.
+    int CheckLineFolder(const CString& strFolder);
+    // The folder strWork and, as line folder strFolder needs them, its area
+    // folders; a failure says why in strError and removes strWork.
+    bool MakeAreaFolders(const CString& strWork, const CString& strFolder, CString& strError) const;
+    // A new line folder made whole beside its place and renamed into it.
+    int MakeLineFolderWhole(IQvsBroadcastProgress& progress, const CString& strFolder, const CString& strFilesText,
+                            CString& strError);
     int UpdateLineFiles(IQvsBroadcastProgress& progress, const CString& strFolder, CString& strError);
     int RunBranch(IQvsBroadcastProgress& progress, const CString& strBroadcast, bool bEdit);
 

@@ -257,6 +257,7 @@ TEST_F(MakeOaDateTest, ExistingDatesGetOnlyTheirMissingLines)
     Setup();
     fs::create_directories(LocalD("DATA/P1/20240102.T1A"));
     WriteD("DATA/P1/20240102.T1A/EventEx.Dat", "SetPageMaxFlag=0\r\nSetPageMax=40\r\nNextTitleFlag=0\r\n");
+    WriteD("DATA/P1/20240102.T1A/Event.QVS", "");   // a whole line folder: its playlist is there
     WriteD("DATA/P1/20240102.T2B_/EventEx.Dat", "SetPageMaxFlag=0\r\nSetPageMax=40\r\nNextTitleFlag=0\r\n");
     Create();
     ASSERT_EQ(Run(u"20240101", u"20240102"), IDOK);

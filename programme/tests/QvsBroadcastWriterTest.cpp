@@ -7,11 +7,14 @@
 #include "programme/editors/QvsBroadcastWriter.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "platform/tests/IpcTestSupport.h"
+#include "platform/tests/KillAtStep.h"
+#include "programme/data/QvsFiles.h"
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/tests/QvsPageTestSupport.h"
 #include "programme/tests/QvsProgrammeStore.h"
@@ -157,8 +160,11 @@ TEST_F(QvsBroadcastWriterTest, SingleFolderUpdateKeepsTheFilesPageValues)
     EXPECT_EQ(m_boxes.m_types[0], MB_OK | MB_ICONERROR);
 }
 
-// A creation that fails at the item databases takes its folder away, like
-// every other failing step, so that the next attempt starts anew.
+// A line folder's file set that fails at the item databases takes its
+// folder away, like every other failing step, so that the next attempt
+// starts anew. A single folder is made apart and renamed into place, so a
+// folder already standing in its place (here one whose item databases
+// could not be made) is never written over or taken away.
 TEST_F(QvsBroadcastWriterTest, FailedItemDatabasesRemoveTheFolder)
 {
     for (const bool bLine : {false, true}) {
@@ -170,12 +176,18 @@ TEST_F(QvsBroadcastWriterTest, FailedItemDatabasesRemoveTheFolder)
         const int nResult = bLine ? w.MakeOtherFile(m_progress, 0, u"D:\\DATA\\P1\\NEWS.T1A\\", strError)
                                   : w.MakeSingleFolder(u"D:\\DATA\\P1\\NEWS");
         EXPECT_EQ(nResult, 0);
-        EXPECT_FALSE(fs::exists(LocalD(bLine ? "DATA/P1/NEWS.T1A" : "DATA/P1/NEWS")));
         if (bLine) {
+            EXPECT_FALSE(fs::exists(LocalD("DATA/P1/NEWS.T1A")));
             EXPECT_EQ(strError.Find(u"CMakeBroadcast::MakeOtherFile WriteOpenDBFile()エラー : ["), 0);
+        } else {
+            EXPECT_EQ(ReadAll(LocalD(pszRel)), "not a folder");
+            EXPECT_FALSE(fs::exists(LocalD("DATA/P1/NEWS/Event.QVS")));
+            EXPECT_EQ(std::distance(fs::directory_iterator(LocalD("DATA/P1")), fs::directory_iterator()), 1);
         }
     }
-    EXPECT_TRUE(m_boxes.m_texts.empty());   // the pass that called it tells
+    // The line pass that called it tells; the single folder tells itself.
+    ASSERT_EQ(m_boxes.m_texts.size(), 1u);
+    EXPECT_EQ(m_boxes.m_texts[0], u"ディレクトリの作成に失敗しました。\n\n同じ名前のファイルまたはフォルダが既に存在します。");
 }
 
 // A lock file that cannot be made, whether the lock refuses the folder's
@@ -191,7 +203,9 @@ TEST_F(QvsBroadcastWriterTest, LockFileFailureRemovesTheFolder)
         const char16_t* error;
     } cases[] = {
         {"single, name the lock refuses", false, "A;B", false, u"ロックファイルの作成に失敗しました。"},
-        {"single, folder in the file's place", false, "NEWS", true, u"ロックファイルの作成に失敗しました。"},
+        // Made apart, a single folder never meets the folder in its place.
+        {"single, folder in the file's place", false, "NEWS", true,
+         u"ディレクトリの作成に失敗しました。\n\n同じ名前のファイルまたはフォルダが既に存在します。"},
         {"line, name the lock refuses", true, "A|B.T1A", false, u"ロックファイルの作成に失敗しました。[]"},
         {"line, folder in the file's place", true, "NEWS.T1A", true,
          u"ロックファイルの作成に失敗しました。[D:\\DATA\\P1\\NEWS.T1A\\Event.Pro]"},
@@ -207,7 +221,7 @@ TEST_F(QvsBroadcastWriterTest, LockFileFailureRemovesTheFolder)
         const int nResult = c.line ? w.MakeOtherFile(m_progress, 0, strFolder, strError) : w.MakeSingleFolder(strFolder);
         EXPECT_EQ(nResult, 0);
         EXPECT_EQ(c.line ? strError : (m_boxes.m_texts.empty() ? CString() : m_boxes.m_texts[0]), c.error);
-        EXPECT_FALSE(fs::exists(LocalD(strRel)));
+        EXPECT_EQ(fs::exists(LocalD(strRel)), !c.line && c.blocked);
     }
 }
 
@@ -500,4 +514,110 @@ TEST_F(QvsBroadcastWriterTest, TerminalsHoldingAFolderAreNamedOnce)
     peers.push_back(Hold("D:\\DATA\\P1\\D.T1A\\", "0B000001", "4"));
     EXPECT_EQ(w.GetUsingTerminals(u"D:\\DATA\\P1\\D.T1A\\\\", strText), 1);
     EXPECT_EQ(strText, u"OTHER 他2端末");
+}
+
+namespace {
+
+// The files of the programme folder's broadcasts as the selection windows
+// see them (folders being made left out), with their sizes.
+std::map<std::string, uintmax_t> VisibleTree(const std::string& strProgram)
+{
+    std::map<std::string, uintmax_t> tree;
+    CStringArray names;
+    ListSubFolderNames(names, CString(strProgram));
+    for (const CString& strName : names) {
+        const std::string strTop = strProgram + "/" + strName.ToUtf8();
+        tree[strName.ToUtf8() + "/"] = 0;
+        for (const auto& e : fs::recursive_directory_iterator(strTop))
+            tree[fs::relative(e.path(), strProgram).string()] = e.is_regular_file() ? e.file_size() : 0;
+    }
+    return tree;
+}
+
+// The part of a tree below one top-level folder.
+std::map<std::string, uintmax_t> Below(const std::map<std::string, uintmax_t>& tree, const std::string& strTop)
+{
+    std::map<std::string, uintmax_t> part;
+    for (const auto& [name, size] : tree)
+        if (name.compare(0, strTop.size() + 1, strTop + "/") == 0) part[name] = size;
+    return part;
+}
+
+bool AnyMaking(const std::string& strProgram)
+{
+    for (const auto& e : fs::directory_iterator(strProgram))
+        if (e.path().filename().string().rfind(".kwmake.", 0) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+// A creation killed at any step of its writing (here at steps spread over
+// the whole run) leaves the programme's tree with the old broadcasts and
+// either no trace of the new one or the new one whole: a single folder
+// whole or missing, each line folder whole or missing, never a folder
+// without its playlist. The next creation clears what the killed ones
+// left and, for line folders, makes the missing ones.
+TEST_F(QvsBroadcastWriterTest, KilledCreationLeavesTheOldTreeOrTheWholeBroadcast)
+{
+    const struct { const char* what; int variant; bool lines; } cases[] = {
+        {"single folder", 2, false},
+        {"line folders", 4, true},
+    };
+    const std::string strProgram = LocalD("DATA/P1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQvsBroadcastWriter& w = Writer(c.variant);
+        fs::remove_all(strProgram);
+        fs::create_directories(strProgram);
+        w.m_line.nLineFlags[0] = w.m_line.nLineFlags[1] = 1;   // T1A, T2A
+        const auto make = [&](const char16_t* pszName) {
+            const CString strPath = CString(u"D:\\DATA\\P1\\") + pszName;
+            return c.lines ? w.RunCreateBranch(m_progress, strPath) : w.MakeSingleFolder(strPath);
+        };
+        ASSERT_EQ(make(u"OLD"), 1);
+        const auto before = VisibleTree(strProgram);
+        const auto work = [&] { ::_exit(make(u"NEWS") == 1 ? 0 : 1); };
+        const KILL_AT_STEP whole = RunKilledAtStep(work, -1);
+        if (!whole.bTraced) GTEST_SKIP() << "the test cannot trace a child here";
+        ASSERT_TRUE(whole.bFinished);
+        const auto after = VisibleTree(strProgram);
+        ASSERT_NE(before, after);
+        const std::vector<std::string> tops = c.lines ? std::vector<std::string>{"NEWS.T1A", "NEWS.T2A"}
+                                                      : std::vector<std::string>{"NEWS"};
+        const int kKills = 16;
+        for (int i = 0; i < kKills; ++i) {
+            const int nStep = static_cast<int>((static_cast<long long>(whole.nSteps) * (2 * i + 1)) / (2 * kKills));
+            SCOPED_TRACE("killed at step " + std::to_string(nStep) + " of " + std::to_string(whole.nSteps));
+            for (const std::string& strTop : tops) fs::remove_all(strProgram + "/" + strTop);
+            ASSERT_TRUE(RunKilledAtStep(work, nStep).bKilled);
+            const auto now = VisibleTree(strProgram);
+            EXPECT_EQ(Below(now, "OLD"), Below(before, "OLD"));
+            for (const std::string& strTop : tops) {
+                const auto part = Below(now, strTop);
+                EXPECT_TRUE(part.empty() || part == Below(after, strTop)) << strTop << ": " << part.size() << " entries";
+            }
+        }
+        // The killed runs' folders stay hidden until the next creation.
+        ASSERT_EQ(make(u"NEWS"), 1);
+        EXPECT_EQ(VisibleTree(strProgram), after);
+        EXPECT_FALSE(AnyMaking(strProgram));
+    }
+    EXPECT_TRUE(m_boxes.m_texts.empty());
+}
+
+// A line folder standing without its playlist was never finished (a maker
+// or a template copy cut off): creating the broadcast over it fails and
+// says so, rather than reporting a whole broadcast.
+TEST_F(QvsBroadcastWriterTest, CreatePassRefusesAHalfMadeLineFolder)
+{
+    CQvsBroadcastWriter& w = Writer(4);
+    WriteD("DATA/P1/D.T1A/ItemData/ItemData_000.dat", "");
+    w.m_line.nLineFlags[0] = 1;
+    EXPECT_EQ(w.RunCreateBranch(m_progress, u"D:\\DATA\\P1\\D"), 0);
+    const CString strText = u"プレイリストの作成に失敗しました。[D:\\DATA\\P1\\D.T1A\\Event.QVS]";
+    ASSERT_EQ(m_boxes.m_texts.size(), 1u);
+    EXPECT_EQ(m_boxes.m_texts[0], strText);
+    EXPECT_TRUE(Logged(strText, 2));
+    EXPECT_TRUE(fs::exists(LocalD("DATA/P1/D.T1A/ItemData/ItemData_000.dat")));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/SafeWrite.h"
 #include "platform/WinPath.h"
 #include "system/base/CalcTakeCount.h"
 #include "system/base/CptSystemEnv.h"
@@ -230,7 +231,15 @@ int CVyrRecordFiles::SaveEventInfo(const char16_t* pszPath, const VYR_EVENT_INFO
 {
     if (pszPath == nullptr || pInfo == nullptr) return 0;
     Notice(1, u"イベント情報ファイル書き込み( %s )", pszPath);
-    return WriteWhole(pszPath, pInfo, kEventSize, CVyrFiles::m_WriteFlag);
+    // Playout and other terminals read the record while it is saved: they
+    // find the old one or the new one, and a kill or a full disk keeps the
+    // old one.
+    const int nCause = kw::SafeWriteFile(CString(pszPath), pInfo, kEventSize);
+    if (nCause != CFileException::none) {
+        Problem(u"SaveEventInfo( %s )=%d", pszPath, nCause);
+        return 0;
+    }
+    return 1;
 }
 
 int CVyrRecordFiles::SaveEventInfo(const char* pszPathAnsi, const VYR_EVENT_INFO* pInfo)

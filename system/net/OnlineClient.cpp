@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -102,7 +103,10 @@ void COnlineClient::SetMainWnd(HWND hWnd) { s_hMainWnd = hWnd; }
 
 int COnlineClient::Connect(const char16_t* pszHost, int nPort)
 {
-    if (m_pConnection) return 0;
+    {
+        std::lock_guard lock(m_cs);
+        if (m_pConnection) return 0;
+    }
     auto* pConnection = new CSockCl2;
     pConnection->SetReceiver(this);
     {
@@ -117,32 +121,35 @@ int COnlineClient::Connect(const char16_t* pszHost, int nPort)
         delete pConnection;
         return 0;
     }
+    std::lock_guard lock(m_cs);
     m_pConnection = pConnection;
     return 1;
 }
 
 int COnlineClient::IsConnected()
 {
+    CSockCl2* pGone = nullptr;
     {
         std::lock_guard lock(m_cs);
         if (m_nConnected) return m_pConnection ? 1 : 0;
+        pGone = std::exchange(m_pConnection, nullptr);
     }
-    if (m_pConnection) {
-        delete m_pConnection;
-        m_pConnection = nullptr;
-    }
+    // Taken under the lock, so one caller alone deletes it; deleted outside
+    // it, as its receive thread, joined by the delete, may be waiting for
+    // the lock in OnReceive or OnDisconnect.
+    delete pGone;
     return 0;
 }
 
 void COnlineClient::Disconnect()
 {
-    if (!m_pConnection) return;
+    CSockCl2* pGone = nullptr;
     {
         std::lock_guard lock(m_cs);
         m_nConnected = 0;
+        pGone = std::exchange(m_pConnection, nullptr);
     }
-    delete m_pConnection;
-    m_pConnection = nullptr;
+    delete pGone;
 }
 
 void COnlineClient::OnDisconnect(const char16_t*, CSockCl2*, int)
@@ -252,6 +259,12 @@ int COnlineClient::SendText(int nCommand, const std::string& strText, bool bWait
         m_nWaiting = 1;
         m_nExpected = nCommand;
         m_bReplySignalled = false;
+        // Another thread may have let a dropped connection go meanwhile.
+        if (!m_pConnection) {
+            m_nWaiting = 0;
+            m_nExpected = 0;
+            return -1;
+        }
         if (m_pConnection->Send(strText.data(), static_cast<int>(strText.size()), kSendSeconds) <= 0) {
             m_nWaiting = 0;
             m_nExpected = 0;

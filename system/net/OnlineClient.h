@@ -150,7 +150,7 @@ private:
     int SendCommand(int nCommand, int nFlag, const COnlineParams& params, bool bWait);
     void ParseValues(const std::string& strText, size_t nPos);
 
-    CSockCl2* m_pConnection = nullptr;
+    CSockCl2* m_pConnection = nullptr;    // guarded by m_cs; deleted outside it
     int m_nConnected = 0;                 // guarded by m_cs
     std::mutex m_cs;
     std::condition_variable m_cvReply;

@@ -163,8 +163,11 @@ void CRemoteOutputCtrl::Disconnect()
     AddFuncEndLog(true, u"Disconnect()=END");
 }
 
+// The status reads meet Disconnect and the releases, which delete the
+// clients, so they take the lock too.
 bool CRemoteOutputCtrl::IsConnected()
 {
+    std::lock_guard lock(m_csTarget);
     if (m_nTargetMode == 1) return m_pClient->IsConnected() == 1;
     if (m_nTargetMode == 2) return m_pClient->IsConnected() == 1 && m_pClient2->IsConnected() == 1;
     return false;
@@ -172,6 +175,7 @@ bool CRemoteOutputCtrl::IsConnected()
 
 bool CRemoteOutputCtrl::IsConnectedChannel(int nIndex)
 {
+    std::lock_guard lock(m_csTarget);
     if (nIndex == 0 && (m_nTargetMode == 1 || m_nTargetMode == 2)) return m_pClient->IsConnected() == 1;
     if (nIndex == 1 && m_nTargetMode == 2) return m_pClient2->IsConnected() == 1;
     return false;
@@ -374,26 +378,69 @@ int64_t CRemoteOutputCtrl::CaptureImage(InputLine nLine, int nField, CKWFrameBuf
 
 // ---- The debug window ---------------------------------------------------------
 
+bool CRemoteOutputCtrl::IsOpenDebugWindow()
+{
+    std::lock_guard lock(m_csWindow);
+    return m_hDebugWindow != nullptr;
+}
+
 void CRemoteOutputCtrl::OpenDebugWindow()
 {
     AddFuncLog(u"OpenDebugWindow()");
-    if (m_hDebugWindow == nullptr) {
-        if (IKwOutputCtrlWindows* pWindows = KwGetOutputCtrlWindows()) {
-            m_hDebugWindow = pWindows->Create(kWindowTemplate, this);
-            if (m_hDebugWindow != nullptr) m_pWindows = pWindows;
+    HKWOUTCTRLWND hWindow = nullptr;
+    IKwOutputCtrlWindows* pWindows = nullptr;
+    {
+        std::lock_guard lock(m_csWindow);
+        if ((hWindow = m_hDebugWindow) != nullptr) {
+            pWindows = m_pWindows;
+            ++m_nShowing;
         }
     }
-    if (m_hDebugWindow != nullptr) m_pWindows->Show(m_hDebugWindow);
+    if (hWindow == nullptr && (pWindows = KwGetOutputCtrlWindows()) != nullptr) {
+        HKWOUTCTRLWND hSpare = pWindows->Create(kWindowTemplate, this);
+        IKwOutputCtrlWindows* pSpareWindows = pWindows;
+        if (hSpare != nullptr) {
+            std::lock_guard lock(m_csWindow);
+            // Two threads opening at once: the first window made stays.
+            if (m_hDebugWindow == nullptr) {
+                m_hDebugWindow = std::exchange(hSpare, nullptr);
+                m_pWindows = pWindows;
+            }
+            hWindow = m_hDebugWindow;
+            pWindows = m_pWindows;
+            ++m_nShowing;
+        }
+        if (hSpare != nullptr) pSpareWindows->Destroy(hSpare);
+    }
+    if (hWindow != nullptr) {
+        pWindows->Show(hWindow);
+        std::vector<std::pair<HKWOUTCTRLWND, IKwOutputCtrlWindows*>> closed;
+        {
+            std::lock_guard lock(m_csWindow);
+            if (--m_nShowing == 0) closed.swap(m_closing);
+        }
+        for (const auto& [h, p] : closed) p->Destroy(h);
+    }
     AddFuncLog(u"OpenDebugWindow() = END");
 }
 
 void CRemoteOutputCtrl::CloseDebugWindow()
 {
-    if (m_hDebugWindow == nullptr) return;
+    HKWOUTCTRLWND hWindow = nullptr;
+    IKwOutputCtrlWindows* pWindows = nullptr;
+    {
+        std::lock_guard lock(m_csWindow);
+        hWindow = std::exchange(m_hDebugWindow, nullptr);
+        pWindows = std::exchange(m_pWindows, nullptr);
+        if (hWindow == nullptr) return;
+        // A Show of it is running: the last Show destroys it.
+        if (m_nShowing > 0) {
+            m_closing.emplace_back(hWindow, pWindows);
+            hWindow = nullptr;
+        }
+    }
     AddFuncLog(u"CloseDebugWindow()");
-    m_pWindows->Destroy(m_hDebugWindow);
-    m_hDebugWindow = nullptr;
-    m_pWindows = nullptr;
+    if (hWindow != nullptr) pWindows->Destroy(hWindow);
     AddFuncLog(u"CloseDebugWindow() = END");
 }
 

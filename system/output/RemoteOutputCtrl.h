@@ -13,12 +13,18 @@
 //
 // Threads and locks. One lock serialises the requests, the connection
 // changes and the status queries; a two-target request holds it while it
-// waits up to 30 s for the primary's reply. IsConnected,
-// IsConnectedChannel and the debug window take none.
+// waits up to 30 s for the primary's reply. IsConnected and
+// IsConnectedChannel take it too, as they meet Disconnect, which deletes
+// the clients. The debug window's operations never take it: the window's
+// factory runs on the window thread and waits for it, and the window reads
+// the status under this lock there; they take only the short lock of the
+// window's own fields, never across a call into the factory.
 
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "system/output/LogWrite.h"
 #include "system/output/OutputCtrl.h"
@@ -57,7 +63,7 @@ public:
     bool IsAudioOutputEnable() override;
     StandbyStatus GetStandbyStatus() override;
     PlayStatus GetPlayStatus() override;
-    bool IsOpenDebugWindow() override { return m_hDebugWindow != nullptr; }
+    bool IsOpenDebugWindow() override;
     void OpenDebugWindow() override;
     void CloseDebugWindow() override;
     // pInfo: a REMOTE_CONNECT_INFO. 0x10004 while a client is held, and
@@ -116,9 +122,18 @@ private:
     COnlineClient* m_pClient = nullptr;
     COnlineClient* m_pClient2 = nullptr;
     std::recursive_mutex m_csTarget;
-    HKWOUTCTRLWND m_hDebugWindow = nullptr;
+    // The debug window's fields have a lock of their own, held only while
+    // they are read or set and never across a call into the window factory:
+    // the factory runs on the window thread and waits for it, and the
+    // window's refresh there takes m_csTarget for the status.
+    std::mutex m_csWindow;
+    HKWOUTCTRLWND m_hDebugWindow = nullptr;    // guarded by m_csWindow
     // The factory that made the window, which destroys it.
-    IKwOutputCtrlWindows* m_pWindows = nullptr;
+    IKwOutputCtrlWindows* m_pWindows = nullptr;   // guarded by m_csWindow
+    // Shows running outside the lock; a window closed meanwhile waits here
+    // and is destroyed by the last of them. Guarded by m_csWindow.
+    int m_nShowing = 0;
+    std::vector<std::pair<HKWOUTCTRLWND, IKwOutputCtrlWindows*>> m_closing;
 };
 
 } // namespace ovrin::plumo

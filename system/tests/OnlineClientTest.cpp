@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <atomic>
 #include <functional>
+#include <latch>
 #include <thread>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "system/net/KwOnlineCtrl.h"
@@ -165,6 +168,37 @@ TEST(OnlineClient, DroppedConnectionIsReportedAndRefusesCommands)
     ASSERT_EQ(other.Connect(u"127.0.0.1", second.Port()), 1);
     other.Disconnect();
     EXPECT_FALSE(mainWnd.Pump(50));
+    COnlineClient::SetMainWnd(nullptr);
+}
+
+// A dropped connection is let go once, whichever threads ask about it or
+// send at once: each sees it gone, none deletes it a second time or sends
+// through it after it went.
+TEST(OnlineClient, DroppedConnectionIsLetGoOnceWhateverThreadsAsk)
+{
+    nettest::CTarget mainWnd;
+    COnlineClient::SetMainWnd(mainWnd.m_hWnd);
+    for (int nRound = 0; nRound < 20; ++nRound) {
+        CFakeServer server(nullptr);
+        COnlineClient client;
+        ASSERT_EQ(client.Connect(u"127.0.0.1", server.Port()), 1);
+        ASSERT_TRUE(server.Connected());
+        mainWnd.m_msgs.clear();
+        server.Drop();
+        ASSERT_TRUE(mainWnd.Pump());   // the receive thread has seen the drop
+        constexpr int kThreads = 8;
+        std::latch start(kThreads);
+        std::atomic<int> nWrong {0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                const int n = i % 2 ? client.IsConnected() : client.CaptureEnd(1);
+                if (n != (i % 2 ? 0 : -1)) ++nWrong;
+            });
+        for (std::thread& t : threads) t.join();
+        EXPECT_EQ(nWrong.load(), 0);
+    }
     COnlineClient::SetMainWnd(nullptr);
 }
 

@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <latch>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "platform/CodePage.h"
 #include "platform/PlainFile.h"
@@ -368,4 +376,176 @@ TEST_F(RemoteOutputCtrl, DebugWindowThroughTheFactoryWithEntryLines)
                                          u"OpenDebugWindow() = END", u"CloseDebugWindow()",
                                          u"CloseDebugWindow() = END"};
     EXPECT_EQ(lines, expected);
+}
+
+namespace {
+
+// Plays the window factory of the toolkit: each call runs on one window
+// thread while the caller waits for it, and there, as the window's refresh
+// does, the owner's status and window state are read first. A call that
+// the window thread cannot finish within 10 s is a deadlock: the test
+// program stops there rather than hang.
+class CWindowThreadWindows : public IKwOutputCtrlWindows {
+public:
+    CWindowThreadWindows() : m_thread([this] { Run(); }) {}
+    ~CWindowThreadWindows() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_bStop = true;
+        }
+        m_cv.notify_all();
+        m_thread.join();
+    }
+    HKWOUTCTRLWND Create(int, IOutputCtrl* pOwner) override
+    {
+        HKWOUTCTRLWND hMade = nullptr;
+        OnWindowThread([&] {
+            ReadStatus(pOwner);
+            hMade = reinterpret_cast<HKWOUTCTRLWND>(new int(0));
+            m_live.insert(hMade);
+            ++m_nMade;
+        });
+        return hMade;
+    }
+    HKWOUTCTRLWND Create(int, CVacOutputManager*, std::recursive_mutex&) override { return nullptr; }
+    void Show(HKWOUTCTRLWND hWindow) override
+    {
+        OnWindowThread([&] {
+            ReadStatus(m_pOwner);
+            if (!m_live.contains(hWindow)) ++m_nBad;
+        });
+    }
+    void Destroy(HKWOUTCTRLWND hWindow) override
+    {
+        OnWindowThread([&] {
+            if (m_live.erase(hWindow) == 0) ++m_nBad;
+            else delete reinterpret_cast<int*>(hWindow);
+        });
+    }
+    IOutputCtrl* m_pOwner = nullptr;
+    // Read on the window thread or after the workers were joined.
+    std::set<HKWOUTCTRLWND> m_live;
+    int m_nMade = 0, m_nBad = 0;
+
+private:
+    static void ReadStatus(IOutputCtrl* pOwner)
+    {
+        if (pOwner == nullptr) return;
+        pOwner->GetPlayStatus();
+        pOwner->GetStandbyStatus();
+        pOwner->IsConnected();
+        pOwner->IsOpenDebugWindow();
+    }
+    void OnWindowThread(const std::function<void()>& fn)
+    {
+        std::unique_lock lock(m_mutex);
+        m_cvFree.wait(lock, [this] { return !m_pTask; });
+        const uint64_t nTicket = ++m_nPosted;
+        m_pTask = &fn;
+        m_cv.notify_all();
+        if (!m_cvDone.wait_for(lock, std::chrono::seconds(10), [&] { return m_nDone >= nTicket; })) {
+            std::fprintf(stderr, "deadlock: the window thread never ran the call\n");
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+    }
+    void Run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_cv.wait(lock, [this] { return m_bStop || m_pTask; });
+            if (m_pTask) {
+                const std::function<void()>* pTask = m_pTask;
+                lock.unlock();
+                (*pTask)();
+                lock.lock();
+                m_pTask = nullptr;
+                ++m_nDone;
+                m_cvDone.notify_all();
+                m_cvFree.notify_all();
+            } else if (m_bStop) {
+                return;
+            }
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_cv, m_cvDone, m_cvFree;
+    const std::function<void()>* m_pTask = nullptr;
+    uint64_t m_nPosted = 0, m_nDone = 0;
+    bool m_bStop = false;
+    std::thread m_thread;   // last: what it uses exists before it runs
+};
+
+} // namespace
+
+// Two threads open and close the debug window at once while the window
+// thread reads the control's status for every call it runs, as the
+// toolkit's window does: every call ends (no lock is held across the
+// factory), one window at most is in use, none is shown or destroyed after
+// it went, and none is left.
+TEST_F(RemoteOutputCtrl, DebugWindowFromTwoThreadsStaysOneAndNeverDeadlocks)
+{
+    CWindowThreadWindows windows;
+    KwSetOutputCtrlWindows(&windows);
+    {
+        CCtrl ctrl;
+        ctrl.SetLog(0, false);
+        windows.m_pOwner = &ctrl;
+        const REMOTE_CONNECT_INFO info = Info(u"127.0.0.1");
+        ASSERT_EQ(ctrl.Connect(&info), SUCCESS);
+        std::latch start(2);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 2; ++t)
+            threads.emplace_back([&] {
+                start.arrive_and_wait();
+                for (int i = 0; i < 100; ++i) {
+                    ctrl.OpenDebugWindow();
+                    ctrl.OpenDebugWindow();
+                    ctrl.CloseDebugWindow();
+                }
+            });
+        for (auto& th : threads) th.join();
+        ctrl.OpenDebugWindow();
+        EXPECT_TRUE(ctrl.IsOpenDebugWindow());
+        EXPECT_EQ(windows.m_live.size(), 1u);
+    } // the destructor closes it
+    KwSetOutputCtrlWindows(nullptr);
+    EXPECT_EQ(windows.m_nBad, 0);
+    EXPECT_TRUE(windows.m_live.empty());
+    EXPECT_GE(windows.m_nMade, 2);
+}
+
+// The status reads meet Disconnect, which deletes the clients, under the
+// lock: each read sees the clients whole or none. (Without the lock a read
+// uses a deleted client, which the sanitizer build reports.)
+TEST_F(RemoteOutputCtrl, StatusReadsMeetDisconnectUnderTheLock)
+{
+    for (int nRound = 0; nRound < 20; ++nRound) {
+        CFakeServer server(m_replies.Responder());
+        KwSetRemoteServerPort(server.Port());
+        CCtrl ctrl;
+        ctrl.SetLog(0, false);
+        const REMOTE_CONNECT_INFO info = Info(u"127.0.0.1");
+        ASSERT_EQ(ctrl.Connect(&info), SUCCESS);
+        std::latch start(2);
+        std::atomic<bool> bDone {false};
+        std::thread reader([&] {
+            start.arrive_and_wait();
+            while (!bDone.load()) {
+                ctrl.IsConnected();
+                ctrl.IsConnectedChannel(0);
+                ctrl.IsConnectedChannel(1);
+            }
+        });
+        std::thread closer([&] {
+            start.arrive_and_wait();
+            ctrl.Disconnect();
+            bDone = true;
+        });
+        closer.join();
+        reader.join();
+        EXPECT_FALSE(ctrl.IsConnected());
+        EXPECT_FALSE(ctrl.IsConnectedChannel(0));
+    }
 }

@@ -104,6 +104,29 @@ TEST_F(CVyrRecordFilesTest, EventRecordRoundTripKeepsNumbersRawBytesAndTexts)
     EXPECT_EQ(std::memcmp(&back, &event, sizeof(event)), 0);
 }
 
+// An event record is replaced whole: a reader that has the old file open
+// (playout, another terminal) keeps reading the old record to its end, a
+// save refused meanwhile leaves the old record, and no temporary stays.
+TEST_F(CVyrRecordFilesTest, EventRecordIsReplacedWhole)
+{
+    const VYR_EVENT_INFO a = EventWithPattern(1), b = EventWithPattern(2);
+    ASSERT_EQ(CVyrFiles::SaveEventInfo(Path("A001.dat").GetString(), &a), 1);
+    std::ifstream reader(Local("A001.dat"), std::ios::binary);
+    ASSERT_TRUE(reader.good());
+    ASSERT_EQ(CVyrFiles::SaveEventInfo(Path("A001.dat").GetString(), &b), 1);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), Bytes(a));
+    EXPECT_EQ(ReadFile("A001.dat"), Bytes(b));
+    {
+        // Another opener that refuses writers keeps the record as it is.
+        CFile held;
+        ASSERT_TRUE(held.Open(Path("A001.dat").GetString(), CFile::modeRead | CFile::shareDenyWrite));
+        EXPECT_EQ(CVyrFiles::SaveEventInfo(Path("A001.dat").GetString(), &a), 0);
+    }
+    EXPECT_EQ(ReadFile("A001.dat"), Bytes(b));
+    for (const auto& e : std::filesystem::directory_iterator(m_strRoot))
+        EXPECT_NE(e.path().filename().string().rfind(".A001", 0), 0u) << e.path();
+}
+
 TEST_F(CVyrRecordFilesTest, TextsNeverEndInHalfADoubleByteCharacter)
 {
     VYR_EVENT_INFO_W event{};
