@@ -225,7 +225,7 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
                 if (!p) continue;
                 glViewport(0, 0, w, h);
                 p->DrawScene(fAspect, -1, -1, 1, 1);
-                if (const GLuint nTexture = p->GetFrameTexture()) {
+                if (const GLuint nTexture = p->GetFrameTexture(); nTexture && !p->IsFrameTextureCurrent()) {
                     if (m_pSceneBuffer) m_pSceneBuffer->BindPictureForRead();
                     CopyPictureInto(nTexture, w, h);
                     if (m_pSceneBuffer) m_pSceneBuffer->Bind();
@@ -253,9 +253,11 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
                 glViewport(0, 0, w, h);
                 p->DrawFrame();
                 if (const GLuint nBack = p->GetBackTexture()) {
-                    if (m_pOutputBuffer) m_pOutputBuffer->BindPictureForRead();
-                    CopyPictureInto(nBack, w, h);
-                    if (m_pOutputBuffer) m_pOutputBuffer->Bind();
+                    if (!p->IsBackTextureCurrent()) {
+                        if (m_pOutputBuffer) m_pOutputBuffer->BindPictureForRead();
+                        CopyPictureInto(nBack, w, h);
+                        if (m_pOutputBuffer) m_pOutputBuffer->Bind();
+                    }
                     p->FlipFrameTexture();
                 }
                 if (p->IsShowing()) bShown = true;
