@@ -936,9 +936,10 @@ BENCHMARK(BM_R2HwReadbackV210Passes4K)->Unit(benchmark::kMillisecond)->Iteration
 // its copy, the output's format pass and read-back). Beside it, in the
 // same run, one clear and one read-back of the same size in one context
 // (the least a frame can cost), and each stage's mean from the loop's own
-// stop watches. Arguments: antiAliasing (0 or 4); for the empty frame
-// also whether blank passes are left out (1, as the loop runs) or drawn in
-// full (0, the path before), for the figure beside it.
+// stop watches. Arguments: antiAliasing (0 or 4), and whether the loop
+// shortens its passes (1, as it runs: blank pictures not drawn again, a
+// multisampled scene resolved straight into its texture) or draws them
+// in full (0, the path before), for the figure beside it.
 
 class CBenchLine1080 : public CVyrFrameCtrl {
 public:
@@ -1003,9 +1004,9 @@ enum { kNothingOnAir, kEmptyRoot, kLightScene };
 void RunR2Frame1080(benchmark::State& state, int nKind)
 {
     struct CSkipSetting {
-        explicit CSkipSetting(bool b) { Ren2SetSkipBlankPassesForTest(b); }
-        ~CSkipSetting() { Ren2SetSkipBlankPassesForTest(true); }
-    } skip(nKind != kNothingOnAir || state.range(1) != 0);
+        explicit CSkipSetting(bool b) { Ren2SetShortPassesForTest(b); }
+        ~CSkipSetting() { Ren2SetShortPassesForTest(true); }
+    } shortPasses(state.range(1) != 0);
     RENDER2_INFO info {};
     info.width = kW;
     info.height = kH;
@@ -1084,20 +1085,19 @@ void RunR2Frame1080(benchmark::State& state, int nKind)
 }
 
 void BM_R2EmptyFrame1080(benchmark::State& state) { RunR2Frame1080(state, kNothingOnAir); }
-BENCHMARK(BM_R2EmptyFrame1080)
-    ->ArgNames({"aa", "skip"})
-    ->Args({0, 1})
-    ->Args({0, 0})
-    ->Args({4, 1})
-    ->Args({4, 0})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(30);
+void FrameArgs(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"aa", "short"});
+    for (int64_t nAntiAliasing : {0, 4}) b->Args({nAntiAliasing, 1})->Args({nAntiAliasing, 0});
+    b->Unit(benchmark::kMillisecond)->Iterations(30);
+}
+BENCHMARK(BM_R2EmptyFrame1080)->Apply(FrameArgs);
 
 void BM_R2EmptyRootFrame1080(benchmark::State& state) { RunR2Frame1080(state, kEmptyRoot); }
-BENCHMARK(BM_R2EmptyRootFrame1080)->ArgName("aa")->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_R2EmptyRootFrame1080)->Apply(FrameArgs);
 
 void BM_R2LightFrame1080(benchmark::State& state) { RunR2Frame1080(state, kLightScene); }
-BENCHMARK(BM_R2LightFrame1080)->ArgName("aa")->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_R2LightFrame1080)->Apply(FrameArgs);
 
 } // namespace
 

@@ -226,9 +226,18 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
                 glViewport(0, 0, w, h);
                 p->DrawScene(fAspect, -1, -1, 1, 1);
                 if (const GLuint nTexture = p->GetFrameTexture(); nTexture && !p->IsFrameTextureCurrent()) {
-                    if (m_pSceneBuffer) m_pSceneBuffer->BindPictureForRead();
-                    CopyPictureInto(nTexture, w, h);
-                    if (m_pSceneBuffer) m_pSceneBuffer->Bind();
+                    // A multisampled picture goes into the texture in one
+                    // pass, without the resolve buffer's copy.
+                    if (m_pSceneBuffer && Ren2ShortensPasses() && m_pSceneBuffer->ResolveInto(nTexture)) {
+                        // The state the copy leaves, which the next scene
+                        // control draws from.
+                        glEnable(GL_TEXTURE_2D);
+                        glBindTexture(GL_TEXTURE_2D, 0);
+                    } else {
+                        if (m_pSceneBuffer) m_pSceneBuffer->BindPictureForRead();
+                        CopyPictureInto(nTexture, w, h);
+                        if (m_pSceneBuffer) m_pSceneBuffer->Bind();
+                    }
                 }
             }
         }

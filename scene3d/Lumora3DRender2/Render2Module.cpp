@@ -43,11 +43,11 @@ void Ren2SetModuleFolderForTest(const char16_t* pszFolder)
 }
 
 namespace {
-std::atomic<bool> g_bSkipBlankPasses {true};
+std::atomic<bool> g_bShortPasses {true};
 } // namespace
 
-bool Ren2SkipsBlankPasses() { return g_bSkipBlankPasses.load(std::memory_order_relaxed); }
-void Ren2SetSkipBlankPassesForTest(bool bSkip) { g_bSkipBlankPasses = bSkip; }
+bool Ren2ShortensPasses() { return g_bShortPasses.load(std::memory_order_relaxed); }
+void Ren2SetShortPassesForTest(bool bShort) { g_bShortPasses = bShort; }
 
 CLog& Ren2FncLog()
 {

@@ -518,7 +518,7 @@ void CVyr3DR2_RenderCtrl_Entry::DrawFrame()
             bBlank = false;
     }
     const int nBack = m_nCurrent ^ 1;
-    m_bBackCurrent = bBlank && Ren2SkipsBlankPasses() && m_nFrameTex[nBack] && m_abBlank[nBack];
+    m_bBackCurrent = bBlank && Ren2ShortensPasses() && m_nFrameTex[nBack] && m_abBlank[nBack];
     // The loop copies the picture into the back texture after this.
     m_abBlank[nBack] = bBlank;
     if (m_bBackCurrent) {

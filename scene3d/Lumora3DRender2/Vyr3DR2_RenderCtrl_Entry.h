@@ -65,7 +65,7 @@ public:
     virtual void FlipFrameTexture();
     // After DrawFrame: the back texture already holds this frame's
     // picture, blank, so the loop's copy into it is left out.
-    virtual bool IsBackTextureCurrent() const { return m_bBackCurrent; }
+    bool IsBackTextureCurrent() const { return m_bBackCurrent; }
     // Whether one of the sources has a rendered root with its display on.
     virtual bool IsShowing();
 

@@ -208,7 +208,7 @@ void CVyr3DR2_SceneCtrl_Entry::DrawScene(float fAspect, float fLeft, float fBott
     const bool bBlank = !pRoot || !m_bDisp;
     // A blank frame over a texture that holds one already: neither the
     // clear nor the loop's copy would change a pixel anyone reads.
-    m_bFrameTextureCurrent = bBlank && Ren2SkipsBlankPasses() && IsFramePictureBlank();
+    m_bFrameTextureCurrent = bBlank && Ren2ShortensPasses() && IsFramePictureBlank();
     if (m_bFrameTextureCurrent) return;
     ClearFrame();
     m_nBlankTexture = bBlank ? m_nFrameTexture : 0;

@@ -43,10 +43,10 @@ public:
     virtual unsigned int GetFrameTexture();
     // After DrawScene: the frame texture already holds this frame's
     // picture, blank, so the loop's copy into it is left out.
-    virtual bool IsFrameTextureCurrent() const { return m_bFrameTextureCurrent; }
+    bool IsFrameTextureCurrent() const { return m_bFrameTextureCurrent; }
     // After DrawScene: the frame texture holds (or, once copied, will
     // hold) a blank picture.
-    virtual bool IsFramePictureBlank() const { return m_nFrameTexture != 0 && m_nBlankTexture == m_nFrameTexture; }
+    bool IsFramePictureBlank() const { return m_nFrameTexture != 0 && m_nBlankTexture == m_nFrameTexture; }
     // The root drawn on air, or null; read under mRenderLocker.
     virtual CVyr3DScene* GetRenderedRoot();
     // A rendered root with the display flag on.

@@ -515,10 +515,11 @@ private:
 };
 
 // Frames that would be blank leave out the clears, draws and copies whose
-// result a texture holds already: the captured pictures of a moving and a
+// result a texture holds already, and a multisampled scene is resolved
+// straight into its texture: the captured pictures of a moving and a
 // still scene over 60 frames, shown, hidden by the scene's display flag
-// and by the render control's, and with nothing on air, are byte for byte
-// those of the full passes.
+// and by the render control's, and with nothing on air, single-sampled
+// and with 4 samples, are byte for byte those of the full passes.
 TEST(Render2Capture, BlankFramesWithoutTheirPassesCaptureAsWithThem)
 {
     constexpr int w = r2scene::kWidth, h = r2scene::kHeight, kFrames = 60;
@@ -528,17 +529,20 @@ TEST(Render2Capture, BlankFramesWithoutTheirPassesCaptureAsWithThem)
     const struct {
         const char* what;
         bool bMoving, bOnAir;
+        int nAntiAliasing;
     } cases[] = {
-        {"moving scene", true, true},
-        {"still scene", false, true},
-        {"nothing on air", false, false},
+        {"moving scene", true, true, 0},
+        {"still scene", false, true, 0},
+        {"nothing on air", false, false, 0},
+        {"moving scene, 4 samples", true, true, 4},
+        {"still scene, 4 samples", false, true, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::vector<uint8_t>> runs[2];
-        for (const bool bSkip : {false, true}) {
-            Ren2SetSkipBlankPassesForTest(bSkip);
-            CSizedRenderer r(w, h);
+        for (const bool bShort : {false, true}) {
+            Ren2SetShortPassesForTest(bShort);
+            CSizedRenderer r(w, h, c.nAntiAliasing);
             ASSERT_NE(r.p, nullptr);
             CChain chain(r);
             ASSERT_TRUE(chain.IsValid());
@@ -563,11 +567,11 @@ TEST(Render2Capture, BlankFramesWithoutTheirPassesCaptureAsWithThem)
                 ASSERT_TRUE(r.Frame());
                 std::vector<uint8_t> px(size_t(w) * h * 4, 7);
                 chain.pCapture->Capture(px.data(), w, h);
-                runs[bSkip].push_back(std::move(px));
+                runs[bShort].push_back(std::move(px));
             }
             chain.pCapture->DetachRender(chain.pRender);
         }
-        Ren2SetSkipBlankPassesForTest(true);
+        Ren2SetShortPassesForTest(true);
         ASSERT_EQ(runs[0].size(), size_t(kFrames));
         ASSERT_EQ(runs[1].size(), size_t(kFrames));
         int nBlank = 0;
