@@ -21,6 +21,7 @@
 #include "scene3d/Lumora3DRender2/Lumora3DRender2_Main.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DRender2/R2FrameBuffer.h"
+#include "scene3d/Lumora3DRender2/Render2Module.h"
 #include "scene3d/Lumora3DRender2/Render2OutputGLSL.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_OutputCtrl.h"
 #include "scene3d/Lumora3DRender2/Render2SceneChangeGLSL.h"
@@ -926,6 +927,177 @@ BENCHMARK(BM_R2HwReadback4K)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_R2HwReadbackV210Passes4K(benchmark::State& state) { RunHwReadback(state, 2); }
 BENCHMARK(BM_R2HwReadbackV210Passes4K)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// A whole frame of the renderer at 1920 x 1080 with nothing, or with a
+// light scene, to draw: one scene control (no root on air, an empty root,
+// or one layer of eight rectangles), one render control showing it, and a board line
+// taking BGRA frames, so that the frame pays every pass an operator's
+// output pays (the scene's clears, resolve and copy, the composition and
+// its copy, the output's format pass and read-back). Beside it, in the
+// same run, one clear and one read-back of the same size in one context
+// (the least a frame can cost), and each stage's mean from the loop's own
+// stop watches. Arguments: antiAliasing (0 or 4), and whether the loop
+// shortens its passes (1, as it runs: blank pictures not drawn again, a
+// multisampled scene resolved straight into its texture) or draws them
+// in full (0, the path before), for the figure beside it.
+
+class CBenchLine1080 : public CVyrFrameCtrl {
+public:
+    int GetOutputWidth() override { return kW; }
+    int GetOutputHeight() override { return kH; }
+    int GetOutputDevice() override { return 0; }
+    int GetOutputFieldOrder() override { return 0; }
+    int GetOutputOption() override { return 0; }
+    int GetOutputImageWidth() override { return kW; }
+    int GetOutputImageHeight() override { return kH; }
+    int GetOutputBufferMax() override { return 4; }
+    int64_t OutputBuffer(const unsigned char*) override
+    {
+        ++nFrames;
+        return 0;
+    }
+    bool IsInputEnable(int) override { return false; }
+    int GetInputCount() override { return 0; }
+    int GetInputWidth() override { return kW; }
+    int GetInputHeight() override { return kH; }
+    int GetInputSingle() override { return 1; }
+    int GetInputFieldOrder() override { return 0; }
+    int GetInputOption() override { return 0; }
+    int GetInputImageWidth() override { return kW; }
+    int GetInputImageHeight() override { return kH; }
+    unsigned char* InputBuffer(int) override { return nullptr; }
+
+    std::atomic<int64_t> nFrames {0};
+};
+
+// One clear and one read-back of kW x kH in one context: ms, best of runs.
+double ClearAndReadBackMs()
+{
+    HGLRC hContext = KwGLCreateContext(nullptr);
+    if (!hContext || !KwGLMakeCurrent(nullptr, hContext)) return 0;
+    double fMs = 0;
+    {
+        CR2FrameBuffer buffer;
+        buffer.Create(kW, kH, 0);
+        buffer.Bind();
+        glViewport(0, 0, kW, kH);
+        std::vector<uint8_t> client(size_t(kW) * kH * 4);
+        const auto frame = [&](int k) {
+            glClearColor(float(k & 1), 0.5f, 0.25f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glReadPixels(0, 0, kW, kH, GL_BGRA, GL_UNSIGNED_BYTE, client.data());
+        };
+        frame(0);
+        fMs = BestMs([&] {
+                  for (int k = 0; k < 10; ++k) frame(k);
+              }) / 10;
+        benchmark::DoNotOptimize(client.data());
+        buffer.Destroy();
+    }
+    KwGLMakeCurrent(nullptr, nullptr);
+    KwGLDeleteContext(hContext);
+    return fMs;
+}
+
+enum { kNothingOnAir, kEmptyRoot, kLightScene };
+
+void RunR2Frame1080(benchmark::State& state, int nKind)
+{
+    struct CSkipSetting {
+        explicit CSkipSetting(bool b) { Ren2SetShortPassesForTest(b); }
+        ~CSkipSetting() { Ren2SetShortPassesForTest(true); }
+    } shortPasses(state.range(1) != 0);
+    RENDER2_INFO info {};
+    info.width = kW;
+    info.height = kH;
+    info.antiAliasing = int(state.range(0));
+    auto* pRender = dynamic_cast<CLumora3DRender2_Main*>(CreateLumora3DRender2(&info));
+    if (!pRender) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    pRender->InitOpenGL(nullptr);
+    CVyr3DR2_SceneCtrl* pScene = pRender->CreateSceneCtrl();
+    CVyr3DR2_RenderCtrl* pCtrl = pRender->CreateRenderCtrl();
+    CVyr3DR2_HWCtrl* pHW = pRender->CreateHWCtrl();
+    CBenchLine1080 line;
+    if (!pScene || !pCtrl || !pHW) {
+        state.SkipWithError("no controls");
+        pRender->DestroyOpenGL();
+        ReleaseLumora3DRender2(pRender);
+        return;
+    }
+    pScene->Init();
+    CLumora3DCommon* pCommon = pScene->GetCommonClass();
+    if (nKind != kNothingOnAir) {
+        pCommon->MakeNewScene();
+        if (nKind == kLightScene) {
+            const int nLayer = pCommon->GetLayer(0);
+            for (int i = 0; i < 8; ++i) pCommon->AddObject(nLayer, u"Object_Plain_Mesh_Figure_Rect", u"r");
+        }
+        pScene->MakeMesh3DScene();
+        pScene->SwapCurrentScene(0);
+    }
+    pScene->Disp(1);
+    pCtrl->Init();
+    pCtrl->AttachScene(pScene, 0);
+    pCtrl->DsipSwitch(1);
+    pHW->SetVyrFrameCtrl(&line);
+    pHW->Init();
+    pHW->AttachRender(pCtrl, 0);
+    static constexpr int kStages[] = {kR2WatchScene, kR2WatchRender, kR2WatchHWDraw, kR2WatchHWPutFrame};
+    static constexpr const char* kStageNames[] = {"scene_ms", "render_ms", "hw_draw_ms", "hw_put_ms"};
+    // The line paces the loop (its hand-over of the frame before): the
+    // frames counted here are the loop's own.
+    const auto frames = [&](int n) {
+        const uint64_t nFirst = pRender->GetFrameCount();
+        while (pRender->GetFrameCount() < nFirst + uint64_t(n)) {
+            pRender->WakeRender();
+            pRender->GetFrameEvent()->Wait(1);
+        }
+    };
+    frames(5);
+    for (int n : kStages) {
+        pRender->Watch(n).Enable();
+        pRender->Watch(n).Reset();
+    }
+    const uint64_t nFirst = pRender->GetFrameCount();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) frames(1);
+    const double fLoopMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+                           double(std::max<uint64_t>(1, pRender->GetFrameCount() - nFirst));
+    for (size_t i = 0; i < std::size(kStages); ++i)
+        state.counters[kStageNames[i]] = double(pRender->Watch(kStages[i]).GetAverage()) / 1000.0;
+    pHW->DetachRender(pCtrl);
+    pHW->Release();
+    pCtrl->Release();
+    pScene->Release();
+    pRender->ReleaseOutputCtrl(pHW);
+    pRender->ReleaseRenderCtrl(pCtrl);
+    pRender->ReleaseSceneCtrl(pScene);
+    pRender->DestroyOpenGL();
+    ReleaseLumora3DRender2(pRender);
+    const double fFloorMs = ClearAndReadBackMs();
+    state.counters["frame_ms"] = fLoopMs;
+    state.counters["clear_read_ms"] = fFloorMs;
+    state.counters["vs_clear_read"] = fFloorMs > 0 ? fLoopMs / fFloorMs : 0;
+    state.counters["handed"] = double(line.nFrames.load());
+}
+
+void BM_R2EmptyFrame1080(benchmark::State& state) { RunR2Frame1080(state, kNothingOnAir); }
+void FrameArgs(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"aa", "short"});
+    for (int64_t nAntiAliasing : {0, 4}) b->Args({nAntiAliasing, 1})->Args({nAntiAliasing, 0});
+    b->Unit(benchmark::kMillisecond)->Iterations(30);
+}
+BENCHMARK(BM_R2EmptyFrame1080)->Apply(FrameArgs);
+
+void BM_R2EmptyRootFrame1080(benchmark::State& state) { RunR2Frame1080(state, kEmptyRoot); }
+BENCHMARK(BM_R2EmptyRootFrame1080)->Apply(FrameArgs);
+
+void BM_R2LightFrame1080(benchmark::State& state) { RunR2Frame1080(state, kLightScene); }
+BENCHMARK(BM_R2LightFrame1080)->Apply(FrameArgs);
 
 } // namespace
 

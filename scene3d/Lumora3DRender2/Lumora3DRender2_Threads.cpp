@@ -225,10 +225,19 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
                 if (!p) continue;
                 glViewport(0, 0, w, h);
                 p->DrawScene(fAspect, -1, -1, 1, 1);
-                if (const GLuint nTexture = p->GetFrameTexture()) {
-                    if (m_pSceneBuffer) m_pSceneBuffer->BindPictureForRead();
-                    CopyPictureInto(nTexture, w, h);
-                    if (m_pSceneBuffer) m_pSceneBuffer->Bind();
+                if (const GLuint nTexture = p->GetFrameTexture(); nTexture && !p->IsFrameTextureCurrent()) {
+                    // A multisampled picture goes into the texture in one
+                    // pass, without the resolve buffer's copy.
+                    if (m_pSceneBuffer && Ren2ShortensPasses() && m_pSceneBuffer->ResolveInto(nTexture)) {
+                        // The state the copy leaves, which the next scene
+                        // control draws from.
+                        glEnable(GL_TEXTURE_2D);
+                        glBindTexture(GL_TEXTURE_2D, 0);
+                    } else {
+                        if (m_pSceneBuffer) m_pSceneBuffer->BindPictureForRead();
+                        CopyPictureInto(nTexture, w, h);
+                        if (m_pSceneBuffer) m_pSceneBuffer->Bind();
+                    }
                 }
             }
         }
@@ -253,9 +262,11 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
                 glViewport(0, 0, w, h);
                 p->DrawFrame();
                 if (const GLuint nBack = p->GetBackTexture()) {
-                    if (m_pOutputBuffer) m_pOutputBuffer->BindPictureForRead();
-                    CopyPictureInto(nBack, w, h);
-                    if (m_pOutputBuffer) m_pOutputBuffer->Bind();
+                    if (!p->IsBackTextureCurrent()) {
+                        if (m_pOutputBuffer) m_pOutputBuffer->BindPictureForRead();
+                        CopyPictureInto(nBack, w, h);
+                        if (m_pOutputBuffer) m_pOutputBuffer->Bind();
+                    }
                     p->FlipFrameTexture();
                 }
                 if (p->IsShowing()) bShown = true;

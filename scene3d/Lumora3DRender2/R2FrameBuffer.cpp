@@ -22,6 +22,7 @@ struct FBO_ENTRY_POINTS {
     PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
     PFNGLBLITFRAMEBUFFERPROC blitFramebuffer;
     PFNGLGETRENDERBUFFERPARAMETERIVPROC getRenderbufferParameteriv;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D;
 };
 
 const FBO_ENTRY_POINTS* Fbo()
@@ -45,6 +46,8 @@ const FBO_ENTRY_POINTS* Fbo()
         f.blitFramebuffer = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(KwGLGetProcAddress("glBlitFramebuffer"));
         f.getRenderbufferParameteriv = reinterpret_cast<PFNGLGETRENDERBUFFERPARAMETERIVPROC>(
             KwGLGetProcAddress("glGetRenderbufferParameteriv"));
+        f.framebufferTexture2D =
+            reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(KwGLGetProcAddress("glFramebufferTexture2D"));
         return f;
     }();
     const FBO_ENTRY_POINTS& f = s_fbo;
@@ -116,7 +119,7 @@ void CR2FrameBuffer::Destroy()
     const FBO_ENTRY_POINTS* f = Fbo();
     if (f) {
         if (m_nFramebuffer || m_nResolveFramebuffer) f->bindFramebuffer(GL_FRAMEBUFFER, 0);
-        const GLuint framebuffers[] = {m_nFramebuffer, m_nResolveFramebuffer};
+        const GLuint framebuffers[] = {m_nFramebuffer, m_nResolveFramebuffer, m_nTextureFramebuffer};
         const GLuint renderbuffers[] = {m_nColor, m_nDepthStencil, m_nResolveColor};
         for (GLuint n : framebuffers)
             if (n) f->deleteFramebuffers(1, &n);
@@ -124,6 +127,7 @@ void CR2FrameBuffer::Destroy()
             if (n) f->deleteRenderbuffers(1, &n);
     }
     m_nFramebuffer = m_nColor = m_nDepthStencil = m_nResolveFramebuffer = m_nResolveColor = 0;
+    m_nTextureFramebuffer = 0;
     m_nSamples = 0;
 }
 
@@ -149,4 +153,27 @@ void CR2FrameBuffer::BindPictureForRead()
     f.bindFramebuffer(GL_READ_FRAMEBUFFER, m_nResolveFramebuffer);
     f.bindFramebuffer(GL_DRAW_FRAMEBUFFER, m_nFramebuffer);
     if (bScissor) glEnable(GL_SCISSOR_TEST);
+}
+
+bool CR2FrameBuffer::ResolveInto(GLuint nTexture)
+{
+    if (!m_nResolveFramebuffer || !nTexture) return false;
+    const FBO_ENTRY_POINTS& f = *Fbo();
+    if (!f.framebufferTexture2D) return false;
+    if (!m_nTextureFramebuffer) f.genFramebuffers(1, &m_nTextureFramebuffer);
+    f.bindFramebuffer(GL_DRAW_FRAMEBUFFER, m_nTextureFramebuffer);
+    f.framebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, nTexture, 0);
+    const bool bComplete = f.checkFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (bComplete) {
+        const GLboolean bScissor = glIsEnabled(GL_SCISSOR_TEST);
+        if (bScissor) glDisable(GL_SCISSOR_TEST);
+        f.bindFramebuffer(GL_READ_FRAMEBUFFER, m_nFramebuffer);
+        f.blitFramebuffer(0, 0, m_nWidth, m_nHeight, 0, 0, m_nWidth, m_nHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (bScissor) glEnable(GL_SCISSOR_TEST);
+    }
+    // Not left attached: the texture is freed from another context, which
+    // cannot take it out of this one's framebuffer.
+    f.framebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    f.bindFramebuffer(GL_FRAMEBUFFER, m_nFramebuffer);
+    return bComplete;
 }

@@ -26,6 +26,12 @@ public:
     // Makes the picture drawn so far the read source (resolving samples);
     // Bind afterwards draws into the buffer again.
     void BindPictureForRead();
+    // A multisampled picture resolved by one blit straight into level 0
+    // of the texture (its lower-left part of the buffer's size), the same
+    // pixels as a resolve and a copy; the buffer is bound again after it.
+    // False, with nothing done, for a single-sample buffer or a texture
+    // that cannot be drawn into.
+    bool ResolveInto(GLuint nTexture);
     bool IsMade() const { return m_nFramebuffer != 0; }
     // The samples the driver gave (0 single-sample).
     int GetSamples() const { return m_nSamples; }
@@ -39,4 +45,5 @@ private:
     GLuint m_nDepthStencil = 0;
     GLuint m_nResolveFramebuffer = 0;
     GLuint m_nResolveColor = 0;
+    GLuint m_nTextureFramebuffer = 0;  // made at the first ResolveInto
 };

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <string>
@@ -40,6 +41,13 @@ void Ren2SetModuleFolderForTest(const char16_t* pszFolder)
     std::lock_guard lock(s_csFolder);
     s_strFolderForTest = pszFolder ? pszFolder : u"";
 }
+
+namespace {
+std::atomic<bool> g_bShortPasses {true};
+} // namespace
+
+bool Ren2ShortensPasses() { return g_bShortPasses.load(std::memory_order_relaxed); }
+void Ren2SetShortPassesForTest(bool bShort) { g_bShortPasses = bShort; }
 
 CLog& Ren2FncLog()
 {

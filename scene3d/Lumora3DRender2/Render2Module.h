@@ -22,6 +22,13 @@ CString Ren2ModuleFolder();
 // Tests: a folder answered instead of the library's (empty: the library's).
 void Ren2SetModuleFolderForTest(const char16_t* pszFolder);
 
+// A frame leaves out the clears, draws and copies that would only give
+// again the blank picture a texture already holds, and resolves a
+// multisampled scene picture straight into its texture (on unless a test
+// turned it off to compare with the full passes).
+bool Ren2ShortensPasses();
+void Ren2SetShortPassesForTest(bool bShort);
+
 CLog& Ren2FncLog();
 CLog& Ren2DbgLog();
 CMShare& Ren2TraceBoard();

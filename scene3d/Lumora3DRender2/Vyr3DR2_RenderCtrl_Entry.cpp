@@ -296,7 +296,8 @@ void CVyr3DR2_RenderCtrl_Entry::ServeRequest(int nCode)
         glFinish();
         m_pOwner->SyncRenderLock_inner();
         for (int i = 0; i < 2; ++i) {
-            if (nFrame[i]) m_nFrameTex[i] = nFrame[i];
+            // A new texture holds no picture yet.
+            if (nFrame[i]) m_nFrameTex[i] = nFrame[i], m_abBlank[i] = false;
             if (nWork[i]) m_nWorkTex[i] = nWork[i];
             if (nBurst[i]) m_nBurstTex[i] = nBurst[i];
         }
@@ -304,6 +305,7 @@ void CVyr3DR2_RenderCtrl_Entry::ServeRequest(int nCode)
     } else {
         m_pOwner->SyncRenderLock_inner();
         DeleteTextures(m_nFrameTex, 2);
+        m_abBlank[0] = m_abBlank[1] = false;
         DeleteTextures(m_nWorkTex, 2);
         DeleteTextures(m_nBurstTex, 2);
         m_pOwner->SyncRenderUnlock_inner();
@@ -505,12 +507,36 @@ void CVyr3DR2_RenderCtrl_Entry::DrawWithChange(unsigned int nTexture, int nSourc
 
 void CVyr3DR2_RenderCtrl_Entry::DrawFrame()
 {
+    m_lock.Lock();
+    const bool bDisp = m_bDisp != 0;
+    // Blank when nothing is drawn over the clear, or only blank pictures
+    // without a change (drawn without blending, they leave it as it is).
+    bool bBlank = true;
+    for (int n = 0; n < 2 && bBlank; ++n) {
+        CVyr3DR2_SceneCtrl_Entry* p = m_pSources[n];
+        if (p && p->GetFrameTexture() && bDisp && (m_change[n].nCountdown >= 0 || !p->IsFramePictureBlank()))
+            bBlank = false;
+    }
+    const int nBack = m_nCurrent ^ 1;
+    m_bBackCurrent = bBlank && Ren2ShortensPasses() && m_nFrameTex[nBack] && m_abBlank[nBack];
+    // The loop copies the picture into the back texture after this.
+    m_abBlank[nBack] = bBlank;
+    if (m_bBackCurrent) {
+        // A change counting down while not displayed still counts.
+        for (int n = 0; n < 2; ++n) {
+            const int nCountdown = m_change[n].nCountdown;
+            if (m_pSources[n] && m_pSources[n]->GetFrameTexture() && nCountdown > 0) {
+                int nExpected = nCountdown;
+                m_change[n].nCountdown.compare_exchange_strong(nExpected, nCountdown - 1);
+            }
+        }
+        m_lock.Unlock();
+        return;
+    }
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
-    m_lock.Lock();
-    const bool bDisp = m_bDisp != 0;
     for (int n = 1; n >= 0; --n) {
         CVyr3DR2_SceneCtrl_Entry* p = m_pSources[n];
         if (!p) continue;

@@ -63,6 +63,9 @@ public:
     // making it the current one.
     virtual unsigned int GetBackTexture();
     virtual void FlipFrameTexture();
+    // After DrawFrame: the back texture already holds this frame's
+    // picture, blank, so the loop's copy into it is left out.
+    bool IsBackTextureCurrent() const { return m_bBackCurrent; }
     // Whether one of the sources has a rendered root with its display on.
     virtual bool IsShowing();
 
@@ -125,6 +128,10 @@ protected:
     int m_nViewportHeight;
     unsigned int m_nFrameTex[2] = {0, 0};
     int m_nCurrent = 0;
+    // Render thread: which frame textures hold a blank picture, and
+    // whether this frame left the copy into the back one out.
+    bool m_abBlank[2] = {false, false};
+    bool m_bBackCurrent = false;
     std::atomic<int32_t> m_nRequest {kRequestNone};
     CKwEvent m_evRequestDone {TRUE, FALSE};
     R2_SCENE_CHANGE m_change[2];

@@ -203,10 +203,16 @@ void CVyr3DR2_SceneCtrl_Entry::DrawRoot(CVyr3DScene* pRoot, float fAspect, const
 
 void CVyr3DR2_SceneCtrl_Entry::DrawScene(float fAspect, float fLeft, float fBottom, float fRight, float fTop)
 {
-    ClearFrame();
     CHold render(mRenderLocker);
     CVyr3DScene* pRoot = m_pRenderedRoot;
-    if (!pRoot || !m_bDisp) return;
+    const bool bBlank = !pRoot || !m_bDisp;
+    // A blank frame over a texture that holds one already: neither the
+    // clear nor the loop's copy would change a pixel anyone reads.
+    m_bFrameTextureCurrent = bBlank && Ren2ShortensPasses() && IsFramePictureBlank();
+    if (m_bFrameTextureCurrent) return;
+    ClearFrame();
+    m_nBlankTexture = bBlank ? m_nFrameTexture : 0;
+    if (bBlank) return;
     const float rect[4] = {fLeft, fBottom, fRight, fTop};
     DrawRoot(pRoot, fAspect, rect, -1);
     if (m_pStreaming) {
@@ -388,6 +394,8 @@ void CVyr3DR2_SceneCtrl_Entry::RunInit(int nWidth, int nHeight)
         CHold render(mRenderLocker);
         m_nFrameTexture = nFrame;
         m_nCaptureTexture = nCapture;
+        // A new texture holds no picture yet.
+        m_nBlankTexture = 0;
         m_pOwner->SyncRenderUnlock_inner();
     }
     int bMade = 1;
@@ -414,6 +422,8 @@ void CVyr3DR2_SceneCtrl_Entry::RunRelease()
             CHold render(mRenderLocker);
             nFrame = std::exchange(m_nFrameTexture, 0u);
             nCapture = std::exchange(m_nCaptureTexture, 0u);
+            // The name may come back for another texture.
+            m_nBlankTexture = 0;
         }
         if (nFrame) glDeleteTextures(1, &nFrame);
         if (nCapture) glDeleteTextures(1, &nCapture);

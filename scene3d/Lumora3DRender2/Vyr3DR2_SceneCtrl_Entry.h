@@ -41,6 +41,12 @@ public:
     virtual void DrawCapture(float fAspect, float fLeft, float fBottom, float fRight, float fTop);
     // The texture each drawn frame is copied into; 0 while there is none.
     virtual unsigned int GetFrameTexture();
+    // After DrawScene: the frame texture already holds this frame's
+    // picture, blank, so the loop's copy into it is left out.
+    bool IsFrameTextureCurrent() const { return m_bFrameTextureCurrent; }
+    // After DrawScene: the frame texture holds (or, once copied, will
+    // hold) a blank picture.
+    bool IsFramePictureBlank() const { return m_nFrameTexture != 0 && m_nBlankTexture == m_nFrameTexture; }
     // The root drawn on air, or null; read under mRenderLocker.
     virtual CVyr3DScene* GetRenderedRoot();
     // A rendered root with the display flag on.
@@ -184,6 +190,11 @@ protected:
     int m_nChannel = 0;
     float m_afDrawMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     unsigned int m_nFrameTexture = 0;
+    // Render thread: the frame texture as it was when a blank picture went
+    // into it (0: it holds something else), and whether this frame left
+    // its copy out.
+    unsigned int m_nBlankTexture = 0;
+    bool m_bFrameTextureCurrent = false;
     unsigned int m_nLightingProgram = 0;
     unsigned int m_nMaskProgram = 0;
     int m_nCaptureWidth = 0;

@@ -19,6 +19,7 @@
 
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/Lumora3DRender2/Render2Module.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_OutputKinds.h"
 #include "platform/CodePage.h"
 #include "scene3d/tests/Lm3dModelFixtures.h"
@@ -470,4 +471,120 @@ TEST(Render2Capture, SceneControlsKeyedCaptureUnpremultiplies)
     r.p->ReleaseSceneCtrl(p);
 }
 
+// A band whose place the test moves: at step k its left edge is k / 64 of
+// the way across, so every step gives another picture.
+class CMovingBand : public r2scene::CFlat {
+public:
+    explicit CMovingBand(const float (&rgba)[4]) : CFlat(rgba, rgba)
+    {
+        for (int i = 0; i < 4; ++i) m_rgba[i] = rgba[i];
+    }
+    int Draw(int nPass, DrawContext*) override
+    {
+        if (nPass != 0) return 0;
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        const float x = -1.0f + float(nStep.load() % 64) / 32.0f;
+        glColor4fv(m_rgba);
+        glBegin(GL_QUADS);
+        glVertex2f(x, -0.5f);
+        glVertex2f(x + 0.5f, -0.5f);
+        glVertex2f(x + 0.5f, 0.75f);
+        glVertex2f(x, 0.75f);
+        glEnd();
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopAttrib();
+        return 1;
+    }
+    std::atomic<int> nStep {0};
+
+private:
+    float m_rgba[4];
+};
+
+// Frames that would be blank leave out the clears, draws and copies whose
+// result a texture holds already, and a multisampled scene is resolved
+// straight into its texture: the captured pictures of a moving and a
+// still scene over 60 frames, shown, hidden by the scene's display flag
+// and by the render control's, and with nothing on air, single-sampled
+// and with 4 samples, are byte for byte those of the full passes.
+TEST(Render2Capture, BlankFramesWithoutTheirPassesCaptureAsWithThem)
+{
+    constexpr int w = r2scene::kWidth, h = r2scene::kHeight, kFrames = 60;
+    // Per frame: the scene's display flag and the render control's.
+    const auto sceneShown = [](int k) { return !(k >= 10 && k < 22) && !(k >= 40 && k < 42); };
+    const auto renderShown = [](int k) { return !(k >= 30 && k < 36) && k != 50; };
+    const struct {
+        const char* what;
+        bool bMoving, bOnAir;
+        int nAntiAliasing;
+    } cases[] = {
+        {"moving scene", true, true, 0},
+        {"still scene", false, true, 0},
+        {"nothing on air", false, false, 0},
+        {"moving scene, 4 samples", true, true, 4},
+        {"still scene, 4 samples", false, true, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<uint8_t>> runs[2];
+        for (const bool bShort : {false, true}) {
+            Ren2SetShortPassesForTest(bShort);
+            CSizedRenderer r(w, h, c.nAntiAliasing);
+            ASSERT_NE(r.p, nullptr);
+            CChain chain(r);
+            ASSERT_TRUE(chain.IsValid());
+            constexpr float kGreen[4] = {0.2f, 0.8f, 0.4f, 1.0f};
+            auto* pBand = new CMovingBand(kGreen);
+            if (c.bOnAir) {
+                r2scene::BuildWorkRoot(chain.pScene, {{0, 0, pBand}});
+                chain.pScene->MakeMesh3DScene();
+                chain.pScene->SwapCurrentScene(0);
+            } else {
+                delete pBand;
+                pBand = nullptr;
+            }
+            ASSERT_EQ(chain.pCapture->AttachRender(chain.pRender, 0), 1);
+            for (int k = 0; k < kFrames; ++k) {
+                if (pBand && c.bMoving) pBand->nStep = k;
+                chain.pScene->Disp(sceneShown(k) ? 1 : 0);
+                chain.pRender->DsipSwitch(renderShown(k) ? 1 : 0);
+                // The loop runs on its own meanwhile: the frame captured
+                // is one whose every stage saw the new settings (a stale
+                // texture left by a skipped pass would stay in sight).
+                ASSERT_TRUE(r.Frame());
+                std::vector<uint8_t> px(size_t(w) * h * 4, 7);
+                chain.pCapture->Capture(px.data(), w, h);
+                runs[bShort].push_back(std::move(px));
+            }
+            chain.pCapture->DetachRender(chain.pRender);
+        }
+        Ren2SetShortPassesForTest(true);
+        ASSERT_EQ(runs[0].size(), size_t(kFrames));
+        ASSERT_EQ(runs[1].size(), size_t(kFrames));
+        int nBlank = 0;
+        for (int k = 0; k < kFrames; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_TRUE(runs[1][size_t(k)] == runs[0][size_t(k)]);
+            nBlank += std::count(runs[0][size_t(k)].begin(), runs[0][size_t(k)].end(), 0) == long(runs[0][size_t(k)].size());
+        }
+        // The schedule crosses from pictures to blank frames and back.
+        if (c.bOnAir) EXPECT_EQ(nBlank, 12 + 2 + 6 + 1);
+        else EXPECT_EQ(nBlank, kFrames);
+    }
+}
+
 } // namespace
+
