@@ -270,7 +270,7 @@ int RenderTiles(CVyr3DScene* pRoot, const Lm3dCaptureState& s, uint8_t* pOut, in
             glMatrixMode(GL_MODELVIEW);
             glLoadIdentity();
 
-            ApplyLightSetting(pRoot->GetBaseLightPtr());
+            pRoot->ApplyBaseLight();
             glEnable(GL_DEPTH_TEST);
             glEnable(GL_NORMALIZE);
             glEnable(GL_LIGHTING);

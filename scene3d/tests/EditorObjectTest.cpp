@@ -365,3 +365,37 @@ TEST_F(EditorObjectTest, DumpInfoIndentsBySubtree)
                             u"\tEObject Info Type:keyframe\n\t{ \n\t\tID:00000021, Name:キー\n\t\tchild length:0\n"
                             u"\t}\n}\n"));
 }
+
+// A block ends its time mapping where its writer stopped: each field is
+// taken only when whole, and a block that claims bytes the stream lacks
+// fails rather than keeping a half-read value.
+TEST(OwnDataBlockTest, TimeMappingTakesOnlyWholeFields)
+{
+    struct Case {
+        const char* pszName;
+        CBytes payload;
+        uint64_t nClaimed;      // own data the caller says remains; 0: the bytes present
+        bool bOk;
+        float fExtend;
+        int32_t nWait;
+    };
+    const Case cases[] = {
+        {"empty", CBytes(), 0, true, 1.0f, 0},
+        {"extend only", CBytes().F32(2.5f), 0, true, 2.5f, 0},
+        {"both", CBytes().F32(2.5f).I32(7), 0, true, 2.5f, 7},
+        {"wait cut short", CBytes().F32(2.5f).Zeros(2), 0, true, 2.5f, 0},
+        {"stream ends early", CBytes().F32(2.5f), 12, false, 2.5f, 0},
+    };
+    for (const auto& c : cases) {
+        const uint64_t nClaimed = c.nClaimed ? c.nClaimed : 4 + c.payload.Size();
+        CBytes bytes;
+        bytes.I32(static_cast<int32_t>(nClaimed)).Append(c.payload);
+        CByteStream stream(bytes.Str());
+        COwnDataBlock block(stream.Get(), nClaimed, 4);
+        float fExtend = 1.0f;
+        int32_t nWait = 0;
+        EXPECT_EQ(block.ReadTimeMapping(fExtend, nWait), c.bOk) << c.pszName;
+        EXPECT_EQ(fExtend, c.fExtend) << c.pszName;
+        EXPECT_EQ(nWait, c.nWait) << c.pszName;
+    }
+}

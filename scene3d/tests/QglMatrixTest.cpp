@@ -64,10 +64,10 @@ TEST(QglMatrix, IdentifiersAndExtensionsCompare)
 {
     unsigned char a[16], b[16];
     for (int i = 0; i < 16; ++i) a[i] = b[i] = static_cast<unsigned char>(i * 17);
-    EXPECT_EQ(qglSameId(a, b), 1);
+    EXPECT_EQ(IsSameId16(a, b), 1);
     b[15] ^= 1;
-    EXPECT_EQ(qglSameId(a, b), 0);
-    EXPECT_EQ(qgl::zilSameTextNoCase(".BMP", ".bmp"), 1);
-    EXPECT_EQ(qgl::zilSameTextNoCase(".bm", ".bmp"), 0);
-    EXPECT_EQ(qgl::zilSameTextNoCase("@", "`"), 0);
+    EXPECT_EQ(IsSameId16(a, b), 0);
+    EXPECT_EQ(qgl::IsSameTextNoCase(".BMP", ".bmp"), 1);
+    EXPECT_EQ(qgl::IsSameTextNoCase(".bm", ".bmp"), 0);
+    EXPECT_EQ(qgl::IsSameTextNoCase("@", "`"), 0);
 }

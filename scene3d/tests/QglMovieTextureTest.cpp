@@ -155,9 +155,9 @@ TEST_F(QglMovieTextureTest, ImagesOpenMoviesByExtensionAndCloseWhileTheReaderDec
     EXPECT_EQ(pImage->m_pMovie->m_nTextureWidth, kW) << "non-power-of-two: the frame's size";
     EXPECT_EQ(pImage->m_pMovie->m_bExactSize, 1);
     ASSERT_TRUE(WaitForDecode(*pImage->m_pMovie, 1));
-    EXPECT_EQ(pImage->Bind(2.9f, 0, 0), 0);         // asks for frame 2
+    EXPECT_EQ(pImage->BindImage(2.9f, 0, 0), 0);         // asks for frame 2
     ASSERT_TRUE(WaitForDecode(*pImage->m_pMovie, 2));
-    pImage->Bind(4, 0, 0);
+    pImage->BindImage(4, 0, 0);
     auto px = TextureBgra(GLuint(nTexture), kW, kH);
     EXPECT_EQ(px[0], 80) << "frame 2";
     EXPECT_EQ(px[(size_t(479) * kW + 719) * 4 + 1], uint8_t(479)) << "exact copy, top row first";

@@ -297,7 +297,7 @@ TEST_F(QglTexturesTest, SceneImagesByNameVideoInputsFilesAndRounding)
         EXPECT_EQ(LevelValue(GL_TEXTURE_2D, GL_TEXTURE_WIDTH), s.tw);
         EXPECT_EQ(LevelValue(GL_TEXTURE_2D, GL_TEXTURE_HEIGHT), s.th);
         EXPECT_EQ(pImage->m_nPixelFormat, s.nFormat);
-        EXPECT_EQ(pImage->Bind(0, 0, 0), nTexture);
+        EXPECT_EQ(pImage->BindImage(0, 0, 0), nTexture);
         pImage->Release();
     }
     QglSetNonPowerOfTwoForTest(1);
@@ -321,7 +321,7 @@ TEST_F(QglTexturesTest, SceneImagesByNameVideoInputsFilesAndRounding)
     const std::string strPath = WriteTarga(m_files, "m.tga", 8, 4);
     ASSERT_GT(LoadMipmappedImage(pImage, GL_BGRA, GL_TEXTURE_2D, strPath.c_str()), 0);
     EXPECT_EQ(pImage->m_bMipmap, 1);
-    pImage->Bind(0, 0, 0);
+    pImage->BindImage(0, 0, 0);
     GLint nMin = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &nMin);
     EXPECT_EQ(nMin, GL_NEAREST_MIPMAP_LINEAR);
@@ -338,7 +338,7 @@ TEST_F(QglTexturesTest, BlankTexturesAndTheImageOperations)
     EXPECT_EQ(pImage->m_nHeight, 16);
     EXPECT_EQ(pImage->m_bKeep, 1) << "the keep flag is the inverse of the argument";
     EXPECT_EQ(LevelValue(GL_TEXTURE_2D, GL_TEXTURE_WIDTH), 128);
-    EXPECT_EQ(pImage->Bind(0, 0, 0), nTexture);
+    EXPECT_EQ(pImage->BindImage(0, 0, 0), nTexture);
     EXPECT_EQ(pImage->SetVideoInputChannel(0), -1);
     EXPECT_EQ(pImage->m_nVideoInput, 0);
     const float m[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1};
@@ -348,7 +348,7 @@ TEST_F(QglTexturesTest, BlankTexturesAndTheImageOperations)
     EXPECT_EQ(0, std::memcmp(out, m, sizeof m));
     // Channel 17 has no plug-in: its number is the texture bound.
     EXPECT_EQ(pImage->SetVideoInputChannel(17), 17);
-    EXPECT_EQ(pImage->Bind(0, 0, 0), 17);
+    EXPECT_EQ(pImage->BindImage(0, 0, 0), 17);
     pImage->Release();
     CqglImage* pKeep = new CqglImage();
     CreateBlankTexture(pKeep, GL_BGRA, 4, 4, GL_TEXTURE_2D, 1);

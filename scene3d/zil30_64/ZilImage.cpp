@@ -259,7 +259,7 @@ int SaveTarga(const ZilImage* p, const char* pszPath)
     return zil::WriteWholeFile(pszPath, out.data(), out.size());
 }
 
-int SaveWithCodec(const ZilImage* p, const char* pszPath, int nKind)
+int zilSaveImageWithCodec(const ZilImage* p, const char* pszPath, int nKind)
 {
     if (!p || p->format != ZIL_FORMAT_BGRA || (nKind != ZIL_FILE_JPEG && nKind != ZIL_FILE_TIFF)) return -9;
     if (!p->bits) return -1;
@@ -501,13 +501,13 @@ int zilSaveToTARGA(const ZilImage* p, const char* pszPath)
 int zilSaveToJPEG(const ZilImage* p, const char* pszPath, int)
 {
     if (!pszPath) return -1;
-    return Guarded(-1, [&] { return SaveWithCodec(p, pszPath, ZIL_FILE_JPEG); });
+    return Guarded(-1, [&] { return zilSaveImageWithCodec(p, pszPath, ZIL_FILE_JPEG); });
 }
 
 int zilSaveToTIFF(const ZilImage* p, const char* pszPath, const void*)
 {
     if (!pszPath) return -1;
-    return Guarded(-1, [&] { return SaveWithCodec(p, pszPath, ZIL_FILE_TIFF); });
+    return Guarded(-1, [&] { return zilSaveImageWithCodec(p, pszPath, ZIL_FILE_TIFF); });
 }
 
 int zilGetFrameCountFromGIF(const char* pszPath)

@@ -283,6 +283,7 @@ public:
     bool IsNextDrawn() const { return m_bNextDrawn; }
     bool IsMotion() const { return m_bMotion; }
     bool IsChangeTransition() const { return m_bChangeTransition; }
+    ovrin::plumo::CPlumo3D_CaptureCtrl* Get3DCapture() const { return m_pCaptureCtrl; }
     ovrin::plumo::CPlumo3D_RenderCtrl* Get3DRender() const { return m_pRenderCtrl; }
     ovrin::plumo::CPlumo3D_Common* Get3DCommon() const { return m_pCommon; }
     ovrin::plumo::CPlumo3D_SceneCtrl* Get3DSceneCtrl() const { return m_pSceneCtrl; }

@@ -341,21 +341,35 @@ void LookAt(const float eye[3], const float centre[3], const float up[3])
     glTranslatef(-eye[0], -eye[1], -eye[2]);
 }
 
+namespace {
+
+// The camera's node transform at the time carries its eye, view direction
+// and up into the scene; m receives that transform.
+void UpdateCameraAtTime(const CFBXNode& camera, float fTime, float m[16], float eye[3], float look[3], float up[3])
+{
+    const LM3D_MODEL_CAMERA& c = camera.m_camera;
+    const int nFrames = camera.m_nFrameCount;
+    if (nFrames > 0 && camera.m_frames.size() >= size_t(nFrames) * 16)
+        std::memcpy(m, &camera.m_frames[size_t(FrameOf(fTime, nFrames)) * 16], 16 * sizeof(float));
+    else
+        std::memcpy(m, camera.m_nodeMatrix, 16 * sizeof(float));
+    eye[0] = c.position[0];
+    eye[1] = c.position[1];
+    eye[2] = c.position[2];
+    TransformPointPerspective(eye, m);
+    Rotate(m, c.lookAt, look);
+    Rotate(m, c.up, up);
+    Normalise(look);
+}
+
+} // namespace
+
 void SetCamera(const CFBXNode& camera, float fTime)
 {
     const LM3D_MODEL_CAMERA& c = camera.m_camera;
     float m[16];
-    const int nFrames = camera.m_nFrameCount;
-    if (nFrames > 0 && camera.m_frames.size() >= size_t(nFrames) * 16)
-        std::memcpy(m, &camera.m_frames[size_t(FrameOf(fTime, nFrames)) * 16], sizeof m);
-    else
-        std::memcpy(m, camera.m_nodeMatrix, sizeof m);
-    float eye[3] = {c.position[0], c.position[1], c.position[2]};
-    TransformPointPerspective(eye, m);
-    float look[3], up[3];
-    Rotate(m, c.lookAt, look);
-    Rotate(m, c.up, up);
-    Normalise(look);
+    float eye[3], look[3], up[3];
+    UpdateCameraAtTime(camera, fTime, m, eye, look, up);
     const float centre[3] = {eye[0] + look[0], eye[1] + look[1], eye[2] + look[2]};
     float f[3] = {look[0], look[1], look[2]};
     float s[3];

@@ -428,7 +428,7 @@ CqglShaderPlugin* CqglRendCtrl::FindShaderPlugin(const void* pId16)
 {
     for (PluginRecord* p : m_shaderPlugins) {
         auto* pObject = Object<CqglShaderPlugin>(p);
-        if (pObject && pObject->m_pId && pId16 && qglSameId(pObject->m_pId, pId16)) return pObject;
+        if (pObject && pObject->m_pId && pId16 && IsSameId16(pObject->m_pId, pId16)) return pObject;
     }
     return nullptr;
 }

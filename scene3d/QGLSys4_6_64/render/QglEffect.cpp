@@ -147,14 +147,20 @@ const struct {
     {"WorldViewProjectionI", QGL_FX_WORLD_VIEW_PROJ_I}, {"WorldViewProjectionIT", QGL_FX_WORLD_VIEW_PROJ_IT},
     {"Time", QGL_FX_TIME}, {"Fade", QGL_FX_FADE}, {"FogMode", QGL_FX_FOG_MODE},
     {"FogParam", QGL_FX_FOG_PARAM}, {"FogColor", QGL_FX_FOG_COLOR},
+    {"TextureRender1", QGL_FX_TEXTURE_RENDER1 + 0}, {"TextureRender2", QGL_FX_TEXTURE_RENDER1 + 1},
+    {"TextureRender3", QGL_FX_TEXTURE_RENDER1 + 2}, {"TextureRender4", QGL_FX_TEXTURE_RENDER1 + 3},
+    {"TextureRender5", QGL_FX_TEXTURE_RENDER1 + 4}, {"TextureRender6", QGL_FX_TEXTURE_RENDER1 + 5},
+    {"TextureRender7", QGL_FX_TEXTURE_RENDER1 + 6}, {"TextureRender8", QGL_FX_TEXTURE_RENDER1 + 7},
+    {"TextureRender9", QGL_FX_TEXTURE_RENDER1 + 8}, {"TextureRender10", QGL_FX_TEXTURE_RENDER1 + 9},
+    {"TextureRender11", QGL_FX_TEXTURE_RENDER1 + 10}, {"TextureRender12", QGL_FX_TEXTURE_RENDER1 + 11},
+    {"TextureRender13", QGL_FX_TEXTURE_RENDER1 + 12}, {"TextureRender14", QGL_FX_TEXTURE_RENDER1 + 13},
+    {"TextureRender15", QGL_FX_TEXTURE_RENDER1 + 14}, {"TextureRender16", QGL_FX_TEXTURE_RENDER1 + 15},
 };
 
 int SemanticHandle(const std::string& strSemantic)
 {
     for (const auto& s : s_semantics)
         if (SameNoCase(strSemantic, s.pszSemantic)) return s.nHandle;
-    for (int k = 1; k <= 16; ++k)
-        if (SameNoCase(strSemantic, "TextureRender" + std::to_string(k))) return QGL_FX_TEXTURE_RENDER1 + k - 1;
     return -1;
 }
 
@@ -677,7 +683,7 @@ int SetEffectTexture(QGL_FX_EFFECT* pFx, const char* pszName, const char* pszFil
     QglFxParameter* p = FindParam(pFx, pszName);
     if (!p) return -1;
     const size_t n = pszFile ? std::strlen(pszFile) : 0;
-    const bool bDds = n >= 4 && qgl::zilSameTextNoCase(pszFile + n - 4, ".dds");
+    const bool bDds = n >= 4 && qgl::IsSameTextNoCase(pszFile + n - 4, ".dds");
     const int nTexture = bDds ? LoadDDSTexture(pFx, pszFile) : int(LoadEffectImage(pszFile ? pszFile : ""));
     BindTextureParam(pFx, p, GLuint(nTexture));
     return 0;

@@ -37,7 +37,7 @@ CPathParts SplitPath(const char* pszPath)
     return {s.substr(0, nDot), s.substr(nDot)};
 }
 
-bool Same(const std::string& a, const char* b) { return qgl::zilSameTextNoCase(a.c_str(), b) != 0; }
+bool Same(const std::string& a, const char* b) { return qgl::IsSameTextNoCase(a.c_str(), b) != 0; }
 
 // The channel of a video-input name: 1 to 16, 17 for the texture
 // renderer, 0 for any other name.
@@ -196,7 +196,7 @@ void CqglImage::Release()
     delete this;
 }
 
-int CqglImage::Bind(float fFrame, intptr_t, intptr_t)
+int CqglImage::BindImage(float fFrame, intptr_t, intptr_t)
 {
     if (m_pMovie) {
         UpdateMovieTexture(m_pMovie, static_cast<int>(fFrame));

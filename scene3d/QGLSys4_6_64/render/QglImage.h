@@ -13,7 +13,7 @@ public:
     virtual void Release() = 0;
     // nFrame: the movie frame to show; nIgnored is not read; nValue goes to
     // the video-input layer. Answers the texture bound (0 for a movie).
-    virtual int Bind(float fFrame, intptr_t nIgnored, intptr_t nValue) = 0;
+    virtual int BindImage(float fFrame, intptr_t nIgnored, intptr_t nValue) = 0;
     virtual void Unbind() = 0;
     virtual int GetWidth() = 0;
     virtual int GetHeight() = 0;
@@ -35,7 +35,7 @@ public:
     CqglImage& operator=(const CqglImage&) = delete;
 
     void Release() override;
-    int Bind(float fFrame, intptr_t nIgnored, intptr_t nValue) override;
+    int BindImage(float fFrame, intptr_t nIgnored, intptr_t nValue) override;
     void Unbind() override;
     int GetWidth() override { return m_nWidth; }
     int GetHeight() override { return m_nHeight; }

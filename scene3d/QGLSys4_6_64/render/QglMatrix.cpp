@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-int qglSameId(const void* pId1, const void* pId2)
+int IsSameId16(const void* pId1, const void* pId2)
 {
     const unsigned char* a = static_cast<const unsigned char*>(pId1);
     const unsigned char* b = static_cast<const unsigned char*>(pId2);
@@ -58,7 +58,7 @@ int qglInvert4(float* pOut, const float* m)
 
 namespace qgl {
 
-int zilSameTextNoCase(const char* psz1, const char* psz2)
+int IsSameTextNoCase(const char* psz1, const char* psz2)
 {
     if (!psz1 || !psz2 || std::strlen(psz1) != std::strlen(psz2)) return 0;
     // Everything but a lower-case letter moves up by 32, so upper case meets

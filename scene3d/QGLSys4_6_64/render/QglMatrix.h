@@ -5,7 +5,7 @@
 // goes through qglInvert4, so its singularity rule holds everywhere.
 
 // 1 when the 16 bytes at both are equal.
-int qglSameId(const void* pId1, const void* pId2);
+int IsSameId16(const void* pId1, const void* pId2);
 // The expansion along the first row, in single precision and the
 // grouping the controller's results depend on.
 float qglDeterminant3(const float* m);
@@ -18,6 +18,6 @@ int qglInvert4(float* pOut, const float* m);
 
 namespace qgl {
 // The controller's own copy of the image loader's extension comparison,
-// kept apart from that library's export of the same name.
-int zilSameTextNoCase(const char* psz1, const char* psz2);
+// kept apart from that library's export so neither library links the other.
+int IsSameTextNoCase(const char* psz1, const char* psz2);
 } // namespace qgl

@@ -31,7 +31,7 @@ CqglMovieTexture::CqglMovieTexture(uint32_t nTexture) : m_nTexture(nTexture) {}
 
 CqglMovieTexture::~CqglMovieTexture() { CloseMovieTexture(this); }
 
-bool CqglMovieTexture::OpenStream()
+bool CqglMovieTexture::OpenMovieStream()
 {
     if (m_bStreamOpen) return true;
     auto p = std::make_unique<CMovieDecoder>();
@@ -71,7 +71,7 @@ void CqglMovieTexture::WriteFrame(const uint8_t* pFrame, uint8_t* pDst) const
     }
 }
 
-void CqglMovieTexture::Run()
+void CqglMovieTexture::MovieReaderThread()
 {
     pthread_setname_np(pthread_self(), "qgl-movie");
     for (;;) {
@@ -82,7 +82,7 @@ void CqglMovieTexture::Run()
             m_bRequest = false;
         }
         try {
-            if (!m_bReady.load(std::memory_order_acquire) || !OpenStream()) continue;
+            if (!m_bReady.load(std::memory_order_acquire) || !OpenMovieStream()) continue;
             if (!m_pDecoder->DecodeFrame(m_nRequestedFrame.load(std::memory_order_acquire), m_pFrame.get())) continue;
             // The buffer off show may still be under an upload that began
             // before the last flip: wait for it rather than write under GL.
@@ -136,7 +136,7 @@ int OpenMovieTexture(CqglMovieTexture* pMovie, const char* pszPath)
         pMovie->m_bExit = false;
         pMovie->m_bRequest = false;
     }
-    pMovie->m_thread = std::thread([pMovie] { pMovie->Run(); });
+    pMovie->m_thread = std::thread([pMovie] { pMovie->MovieReaderThread(); });
     pMovie->m_bReady.store(1, std::memory_order_release);
     UpdateMovieTexture(pMovie, 0);
     return 0;

@@ -45,8 +45,8 @@ private:
     friend int OpenMovieTexture(CqglMovieTexture*, const char*);
     friend void UpdateMovieTexture(CqglMovieTexture*, int);
     friend void CloseMovieTexture(CqglMovieTexture*);
-    void Run();
-    bool OpenStream();
+    void MovieReaderThread();
+    bool OpenMovieStream();
     void WriteFrame(const uint8_t* pFrame, uint8_t* pDst) const;
 
     std::unique_ptr<uint8_t[]> m_pAllocation;

@@ -215,7 +215,7 @@ int CqglRendCtrl::CopyImage(QGL_IMAGE_ENTRY* pDst, QGL_IMAGE_ENTRY* pSrc)
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &nOldUnpack);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    s->Bind(0, 0, 0);
+    s->BindImage(0, 0, 0);
     glGetTexImage(s->m_nTarget, 0, m_nPixelFormat, GL_UNSIGNED_BYTE, pPixels.get());
     s->Unbind();
     d->m_nTarget = s->m_nTarget;
@@ -246,7 +246,7 @@ int CqglRendCtrl::TransferSubTexture(QGL_IMAGE_ENTRY* pEntry, const void* pPixel
     }
     CqglImage* pImage = pEntry->pImage;
     while (glGetError() != GL_NO_ERROR) {}
-    pImage->Bind(0, 0, 0);
+    pImage->BindImage(0, 0, 0);
     const GLenum nTarget = pImage->m_nTarget;
     auto Write = [&] {
         glTexSubImage2D(nTarget, 0, x + pEntry->nOffsetX, y + pEntry->nOffsetY, nWidth, nHeight, m_nPixelFormat,

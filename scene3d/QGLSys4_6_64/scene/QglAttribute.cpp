@@ -122,7 +122,7 @@ void CqglAttribute::BindTextureMap(int nFrame)
         glDisable(GL_TEXTURE_2D);
         return;
     }
-    pMap->Bind(static_cast<float>(nFrame), 0, 0);
+    pMap->BindImage(static_cast<float>(nFrame), 0, 0);
     // The wrap modes belong to the texture object, so they follow the bind.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

@@ -535,10 +535,7 @@ int CKeyFrameArray::ReadOwnData(CChunkCtrl* pStream, uint64_t& nRemaining, int n
     // restored whatever the file holds.
     SortKeys();
     RebuildSelection();
-    if (nVersion >= 4) {
-        if (block.Left() >= 4 && !block.Read(m_fExtendTime)) return fail();
-        if (block.Left() >= 4 && !block.Read(m_nWaitFirst)) return fail();
-    }
+    if (nVersion >= 4 && !block.ReadTimeMapping(m_fExtendTime, m_nWaitFirst)) return fail();
     block.Finish(nRemaining);
     DiscardTable();
     return 1;

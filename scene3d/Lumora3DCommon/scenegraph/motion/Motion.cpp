@@ -341,10 +341,7 @@ int CMotion::ReadOwnData(CChunkCtrl* pStream, uint64_t& nRemaining, int nVersion
         int32_t nReserved = 0;
         bOk = block.Read(nReserved);
     }
-    if (bOk && nVersion >= 4) {
-        if (block.Left() >= 4) bOk = block.Read(m_fExtendTime);
-        if (bOk && block.Left() >= 4) bOk = block.Read(m_nWaitFirst);
-    }
+    if (bOk && nVersion >= 4) bOk = block.ReadTimeMapping(m_fExtendTime, m_nWaitFirst);
     block.Finish(nRemaining);
     return bOk ? 1 : 0;
 }

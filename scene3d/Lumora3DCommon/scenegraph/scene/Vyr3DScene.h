@@ -92,6 +92,8 @@ public:
     virtual int JoinLayerInto(int32_t nTo, int32_t nFrom, int32_t nChild);
     virtual int SetBaseLight(const VYR3D_LIGHT_INFO* pLight, int nReduceMode);
     virtual VYR3D_LIGHT_INFO* GetBaseLightPtr() { return &m_light; }
+    // GL light 7 from the base light, as every drawing of the root lights it.
+    void ApplyBaseLight();
     // One frame: the layers' projections, then their objects' world
     // matrices, then one of the three drawings (a group below 0 draws
     // every layer). Run on the thread whose GL context is current.

@@ -262,12 +262,14 @@ bool CVyr3DScene::BeginFrame(DrawContext* pContext, float fMaterial, Framebuffer
     return true;
 }
 
+void CVyr3DScene::ApplyBaseLight() { ApplyLightSetting(&m_light); }
+
 void CVyr3DScene::DrawOneLayer(CVyr3DLayer* pLayer, DrawContext* pContext)
 {
     LoadLayerProjection(pLayer);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    ApplyLightSetting(&m_light);
+    ApplyBaseLight();
     // The scene's own texture and program are what its layers share.
     pLayer->DrawLayer(0, pContext, &m_nSceneTexture);
 }

@@ -541,6 +541,13 @@ bool COwnDataBlock::Took(uint64_t nCount)
     return true;
 }
 
+bool COwnDataBlock::ReadTimeMapping(float& fExtendTime, int32_t& nWaitFirst)
+{
+    if (Left() >= 4 && !Read(fExtendTime)) return false;
+    if (Left() >= 4 && !Read(nWaitFirst)) return false;
+    return true;
+}
+
 void COwnDataBlock::Finish(uint64_t& nRemaining)
 {
     // Only a block with a length ends where its length says: without one

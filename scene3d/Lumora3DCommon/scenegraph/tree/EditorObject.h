@@ -168,6 +168,11 @@ public:
     // anything is allocated; a larger stored record is read as far as T
     // goes and the rest skipped. On failure the list is empty.
     template <class T> bool ReadRecordList(int nVersion, std::vector<T>& records);
+    // The time mapping a motion or a key-frame array keeps at its block's
+    // end: the extend time when 4 bytes remain, then the wait when 4 more
+    // do; an older writer's block simply ends before either. False on a
+    // short read.
+    bool ReadTimeMapping(float& fExtendTime, int32_t& nWaitFirst);
     bool Failed() const { return m_bFailed; }
     void Fail() { m_bFailed = true; }
     void Finish(uint64_t& nRemaining);
