@@ -231,6 +231,16 @@ protected:
         return canvas;
     }
     QRect Canvas() { return Canvas(m_x.Grab()); }
+    // Returns once the editor has handled everything it was sent, so keys
+    // typed next reach what the last click opened (a busy machine may take
+    // longer to open a text's editor than the keys take to arrive).
+    void SettleMain()
+    {
+        if (const std::optional<CXWindow> main = Main()) {
+            m_x.Settle(main->id);
+            m_x.Settle(main->id);
+        }
+    }
     // Waits until the canvas shows and has settled: the same on two looks,
     // each after the editor has handled what it had been sent.
     bool WaitForCanvas(QRect& rc)
@@ -398,6 +408,7 @@ TEST_F(CptBoardOnDisplay, TheFirstCaptionShowsActiveAndTakesARectangleAndAText)
     m_x.Key("F6");
     const QPoint at = At(canvas, 0.6, 0.7);
     m_x.Click(at.x(), at.y());
+    SettleMain();
     // The letters are drawn white; nothing else near the click is.
     const auto whitePixels = [&] { return WhitePixelsNear(at); };
     const int nBefore = whitePixels();
@@ -420,6 +431,7 @@ TEST_F(CptBoardOnDisplay, TypedLettersReachTheScreenAndTheirTimesAreLogged)
     m_x.Key("F6");
     const QPoint at = At(canvas, 0.3, 0.5);
     m_x.Click(at.x(), at.y());
+    SettleMain();
     const int nBefore = WhitePixelsNear(at);
     m_x.Type("KW");
     ASSERT_TRUE(m_x.WaitFor([&] { return WhitePixelsNear(at) >= nBefore + 40; })) << Shot("text");
