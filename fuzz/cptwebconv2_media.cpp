@@ -56,7 +56,10 @@ CCptDrawText* Text(const char16_t* pszTag, int bOn)
 {
     auto* t = new CCptDrawText;
     t->SetTagName(pszTag);
-    for (char16_t ch : std::u16string(u"abcd")) t->OnChar(ch, 1);
+    // Typed as one run and laid out once: a laying out per character was
+    // most of each input's time, and the commands lay the text out again.
+    t->AddText(u"abcd");
+    t->Create();
     t->SetEdit(0);
     t->SetFillOn(bOn), t->SetDecorateOn(bOn);
     return t;

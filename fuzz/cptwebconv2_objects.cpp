@@ -61,7 +61,11 @@ void ResetCaption(CCptDrawCommand& engine)
     for (int bOn : {0, 1}) {
         auto* t = new CCptDrawText;
         t->SetTagName(u"t");
-        for (char16_t ch : std::u16string(u"ab")) t->OnChar(ch, 1);
+        // Typed as one run and laid out once, still in editing as after
+        // typing: a laying out per character was most of each input's time.
+        t->SetEdit(1);
+        t->AddText(u"ab");
+        t->Create();
         t->SetFillOn(bOn), t->SetDecorateOn(bOn);
         pLayer->AddObject(t);
     }
