@@ -148,8 +148,8 @@ const char16_t* UnmetCondition(int nKind, bool bFrames, int64_t nTotalFrames, in
 
 } // namespace
 
-int CKwOutputSaveImage::CheckTarget(const char16_t* pszPath, int64_t nOption, int nWidth, int nHeight,
-                                    CString& strRule)
+int CKwOutputSaveImage::CheckKind(const char16_t* pszPath, int64_t nOption, int nWidth, int nHeight,
+                                  CString& strRule)
 {
     strRule.Empty();
     CString strDrive, strDir, strName, strExt;
@@ -164,6 +164,15 @@ int CKwOutputSaveImage::CheckTarget(const char16_t* pszPath, int64_t nOption, in
                        unsigned(nOption & 0xF00));
         return KWSAVE_ERROR_PARAM;
     }
+    return KWSAVE_SUCCESS;
+}
+
+int CKwOutputSaveImage::CheckTarget(const char16_t* pszPath, int64_t nOption, int nWidth, int nHeight,
+                                    CString& strRule)
+{
+    if (const int nKind = CheckKind(pszPath, nOption, nWidth, nHeight, strRule); nKind != KWSAVE_SUCCESS) return nKind;
+    CString strDrive, strDir, strName, strExt;
+    kw::SplitPath(CString(pszPath ? pszPath : u""), &strDrive, &strDir, &strName, &strExt);
     // A new file in the folder, as the writers make theirs: a missing
     // folder or one without the right to write is found before a frame is
     // counted, not at the first frame written.
