@@ -346,7 +346,10 @@ int CCptOutputWorker::PlayStages(int nOffset, bool bKeyPass)
         return nResult;
     };
 
-    video.OAImageClear();
+    // The engine refuses the image clear while its Out stage has ended (the
+    // pass before ended there), which is no failure: it is asked only when
+    // it can take it.
+    if (video.OutCheckStatus() != V::statusOutEnd) video.OAImageClear();
     if (video.OAEffectSet() != SUCCESS_KWVIDEO) return giveUp(false, false, 3);
     V::OAStatus nOA;
     while ((nOA = video.OACheckStatus()) == V::statusOAEffSetting) {

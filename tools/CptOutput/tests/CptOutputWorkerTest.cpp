@@ -511,3 +511,22 @@ TEST_F(CptOutputWorker, KindAndFormatAreCheckedBeforeTheFirstFrame)
         EXPECT_FALSE(std::filesystem::exists(Local(u"D:\\out")));
     }
 }
+
+// A run that succeeds logs no failure: the effect play's layer move over a
+// scene without layer 0 and the image clear of the writing pass after the
+// counting pass's Out end are normal states, not errors.
+TEST_F(CptOutputWorker, AGoodRunLogsNoErrorLine)
+{
+    for (const char16_t* pszExt : {u".tga", u".mxf"}) {
+        SCOPED_TRACE(CString(pszExt).ToUtf8());
+        std::filesystem::remove_all(Local(u"D:\\out"));
+        m_log.Clear();
+        CCptOutputSettings s = Settings(pszExt);
+        if (CString(pszExt) == u".mxf") s.formatMode = 2;
+        ASSERT_EQ(RunWorker(s).nResult, 0);
+        for (const auto& line : m_log.Lines())
+            EXPECT_TRUE(line.level < 2 && line.message.find("Error") == std::string::npos &&
+                        line.message.find("ERROR") == std::string::npos)
+                << line.level << "|" << line.source << "|" << line.message;
+    }
+}
