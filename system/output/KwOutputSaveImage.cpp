@@ -391,6 +391,7 @@ void CKwOutputSaveImage::RunOpen()
         for (int i = 0; i < nWriters && bOk; ++i) {
             if (!m_pMovie[i]) m_pMovie[i] = std::make_unique<CQtMovieFile>();
             CQtMovieFile* pMovie = m_pMovie[i].get();
+            pMovie->SetWriteTimeCode(int(m_nTimeCode[0]), int(m_nTimeCode[1]), int(m_nTimeCode[2]), int(m_nTimeCode[3]));
             bOk = TryOpen(astrPath[i], [&] {
                 return pMovie->OpenWriteMovie(astrPath[i], m_nWidth, m_nHeight, int(m_nTotalFrames), Is60p() ? 1 : 0,
                                               dwCodec) != 0;

@@ -530,3 +530,18 @@ TEST_F(CptOutputWorker, AGoodRunLogsNoErrorLine)
                 << line.level << "|" << line.source << "|" << line.message;
     }
 }
+
+// The start time code goes into every container with a field for it: the
+// QuickTime movie gets its time code track, which readers start it at.
+TEST_F(CptOutputWorker, QuickTimeCarriesTheStartTimeCode)
+{
+    CCptOutputSettings s = Settings(u".mov");
+    s.nHour = 10;
+    ASSERT_EQ(RunWorker(s).nResult, 0);
+    const std::string strMovie = Local(u"D:\\out") + "/cap.mov";
+    const kwtest::CRunResult r = kwtest::RunProgram(
+        "/usr/bin/ffprobe", {"ffprobe", "-v", "error", "-show_streams", "-of", "flat", strMovie}, m_strRoot + "/probe.txt");
+    ASSERT_TRUE(r.bEnded);
+    EXPECT_NE(r.out.find("codec_tag_string=\"tmcd\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("tags.timecode=\"10:00:00:00\""), std::string::npos) << r.out;
+}
