@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -615,4 +617,19 @@ TEST_F(CViewTest, OkBuildsOnlyAStaleChartAndStaysWhenTheBuildFails)
     CQvoConvert qvo;
     ASSERT_EQ(qvo.Load(Path("out.qvo")), 1);
     EXPECT_EQ(charttest::Placed(qvo, u"数値1-1").text, CString(u"30"));
+}
+
+// The CSV chooser is Qt's own file dialog: it speaks Japanese with the
+// rest of the program once the program has installed Qt's translation.
+TEST(GraphQtTranslations, TheCsvChooserSpeaksJapanese)
+{
+    EnsureKitApplication();
+    ASSERT_TRUE(InstallGraphQtTranslations());
+    EXPECT_TRUE(InstallGraphQtTranslations());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    QFileDialog dlg;
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    auto* pLookIn = dlg.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(pLookIn, nullptr);
+    EXPECT_NE(pLookIn->text(), QStringLiteral("Look in:"));
 }
