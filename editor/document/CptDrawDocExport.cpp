@@ -133,8 +133,11 @@ void OnExportMovie(CCptDrawDoc& doc)
         AfxMessageBox(u"連番出力ソフトの起動に失敗しました。", MB_OK);
         return;
     }
-    if (dwExit == kExitShowFile) KwShowFileInFolder(strShown);
-    else AfxMessageBox(u"連番出力に失敗しました。", MB_OK);
+    if (dwExit != kExitShowFile) AfxMessageBox(u"連番出力に失敗しました。", MB_OK);
+    // Where no file manager or folder handler shows the file, the operator
+    // still learns where it went.
+    else if (!KwShowFileInFolder(strShown))
+        AfxMessageBox((CString(u"連番出力が完了しました。\n") + strShown).GetString(), MB_OK | MB_ICONINFORMATION);
 }
 
 void ShowPictureReport(CCptDrawDoc& doc)

@@ -425,6 +425,10 @@ TEST(CptDrawViewInput, TypedCharactersAndCommitsReachTheText)
     f.Key(Qt::Key_X, Qt::NoModifier, false, QStringLiteral("x"));
     EXPECT_EQ(f.Count(u"DoActiveTextChar( 120,"), 1);
     EXPECT_EQ(f.doc.m_strSnapshotLabel, CString(u"文字列プロパティ変更"));
+    // Delete carries the text U+007F in Qt: a key, never a character.
+    f.log.lines.clear();
+    f.Key(Qt::Key_Delete, Qt::NoModifier, false, QString(QChar(0x7F)));
+    EXPECT_EQ(f.Count(u"DoActiveTextChar("), 0);
 
     // The input method's commit while the caret shows.
     f.view.m_nCaretShown = 1;

@@ -57,7 +57,10 @@ protected:
         ForgetEngineDefaults();
         SaveEnv("KW_FAKE_TOOL_LOG", m_strProgram + "/fake_tool.log");
         SaveEnv("KW_FAKE_TOOL_EXIT", "0");
-        KwSetShowFileInFolderHook([this](const CString& s) { m_shown.push_back(s); });
+        KwSetShowFileInFolderHook([this](const CString& s) {
+            m_shown.push_back(s);
+            return m_bDesktopShows;
+        });
         m_strTemp = m_strRoot + "/outtemp";
     }
     void TearDown() override
@@ -110,6 +113,7 @@ protected:
     std::unique_ptr<CTestApp> m_pApp;
     CQuietHost m_host;
     std::vector<CString> m_shown;
+    bool m_bDesktopShows = true;
     std::string m_strTemp;
 };
 
@@ -199,6 +203,29 @@ TEST_F(DocExport, TheOutputProgramsOutcomeIsReported)
     EXPECT_FALSE(std::filesystem::exists(m_strTemp + "/temp.dat"));
     EXPECT_EQ(ToolLines().size(), 1u);
     EXPECT_TRUE(m_pApp->m_boxes.empty());
+}
+
+TEST_F(DocExport, AMovieTheDesktopCannotShowIsNamedInABox)
+{
+    // A desktop without a file manager or a folder handler: the operator
+    // is still told where the file went.
+    CCptDrawDoc* pDoc = Start();
+    const std::string strOut = m_strRoot + "/out/";
+    CExportMovieDialog::SetDoModalHook([&](CExportMovieDialog& dlg) {
+        dlg.m_strFolder = CString(strOut.c_str());
+        dlg.m_nFileFormat = 2;
+        return IDOK;
+    });
+    AddTool("CptOutput");
+    SaveEnv("KW_FAKE_TOOL_EXIT", "99");
+    m_bDesktopShows = false;
+    Run(pDoc, kExportMovie);
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_pApp->m_boxes, std::vector<CString>{CString(u"連番出力が完了しました。\n") + m_shown[0]});
+    m_bDesktopShows = true;
+    m_pApp->m_boxes.clear();
+    Run(pDoc, kExportMovie);
+    EXPECT_TRUE(m_pApp->m_boxes.empty()) << "the folder shown says it";
 }
 
 TEST_F(DocExport, AFailedTemporarySaveStartsNothing)

@@ -194,7 +194,10 @@ TEST_F(MainFrameKeyboard, ExportCommandWritesTheChosenFileAndShowsIt)
 {
     CMainFrame& frame = NewFrame();
     std::vector<CString> shown;
-    KwSetShowFileInFolderHook([&](const CString& strPath) { shown.push_back(strPath); });
+    KwSetShowFileInFolderHook([&](const CString& strPath) {
+        shown.push_back(strPath);
+        return true;
+    });
     const QString target = QString::fromStdString(m_strRoot + "/shortcuts.csv");
     KwSetFileDialogShownHook([target](CCptDrawFileDialog& dlg) {
         dlg.GetFileDialog().selectFile(target);

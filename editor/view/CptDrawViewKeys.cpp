@@ -133,8 +133,11 @@ void CCptDrawView::keyPressEvent(QKeyEvent* pEvent)
     if (nKey != 0) OnKeyDown(nKey, nRepeat, nFlags);
     const QString text = pEvent->text();
     if (!text.isEmpty() && !(pEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        // Qt gives the Delete key the text U+007F; the window system sends
+        // no character for it, so it reaches only the key handler.
         for (QChar c : text)
-            if (c.unicode() >= 0x20 || c.unicode() == 0x08 || c.unicode() == 0x0D || c.unicode() == 0x09)
+            if ((c.unicode() >= 0x20 && c.unicode() != 0x7F) || c.unicode() == 0x08 || c.unicode() == 0x0D ||
+                c.unicode() == 0x09)
                 OnChar(c.unicode(), nRepeat, nFlags);
     }
     pEvent->accept();

@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "platform/CString.h"
 #include "platform/Process.h"
@@ -66,6 +68,17 @@ private:
                    it->second->decoder.DecodeFrame(int(req.dwValue), it->second->pView);
         }
         case qthost::kOpenWrite: return OpenWrite(req);
+        case qthost::kStartTimeCode: {
+            // Kept for the client's next open for writing; a time code no
+            // clock shows is refused.
+            const uint32_t* t = req.timeCode;
+            if (t[0] > 23 || t[1] > 59 || t[2] > 59 || t[3] > 59) return false;
+            char sz[16];
+            std::snprintf(sz, sizeof sz, "%02u:%02u:%02u:%02u", unsigned(t[0]), unsigned(t[1]), unsigned(t[2]),
+                          unsigned(t[3]));
+            m_timeCodes[req.dwId] = sz;
+            return true;
+        }
         case qthost::kFrameWritten: {
             const auto it = m_writers.find(req.dwId);
             return it != m_writers.end() && it->second->writer.Write(it->second->pView);
@@ -88,6 +101,11 @@ private:
     {
         m_movies.erase(req.dwId);
         m_writers.erase(req.dwId);
+        std::string strTimeCode;
+        if (const auto it = m_timeCodes.find(req.dwId); it != m_timeCodes.end()) {
+            strTimeCode = it->second;
+            m_timeCodes.erase(it);
+        }
         const uint32_t w = req.write[0], h = req.write[1];
         if (!qthost::IsServedSize(w, h)) return false;
         auto p = std::make_unique<CHostWriter>();
@@ -98,7 +116,8 @@ private:
         p->pView = static_cast<const uint8_t*>(p->section.MapViewOfFile(FILE_MAP_READ, 0, size_t(w) * h * 4));
         if (!p->pView) return false;
         const std::string strPath = kw::LocalPath(CString(req.strPath.c_str()));
-        if (strPath.empty() || !p->writer.Open(strPath, int(w), int(h), req.write[3] != 0, req.write[4])) return false;
+        if (strPath.empty() || !p->writer.Open(strPath, int(w), int(h), req.write[3] != 0, req.write[4], strTimeCode))
+            return false;
         m_writers[req.dwId] = std::move(p);
         return true;
     }
@@ -127,6 +146,7 @@ private:
 
     std::map<uint32_t, std::unique_ptr<CHostMovie>> m_movies;
     std::map<uint32_t, std::unique_ptr<CHostWriter>> m_writers;
+    std::map<uint32_t, std::string> m_timeCodes;
 };
 
 } // namespace

@@ -6,6 +6,7 @@ size_t QtHostRequestBytes(const uint8_t* p)
     case qthost::kOpenRead: return qthost::kOpenReadBytes;
     case qthost::kOpenWrite: return qthost::kOpenWriteBytes;
     case qthost::kGetFrame: return qthost::kGetFrameBytes;
+    case qthost::kStartTimeCode: return qthost::kStartTimeCodeBytes;
     default: return qthost::kCloseBytes;
     }
 }
@@ -28,6 +29,8 @@ bool CQtHostRequestReader::Take(CQtHostRequest* pRequest)
             for (size_t i = 0; i < 6; ++i) pRequest->write[i] = qthost::Get32(p + qthost::kOpenReadBytes + 4 * i);
     } else if (pRequest->dwType == qthost::kGetFrame) {
         pRequest->dwValue = qthost::Get32(p + 12);
+    } else if (pRequest->dwType == qthost::kStartTimeCode) {
+        for (size_t i = 0; i < 4; ++i) pRequest->timeCode[i] = qthost::Get32(p + 12 + 4 * i);
     }
     m_buffer.Pop(cb);
     return true;

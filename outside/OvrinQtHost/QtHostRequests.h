@@ -19,6 +19,8 @@ struct CQtHostRequest {
     // open for writing: width, height, frame count, 60p flag, codec, and
     // the sixth value (512)
     uint32_t write[6] = {};
+    // start time code: hours, minutes, seconds, frames
+    uint32_t timeCode[4] = {};
 };
 
 size_t QtHostRequestBytes(const uint8_t* pHead);

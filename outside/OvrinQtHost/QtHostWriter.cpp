@@ -11,7 +11,8 @@ CQtHostWriter::~CQtHostWriter()
     Free();
 }
 
-bool CQtHostWriter::Open(const std::string& strPath, int nWidth, int nHeight, bool b60p, uint32_t dwCodec)
+bool CQtHostWriter::Open(const std::string& strPath, int nWidth, int nHeight, bool b60p, uint32_t dwCodec,
+                         const std::string& strTimeCode)
 {
     Free();
     if (!qthost::IsServedSize(nWidth, nHeight) || !KwLoadFfmpeg()) return false;
@@ -37,6 +38,9 @@ bool CQtHostWriter::Open(const std::string& strPath, int nWidth, int nHeight, bo
         return false;
     m_pStream->time_base = m_pContext->time_base;
     m_pStream->avg_frame_rate = m_pStream->r_frame_rate = rate;
+    // The QuickTime writer makes its time code track from this.
+    if (!strTimeCode.empty() && Ffmpeg().av_dict_set(&m_pStream->metadata, "timecode", strTimeCode.c_str(), 0) < 0)
+        return false;
     m_pFrame = Ffmpeg().av_frame_alloc();
     m_pPacket = Ffmpeg().av_packet_alloc();
     if (!m_pFrame || !m_pPacket) return false;

@@ -24,7 +24,10 @@ public:
 
     // False for an unknown codec, a size the codec refuses or a file that
     // cannot be made.
-    bool Open(const std::string& strPath, int nWidth, int nHeight, bool b60p, uint32_t dwCodec);
+    // strTimeCode: "hh:mm:ss:ff", the movie's start time code (a time code
+    // track); empty for none.
+    bool Open(const std::string& strPath, int nWidth, int nHeight, bool b60p, uint32_t dwCodec,
+              const std::string& strTimeCode = {});
     // Encodes one frame of width x height x 4 bytes.
     bool Write(const uint8_t* pArgb);
     // Drains the encoder and writes the trailer; the file is whole after.

@@ -6,11 +6,13 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "platform/WinPath.h"
+
 namespace {
 
-std::function<void(const CString&)>& Hook()
+std::function<bool(const CString&)>& Hook()
 {
-    static std::function<void(const CString&)> s_fn;
+    static std::function<bool(const CString&)> s_fn;
     return s_fn;
 }
 
@@ -30,14 +32,12 @@ bool ShowItems(const QString& strPath)
 
 }  // namespace
 
-void KwShowFileInFolder(const CString& strPath)
+bool KwShowFileInFolder(const CString& strPath)
 {
-    if (Hook()) {
-        Hook()(strPath);
-        return;
-    }
-    const QString strLocal = QString::fromUtf16(strPath.GetString(), strPath.GetLength());
-    if (!ShowItems(strLocal)) QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(strLocal).absolutePath()));
+    if (Hook()) return Hook()(strPath);
+    const QString strLocal = QString::fromStdString(kw::LocalPath(strPath));
+    if (strLocal.isEmpty()) return false;
+    return ShowItems(strLocal) || QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(strLocal).absolutePath()));
 }
 
-void KwSetShowFileInFolderHook(std::function<void(const CString&)> fn) { Hook() = std::move(fn); }
+void KwSetShowFileInFolderHook(std::function<bool(const CString&)> fn) { Hook() = std::move(fn); }

@@ -7,6 +7,10 @@
 
 #include "platform/CString.h"
 
-void KwShowFileInFolder(const CString& strPath);
-// Tests put a recorder in the file manager's place; null restores it.
-void KwSetShowFileInFolderHook(std::function<void(const CString&)> fn);
+// The path is a stored one (drive letters, backslashes), mapped to the
+// local file. False when neither the file manager nor the desktop took it,
+// so that the caller can tell the operator where the file is.
+bool KwShowFileInFolder(const CString& strPath);
+// Tests put a recorder in the file manager's place (its answer is the
+// call's); null restores it.
+void KwSetShowFileInFolderHook(std::function<bool(const CString&)> fn);

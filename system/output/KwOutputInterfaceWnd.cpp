@@ -474,13 +474,19 @@ int64_t CKwOutputInterfaceWnd::WaitNextFileFrame(int bFlag)
 int64_t CKwOutputInterfaceWnd::OpenOutputFile()
 {
     if (!m_bFileOutputMode) return 0;
-    // Checked at the counting pass too: a target that cannot be written is
-    // reported, with its path and the rule, before the caption is played
-    // through for nothing.
+    // Checked at the counting pass too: a kind that cannot write the
+    // settings is reported, with its path and the rule, before the caption
+    // is played through for nothing. The folder is checked once writing
+    // starts: a caller may make it between the passes, and a count that
+    // writes nothing needs none.
     CString strRule;
-    if (const int nCheck = CKwOutputSaveImage::CheckTarget(m_strOutputFile.c_str(), m_nFileOption, m_nFileWidth,
-                                                           m_nFileHeight, strRule);
-        nCheck != 0) {
+    const int nCheck =
+        m_bOutputFileActive
+            ? CKwOutputSaveImage::CheckTarget(m_strOutputFile.c_str(), m_nFileOption, m_nFileWidth, m_nFileHeight,
+                                              strRule)
+            : CKwOutputSaveImage::CheckKind(m_strOutputFile.c_str(), m_nFileOption, m_nFileWidth, m_nFileHeight,
+                                            strRule);
+    if (nCheck != 0) {
         AddLogErrorFormat(u"CKwOutputSaveImage::CheckTarget(%s) Error %s: %s", m_strOutputFile.c_str(),
                           CKwOutputSaveImage::GetErrorText(nCheck), strRule.GetString());
         return kFileSaveFail;

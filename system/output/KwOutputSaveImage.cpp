@@ -148,8 +148,8 @@ const char16_t* UnmetCondition(int nKind, bool bFrames, int64_t nTotalFrames, in
 
 } // namespace
 
-int CKwOutputSaveImage::CheckTarget(const char16_t* pszPath, int64_t nOption, int nWidth, int nHeight,
-                                    CString& strRule)
+int CKwOutputSaveImage::CheckKind(const char16_t* pszPath, int64_t nOption, int nWidth, int nHeight,
+                                  CString& strRule)
 {
     strRule.Empty();
     CString strDrive, strDir, strName, strExt;
@@ -164,6 +164,15 @@ int CKwOutputSaveImage::CheckTarget(const char16_t* pszPath, int64_t nOption, in
                        unsigned(nOption & 0xF00));
         return KWSAVE_ERROR_PARAM;
     }
+    return KWSAVE_SUCCESS;
+}
+
+int CKwOutputSaveImage::CheckTarget(const char16_t* pszPath, int64_t nOption, int nWidth, int nHeight,
+                                    CString& strRule)
+{
+    if (const int nKind = CheckKind(pszPath, nOption, nWidth, nHeight, strRule); nKind != KWSAVE_SUCCESS) return nKind;
+    CString strDrive, strDir, strName, strExt;
+    kw::SplitPath(CString(pszPath ? pszPath : u""), &strDrive, &strDir, &strName, &strExt);
     // A new file in the folder, as the writers make theirs: a missing
     // folder or one without the right to write is found before a frame is
     // counted, not at the first frame written.
@@ -382,6 +391,7 @@ void CKwOutputSaveImage::RunOpen()
         for (int i = 0; i < nWriters && bOk; ++i) {
             if (!m_pMovie[i]) m_pMovie[i] = std::make_unique<CQtMovieFile>();
             CQtMovieFile* pMovie = m_pMovie[i].get();
+            pMovie->SetWriteTimeCode(int(m_nTimeCode[0]), int(m_nTimeCode[1]), int(m_nTimeCode[2]), int(m_nTimeCode[3]));
             bOk = TryOpen(astrPath[i], [&] {
                 return pMovie->OpenWriteMovie(astrPath[i], m_nWidth, m_nHeight, int(m_nTotalFrames), Is60p() ? 1 : 0,
                                               dwCodec) != 0;

@@ -61,6 +61,10 @@ public:
     // takes a new file. 0 or the error code Open or Write would give;
     // strRule then says which rule the settings break and why.
     static int CheckTarget(const char16_t* pszPath, int64_t nOption, int nWidth, int nHeight, CString& strRule);
+    // CheckTarget without the folder: whether the kind of the extension
+    // writes these settings at all, for a program that makes the folder
+    // only once it writes.
+    static int CheckKind(const char16_t* pszPath, int64_t nOption, int nWidth, int nHeight, CString& strRule);
     // The kind of an extension (".png", any case), 0 when it has none.
     static int KindOfExtension(const CString& strExt);
 

@@ -104,6 +104,12 @@ void PutOpenRead(uint8_t* p, int32_t nId, const CString& strPath)
     }
 }
 
+void PutStartTimeCode(uint8_t* p, int32_t nId, const uint32_t (&values)[4])
+{
+    PutShort(p, nId, qthost::kStartTimeCode);
+    for (int i = 0; i < 4; ++i) qthost::Put32(p + 12 + 4 * i, values[i]);
+}
+
 void PutOpenWrite(uint8_t* p, int32_t nId, const CString& strPath, const uint32_t (&values)[6])
 {
     PutOpenRead(p, nId, strPath);

@@ -47,6 +47,7 @@ void StopMovieHostProcess(CMovieHostProcess process, std::thread reader);
 namespace moviehost {
 void PutOpenRead(uint8_t* p, int32_t nId, const CString& strPath);
 void PutOpenWrite(uint8_t* p, int32_t nId, const CString& strPath, const uint32_t (&values)[6]);
+void PutStartTimeCode(uint8_t* p, int32_t nId, const uint32_t (&values)[4]);
 // Close and frame written (12 bytes), get frame (16 bytes with the number).
 void PutShort(uint8_t* p, int32_t nId, uint32_t dwType, uint32_t dwFrame = 0);
 } // namespace moviehost

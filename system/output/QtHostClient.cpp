@@ -355,6 +355,15 @@ int CQtHostClient::OpenWrite(const CString& strPath, int nWidth, int nHeight, in
             return 0;
         }
     }
+    if (m_timeCode[0] != 0 || m_timeCode[1] != 0 || m_timeCode[2] != 0 || m_timeCode[3] != 0) {
+        uint8_t timeCode[qthost::kStartTimeCodeBytes];
+        moviehost::PutStartTimeCode(timeCode, m_nId,
+                                    {uint32_t(m_timeCode[0]), uint32_t(m_timeCode[1]), uint32_t(m_timeCode[2]),
+                                     uint32_t(m_timeCode[3])});
+        // Its answer is not awaited as a condition: without a time code the
+        // movie is still written.
+        Request(timeCode, sizeof(timeCode));
+    }
     uint8_t message[qthost::kOpenWriteBytes];
     moviehost::PutOpenWrite(message, m_nId, strPath,
                             {uint32_t(nWidth), uint32_t(nHeight), uint32_t(nFrames), uint32_t(b60p), uint32_t(dwCodec),

@@ -46,6 +46,13 @@ public:
     // ("rle " or "avc1"). A width or height of 0 or at least 0x7FFF is
     // refused without a message.
     int OpenWrite(const CString& strPath, int nWidth, int nHeight, int nFrames, int b60p, DWORD dwCodec, int nValue6);
+    // The start time code the next OpenWrite gives its movie (hours,
+    // minutes, seconds, frames); all 0 gives none. A host that cannot take
+    // it writes the movie without one.
+    void SetWriteTimeCode(int nHours, int nMinutes, int nSeconds, int nFrames)
+    {
+        m_timeCode[0] = nHours, m_timeCode[1] = nMinutes, m_timeCode[2] = nSeconds, m_timeCode[3] = nFrames;
+    }
     // pPixels: width x height pixels as the frame buffer holds them.
     int WriteFrame(const BYTE* pPixels);
     int Close();
@@ -67,6 +74,7 @@ private:
     int32_t m_nId = 0;
     int m_nOpen = 0;
     int m_nWidth = 0, m_nHeight = 0, m_nValue3 = 0, m_nValue4 = 0;
+    int m_timeCode[4] = {};
     CKwSharedMemory m_Mapping;
     BYTE* m_pView = nullptr;
     uint32_t m_dwWaiting = 0; // the command whose reply is awaited; 0 none

@@ -365,9 +365,10 @@ TEST_F(FileOutput, CountingPassAdvancesAndCounts)
     EXPECT_EQ(m_nCounter, 3);
 }
 
-// A target that cannot be written is refused when the counting pass
-// starts, with a line that names the path and the rule it breaks; one that
-// can is left as it was.
+// A kind that cannot write the settings is refused when the counting pass
+// starts, a folder that takes no new file when writing starts, each with a
+// line that names the path and the rule it breaks; one that can is left as
+// it was.
 TEST_F(FileOutput, CountingPassChecksTheTarget)
 {
     avitest::CTempFolder temp;
@@ -379,7 +380,7 @@ TEST_F(FileOutput, CountingPassChecksTheTarget)
     } cases[] = {
         {"stills into a writable folder", temp / "cap%04d.png", 0, nullptr},
         {"MXF at 30i top field first", temp / "clip.toshibamxf", 0x200, nullptr},
-        {"a missing folder", temp / "missing/cap%04d.png", 0, "The system cannot find the path specified."},
+        {"a missing folder, made before writing", temp / "missing/cap%04d.png", 0, nullptr},
         {"an unknown kind", temp / "clip.webm", 0, "no file kind has the extension \".webm\""},
         {"MXF at 30p", temp / "clip.toshibamxf", 0, "at 30i top field first only (1920 x 1080, channels 0, rate bits 0x000)"},
         {"MXF at 60p", temp / "clip.toshibamxf", 0x100, "rate bits 0x100)"},
@@ -404,6 +405,17 @@ TEST_F(FileOutput, CountingPassChecksTheTarget)
         EXPECT_EQ(line.rfind("1|CKwOutputSaveImage::CheckTarget(" + c.path + ") Error ", 0), 0u) << line;
         EXPECT_NE(line.find(c.pszRule), std::string::npos) << line;
     }
+    // Writing into a folder that is still missing.
+    const std::string strMissing = temp / "missing/cap%04d.png";
+    m_out.SetOutputFilePath(kw::Utf8ToUtf16(strMissing).c_str());
+    m_out.SetOutputFileOption(0);
+    m_out.SetOutputFileActive(1);
+    m_log.Clear();
+    EXPECT_EQ(m_out.OpenOutputFile(), 0x100002);
+    const std::vector<std::string> lines = m_log.Of("CKwOIf");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("1|CKwOutputSaveImage::CheckTarget(" + strMissing + ") Error ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("The system cannot find the path specified."), std::string::npos) << lines[0];
     const std::filesystem::path folder = std::filesystem::path(temp / "x").parent_path();
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0) << "the probe was left";
 }

@@ -424,6 +424,28 @@ TEST(KwSoftRender, LayersRegroupMoveAndJoinFromStoredScenes)
     EXPECT_EQ(s.GetLayerGroupLength(-1), 1);
 }
 
+// The layer table's entries move whether they hold a layer or not, as the
+// effect play's move of entry 0 to 255 does over a scene without layer 0:
+// those between shift by one, nothing fails.
+TEST(KwSoftRender, AnEmptyLayerEntryMovesAndShiftsThoseBetween)
+{
+    CKwSoftRender r;
+    auto& s = *r.Get3DCommon();
+    CKWFrameBuffer red = Solid(100, 100, 0xFFFF0000), blue = Solid(100, 100, 0xFF0000FF);
+    CScene sc(r);
+    sc.Add(4, red, 0, 0);
+    sc.Add(9, blue, 0, 0);
+    EXPECT_EQ(s.SetLayerGroupNo(4, 6), 1);
+    EXPECT_EQ(s.ChangeLayerInsert(255, 0), 1);
+    EXPECT_EQ(s.GetLayerGroupNo(3), 6) << "layer 4 moved down one";
+    EXPECT_EQ(s.GetLayerGroupNo(4), -1);
+    EXPECT_EQ(s.GetLayerGroupNo(8), 0) << "layer 9 too";
+    EXPECT_EQ(s.GetLayerGroupNo(255), -1) << "the empty entry took 255";
+    EXPECT_EQ(CurrentAt(s, 50, 50), 0xFF0000FFu) << "the order kept";
+    EXPECT_EQ(s.ChangeLayerInsert(0, 256), 0) << "outside the table";
+    EXPECT_EQ(s.ChangeLayerInsert(-1, 3), 0);
+}
+
 
 TEST(KwSoftRender, CapturesTakeTheUnderlayGroupAndColourModeAsAsked)
 {

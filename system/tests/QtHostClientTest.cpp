@@ -99,6 +99,9 @@ TEST(MovieHostRequests, BytesOfEveryCommand)
         if (cb == 16) want[12] = 0x0B, want[13] = 0x0A;
         EXPECT_EQ(s, want);
     }
+    std::vector<uint8_t> t(28, 0xEE);
+    moviehost::PutStartTimeCode(t.data(), 0x107, {10, 1, 2, 29});
+    EXPECT_EQ(t, Bytes({{0, head}, {8, {6}}, {12, {10}}, {16, {1}}, {20, {2}}, {24, {29}}}, 28));
     // A path longer than 260 characters is cut and keeps its terminator.
     moviehost::PutOpenRead(b.data(), 1, CString(std::u16string(300, u'x').c_str()));
     EXPECT_EQ(b[12 + 2 * 259], 'x');

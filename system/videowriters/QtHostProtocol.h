@@ -25,12 +25,16 @@ inline bool IsServedSize(int64_t nWidth, int64_t nHeight)
     return nWidth >= 1 && nHeight >= 1 && nWidth <= kMaxSide && nHeight <= kMaxSide && nWidth * nHeight <= kMaxPixels;
 }
 
-enum : uint32_t { kOpenRead = 1, kOpenWrite = 2, kClose = 3, kGetFrame = 4, kFrameWritten = 5 };
+enum : uint32_t { kOpenRead = 1, kOpenWrite = 2, kClose = 3, kGetFrame = 4, kFrameWritten = 5, kStartTimeCode = 6 };
 
 constexpr size_t kOpenReadBytes = 12 + kPathUnits * 2;
 constexpr size_t kOpenWriteBytes = kOpenReadBytes + 6 * 4;
 constexpr size_t kCloseBytes = 12;
 constexpr size_t kGetFrameBytes = 16;
+// The start time code of the client's next open for writing: hours,
+// minutes, seconds and frames after the head. Sent before the open; a host
+// without it answers a failure and writes the movie without one.
+constexpr size_t kStartTimeCodeBytes = 28;
 constexpr size_t kReplyBytes = 16;
 constexpr size_t kOpenReplyBytes = 32;
 

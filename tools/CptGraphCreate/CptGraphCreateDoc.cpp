@@ -10,6 +10,7 @@
 
 #include "tools/CptGraphCreate/CptGraphCreateDoc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -401,6 +402,57 @@ int CCptGraphCreateDoc::ReadTextLines(const CString& strPath, CStringArray& line
     bytes.resize(nRead);
     DecodeLines(bytes, lines);
     return 1;
+}
+
+std::u16string CCptGraphCreateDoc::BuildInputs() const
+{
+    std::u16string out;
+    const auto ascii = [&out](const std::string& str) { out.append(str.begin(), str.end()); };
+    const auto text = [&out, &ascii](const CString& str) {
+        ascii(std::to_string(str.GetLength()));
+        out += u':';
+        out += str.GetString();
+    };
+    // Numbers by their bits, so no locale or rounding hides a change.
+    const auto number = [&out, &ascii](double d) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        ascii(std::to_string(bits));
+        out += u',';
+    };
+    const auto whole = [&out, &ascii](long long n) {
+        ascii(std::to_string(n));
+        out += u',';
+    };
+    text(m_strOutputPath);
+    text(m_strTemplateName);
+    whole(m_nKind);
+    text(m_strTitle);
+    text(m_strUnitX);
+    text(m_strUnitY);
+    for (const ChartAxis* pAxis : {&m_axisValue, &m_axisHorz}) {
+        whole(pAxis->bAutoMin);
+        number(pAxis->dMin);
+        whole(pAxis->bAutoMax);
+        number(pAxis->dMax);
+        whole(pAxis->bAutoStep);
+        number(pAxis->dStep);
+    }
+    whole(m_nDecimals);
+    whole(m_bThousands);
+    text(m_strNumberFormat);
+    whole(m_nItems);
+    whole(m_nSeries);
+    // Names past the used extent and values of empty cells are not shown
+    // by a build.
+    for (int i = 0; i < std::clamp(m_nItems, 0, kMaxItems); ++i) text(m_itemNames[i]);
+    for (int j = 0; j < std::clamp(m_nSeries, 0, kMaxSeries); ++j) text(m_seriesNames[j]);
+    for (int j = 0; j < kMaxSeries; ++j)
+        for (int i = 0; i < kMaxItems; ++i) {
+            whole(m_valid[j][i]);
+            if (m_valid[j][i]) number(m_values[j][i]);
+        }
+    return out;
 }
 
 int CCptGraphCreateDoc::SaveDataFile()

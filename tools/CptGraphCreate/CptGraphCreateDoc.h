@@ -81,6 +81,9 @@ public:
     // and ended with exit code 0.
     static int RunAndWait(const CString& strProgram, const CString& strArgument);
     int SaveDataFile();
+    // Every input a build reads, as one text: equal texts build equal
+    // charts, so the view can tell whether the filed chart is stale.
+    std::u16string BuildInputs() const;
     int LoadDataFile();
     int ImportCsv(const CString& strPath);
     // Row 0 is the header row, column 0 the item-name column.

@@ -595,6 +595,7 @@ void CCptGraphCreateView::OnSelectTemplate()
     if (nResult != IDOK) return;
     CWaitCursor wait;
     CCptGraphCreateDoc& doc = m_app.m_doc;
+    m_strBuiltInputs.reset();
     if (doc.LoadTemplate(m_pTemplateDlg->GetTemplatePath(), m_pTemplateDlg->GetKind())) {
         PostGuide(0);
         m_app.m_bTemplateLoaded = 1;
@@ -622,21 +623,29 @@ void CCptGraphCreateView::ShowPreview()
 void CCptGraphCreateView::OnPreview()
 {
     CWaitCursor wait;
-    CCptGraphCreateDoc& doc = m_app.m_doc;
     PostGuide(0);
-    if (!StoreControls()) return;
+    if (StoreControls()) BuildAndShow();
+}
+
+bool CCptGraphCreateView::BuildAndShow()
+{
+    CCptGraphCreateDoc& doc = m_app.m_doc;
+    m_strBuiltInputs.reset();
     if (!doc.BuildChart()) {
         PostGuide(3);
         KwMessageBox(u"QVOファイルの書込に失敗しました", CString(), MB_OK | MB_ICONWARNING);
-        return;
+        return false;
     }
     UpdateControls();
+    // Taken after the build, which writes the scaled axes back.
+    m_strBuiltInputs = doc.BuildInputs();
     if (!doc.StartConverter()) {
         PostGuide(4);
         KwMessageBox(u"画像変換に失敗しました", CString(), MB_OK | MB_ICONWARNING);
     }
     ShowPreview();
     doc.SaveDataFile();
+    return true;
 }
 
 void CCptGraphCreateView::OnImportCsv()
@@ -766,6 +775,15 @@ CStringArray CCptGraphCreateView::SplitLines(const CString& strText) { return cp
 
 void CCptGraphCreateView::OnOkButton()
 {
+    // The chart file the caller takes must show what the form shows: a
+    // template load leaves the template's own sample there, and an edit
+    // after the last preview leaves the older values. Before a template
+    // is loaded there is no chart to build.
+    if (m_app.m_bTemplateLoaded && m_app.m_doc.m_nKind != 0) {
+        CWaitCursor wait;
+        if (!StoreControls()) return;
+        if (m_strBuiltInputs != m_app.m_doc.BuildInputs() && !BuildAndShow()) return;
+    }
     m_app.m_nResult = 1;
     m_app.m_bConfirmExit = 0;
     CloseMainWindow();

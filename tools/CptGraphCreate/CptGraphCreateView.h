@@ -11,6 +11,8 @@
 // decoded on the image control's own worker.
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <map>
 #include <memory>
 
@@ -117,6 +119,9 @@ private:
     // The grid has the frame's focus and edits no cell.
     bool GridTakesKeys() const;
     void PostGuide(int nID);
+    // The preview's build, picture and data file after the controls were
+    // stored; false when the chart file could not be written.
+    bool BuildAndShow();
     void EnableByKind(UINT nID, bool bEnabled);
     void SetButtonLook(CKWButton& button, bool bEnabled);
     // The document's setting s (0 to 5) of the axis settings above.
@@ -125,6 +130,9 @@ private:
 
     CCptGraphCreateApp& m_app;
     QMainWindow& m_frame;
+    // The build inputs of the chart file last written; none until a build
+    // after the template load.
+    std::optional<std::u16string> m_strBuiltInputs;
     std::map<UINT, CWnd*> m_controls;
     CImageStatic* m_pPreview = nullptr;
     CKWListCtrl* m_pGrid = nullptr;

@@ -10,6 +10,7 @@
 #include "programme/controls/KWButton.h"
 #include "programme/controls/KWListCtrl.h"
 #include "programme/controls/KWStatic.h"
+#include "system/base/VyrFiles.h"
 #include "system/playout/ui/ImageStatic.h"
 #include "tools/CptGraphCreate/CptGraphCreateApp.h"
 #include "tools/CptGraphCreate/CptGraphCreateDoc.h"
@@ -242,7 +243,9 @@ void CTemplateDlg::Refresh()
         if (t < static_cast<int>(m_arrNames.size())) {
             CString strPicture;
             strPicture.Format(u"%s\\%s.jpg", m_strFolder.GetString(), m_arrNames[t].GetString());
-            m_pTiles[k]->LoadImg(strPicture, 0);
+            // A template without its picture is a normal state: its tile
+            // stays empty rather than logging a missing file at each paint.
+            if (CVyrFiles::FileStat(strPicture.GetString())) m_pTiles[k]->LoadImg(strPicture, 0);
             m_pLabels[k]->SetText(m_arrNames[t]);
             SetLabelColor(k, t == m_nSelect ? kSelectionColor : kLabelColor);
         } else {

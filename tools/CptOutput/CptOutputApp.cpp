@@ -217,6 +217,15 @@ void CCptOutputApp::RunOutputDialog()
         LogNumber(u"total=%d", result.nTotal);
         return;
     }
+    if (!result.strRefusal.IsEmpty()) {
+        // Refused before the first frame: the operator and the log get the
+        // rule the settings break, not a rendering failure.
+        const CString strReason = u"この出力形式では書き出せない設定です。";
+        if (bOperator) KwMessageBox(strReason + u"\n" + result.strRefusal);
+        Log(2, 0, CString(u"4:") + strReason + u" " + result.strRefusal);
+        m_nResult = 4;
+        return;
+    }
     const COutcome* pOutcome = FindOutcome(result.nResult);
     if (bOperator && pOutcome != nullptr && pOutcome->pszBox != nullptr) KwMessageBox(pOutcome->pszBox);
     if (pOutcome == nullptr) Log(2, 0, u"X:その他のエラー");

@@ -15,7 +15,7 @@ ICptOutputDialogs::OUTPUT_RESULT CCptOutputQtDialogs::RunOutput(const CCptOutput
     KwSetMainWnd(&dlg);
     dlg.DoModal();
     KwSetMainWnd(nullptr);
-    return {dlg.GetResult(), dlg.GetTotal()};
+    return {dlg.GetResult(), dlg.GetTotal(), dlg.GetRefusal()};
 }
 
 void CCptOutputQtDialogs::RunPreview(const CString& strSrc, DWORD dwColor)

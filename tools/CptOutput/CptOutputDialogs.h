@@ -12,6 +12,7 @@ public:
     struct OUTPUT_RESULT {
         int nResult = 0;   // mode 0: 0 success, else the output's error code
         int nTotal = 0;    // mode 2: the total number of frames
+        CString strRefusal; // the kind and format refused before the first frame, with the rule
     };
     virtual ~ICptOutputDialogs() = default;
     virtual OUTPUT_RESULT RunOutput(const CCptOutputSettings& settings) = 0;

@@ -52,6 +52,7 @@ BOOL CCptOutputDlgV2::OnInitDialog()
     const int nPrepared = m_pWorker->Prepare(GetSafeHwnd(), Item(IDC_TEXT2)->GetSafeHwnd(), Item(IDC_STAGE)->GetSafeHwnd());
     if (nPrepared == 0) m_nResult = m_pWorker->Start();
     else m_nResult = nPrepared;
+    m_strRefusal = m_pWorker->GetRefusal();
     if (m_nResult != 0) {
         // The posted Cancel: the dialog ends once it runs.
         QTimer::singleShot(0, this, [this] {

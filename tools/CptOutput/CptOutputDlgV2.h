@@ -32,6 +32,7 @@ public:
 
     int GetResult() const { return m_nResult; }
     int GetTotal() const { return m_nTotal; }
+    const CString& GetRefusal() const { return m_strRefusal; }
     CCptOutputWorker* GetWorker() const { return m_pWorker.get(); }
     CCptDrawProgressCtrl* GetProgress() const { return m_pProgress; }
     CWnd* Item(UINT nID) const { return GetDlgItem(static_cast<int>(nID)); }
@@ -49,5 +50,6 @@ private:
     QTimer m_timer;
     int m_nResult = 0;
     int m_nTotal = 0;
+    CString m_strRefusal;
     bool m_bClosing = false;
 };

@@ -10,6 +10,7 @@
 #include "platform/ThreadPriority.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/VyrFiles.h"
+#include "system/output/KwOutputSaveImage.h"
 
 namespace {
 
@@ -67,6 +68,13 @@ CCptOutputPaths MakeOutputPaths(const CString& strFolder, const CString& strName
     }
     return paths;
 }
+
+int FileModeOf(const CCptOutputSettings& s)
+{
+    return s.outputExt.CompareNoCase(u".avi") == 0 && s.fileMode == 0 ? 3 : s.fileMode;
+}
+
+int64_t KeyPassOption(int64_t nOption) { return (nOption & ~int64_t(0xE)) | 1; }
 
 int64_t OutputOptionWord(int nFileMode, int nFormatMode, int nSizeAspect)
 {
@@ -175,6 +183,20 @@ int CCptOutputWorker::Prepare(HWND hDialog, HWND hCountText, HWND hStageText)
     if (m_nWidth <= 0) m_nWidth = base.cx;
     if (m_nHeight <= 0) m_nHeight = base.cy;
     m_nFormatCode = OutputFormatCode(m_nWidth, m_nHeight);
+    // A kind that cannot write these settings is refused here, with its
+    // rule, not after the caption was counted through.
+    if (m_s.mode == 0) {
+        const CCptOutputPaths paths = MakeOutputPaths(m_s.outputFolder, m_s.outputFName, m_s.outputDigit,
+                                                      m_s.outputExt, m_s.nOutputFileNameRules);
+        const int64_t nOption = OutputOptionWord(FileModeOf(m_s), m_s.formatMode, m_s.sizeAspect);
+        CString strRule;
+        if (CKwOutputSaveImage::CheckKind(paths.strFile, nOption, m_nWidth, m_nHeight, strRule) != 0 ||
+            (!paths.strKey.IsEmpty() &&
+             CKwOutputSaveImage::CheckKind(paths.strKey, KeyPassOption(nOption), m_nWidth, m_nHeight, strRule) != 0)) {
+            m_strRefusal.Format(u"%s: %s", m_s.outputExt.GetString(), strRule.GetString());
+            return m_nResult = 4;
+        }
+    }
     m_pVideo->Connect(V::deviceFile, DWORD(m_nFormatCode) | 0x300, 0, hDialog, hCountText, hStageText, nullptr, nullptr,
                       nullptr);
     return 0;
@@ -226,8 +248,7 @@ int CCptOutputWorker::OutputThread()
     m_nState = stateInit;
     m_paths = MakeOutputPaths(m_s.outputFolder, m_s.outputFName, m_s.outputDigit, m_s.outputExt,
                               m_s.nOutputFileNameRules);
-    int nFileMode = m_s.fileMode;
-    if (m_s.outputExt.CompareNoCase(u".avi") == 0 && nFileMode == 0) nFileMode = 3;
+    const int nFileMode = FileModeOf(m_s);
     // 2.-3.
     const int64_t nOption = OutputOptionWord(nFileMode, m_s.formatMode, m_s.sizeAspect);
     SetOutputFile(m_paths.strFile, nOption);
@@ -301,7 +322,7 @@ int CCptOutputWorker::OutputThread()
     // 8. The key file of an MXF: the key channel alone.
     const int nOffset = m_nCurrent;
     video.EndOutputFile();
-    SetOutputFile(m_paths.strKey, (nOption & ~int64_t(0xE)) | 1);
+    SetOutputFile(m_paths.strKey, KeyPassOption(nOption));
     m_nState = stateWrite;
     if (video.StartOutputFile(TRUE) != SUCCESS_KWVIDEO) return 4;
     if (const int n = PlayStages(nOffset, true); n >= 0) return n;
@@ -325,7 +346,10 @@ int CCptOutputWorker::PlayStages(int nOffset, bool bKeyPass)
         return nResult;
     };
 
-    video.OAImageClear();
+    // The engine refuses the image clear while its Out stage has ended (the
+    // pass before ended there), which is no failure: it is asked only when
+    // it can take it.
+    if (video.OutCheckStatus() != V::statusOutEnd) video.OAImageClear();
     if (video.OAEffectSet() != SUCCESS_KWVIDEO) return giveUp(false, false, 3);
     V::OAStatus nOA;
     while ((nOA = video.OACheckStatus()) == V::statusOAEffSetting) {

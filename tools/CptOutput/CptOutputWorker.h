@@ -36,6 +36,10 @@ CCptOutputPaths MakeOutputPaths(const CString& strFolder, const CString& strName
 // The engine's file option word: channels by fileMode, rate by formatMode,
 // aspect by sizeAspect.
 int64_t OutputOptionWord(int nFileMode, int nFormatMode, int nSizeAspect);
+// The file mode the engine is given: an AVI without one takes mode 3.
+int FileModeOf(const CCptOutputSettings& s);
+// The option word of an MXF's key file: the key channel alone.
+int64_t KeyPassOption(int64_t nOption);
 
 // The output's base size by the event record's caption format: 0 to 3 full
 // HD, 4 4K, 5 8K. Any other format takes full HD too, so a size in percent
@@ -89,6 +93,8 @@ public:
 
     int GetResult() const { return m_nResult; }
     int GetTotal() const { return m_nTotal; }
+    // Why Prepare refused the settings' kind and format; empty otherwise.
+    const CString& GetRefusal() const { return m_strRefusal; }
     int GetCurrent() const { return m_nCurrent; }
     int GetState() const { return m_nState; }
     CKwVideo& GetVideo() { return *m_pVideo; }
@@ -114,6 +120,7 @@ private:
     int m_nWidth = 0, m_nHeight = 0, m_nFormatCode = 2;
     bool m_bPixel = false;
     int m_nResult = 0;
+    CString m_strRefusal;
     int m_nShownState = -1;
     std::atomic<int> m_nState = stateNone;
     std::atomic<int> m_nCurrent = 0;

@@ -984,22 +984,19 @@ int CKwSoftScene::DeleteLayersInGroup(int nGroup)
 int CKwSoftScene::ChangeLayerInsert(int nTo, int nFrom)
 {
     std::lock_guard lock(m_cs);
-    if (!Current() || nTo < 0 || nTo >= kLayers) return 0;
-    auto& layers = Current()->layers;
-    const auto it = layers.find(nFrom);
-    if (it == layers.end()) return 0;
+    if (!Current() || nTo < 0 || nTo >= kLayers || nFrom < 0 || nFrom >= kLayers) return 0;
     if (nTo == nFrom) return 1;
-    // Moving a layer to an insert position shifts those between by one.
-    CKwSoftLayer moved = std::move(it->second);
-    layers.erase(it);
+    // The entries of the layer table move, an empty one as well: those
+    // between shift by one towards the freed number.
+    auto& layers = Current()->layers;
     std::map<int, CKwSoftLayer> out;
     for (auto& [k, l] : layers) {
         int n = k;
-        if (nFrom < nTo && k > nFrom && k <= nTo) --n;
-        if (nTo < nFrom && k >= nTo && k < nFrom) ++n;
+        if (k == nFrom) n = nTo;
+        else if (nFrom < nTo && k > nFrom && k <= nTo) --n;
+        else if (nTo < nFrom && k >= nTo && k < nFrom) ++n;
         out.emplace(n, std::move(l));
     }
-    out.emplace(nTo, std::move(moved));
     layers = std::move(out);
     Current()->bDirty = true;
     return 1;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -29,6 +31,7 @@
 #include "tools/CptGraphCreate/CptGraphDialogs.h"
 #include "tools/CptGraphCreate/KWSpinCtrl.h"
 #include "tools/CptGraphCreate/tests/ChartTemplateObjects.h"
+#include "tools/CptGraphCreate/tests/ChartTemplates.h"
 #include "tools/CptGraphCreate/tests/GraphUiTestSupport.h"
 
 namespace {
@@ -553,4 +556,80 @@ TEST_F(CViewTest, ChartFileThatCannotBeWrittenStopsThePreviewWithGuideThree)
     EXPECT_EQ(Guide(), GuideText(3));
     EXPECT_TRUE(programs.LogLines().empty()) << "no conversion after a failed build";
     EXPECT_FALSE(std::filesystem::exists(Path("out-Data.txt").ToUtf8())) << "nor a saved data file";
+}
+
+TEST_F(CViewTest, OkWithoutAPreviewFilesTheChartOfTheFormsData)
+{
+    // The template load leaves the template's own sample in the chart file;
+    // OK must file the chart of what the form shows, built as the preview
+    // builds it, and only when it changed since the last build.
+    Template(3, 3, 2);
+    Open(3);
+    Cell(1, 0, u"東京");
+    Cell(1, 1, u"10");
+    Cell(2, 1, u"20");
+    {
+        CFakeProgramDir programs({"CptWebConv"});
+        Click(View::IDC_OK_BUTTON);
+        graphui::Deliver();
+        EXPECT_EQ(programs.LogLines().size(), 1u) << "the picture made as by the preview";
+    }
+    EXPECT_TRUE(m_boxes.m_shown.empty());
+    EXPECT_EQ(m_pApp->m_nResult, 1);
+    EXPECT_FALSE(m_pFrame->isVisible());
+    CQvoConvert qvo;
+    ASSERT_EQ(qvo.Load(Path("out.qvo")), 1);
+    EXPECT_EQ(charttest::Placed(qvo, u"要素名1").text, CString(u"東京"));
+    EXPECT_EQ(charttest::Placed(qvo, u"数値1-1").text, CString(u"10"));
+    EXPECT_EQ(charttest::Placed(qvo, u"数値1-2").text, CString(u"20"));
+    EXPECT_TRUE(std::filesystem::exists(Path("out-Data.txt").ToUtf8()));
+}
+
+TEST_F(CViewTest, OkBuildsOnlyAStaleChartAndStaysWhenTheBuildFails)
+{
+    Template(3, 3, 2);
+    Open(3);
+    Cell(1, 1, u"10");
+    CFakeProgramDir programs({"CptWebConv"});
+    Click(View::IDC_PREVIEW_BUTTON);
+    ASSERT_EQ(programs.LogLines().size(), 1u);
+
+    // Edited after the preview, and the chart file cannot be written: the
+    // box, and the program stays with nothing reported as done.
+    Cell(1, 1, u"30");
+    Doc().m_strOutputPath = Path("missing-folder/out.qvo");
+    Click(View::IDC_OK_BUTTON);
+    graphui::Deliver();
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"QVOファイルの書込に失敗しました"});
+    EXPECT_EQ(Guide(), GuideText(3));
+    EXPECT_TRUE(m_pFrame->isVisible());
+    EXPECT_EQ(m_pApp->m_nResult, 0);
+
+    // Written now, and a second OK with nothing changed builds no more.
+    Doc().m_strOutputPath = Path("out.qvo");
+    Click(View::IDC_PREVIEW_BUTTON);
+    ASSERT_EQ(programs.LogLines().size(), 2u);
+    Click(View::IDC_OK_BUTTON);
+    graphui::Deliver();
+    EXPECT_EQ(programs.LogLines().size(), 2u) << "an unchanged chart is not built again";
+    EXPECT_EQ(m_pApp->m_nResult, 1);
+    EXPECT_FALSE(m_pFrame->isVisible());
+    CQvoConvert qvo;
+    ASSERT_EQ(qvo.Load(Path("out.qvo")), 1);
+    EXPECT_EQ(charttest::Placed(qvo, u"数値1-1").text, CString(u"30"));
+}
+
+// The CSV chooser is Qt's own file dialog: it speaks Japanese with the
+// rest of the program once the program has installed Qt's translation.
+TEST(GraphQtTranslations, TheCsvChooserSpeaksJapanese)
+{
+    EnsureKitApplication();
+    ASSERT_TRUE(InstallGraphQtTranslations());
+    EXPECT_TRUE(InstallGraphQtTranslations());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    QFileDialog dlg;
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    auto* pLookIn = dlg.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(pLookIn, nullptr);
+    EXPECT_NE(pLookIn->text(), QStringLiteral("Look in:"));
 }

@@ -101,6 +101,19 @@ TEST_F(CTemplateDlgTest, ThirteenTemplatesScrollOneRowToShowTheLastAlone)
     });
 }
 
+TEST_F(CTemplateDlgTest, ATemplateWithoutItsPictureKeepsAnEmptyTile)
+{
+    Files(0, {"a.qvo", "a.jpg", "b.qvo"});
+    CTemplateDlg dlg{CString(m_strTemplates)};
+    graphui::RunModal(dlg, [&] {
+        const std::vector<std::string> labels = Labels(dlg);
+        const int a = labels[0] == "a" ? 0 : 1, b = 1 - a;
+        ASSERT_EQ(labels[b], "b") << "the template is offered all the same";
+        EXPECT_EQ(dlg.m_pTiles[a]->GetLoadPath(), CString(Folder(0) + "\\a.jpg"));
+        EXPECT_EQ(dlg.m_pTiles[b]->GetLoadPath(), CString()) << "no load of a missing picture, so nothing to log";
+    });
+}
+
 TEST_F(CTemplateDlgTest, ReopeningStartsAtTheKindAndTemplateChosenLast)
 {
     Numbered(4, 13);   // 折れ線: five rows, the last page starts at row 1

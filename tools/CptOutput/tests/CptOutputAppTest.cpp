@@ -212,3 +212,23 @@ TEST_F(CptOutputApp, OperatorDialogFillsAndReturnsTheSettings)
     EXPECT_EQ(m_dialogs.m_outputs[0].widthScale, 90);
     EXPECT_TRUE(m_boxes.m_boxes.empty());
 }
+
+TEST_F(CptOutputApp, RefusedKindAndFormatNamesItsRuleInTheBoxAndTheLog)
+{
+    const CString strRule = u".MXF: the kind writes 1920 x 1080, the RGB or the K channels at 30i top field first only";
+    for (const char16_t* pszHead : {u"p,3,0", u"p,0,0"}) {
+        const bool bOperator = CString(pszHead) == u"p,0,0";
+        SCOPED_TRACE(bOperator);
+        m_lines.clear();
+        m_boxes.m_boxes.clear();
+        m_dialogs.m_output = {4, 0, strRule};
+        m_dialogs.m_nInputAnswer = IDOK;
+        EXPECT_EQ(RunCptOutput(m_dialogs, CString(pszHead) + kGoodTail), 4);
+        const int n = Find(u"4:この出力形式では書き出せない設定です。 " + std::u16string(strRule.GetString()));
+        ASSERT_GE(n, 0);
+        EXPECT_EQ(m_lines[n].level, 2);
+        EXPECT_LT(Find(u"4:レンダリング中にエラーが発生しました。"), 0) << "not reported as a rendering failure";
+        EXPECT_EQ(m_boxes.m_boxes, bOperator ? std::vector<CString>{CString(u"この出力形式では書き出せない設定です。\n") + strRule}
+                                             : std::vector<CString>{});
+    }
+}

@@ -182,6 +182,23 @@ TEST(CptOutputInput, ChecksOfOk)
          IDC_IN_WAIT},
         {"preview needs only a source", [](auto& v) { v.mode = 1; v.outputFolder = u""; v.nDigitChoice = -1; }, nullptr, 0},
         {"a total one over the blanks", [](auto& v) { v.optTotal = 11; v.optTopBlank = 5; v.optBottomBlank = 5; }, nullptr, 0},
+        // The kind's own conditions: MXF writes 30i top field first, the
+        // RGB or the K channels, at 1920 x 1080 only.
+        {"MXF progressive", [](auto& v) { v.nExtChoice = 6; v.formatMode = 1; },
+         u"この出力形式では書き出せない設定です。\n.mxf: the kind writes 1920 x 1080, the RGB or the K channels at 30i top "
+         u"field first only (1920 x 1080, channels 0, rate bits 0x000)",
+         IDC_IN_FORMAT},
+        {"MXF of the fill channels", [](auto& v) { v.nExtChoice = 6; v.formatMode = 2; v.fileMode = 1; },
+         u"この出力形式では書き出せない設定です。\n.mxf: the kind writes 1920 x 1080, the RGB or the K channels at 30i top "
+         u"field first only (1920 x 1080, channels 2, rate bits 0x200)",
+         IDC_IN_FORMAT},
+        {"MXF smaller in pixels", [](auto& v) { v.nExtChoice = 6; v.formatMode = 2; v.nSizeRadio = 1; v.nWidthPixel = 960; },
+         u"この出力形式では書き出せない設定です。\n.mxf: the kind writes 1920 x 1080, the RGB or the K channels at 30i top "
+         u"field first only (960 x 1080, channels 0, rate bits 0x200)",
+         IDC_IN_FORMAT},
+        {"MXF at 30i", [](auto& v) { v.nExtChoice = 6; v.formatMode = 2; }, nullptr, 0},
+        {"MXF in percent, the size left to the output", [](auto& v) { v.nExtChoice = 6; v.formatMode = 2; v.nWidthChoice = 5; },
+         nullptr, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,7 +3,9 @@
 // file, with its settings in a program folder of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +16,7 @@
 #include "engine/scenestore/Csv.h"
 #include "platform/CodePage.h"
 #include "platform/Process.h"
+#include "system/base/VyrFiles.h"
 
 namespace {
 
@@ -126,4 +129,32 @@ TEST_F(CptOutputProgram, ExitStatusAndTotalByOutcome)
         EXPECT_EQ(out, c.out);
     }
     EXPECT_TRUE(Logged(u"total=420"));
+}
+
+TEST_F(CptOutputProgram, KindThatCannotWriteTheFormatExitsBeforeAnyFrameWithItsRule)
+{
+    // The MXF kind writes 30i top field first only; asked for progressive
+    // it is refused before the caption is counted, and the log names the
+    // extension and the rule rather than a rendering failure.
+    VYR_EVENT_INFO_W event;
+    std::memset(&event, 0, sizeof event);
+    const std::u16string name = u"A001.TGA";
+    std::copy(name.begin(), name.end(), event.FileName);
+    event.Use = 1;
+    event.SizeCode = 2;
+    const CString strSrc(m_dir.PathOf("cap.dat"));
+    ASSERT_EQ(CVyrFiles::SaveEventInfo(strSrc.GetString(), &event), 1);
+    const CString strDst(m_dir.PathOf("out\\clip.mxf"));
+    CString strLine;
+    strLine.Format(u",%d,%d,%s,%s,%d,0x%08X,%d,%d,%d,%d,%d,%d,%d,%d,,", 3, 0, strSrc.GetString(), strDst.GetString(), 0,
+                   0xFF000000u, 1, 1, 1920, 1080, 0, 0, 0, 0);
+    EXPECT_EQ(Run(KW_CPTOUTPUT_PATH, strLine), 4u);
+    const std::vector<std::u16string> messages = LogMessages();
+    const auto refused = std::find_if(messages.begin(), messages.end(), [](const std::u16string& m) {
+        return m.rfind(u"4:この出力形式では書き出せない設定です。 .mxf: ", 0) == 0 &&
+               m.find(u"30i top field first only") != std::u16string::npos;
+    });
+    EXPECT_NE(refused, messages.end());
+    EXPECT_FALSE(Logged(u"4:レンダリング中にエラーが発生しました。"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.PathOf("out"))) << "nothing written, no folder made";
 }

@@ -472,3 +472,76 @@ TEST_F(CptOutputWorker, ProgressRecordAndTexts)
         EXPECT_EQ(strLastCount, strWant);
     }
 }
+
+// A kind that cannot write the settings is refused by Prepare, with the
+// extension and the rule, before the engine is connected or a folder made;
+// what the kind writes passes.
+TEST_F(CptOutputWorker, KindAndFormatAreCheckedBeforeTheFirstFrame)
+{
+    const struct { const char16_t* ext; int fileMode, formatMode, width; const char* rule; } cases[] = {
+        {u".mxf", 0, 0, 1920, "30i top field first only"},
+        {u".mxf", 1, 2, 1920, "the RGB or the K channels"},
+        {u".mxf", 0, 2, 3840, "1920 x 1080"},
+        {u".mxf", 0, 2, 1920, nullptr},
+        {u".tga", 0, 0, 3840, nullptr},
+        {u".mov", 0, 1, 1920, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.ext).ToUtf8() + " " + std::to_string(c.fileMode) + "/" + std::to_string(c.formatMode));
+        std::filesystem::remove_all(Local(u"D:\\out"));
+        CCptOutputSettings s = Settings(c.ext);
+        s.fileMode = c.fileMode;
+        s.formatMode = c.formatMode;
+        s.sizeMode = 1;
+        s.widthScale = c.width;
+        s.heightScale = c.width * 9 / 16;
+        W worker(s);
+        const int n = worker.Prepare(Owner(), nullptr, nullptr);
+        if (c.rule == nullptr) {
+            EXPECT_EQ(n, 0);
+            EXPECT_TRUE(worker.GetRefusal().IsEmpty());
+            worker.GetVideo().Disconnect();
+            continue;
+        }
+        EXPECT_EQ(n, 4);
+        const std::string strRefusal = worker.GetRefusal().ToUtf8();
+        EXPECT_EQ(strRefusal.rfind(CString(c.ext).ToUtf8() + ": ", 0), 0u) << strRefusal;
+        EXPECT_NE(strRefusal.find(c.rule), std::string::npos) << strRefusal;
+        EXPECT_EQ(worker.GetVideo().IsConnected(), 0);
+        EXPECT_FALSE(std::filesystem::exists(Local(u"D:\\out")));
+    }
+}
+
+// A run that succeeds logs no failure: the effect play's layer move over a
+// scene without layer 0 and the image clear of the writing pass after the
+// counting pass's Out end are normal states, not errors.
+TEST_F(CptOutputWorker, AGoodRunLogsNoErrorLine)
+{
+    for (const char16_t* pszExt : {u".tga", u".mxf"}) {
+        SCOPED_TRACE(CString(pszExt).ToUtf8());
+        std::filesystem::remove_all(Local(u"D:\\out"));
+        m_log.Clear();
+        CCptOutputSettings s = Settings(pszExt);
+        if (CString(pszExt) == u".mxf") s.formatMode = 2;
+        ASSERT_EQ(RunWorker(s).nResult, 0);
+        for (const auto& line : m_log.Lines())
+            EXPECT_TRUE(line.level < 2 && line.message.find("Error") == std::string::npos &&
+                        line.message.find("ERROR") == std::string::npos)
+                << line.level << "|" << line.source << "|" << line.message;
+    }
+}
+
+// The start time code goes into every container with a field for it: the
+// QuickTime movie gets its time code track, which readers start it at.
+TEST_F(CptOutputWorker, QuickTimeCarriesTheStartTimeCode)
+{
+    CCptOutputSettings s = Settings(u".mov");
+    s.nHour = 10;
+    ASSERT_EQ(RunWorker(s).nResult, 0);
+    const std::string strMovie = Local(u"D:\\out") + "/cap.mov";
+    const kwtest::CRunResult r = kwtest::RunProgram(
+        "/usr/bin/ffprobe", {"ffprobe", "-v", "error", "-show_streams", "-of", "flat", strMovie}, m_strRoot + "/probe.txt");
+    ASSERT_TRUE(r.bEnded);
+    EXPECT_NE(r.out.find("codec_tag_string=\"tmcd\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("tags.timecode=\"10:00:00:00\""), std::string::npos) << r.out;
+}
