@@ -83,7 +83,7 @@ inline constexpr char16_t MONITOR_PICTURE_FILTER[] =
     u"(*.GIF)|*.GIF|PNG (*.PNG)|*.PNG|JPEG 2000 (*.JPF;*.JPX;*.JP2;*.JPC)|*.JPF;*.JPX;*.JP2;*.JPC|";
 
 // The current caption and how it goes to air.
-struct CMonitorCaption {
+struct MonitorCaption {
     VYR_EVENT_INFO event{};
     CString strPath;
     CString strTitle;
@@ -179,9 +179,10 @@ public:
     bool RefreshMeters();
 
     // The sound table of the AudioPath file: number and file.
-    std::vector<std::pair<int, CString>> m_soundTable;
+    using SoundTable = std::vector<std::pair<int, CString>>;
+    SoundTable m_soundTable;
 
-    CMonitorCaption m_caption;
+    MonitorCaption m_caption;
     CMonitorButtons m_buttons;
     COLORREF m_crLabels[5] = {MONITOR_LABEL_DISABLED, MONITOR_LABEL_DISABLED, MONITOR_LABEL_DISABLED,
                               MONITOR_LABEL_DISABLED, MONITOR_LABEL_DISABLED};  // 1021..1025

@@ -36,7 +36,7 @@ CMonitorMetrics::CMonitorMetrics(double dDpiX, double dDpiY)
     nSideW = x(256 + 2 * 5);
 }
 
-void CMonitorLayout::FitSizing(MonitorEdge edge, RECT& rc, int ncx, int ncy, bool bPanel) const
+void CMonitorLayout::OnSizing(MonitorEdge edge, RECT& rc, int ncx, int ncy, bool bPanel) const
 {
     const int S = SideWidth(bPanel);
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;

@@ -46,11 +46,11 @@ public:
     explicit CMonitorLayout(const CMonitorMetrics& metrics) : m(metrics) {}
 
     // ncx, ncy: window minus client; bPanel: the side panel shown.
-    void FitSizing(MonitorEdge edge, RECT& rcWindow, int ncx, int ncy, bool bPanel) const;
+    void OnSizing(MonitorEdge edge, RECT& rcWindow, int ncx, int ncy, bool bPanel) const;
     // The corner fit keeping left and top, for the restore from maximised.
     void FitRestored(RECT& rcWindow, int ncx, int ncy, bool bPanel) const
     {
-        FitSizing(MonitorEdge::BottomRight, rcWindow, ncx, ncy, bPanel);
+        OnSizing(MonitorEdge::BottomRight, rcWindow, ncx, ncy, bPanel);
     }
     SIZE MinTrackSize(int ncx, int ncy, bool bPanel) const;
     CMonitorPlaces Place(int cx, int cy, bool bPanel) const;

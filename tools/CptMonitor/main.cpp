@@ -145,6 +145,13 @@ public:
     CPngButton(QWidget* pParent, double dScaleX, double dScaleY) : QAbstractButton(pParent), m_dx(dScaleX), m_dy(dScaleY)
     {
         setFocusPolicy(Qt::StrongFocus);
+    }
+
+    // The pictures for normal, selected, focus and disabled by their
+    // numbers (501 the face, 502 pushed, 504 greyed); a number without a
+    // picture ends the loading there.
+    void LoadPngBitmaps(UINT nNormal, UINT nSelected, UINT nFocus, UINT nDisabled)
+    {
         const auto face = [](QColor crFace, QColor crInk, bool bPushed) {
             return [=](QPainter& p) {
                 p.setPen(QPen(QColor(20, 20, 20), 1));
@@ -162,10 +169,19 @@ public:
                 p.drawText(QRect(8, 38, 70, 16), Qt::AlignLeft | Qt::AlignVCenter, u"テイク回数"_qs);
             };
         };
-        m_pictures[0] = ButtonPicture(138, 61, m_dx, m_dy, face(QColor(70, 70, 70), QColor(240, 240, 240), false));
-        m_pictures[1] = ButtonPicture(138, 61, m_dx, m_dy, face(QColor(50, 50, 50), QColor(240, 240, 240), true));
-        m_pictures[2] = m_pictures[0];
-        m_pictures[3] = ButtonPicture(138, 61, m_dx, m_dy, face(QColor(55, 55, 55), QColor(120, 120, 120), false));
+        const auto picture = [&](UINT nId) {
+            switch (nId) {
+            case 501: return ButtonPicture(138, 61, m_dx, m_dy, face(QColor(70, 70, 70), QColor(240, 240, 240), false));
+            case 502: return ButtonPicture(138, 61, m_dx, m_dy, face(QColor(50, 50, 50), QColor(240, 240, 240), true));
+            case 504: return ButtonPicture(138, 61, m_dx, m_dy, face(QColor(55, 55, 55), QColor(120, 120, 120), false));
+            default: return QImage();
+            }
+        };
+        const UINT ids[4] = {nNormal, nSelected, nFocus, nDisabled};
+        for (int i = 0; i < 4; ++i) {
+            m_pictures[i] = picture(ids[i]);
+            if (m_pictures[i].isNull()) return;
+        }
     }
     int m_nTakeCount = -1;
 
@@ -258,9 +274,9 @@ private:
     int m_nPos = 0;
 };
 
-class CMonitorWindow : public QWidget {
+class CCptMonitorDlg : public QWidget {
 public:
-    CMonitorWindow(CCptMonitorCore& core, const CMonitorLayout& layout) : m_core(core), m_layout(layout)
+    CCptMonitorDlg(CCptMonitorCore& core, const CMonitorLayout& layout) : m_core(core), m_layout(layout)
     {
         setObjectName("CptMonitor");
         setWindowTitle(ToQ(MonitorTitle(CString(KW_CPTMONITOR_FILE_VERSION), CString())));
@@ -308,7 +324,7 @@ public:
         };
         m_hStop = child(u"stop");
     }
-    ~CMonitorWindow() override
+    ~CCptMonitorDlg() override
     {
         for (HWND h : {m_hTarget, m_hStop})
             if (h != nullptr) DestroyWindow(h);
@@ -396,7 +412,7 @@ protected:
             if (now.width() != m_lastSize.width() && now.height() == m_lastSize.height()) edge = MonitorEdge::Right;
             else if (now.width() == m_lastSize.width() && now.height() != m_lastSize.height()) edge = MonitorEdge::Bottom;
             RECT rc{0, 0, now.width(), now.height()};
-            m_layout.FitSizing(edge, rc, 0, 0, m_bPanel);
+            m_layout.OnSizing(edge, rc, 0, 0, m_bPanel);
             const QSize fit(std::max<int>(rc.right, minimumWidth()), std::max<int>(rc.bottom, minimumHeight()));
             m_lastSize = fit;
             if (fit != now) {
@@ -510,6 +526,7 @@ private:
         const double dx = m_layout.Metrics().nMinW / static_cast<double>(CMonitorMetrics().nMinW);
         const double dy = m_layout.Metrics().nMinH / static_cast<double>(CMonitorMetrics().nMinH);
         m_pTake = new CPngButton(this, dx, dy);
+        m_pTake->LoadPngBitmaps(501, 502, 501, 504);
         m_pTake->setObjectName("take");
         m_pTake->setText(u"TAKE"_qs);
         // STOP, BACK, SKIP, CLEAR, PAUSE: their symbols.
@@ -728,9 +745,15 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
+// The application object: nothing of its own beyond the toolkit's; its
+// start runs the monitor's window modally and gives the exit code.
+class CCptMonitorApp {
+public:
+    int InitInstance(int argc, char** argv);
+};
+
+int CCptMonitorApp::InitInstance(int argc, char** argv)
 {
-    KwSetProcessArguments(argc, argv);
     QApplication application(argc, argv);
     CKwQtMessagePump pump;
     CKwNamedMutex instance;
@@ -759,7 +782,7 @@ int main(int argc, char** argv)
     const CMonitorLayout layout{CMonitorMetrics(dDpiX, dDpiY)};
     int nExit = 0;
     {
-        CMonitorWindow window(core, layout);
+        CCptMonitorDlg window(core, layout);
         application.installEventFilter(&window);
         window.Initialise();
         // A position given before the window maps is one the window
@@ -772,4 +795,10 @@ int main(int argc, char** argv)
     EndMonitorLog();
     (void)nExit;
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    KwSetProcessArguments(argc, argv);
+    return CCptMonitorApp().InitInstance(argc, argv);
 }

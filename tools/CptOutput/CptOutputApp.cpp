@@ -144,7 +144,7 @@ void CCptOutputApp::LogSettings(bool bAfterParse)
     for (int i = 0; i < 4; ++i) {
         CString strFormat;
         strFormat.Format(u"MXFAudio%d=%%s", i + 1);
-        LogValue(strFormat, s.MXFAudio[i]);
+        LogValue(strFormat, s.MXFAudio(i));
     }
 }
 

@@ -77,12 +77,12 @@ void ReadCommandLineFields(const CString& strLine, int nArgMode, CCptOutputSetti
         s.optWait = number(14);
         s.timeCode = text(15);
         s.MXFQuality = number(16);
-        for (int i = 0; i < 4; ++i) s.MXFAudio[i] = text(17 + i);
+        for (int i = 0; i < 4; ++i) s.MXFAudio(i) = text(17 + i);
     } else {
         s.optWait = 0;
         s.timeCode.Empty();
         s.MXFQuality = number(14);
-        for (int i = 0; i < 4; ++i) s.MXFAudio[i] = text(15 + i);
+        for (int i = 0; i < 4; ++i) s.MXFAudio(i) = text(15 + i);
     }
 }
 

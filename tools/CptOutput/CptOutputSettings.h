@@ -30,10 +30,18 @@ struct CCptOutputSettings {
     CString timeCode;
     int nHour = 0, nMinute = 0, nSecond = 0, nFrame = 0;
     int MXFQuality = 0;
-    CString MXFAudio[4];
+    CString MXFAudio1, MXFAudio2, MXFAudio3, MXFAudio4;   // the output file's four audio tracks
     int nOutputFileNameRules = 0;
     int EnableStopFrame = 1;
     int ArgMode = 0;
+
+    // Track i (0 to 3), for the places that take the four in turn.
+    CString& MXFAudio(int i)
+    {
+        CString* const tracks[4] = {&MXFAudio1, &MXFAudio2, &MXFAudio3, &MXFAudio4};
+        return *tracks[i & 3];
+    }
+    const CString& MXFAudio(int i) const { return const_cast<CCptOutputSettings&>(*this).MXFAudio(i); }
 };
 
 // What the operator's input dialog shows and gives back: the settings in

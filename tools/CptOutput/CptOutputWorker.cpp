@@ -256,7 +256,7 @@ int CCptOutputWorker::OutputThread()
     int nQuality = m_s.MXFQuality;
     video.CommandDebug(9800, &nQuality, nullptr, nullptr);
     for (int i = 0; i < 4; ++i)
-        video.CommandDebug(9801 + i, const_cast<char16_t*>(m_s.MXFAudio[i].GetString()), nullptr, nullptr);
+        video.CommandDebug(9801 + i, const_cast<char16_t*>(m_s.MXFAudio(i).GetString()), nullptr, nullptr);
     if (m_s.EnableStopFrame == 0) {
         int nOne = 1;
         video.CommandDebug(9995, &nOne, nullptr, nullptr);

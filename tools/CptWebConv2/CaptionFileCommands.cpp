@@ -135,9 +135,11 @@ void PutField16(VYR_EVENT_INFO& info, size_t nAt, int nValue)
 
 int CaptionInfoUpdate(CCommandContext& c)
 {
-    const CString strPath = ReadTextField(c.packet.structure, 0);
-    const int nSkip = ReadIntField(c.packet.structure, 522), nDaily = ReadIntField(c.packet.structure, 526),
-              nWipeType = ReadIntField(c.packet.structure, 530);
+    const std::vector<uint8_t>& st = c.packet.structure;
+    const CString strPath = ReadTextField(st, offsetof(CAPTION_INFO_RECORD, dat));
+    const int nSkip = ReadIntField(st, offsetof(CAPTION_INFO_RECORD, pskp)),
+              nDaily = ReadIntField(st, offsetof(CAPTION_INFO_RECORD, pdaily)),
+              nWipeType = ReadIntField(st, offsetof(CAPTION_INFO_RECORD, wttype));
     CString s, t;
     s.Format(u"テロップ情報更新[ch=%d][dat=%s][pskp=%d][pdaily=%d][wttype=%d]", c.nChannel, Safe(strPath, t), nSkip,
              nDaily, nWipeType);
@@ -157,9 +159,12 @@ int CaptionInfoUpdate(CCommandContext& c)
 int HistorySave(CCommandContext& c, const CCptDrawEnv& env)
 {
     const std::vector<uint8_t>& st = c.packet.structure;
-    const CString strDb = ReadTextField(st, 0), strOpt = ReadTextField(st, 522), strProg = ReadTextField(st, 1044),
-                  strBcas = ReadTextField(st, 1566);
-    const int nArea = ReadIntField(st, 2088), nAddress = ReadIntField(st, 2092);
+    const CString strDb = ReadTextField(st, offsetof(CAPTION_HISTORY_RECORD, db)),
+                  strOpt = ReadTextField(st, offsetof(CAPTION_HISTORY_RECORD, opt)),
+                  strProg = ReadTextField(st, offsetof(CAPTION_HISTORY_RECORD, prog)),
+                  strBcas = ReadTextField(st, offsetof(CAPTION_HISTORY_RECORD, bcas));
+    const int nArea = ReadIntField(st, offsetof(CAPTION_HISTORY_RECORD, area)),
+              nAddress = ReadIntField(st, offsetof(CAPTION_HISTORY_RECORD, addr));
     CString s, t1, t2, t3, t4;
     s.Format(u"テロップの履歴保存[ch=%d][db=%s][opt=%s][prog=%s][bcas=%s][area=%d][addr=%d]", c.nChannel,
              Safe(strDb, t1), Safe(strOpt, t2), Safe(strProg, t3), Safe(strBcas, t4), nArea, nAddress);
@@ -275,19 +280,22 @@ constexpr int64_t kMaxPatternFrames = 1000000;
 int HqxMovie(CCommandContext& c)
 {
     const std::vector<uint8_t>& st = c.packet.structure;
-    const CString strPath = ReadTextField(st, 0);
-    const int nRate = ReadIntField(st, 522), nTotal = ReadIntField(st, 526), nThumb = ReadIntField(st, 530);
+    constexpr size_t kFiles = offsetof(HQX_MOVIE_RECORD, files);
+    const CString strPath = ReadTextField(st, offsetof(HQX_MOVIE_RECORD, path));
+    const int nRate = ReadIntField(st, offsetof(HQX_MOVIE_RECORD, frameRate)),
+              nTotal = ReadIntField(st, offsetof(HQX_MOVIE_RECORD, total)),
+              nThumb = ReadIntField(st, offsetof(HQX_MOVIE_RECORD, thumFrame));
     // The dispatcher matched the list form's count to the entries received.
     const bool bNumbered = c.packet.bFullForm39;
     const size_t nListed = bNumbered ? (nTotal >= 1 ? 1 : 0)
                                      : std::min<size_t>(size_t(std::max<int64_t>(c.packet.nCount, 0)),
-                                                        st.size() > 534 ? (st.size() - 534) / 522 : 0);
+                                                        st.size() > kFiles ? (st.size() - kFiles) / kHqxFileEntryBytes : 0);
     CString s, t;
     s.Format(u"GVHQX動画の生成[ch=%d][path=%s][frameRate=%d][total=%d][thumFrame=%d]", c.nChannel, Safe(strPath, t),
              nRate, nTotal, nThumb);
     for (size_t i = 0; i < nListed; ++i) {
         CString strEntry;
-        strEntry.Format(u"[path=%s]", Safe(ReadTextField(st, 534 + 522 * i), t));
+        strEntry.Format(u"[path=%s]", Safe(ReadTextField(st, kFiles + kHqxFileEntryBytes * i), t));
         s += strEntry;
     }
     c.server.Line(s, 0, 1, u"Command");
@@ -302,14 +310,14 @@ int HqxMovie(CCommandContext& c)
         CString strPattern;
         LONG nStart = 0;
         if (nTotal < 1 || nTotal > kMaxPatternFrames ||
-            !CCptDrawAnime::CheckNumberFile(ReadTextField(st, 534), strPattern, nStart))
+            !CCptDrawAnime::CheckNumberFile(ReadTextField(st, kFiles), strPattern, nStart))
             return failed();
         bWritten = WriteHqxMovieFromImages(strPath, nRate, size_t(nTotal), [&](size_t i) {
             return allowed(CCptDrawAnime::FormatAnimeFileName(strPattern, LONG(nStart + int64_t(i))));
         });
     } else {
         bWritten = WriteHqxMovieFromImages(strPath, nRate, nListed,
-                                           [&](size_t i) { return allowed(ReadTextField(st, 534 + 522 * i)); });
+                                           [&](size_t i) { return allowed(ReadTextField(st, kFiles + kHqxFileEntryBytes * i)); });
     }
     return bWritten ? Outcome(c, 0, u"成功") : failed();
 }
@@ -334,11 +342,15 @@ bool HasContImageInLayers(CCptDrawCommand& engine)
 int MovieSave(CCommandContext& c)
 {
     const std::vector<uint8_t>& st = c.packet.structure;
-    const CString strQvo = ReadTextField(st, 0), strPath = ReadTextField(st, 522);
-    const int nRate = ReadIntField(st, 1044), nQual = ReadIntField(st, 1048), nOpt = ReadIntField(st, 1052),
-              nTrim = ReadIntField(st, 1056), x = ReadIntField(st, 1060), y = ReadIntField(st, 1064),
-              w = ReadIntField(st, 1068), h = ReadIntField(st, 1072), nSize = ReadIntField(st, 1076),
-              nWidth = ReadIntField(st, 1080), nHeight = ReadIntField(st, 1084);
+    auto field = [&st](size_t nOffset) { return ReadIntField(st, nOffset); };
+    const CString strQvo = ReadTextField(st, offsetof(MOVIE_SAVE_RECORD, qvo)),
+                  strPath = ReadTextField(st, offsetof(MOVIE_SAVE_RECORD, path));
+    const int nRate = field(offsetof(MOVIE_SAVE_RECORD, frate)), nQual = field(offsetof(MOVIE_SAVE_RECORD, qual)),
+              nOpt = field(offsetof(MOVIE_SAVE_RECORD, opt)), nTrim = field(offsetof(MOVIE_SAVE_RECORD, trim)),
+              x = field(offsetof(MOVIE_SAVE_RECORD, x)), y = field(offsetof(MOVIE_SAVE_RECORD, y)),
+              w = field(offsetof(MOVIE_SAVE_RECORD, w)), h = field(offsetof(MOVIE_SAVE_RECORD, h)),
+              nSize = field(offsetof(MOVIE_SAVE_RECORD, size)), nWidth = field(offsetof(MOVIE_SAVE_RECORD, width)),
+              nHeight = field(offsetof(MOVIE_SAVE_RECORD, height));
     CString s, t1, t2;
     s.Format(u"動画保存[ch=%d][qvo=%s][path=%s][frate=%d][qual=%d][opt=%d][trim=%d(%d,%d,%d,%d)][size=%d(%d,%d)]",
              c.nChannel, Safe(strQvo, t1), Safe(strPath, t2), nRate, nQual, nOpt, nTrim, x, y, w, h, nSize, nWidth,

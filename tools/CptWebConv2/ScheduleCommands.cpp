@@ -233,6 +233,8 @@ std::vector<CString> RenderQueueFields(const CCptWebConv2Filing& filing, const C
     return f;
 }
 
+static_assert(sizeof(RENDER_QUEUE_RECORD) == CUVADBAccess::kRecordSize);
+
 int UpdateBroadcastRecord(const CCptWebConv2Filing& filing, const CString& strFolder, const CBroadcastFolder& bf,
                           int nPage, int nAddedScheduled, int nAddedUnscheduled)
 {

@@ -43,7 +43,45 @@ struct SCHEDULE_INFO_RECORD {
     char16_t folder[261];
     int32_t page;
 };
+// A render-queue file's record as the fixed-width record writer lays out
+// RenderQueueFields: code page 932 text, each field padded with blanks.
+struct RENDER_QUEUE_RECORD {
+    char scPath[512];     // SC text \ [third level \] programme \ broadcast
+    char address[128];    // first address of the page, "%c%03d"
+    char computer[40];
+    char application[40];
+    char ipAddress[15];
+    char rate[4];         // "0030"
+    char zero[10];        // "0"
+    char root[128];
+    char reserved9[64];
+    char reserved10[1];
+    char page[3];         // "%d"
+    char reserved12[24];
+    char reserved13[24];
+    char reserved14[14];
+    char reserved15[5];
+    char reserved16[10];
+    char crlf[2];
+};
 #pragma pack(pop)
+static_assert(sizeof(RENDER_QUEUE_RECORD) == 1024);
+static_assert(offsetof(RENDER_QUEUE_RECORD, address) == 512);
+static_assert(offsetof(RENDER_QUEUE_RECORD, computer) == 640);
+static_assert(offsetof(RENDER_QUEUE_RECORD, application) == 680);
+static_assert(offsetof(RENDER_QUEUE_RECORD, ipAddress) == 720);
+static_assert(offsetof(RENDER_QUEUE_RECORD, rate) == 735);
+static_assert(offsetof(RENDER_QUEUE_RECORD, zero) == 739);
+static_assert(offsetof(RENDER_QUEUE_RECORD, root) == 749);
+static_assert(offsetof(RENDER_QUEUE_RECORD, reserved9) == 877);
+static_assert(offsetof(RENDER_QUEUE_RECORD, reserved10) == 941);
+static_assert(offsetof(RENDER_QUEUE_RECORD, page) == 942);
+static_assert(offsetof(RENDER_QUEUE_RECORD, reserved12) == 945);
+static_assert(offsetof(RENDER_QUEUE_RECORD, reserved13) == 969);
+static_assert(offsetof(RENDER_QUEUE_RECORD, reserved14) == 993);
+static_assert(offsetof(RENDER_QUEUE_RECORD, reserved15) == 1007);
+static_assert(offsetof(RENDER_QUEUE_RECORD, reserved16) == 1012);
+static_assert(offsetof(RENDER_QUEUE_RECORD, crlf) == 1022);
 static_assert(sizeof(PAGE_ITEM_RECORD) == 32);
 static_assert(offsetof(PAGE_ITEM_RECORD, wAddress) == 2);
 static_assert(offsetof(PAGE_ITEM_RECORD, wZero4) == 4);

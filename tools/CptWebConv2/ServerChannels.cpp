@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "system/base/VyrLog.h"
 #include "system/base/VyrRecordFiles.h"
+#include "tools/CptWebConv2/CaptionFileCommands.h"
 #include "tools/CptWebConv2/LogText.h"
 #include "tools/CptWebConv2/QvsPaths.h"
 #include "tools/CptWebConv2/TagAddress.h"
@@ -109,7 +110,8 @@ std::vector<int> CCptWebConv2Channels::Start()
         m_busy[size_t(i)] = false;
         m_marks[size_t(i) + 1] = 0;
         try {
-            m_threads[size_t(i)] = std::thread([this, i] { ThreadChannel(i); });
+            m_threads[size_t(i)] = std::thread(
+                [param = CHANNEL_THREAD_PARAM{this, i}] { param.pDlg->ThreadChannel(param); });
             char szName[16];
             std::snprintf(szName, sizeof szName, "WebConvCh%02d", i + 1);
             pthread_setname_np(m_threads[size_t(i)].native_handle(), szName);
@@ -304,9 +306,9 @@ void CCptWebConv2Channels::RefusePacket(IServerConnection& connection, int64_t c
     Reply(connection, kInvalidPacket);
 }
 
-void CCptWebConv2Channels::ThreadChannel(int nIndex)
+void CCptWebConv2Channels::ThreadChannel(CHANNEL_THREAD_PARAM param)
 {
-    const size_t i = size_t(nIndex);
+    const size_t i = size_t(param.nIndex);
     m_busy[i] = false;
     m_lastActivity[i] = Now();
     std::unique_lock lock(m_queueMutex);
@@ -567,9 +569,12 @@ int CCptWebConv2Channels::NewCaption(CCommandContext& c)
 int CCptWebConv2Channels::ReadDat(CCommandContext& c)
 {
     const auto& st = c.packet.structure;
-    const CString strDb = ReadTextField(st, 0), strOpt = ReadTextField(st, 522), strProg = ReadTextField(st, 1044),
-                  strBcas = ReadTextField(st, 1566);
-    const int nArea = ReadIntField(st, 2088), nAddress = ReadIntField(st, 2092);
+    const CString strDb = ReadTextField(st, offsetof(CAPTION_HISTORY_RECORD, db)),
+                  strOpt = ReadTextField(st, offsetof(CAPTION_HISTORY_RECORD, opt)),
+                  strProg = ReadTextField(st, offsetof(CAPTION_HISTORY_RECORD, prog)),
+                  strBcas = ReadTextField(st, offsetof(CAPTION_HISTORY_RECORD, bcas));
+    const int nArea = ReadIntField(st, offsetof(CAPTION_HISTORY_RECORD, area)),
+              nAddress = ReadIntField(st, offsetof(CAPTION_HISTORY_RECORD, addr));
     CString s;
     s.Format(u"DATファイルの読み込み[ch=%d][db=%s][opt=%s][prog=%s][bcas=%s][area=%d][addr=%d]", c.nChannel,
              (const char16_t*)LogSafeText(strDb), (const char16_t*)LogSafeText(strOpt),

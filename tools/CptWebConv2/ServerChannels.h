@@ -167,7 +167,13 @@ private:
     };
     // Takes a packet off its connection's count; under the queue lock.
     void Dequeued(const CQueued& item);
-    void ThreadChannel(int nIndex);
+    // What a channel's worker is started with: its owner and its index
+    // (0 to 9 for channels 1 to 10).
+    struct CHANNEL_THREAD_PARAM {
+        CCptWebConv2Channels* pDlg;
+        int nIndex;
+    };
+    void ThreadChannel(CHANNEL_THREAD_PARAM param);
     // 0 to run, else the result; fills strText for connect.
     int Connect(int nChannel, const CCheckedPacket& packet, const IServerConnection& connection, CString& strText);
     int Dispatch(int nChannel, const CCheckedPacket& packet);

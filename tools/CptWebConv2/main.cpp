@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
@@ -25,6 +26,14 @@
 #endif
 
 namespace {
+
+// The version and internal name are the build's own; the program carries no
+// version block to read them from.
+void GetVersionStrings(CString& strVersion, CString& strInternalName)
+{
+    strVersion = CString(KW_CPTWEBCONV2_FILE_VERSION);
+    strInternalName = u"CptWebConv2";
+}
 
 // The dialog's list gives its rows the dialog's grey.
 class CJournalListBox : public CCptDrawListBox {
@@ -117,6 +126,10 @@ public:
         return m_core.Destroy([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
     }
 
+    // The window manager draws the minimised dialog's icon; the dialog
+    // only hands it over.
+    QIcon OnQueryDragIcon() const { return QApplication::windowIcon(); }
+
 protected:
     void resizeEvent(QResizeEvent*) override { m_pList->setGeometry(0, 0, width(), height()); }
     // Neither Enter nor Escape closes the dialog.
@@ -192,7 +205,9 @@ int main(int argc, char** argv)
     application.setQuitOnLastWindowClosed(false);
     CKwQtMessagePump pump;
     const CString strProgramPath = argc > 0 ? CString(argv[0]) : CString(u"CptWebConv2");
-    CCptWebConv2App app(kw::ProgramFolder(), strProgramPath, CString(KW_CPTWEBCONV2_FILE_VERSION), u"CptWebConv2");
+    CString strVersion, strInternalName;
+    GetVersionStrings(strVersion, strInternalName);
+    CCptWebConv2App app(kw::ProgramFolder(), strProgramPath, strVersion, strInternalName);
     if (!app.TakeInstance()) return 0;
     app.StartUp();
     bool bJoined = true;

@@ -551,7 +551,7 @@ CString OpenProgrammeSelection(const CString& strLogName, QWidget* pHost)
     return select.ScSelectOpen();
 }
 
-int RunQvoFontChanger(int argc, char** argv)
+int CQvoFontChangerApp::InitInstance(int argc, char** argv)
 {
     QApplication app(argc, argv);
     CBoxHost boxes;

@@ -105,8 +105,12 @@ private:
 // settings (the library then has shown its message and logged why).
 CString OpenProgrammeSelection(const CString& strLogName, QWidget* pHost);
 
-// The application: start-up, the modal main dialog and the end lines; the
-// program's exit code.
-int RunQvoFontChanger(int argc, char** argv);
+// The application object. It holds nothing of its own: InitInstance runs
+// the start-up, the modal main dialog and the end lines, and gives the
+// program's exit code (no message loop of its own follows).
+class CQvoFontChangerApp {
+public:
+    int InitInstance(int argc, char** argv);
+};
 
 } // namespace OVRIN::QvoFontChanger

@@ -4,4 +4,4 @@
 
 #include "tools/QvoFontChanger/QvoFontChangerDlg.h"
 
-int main(int argc, char** argv) { return OVRIN::QvoFontChanger::RunQvoFontChanger(argc, argv); }
+int main(int argc, char** argv) { return OVRIN::QvoFontChanger::CQvoFontChangerApp().InitInstance(argc, argv); }

@@ -41,7 +41,7 @@ TEST_P(MonitorLayoutAt, EachEdgeKeepsThePictureSixteenByNine)
         for (const auto& c : cases) {
             SCOPED_TRACE(static_cast<int>(c.edge) * 10 + bPanel);
             RECT rc = start;
-            layout.FitSizing(c.edge, rc, kNcx, kNcy, bPanel);
+            layout.OnSizing(c.edge, rc, kNcx, kNcy, bPanel);
             if (!c.bLeft) EXPECT_EQ(rc.left, start.left);
             if (!c.bTop) EXPECT_EQ(rc.top, start.top);
             if (!c.bRight) EXPECT_EQ(rc.right, start.right);
@@ -55,11 +55,11 @@ TEST_P(MonitorLayoutAt, CornerTakesTheSmallerFit)
     const CMonitorLayout layout{CMonitorMetrics(GetParam().x, GetParam().y)};
     // Wide: the height decides, so the width shrinks; tall: the other way.
     RECT wide{0, 0, 3000, 800};
-    layout.FitSizing(MonitorEdge::BottomRight, wide, kNcx, kNcy, false);
+    layout.OnSizing(MonitorEdge::BottomRight, wide, kNcx, kNcy, false);
     EXPECT_LT(wide.right, 3000);
     EXPECT_EQ(wide.bottom, 800);
     RECT tall{0, 0, 1000, 3000};
-    layout.FitSizing(MonitorEdge::BottomRight, tall, kNcx, kNcy, false);
+    layout.OnSizing(MonitorEdge::BottomRight, tall, kNcx, kNcy, false);
     EXPECT_EQ(tall.right, 1000);
     EXPECT_LT(tall.bottom, 3000);
     ExpectSixteenByNine(layout, wide, false);

@@ -40,16 +40,16 @@ TEST(CptOutputArgs, EditorLineGivesEveryField)
     EXPECT_EQ(s.widthScale, 1920);
     EXPECT_EQ(s.heightScale, 1080);
     EXPECT_EQ(s.MXFQuality, 7);
-    EXPECT_EQ(s.MXFAudio[1], CString(u"A,2.wav"));
-    EXPECT_EQ(s.MXFAudio[3], CString(u"A4.wav"));
+    EXPECT_EQ(s.MXFAudio2, CString(u"A,2.wav"));
+    EXPECT_EQ(s.MXFAudio4, CString(u"A4.wav"));
 
     // The other layout moves the quality to field 14 and has no wait and
     // no time code; a short line leaves the missing fields empty.
     const CCptOutputSettings t = Parsed(u"p,1,0,s.dat,D:\\o\\x.tga,0,0,0,0,50,50,0,0,0,9,q.wav,10:00:00.00", 1);
     EXPECT_EQ(t.MXFQuality, 9);
-    EXPECT_EQ(t.MXFAudio[0], CString(u"q.wav"));
-    EXPECT_EQ(t.MXFAudio[1], CString(u"10:00:00.00"));
-    EXPECT_EQ(t.MXFAudio[2], CString());
+    EXPECT_EQ(t.MXFAudio1, CString(u"q.wav"));
+    EXPECT_EQ(t.MXFAudio2, CString(u"10:00:00.00"));
+    EXPECT_EQ(t.MXFAudio3, CString());
     EXPECT_EQ(t.optWait, 0);
     EXPECT_TRUE(t.timeCode.IsEmpty());
 }

@@ -1,4 +1,4 @@
-// The font replacer's own start-up path (RunQvoFontChanger, as main calls
+// The font replacer's own start-up path (CQvoFontChangerApp::InitInstance, as main calls
 // it) in a process of the test's. Once the main dialog shows, the host
 // presses its programme picker (button 1004), reports the selection window
 // that opens and closes it without a choice; a message box is reported and
@@ -101,4 +101,4 @@ void StartWatch()
 
 Q_COREAPP_STARTUP_FUNCTION(StartWatch)
 
-int main(int argc, char** argv) { return OVRIN::QvoFontChanger::RunQvoFontChanger(argc, argv); }
+int main(int argc, char** argv) { return OVRIN::QvoFontChanger::CQvoFontChangerApp().InitInstance(argc, argv); }
