@@ -123,6 +123,31 @@ void AppendPadded(std::u16string& s, int64_t n, int nDigits)
     while (i > 0) s.push_back(buf[--i]);
 }
 
+// One pass of the multi-key sort: a key string per row, each keeping the
+// row it came from, sorted by ordinal comparison of UTF-16 code units.
+// Equal keys keep their row order, so a pass never reorders rows the
+// earlier passes put in order.
+class CSortableStringArray {
+public:
+    explicit CSortableStringArray(size_t nRows) : m_keys(nRows), m_order(nRows) {}
+    // The key of row r, to be filled before Sort.
+    std::u16string& Key(size_t r) { return m_keys[r]; }
+    void Sort(bool bDescending)
+    {
+        for (size_t r = 0; r < m_order.size(); ++r) m_order[r] = r;
+        std::sort(m_order.begin(), m_order.end(), [&](size_t a, size_t b) {
+            const int c = m_keys[a].compare(m_keys[b]);
+            return c != 0 ? (bDescending ? c > 0 : c < 0) : a < b;
+        });
+    }
+    // The row at sorted position p.
+    size_t GetRow(size_t p) const { return m_order[p]; }
+
+private:
+    std::vector<std::u16string> m_keys;
+    std::vector<size_t> m_order;
+};
+
 KWLISTBITMAP NewBitmap(int w, int h, QRgb fill)
 {
     auto p = std::make_unique<QImage>(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -591,8 +616,8 @@ void CKWListCtrl::SortItems()
         int64_t nLargest = static_cast<int64_t>(n);
         for (const auto& pItem : m_arrItem) nLargest = std::max(nLargest, pItem->nInsertIndex);
         const int d = Digits(nLargest);
-        std::vector<std::u16string> keys(n);
-        std::vector<size_t> order(n), position(n);
+        CSortableStringArray keys(n);
+        std::vector<size_t> position(n);
         bool bFirstPass = true;
         for (size_t k = m_arrSortKey.size(); k-- > 0;) {
             const UINT nColumn = m_arrSortKey[k];
@@ -602,7 +627,7 @@ void CKWListCtrl::SortItems()
                 continue;
             }
             for (size_t r = 0; r < n; ++r) {
-                std::u16string& s = keys[r];
+                std::u16string& s = keys.Key(r);
                 s.clear();
                 s.push_back(u'"');
                 if (nState == 0) AppendPadded(s, m_arrItem[r]->nInsertIndex, d);
@@ -615,24 +640,14 @@ void CKWListCtrl::SortItems()
                     AppendPadded(s, nRank, d);
                     s.push_back(u'"');
                 }
-                order[r] = r;
             }
-            if (nState == -1)
-                std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                    const int c = keys[a].compare(keys[b]);
-                    return c != 0 ? c > 0 : a < b;
-                });
-            else
-                std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                    const int c = keys[a].compare(keys[b]);
-                    return c != 0 ? c < 0 : a < b;
-                });
-            for (size_t p = 0; p < n; ++p) position[order[p]] = p;
+            keys.Sort(nState == -1);
+            for (size_t p = 0; p < n; ++p) position[keys.GetRow(p)] = p;
             bFirstPass = false;
         }
         if (!bFirstPass) {
             std::vector<std::unique_ptr<KWLISTITEM>> sorted(n);
-            for (size_t p = 0; p < n; ++p) sorted[p] = std::move(m_arrItem[order[p]]);
+            for (size_t p = 0; p < n; ++p) sorted[p] = std::move(m_arrItem[keys.GetRow(p)]);
             m_arrItem = std::move(sorted);
         }
         RestoreSelection();

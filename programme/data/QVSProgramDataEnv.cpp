@@ -21,15 +21,27 @@ constexpr int kSoundDelayMax = 600;
 constexpr int kPageMax = 600;
 constexpr int kPageMaxLarge = 300;   // pages of 200 entries
 
+// Each kind's keys, in the order its lines are written: "No" and "Dir"
+// for the kinds chosen by number, "File" for those chosen by file, then
+// "Speed" for every kind.
 struct CEffectKind {
-    const char16_t* pszStem;
-    bool bNumbers;   // "No" and "Dir" lines; otherwise a "File" line
+    const char16_t* pszNo;     // null for a kind chosen by file
+    const char16_t* pszDir;    // null for a kind chosen by file
+    const char16_t* pszFile;   // null for a kind chosen by number
+    const char16_t* pszSpeed;
 };
 
 constexpr CEffectKind s_effectKinds[CQVSProgramDataEnv::kEffectKinds] = {
-    {u"QvsCut", true},    {u"QvsWipe", true},   {u"QvsRoll", true},        {u"QvsPush", true},
-    {u"QvsFade", true},   {u"QvsSlide", false}, {u"Qvs2DDVE", true},       {u"Qvs3DDVE", true},
-    {u"QvsCus2DDVE", false}, {u"QvsCus3DDVE", false},
+    {u"QvsCutNo", u"QvsCutDir", nullptr, u"QvsCutSpeed"},
+    {u"QvsWipeNo", u"QvsWipeDir", nullptr, u"QvsWipeSpeed"},
+    {u"QvsRollNo", u"QvsRollDir", nullptr, u"QvsRollSpeed"},
+    {u"QvsPushNo", u"QvsPushDir", nullptr, u"QvsPushSpeed"},
+    {u"QvsFadeNo", u"QvsFadeDir", nullptr, u"QvsFadeSpeed"},
+    {nullptr, nullptr, u"QvsSlideFile", u"QvsSlideSpeed"},
+    {u"Qvs2DDVENo", u"Qvs2DDVEDir", nullptr, u"Qvs2DDVESpeed"},
+    {u"Qvs3DDVENo", u"Qvs3DDVEDir", nullptr, u"Qvs3DDVESpeed"},
+    {nullptr, nullptr, u"QvsCus2DDVEFile", u"QvsCus2DDVESpeed"},
+    {nullptr, nullptr, u"QvsCus3DDVEFile", u"QvsCus3DDVESpeed"},
 };
 
 // The lines after "TouchConnectFlag", in the order written; the bit of
@@ -190,13 +202,12 @@ void CQVSProgramDataEnv::ParseLine(const CString& strLine)
         m_nLoadedTail |= kTailNextTitle;
     } else {
         for (int k = 0; k < kEffectKinds; ++k) {
-            const CString strStem(s_effectKinds[k].pszStem);
-            const bool bNumbers = s_effectKinds[k].bNumbers;
+            const CEffectKind& kind = s_effectKinds[k];
             int QVS_EFFECT_ENTRY::*pNumber = nullptr;
-            if (bNumbers && is(strStem + u"No")) pNumber = &QVS_EFFECT_ENTRY::nNo;
-            else if (bNumbers && is(strStem + u"Dir")) pNumber = &QVS_EFFECT_ENTRY::nDir;
-            else if (is(strStem + u"Speed")) pNumber = &QVS_EFFECT_ENTRY::nSpeed;
-            else if (!bNumbers && is(strStem + u"File")) {
+            if (kind.pszNo && is(kind.pszNo)) pNumber = &QVS_EFFECT_ENTRY::nNo;
+            else if (kind.pszDir && is(kind.pszDir)) pNumber = &QVS_EFFECT_ENTRY::nDir;
+            else if (is(kind.pszSpeed)) pNumber = &QVS_EFFECT_ENTRY::nSpeed;
+            else if (kind.pszFile && is(kind.pszFile)) {
                 const auto f = fields(kEffectEntries);
                 for (int i = 0; i < kEffectEntries; ++i) m_effects[k][i].strFile = Text(f, i);
                 return;
@@ -246,25 +257,25 @@ int CQVSProgramDataEnv::BuildText(CString& strText) const
     s += u"QvsDataDiv=1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n";
     s.AppendFormat(u"QvsAreaSC=%s\n", Join(m_nAreaShortcut, kAreaCount).GetString());
     for (int k = 0; k < kEffectKinds; ++k) {
-        const CString strStem(s_effectKinds[k].pszStem);
+        const CEffectKind& kind = s_effectKinds[k];
         const QVS_EFFECT_ENTRY* p = m_effects[k];
         int values[kEffectEntries];
-        const auto line = [&](const char16_t* pszPart, int QVS_EFFECT_ENTRY::*pField) {
+        const auto line = [&](const char16_t* pszKey, int QVS_EFFECT_ENTRY::*pField) {
             for (int i = 0; i < kEffectEntries; ++i) values[i] = p[i].*pField;
-            s.AppendFormat(u"%s%s=%s\n", strStem.GetString(), pszPart, Join(values, kEffectEntries).GetString());
+            s.AppendFormat(u"%s=%s\n", pszKey, Join(values, kEffectEntries).GetString());
         };
-        if (s_effectKinds[k].bNumbers) {
-            line(u"No", &QVS_EFFECT_ENTRY::nNo);
-            line(u"Dir", &QVS_EFFECT_ENTRY::nDir);
+        if (kind.pszNo) {
+            line(kind.pszNo, &QVS_EFFECT_ENTRY::nNo);
+            line(kind.pszDir, &QVS_EFFECT_ENTRY::nDir);
         } else {
-            s.AppendFormat(u"%sFile=", strStem.GetString());
+            s.AppendFormat(u"%s=", kind.pszFile);
             for (int i = 0; i < kEffectEntries; ++i) {
                 if (i > 0) s += u",";
                 s += CKwTextFile::DecString(p[i].strFile);
             }
             s += u"\n";
         }
-        line(u"Speed", &QVS_EFFECT_ENTRY::nSpeed);
+        line(kind.pszSpeed, &QVS_EFFECT_ENTRY::nSpeed);
     }
     s.AppendFormat(u"QvsSoundDefault=%d\n", m_nSoundDefault);
     int delays[kSoundCount];

@@ -423,7 +423,7 @@ void CMakeOaDate::OnOK()
         const char16_t* pszError = nullptr;
         if (!GetStartDate(strStart)) pszError = u"開始日付が正しくありません";
         else if (!GetEndDate(strEnd)) pszError = u"終了日付が正しくありません";
-        else if (strStart > strEnd) pszError = u"開始日付<=終了日付になっていません";
+        else if (!CheckDateOrder(strStart, strEnd)) pszError = u"開始日付<=終了日付になっていません";
         if (!pszError) {
             MakeDateList(strStart, strEnd, m_arrDates);
             if (m_weekdayMode.m_bChecked) {

@@ -47,6 +47,8 @@ public:
     static int ReadDate(const CString& strText, CString& strDate);
     int GetStartDate(CString& strDate) const { return ReadDate(m_start.GetWindowText(), strDate); }
     int GetEndDate(CString& strDate) const { return ReadDate(m_end.GetWindowText(), strDate); }
+    // 1 when the start date (yyyymmdd) does not lie after the end date.
+    static int CheckDateOrder(const CString& strStart, const CString& strEnd) { return strStart <= strEnd ? 1 : 0; }
     // Every date from start to end inclusive, ascending.
     static void MakeDateList(const CString& strStart, const CString& strEnd, CStringArray& dates);
     // Keeps the dates whose weekday box is checked.

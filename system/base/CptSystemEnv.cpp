@@ -36,6 +36,18 @@ CCptSystemEnv::CCptSystemEnv() : m_strIPText(u"**.**.**.**")
 
 CCptSystemEnv::~CCptSystemEnv() = default;
 
+CString CptSystemEnvPath(const CString& strFolder)
+{
+    // A folder given with its separator gets no second one, and the name
+    // is joined with the separator the folder is written with, so the
+    // path (in the log lines too) stays in one form.
+    CString strPath = strFolder;
+    if (!strFolder.IsEmpty() && strFolder.Right(1) != u"\\" && strFolder.Right(1) != u"/")
+        strPath += strFolder.Find(u'\\') < 0 && strFolder.Find(u'/') >= 0 ? u"/" : u"\\";
+    strPath += u"CptSystem.Env";
+    return strPath;
+}
+
 int CCptSystemEnv::Initial(const char16_t* pszFolder)
 {
     CString strFolder;
@@ -45,11 +57,7 @@ int CCptSystemEnv::Initial(const char16_t* pszFolder)
         std::error_code ec;
         strFolder = CString(std::filesystem::current_path(ec).string());
     }
-    CString strPath;
-    if (strFolder.IsEmpty())
-        strPath = u"CptSystem.Env";
-    else
-        strPath.Format(u"%s\\CptSystem.Env", strFolder.GetString());
+    const CString strPath = CptSystemEnvPath(strFolder);
     CCptEnvFile file;
     if (!file.Load(strPath)) return 0;
     for (int i = 0; i < file.GetEnvCount(); ++i) ENVAnalyze(file.GetEnvLine(i), file);

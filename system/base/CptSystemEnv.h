@@ -42,6 +42,11 @@ class CCptEnvFile;
     X(GetSCUPDOWNNouse, 27, 0) X(GetMoveAddrPic, 28, 0) X(GetTopButtonEnable, 29, 0)               \
     X(GetT1ModeFlag, 30, 0) X(GetWindowPositionNo, 31, 0) X(GetDirectMode, 32, 0)
 
+// "CptSystem.Env" in the folder: "D:\Env" and "D:\Env\" give
+// "D:\Env\CptSystem.Env", "/opt/kw" and "/opt/kw/" "/opt/kw/CptSystem.Env";
+// an empty folder gives the bare name.
+CString CptSystemEnvPath(const CString& strFolder);
+
 class CCptSystemEnv {
 public:
     struct MACHINEINFO {
@@ -56,7 +61,7 @@ public:
     CCptSystemEnv();
     virtual ~CCptSystemEnv();
 
-    // Reads "<folder>\CptSystem.Env" (the current folder for null); 0 when
+    // Reads "CptSystem.Env" of the folder (the current folder for null); 0 when
     // it did not open. Nothing is cleared first: a second call appends the
     // stores and machines again.
     int Initial(const char16_t* pszFolder);

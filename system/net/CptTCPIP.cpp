@@ -140,12 +140,12 @@ int CCptTCPIP::TcpipInit(int nPort, UINT uMessage, HWND hWnd, const char16_t* ps
             std::lock_guard lock(m_mutexMachines);
             nCount = m_machines.size();
         }
-        strMsg.Format(u"machine list: %d addresses from %s\\CptSystem.Env", static_cast<int>(nCount),
-                      strFolder.GetString());
+        strMsg.Format(u"machine list: %d addresses from %s", static_cast<int>(nCount),
+                      CptSystemEnvPath(strFolder).GetString());
         CVyrLog::AddGlobalLog(0, kTypeSocket, kSource, strMsg, 1);
     } else {
-        strMsg.Format(u"machine list: no %s\\CptSystem.Env, blocks are taken from this machine only",
-                      strFolder.GetString());
+        strMsg.Format(u"machine list: no %s, blocks are taken from this machine only",
+                      CptSystemEnvPath(strFolder).GetString());
         CVyrLog::AddGlobalLog(1, kTypeSocket, kSource, strMsg, 1);
     }
     int nResult = m_pSock->Init(nPort, uMessage, hWnd);

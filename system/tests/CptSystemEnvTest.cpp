@@ -48,6 +48,19 @@ protected:
     }
 };
 
+TEST(CptSystemEnvPath, OneSeparatorInTheFolderForm)
+{
+    const struct { const char16_t* folder; const char16_t* path; } cases[] = {
+        {u"D:\\Env", u"D:\\Env\\CptSystem.Env"},
+        {u"D:\\Env\\", u"D:\\Env\\CptSystem.Env"},
+        {u"/opt/kw/prog", u"/opt/kw/prog/CptSystem.Env"},
+        {u"/opt/kw/prog/", u"/opt/kw/prog/CptSystem.Env"},
+        {u"D:", u"D:\\CptSystem.Env"},
+        {u"", u"CptSystem.Env"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CptSystemEnvPath(c.folder), CString(c.path)) << CString(c.folder).ToUtf8();
+}
+
 TEST_F(CCptSystemEnvTest, DefaultsWithoutAFile)
 {
     CCptSystemEnv env;

@@ -227,7 +227,7 @@ TEST(CptTCPIP, ListenerHearsOnlyTheMachinesOfTheSystem)
         const int nInit = rx.TcpipInit(wPort, 1027, target.m_hWnd, CString(szFolder));
         if (nInit != 1) return 2;
         CString strList;
-        strList.Format(u"machine list: 3 addresses from %s\\CptSystem.Env", CString(szFolder).GetString());
+        strList.Format(u"machine list: 3 addresses from %s/CptSystem.Env", CString(szFolder).GetString());
         if (log.Count(strList) != 1) return 3;
 
         // Each block goes to the listener at an address of the sender's own

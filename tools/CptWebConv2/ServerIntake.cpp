@@ -90,8 +90,11 @@ void CCptWebConv2Intake::OnConnect(const char16_t* pszAddress, CSockSv* pSocket,
         std::lock_guard lock(m_mutex);
         m_connections[pSocket] = pConnection;
     }
-    m_channels.Connected(*pConnection, nPort);
-    if (!bAllowed) {
+    // A refused peer is one event, told by one line: it is never served,
+    // so it has no connect and no disconnect of its own in the journal.
+    if (bAllowed) {
+        m_channels.Connected(*pConnection, nPort);
+    } else {
         CString strLine;
         strLine.Format(u"[ %s : %d ] は許可されていないため切断します。", (const char16_t*)LogSafeText(strPeer), nPort);
         m_channels.Line(strLine, 1, 2, u"");
@@ -111,7 +114,7 @@ void CCptWebConv2Intake::OnDisconnect(const char16_t*, CSockSv* pSocket, int nPo
         m_connections.erase(it);
     }
     pConnection->Detach();
-    m_channels.Disconnected(*pConnection, nPort);
+    if (pConnection->IsAllowed()) m_channels.Disconnected(*pConnection, nPort);
 }
 
 void CCptWebConv2Intake::OnReceive(const char16_t*, CSockSv* pSocket, int, BYTE* pFrame, int nLength)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "system/base/VyrLog.h"
 #include "system/tests/NetTestSupport.h"
 
 namespace {
@@ -32,6 +33,44 @@ int ReadReply(CBlSock& sock)
     int32_t v[2];
     std::memcpy(v, frame, 8);
     return v[0] == 4 ? v[1] : -998;
+}
+
+// The journal list as a test sees it.
+class CLines : public IJournalList {
+public:
+    int GetCount() const override { return int(m_lines.size()); }
+    void DeleteFirst() override { m_lines.erase(m_lines.begin()); }
+    void Append(const CString& strText) override { m_lines.push_back(strText.ToUtf8()); }
+    std::vector<std::string> m_lines;
+};
+
+int64_t KeepLine(void* pValue, SYSTEMTIME, int, int, const char16_t*, const char16_t* pszMessage, int)
+{
+    static_cast<std::vector<std::string>*>(pValue)->push_back(CString(pszMessage).ToUtf8());
+    return 1;
+}
+
+// A peer outside loopback and the allowed list is one event: its refusal
+// is its only line, in the journal and in the log, and its disconnect adds
+// none.
+TEST(ServerIntake, ARefusedPeerIsToldByOneLine)
+{
+    CCptWebConv2Journal journal;
+    journal.SetWindowReady(true);
+    CCptWebConv2Channels channels(journal, CCptWebConv2Settings());
+    CCptWebConv2Intake intake(channels);
+    std::vector<std::string> logged;
+    CVyrLog::SetHookFuncInfo(&KeepLine, &logged);
+    CSockSv socket;
+    intake.OnConnect(u"192.0.2.9", &socket, 5000);
+    intake.OnDisconnect(u"192.0.2.9", &socket, 5000);
+    CVyrLog::SetHookFuncInfo(nullptr, nullptr);
+    CLines list;
+    journal.Drain(list);
+    const std::string strRefusal = "[ 192.0.2.9 : 5000 ] は許可されていないため切断します。";
+    EXPECT_EQ(logged, std::vector<std::string>{strRefusal});
+    ASSERT_EQ(list.m_lines.size(), 1u);
+    EXPECT_NE(list.m_lines[0].find(strRefusal), std::string::npos) << list.m_lines[0];
 }
 
 TEST(ServerIntake, PortZeroListensNowhere)
