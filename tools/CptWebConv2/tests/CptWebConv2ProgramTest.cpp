@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -391,21 +390,6 @@ TEST_F(CptWebConv2Program, AFloodKeepsTheServerSmallAndOtherChannelsAnswered)
     ASSERT_EQ(server.Process().WaitForSingleObject(20000), WAIT_OBJECT_0);
 }
 
-// This machine's first IPv4 address outside loopback (host order), or 0.
-uint32_t OwnOutsideAddress()
-{
-    ifaddrs* pList = nullptr;
-    if (getifaddrs(&pList) != 0) return 0;
-    uint32_t nFound = 0;
-    for (const ifaddrs* p = pList; p && nFound == 0; p = p->ifa_next) {
-        if (!p->ifa_addr || p->ifa_addr->sa_family != AF_INET) continue;
-        const uint32_t n = ntohl(reinterpret_cast<const sockaddr_in*>(p->ifa_addr)->sin_addr.s_addr);
-        if ((n >> 24) != 127 && n != 0) nFound = n;
-    }
-    freeifaddrs(pList);
-    return nFound;
-}
-
 size_t Count(const std::string& text, const std::string& part)
 {
     size_t n = 0;
@@ -417,51 +401,38 @@ size_t Count(const std::string& text, const std::string& part)
 // settings files it looks for are named in one form of path.
 TEST_F(CptWebConv2Program, ConnectionEventsLoggedOnceAndPathsInOneForm)
 {
-    const uint32_t nOutside = OwnOutsideAddress();
+    // Tests reach the server on loopback only: the refused peer's single
+    // line is shown in process (ServerIntake.ARefusedPeerIsToldByOneLine).
     std::ofstream(m_strFolder + "/CPtWebConv2.ini", std::ios::binary)
-        << "[ZIV]\r\nPort=" << m_nPort << "\r\nAddress=0.0.0.0\r\n";
+        << "[ZIV]\r\nPort=" << m_nPort << "\r\nAddress=127.0.0.1\r\n";
     kwtest::CPeerProcess server({}, "CptWebConv2");
     ASSERT_TRUE(server.Started());
     const HWND hServer = WaitForServer();
     ASSERT_NE(hServer, nullptr);
 
-    // A peer the server serves, and (where this machine has an address
-    // outside loopback) one it refuses: each is closed by its end.
-    std::vector<uint32_t> peers = {0x7F000001u};
-    if (nOutside != 0) peers.push_back(nOutside);
-    for (const uint32_t nPeer : peers) {
-        CZivClient client;
-        const CSockAddr addr(nPeer, WORD(m_nPort));
-        // The window is found before the server listens.
-        bool bConnected = false;
-        for (int i = 0; i < 200 && !bConnected; ++i) {
-            bConnected = client.Socket().Create(KW_SOCK_STREAM) && client.Socket().Connect(&addr);
-            if (!bConnected) {
-                client.Socket().Close();
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
-        ASSERT_TRUE(bConnected);
-        if (nPeer == 0x7F000001u) {
-            const int32_t connect[5] = {16, 7, 0, 0, 0};
-            std::vector<uint8_t> packet(20);
-            std::memcpy(packet.data(), connect, 20);
-            EXPECT_EQ(client.Ask(packet), 0);
+    CZivClient client;
+    const CSockAddr addr(0x7F000001u, WORD(m_nPort));
+    // The window is found before the server listens.
+    bool bConnected = false;
+    for (int i = 0; i < 200 && !bConnected; ++i) {
+        bConnected = client.Socket().Create(KW_SOCK_STREAM) && client.Socket().Connect(&addr);
+        if (!bConnected) {
             client.Socket().Close();
-        } else {
-            EXPECT_EQ(client.Reply(20), -998);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
+    ASSERT_TRUE(bConnected);
+    const int32_t connect[5] = {16, 7, 0, 0, 0};
+    std::vector<uint8_t> packet(20);
+    std::memcpy(packet.data(), connect, 20);
+    EXPECT_EQ(client.Ask(packet), 0);
+    client.Socket().Close();
 
     EXPECT_EQ(CopyData(hServer, 0x1001, 1, {}), 1);
     ASSERT_EQ(server.Process().WaitForSingleObject(20000), WAIT_OBJECT_0);
     const std::string log = LogText();
-    // The served peer's connect and disconnect; the refused one's refusal
-    // alone.
     EXPECT_EQ(Count(log, "] が接続されました。"), 1u) << log;
     EXPECT_EQ(Count(log, "] が切断されました。"), 1u) << log;
-    EXPECT_EQ(Count(log, "] は許可されていないため切断します。"), peers.size() - 1) << log;
-    if (nOutside == 0) std::cout << "no address outside loopback: the refused peer is not tried\n";
     // The program folder holds no system environment: the failed look
     // names it as the folder and the file name joined once.
     EXPECT_NE(log.find(m_strFolder + "/CptSystem.Env"), std::string::npos) << log;
