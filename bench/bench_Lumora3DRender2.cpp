@@ -817,15 +817,18 @@ BENCHMARK(BM_R2WaveformUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->I
 
 constexpr int kW4 = 3840, kH4 = 2160;
 
+// A board line of a given size that counts the frames handed to it and has
+// no inputs.
 class CCountingLine : public CVyrFrameCtrl {
 public:
-    int GetOutputWidth() override { return kW4; }
-    int GetOutputHeight() override { return kH4; }
+    CCountingLine(int nWidth, int nHeight) : m_nWidth(nWidth), m_nHeight(nHeight) {}
+    int GetOutputWidth() override { return m_nWidth; }
+    int GetOutputHeight() override { return m_nHeight; }
     int GetOutputDevice() override { return nFormat; }
     int GetOutputFieldOrder() override { return 0; }
     int GetOutputOption() override { return 0; }
-    int GetOutputImageWidth() override { return kW4; }
-    int GetOutputImageHeight() override { return kH4; }
+    int GetOutputImageWidth() override { return m_nWidth; }
+    int GetOutputImageHeight() override { return m_nHeight; }
     int GetOutputBufferMax() override { return 4; }
     int64_t OutputBuffer(const unsigned char*) override
     {
@@ -834,17 +837,20 @@ public:
     }
     bool IsInputEnable(int) override { return false; }
     int GetInputCount() override { return 0; }
-    int GetInputWidth() override { return kW4; }
-    int GetInputHeight() override { return kH4; }
+    int GetInputWidth() override { return m_nWidth; }
+    int GetInputHeight() override { return m_nHeight; }
     int GetInputSingle() override { return 1; }
     int GetInputFieldOrder() override { return 0; }
     int GetInputOption() override { return 0; }
-    int GetInputImageWidth() override { return kW4; }
-    int GetInputImageHeight() override { return kH4; }
+    int GetInputImageWidth() override { return m_nWidth; }
+    int GetInputImageHeight() override { return m_nHeight; }
     unsigned char* InputBuffer(int) override { return nullptr; }
 
     int nFormat = 0;
     std::atomic<int64_t> nFrames {0};
+
+private:
+    const int m_nWidth, m_nHeight;
 };
 
 class CHwBenchOwner : public CBenchOwner {
@@ -871,7 +877,7 @@ void RunHwReadback(benchmark::State& state, int nFormat)
         buffer.Bind();
         glViewport(0, 0, kW4, kH4);
         CHwBenchOwner owner;
-        CCountingLine line;
+        CCountingLine line(kW4, kH4);
         line.nFormat = nFormat;
         Vyr3DR2_HWCtrl_Entry hw(&owner);
         owner.pHW = &hw;
@@ -941,34 +947,6 @@ BENCHMARK(BM_R2HwReadbackV210Passes4K)->Unit(benchmark::kMillisecond)->Iteration
 // multisampled scene resolved straight into its texture) or draws them
 // in full (0, the path before), for the figure beside it.
 
-class CBenchLine1080 : public CVyrFrameCtrl {
-public:
-    int GetOutputWidth() override { return kW; }
-    int GetOutputHeight() override { return kH; }
-    int GetOutputDevice() override { return 0; }
-    int GetOutputFieldOrder() override { return 0; }
-    int GetOutputOption() override { return 0; }
-    int GetOutputImageWidth() override { return kW; }
-    int GetOutputImageHeight() override { return kH; }
-    int GetOutputBufferMax() override { return 4; }
-    int64_t OutputBuffer(const unsigned char*) override
-    {
-        ++nFrames;
-        return 0;
-    }
-    bool IsInputEnable(int) override { return false; }
-    int GetInputCount() override { return 0; }
-    int GetInputWidth() override { return kW; }
-    int GetInputHeight() override { return kH; }
-    int GetInputSingle() override { return 1; }
-    int GetInputFieldOrder() override { return 0; }
-    int GetInputOption() override { return 0; }
-    int GetInputImageWidth() override { return kW; }
-    int GetInputImageHeight() override { return kH; }
-    unsigned char* InputBuffer(int) override { return nullptr; }
-
-    std::atomic<int64_t> nFrames {0};
-};
 
 // One clear and one read-back of kW x kH in one context: ms, best of runs.
 double ClearAndReadBackMs()
@@ -1020,7 +998,7 @@ void RunR2Frame1080(benchmark::State& state, int nKind)
     CVyr3DR2_SceneCtrl* pScene = pRender->CreateSceneCtrl();
     CVyr3DR2_RenderCtrl* pCtrl = pRender->CreateRenderCtrl();
     CVyr3DR2_HWCtrl* pHW = pRender->CreateHWCtrl();
-    CBenchLine1080 line;
+    CCountingLine line(kW, kH);
     if (!pScene || !pCtrl || !pHW) {
         state.SkipWithError("no controls");
         pRender->DestroyOpenGL();

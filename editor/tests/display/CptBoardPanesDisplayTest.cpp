@@ -195,29 +195,8 @@ protected:
         return main ? main->title : std::string();
     }
     std::optional<CXWindow> Dialog() { return FindOtherWindow(m_x, Main()); }
-    // A path typed into the file dialog: Return waits until the dialog has
-    // handled the keys and what its name completion, which lists folders
-    // on a thread of its own, posted back, so that the Return meets the
-    // completion a quiet machine shows.
-    bool TypePath(const std::string& strPath)
-    {
-        m_x.Type(strPath);
-        const std::optional<CXWindow> dialog = Dialog();
-        return dialog && m_x.Settle(dialog->id) && m_x.Settle(dialog->id);
-    }
-    // Return in the file dialog until it closes: its name completion lists
-    // folders on a thread of its own, and a list it shows late takes a
-    // Return. Each press is judged once the dialog has handled it.
-    bool ReturnUntilClosed()
-    {
-        for (int nTry = 0; nTry < 3; ++nTry) {
-            const std::optional<CXWindow> dialog = Dialog();
-            if (!dialog) return true;
-            m_x.Key("Return");
-            if (!m_x.Settle(dialog->id) || !m_x.Viewable(dialog->id)) return true;
-        }
-        return false;
-    }
+    bool TypePath(const std::string& strPath) { return TypeIntoFileDialog(m_x, Main(), strPath); }
+    bool ReturnUntilClosed() { return ReturnUntilFileDialogCloses(m_x, Main()); }
     // A dialog shown is waited for until it has the window manager's focus
     // and the editor has handled that, so that keys typed next reach it.
     bool WaitForDialog(bool bShown)

@@ -41,6 +41,31 @@ inline std::optional<CXWindow> FindOtherWindow(CXSession& x, const std::optional
     return std::nullopt;
 }
 
+// A path typed into the main window's file dialog: returns once the
+// dialog has handled the keys and what its name completion, which lists
+// folders on a thread of its own, posted back, so that the Return meets
+// the completion a quiet machine shows.
+inline bool TypeIntoFileDialog(CXSession& x, const std::optional<CXWindow>& main, const std::string& strPath)
+{
+    x.Type(strPath);
+    const std::optional<CXWindow> dialog = FindOtherWindow(x, main);
+    return dialog && x.Settle(dialog->id) && x.Settle(dialog->id);
+}
+
+// Return in the main window's file dialog until it closes: its name
+// completion lists folders on a thread of its own, and a list it shows
+// late takes a Return. Each press is judged once the dialog has handled it.
+inline bool ReturnUntilFileDialogCloses(CXSession& x, const std::optional<CXWindow>& main)
+{
+    for (int nTry = 0; nTry < 3; ++nTry) {
+        const std::optional<CXWindow> dialog = FindOtherWindow(x, main);
+        if (!dialog) return true;
+        x.Key("Return");
+        if (!x.Settle(dialog->id) || !x.Viewable(dialog->id)) return true;
+    }
+    return false;
+}
+
 // Clicks into an edit of the dark look until it has the focus (its face
 // turns light then), at most three times; whether it did.
 inline bool ClickIntoLightEdit(CXSession& x, const QRect& rcEdit)
