@@ -122,8 +122,11 @@ int64_t CKwVideoRemote::Disconnect()
     return SUCCESS_KWVIDEO;
 }
 
+// The status reads meet Disconnect and the releases, which delete the
+// clients, so they take the lock too.
 int CKwVideoRemote::IsConnected()
 {
+    std::lock_guard lock(m_csTarget);
     if (m_nTargetMode == 1) return m_pClient->IsConnected();
     if (m_nTargetMode == 2) return m_pClient->IsConnected() && m_pClient2->IsConnected() ? 1 : 0;
     return 0;
@@ -131,6 +134,7 @@ int CKwVideoRemote::IsConnected()
 
 int CKwVideoRemote::IsConnectedChannel(int nIndex)
 {
+    std::lock_guard lock(m_csTarget);
     if (nIndex == 0 && (m_nTargetMode == 1 || m_nTargetMode == 2)) return m_pClient->IsConnected();
     if (nIndex == 1 && m_nTargetMode == 2) return m_pClient2->IsConnected();
     return 0;
@@ -402,16 +406,19 @@ int CKwVideoRemote::CheckVideoMemory(int nWidth, int nHeight, int nCount)
 
 CKwVideoBase::NextStatus CKwVideoRemote::NextCheckStatus()
 {
+    std::lock_guard lock(m_csTarget);
     return m_nTargetMode == 0 ? statusEmpty : static_cast<NextStatus>(m_pClient->GetNextStatus());
 }
 
 CKwVideoBase::OAStatus CKwVideoRemote::OACheckStatus()
 {
+    std::lock_guard lock(m_csTarget);
     return m_nTargetMode == 0 ? statusOAClear : static_cast<OAStatus>(m_pClient->GetOAStatus());
 }
 
 CKwVideoBase::OutStatus CKwVideoRemote::OutCheckStatus()
 {
+    std::lock_guard lock(m_csTarget);
     return m_nTargetMode == 0 ? statusOutClear : static_cast<OutStatus>(m_pClient->GetOutStatus());
 }
 
@@ -421,15 +428,44 @@ void CKwVideoRemote::OpenDebugWindow()
 {
     IKwPlayoutWindows* pWindows = KwGetPlayoutWindows();
     if (pWindows == nullptr) return;
-    std::lock_guard lock(m_csTarget);
-    if (m_pDebugDlg == nullptr) m_pDebugDlg = pWindows->Create(kTemplateRemoteDebug, this, nullptr);
-    if (m_pDebugDlg != nullptr) pWindows->Show(m_pDebugDlg);
+    HKWPLAYOUTWND hWindow = nullptr;
+    {
+        std::lock_guard lock(m_csWindow);
+        if ((hWindow = m_pDebugDlg) != nullptr) ++m_nShowing;
+    }
+    if (hWindow == nullptr) {
+        HKWPLAYOUTWND hSpare = pWindows->Create(kTemplateRemoteDebug, this, nullptr);
+        if (hSpare != nullptr) {
+            std::lock_guard lock(m_csWindow);
+            // Two threads opening at once: the first window made stays.
+            if (m_pDebugDlg == nullptr) m_pDebugDlg = std::exchange(hSpare, nullptr);
+            hWindow = m_pDebugDlg;
+            ++m_nShowing;
+        }
+        if (hSpare != nullptr) pWindows->Destroy(hSpare);
+    }
+    if (hWindow == nullptr) return;
+    pWindows->Show(hWindow);
+    std::vector<HKWPLAYOUTWND> closed;
+    {
+        std::lock_guard lock(m_csWindow);
+        if (--m_nShowing == 0) closed.swap(m_closing);
+    }
+    for (HKWPLAYOUTWND h : closed) pWindows->Destroy(h);
 }
 
 void CKwVideoRemote::CloseDebugWindow()
 {
-    std::lock_guard lock(m_csTarget);
-    if (m_pDebugDlg == nullptr) return;
-    if (IKwPlayoutWindows* pWindows = KwGetPlayoutWindows()) pWindows->Destroy(m_pDebugDlg);
-    m_pDebugDlg = nullptr;
+    HKWPLAYOUTWND hWindow = nullptr;
+    {
+        std::lock_guard lock(m_csWindow);
+        hWindow = std::exchange(m_pDebugDlg, nullptr);
+        if (hWindow == nullptr) return;
+        // A Show of it is running: the last Show destroys it.
+        if (m_nShowing > 0) {
+            m_closing.push_back(hWindow);
+            return;
+        }
+    }
+    if (IKwPlayoutWindows* pWindows = KwGetPlayoutWindows()) pWindows->Destroy(hWindow);
 }

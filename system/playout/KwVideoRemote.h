@@ -11,12 +11,19 @@
 // the primary's reply: the secondary's is never read.
 //
 // Threads and locks. One lock serialises the requests, the connection
-// changes and the debug window; a two-target request holds it while it
+// changes and the status reads; a two-target request holds it while it
 // waits up to 30 s for the primary's reply. IsConnected,
-// IsConnectedChannel and the three status reads take none.
+// IsConnectedChannel and the three status reads take it too, as they meet
+// Disconnect and the releases, which delete the clients. The debug
+// window's operations never take it: the window's factory runs on the
+// window thread and waits for it, and the window reads the statuses and
+// sends requests (its Cancel button takes) under this lock there; they
+// take only the short lock of the window's own fields, never across a call
+// into the factory.
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "platform/CString.h"
 #include "system/playout/KwVideoBase.h"
@@ -111,5 +118,12 @@ private:
     COnlineClient* m_pClient = nullptr;
     COnlineClient* m_pClient2 = nullptr;
     std::recursive_mutex m_csTarget;
-    HKWPLAYOUTWND m_pDebugDlg = nullptr;
+    // The debug window's fields have a lock of their own, held only while
+    // they are read or set and never across a call into the window factory.
+    std::mutex m_csWindow;
+    HKWPLAYOUTWND m_pDebugDlg = nullptr;   // guarded by m_csWindow
+    // Shows running outside the lock; a window closed meanwhile waits here
+    // and is destroyed by the last of them. Guarded by m_csWindow.
+    int m_nShowing = 0;
+    std::vector<HKWPLAYOUTWND> m_closing;
 };

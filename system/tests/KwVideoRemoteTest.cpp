@@ -2,11 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <latch>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "platform/CodePage.h"
 #include "platform/tests/FilesTestSupport.h"
@@ -338,4 +348,176 @@ TEST_F(KwVideoRemote, DebugWindowComesFromTheFactoryOnce)
     m_video.CloseDebugWindow();
     EXPECT_EQ(windows.nDestroyed, 1);
     EXPECT_TRUE(Lines().empty());
+}
+
+namespace {
+
+// Plays the window factory of the toolkit: each call runs on one window
+// thread while the caller waits for it, and there, as the dialog's refresh
+// and its Cancel button do, the engine's statuses are read and a take is
+// sent. A call that the window thread cannot finish within 10 s is a
+// deadlock: the test program stops there rather than hang.
+class CWindowThreadWindows : public IKwPlayoutWindows {
+public:
+    CWindowThreadWindows() : m_thread([this] { Run(); }) {}
+    ~CWindowThreadWindows() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_bStop = true;
+        }
+        m_cv.notify_all();
+        m_thread.join();
+    }
+    HKWPLAYOUTWND Create(int, CKwVideoBase* pOwner, HWND) override
+    {
+        HKWPLAYOUTWND hMade = nullptr;
+        OnWindowThread([&] {
+            UseOwner(pOwner);
+            hMade = reinterpret_cast<HKWPLAYOUTWND>(new int(0));
+            m_live.insert(hMade);
+            ++m_nMade;
+        });
+        return hMade;
+    }
+    void Show(HKWPLAYOUTWND hWindow) override
+    {
+        OnWindowThread([&] {
+            UseOwner(m_pOwner);
+            if (!m_live.contains(hWindow)) ++m_nBad;
+        });
+    }
+    HWND GetWindowHandle(HKWPLAYOUTWND h) override { return reinterpret_cast<HWND>(h); }
+    void Destroy(HKWPLAYOUTWND hWindow) override
+    {
+        OnWindowThread([&] {
+            if (m_live.erase(hWindow) == 0) ++m_nBad;
+            else delete reinterpret_cast<int*>(hWindow);
+        });
+    }
+    CKwVideoBase* m_pOwner = nullptr;
+    // Read on the window thread or after the workers were joined.
+    std::set<HKWPLAYOUTWND> m_live;
+    int m_nMade = 0, m_nBad = 0;
+
+private:
+    static void UseOwner(CKwVideoBase* pOwner)
+    {
+        if (pOwner == nullptr) return;
+        pOwner->NextCheckStatus();
+        pOwner->OACheckStatus();
+        pOwner->OutCheckStatus();
+        pOwner->IsConnected();
+        pOwner->OATake(CKwVideoBase::takeCancel);
+    }
+    void OnWindowThread(const std::function<void()>& fn)
+    {
+        std::unique_lock lock(m_mutex);
+        m_cvFree.wait(lock, [this] { return !m_pTask; });
+        const uint64_t nTicket = ++m_nPosted;
+        m_pTask = &fn;
+        m_cv.notify_all();
+        if (!m_cvDone.wait_for(lock, std::chrono::seconds(10), [&] { return m_nDone >= nTicket; })) {
+            std::fprintf(stderr, "deadlock: the window thread never ran the call\n");
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+    }
+    void Run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_cv.wait(lock, [this] { return m_bStop || m_pTask; });
+            if (m_pTask) {
+                const std::function<void()>* pTask = m_pTask;
+                lock.unlock();
+                (*pTask)();
+                lock.lock();
+                m_pTask = nullptr;
+                ++m_nDone;
+                m_cvDone.notify_all();
+                m_cvFree.notify_all();
+            } else if (m_bStop) {
+                return;
+            }
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_cv, m_cvDone, m_cvFree;
+    const std::function<void()>* m_pTask = nullptr;
+    uint64_t m_nPosted = 0, m_nDone = 0;
+    bool m_bStop = false;
+    std::thread m_thread;   // last: what it uses exists before it runs
+};
+
+} // namespace
+
+// Two threads open and close the debug window at once while the window
+// thread reads the engine's statuses and sends a take for every call it
+// runs, as the dialog does: every call ends (no lock is held across the
+// factory), one window at most is in use, none is shown or destroyed after
+// it went, and none is left.
+TEST_F(KwVideoRemote, DebugWindowFromTwoThreadsStaysOneAndNeverDeadlocks)
+{
+    CWindowThreadWindows windows;
+    KwSetPlayoutWindows(&windows);
+    {
+        CKwVideoRemote video;
+        video.SetLog(3, 0);
+        windows.m_pOwner = &video;
+        ASSERT_EQ(video.Connect(u"127.0.0.1", 1, nullptr, 0, 0), SUCCESS_KWVIDEO);
+        std::latch start(2);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 2; ++t)
+            threads.emplace_back([&] {
+                start.arrive_and_wait();
+                for (int i = 0; i < 100; ++i) {
+                    video.OpenDebugWindow();
+                    video.OpenDebugWindow();
+                    video.CloseDebugWindow();
+                }
+            });
+        for (auto& th : threads) th.join();
+        video.OpenDebugWindow();
+        EXPECT_EQ(windows.m_live.size(), 1u);
+    } // the destructor closes it
+    KwSetPlayoutWindows(nullptr);
+    EXPECT_EQ(windows.m_nBad, 0);
+    EXPECT_TRUE(windows.m_live.empty());
+    EXPECT_GE(windows.m_nMade, 2);
+}
+
+// The status reads meet Disconnect, which deletes the clients, under the
+// lock: each read sees the clients whole or none. (Without the lock a read
+// finds the target mode set and the client already gone.)
+TEST_F(KwVideoRemote, StatusReadsMeetDisconnectUnderTheLock)
+{
+    for (int nRound = 0; nRound < 20; ++nRound) {
+        CFakeServer server(m_replies.Responder());
+        KwSetRemoteServerPort(server.Port());
+        CKwVideoRemote video;
+        video.SetLog(3, 0);
+        ASSERT_EQ(video.Connect(u"127.0.0.1", 1, nullptr, 0, 0), SUCCESS_KWVIDEO);
+        std::latch start(2);
+        std::atomic<bool> bDone {false};
+        std::thread reader([&] {
+            start.arrive_and_wait();
+            while (!bDone.load()) {
+                video.IsConnected();
+                video.IsConnectedChannel(0);
+                video.NextCheckStatus();
+                video.OACheckStatus();
+                video.OutCheckStatus();
+            }
+        });
+        std::thread closer([&] {
+            start.arrive_and_wait();
+            video.Disconnect();
+            bDone = true;
+        });
+        closer.join();
+        reader.join();
+        EXPECT_EQ(video.IsConnected(), 0);
+        EXPECT_EQ(video.OACheckStatus(), 0);
+    }
 }
