@@ -286,6 +286,8 @@ TEST(Vyr3DR2SceneCtrl, RealTimeMotionOfTheRunningLoopKeepsToTheClock)
         EXPECT_TRUE(clock.RunUntil([&] { return pSlow->Samples().size() >= 2; }, 10000)) << clock.GetStallReport();
         EXPECT_TRUE(clock.RunFor(600)) << clock.GetStallReport();
         pSlow->pClock = nullptr;
+        // The figure goes with its scene: its samples are taken first.
+        const auto samples = pSlow->Samples();
         EXPECT_TRUE(run([&] {
             pSlow->pRootSeen = nullptr;
             pRender->Release();
@@ -296,7 +298,6 @@ TEST(Vyr3DR2SceneCtrl, RealTimeMotionOfTheRunningLoopKeepsToTheClock)
         })) << clock.GetStallReport();
         KwSetClock(nullptr);
 
-        const auto samples = pSlow->Samples();
         ASSERT_GE(samples.size(), 6u);
         // From the second frame to the last one within 600 ms of it.
         const auto first = samples[1];

@@ -133,7 +133,9 @@ TEST(CommandPacket, EveryCodeTakesItsTableSizes)
         for (const size_t cbWrong : {c.cbSent - 1, c.cbSent + 1}) {
             if (c.cbSent == 0 && cbWrong > c.cbSent + 1) continue;
             std::vector<uint8_t> q = Packet(1, c.nCommand, cbWrong);
-            if (c.nCount != kFixed) Put(q, 12 + countOffset(c.nCommand), c.nCount);
+            // A packet one byte short may end inside its count field.
+            if (c.nCount != kFixed && 12 + countOffset(c.nCommand) + 4 <= q.size())
+                Put(q, 12 + countOffset(c.nCommand), c.nCount);
             CheckCommandPacket(q.data(), q.size(), out);
             EXPECT_EQ(out.nResult, 1004) << cbWrong << " bytes";
         }
