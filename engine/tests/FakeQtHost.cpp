@@ -43,10 +43,7 @@ std::vector<uint8_t> Reply(uint32_t dwId, uint32_t dwType, uint32_t dwStatus, bo
                            uint32_t h = 2)
 {
     std::vector<uint8_t> r(bValues ? 32 : 16);
-    qthost::Put32(r.data(), qthost::kMagic);
-    qthost::Put32(r.data() + 4, dwId);
-    qthost::Put32(r.data() + 8, dwType);
-    qthost::Put32(r.data() + 12, dwStatus);
+    qthost::PutHead(r.data(), {qthost::kMagic, dwId, dwType, dwStatus}, qthost::kReplyBytes);
     if (bValues) qthost::Put32(&r[16], w), qthost::Put32(&r[20], h), qthost::Put32(&r[24], 3), qthost::Put32(&r[28], 30);
     return r;
 }

@@ -87,10 +87,8 @@ namespace moviehost {
 
 void PutShort(uint8_t* p, int32_t nId, uint32_t dwType, uint32_t dwFrame)
 {
-    qthost::Put32(p, qthost::kMagic);
-    qthost::Put32(p + 4, uint32_t(nId));
-    qthost::Put32(p + 8, dwType);
-    if (dwType == qthost::kGetFrame) qthost::Put32(p + 12, dwFrame);
+    const size_t cbHead = dwType == qthost::kGetFrame ? qthost::kGetFrameBytes : qthost::kCloseBytes;
+    qthost::PutHead(p, {qthost::kMagic, uint32_t(nId), dwType, dwFrame}, cbHead);
 }
 
 void PutOpenRead(uint8_t* p, int32_t nId, const CString& strPath)
@@ -99,22 +97,22 @@ void PutOpenRead(uint8_t* p, int32_t nId, const CString& strPath)
     PutShort(p, nId, qthost::kOpenRead);
     const int nUnits = std::min(strPath.GetLength(), int(qthost::kPathUnits) - 1);
     for (int i = 0; i < nUnits; ++i) {
-        p[12 + 2 * i] = uint8_t(strPath.GetAt(i));
-        p[13 + 2 * i] = uint8_t(strPath.GetAt(i) >> 8);
+        p[qthost::kPathAt + 2 * i] = uint8_t(strPath.GetAt(i));
+        p[qthost::kPathAt + 1 + 2 * i] = uint8_t(strPath.GetAt(i) >> 8);
     }
 }
 
 void PutStartTimeCode(uint8_t* p, int32_t nId, const uint32_t (&values)[4])
 {
     PutShort(p, nId, qthost::kStartTimeCode);
-    for (int i = 0; i < 4; ++i) qthost::Put32(p + 12 + 4 * i, values[i]);
+    for (int i = 0; i < 4; ++i) qthost::Put32(p + qthost::kArgumentAt + 4 * i, values[i]);
 }
 
 void PutOpenWrite(uint8_t* p, int32_t nId, const CString& strPath, const uint32_t (&values)[6])
 {
     PutOpenRead(p, nId, strPath);
     std::memset(p + qthost::kOpenReadBytes, 0, qthost::kOpenWriteBytes - qthost::kOpenReadBytes);
-    qthost::Put32(p + 8, qthost::kOpenWrite);
+    qthost::Put32(p + qthost::kKindAt, qthost::kOpenWrite);
     for (int i = 0; i < 6; ++i) qthost::Put32(p + qthost::kOpenReadBytes + 4 * i, values[i]);
 }
 

@@ -272,7 +272,7 @@ int CQtHostClient::Request(const uint8_t* pMessage, DWORD cb)
             std::lock_guard event(m_eventLock);
             m_bEvent = false;
         }
-        m_dwWaiting = qthost::Get32(pMessage + 8);
+        m_dwWaiting = qthost::Get32(pMessage + qthost::kKindAt);
         if (!KwWritePipe(h.process.hRequest, pMessage, cb)) {
             m_dwWaiting = 0;
             return 0;

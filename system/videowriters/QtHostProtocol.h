@@ -44,6 +44,38 @@ inline void Put32(uint8_t* p, uint32_t v)
     p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24);
 }
 
+// The head every message begins with. The fourth word is a request's
+// argument (the frame of a frame request) or a reply's error flag
+// (non-zero: failure); a close request ends before it, and an open
+// request's path starts in its place. On the pipe each word is
+// little-endian whatever the machine, so a head is read and written word
+// by word at these offsets, never copied whole.
+struct QtHostMessage {
+    uint32_t dwMagic;
+    uint32_t dwMovieId;
+    uint32_t dwKind;
+    uint32_t dwArgument;
+};
+static_assert(sizeof(QtHostMessage) == 16);
+constexpr size_t kMovieIdAt = offsetof(QtHostMessage, dwMovieId);
+constexpr size_t kKindAt = offsetof(QtHostMessage, dwKind);
+constexpr size_t kArgumentAt = offsetof(QtHostMessage, dwArgument);
+constexpr size_t kPathAt = kArgumentAt;
+static_assert(kMovieIdAt == 4 && kKindAt == 8 && kArgumentAt == 12);
+
+// The head of a message of cb bytes (at least 12): the argument only when
+// the message holds it.
+inline QtHostMessage GetHead(const uint8_t* p, size_t cb)
+{
+    return {Get32(p), Get32(p + kMovieIdAt), Get32(p + kKindAt), cb >= sizeof(QtHostMessage) ? Get32(p + kArgumentAt) : 0};
+}
+// Writes the first cbHead bytes (12 or 16) of a head.
+inline void PutHead(uint8_t* p, const QtHostMessage& head, size_t cbHead)
+{
+    Put32(p, head.dwMagic), Put32(p + kMovieIdAt, head.dwMovieId), Put32(p + kKindAt, head.dwKind);
+    if (cbHead >= sizeof(QtHostMessage)) Put32(p + kArgumentAt, head.dwArgument);
+}
+
 // How many held bytes come before the first place a message can start: a
 // whole magic word, or its beginning cut off by the end of what is held.
 // Those bytes can never become part of a message.

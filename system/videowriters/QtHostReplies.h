@@ -21,7 +21,8 @@ struct CReply {
 
 inline size_t ReplyBytes(const uint8_t* p)
 {
-    return Get32(p + 12) == 0 && Get32(p + 8) == kOpenRead ? kOpenReplyBytes : kReplyBytes;
+    const QtHostMessage head = GetHead(p, kReplyBytes);
+    return head.dwArgument == 0 && head.dwKind == kOpenRead ? kOpenReplyBytes : kReplyBytes;
 }
 
 class CReplyReader {
@@ -35,11 +36,12 @@ public:
         const uint8_t* p = m_buffer.Front(&cb);
         if (!p) return false;
         *pReply = CReply();
-        pReply->dwId = Get32(p + 4);
-        pReply->dwType = Get32(p + 8);
-        pReply->dwStatus = Get32(p + 12);
+        const QtHostMessage head = GetHead(p, cb);
+        pReply->dwId = head.dwMovieId;
+        pReply->dwType = head.dwKind;
+        pReply->dwStatus = head.dwArgument;
         if (cb == kOpenReplyBytes)
-            for (int i = 0; i < 4; ++i) pReply->values[i] = int32_t(Get32(p + 16 + 4 * i));
+            for (int i = 0; i < 4; ++i) pReply->values[i] = int32_t(Get32(p + sizeof(QtHostMessage) + 4 * i));
         m_buffer.Pop(cb);
         return true;
     }

@@ -227,11 +227,14 @@ bool HasExtension(const CString& strPath, const char16_t* pszExt)
 int StillImageSave(CCommandContext& c)
 {
     const std::vector<uint8_t>& st = c.packet.structure;
-    const CString strQvo = ReadTextField(st, 0), strPath = ReadTextField(st, 522);
-    const int nQual = ReadIntField(st, 1044), nOpt = ReadIntField(st, 1048), nTrim = ReadIntField(st, 1052),
-              x = ReadIntField(st, 1056), y = ReadIntField(st, 1060), w = ReadIntField(st, 1064),
-              h = ReadIntField(st, 1068), nSize = ReadIntField(st, 1072), nWidth = ReadIntField(st, 1076),
-              nHeight = ReadIntField(st, 1080);
+    const CString strQvo = ReadTextField(st, offsetof(IMAGE_SAVE_RECORD, qvo)),
+                  strPath = ReadTextField(st, offsetof(IMAGE_SAVE_RECORD, path));
+    const auto field = [&](size_t at) { return ReadIntField(st, at); };
+    const int nQual = field(offsetof(IMAGE_SAVE_RECORD, qual)), nOpt = field(offsetof(IMAGE_SAVE_RECORD, opt)),
+              nTrim = field(offsetof(IMAGE_SAVE_RECORD, trim)), x = field(offsetof(IMAGE_SAVE_RECORD, x)),
+              y = field(offsetof(IMAGE_SAVE_RECORD, y)), w = field(offsetof(IMAGE_SAVE_RECORD, w)),
+              h = field(offsetof(IMAGE_SAVE_RECORD, h)), nSize = field(offsetof(IMAGE_SAVE_RECORD, size)),
+              nWidth = field(offsetof(IMAGE_SAVE_RECORD, width)), nHeight = field(offsetof(IMAGE_SAVE_RECORD, height));
     CString s, t1, t2;
     s.Format(u"静止画保存[ch=%d][qvo=%s][path=%s][qual=%d][opt=%d][trim=%d(%d,%d,%d,%d)][size=%d(%d,%d)]",
              c.nChannel, Safe(strQvo, t1), Safe(strPath, t2), nQual, nOpt, nTrim, x, y, w, h, nSize, nWidth,

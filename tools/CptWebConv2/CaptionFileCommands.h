@@ -31,6 +31,21 @@ struct CAPTION_HISTORY_RECORD {
     int32_t area;
     int32_t addr;
 };
+// Command 7.
+struct IMAGE_SAVE_RECORD {
+    char16_t qvo[261];
+    char16_t path[261];
+    int32_t qual;
+    int32_t opt;
+    int32_t trim;
+    int32_t x;
+    int32_t y;
+    int32_t w;
+    int32_t h;
+    int32_t size;
+    int32_t width;
+    int32_t height;
+};
 // Command 8.
 struct MOVIE_SAVE_RECORD {
     char16_t qvo[261];
@@ -67,6 +82,14 @@ static_assert(offsetof(CAPTION_HISTORY_RECORD, prog) == 1044);
 static_assert(offsetof(CAPTION_HISTORY_RECORD, bcas) == 1566);
 static_assert(offsetof(CAPTION_HISTORY_RECORD, area) == 2088);
 static_assert(offsetof(CAPTION_HISTORY_RECORD, addr) == 2092);
+static_assert(sizeof(IMAGE_SAVE_RECORD) == 1084);
+static_assert(offsetof(IMAGE_SAVE_RECORD, path) == 522);
+static_assert(offsetof(IMAGE_SAVE_RECORD, qual) == 1044);
+static_assert(offsetof(IMAGE_SAVE_RECORD, opt) == 1048);
+static_assert(offsetof(IMAGE_SAVE_RECORD, trim) == 1052);
+static_assert(offsetof(IMAGE_SAVE_RECORD, x) == 1056);
+static_assert(offsetof(IMAGE_SAVE_RECORD, size) == 1072);
+static_assert(offsetof(IMAGE_SAVE_RECORD, height) == 1080);
 static_assert(sizeof(MOVIE_SAVE_RECORD) == 1088);
 static_assert(offsetof(MOVIE_SAVE_RECORD, path) == 522);
 static_assert(offsetof(MOVIE_SAVE_RECORD, frate) == 1044);

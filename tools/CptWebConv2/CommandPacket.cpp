@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tools/CptWebConv2/AddressNotices.h"
+#include "tools/CptWebConv2/CaptionFileCommands.h"
+#include "tools/CptWebConv2/CaptionFiling.h"
+#include "tools/CptWebConv2/Ex3DCommands.h"
+#include "tools/CptWebConv2/ScheduleCommands.h"
+
 namespace {
 
 constexpr int kInvalidPacket = 1001, kInvalidChannel = 1002, kUnknownCommand = 1003, kWrongSize = 1004;
@@ -20,18 +26,26 @@ void WriteInt32(uint8_t* p, int32_t v)
 }
 
 // Structure bytes of the fixed-size commands 2 to 51 (0: variable, or
-// handled by name below).
+// handled by name below). A command whose structure is declared takes its
+// size from the declaration, so the check and the handler's reads cannot
+// part.
+constexpr int kSaved = int(sizeof(CAPTION_SAVE_RECORD)), kHistory = int(sizeof(CAPTION_HISTORY_RECORD));
 constexpr int s_sizes[52] = {
-    8,    0,    1578, 526,  1578, 1578, 1578, 1084, 1088, 534,  //  0- 9
+    8,    0,    kSaved, int(sizeof(SCHEDULE_INFO_RECORD)), kSaved, kSaved, kSaved,               //  0- 6
+    int(sizeof(IMAGE_SAVE_RECORD)), int(sizeof(MOVIE_SAVE_RECORD)), int(sizeof(CAPTION_INFO_RECORD)), //  7- 9
     526,  0,    526,  534,  534,  526,  554,  530,  1048, 1052, // 10-19
     616,  534,  1044, 1048, 0,    522,  0,    522,  550,  530,  // 20-29
-    8,    2096, 2096, 16,   16,   530,  670,  1068, 538,  0,    // 30-39
-    1076, 811,  554,  674,  1072, 678,  1076, 562,  538,  682,  // 40-49
+    8,    kHistory, kHistory, 16, 16, 530,  670,  1068, 538,  0, // 30-39
+    1076, int(sizeof(NOTICE_SEND_RECORD)), 554, 674, 1072, 678, 1076, 562, 538, 682, // 40-49
     1080, 526,                                                  // 50-51
 };
 
 struct SVariable { int nCommand; size_t cbFixed; size_t nCountAt; size_t cbEntry; };
-constexpr SVariable s_variable[] = {{24, 538, 534, 522}, {26, 36, 32, 130}, {39, 534, 526, 522}};
+constexpr SVariable s_variable[] = {
+    {24, 538, 534, 522},
+    {26, sizeof(EX3D_SET_RECORD), offsetof(EX3D_SET_RECORD, count), sizeof(EX3D_SET_FRAME)},
+    {39, offsetof(HQX_MOVIE_RECORD, files), offsetof(HQX_MOVIE_RECORD, total), kHqxFileEntryBytes},
+};
 
 const SVariable* FindVariable(int nCommand)
 {

@@ -51,9 +51,27 @@ TEST_F(OutputDebugOnDisplay, ClearKeepsTheWindowAndTheTimingTableFollowsItsWindo
         if (w.client.topLeft() == table.topLeft()) timing = w, bFound = true;
     ASSERT_TRUE(bFound) << Shot("timing window");
     const std::string strBefore = Field("client");
+    // The window manager starts a resize only once it has handled the
+    // press: motion it reads after the button is up resizes nothing, so a
+    // busy manager let a burst of drag events go by. The button stays down
+    // until the frame follows the pointer, and only then is let go.
+    const auto frameOf = [&]() -> QRect {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.id == timing.id) return w.frame;
+        return {};
+    };
     for (int nTry = 0; nTry < 3 && Field("client") == strBefore; ++nTry) {
-        const QPoint corner(timing.frame.right() - 1, timing.frame.bottom() - 1);
-        m_x.Drag(corner.x(), corner.y(), corner.x() + 120, corner.y() + 60);
+        const QRect frame = frameOf();
+        const QPoint corner(frame.right() - 1, frame.bottom() - 1);
+        m_x.Press(corner.x(), corner.y());
+        bool bFollows = false;
+        for (int i = 1; i <= 8 && !bFollows; ++i) {
+            m_x.MoveTo(corner.x() + 15 * i, corner.y() + 8 * i);
+            bFollows = m_x.WaitFor([&] { return frameOf().width() > frame.width(); }, 1000);
+        }
+        m_x.MoveTo(corner.x() + 120, corner.y() + 60);
+        m_x.WaitFor([&] { return frameOf().width() >= frame.width() + 110; }, 3000);
+        m_x.Release();
         m_x.WaitFor([&] { return Field("client") != strBefore; }, 3000);
     }
     ASSERT_NE(Field("client"), strBefore) << Shot("resized");
