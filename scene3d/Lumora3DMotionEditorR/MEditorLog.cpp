@@ -59,6 +59,18 @@ void WriteMELog(const char16_t* pszFormat, ...)
     }
 }
 
+void WriteMELogDialogStart()
+{
+    WriteMELog(u"");
+    WriteMELog(u"%s", std::u16string(73, u'*').c_str());
+    WriteMELog(u"CLumora3DMotionEditorDlg::OnInitDialog start");
+}
+
+void WriteMELogDialogReady()
+{
+    WriteMELog(u"CLumora3DMotionEditorDlg::OnInitDialog() end");
+}
+
 void SetMELogProgramFolderForTest(const char16_t* pszFolder)
 {
     std::lock_guard lock(s_folderLock);

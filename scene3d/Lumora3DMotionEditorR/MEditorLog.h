@@ -9,5 +9,11 @@
 // printf-style over UTF-16; the text is cut to 102,399 units.
 void WriteMELog(const char16_t* pszFormat, ...);
 
+// The main dialog's lines: at its start an empty line, 73 asterisks and
+// "CLumora3DMotionEditorDlg::OnInitDialog start"; at the end of its
+// start-up "CLumora3DMotionEditorDlg::OnInitDialog() end".
+void WriteMELogDialogStart();
+void WriteMELogDialogReady();
+
 // Tests: the folder that stands for the program's (null: the program's own).
 void SetMELogProgramFolderForTest(const char16_t* pszFolder);

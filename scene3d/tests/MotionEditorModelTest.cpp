@@ -224,6 +224,16 @@ TEST(MotionEditorLog, LinesGoToTheFileOfTheirHourAndNowhereWithoutTheFolder)
     EXPECT_EQ(ReadBytes(first), "kept\r\n@ST@ 2026/03/04 10:59:59:999 " + kw::Utf16ToCp932(u"ロック") + " 7@ED@\r\n");
     EXPECT_EQ(ReadBytes(folder.Path() / "MELOG" / "ME_2026030411.log"), "@ST@ 2026/03/04 11:00:00:000 @ED@\r\n");
 
+    // The main dialog's start lines, and the object selection's.
+    clock.Push(2026, 3, 4, 13, 0, 0, 0);
+    WriteMELogDialogStart();
+    WriteMELogDialogReady();
+    const std::string stamp = "@ST@ 2026/03/04 13:00:00:000 ";
+    EXPECT_EQ(ReadBytes(folder.Path() / "MELOG" / "ME_2026030413.log"),
+              stamp + "@ED@\r\n" + stamp + std::string(73, '*') + "@ED@\r\n" + stamp
+                  + "CLumora3DMotionEditorDlg::OnInitDialog start@ED@\r\n" + stamp
+                  + "CLumora3DMotionEditorDlg::OnInitDialog() end@ED@\r\n");
+
     // A long message is cut at 102,399 units.
     clock.Push(2026, 3, 4, 12, 0, 0, 0);
     WriteMELog(u"%s", std::u16string(200000, u'x').c_str());
@@ -429,10 +439,17 @@ TEST(MotionEditorMessages, KindSelectionThenObjectSelectionPicksTheKindsMotion)
 TEST(MotionEditorMessages, ACharacterOfAColouredTextLineSelectsTheLinesFirstChild)
 {
     RoutedScene r;
+    CTempFolder folder("melog-select");
+    std::filesystem::create_directory(folder.Path() / "MELOG");
+    SetMELogProgramFolderForTest(folder.Wide().c_str());
     CEditorObject* pSecond = r.pLine->GetChildObject(1);
     ASSERT_NE(pSecond, nullptr);
     DispatchEditorMessage(r.host, kMEditorSelectObject, reinterpret_cast<LPARAM>(pSecond));
     EXPECT_EQ(r.Selected(), r.pLine->GetChildObject(0));
+    SetMELogProgramFolderForTest(nullptr);
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / "MELOG")) log += ReadBytes(entry.path());
+    EXPECT_NE(log.find(" CUnderBase_Dlg::ChangeEditObject start@ED@\r\n"), std::string::npos);
 
     // With a motion kind, the first child's motion of the kind.
     r.host.m_nKind = 0;
