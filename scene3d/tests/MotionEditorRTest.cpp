@@ -15,6 +15,7 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/MemFile.h"
+#include "scene3d/Lumora3DCommon/Lumora3DRecorder.h"
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DMotionEditorR/Lumora3DMotionEditorR.h"
@@ -287,6 +288,18 @@ TEST_F(MotionEditorR, WithoutTheEditorModuleOrAWidgetApplicationThereIsNoDialog)
         EXPECT_EQ(LinesWith("the dialog cannot be created"), 1);
         EXPECT_EQ(LinesWith(c.line), 1);
     }
+}
+
+TEST_F(MotionEditorR, ASceneWithoutASnapshotIsNotEditedAtAll)
+{
+    // Its edits could not be undone on cancel.
+    CLumora3DRecorder recorder;
+    recorder.nScene = 1;
+    Script([](const MEditorRunInfo&) { return 2; });
+    EXPECT_EQ(DoModalMEditorCommonR(&recorder, u""), -1);
+    EXPECT_EQ(m_run.nRuns, 0);
+    EXPECT_EQ(recorder.loadedImages.size(), 0u);
+    EXPECT_EQ(LinesWith("no snapshot"), 1);
 }
 
 TEST_F(MotionEditorR, HandlerReplacesTheWholeExportAndLibraryStateHasItsValues)
