@@ -10,6 +10,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/File.h"
 #include "platform/MemFile.h"
+#include "platform/PlainFile.h"
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
@@ -63,7 +64,7 @@ MEditorUiEntry UiEntry()
     const CString strPath = strFolder + u"/" + CString(MEDITOR_UI_MODULE);
     void* hModule = ::dlopen(strPath.ToUtf8().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!hModule) {
-        LogLine(u"the dialog cannot be created: no module " + strPath);
+        LogLine(u"the dialog cannot be created: no module " + kw::LoggableText(strPath));
         return nullptr;
     }
     auto pEntry = reinterpret_cast<MEditorUiEntry>(::dlsym(hModule, MEDITOR_UI_ENTRY));
@@ -120,7 +121,7 @@ extern "C" int DoModalDUvidevE(const char16_t* pszPath, const char16_t* pszFolde
     const int nResult = RunDialog(pScene, pszFolder);
     if (nResult == kIdOk && pszPath) {
         if (bSave) pScene->Save3DScene(pszPath);
-        else LogLine(u"not saved: the scene file could not be read and stays as it was: " + CString(pszPath));
+        else LogLine(u"not saved: the scene file could not be read and stays as it was: " + kw::LoggableText(CString(pszPath)));
     }
     ReleaseLumora3DCommon(pScene);
     return nResult;
