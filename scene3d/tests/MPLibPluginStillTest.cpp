@@ -61,7 +61,7 @@ TEST(LogicalCompare, OrdersDigitRunsByValue)
         {u"a_", u"a1", 1},                      // '_' (0x5F) after '1' (0x31)
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(CString(c.a) + u" / " + c.b);
+        SCOPED_TRACE(&c - cases);
         const int n = Ren2CompareLogical(c.a, c.b);
         EXPECT_EQ(n < 0 ? -1 : n > 0 ? 1 : 0, c.sign);
     }
@@ -101,9 +101,10 @@ TEST_F(MPLibPluginStillTest, ListFailuresAreRecorded)
     ASSERT_EQ(m_recoder.GetCount(), 1);
     EXPECT_EQ(FuncOf(0), CString(u"CMPLibPlugin_Still::SetPath"));
     EXPECT_EQ(PathOf(0), CString(u"mPathList Is Empty"));
+    // The newest record comes first.
     EXPECT_EQ(plugin.SetPath(CStringArray {Wide("gone.png")}), 0);
     ASSERT_EQ(m_recoder.GetCount(), 2);
-    EXPECT_EQ(PathOf(1), Wide("gone.png"));
+    EXPECT_EQ(PathOf(0), Wide("gone.png"));
     // Another size than the first gives no pixels and no record; a missing
     // file gives none after its tries and one record.
     ASSERT_EQ(plugin.SetPath(CStringArray {Wide("one.png"), Wide("big.png"), Wide("gone.png")}), 1);
@@ -112,8 +113,8 @@ TEST_F(MPLibPluginStillTest, ListFailuresAreRecorded)
     EXPECT_EQ(m_recoder.GetCount(), 2);
     EXPECT_EQ(Load(plugin, 2), 0u);
     ASSERT_EQ(m_recoder.GetCount(), 3);
-    EXPECT_EQ(FuncOf(2), CString(u"CMPLibPlugin_Still::CImgLoad::func"));
-    EXPECT_EQ(PathOf(2), Wide("gone.png"));
+    EXPECT_EQ(FuncOf(0), CString(u"CMPLibPlugin_Still::CImgLoad::func"));
+    EXPECT_EQ(PathOf(0), Wide("gone.png"));
     EXPECT_EQ(plugin.GetLoadedCount(), 3);
 }
 
