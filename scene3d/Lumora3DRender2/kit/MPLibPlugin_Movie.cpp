@@ -210,7 +210,7 @@ bool CMPLibPlugin_Movie::PrepareLoad(CMPLibRing::CEntry& entry, int)
     auto& e = static_cast<CEntry&>(entry);
     e.pPixels.reset();
     e.cbPixels = 0;
-    const size_t cb = size_t(std::max(m_nWidth, 0)) * size_t(std::max(m_nHeight, 0)) * 4;
+    const size_t cb = size_t(std::max(m_nWidth.load(), 0)) * size_t(std::max(m_nHeight.load(), 0)) * 4;
     if (cb == 0) return false;
     e.pPixels.reset(new (std::nothrow) uint8_t[cb]);
     if (!e.pPixels) return false;

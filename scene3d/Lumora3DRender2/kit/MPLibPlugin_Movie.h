@@ -7,6 +7,7 @@
 // When nothing loads after a release the back-end is closed, and the next
 // request opens it again with the kept path.
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -90,7 +91,8 @@ private:
     bool m_bOpen = false;               // the entry lock
     std::mutex m_csFetch;
     CString m_strPath;
-    int m_nWidth = 0, m_nHeight = 0, m_nFormat = 0, m_nFrames = 0;
+    // Written by SetPath only; read by loaders and the engine's threads.
+    std::atomic<int> m_nWidth {0}, m_nHeight {0}, m_nFormat {0}, m_nFrames {0};
     int m_nPriority = -1;
     CErrorRecoder* m_pRecoder = nullptr;
     CMPLibRing m_ring;                  // last: its loaders go before what they use

@@ -417,7 +417,7 @@ int CMPLibPlugin_Still::IdleLoad()
         std::lock_guard lock(m_ring.EntryLock());
         for (int i = 0; i < nLength; ++i)
             if (m_ring.At(i).nState.load() == CMPLibRing::kLoading) return 0;
-        const int nLimit = std::min(nLength, m_nFrames);
+        const int nLimit = std::min(nLength, m_nFrames.load());
         for (int n = 0; n < nLimit && nFree < 0; ++n) {
             bool bHeld = false;
             for (int i = 0; i < nLength && !bHeld; ++i) bHeld = m_ring.At(i).nFrame == n;

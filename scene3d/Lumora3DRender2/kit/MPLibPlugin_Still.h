@@ -111,7 +111,8 @@ private:
     std::thread m_convertThread;
     std::atomic<bool> m_bCancel {false};
     std::atomic<float> m_fProgress {1.0f};
-    int m_nWidth = 0, m_nHeight = 0, m_nFormat = 0, m_nFrames = 0;
+    // Written by SetPath only; read by loaders and the engine's threads.
+    std::atomic<int> m_nWidth {0}, m_nHeight {0}, m_nFormat {0}, m_nFrames {0};
     std::atomic<int> m_nPriority {-1};
     int m_nLoadersAllowed;
     std::counting_semaphore<CMPLibRing::kMaxLoaders> m_loadSemaphore;
