@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
 #include "scene3d/Lumora3DCommon/movie/GVHQCtrlOrg.h"
 #include "scene3d/tests/Lm3dTestSupport.h"
@@ -134,6 +136,37 @@ TEST_F(MPLibPluginMovieTest, AFrameTheBackEndNeverDeliversHasNoPixels)
     EXPECT_EQ(plugin.WaitFrameLoaded(4, 10000), 0);
     ASSERT_NE(plugin.GetFrameBuffer(4, 0), nullptr);
     EXPECT_EQ(r2player::FirstPixel(plugin.GetFrameBuffer(4, 0)), MovieFramePixel(4));
+}
+
+r2player::CGate s_decodeGate;
+std::atomic<bool> s_bGating {false};
+int32_t GatedDecode(GVC_VideoDecoder* d, const GVC_CompressedFrame* f, GVC_Picture* pic, GVC_DecodeResult* r)
+{
+    if (s_bGating) s_decodeGate.Enter();
+    return fakecodec::DecodeFrame(d, f, pic, r);
+}
+
+TEST_F(MPLibPluginMovieTest, LoadersReadTheBackEndOneAtATime)
+{
+    CGVHQCodec codec = fakecodec::Table();
+    codec.GVC_VideoDecoder_DecodeFrame = &GatedDecode;
+    CGVHQCtrlOrg reader(codec);
+    s_decodeGate.Reset();
+    CMPLibPlugin_Movie plugin(2, 8, &reader);
+    ASSERT_EQ(plugin.SetPath(Movie().GetString()), 1);
+    s_bGating = true;
+    ASSERT_EQ(plugin.RequestFrame(1), 0);
+    ASSERT_EQ(plugin.RequestFrame(2), 0);
+    EXPECT_EQ(plugin.GetBufferCount(2), 2);
+    ASSERT_TRUE(s_decodeGate.WaitEntered(1, 10000));
+    // The second loader must not reach the decoder while the first is in it.
+    EXPECT_FALSE(s_decodeGate.WaitEntered(2, 200));
+    s_decodeGate.Open();
+    s_bGating = false;
+    EXPECT_EQ(plugin.WaitFrameLoaded(1, 10000), 0);
+    EXPECT_EQ(plugin.WaitFrameLoaded(2, 10000), 0);
+    EXPECT_EQ(r2player::FirstPixel(plugin.GetFrameBuffer(1, 0)), MovieFramePixel(1));
+    EXPECT_EQ(r2player::FirstPixel(plugin.GetFrameBuffer(2, 0)), MovieFramePixel(2));
 }
 
 } // namespace
