@@ -1,10 +1,12 @@
 # bench_Lumora3DRender2: one lap of an enabled stop watch (start and stop,
 # fourteen per rendered frame) beside two reads of the performance counter
 # it is built on; one frame of the renderer beside the same GL work done
-# directly.
+# directly; a still sequence through the player's loaders beside the same
+# files decoded one after the other.
 if(TARGET Lumora3DRenderKit AND TARGET Lumora3DRender2)
   add_executable(bench_Lumora3DRender2 ${CMAKE_CURRENT_LIST_DIR}/bench_Lumora3DRender2.cpp)
   target_include_directories(bench_Lumora3DRender2 PRIVATE ${PROJECT_SOURCE_DIR})
+  pkg_check_modules(R2BENCH_PNG REQUIRED IMPORTED_TARGET libpng)
   target_link_libraries(bench_Lumora3DRender2 PRIVATE Lumora3DRenderKit Lumora3DRender2 KwPlatform KwPlatformGL
-                        OpenGL::GL benchmark::benchmark)
+                        OpenGL::GL benchmark::benchmark PkgConfig::R2BENCH_PNG)
 endif()

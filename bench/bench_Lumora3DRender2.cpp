@@ -2,15 +2,19 @@
 // lock twice and the statistics) against the two counter reads alone. The
 // render loop laps fourteen watches a frame, so a lap should stay within
 // four times the two reads. Then one frame of the renderer against the
-// same GL work done directly.
+// same GL work done directly, and a still sequence brought in by the
+// movie player's loaders against decoding it one file after the other.
 
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,6 +37,9 @@
 #include "scene3d/Lumora3DRender2/kit/RenderGL.h"
 #include "scene3d/Lumora3DRender2/kit/StopWatchEntity.h"
 #include "scene3d/Lumora3DRender2/kit/WaveformMonitor.h"
+#include "scene3d/Lumora3DRender2/kit/MPLibPlugin_Still.h"
+#include "scene3d/Lumora3DRender2/kit/ZilImageFile.h"
+#include "scene3d/tests/R2PlayerFixtures.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
@@ -1076,6 +1083,83 @@ BENCHMARK(BM_R2EmptyRootFrame1080)->Apply(FrameArgs);
 
 void BM_R2LightFrame1080(benchmark::State& state) { RunR2Frame1080(state, kLightScene); }
 BENCHMARK(BM_R2LightFrame1080)->Apply(FrameArgs);
+
+// Thirty 1920 x 1080 PNG frames through the still plug-in with four
+// loaders, against decoding the same files one after the other: the
+// loaders should bring the sequence in within 0.7 times the plain decode
+// on a machine with two cores or more.
+class CStillFrames {
+public:
+    CStillFrames()
+    {
+        m_strFolder = (std::filesystem::temp_directory_path() / ("r2still-bench-" + std::to_string(::getpid()))).string();
+        std::filesystem::create_directories(m_strFolder);
+        const int w = 1920, h = 1080;
+        std::vector<uint8_t> rows(size_t(w) * h * 4);
+        uint32_t seed = 12345;
+        for (int i = 0; i < 30; ++i) {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    seed = seed * 1103515245u + 12345u;
+                    uint8_t* p = rows.data() + (size_t(y) * w + x) * 4;
+                    p[0] = uint8_t(x + i * 7 + ((seed >> 16) & 7));
+                    p[1] = uint8_t(y + i * 3);
+                    p[2] = uint8_t((x ^ y) + i);
+                    p[3] = 255;
+                }
+            const std::string strPath = m_strFolder + "/frame" + std::to_string(i) + ".png";
+            r2player::WritePng(strPath, w, h, PNG_COLOR_TYPE_RGB_ALPHA, 8, rows);
+            m_paths.push_back(CString(strPath));
+        }
+    }
+    ~CStillFrames() { std::filesystem::remove_all(m_strFolder); }
+    const CStringArray& Paths() const { return m_paths; }
+
+private:
+    std::string m_strFolder;
+    CStringArray m_paths;
+};
+
+const CStillFrames& StillFrames()
+{
+    static CStillFrames s_frames;
+    return s_frames;
+}
+
+void BM_R2StillLoad(benchmark::State& state)
+{
+    const CStringArray& paths = StillFrames().Paths();
+    const int n = static_cast<int>(paths.size());
+    CMPLibPlugin_Still plugin(4, n);
+    if (!plugin.SetPath(paths)) {
+        state.SkipWithError("the frames did not open");
+        return;
+    }
+    for (auto _ : state) {
+        plugin.ClearAllFrames(1);
+        int nWaited = 0;
+        for (int i = 0; i < n; ++i)
+            while (plugin.RequestFrame(i) != 0) plugin.WaitFrameLoaded(nWaited++, 10000);
+        for (int i = 0; i < n; ++i) plugin.WaitFrameLoaded(i, 10000);
+        benchmark::DoNotOptimize(plugin.GetFrameBuffer(n - 1, 0));
+    }
+    state.counters["frames"] = n;
+}
+BENCHMARK(BM_R2StillLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_R2StillDecodeOneByOne(benchmark::State& state)
+{
+    const CStringArray& paths = StillFrames().Paths();
+    for (auto _ : state) {
+        for (const CString& str : paths) {
+            CZilImageFile file;
+            file.Load(str.GetString());
+            benchmark::DoNotOptimize(file.GetBits());
+        }
+    }
+    state.counters["frames"] = static_cast<double>(paths.size());
+}
+BENCHMARK(BM_R2StillDecodeOneByOne)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
