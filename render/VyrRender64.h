@@ -10,29 +10,29 @@
  * everything at its entry and returns its failure code.
  *
  * The Windows form bound the functions by fixed ordinals; ELF binds by
- * name only, and the library exports nothing but these names:
+ * name only, and the library exports these names and nothing else:
  *
- *    1 InitializeVyrRender            22 SetPlugInType
- *    2 FinalizeVyrRender              23 GetOAQvoPath
- *    3 GetCaptoDefaultSaveFolder      24 ChangeOAQvo
- *    4 GetCaptoEditorBackgroundImagePath 25 OpenQvoEx
- *    5 GetCaptoEditorName             26 GetQvoThumbnailEx
- *    6 GetCaptoEditorPath             27 GetQvoImageRandomEx
- *    7 CallCaptoEditor                28 GetQvoImageSequentialEx
- *    8 MakeNewQvo                     29 GetImageDefaultSaveFolder
- *    9 OpenQvo                        30 SetQvoImageTake
- *   10 CloseQvo                       31 GetQvoDefaultFilePath
- *   11 CheckQvo                       32 GetQvoDefaultImageFilePath
- *   12 RenewQvo                       33 GetQvoDefaultMovieFilePath
- *   13 LockQvo                        34 SaveQvoImageFile
- *   14 UnlockQvo                      35 SaveQvoMovieFile
- *   15 GetQvoInfo                     36 CancelQvoMovieFile
- *   16 GetQvoThumbnail                37 GetQvoMovieFileStatus
- *   17 GetQvoImageRandom              38 CallQvoMovieFileMaker
- *   18 GetQvoImageSequential          39 OpenZip
- *   19 InitLog                        40 CloseZip
- *   20 WriteLog                       41 ChangeText
- *   21 CopyQvoData                    42 StandbyZip
+ *   1 InitializeVyrRender                22 SetPlugInType
+ *   2 FinalizeVyrRender                  23 GetOAQvoPath
+ *   3 GetCaptoDefaultSaveFolder          24 ChangeOAQvo
+ *   4 GetCaptoEditorBackgroundImagePath  25 OpenQvoEx
+ *   5 GetCaptoEditorName                 26 GetQvoThumbnailEx
+ *   6 GetCaptoEditorPath                 27 GetQvoImageRandomEx
+ *   7 CallCaptoEditor                    28 GetQvoImageSequentialEx
+ *   8 MakeNewQvo                         29 GetImageDefaultSaveFolder
+ *   9 OpenQvo                            30 SetQvoImageTake
+ *  10 CloseQvo                           31 GetQvoDefaultFilePath
+ *  11 CheckQvo                           32 GetQvoDefaultImageFilePath
+ *  12 RenewQvo                           33 GetQvoDefaultMovieFilePath
+ *  13 LockQvo                            34 SaveQvoImageFile
+ *  14 UnlockQvo                          35 SaveQvoMovieFile
+ *  15 GetQvoInfo                         36 CancelQvoMovieFile
+ *  16 GetQvoThumbnail                    37 GetQvoMovieFileStatus
+ *  17 GetQvoImageRandom                  38 CallQvoMovieFileMaker
+ *  18 GetQvoImageSequential              39 OpenZip
+ *  19 InitLog                            40 CloseZip
+ *  20 WriteLog                           41 ChangeText
+ *  21 CopyQvoData                        42 StandbyZip
  *
  * Pictures are width x height 32-bit pixels, top row first, bytes blue,
  * green, red, alpha (the key) in memory; the host's buffer holds at least
