@@ -65,6 +65,9 @@ CVyrRenderLibrary::~CVyrRenderLibrary()
 
 CVyrRenderLibrary& VyrRenderLibrary()
 {
+    // The lock is made first so that it is destroyed last: the library's
+    // destructor joins a writer that may still take it.
+    VyrRenderLock();
     static CVyrRenderLibrary s_library;
     return s_library;
 }

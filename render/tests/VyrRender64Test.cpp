@@ -16,6 +16,7 @@
 #include "engine/primitives/DrawGraph2.h"
 #include "platform/MessageTarget.h"
 #include "platform/Process.h"
+#include "platform/tests/FreshProcess.h"
 #ifdef KW_HAVE_FAKE_TOOL
 #include "editor/tests/FakeToolSupport.h"
 #endif
@@ -26,7 +27,16 @@ using QUERY = int32_t(char16_t*, unsigned int);
 
 class VyrRender64 : public CVyrRenderFixture {
 protected:
-    HWND Window(const char16_t* pszName) { return FindWindow(u"Lumora Render Class", pszName); }
+    // This process's window of that name: other test runs beside this one
+    // have theirs, and this process's come first in the search.
+    HWND Window(const char16_t* pszName)
+    {
+        const HWND hWnd = FindWindow(u"Lumora Render Class", pszName);
+        DWORD dwProcess = 0;
+        if (hWnd == nullptr || GetWindowThreadProcessId(hWnd, &dwProcess) == 0 || dwProcess != DWORD(getpid()))
+            return nullptr;
+        return hWnd;
+    }
     // The pool size the start wrote, from its "temp buffer" line.
     int StartAndTakePoolSize()
     {
@@ -105,6 +115,29 @@ TEST_F(VyrRender64, RestartReadsTheSettingsAgainAndMakesNewWindows)
     EXPECT_NE(h1Again, h1);
     EXPECT_TRUE(IsWindow(h1Again));
     EXPECT_EQ(Finalize(), 0);
+}
+
+// Without a place for its windows the start undoes what it made and
+// fails; the library stays unstarted, and the editor's name gives the
+// start's code. A fresh process, as the windows' transport starts once.
+TEST_F(VyrRender64, StartWithoutItsWindowsFailsAndStaysUnstarted)
+{
+    InFreshProcess([&] {
+        setenv("XDG_RUNTIME_DIR", (m_strRoot + "/missing/run").c_str(), 1);
+        InitLog(u"");
+        CHILD_CHECK(Initialize() == 3);
+        const auto lines = TakeLines();
+        CHILD_CHECK(Contains(lines, "ウィンドウ生成失敗"));
+        CHILD_CHECK(!lines.empty() && lines.back() == "VyrRender::InitializeVyrRender End=3");
+        CHILD_CHECK(Window(u"Lumora Render 1") == nullptr);
+        char16_t szName[8] = {u'x'};
+        CHILD_CHECK(Bind<QUERY>("GetCaptoEditorName")(szName, 8) == 3);
+        CHILD_CHECK(szName[0] == u'x');
+        TakeLines();
+        CHILD_CHECK(Finalize() == 0);
+        CHILD_CHECK(TakeLines() ==
+                    (std::vector<std::string>{"VyrRender::FinalizeVyrRender", "VyrRender::FinalizeVyrRender End=0"}));
+    });
 }
 
 TEST_F(VyrRender64, BuffMaxIsBoundedAndAnEmptyUserValueComesFromTheMachine)
