@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -349,4 +350,15 @@ CString kw::ProgramFolder()
     CString strFolder = (pszDir && *pszDir) ? CString(pszDir) : KwGetModuleFolder();
     if (!strFolder.IsEmpty() && strFolder[strFolder.GetLength() - 1] != u'/') strFolder += u"/";
     return strFolder;
+}
+
+CString kw::ModuleFolderOf(const void* pAddress)
+{
+    Dl_info info{};
+    if (pAddress == nullptr || !dladdr(pAddress, &info) || info.dli_fname == nullptr) return CString();
+    std::string strPath = info.dli_fname;
+    const size_t nSlash = strPath.rfind('/');
+    if (nSlash == std::string::npos) return CString();
+    strPath.resize(nSlash == 0 ? 1 : nSlash);
+    return CString(kw::Utf8ToUtf16(strPath));
 }

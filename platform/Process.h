@@ -88,4 +88,9 @@ namespace kw {
 // had.
 CString ProgramFolder();
 
+// The folder of the loaded file (program or shared library) that holds
+// pAddress, without a closing separator, as the file was loaded (dladdr);
+// empty when no loaded file holds it.
+CString ModuleFolderOf(const void* pAddress);
+
 } // namespace kw

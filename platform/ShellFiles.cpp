@@ -66,6 +66,14 @@ CString RoamingAppDataFolder()
     return CString(KwRootFolder() + "/AppData/Roaming");
 }
 
+CString PersonalFolder()
+{
+    const char* pszRoot = std::getenv("KW_ROOT");
+    const char* pszHome = std::getenv("HOME");
+    if (!(pszRoot && *pszRoot) && !(pszHome && *pszHome)) return CString();
+    return CString(KwRootFolder() + "/Documents");
+}
+
 int ShellCreateFolder(const CString& strFolder)
 {
     const std::string strLocal = LocalPath(strFolder);

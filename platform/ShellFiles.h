@@ -16,6 +16,10 @@ namespace kw {
 // $KW_ROOT nor $HOME is set.
 CString RoamingAppDataFolder();
 
+// $KW_ROOT/Documents, the user's Documents folder (CSIDL_PERSONAL), under
+// the same root; empty when neither $KW_ROOT nor $HOME is set.
+CString PersonalFolder();
+
 // As SHCreateDirectoryExW answers: 0 when the folder was made (with its
 // parents), 183 (ERROR_ALREADY_EXISTS) when it was there, 3 for a path
 // that names no place, 5 when it may not be made, otherwise 1.

@@ -118,3 +118,14 @@ TEST(Process, ProgramFolderEndsInASeparator)
     if (pszOld) ::setenv("KW_PROGRAM_DIR", strOld.c_str(), 1);
     else ::unsetenv("KW_PROGRAM_DIR");
 }
+
+// A library finds the files it carries beside its own file, wherever the
+// program that loaded it lives; an address no loaded file holds has none.
+TEST(Process, ModuleFolderOfNamesTheFileHoldingTheAddress)
+{
+    // The platform library is built beside the test program.
+    EXPECT_EQ(kw::ModuleFolderOf(reinterpret_cast<const void*>(&kw::ProgramFolder)).str(), KwGetModuleFolder().str());
+    const int nOnTheStack = 0;
+    EXPECT_TRUE(kw::ModuleFolderOf(&nOnTheStack).IsEmpty());
+    EXPECT_TRUE(kw::ModuleFolderOf(nullptr).IsEmpty());
+}

@@ -21,11 +21,14 @@ protected:
 TEST_F(ShellFiles, RoamingFolderFollowsTheRoot)
 {
     EXPECT_EQ(kw::RoamingAppDataFolder().ToUtf8(), Root() + "/AppData/Roaming");
+    EXPECT_EQ(kw::PersonalFolder().ToUtf8(), Root() + "/Documents");
     SaveEnv("KW_ROOT", "");
     SaveEnv("HOME", "/home/somebody");
     EXPECT_EQ(kw::RoamingAppDataFolder().ToUtf8(), "/home/somebody/.local/share/kwcaption/AppData/Roaming");
+    EXPECT_EQ(kw::PersonalFolder().ToUtf8(), "/home/somebody/.local/share/kwcaption/Documents");
     ::unsetenv("HOME");
     EXPECT_TRUE(kw::RoamingAppDataFolder().IsEmpty());
+    EXPECT_TRUE(kw::PersonalFolder().IsEmpty());
 }
 
 TEST_F(ShellFiles, CreateFolderAnswersAsTheShell)
