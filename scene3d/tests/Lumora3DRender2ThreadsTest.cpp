@@ -197,7 +197,7 @@ TEST(Lumora3DRender2Threads, DestroyWakesAMakeWaiterAndReturnsAfterBothThreadsEn
 {
     // A module folder without the effect plug-in, whose two failed calls
     // are checked below.
-    CTempFolder noPlugin("r2threads-noplugin");
+    lm3dtest::CTempFolder noPlugin("r2threads-noplugin");
     Ren2SetModuleFolderForTest(noPlugin.Wide().c_str());
     struct CFolderReset {
         ~CFolderReset() { Ren2SetModuleFolderForTest(nullptr); }
