@@ -7,55 +7,36 @@
 void CFxPolygons::Clear()
 {
     m_vertices.clear();
-    m_corners.clear();
-    m_sizes.clear();
-    m_firstCorner.clear();
+    m_pCorners = nullptr;
+    m_nPolygons = 0;
+    m_nCorners = 4;
     m_colours.clear();
 }
 
-void CFxPolygons::Reserve(size_t nVertices, size_t nPolygons)
-{
-    m_vertices.reserve(nVertices);
-    m_corners.reserve(nPolygons * 4);
-    m_sizes.reserve(nPolygons);
-    m_firstCorner.reserve(nPolygons);
-}
+void CFxPolygons::Reserve(size_t nQuads) { m_vertices.reserve(nQuads * 4); }
 
-uint16_t CFxPolygons::AddVertex(const CFxVertex& v)
+CFxVertex* CFxPolygons::SetGrid(size_t nVertices, const uint16_t* pCorners, size_t nPolygons)
 {
-    m_vertices.push_back(v);
-    return static_cast<uint16_t>(m_vertices.size() - 1);
-}
-
-void CFxPolygons::AddTriangle(uint16_t a, uint16_t b, uint16_t c)
-{
-    m_firstCorner.push_back(static_cast<uint32_t>(m_corners.size()));
-    m_corners.insert(m_corners.end(), {a, b, c});
-    m_sizes.push_back(3);
-    if (!m_colours.empty()) m_colours.emplace_back();
+    Clear();
+    m_vertices.resize(nVertices);
+    m_pCorners = pCorners;
+    m_nPolygons = nPolygons;
+    m_nCorners = 3;
+    return m_vertices.data();
 }
 
 void CFxPolygons::AddQuad(const CFxVertex& a, const CFxVertex& b, const CFxVertex& c, const CFxVertex& d)
 {
-    const uint16_t n = static_cast<uint16_t>(m_vertices.size());
     m_vertices.insert(m_vertices.end(), {a, b, c, d});
-    m_firstCorner.push_back(static_cast<uint32_t>(m_corners.size()));
-    m_corners.insert(m_corners.end(), {n, static_cast<uint16_t>(n + 1), static_cast<uint16_t>(n + 2),
-                                       static_cast<uint16_t>(n + 3)});
-    m_sizes.push_back(4);
+    ++m_nPolygons;
     if (!m_colours.empty()) m_colours.emplace_back();
 }
 
 void CFxPolygons::SetLastColour(const CFxColour& colour)
 {
-    if (m_sizes.empty()) return;
-    m_colours.resize(m_sizes.size());
+    if (m_nPolygons == 0) return;
+    m_colours.resize(m_nPolygons);
     m_colours.back() = colour;
-}
-
-const CFxVertex& CFxPolygons::Corner(size_t nPolygon, int k) const
-{
-    return m_vertices[m_corners[m_firstCorner[nPolygon] + static_cast<uint32_t>(k)]];
 }
 
 const std::optional<CFxColour>& CFxPolygons::Colour(size_t nPolygon) const
@@ -69,13 +50,31 @@ void CFxPolygons::Submit(size_t nFirst, size_t nLast) const
     for (size_t n = nFirst; n < nLast && n < Count(); ++n) {
         if (const auto& colour = Colour(n)) glColor4f(colour->r, colour->g, colour->b, colour->a);
         glBegin(GL_POLYGON);
-        for (int k = 0; k < m_sizes[n]; ++k) {
+        for (int k = 0; k < m_nCorners; ++k) {
             const CFxVertex& v = Corner(n, k);
             glTexCoord2f(v.u, v.v);
             glVertex3f(v.x, v.y, v.z);
         }
         glEnd();
     }
+}
+
+std::vector<uint16_t> MakeCellCorners(int nCells, bool bRowsDescending, bool bColumnsDescending, bool bAntiSplit)
+{
+    std::vector<uint16_t> corners;
+    corners.reserve(static_cast<size_t>(nCells) * nCells * 6);
+    const int nPoints = nCells + 1;
+    const auto at = [nPoints](int row, int col) { return static_cast<uint16_t>(row * nPoints + col); };
+    for (int ii = 0; ii < nCells; ++ii) {
+        const int i = bRowsDescending ? nCells - 1 - ii : ii;
+        for (int jj = 0; jj < nCells; ++jj) {
+            const int j = bColumnsDescending ? nCells - 1 - jj : jj;
+            const uint16_t p00 = at(i, j), p01 = at(i, j + 1), p11 = at(i + 1, j + 1), p10 = at(i + 1, j);
+            if (bAntiSplit) corners.insert(corners.end(), {p00, p01, p10, p01, p11, p10});
+            else corners.insert(corners.end(), {p00, p01, p11, p11, p10, p00});
+        }
+    }
+    return corners;
 }
 
 CFxRect ScaledRect(const EFFECT_DISP_PARAM& p)

@@ -26,24 +26,32 @@ struct CFxColour {
     float r, g, b, a;
 };
 
-// Polygons of three or four corners over shared vertices, in drawing
-// order; a polygon with a colour sets it before its corners, one without
-// keeps the current colour.
+// Polygons of one size (three or four corners) in drawing order: either
+// over a grid of vertices through a corner table kept elsewhere (the mesh
+// effects, whose tables depend only on the direction), or each with its own
+// vertices in a row. A polygon with a colour sets it before its corners,
+// one without keeps the current colour.
 class CFxPolygons {
 public:
     void Clear();
-    uint16_t AddVertex(const CFxVertex& v);
-    void AddTriangle(uint16_t a, uint16_t b, uint16_t c);
+    // A grid of nVertices, to be filled through the pointer, drawn as
+    // nPolygons triangles whose corners the table holds; the table
+    // outlives the list.
+    CFxVertex* SetGrid(size_t nVertices, const uint16_t* pCorners, size_t nPolygons);
     void AddQuad(const CFxVertex& a, const CFxVertex& b, const CFxVertex& c, const CFxVertex& d);
     void SetLastColour(const CFxColour& colour);
+    void Reserve(size_t nQuads);
 
-    size_t Count() const { return m_sizes.size(); }
-    int Size(size_t nPolygon) const { return m_sizes[nPolygon]; }
+    size_t Count() const { return m_nPolygons; }
+    int Size(size_t) const { return m_nCorners; }
     // Corner k of polygon n (k below Size(n)).
-    const CFxVertex& Corner(size_t nPolygon, int k) const;
+    const CFxVertex& Corner(size_t nPolygon, int k) const
+    {
+        const size_t n = nPolygon * static_cast<size_t>(m_nCorners) + static_cast<size_t>(k);
+        return m_vertices[m_pCorners ? m_pCorners[n] : n];
+    }
     const std::optional<CFxColour>& Colour(size_t nPolygon) const;
     const std::vector<CFxVertex>& Vertices() const { return m_vertices; }
-    void Reserve(size_t nVertices, size_t nPolygons);
 
     // Immediate mode, one GL polygon each, polygons first to last - 1.
     void Submit(size_t nFirst, size_t nLast) const;
@@ -51,11 +59,17 @@ public:
 
 private:
     std::vector<CFxVertex> m_vertices;
-    std::vector<uint16_t> m_corners;
-    std::vector<uint8_t> m_sizes;
-    std::vector<uint32_t> m_firstCorner;
+    const uint16_t* m_pCorners = nullptr;   // null: each polygon's own vertices in a row
+    size_t m_nPolygons = 0;
+    int m_nCorners = 4;
     std::vector<std::optional<CFxColour>> m_colours;   // empty while no polygon has one
 };
+
+// The corners of a grid of (nCells + 1) x (nCells + 1) points, row by row
+// from the y1 side, drawn cell by cell in the given row and column order,
+// two triangles a cell: the main split (P00, P01, P11), (P11, P10, P00) or
+// the anti split (P00, P01, P10), (P01, P11, P10).
+std::vector<uint16_t> MakeCellCorners(int nCells, bool bRowsDescending, bool bColumnsDescending, bool bAntiSplit);
 
 // The rectangle of the block times kSceneScale.
 struct CFxRect {

@@ -29,7 +29,7 @@ bool CTrBomb::BuildPolygons(const EFFECT_DISP_PARAM& p, CFxPolygons& out)
     const float uo = p.texScaleU * p.texStartU, vo = p.texScaleV * p.texStartV;
     const float cx = (p.x2 - p.x1) * kSceneScale / 2 + rc.X1, cy = (p.y2 - p.y1) * kSceneScale / 2 + rc.Y1;
 
-    out.Reserve(512, 128);
+    out.Reserve(128);
     for (int r = 0; r < 8; ++r) {
         for (int g = 0; g < 8; ++g) {
             const float K = TileState(g, r, *e);

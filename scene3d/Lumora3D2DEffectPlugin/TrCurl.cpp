@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -61,9 +62,11 @@ bool CTrCurl::BuildPolygons(const EFFECT_DISP_PARAM& p, CFxPolygons& out)
 
     const CFxRect rc = ScaledRect(p);
     const float W = (p.x2 - p.x1) * kSceneScale, H = (p.y2 - p.y1) * kSceneScale;
-    out.Reserve(kPoints * kPoints, kCells * kCells * 2);
+    static const std::vector<uint16_t> s_main = MakeCellCorners(kCells, false, false, false);
+    static const std::vector<uint16_t> s_anti = MakeCellCorners(kCells, false, false, true);
+    CFxVertex* pOut = out.SetGrid(kPoints * kPoints, (bAntiSplit ? s_anti : s_main).data(), kCells * kCells * 2);
     for (int i = 0; i < kPoints; ++i) {
-        for (int j = 0; j < kPoints; ++j) {
+        for (int j = 0; j < kPoints; ++j, ++pOut) {
             const float a = static_cast<float>(j) / kCells - 0.5f, b = static_cast<float>(i) / kCells - 0.5f;
             const float U = Travel(dir, a, b);
             const float V = a * dir.sinPhi + b * dir.cosPhi;
@@ -88,25 +91,10 @@ bool CTrCurl::BuildPolygons(const EFFECT_DISP_PARAM& p, CFxPolygons& out)
                 }
             }
             const float X = (Uw - 0.5f) * dir.Q;
-            CFxVertex v;
-            v.x = (V * dir.sinPhi + X * dir.cosPhi + 0.5f) * W + rc.X1;
-            v.y = (V * dir.cosPhi - X * dir.sinPhi + 0.5f) * H + rc.Y1;
-            v.z = Z * W;
-            OffsetTexture(p, static_cast<float>(j) / kCells, static_cast<float>(i) / kCells, v.u, v.v);
-            out.AddVertex(v);
-        }
-    }
-    for (int i = 0; i < kCells; ++i) {
-        for (int j = 0; j < kCells; ++j) {
-            const auto at = [](int row, int col) { return static_cast<uint16_t>(row * kPoints + col); };
-            const uint16_t p00 = at(i, j), p01 = at(i, j + 1), p11 = at(i + 1, j + 1), p10 = at(i + 1, j);
-            if (bAntiSplit) {
-                out.AddTriangle(p00, p01, p10);
-                out.AddTriangle(p01, p11, p10);
-            } else {
-                out.AddTriangle(p00, p01, p11);
-                out.AddTriangle(p11, p10, p00);
-            }
+            pOut->x = (V * dir.sinPhi + X * dir.cosPhi + 0.5f) * W + rc.X1;
+            pOut->y = (V * dir.cosPhi - X * dir.sinPhi + 0.5f) * H + rc.Y1;
+            pOut->z = Z * W;
+            OffsetTexture(p, static_cast<float>(j) / kCells, static_cast<float>(i) / kCells, pOut->u, pOut->v);
         }
     }
     return true;

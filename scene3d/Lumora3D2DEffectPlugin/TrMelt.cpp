@@ -11,7 +11,7 @@ bool CTrMelt::BuildPolygons(const EFFECT_DISP_PARAM& p, CFxPolygons& out)
     const CFxWindow tw = TextureWindow(p);
     const float sw = (rc.X2 - rc.X1) / 100, su = (tw.uHigh - tw.uLow) / 100;
     const float bh = (rc.Y2 - rc.Y1) / 10, sv = (tw.vHigh - tw.vLow) / 10;
-    out.Reserve(4000, 1000);
+    out.Reserve(1000);
     for (int i = 0; i < 100; ++i) {
         const float xR = rc.X1 + static_cast<float>(i + 1) * sw, xL = xR - sw;
         const float uL = tw.uLow + static_cast<float>(i) * su, uR = uL + su;
