@@ -26,6 +26,7 @@
 #include "scene3d/Lumora3D2DEffectPlugin/EffectResources.h"
 #include "scene3d/Lumora3D2DEffectPlugin/TrLight.h"
 #include "scene3d/Lumora3DCommon/EffectPluginApi.h"
+#include "scene3d/Lumora3DCommon/scenegraph/effect2d/EffectPluginHost.h"
 #include "scene3d/Lumora3DRender2/kit/EffectPluginBinding.h"
 #include "scene3d/tests/Lm3dGlCallLog.h"
 
@@ -167,6 +168,26 @@ TEST(Lumora3D2DEffectPlugin, QueriesAnswerFromTheBuiltFileWithoutAContext)
     }
     EXPECT_EQ(types(6), 0);
     EXPECT_EQ(polys(-1), 0);
+}
+
+TEST(Lumora3D2DEffectPlugin, TheSceneLibraryFindsItsEffectsByNameInItsPluginFolder)
+{
+    // The 3D common library's folder is bin/, where the plug-in sits in
+    // effectplugin/; its host asks for polygons with a variant argument,
+    // which the plug-in does not take.
+    ASSERT_EQ(LoadEffectPlugins(), 1);
+    ASSERT_EQ(GetEffectPluginCount(), 1);
+    EXPECT_EQ(GetPluginEffectNum(), 6);
+    const PluginEffectRef ref = ResolvePluginEffect(u"LUMORA_TR_PAGECURL", u"DL_IN");
+    EXPECT_EQ(ref.nPlugin, 0);
+    EXPECT_EQ(ref.nEffect, 5);
+    EXPECT_EQ(ref.nType, 15);
+    EXPECT_EQ(PluginEffectPolyCount(ref), 8192);
+    EXPECT_EQ(ResolvePluginEffect(u"LUMORA_TR_MELT", u"TR_IN").nType, 1);
+    EXPECT_FALSE(ResolvePluginEffect(u"LUMORA_TR_DOOR", u"TR_IN").IsResolved());
+    char16_t sz[128];
+    GetPluginEffectTypeTitle(sz, 128, 3, 1);
+    EXPECT_EQ(std::u16string(sz), u"上イン");
 }
 
 TEST(Lumora3D2DEffectPlugin, NullOrUnregisteredOwnersAnswerZeroWithoutAGlCall)
