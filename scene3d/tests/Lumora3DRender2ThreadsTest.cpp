@@ -20,6 +20,8 @@
 #include "platform/VirtualClock.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/qglRender.h"
+#include "scene3d/Lumora3DRender2/Render2Module.h"
+#include "scene3d/tests/Lm3dTestSupport.h"
 #include "scene3d/tests/Render2TestEntries.h"
 
 using namespace r2test;
@@ -193,6 +195,13 @@ TEST(Lumora3DRender2Threads, RequestsQueuedBeforeTheMakeThreadRunGiveOnePassEach
 
 TEST(Lumora3DRender2Threads, DestroyWakesAMakeWaiterAndReturnsAfterBothThreadsEnded)
 {
+    // A module folder without the effect plug-in, whose two failed calls
+    // are checked below.
+    lm3dtest::CTempFolder noPlugin("r2threads-noplugin");
+    Ren2SetModuleFolderForTest(noPlugin.Wide().c_str());
+    struct CFolderReset {
+        ~CFolderReset() { Ren2SetModuleFolderForTest(nullptr); }
+    } folderReset;
     CR2TestMakers makers;
     CGate gate;
     makers.fnSceneMade = [&](CCountingScene* p) { p->pGate = &gate; };
