@@ -16,7 +16,7 @@ using EffectPlugin_GetEffectName = int (*)(char16_t* pszOut, size_t nSize, int n
 using EffectPlugin_GetEffectTypeNum = int (*)(int nEffect);
 using EffectPlugin_GetEffectTypeTitle = int (*)(char16_t* pszOut, size_t nSize, int nEffect, int nType);
 using EffectPlugin_GetEffectTypeName = int (*)(char16_t* pszOut, size_t nSize, int nEffect, int nType);
-using EffectPlugin_GetPolyCount = int (*)(int nEffect, int nType);
+using EffectPlugin_GetPolyCount = int (*)(int nEffect);
 using EffectPlugin_Disp = int (*)(const void* pOwner, const EFFECT_DISP_PARAM* pParam);
 
 // The exported names, in the order a plug-in's row holds them.

@@ -74,7 +74,7 @@ FAKE_EXPORT int GetEffectTypeName(char16_t* pszOut, size_t nSize, int, int nType
     Put(pszOut, nSize, nType == 0 ? "IN" : "R_OUT");
     return 1;
 }
-FAKE_EXPORT int GetPolyCount(int nEffect, int nType) { return 100 + nEffect * 10 + nType; }
+FAKE_EXPORT int GetPolyCount(int nEffect) { return 100 + nEffect * 10; }
 #ifndef FAKE_NO_DISP
 FAKE_EXPORT int Disp(const void* pOwner, const EFFECT_DISP_PARAM* pParam)
 {

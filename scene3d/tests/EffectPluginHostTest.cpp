@@ -155,7 +155,7 @@ TEST(EffectPluginHost, PluginsFollowTheByteOrderOfTheirNames)
     EXPECT_EQ(ref.nPlugin, 1);
     EXPECT_EQ(ref.nEffect, 1);
     EXPECT_EQ(ref.nType, 1);
-    EXPECT_EQ(PluginEffectPolyCount(ref), 111);
+    EXPECT_EQ(PluginEffectPolyCount(ref), 110);
     EXPECT_FALSE(ResolvePluginEffect(u"three.e1", u"OUT").IsResolved());
     EXPECT_FALSE(ResolvePluginEffect(u"three.e3", u"IN").IsResolved());
     EXPECT_EQ(PluginEffectPolyCount(PluginEffectRef {}), 0);
@@ -257,7 +257,7 @@ TEST(EffectPluginHost, TwoDEffectResolvesDrawsAndCountsThroughThePlugin)
     EXPECT_EQ(e.SetPlugin(u"three.e1", nullptr, 0), 1);
     EXPECT_EQ(e.IsOut(0), 1) << "\"R_OUT\" counts once resolved";
     EXPECT_EQ(e.GetPluginRef().nPlugin, 1);
-    EXPECT_EQ(e.CountPrimitives(0), 111);
+    EXPECT_EQ(e.CountPrimitives(0), 110);
     EXPECT_EQ(e.SetPlugin(nullptr, u"IN", 0), 1);
     EXPECT_EQ(e.IsOut(0), 0);
     EXPECT_EQ(e.IsIn(0), 1);

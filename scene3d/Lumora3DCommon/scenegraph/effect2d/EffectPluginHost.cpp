@@ -235,7 +235,7 @@ PluginEffectRef ResolvePluginEffect(const char16_t* pszName, const char16_t* psz
 int PluginEffectPolyCount(const PluginEffectRef& ref)
 {
     const EffectPluginRow* pRow = GetEffectPluginRow(ref.nPlugin);
-    return pRow ? pRow->pfnGetPolyCount(ref.nEffect, ref.nType) : 0;
+    return pRow ? pRow->pfnGetPolyCount(ref.nEffect) : 0;
 }
 
 int PluginEffectDisp(const PluginEffectRef& ref, const void* pOwner, const EFFECT_DISP_PARAM* pParam)

@@ -65,7 +65,8 @@ int ReleaseMeshEffectPlugins(const void* pOwner);
 // then variants in index order) with a variant named pszType, compared
 // exactly over 128-character buffers; unresolved when there is none.
 PluginEffectRef ResolvePluginEffect(const char16_t* pszName, const char16_t* pszType);
-// The resolved variant's polygon count, 0 when unresolved.
+// The resolved effect's polygon count, 0 when unresolved; plug-ins count
+// per effect, the same for each of its variants.
 int PluginEffectPolyCount(const PluginEffectRef& ref);
 // Draws one frame through the resolved plug-in; 0 when unresolved.
 int PluginEffectDisp(const PluginEffectRef& ref, const void* pOwner, const EFFECT_DISP_PARAM* pParam);
