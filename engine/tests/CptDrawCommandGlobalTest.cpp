@@ -87,10 +87,11 @@ struct CRenderLibrary {
         made.push_back(new CRecordingRender);
         return made.back();
     }
-    static void Release(CLumora3DRender* p)
+    static int Release(CLumora3DRender* p)
     {
         released.push_back(p);
         delete p;
+        return 1;
     }
 };
 

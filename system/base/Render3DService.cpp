@@ -29,6 +29,15 @@ int s_nRingCapacity = kRingSize;
 int s_nRingCounter = 0;
 unsigned int s_nRingLast = 0;
 
+// The render library's ring and memory figures, once it is loaded.
+LUMORA3D_RENDER_EXTRAS s_extras {};     // guarded by s_cs
+
+LUMORA3D_RENDER_EXTRAS Extras()
+{
+    std::lock_guard lock(s_cs);
+    return s_extras;
+}
+
 int RingIndex(int i)
 {
     const int n = s_nRingCounter, c = s_nRingCapacity;
@@ -145,8 +154,15 @@ void KwHandBoardImage(CKwVac* pFront, int nOutput, void* const* ppBuffers)
     if (pfn) pfn(pFront, nOutput, ppBuffers);
 }
 
+void KwSetLumora3DRenderExtras(const LUMORA3D_RENDER_EXTRAS* pExtras)
+{
+    std::lock_guard lock(s_cs);
+    s_extras = pExtras ? *pExtras : LUMORA3D_RENDER_EXTRAS {};
+}
+
 void Ren_OpenGL_SetGlErrorList(unsigned int* pCodes, int nCapacity)
 {
+    if (auto pfn = Extras().pfnSetGlErrorList) return pfn(pCodes, nCapacity);
     if (!pCodes || nCapacity < 1) return;
     s_pRing = pCodes;
     s_nRingCapacity = nCapacity;
@@ -154,11 +170,14 @@ void Ren_OpenGL_SetGlErrorList(unsigned int* pCodes, int nCapacity)
 
 void Ren_OpenGL_InitGlError()
 {
+    if (auto pfn = Extras().pfnInitGlError) return pfn();
     std::fill(s_pRing, s_pRing + s_nRingCapacity, 0u);
     s_nRingCounter = 0;
     s_nRingLast = 0;
 }
 
+// The render core of a loaded library records into its own ring; this
+// one is the ring of the renderers without a library.
 void Ren_OpenGL_AddGlError(unsigned int nCode)
 {
     const int i = s_nRingCounter % s_nRingCapacity;
@@ -169,22 +188,46 @@ void Ren_OpenGL_AddGlError(unsigned int nCode)
 
 int Ren_OpenGL_CheckGlError(int nCode)
 {
-    for (int k = Ren_OpenGL_GetGlErrorCount() - 1; k >= 0; --k)
+    if (auto pfn = Extras().pfnCheckGlError) return pfn(nCode);
+    for (int k = std::min(s_nRingCounter, s_nRingCapacity) - 1; k >= 0; --k)
         if (s_pRing[RingIndex(k)] == static_cast<unsigned int>(nCode)) return 1;
     return 0;
 }
 
 int Ren_OpenGL_GetGlErrorList(int nIndex)
 {
+    if (auto pfn = Extras().pfnGetGlErrorList) return pfn(nIndex);
     if (nIndex < 0 || nIndex >= s_nRingCapacity) return 0;
     return static_cast<int>(s_pRing[RingIndex(nIndex)]);
 }
 
-int Ren_OpenGL_GetGlErrorCount() { return std::min(s_nRingCounter, s_nRingCapacity); }
+int Ren_OpenGL_GetGlErrorCount()
+{
+    if (auto pfn = Extras().pfnGetGlErrorCount) return pfn();
+    return std::min(s_nRingCounter, s_nRingCapacity);
+}
 
-int Ren_OpenGL_GetGlErrorRealCount() { return s_nRingCounter; }
+int Ren_OpenGL_GetGlErrorRealCount()
+{
+    if (auto pfn = Extras().pfnGetGlErrorRealCount) return pfn();
+    return s_nRingCounter;
+}
 
-// No GL device measures video memory here.
-int GetVram_DedicatedVidmemKb() { return 0; }
-int GetVram_TotalAvailableMemKb() { return 0; }
-int GetVram_AvailableMemKb() { return 0; }
+// Without a render library no GL device measures video memory.
+int GetVram_DedicatedVidmemKb()
+{
+    auto pfn = Extras().pfnDedicatedVidmemKb;
+    return pfn ? pfn() : 0;
+}
+
+int GetVram_TotalAvailableMemKb()
+{
+    auto pfn = Extras().pfnTotalAvailableMemKb;
+    return pfn ? pfn() : 0;
+}
+
+int GetVram_AvailableMemKb()
+{
+    auto pfn = Extras().pfnAvailableMemKb;
+    return pfn ? pfn() : 0;
+}

@@ -17,10 +17,11 @@ struct CFactories {
     static inline std::vector<CLumora3DRender*> released;
     static inline int nSoftMade = 0;
     static CLumora3DRender* Library(const RenderCreateInfo*) { return new outputtest::CChannelRender; }
-    static void Release(CLumora3DRender* p)
+    static int Release(CLumora3DRender* p)
     {
         released.push_back(p);
         delete p;
+        return 1;
     }
     static CLumora3DRender* Soft(const RenderCreateInfo*) { return ++nSoftMade, new outputtest::CChannelRender; }
 };
