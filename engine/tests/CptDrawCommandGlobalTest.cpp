@@ -273,6 +273,53 @@ TEST_F(CGlobalTest, ChannelsArePreparedOneToFour)
     }
 }
 
+TEST_F(CGlobalTest, TheRealRenderLibraryBesideTheProgramIsCreatedSetUpAndReleased)
+{
+    // Its own folder is the program's: its function log goes there.
+    std::filesystem::create_symlink(KW_RENDER_LIBRARY, m_strProgram + "/libLumora3DRender.so");
+    std::filesystem::create_directories(m_strProgram + "/Log/Render");
+    CCptDrawCommand::INITIALIZE_INFO info;
+    Setup(info, u"");
+    info.nRenderMaxChannel = 2;
+    CCptDrawCommand::InitializeGlobal(&info);
+    ASSERT_NE(CCptDrawCommand::s_p3DRender, nullptr);
+    EXPECT_EQ(CCptDrawCommand::s_3DEngineFlag, 1);
+    ASSERT_NE(CCptDrawCommand::s_p3DCommon, nullptr);
+    CLumora3DRender* pRender = CCptDrawCommand::s_p3DRender;
+    EXPECT_EQ(pRender->ChangeCurrentTargetChannel(1), 1);
+    EXPECT_NE(pRender->Get3DCommon(), CCptDrawCommand::s_p3DCommon);
+    EXPECT_EQ(pRender->CheckMode_RequestDraw(-1), 1);
+    EXPECT_EQ(pRender->ChangeCurrentTargetChannel(4), 0);
+    EXPECT_NE(pRender->GetStopWatch(0), nullptr);
+
+    // The ring queries now answer the library's ring, not the system
+    // library's own.
+    Ren_OpenGL_InitGlError();
+    Ren_OpenGL_AddGlError(0x505);
+    EXPECT_EQ(Ren_OpenGL_GetGlErrorCount(), 0);
+    EXPECT_EQ(GetVram_DedicatedVidmemKb(), 0);
+
+    CCptDrawCommand::FinalizeGloabal();
+    EXPECT_EQ(CCptDrawCommand::s_p3DRender, nullptr);
+    KwSetLumora3DRenderExtras(nullptr);
+    Ren_OpenGL_InitGlError();
+
+    std::string text;
+    for (const auto& e : std::filesystem::directory_iterator(m_strProgram + "/Log/Render")) {
+        std::ifstream in(e.path(), std::ios::binary);
+        text += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<std::string> order = {"CreateLumora3DRender()", "Init() Success", "MakeTargetChannel()",
+                                      "SetPreviewWindow()", "Remove3DScene()", "MakeTargetChannel()",
+                                      "ReleaseLumora3DRender()", "End!!"};
+    size_t at = 0;
+    for (const std::string& s : order) {
+        SCOPED_TRACE(s);
+        at = text.find(s, at);
+        ASSERT_NE(at, std::string::npos) << text;
+    }
+}
+
 TEST_F(CGlobalTest, CreatingAgainReattachesLiveCommandsAndJournals)
 {
     KwSetLumora3DRenderLibrary(&CRenderLibrary::Create, &CRenderLibrary::Release);
