@@ -275,7 +275,9 @@ TEST_F(CGlobalTest, ChannelsArePreparedOneToFour)
 
 TEST_F(CGlobalTest, TheRealRenderLibraryBesideTheProgramIsCreatedSetUpAndReleased)
 {
-    // Its own folder is the program's: its function log goes there.
+    // The engine looks for the library once per process, as CTest runs
+    // each case. Its own folder is the program's: its function log goes
+    // there.
     std::filesystem::create_symlink(KW_RENDER_LIBRARY, m_strProgram + "/libLumora3DRender.so");
     std::filesystem::create_directories(m_strProgram + "/Log/Render");
     CCptDrawCommand::INITIALIZE_INFO info;
