@@ -1,6 +1,6 @@
 #include "scene3d/Lumora3DRender/Lumora3DRenderExports.h"
 
-#include <new>
+#include <string>
 
 #include "scene3d/Lumora3DCommon/GlErrorList.h"
 #include "scene3d/Lumora3DCommon/Log.h"
@@ -26,8 +26,9 @@ CLumora3DRender* CreateLumora3DRender(const RenderCreateInfo* pParam)
     RenFnc(u"CreateLumora3DRender()");
     try {
         return new CVyr3DRender(pParam);
-    } catch (const std::bad_alloc&) {
-        RenDbgLog().PutLine(u"CreateLumora3DRender(): out of memory");
+    } catch (...) {
+        // Nothing crosses the export: a renderer that cannot be made is null.
+        RenDbgLog().PutLine(u"CreateLumora3DRender(): the renderer cannot be made");
         return nullptr;
     }
 }
