@@ -612,8 +612,8 @@ int CVyr3DRender::StorePicture(PICTURE CHANNEL::*pPicture, const char16_t* pszOp
     // The caller's pixels are kept only for a worker that uploads them
     // while the caller waits.
     if (!CanWaitForWorker(pszOperation)) return 0;
-    std::lock_guard scene(m_csScene);
     {
+        // Only while storing: the worker takes the locks to run the task.
         std::lock_guard render(m_csRender);
         PICTURE& p = m_channels[Current()].*pPicture;
         p.pPixels = pPixels;
@@ -720,7 +720,6 @@ int CVyr3DRender::CheckGMemory(int nCount, int nWidth, int nHeight, int* pnAvail
         return 0;
     }
     CHANNEL& c = m_channels[Current()];
-    std::lock_guard scene(m_csScene);
     {
         std::lock_guard render(m_csRender);
         c.nMemCount = nCount;

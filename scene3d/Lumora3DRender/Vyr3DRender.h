@@ -241,7 +241,7 @@ public:
         CKwEvent evStepsDone {TRUE, FALSE};
         int bRenderEnabled = 1;
         std::atomic<int> nTask {0};     // 1 make meshes, 2 release, 3 upload pictures, 4 memory check
-        void* pCapture = nullptr;
+        std::atomic<void*> pCapture {nullptr}; // the caller's buffer while a capture waits
         int bHidden = 0;
         int nGuideBits = 0;
         int bRequestDraw = 0, bRequestStep = 0;
@@ -304,6 +304,13 @@ public:
     // worker's id so that its own calls never wait for itself.
     void SetThreadsRunning(bool bRunning) { m_bThreadsRunning = bRunning; }
     void SetWorkerThreadId(std::thread::id id) { m_workerId = id; }
+    // The event the threads wake on, and the two they set when a
+    // background task or a capture is done.
+    CKwEvent& RequestEvent() { return m_evRequest; }
+    CKwEvent& TaskDoneEvent() { return m_evTaskDone; }
+    CKwEvent& CaptureDoneEvent() { return m_evCaptureDone; }
+    // The buffer of the channel's waiting capture, handed over once.
+    void* TakeCapture(int nChannel) { return m_channels[nChannel].pCapture.exchange(nullptr); }
 
 private:
     // The current channel under the window lock.

@@ -463,6 +463,59 @@ TEST_F(CRenderTest, EachRendererKeepsANumberedErrorLogOpenedByTheStartLine)
     EXPECT_EQ(numbers[1], numbers[0] + 1);
 }
 
+TEST_F(CRenderTest, CapturesOfEveryRendererAreTakenOneAtATime)
+{
+    CVyr3DRender* r[2] = {Make(), Make()};
+    for (CVyr3DRender* p : r) {
+        ASSERT_EQ(p->Init(), 1);
+        p->SetThreadsRunning(true);
+    }
+    // A stand-in render thread: it answers every capture it finds and
+    // counts the times both renderers had one waiting at once.
+    std::atomic<bool> bStop {false};
+    std::atomic<int> nOverlaps {0}, nAnswered {0};
+    std::thread worker([&] {
+        while (!bStop.load()) {
+            for (int n = 0; n < 2; ++n)
+                if (void* pBuffer = r[n]->TakeCapture(0)) {
+                    // Holding this capture open gives the other renderer's
+                    // caller time to slip in a second one.
+                    for (int i = 0; i < 2000; ++i) {
+                        if (r[1 - n]->GetChannel(0).pCapture.load()) {
+                            ++nOverlaps;
+                            break;
+                        }
+                        std::this_thread::yield();
+                    }
+                    CVyr3DRender* p = r[n];
+                    static_cast<uint32_t*>(pBuffer)[0] = 0xFF00FF00u;
+                    ++nAnswered;
+                    p->CaptureDoneEvent().SetEvent();
+                }
+        }
+    });
+    constexpr int kRounds = 100;
+    std::atomic<int> nReady {0};
+    auto caller = [&](CVyr3DRender* p) {
+        ++nReady;
+        while (nReady.load() < 2) {
+        }
+        for (int i = 0; i < kRounds; ++i) {
+            uint32_t pixel = 0;
+            EXPECT_EQ(p->DoCapture(&pixel, 1, 1, -1, 0, 0), 1);
+            EXPECT_EQ(pixel, 0xFF00FF00u);
+        }
+    };
+    std::thread a(caller, r[0]), b(caller, r[1]);
+    a.join();
+    b.join();
+    bStop = true;
+    worker.join();
+    EXPECT_EQ(nAnswered.load(), 2 * kRounds);
+    EXPECT_EQ(nOverlaps.load(), 0);
+    for (CVyr3DRender* p : r) p->SetThreadsRunning(false);
+}
+
 // ---- the ring ----
 
 class CRingTest : public ::testing::Test {
