@@ -24,6 +24,10 @@
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/Vyr3DRender.h"
 
+#include <GL/gl.h>
+
+#include "platform/gl/KwGLTestContext.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -571,4 +575,23 @@ TEST(Lumora3DRenderMemory, TheFiguresAreZeroUntilMeasured)
     EXPECT_EQ(GetVram_DedicatedVidmemKb(), 0);
     EXPECT_EQ(GetVram_TotalAvailableMemKb(), 0);
     EXPECT_EQ(GetVram_AvailableMemKb(), 0);
+}
+
+TEST_F(CRingTest, MesaHasNoMemoryExtensionAndItsProbeLeavesTheRingEmpty)
+{
+    CKwGLTestContext gl(16, 16);
+    ASSERT_TRUE(gl.IsValid());
+    glGetError();
+    UpdateVideoMemory();
+    UpdateVideoMemory();
+    EXPECT_EQ(GetVram_DedicatedVidmemKb(), 0);
+    EXPECT_EQ(GetVram_TotalAvailableMemKb(), 0);
+    EXPECT_EQ(GetVram_AvailableMemKb(), 0);
+    EXPECT_EQ(Ren_OpenGL_GetGlErrorRealCount(), 0);
+
+    // A later GL error is recorded and answered.
+    glEnable(0xFFFF);
+    EXPECT_EQ(CheckGlErrorToRing(), unsigned(GL_INVALID_ENUM));
+    EXPECT_EQ(Ren_OpenGL_GetGlErrorList(0), GL_INVALID_ENUM);
+    EXPECT_EQ(CheckGlErrorToRing(), 0u);
 }
