@@ -68,6 +68,12 @@ CString FieldText(const char16_t (&src)[N])
 
 CString PointerText(const char16_t* psz) { return psz ? CString(psz) : CString(); }
 
+template <typename T>
+void BindOptional(void* hModule, const char* pszName, T& pfn)
+{
+    pfn = reinterpret_cast<T>(::dlsym(hModule, pszName));
+}
+
 // The render library installs its two entry points once it is loaded.
 // Tried once per process; a missing library or entry is logged once.
 void LoadRenderLibrary()
@@ -94,9 +100,26 @@ void LoadRenderLibrary()
         ::dlclose(hModule);
         return;
     }
+    // The ring and memory entries are optional: one the library lacks
+    // keeps the system library's own answer.
+    LUMORA3D_RENDER_EXTRAS extras {};
+    BindOptional(hModule, "Ren_OpenGL_SetGlErrorList", extras.pfnSetGlErrorList);
+    BindOptional(hModule, "Ren_OpenGL_InitGlError", extras.pfnInitGlError);
+    BindOptional(hModule, "Ren_OpenGL_CheckGlError", extras.pfnCheckGlError);
+    BindOptional(hModule, "Ren_OpenGL_GetGlErrorList", extras.pfnGetGlErrorList);
+    BindOptional(hModule, "Ren_OpenGL_GetGlErrorCount", extras.pfnGetGlErrorCount);
+    BindOptional(hModule, "Ren_OpenGL_GetGlErrorRealCount", extras.pfnGetGlErrorRealCount);
+    BindOptional(hModule, "GetVram_DedicatedVidmemKb", extras.pfnDedicatedVidmemKb);
+    BindOptional(hModule, "GetVram_TotalAvailableMemKb", extras.pfnTotalAvailableMemKb);
+    BindOptional(hModule, "GetVram_AvailableMemKb", extras.pfnAvailableMemKb);
     // The library stays loaded for the process: renderers it made may
     // outlive any one engine.
+    KwSetLumora3DRenderExtras(&extras);
     KwSetLumora3DRenderLibrary(pfnCreate, pfnRelease);
+    // The library has no render loop yet: it draws no output's frames, so
+    // the outputs of this process keep the software renderer, and only the
+    // engine's own 3D engine is the library's.
+    KwKeepOutputsOnSoftRenderer(true);
 }
 
 void AttachSceneToLiveCommands(CLumora3DCommon* p3DCommon)

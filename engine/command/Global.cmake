@@ -24,3 +24,7 @@ target_sources(engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawCommandGlobalTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawCommandFileTest.cpp
 )
+# One case starts the engine with the real render library beside it.
+add_dependencies(engine_tests Lumora3DRender)
+kw_file_definitions(KW_RENDER_LIBRARY="$<TARGET_FILE:Lumora3DRender>"
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CptDrawCommandGlobalTest.cpp)

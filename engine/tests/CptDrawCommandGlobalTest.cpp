@@ -87,10 +87,11 @@ struct CRenderLibrary {
         made.push_back(new CRecordingRender);
         return made.back();
     }
-    static void Release(CLumora3DRender* p)
+    static int Release(CLumora3DRender* p)
     {
         released.push_back(p);
         delete p;
+        return 1;
     }
 };
 
@@ -112,6 +113,7 @@ protected:
     {
         CCptDrawCommand::FinalizeGloabal();
         KwSetLumora3DRenderLibrary(nullptr, nullptr);
+        KwKeepOutputsOnSoftRenderer(false);
         m_env.clear();
         std::filesystem::remove_all(m_strRoot);
     }
@@ -270,6 +272,60 @@ TEST_F(CGlobalTest, ChannelsArePreparedOneToFour)
         EXPECT_EQ(CRenderLibrary::released.back(), pRender);
         EXPECT_EQ(CCptDrawCommand::s_p3DRender, nullptr);
     }
+}
+
+TEST_F(CGlobalTest, TheRealRenderLibraryBesideTheProgramIsCreatedSetUpAndReleased)
+{
+    // The engine looks for the library once per process, as CTest runs
+    // each case. Its own folder is the program's: its function log goes
+    // there.
+    std::filesystem::create_symlink(KW_RENDER_LIBRARY, m_strProgram + "/libLumora3DRender.so");
+    std::filesystem::create_directories(m_strProgram + "/Log/Render");
+    CCptDrawCommand::INITIALIZE_INFO info;
+    Setup(info, u"");
+    info.nRenderMaxChannel = 2;
+    CCptDrawCommand::InitializeGlobal(&info);
+    ASSERT_NE(CCptDrawCommand::s_p3DRender, nullptr);
+    EXPECT_EQ(CCptDrawCommand::s_3DEngineFlag, 1);
+    ASSERT_NE(CCptDrawCommand::s_p3DCommon, nullptr);
+    CLumora3DRender* pRender = CCptDrawCommand::s_p3DRender;
+    EXPECT_EQ(pRender->ChangeCurrentTargetChannel(1), 1);
+    EXPECT_NE(pRender->Get3DCommon(), CCptDrawCommand::s_p3DCommon);
+    EXPECT_EQ(pRender->CheckMode_RequestDraw(-1), 1);
+    EXPECT_EQ(pRender->ChangeCurrentTargetChannel(4), 0);
+    EXPECT_NE(pRender->GetStopWatch(0), nullptr);
+    // The library draws no output's frames yet: an output of this process
+    // is not given one of its renderers (its log shows one creation only).
+    RenderCreateInfo output{};
+    ReleaseLumora3DRender(KwCreateOutputRenderer(&output));
+
+    // The ring queries now answer the library's ring, not the system
+    // library's own.
+    Ren_OpenGL_InitGlError();
+    Ren_OpenGL_AddGlError(0x505);
+    EXPECT_EQ(Ren_OpenGL_GetGlErrorCount(), 0);
+    EXPECT_EQ(GetVram_DedicatedVidmemKb(), 0);
+
+    CCptDrawCommand::FinalizeGloabal();
+    EXPECT_EQ(CCptDrawCommand::s_p3DRender, nullptr);
+    KwSetLumora3DRenderExtras(nullptr);
+    Ren_OpenGL_InitGlError();
+
+    std::string text;
+    for (const auto& e : std::filesystem::directory_iterator(m_strProgram + "/Log/Render")) {
+        std::ifstream in(e.path(), std::ios::binary);
+        text += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<std::string> order = {"CreateLumora3DRender()", "Init() Success", "MakeTargetChannel()",
+                                      "SetPreviewWindow()", "Remove3DScene()", "MakeTargetChannel()",
+                                      "ReleaseLumora3DRender()", "End!!"};
+    size_t at = 0;
+    for (const std::string& s : order) {
+        SCOPED_TRACE(s);
+        at = text.find(s, at);
+        ASSERT_NE(at, std::string::npos) << text;
+    }
+    EXPECT_EQ(text.find("CreateLumora3DRender()"), text.rfind("CreateLumora3DRender()")) << text;
 }
 
 TEST_F(CGlobalTest, CreatingAgainReattachesLiveCommandsAndJournals)

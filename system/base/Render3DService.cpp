@@ -14,6 +14,7 @@ std::mutex s_cs;
 PFN_CreateLumora3DRender s_pfnCreate = nullptr;   // guarded by s_cs
 PFN_ReleaseLumora3DRender s_pfnRelease = nullptr; // guarded by s_cs
 PFN_CreateLumora3DRender s_pfnSoft = nullptr;     // guarded by s_cs
+bool s_bKeepSoft = false;                         // guarded by s_cs
 // Renderers made by the software factory, so that their release does not
 // reach the render library. Guarded by s_cs.
 std::set<CLumora3DRender*> s_softMade;
@@ -28,6 +29,15 @@ unsigned int* s_pRing = s_aRing;
 int s_nRingCapacity = kRingSize;
 int s_nRingCounter = 0;
 unsigned int s_nRingLast = 0;
+
+// The render library's ring and memory figures, once it is loaded.
+LUMORA3D_RENDER_EXTRAS s_extras {};     // guarded by s_cs
+
+LUMORA3D_RENDER_EXTRAS Extras()
+{
+    std::lock_guard lock(s_cs);
+    return s_extras;
+}
 
 int RingIndex(int i)
 {
@@ -63,6 +73,12 @@ void KwSetSoftOutputRenderer(PFN_CreateLumora3DRender pfnCreate)
     s_pfnSoft = pfnCreate;
 }
 
+void KwKeepOutputsOnSoftRenderer(bool bKeep)
+{
+    std::lock_guard lock(s_cs);
+    s_bKeepSoft = bKeep;
+}
+
 CLumora3DRender* CreateLumora3DRender(const RenderCreateInfo* pParam)
 {
     PFN_CreateLumora3DRender pfn;
@@ -76,12 +92,14 @@ CLumora3DRender* CreateLumora3DRender(const RenderCreateInfo* pParam)
 CLumora3DRender* KwCreateOutputRenderer(const RenderCreateInfo* pParam)
 {
     PFN_CreateLumora3DRender pfnLibrary, pfnSoft;
+    bool bKeepSoft;
     {
         std::lock_guard lock(s_cs);
         pfnLibrary = s_pfnCreate;
         pfnSoft = s_pfnSoft;
+        bKeepSoft = s_bKeepSoft;
     }
-    if (pfnLibrary && !SoftRequested()) return CreateLumora3DRender(pParam);
+    if (pfnLibrary && !bKeepSoft && !SoftRequested()) return CreateLumora3DRender(pParam);
     if (!pfnSoft) return nullptr;
     CLumora3DRender* pRender = pfnSoft(pParam);
     if (pRender) {
@@ -145,8 +163,15 @@ void KwHandBoardImage(CKwVac* pFront, int nOutput, void* const* ppBuffers)
     if (pfn) pfn(pFront, nOutput, ppBuffers);
 }
 
+void KwSetLumora3DRenderExtras(const LUMORA3D_RENDER_EXTRAS* pExtras)
+{
+    std::lock_guard lock(s_cs);
+    s_extras = pExtras ? *pExtras : LUMORA3D_RENDER_EXTRAS {};
+}
+
 void Ren_OpenGL_SetGlErrorList(unsigned int* pCodes, int nCapacity)
 {
+    if (auto pfn = Extras().pfnSetGlErrorList) return pfn(pCodes, nCapacity);
     if (!pCodes || nCapacity < 1) return;
     s_pRing = pCodes;
     s_nRingCapacity = nCapacity;
@@ -154,11 +179,14 @@ void Ren_OpenGL_SetGlErrorList(unsigned int* pCodes, int nCapacity)
 
 void Ren_OpenGL_InitGlError()
 {
+    if (auto pfn = Extras().pfnInitGlError) return pfn();
     std::fill(s_pRing, s_pRing + s_nRingCapacity, 0u);
     s_nRingCounter = 0;
     s_nRingLast = 0;
 }
 
+// The render core of a loaded library records into its own ring; this
+// one is the ring of the renderers without a library.
 void Ren_OpenGL_AddGlError(unsigned int nCode)
 {
     const int i = s_nRingCounter % s_nRingCapacity;
@@ -169,22 +197,46 @@ void Ren_OpenGL_AddGlError(unsigned int nCode)
 
 int Ren_OpenGL_CheckGlError(int nCode)
 {
-    for (int k = Ren_OpenGL_GetGlErrorCount() - 1; k >= 0; --k)
+    if (auto pfn = Extras().pfnCheckGlError) return pfn(nCode);
+    for (int k = std::min(s_nRingCounter, s_nRingCapacity) - 1; k >= 0; --k)
         if (s_pRing[RingIndex(k)] == static_cast<unsigned int>(nCode)) return 1;
     return 0;
 }
 
 int Ren_OpenGL_GetGlErrorList(int nIndex)
 {
+    if (auto pfn = Extras().pfnGetGlErrorList) return pfn(nIndex);
     if (nIndex < 0 || nIndex >= s_nRingCapacity) return 0;
     return static_cast<int>(s_pRing[RingIndex(nIndex)]);
 }
 
-int Ren_OpenGL_GetGlErrorCount() { return std::min(s_nRingCounter, s_nRingCapacity); }
+int Ren_OpenGL_GetGlErrorCount()
+{
+    if (auto pfn = Extras().pfnGetGlErrorCount) return pfn();
+    return std::min(s_nRingCounter, s_nRingCapacity);
+}
 
-int Ren_OpenGL_GetGlErrorRealCount() { return s_nRingCounter; }
+int Ren_OpenGL_GetGlErrorRealCount()
+{
+    if (auto pfn = Extras().pfnGetGlErrorRealCount) return pfn();
+    return s_nRingCounter;
+}
 
-// No GL device measures video memory here.
-int GetVram_DedicatedVidmemKb() { return 0; }
-int GetVram_TotalAvailableMemKb() { return 0; }
-int GetVram_AvailableMemKb() { return 0; }
+// Without a render library no GL device measures video memory.
+int GetVram_DedicatedVidmemKb()
+{
+    auto pfn = Extras().pfnDedicatedVidmemKb;
+    return pfn ? pfn() : 0;
+}
+
+int GetVram_TotalAvailableMemKb()
+{
+    auto pfn = Extras().pfnTotalAvailableMemKb;
+    return pfn ? pfn() : 0;
+}
+
+int GetVram_AvailableMemKb()
+{
+    auto pfn = Extras().pfnAvailableMemKb;
+    return pfn ? pfn() : 0;
+}

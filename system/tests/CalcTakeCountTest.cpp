@@ -100,10 +100,11 @@ public:
         ++s_nAlive;
         return new CFakeRender;
     }
-    static void Release(CLumora3DRender* p)
+    static int Release(CLumora3DRender* p)
     {
         --s_nAlive;
         delete p;
+        return 1;
     }
 
 private:

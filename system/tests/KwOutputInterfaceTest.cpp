@@ -21,7 +21,7 @@ using outputtest::CTestOutput;
 struct CReleaseCount {
     static inline std::vector<CLumora3DRender*> released;
     static CLumora3DRender* Create(const RenderCreateInfo*) { return nullptr; }
-    static void Release(CLumora3DRender* p) { released.push_back(p); }
+    static int Release(CLumora3DRender* p) { released.push_back(p); return 1; }
     CReleaseCount()
     {
         released.clear();

@@ -68,10 +68,11 @@ public:
         s_info = *p;
         return new CBoardRender;
     }
-    static void Release(CLumora3DRender* p)
+    static int Release(CLumora3DRender* p)
     {
         ++s_nReleased;
         delete p;
+        return 1;
     }
     static inline RenderCreateInfo s_info {};
 

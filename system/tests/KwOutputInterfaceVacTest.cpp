@@ -63,10 +63,11 @@ public:
         for (CVacScene& s : stores) s.pSetup = &s_setup;
     }
     static CLumora3DRender* Create(const RenderCreateInfo*) { return s_pLast = new CVacRender; }
-    static void Release(CLumora3DRender* p)
+    static int Release(CLumora3DRender* p)
     {
         if (p == s_pLast) s_pLast = nullptr;
         delete p;
+        return 1;
     }
     CLumora3DCommon* Get3DCommon() override { return &stores[nChannel]; }
     int MakeMesh3DScene() override

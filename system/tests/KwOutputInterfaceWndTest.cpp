@@ -41,11 +41,12 @@ public:
         s_info = *p;
         return s_pLast = new CWndRender;
     }
-    static void Release(CLumora3DRender* p)
+    static int Release(CLumora3DRender* p)
     {
         ++s_nReleased;
         if (p == s_pLast) s_pLast = nullptr;
         delete p;
+        return 1;
     }
 
     int Init() override { return s_nInit; }

@@ -20,7 +20,7 @@ namespace {
 class CTimerVacRender : public outputtest::CChannelRender {
 public:
     static CLumora3DRender* Create(const RenderCreateInfo*) { return new CTimerVacRender; }
-    static void Release(CLumora3DRender* p) { delete p; }
+    static int Release(CLumora3DRender* p) { delete p; return 1; }
 };
 
 class CTestVac : public CKwOutputInterfaceVac {

@@ -145,7 +145,7 @@ public:
     static inline int s_nInit = 1;
     static inline int s_nMade = 0, s_nReleased = 0;
     static CLumora3DRender* Create(const RenderCreateInfo*) { return ++s_nMade, new CEngineRender; }
-    static void Release(CLumora3DRender* p) { ++s_nReleased, delete p; }
+    static int Release(CLumora3DRender* p) { ++s_nReleased, delete p; return 1; }
     int Init() override { return s_nInit; }
 };
 

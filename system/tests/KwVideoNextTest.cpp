@@ -58,7 +58,7 @@ public:
 class CNextRender : public outputtest::CChannelRender {
 public:
     static CLumora3DRender* Create(const RenderCreateInfo*) { return new CNextRender; }
-    static void Release(CLumora3DRender* p) { delete p; }
+    static int Release(CLumora3DRender* p) { delete p; return 1; }
 };
 
 // The engine with its stage fields in reach.

@@ -37,7 +37,7 @@ class CMotionRender : public outputtest::CChannelRender {
 public:
     static inline std::atomic<int> s_nMotion = 0;
     static CLumora3DRender* Create(const RenderCreateInfo*) { return new CMotionRender; }
-    static void Release(CLumora3DRender* p) { delete p; }
+    static int Release(CLumora3DRender* p) { delete p; return 1; }
     int CheckEnd3DMotion(int) override { return s_nMotion != 0; }
     int CheckEnd3DSceneMotion(int) override { return s_nMotion >= 2; }
     int CheckStillEnd3DMotion(int) override { return s_nMotion == 3; }

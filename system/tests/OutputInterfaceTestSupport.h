@@ -182,10 +182,11 @@ class TLastChannelRender : public CChannelRender {
 public:
     static inline TRender* s_pLast = nullptr;
     static CLumora3DRender* Create(const RenderCreateInfo*) { return s_pLast = new TRender; }
-    static void Release(CLumora3DRender* p)
+    static int Release(CLumora3DRender* p)
     {
         if (p == s_pLast) s_pLast = nullptr;
         delete p;
+        return 1;
     }
 };
 

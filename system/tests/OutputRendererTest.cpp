@@ -17,10 +17,11 @@ struct CFactories {
     static inline std::vector<CLumora3DRender*> released;
     static inline int nSoftMade = 0;
     static CLumora3DRender* Library(const RenderCreateInfo*) { return new outputtest::CChannelRender; }
-    static void Release(CLumora3DRender* p)
+    static int Release(CLumora3DRender* p)
     {
         released.push_back(p);
         delete p;
+        return 1;
     }
     static CLumora3DRender* Soft(const RenderCreateInfo*) { return ++nSoftMade, new outputtest::CChannelRender; }
 };
@@ -66,12 +67,20 @@ private:
 TEST(OutputRenderer, InstalledLibraryWinsUnlessTheSettingSaysSoft)
 {
     CSettingHome home;
-    const struct { const char* what; bool bLibrary, bSoftFactory; const char16_t* setting; int fromLibrary, fromSoft; } cases[] = {
-        {"library installed", true, true, nullptr, 1, 0},
-        {"setting asks for soft", true, true, u"soft", 0, 1},
-        {"another setting", true, true, u"gl", 1, 0},
-        {"no library", false, true, nullptr, 0, 1},
-        {"neither", false, false, nullptr, 0, 0},
+    const struct {
+        const char* what;
+        bool bLibrary, bSoftFactory;
+        const char16_t* setting;
+        bool bKeepSoft;
+        int fromLibrary, fromSoft;
+    } cases[] = {
+        {"library installed", true, true, nullptr, false, 1, 0},
+        {"setting asks for soft", true, true, u"soft", false, 0, 1},
+        {"another setting", true, true, u"gl", false, 1, 0},
+        {"outputs kept on the software renderer", true, true, u"gl", true, 0, 1},
+        {"kept, without a software renderer", true, false, nullptr, true, 0, 0},
+        {"no library", false, true, nullptr, false, 0, 1},
+        {"neither", false, false, nullptr, false, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,6 +89,7 @@ TEST(OutputRenderer, InstalledLibraryWinsUnlessTheSettingSaysSoft)
         KwSetLumora3DRenderLibrary(c.bLibrary ? &CFactories::Library : nullptr,
                                    c.bLibrary ? &CFactories::Release : nullptr);
         KwSetSoftOutputRenderer(c.bSoftFactory ? &CFactories::Soft : nullptr);
+        KwKeepOutputsOnSoftRenderer(c.bKeepSoft);
         CFactories::released.clear();
         CFactories::nSoftMade = 0;
         RenderCreateInfo info{};
@@ -92,6 +102,7 @@ TEST(OutputRenderer, InstalledLibraryWinsUnlessTheSettingSaysSoft)
     }
     KwSetLumora3DRenderLibrary(nullptr, nullptr);
     KwSetSoftOutputRenderer(nullptr);
+    KwKeepOutputsOnSoftRenderer(false);
 }
 
 TEST(OutputRenderer, GlErrorRingKeepsTheNewestInRecordingOrder)

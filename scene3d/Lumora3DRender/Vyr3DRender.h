@@ -1,0 +1,369 @@
+#pragma once
+// CVyr3DRender: the render library's renderer. Four channels, each with
+// its own scene object (made by Init), flags and textures; nearly every
+// operation acts on the current target channel. Operations talk to the
+// render and worker threads through the channel flags, the three locks
+// and the events.
+//
+// Lock order when two are taken: the scene lock, then the render lock.
+// The window lock guards the preview-window table, the channel flags set
+// by MakeTargetChannel to ConnectChannel and the current target channel.
+//
+// A request-and-wait operation (a background task, a capture) waits for
+// the worker without a time-out. Before Init, once the threads stopped,
+// or on the worker thread itself nobody would answer: such a call answers
+// 0 at once and writes one line to the debug log.
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/Event.h"
+#include "scene3d/Lumora3DCommon/ErrorRecoder.h"
+#include "scene3d/Lumora3DRender/Lumora3DRender.h"
+#include "scene3d/Lumora3DRender2/kit/EffectPluginBinding.h"
+#include "scene3d/Lumora3DRender2/kit/StopWatchEntity.h"
+#include "scene3d/Lumora3DRender2/kit/WaveformMonitor.h"
+
+class CVyr3DScene;
+
+// The HLG constants and the inverse curve the SHD output scales by:
+// x^2 / 3 up to 0.5, else (e^((x - C) / A) + B) / 12 with e = 2.71828,
+// in single precision.
+struct HLG_CONSTANTS {
+    float r = 0.5f;
+    float a = 0.17883277f;
+    float b = 0.28466892f;
+    float c = 0.55991073f;
+};
+float HlgInverse(float x, const HLG_CONSTANTS& k);
+// The signal level of a gain: sqrt(3g) below 1/12, else A ln(12g - B) + C.
+float HlgLevel(float g, const HLG_CONSTANTS& k);
+
+// What the output instance operations settle before Init; the render
+// thread builds the GL side of the output from it.
+struct MIO2_OUTPUT_SETTINGS {
+    int nOutputFlags = 0;               // bit 0 MAIN, bit 1 NEXT
+    int bStarted = 0;                   // PlayMIO2
+    int nPlayOutput = 0;
+};
+struct SHD_OUTPUT_SETTINGS {
+    CTR57Simple* pLink = nullptr;       // the caller's; null: no frames leave
+    int bHd = 0;                        // 1920 x 1080 instead of 3840 x 2160
+    int nWidth = 3840, nHeight = 2160;
+    int nFormat = 0;                    // 0 RGB, 1 YCbCr 4:4:4 10-bit, 2 v210, 3 PA16
+    int bHlg = 0;
+    float fGain = 1.0f;                 // HLG inverse of the signal level
+    HLG_CONSTANTS k;
+    int bBt2020 = 0;
+    int bRepeat = 0;
+    int nShowFps = 0;
+    int aUnread[5] = {};                // the five-integer form's values
+};
+
+class CVyr3DRender : public CLumora3DRender {
+public:
+    static constexpr int kChannels = 4;
+    static constexpr int kWindows = 4;
+    static constexpr int kTexts = 16;
+    static constexpr DWORD kWaitTimeout = 258;
+
+    explicit CVyr3DRender(const RenderCreateInfo* pInfo);
+    ~CVyr3DRender() override;
+    CVyr3DRender(const CVyr3DRender&) = delete;
+    CVyr3DRender& operator=(const CVyr3DRender&) = delete;
+
+    // ---- set-up, outputs and channels ----
+    int SetMioInitCommand(const char* pszCommand) override;
+    void SetMioInitCommand(const char16_t* pszCommand) override;
+    int Init() override;
+    int InstanceMIO2Render(int nOutputFlags) override;
+    void DestroyMIO2Render() override;
+    void SetCKwMio(CKwVac* pFront) override;
+    CKwVac* GetCKwMio() override;
+    int InstanceSHDRender(CTR57Simple* pLink, int bHlg, float fLevel, int nFormat) override;
+    int InstanceSHDRender() override;
+    int InstanceSHDRender(int a, int b, int c, int d, int e) override;
+    void DestroySHDRender() override;
+    int InstanceBlueFishRender() override;
+    void DestroyBlueFishRender() override;
+    int LoadRenderIni(int nHoldFrames) override;
+    void PlayMIO2(int nOutput) override;
+    int MakeTargetChannel(int nChannel) override;
+    int SetChannelOutput(int nChannel, int bOn) override;
+    int SetChannelVisible(int nChannel, int bVisible) override;
+    int ChangeCurrentTargetChannel(int nChannel) override;
+    int SetPreviewWindow(HWND hWnd, int nChannel, int nLayer) override;
+    int ConnectChannel(int nBus, int nChannel, int nDepth) override;
+    CErrorRecoder* GetErrorRecoder() override;
+    CStopWatch* GetStopWatch(int nChannel) override;
+    int InstanceHDRender(CTR57Simple* pLink, int bHlg, float fLevel, int nFormat) override;
+    void SetSHDRepeatFrame(int bOn) override;
+    void SetSHDHlg(int bHlg, float fLevel, int bBt2020) override;
+    void SetSHDHlgConstants(float a, float b, float c) override;
+    void SetSHDHlgR(float r) override;
+
+    // ---- play state, requests and waits ----
+    int Play() override;
+    int Pause() override;
+    int WaitRendering(int nCount, int nMilliseconds) override;
+    void SetMode_RequestDraw(int bOn) override;
+    void SetMode_RequestStep(int bOn) override;
+    int CheckMode_RequestDraw(int nChannel) override;
+    int CheckMode_RequestStep(int nChannel) override;
+    int DoRequestDraw(int nCount, int nMilliseconds) override;
+    int DoRequestStep(int nSteps, int nMilliseconds) override;
+    void StartSceneRendering() override;
+    void StopSceneRendering() override;
+    void SetFixedSpeed(int bOn) override;
+    void AdjustLongrollSpeed(float fStep) override;
+
+    // ---- picture settings ----
+    void SetSceneChangeFrame(int nFrames) override;
+    void SetSceneChangePlugin(int nEffect) override;
+    void SetSceneChangeEffect_Type(int nVariant) override;
+    void StartSceneChange() override;
+    void ResetSceneChange() override;
+    int CheckEndSceneChange() override;
+    void SetLevelMonitorEnable(int bOn) override;
+    int SetLevelMonitorImage(void* pPixels, int nWidth, int nHeight) override;
+    void SetLevelMonitorMode(int nMode) override;
+    void SetLevelMonitorInterval(int nFrames) override;
+    void SetLevelMonitorBright(int nBright) override;
+    int ShowFPS(int nMode) override;
+    void SetGuideMask(int nBits) override;
+    void ChangeBGColor(float r, float g, float b, float a) override;
+    void SetViewport(int x, int y, int nWidth, int nHeight) override;
+    int SetString(int nIndex, const char16_t* pszText, float fSize, float x, float y, int bOn) override;
+    int SetBGTexture(void* pPixels, int nWidth, int nHeight, int nBits) override;
+    int SetOverlayTexture(void* pPixels, int nWidth, int nHeight, int nBits) override;
+    void SetBGSwitch(int bOn) override;
+    void SetOverlaySwitch(int bOn) override;
+    void* GetChannelTexture(int nFlag) override;
+    float SetSceneSettings(int a, float b, int c, float d) override;
+    int SetLayerZOffset(int nLayer, float z) override;
+    // The stereo names of the two operations above.
+    float SetStereo(int nMode, float fValue, int nView, float fFourth) override;
+    int SetLayerStereoFocalLength(int nLayer, float fLength) override;
+
+    // ---- capture, memory and queries ----
+    int DoCapture(void* pBuffer, int nWidth, int nHeight, int nGroup, int bSceneOnly, int nColourMode) override;
+    int CheckGMemory(int nCount, int nWidth, int nHeight, int* pnAvailable) override;
+    CLumora3DCommon* Get3DCommon() override;
+    int GetSoundPath(int nTake, char16_t* pszDst, int nSize) override;
+    int GetSoundDelay(int nTake) override;
+    int IsExistSound(int nTake) override;
+    int SetAudioCtrl(void* pAudio) override;
+    int LoadImportModel(const char16_t* pszPath) override;
+    int ReleaseImportModel(const char16_t* pszPath) override;
+    void SetImportPoolMode(int nMode) override;
+    void DeleteImportCache(const char16_t* pszPath) override;
+    int GetImportTextureNum(const char16_t* pszPath) override;
+    int GetImportTextureName(const char16_t* pszPath, int nIndex, char16_t* pszDst, int nSize) override;
+    int ReleaseImportTextures(const char16_t* pszPath) override;
+    int SetImportTextureByIndex(const char16_t* pszPath, int nIndex, const void* pPixels, int nWidth, int nHeight,
+                                int nBits) override;
+    int SetImportTextureByName(const char16_t* pszPath, const char16_t* pszName, const void* pPixels, int nWidth,
+                               int nHeight, int nBits) override;
+    int SetTexMemStreaming(int nOn) override;
+    float GetMoviePlayTime(int nMovie) override;
+    int GetMovieShownFrame(int nMovie) override;
+    const std::vector<CString>* GetMoviePathList(int nMovie) override;
+    int Reserved35() override;
+    int Reserved36() override;
+    int Reserved37() override;
+    int Reserved38() override;
+    void Reserved39() override;
+
+    // ---- scenes and motions: the channel's displayed scene. Until the
+    // threads exchange scenes, every channel answers as one without a
+    // displayed scene ----
+    int Load3DScene(const char16_t* pszPath) override;
+    int Load3DScene(CMemFile* pFile) override;
+    int Load3DSceneOnly(const char16_t* pszPath) override;
+    int Load3DSceneToStored(const char16_t* pszPath, int nScene) override;
+    int Remove3DScene(int bRestore) override;
+    int Play3DMotion(int nGroup) override;
+    int Pause3DMotion(int nGroup) override;
+    int Get3DMotionFrame() override;
+    void StepMotionFrame(int nFrames) override;
+    int GetSceneTakeNum() override;
+    int Take3DMotion(int nGroup) override;
+    int AdvanceMotionFrame() override;
+    int JumpTake3DMotion(int nTake, int nGroup) override;
+    int ReSet3DMotionAndTake() override;
+    int CheckEnd3DSceneMotion(int nGroup) override;
+    int CheckEnd3DMotion(int nGroup) override;
+    int CheckStillEnd3DMotion(int nGroup) override;
+    int CheckLastTake(int nGroup) override;
+    int CheckInfTake(int nGroup, int nFlag) override;
+    int MakeMesh3DScene() override;
+    int RemoveMesh3DScene() override;
+    int Switch3DScene(int bRemoveOld) override;
+    int SwapCurrentScene(int nScene) override;
+    int SetLayerGroupNo(int nLayer, int nGroup) override;
+    int GetLayerGroupNo(int nLayer) override;
+    int GetLayerCountInGroup(int nGroup) override;
+    int GetLayerNoInGroup(int nGroup, int n) override;
+    int GetLayerIDInGroup(int nGroup, int n) override;
+    int JoinLayerGroupFromStored(int nGroup) override;
+    int SetLayerFlagInGroup(int nGroup, int nValue) override;
+    int FinishRepeatAnimTexture(int nId) override;
+    int AttachStoredScene(int nScene, int a, int b, int c, int d) override;
+    int DetachScene(int nGroup) override;
+    int DetachAttachScene(int nScene, int a, int b, int c, int d) override;
+    int DetachAttachScene2(int nScene, int a, int b, int c, int d, int e, int f) override;
+    int SetCtrlTextureFrame(int nKey, int nFrame) override;
+
+    // ---- what the threads and the tests read ----
+    struct TRANSITION {
+        int nTotalFrames = 0;
+        int nEffect = 0;
+        int nVariant = 0;
+        int nRemaining = -1;            // -1: none
+    };
+    struct PICTURE {
+        int bSwitch = 1;
+        int nWidth = 0, nHeight = 0, nBits = 0;
+        void* pPixels = nullptr;        // the caller's
+        unsigned nTexture = 0;
+    };
+    struct CHANNEL {
+        int bInUse = 0;
+        int bOutput = 0;
+        int nBus = 0;                   // board: 0 MAIN, 1 NEXT
+        int nDepth = 0;
+        CKwEvent evRendered {TRUE, FALSE};
+        CKwEvent evStepsDone {TRUE, FALSE};
+        int bRenderEnabled = 1;
+        std::atomic<int> nTask {0};     // 1 make meshes, 2 release, 3 upload pictures, 4 memory check
+        std::atomic<void*> pCapture {nullptr}; // the caller's buffer while a capture waits
+        int bHidden = 0;
+        int nGuideBits = 0;
+        int bRequestDraw = 0, bRequestStep = 0;
+        std::atomic<int> bDrawRequested {0};
+        std::atomic<int> nRequestedSteps {0};
+        int bSceneRendering = 0;
+        int nShowFps = 0;
+        CLumora3DCommon* pCommon = nullptr;
+        CVyr3DScene* pRoot = nullptr;
+        unsigned nTexture = 0;
+        void* pAudio = nullptr;
+        std::unique_ptr<CStopWatchEntity> pWatch;
+        PICTURE underlay, overlay;
+        int nMemCount = 0, nMemWidth = 0, nMemHeight = 0;
+        int nMemMade = -1, nMemAvailable = -1;
+    };
+    struct PREVIEW_WINDOW {
+        int aLayer[4] = {-1, -1, -1, -1}; // channel index, -1 none
+        HWND hWnd = nullptr;
+        void* hDC = nullptr;            // made by the render thread
+        void* hRC = nullptr;
+    };
+    struct CAPTURE_REQUEST {
+        int nGroup = -1, bSceneOnly = 0, nColourMode = 0, nWidth = 1920, nHeight = 1080;
+    };
+    struct OVERLAY_TEXT {
+        int bOn = 0;
+        float x = 0.0f, y = 0.0f, fSize = 64.0f;
+        std::u16string strText;
+    };
+    struct SCENE_SETTINGS {
+        int a = 0;
+        float b = 0.0f;
+        int c = 2;
+        float d = 0.5f;
+    };
+
+    const RenderCreateInfo& GetCreateInfo() const { return m_info; }
+    int GetCurrentChannel() const { return m_nCurrent; }
+    const CHANNEL& GetChannel(int n) const { return m_channels[n]; }
+    const TRANSITION& GetTransition(int n) const { return m_transitions[n]; }
+    const PREVIEW_WINDOW& GetPreviewWindow(int n) const { return m_windows[n]; }
+    const OVERLAY_TEXT& GetOverlayText(int n) const { return m_texts[n]; }
+    const CAPTURE_REQUEST& GetCaptureRequest() const { return m_capture; }
+    const SCENE_SETTINGS& GetSceneSettings() const { return m_settings; }
+    const SHD_OUTPUT_SETTINGS* GetShdOutput() const { return m_pShd.get(); }
+    const MIO2_OUTPUT_SETTINGS* GetMio2Output() const { return m_pMio2.get(); }
+    const char* GetMioCommand() const { return m_szMioCommand; }
+    const EFFECT_PLUGIN_BINDING& GetEffectPlugin() const { return m_plugin; }
+    int GetRenderWidth() const { return m_nRenderWidth; }
+    int GetRenderHeight() const { return m_nRenderHeight; }
+    int GetTextureCapacity() const { return m_nTextureCapacity; }
+    float GetStepSize() const { return m_fStepSize; }
+    int GetHoldFrames() const { return m_nHoldFrames; }
+    // The gain the level monitor divides by: never below 1.
+    int LevelMonitorGain() const { return std::max(1, m_nLevelBright.load()); }
+    CWaveformMonitor& GetLevelMonitor() { return m_levelMonitor; }
+
+    // The threads' side of the protocol: running once started, the
+    // worker's id so that its own calls never wait for itself.
+    void SetThreadsRunning(bool bRunning) { m_bThreadsRunning = bRunning; }
+    void SetWorkerThreadId(std::thread::id id) { m_workerId = id; }
+    // The event the threads wake on, and the two they set when a
+    // background task or a capture is done.
+    CKwEvent& RequestEvent() { return m_evRequest; }
+    CKwEvent& TaskDoneEvent() { return m_evTaskDone; }
+    CKwEvent& CaptureDoneEvent() { return m_evCaptureDone; }
+    // The buffer of the channel's waiting capture, handed over once.
+    void* TakeCapture(int nChannel) { return m_channels[nChannel].pCapture.exchange(nullptr); }
+
+private:
+    // The current channel under the window lock.
+    int Current();
+    // Whether a request-and-wait operation may wait for the worker; when
+    // not, one line names the operation and why.
+    bool CanWaitForWorker(const char16_t* pszOperation);
+    // Background task nTask on the current channel after a 16 ms pause,
+    // then waits without a time-out for its end.
+    int RequestTask(int nTask);
+    int StorePicture(PICTURE CHANNEL::*pPicture, const char16_t* pszOperation, void* pPixels, int nWidth,
+                     int nHeight, int nBits);
+    CLumora3DCommon* Scene();
+    SHD_OUTPUT_SETTINGS& MakeShd(CTR57Simple* pLink, int bHd);
+    void BindEffectPlugin();
+
+    TRANSITION m_transitions[kChannels];
+    int64_t m_nFrequency = 0, m_nLastSwap = 0;
+    RenderCreateInfo m_info {};
+    int m_nCurrent = 0;                 // guarded by m_csWindow
+    CHANNEL m_channels[kChannels];
+    void* m_pOffscreen = nullptr;       // the render thread's
+    std::mutex m_csWindow;
+    PREVIEW_WINDOW m_windows[kWindows];
+    std::atomic<bool> m_bStopWorker {false};
+    std::atomic<bool> m_bStopRender {false};
+    std::mutex m_csRender, m_csScene;
+    CKwEvent m_evTaskDone {TRUE, FALSE};
+    CKwEvent m_evCaptureDone {TRUE, FALSE};
+    CKwEvent m_evThreadReady {TRUE, FALSE};
+    CKwEvent m_evRequest {TRUE, FALSE};
+    void* m_hMainRC = nullptr;          // the render thread's
+    int m_nRenderWidth = 1920, m_nRenderHeight = 1080;
+    CAPTURE_REQUEST m_capture;
+    int m_bRealTime = 0;
+    int m_nTextureCapacity = 100;
+    unsigned m_nCompositeProgram = 0;
+    int m_aViewport[4] = {};
+    OVERLAY_TEXT m_texts[kTexts];
+    std::unique_ptr<MIO2_OUTPUT_SETTINGS> m_pMio2;
+    char m_szMioCommand[260] = {};
+    int m_nOutputFlags = 0;
+    std::unique_ptr<SHD_OUTPUT_SETTINGS> m_pShd;
+    CWaveformMonitor m_levelMonitor;
+    std::atomic<int> m_nLevelBright {0};
+    SCENE_SETTINGS m_settings;
+    float m_fStepSize = 1.0f;
+    std::mutex m_csMovie;
+    EFFECT_PLUGIN_BINDING m_plugin;
+    int m_nHoldFrames = 0;
+    std::unique_ptr<CErrorRecoder> m_pRecoder;
+
+    bool m_bInit = false;
+    std::atomic<bool> m_bThreadsRunning {false};
+    std::atomic<std::thread::id> m_workerId {};
+};
