@@ -130,3 +130,32 @@ void TypeInto(QWidget& field, const std::string& strText)
         QApplication::sendEvent(&field, &press);
     }
 }
+
+void CCroppingDialogFixture::SetUp() { EnsureCroppingApplication(); }
+
+void CCroppingDialogFixture::TearDown() { m_pDlg.reset(); }
+
+void CCroppingDialogFixture::Open(std::unique_ptr<VYR_EX3D_INFO> pInfo, int nMode)
+{
+    m_pInfo = std::move(pInfo);
+    m_pDlg = std::make_unique<CAnsweredCroppingDialog>();
+    m_pDlg->m_nMode = nMode;
+    m_pDlg->m_pInfo = m_pInfo.get();
+    m_pDlg->m_pScene = &m_scene;
+    ASSERT_TRUE(m_pDlg->CreateDlg(nullptr));
+    m_pDlg->show();
+    QApplication::setActiveWindow(m_pDlg.get());
+    QApplication::processEvents();
+}
+
+QPoint CCroppingDialogFixture::MarkerPoint(size_t n)
+{
+    const CRect rc = m_pDlg->m_timeline.MarkerBox(n);
+    return QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+}
+
+QPoint CCroppingDialogFixture::HandlePoint()
+{
+    const CRect rc = m_pDlg->m_timeline.HandleBox();
+    return QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+}

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/controls/CptDrawButton.h"
+#include "editor/controls/CptDrawEdit.h"
 #include "scene3d/CptDrawCtrl/CroppingScene.h"
 #include "scene3d/CptDrawCtrl/CroppingSettingDialog.h"
 
@@ -122,3 +124,22 @@ void SendWheel(QWidget& w, QPoint at, int nDelta, bool bShift = false, bool bCtr
 void SendKey(QWidget& w, int nKey);
 // Focuses the field and types the text over its content.
 void TypeInto(QWidget& field, const std::string& strText);
+
+#include <gtest/gtest.h>
+
+// The dialog over a record, made as OnInitDialog makes it, shown and
+// active; the scene outlives it.
+class CCroppingDialogFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void Open(std::unique_ptr<VYR_EX3D_INFO> pInfo, int nMode = 1);
+    CAnsweredCroppingDialog& Dlg() { return *m_pDlg; }
+    // The client point of the marker's middle, n from 0.
+    QPoint MarkerPoint(size_t n);
+    QPoint HandlePoint();
+
+    CRecordingCroppingScene m_scene;
+    std::unique_ptr<VYR_EX3D_INFO> m_pInfo;
+    std::unique_ptr<CAnsweredCroppingDialog> m_pDlg;
+};
