@@ -27,11 +27,14 @@ std::vector<int32_t> Frames(const CCroppingEdit& edit)
 }
 
 // With KW_EX3D_SEED_DIR set, the records of the tests become the fuzz
-// target's seeds (fuzz/corpus/ex3d_record).
+// target's seeds (fuzz/corpus/ex3d_record), cut after their last non-zero
+// byte: a short file reads zero-filled.
 void WriteSeed(const char* pszName, const void* pData, size_t cb)
 {
     const char* pszDir = std::getenv("KW_EX3D_SEED_DIR");
     if (pszDir == nullptr) return;
+    const auto* p = static_cast<const unsigned char*>(pData);
+    while (cb > 257 && p[cb - 1] == 0) --cb;
     std::ofstream out(std::filesystem::path(pszDir) / pszName, std::ios::binary);
     out.write(static_cast<const char*>(pData), static_cast<std::streamsize>(cb));
 }
