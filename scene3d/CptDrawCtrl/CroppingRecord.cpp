@@ -48,6 +48,13 @@ CString Ex3DPathOf(const CString& strPath)
     return strWanted;
 }
 
+CString CaptionFilePath(const CString& strPath, const char16_t* pszTail)
+{
+    CString strDrive, strDir, strName;
+    kw::SplitPath(strPath, &strDrive, &strDir, &strName, nullptr);
+    return strDrive + strDir + strName + pszTail;
+}
+
 CString Ex3DSlotName(const char16_t (&slot)[VYR_EX3D_NAME_CHARS], int nMaxChars)
 {
     int n = 0;

@@ -51,6 +51,12 @@ int WriteEx3DFile(const CString& strPath, const VYR_EX3D_INFO& info);
 // holds two records; ".ex3D" when none exists.
 CString Ex3DPathOf(const CString& strPath);
 
+// A file of the caption of strPath (any of its files): its folder and
+// base name with the tail, as ".lm3d", "2.lm3d", ".DAT", ".iolock" or
+// "-HD.TGA" name the scene, the source scene, the event record, the save
+// lock and the stills.
+CString CaptionFilePath(const CString& strPath, const char16_t* pszTail);
+
 // The name in a record's name slot: read within its 128 units, ended at
 // the first NUL or at the slot's end, at most nMaxChars characters.
 CString Ex3DSlotName(const char16_t (&slot)[VYR_EX3D_NAME_CHARS], int nMaxChars);

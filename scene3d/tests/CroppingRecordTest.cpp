@@ -57,6 +57,19 @@ TEST(CroppingRecord, TheRecordBesideACaptionIsFoundInAnyCaseAndNewOnesAreEx3D)
     }
 }
 
+TEST(CroppingRecord, TheFilesOfACaptionAreNamedAfterItsBaseName)
+{
+    const CString strEx3D(u"D:\\Caption\\A\\001\\A001.ex3d");
+    const struct { const char16_t* tail; const char16_t* want; } cases[] = {
+        {u".lm3d", u"D:\\Caption\\A\\001\\A001.lm3d"},
+        {u"2.lm3d", u"D:\\Caption\\A\\001\\A0012.lm3d"},
+        {u".DAT", u"D:\\Caption\\A\\001\\A001.DAT"},
+        {u".iolock", u"D:\\Caption\\A\\001\\A001.iolock"},
+        {u"-HD.TGA", u"D:\\Caption\\A\\001\\A001-HD.TGA"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CaptionFilePath(strEx3D, c.tail), CString(c.want));
+}
+
 TEST(CroppingRecord, NamesAreReadWithinTheirSlotAndCut)
 {
     char16_t slot[VYR_EX3D_NAME_CHARS];

@@ -40,7 +40,8 @@ std::unique_ptr<VYR_EX3D_INFO> MakeCroppingRecord(int32_t nBase, int32_t nStartW
     p->MotionFrame = nBase;
     p->StartWait = nStartWait;
     p->StopWait = nExtra;
-    p->TotalFrame = nBase + nStartWait + nExtra;
+    // Hostile records may sum past the range; they get the wrapped sum.
+    p->TotalFrame = static_cast<int32_t>(int64_t(nBase) + nStartWait + nExtra);
     p->Speed = p->TotalFrame;
     p->TargetWidth = nWidth;
     p->TargetHeight = nHeight;
