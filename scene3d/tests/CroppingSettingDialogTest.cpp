@@ -162,7 +162,7 @@ TEST_F(CroppingDialog, ExportThenImportGoesThroughTheFileDialogAndKeepsTheSceneB
     EXPECT_EQ(Dlg().m_strTemplateFolder.ToUtf8(), folder.Path().string() + "/");
     auto pWritten = std::make_unique<VYR_EX3D_INFO>();
     ASSERT_TRUE(IsValidEx3DRead(ReadEx3DFile(CString(strFile.c_str()), pWritten.get())));
-    EXPECT_EQ(pWritten->TargetWidth, 0);   // only the timing, the lock and the points
+    EXPECT_EQ(int32_t{pWritten->TargetWidth}, 0);   // only the timing, the lock and the points
     EXPECT_EQ(pWritten->TotalFrame, 40);
     EXPECT_EQ(pWritten->Track[0].Entry[1].Time, 12);
 
