@@ -114,6 +114,16 @@ endif()
 if(X11_FOUND AND X11_Xtst_FOUND)
   # The filter plug-in list over a list file it writes: a filter chosen.
   kw_display_host(PsPluginShow PsPluginDisplayTest.cpp KW_PSPLUGIN_SHOW_PATH)
+  # The cut-out dialog of the draw control library over a scene of its own;
+  # the program lives with the library's tests.
+  add_executable(CroppingShow ${PROJECT_SOURCE_DIR}/scene3d/tests/CroppingShow.cpp)
+  target_link_libraries(CroppingShow PRIVATE CptDrawCtrl X11::xcb)
+  kw_test_code(CroppingShow)
+  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/CroppingDisplayTest.cpp)
+  add_dependencies(editor_display_tests CroppingShow)
+  kw_file_definitions(KW_CROPPING_SHOW_PATH="$<TARGET_FILE:CroppingShow>" ${CMAKE_CURRENT_LIST_DIR}/CroppingDisplayTest.cpp)
+  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
+    ${CMAKE_CURRENT_LIST_DIR}/CroppingDisplayTest.cpp)
 endif()
 if(X11_FOUND AND X11_Xtst_FOUND AND TARGET editor_fake_script)
   # The script window over the stand-in script library.

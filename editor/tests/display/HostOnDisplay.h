@@ -48,6 +48,9 @@ inline std::map<std::string, std::vector<int>> ReadHostValues(const std::string&
 
 class CHostOnDisplayTest : public CTempRootTest {
 protected:
+    // The display's size; a window wider than the usual screen asks more.
+    virtual int ScreenWidth() const { return 1200; }
+    virtual int ScreenHeight() const { return 800; }
     void SetUp() override
     {
         CTempRootTest::SetUp();
@@ -57,7 +60,7 @@ protected:
         SaveEnv("QT_QPA_PLATFORM", "xcb");
         const char* pszDisplay = std::getenv("DISPLAY");
         SaveEnv("DISPLAY", pszDisplay ? pszDisplay : "");
-        if (!m_x.Start(1200, 800)) {
+        if (!m_x.Start(ScreenWidth(), ScreenHeight())) {
             if (m_x.XvfbMissing()) GTEST_SKIP() << "no display for the test: " << m_x.Why();
             FAIL() << m_x.Why();
         }
