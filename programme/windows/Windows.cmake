@@ -19,6 +19,8 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelect.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectOps.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeCopyDlg.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/BroadcastCopyDlg.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/BroadcastCopy.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectOps.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectDates.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectStatic.cpp)
