@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ShellFiles.h"
+#include "platform/WinPath.h"
 #include "platform/qt/Gdi.h"
 #include "programme/controls/KWComboCtrl.h"
 #include "programme/controls/KWListCtrl.h"
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -38,6 +40,12 @@ bool IsInside(const QWidget* pAncestor, const QObject* pObject)
 
 // A second path the genre list offers: a folder below a drive or share.
 bool HasUsableSecondPath(const CString& strPath) { return strPath.Find(u'\\', 2) >= 2; }
+
+bool IsFolderPath(const CString& strPath)
+{
+    std::error_code ec;
+    return std::filesystem::is_directory(kw::LocalPath(strPath), ec);
+}
 
 } // namespace
 
@@ -471,9 +479,17 @@ void CCpyBroadCast::OnBnClickedOk()
         return;
     }
 
+    // An existing programme keeps its own master.
     const CString strProgramFolder = m_strDestScFolder + strProgram;
+    if (!IsFolderPath(strProgramFolder) && !MakeProgramFolder(strProgramFolder)) return;
+    m_nSameLocation = m_strDestScFolder.CompareNoCase(m_strSourceLocationPath) == 0 ? 1 : 0;
+    EndDialog(0);
+}
+
+bool CCpyBroadCast::MakeProgramFolder(const CString& strProgramFolder)
+{
     // A folder that cannot be made shows as the copy's failure below.
-    if (!PathExists(strProgramFolder)) CreateFolderTree(strProgramFolder);
+    CreateFolderTree(strProgramFolder);
     const CString strFrom = m_strSourceLocationPath + m_strSourceProgram + u"\\QVS.MST";
     const CString strTo = strProgramFolder + u"\\QVS.MST";
     bool bCopied = false;
@@ -486,24 +502,18 @@ void CCpyBroadCast::OnBnClickedOk()
         str.Format(pszFormat, strFrom.GetString(), strTo.GetString());
         Log(2, 5, u"CCpyBroadCast::OnBnClickedOk " + str);
         ShowMessageBox(str, kCopyCaption, MB_OK | MB_ICONERROR);
+        return false;
     };
-    if (!bCopied) {
-        fail(u"番組マスタの複写に失敗しました\n元:[%s]\n先:[%s]");
-        return;
-    }
+    if (!bCopied) return fail(u"番組マスタの複写に失敗しました\n元:[%s]\n先:[%s]");
     CQVSProgramDataEnv master;
     master.SetEngine(m_pEngine);
     master.SetPaths(m_strDestScFolder, strProgramFolder + u"\\");
     bool bSaved = master.Load() != 0;
     if (bSaved) {
-        master.m_strProgramTitle = strProgram;
+        master.m_strProgramTitle = m_strDestProgram;
         master.SetTemplate(CString());
         bSaved = master.Save() != 0;
     }
-    if (!bSaved) {
-        fail(u"番組マスタの更新に失敗しました\n元:[%s]\n先:[%s]");
-        return;
-    }
-    m_nSameLocation = m_strDestScFolder.CompareNoCase(m_strSourceLocationPath) == 0 ? 1 : 0;
-    EndDialog(0);
+    if (!bSaved) return fail(u"番組マスタの更新に失敗しました\n元:[%s]\n先:[%s]");
+    return true;
 }

@@ -102,6 +102,9 @@ private:
     void PlaceClosed(CKWComboCtrl* pCombo);
     void CloseOpenLists();
     CString SecondPathOf(const CString& strGenre) const;
+    // The new destination programme's folder with the source's master,
+    // retitled and without template: false after the failure's box.
+    bool MakeProgramFolder(const CString& strProgramFolder);
     void Refuse(const CString& strText, const CString& strCaption);
     void FocusName();
     void Log(int nLevel, int nType, const CString& strText) const;
