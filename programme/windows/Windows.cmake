@@ -40,6 +40,7 @@ if(Qt6Test_FOUND)
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectOpenTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeCopyDlgTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/BroadcastCopyDlgTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/BroadcastCopyTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeOperationsTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectDatesTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectStaticTest.cpp)
