@@ -13,6 +13,15 @@ public:
     explicit CFileSelectTx(CQvsScSelectInit* pEngine);
     ~CFileSelectTx() override;
 
+    // Commands 32725 (the calendars' menu) and 32726 (the static list's)
+    // start the broadcast copy; every other command goes to the frame.
+    BOOL OnCommand(UINT nID) override;
+    void OnCopyStaticBroadCast(UINT nID);
+    // The selected broadcast copied where the broadcast copy dialog says,
+    // its line folders and, as the settings ask, its editor and web
+    // histories; nMode 0 a date broadcast, 1 a static one.
+    void CopyBroadCast(int nMode);
+
 protected:
     void InitLineBoxes() override;
 };

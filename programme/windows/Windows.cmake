@@ -19,6 +19,8 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelect.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectOps.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeCopyDlg.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/BroadcastCopyDlg.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/BroadcastCopy.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectOps.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectDates.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeSelectStatic.cpp)
@@ -37,6 +39,8 @@ if(Qt6Test_FOUND)
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectListsTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectOpenTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeCopyDlgTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/BroadcastCopyDlgTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/BroadcastCopyTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeOperationsTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectDatesTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectStaticTest.cpp)

@@ -7,13 +7,16 @@
 // click on a static broadcast closes the window with that broadcast's path;
 // the programme copy dialog, opened with the copy button, copies a
 // programme over an existing one once its question is answered; a click
-// and a Shift-click on days of the calendar select them. The host
+// and a Shift-click on days of the calendar select them; the broadcast copy
+// dialog, opened from the calendar's menu, copies a date broadcast to the
+// programme picked in its list. The host
 // (ProgrammeSelectShow) reports the places and the states.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -356,4 +359,50 @@ TEST_F(ProgrammeSelectOnDisplay, TxCopyDoneBoxShowsItsCaption)
     m_x.Key("Return");
     EXPECT_TRUE(m_x.WaitFor([&] { return IsGone("番組管理"); }, 5000)) << Shot("answered");
     EXPECT_TRUE(std::filesystem::exists(m_strRoot + "/root/D/SC/Copied/QVS.MST"));
+}
+
+// The calendar's menu by a right click and the keys, a target programme
+// picked in the dialog's list, then 複写: the date broadcast's line folder
+// is copied under the target.
+TEST_F(ProgrammeSelectOnDisplay, TxBroadcastCopyDialogCopiesADateBroadcastToThePickedProgramme)
+{
+    Start(u"4", u"bcopy");
+    ASSERT_TRUE(ChooseProgramme("P1")) << Shot("P1 chosen");
+    ClickAt(m_rects["cal5"]);
+    ASSERT_TRUE(WaitForState("days", {5})) << Shot("the 5th");
+    const int nDate = State()["broadcast"].at(0);
+    CHostRects copy;
+    const QRect cell = m_rects["cal5"];
+    for (int nTry = 0; nTry < 3 && !std::filesystem::exists(File("bcopy.txt")); ++nTry) {
+        m_x.RightClick(cell.center().x(), cell.center().y());
+        SettleShow();
+        m_x.Key("Down");
+        m_x.Key("Return");
+        m_x.WaitFor([&] { return std::filesystem::exists(File("bcopy.txt")); }, 3000);
+    }
+    ASSERT_TRUE(WaitForRects("bcopy.txt", "bcok", copy)) << Shot("broadcast copy dialog");
+    Shot("broadcast copy dialog");
+    EXPECT_EQ(FirstLine("bcshown.txt"), "P1");
+    CHostRects lists;
+    for (int nTry = 0; nTry < 3 && !std::filesystem::exists(File("bclists.txt")); ++nTry) {
+        ClickAt(copy["bcprogdrop"]);
+        m_x.WaitFor([&] { return std::filesystem::exists(File("bclists.txt")); }, 3000);
+    }
+    ASSERT_TRUE(WaitForRects("bclists.txt", "bcproglist", lists)) << Shot("programme list open");
+    Shot("programme list open");
+    // Rows of 24 pixels under a one-pixel header: P1, Sports, Weather.
+    const QRect list = lists["bcproglist"];
+    m_x.Click(list.left() + 60, list.top() + 1 + 24 + 12);
+    ASSERT_TRUE(m_x.WaitFor([&] { return FirstLine("bcshown.txt") == "Sports"; }, 5000)) << Shot("Sports picked");
+    Shot("Sports picked");
+    ClickAt(copy["bcok"]);
+    const std::string strCopied = m_strRoot + "/root/D/SC/Sports/" + std::to_string(nDate) + ".T1A/Event.QVS";
+    ASSERT_TRUE(m_x.WaitFor([&] { return std::filesystem::exists(strCopied); }, 10000)) << Shot("copied");
+    Shot("copied");
+    std::ifstream in(strCopied, std::ios::binary);
+    std::string strBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(strBytes, "copied");
+    EXPECT_TRUE(std::filesystem::exists(m_strRoot + "/root/D/SC/P1/" + std::to_string(nDate) + ".T1A/Event.QVS"));
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_TRUE(Result().empty());   // the window stays up
 }

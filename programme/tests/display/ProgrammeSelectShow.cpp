@@ -37,6 +37,11 @@
 // also holds P01 to P26; dialog.txt then gives progdelete, searchclear,
 // proglist, the month steps prevmonth, nextmonth, searchback and
 // searchforward, and linecell (the first row's first line cell).
+// With argument 3 "bcopy" P1 also holds the date broadcast of the 5th of
+// the current month (line T1A, an event file), and while the broadcast copy
+// dialog shows, bcopy.txt gives bcprogdrop (its programme combo's button)
+// and bcok, bclists.txt bcproglist (the open programme list) and
+// bcshown.txt the programme it shows.
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -59,6 +64,7 @@
 #include "programme/controls/KWListCtrl.h"
 #include "programme/controls/QvsPaint.h"
 #include "programme/data/QvsScSelectInit.h"
+#include "programme/windows/BroadcastCopyDlg.h"
 #include "programme/windows/ProgrammeCopyDlg.h"
 #include "programme/windows/ProgrammeSelectWindow.h"
 #include "system/base/VyrTextNumber.h"
@@ -142,6 +148,19 @@ void WriteState(const std::string& strFolder, CProgrammeSelectWindow& w)
                 WriteHostRect(out, "copyedit", &pCopy->GetNameEdit());
                 WriteHostRect(out, "copyok", &pCopy->GetOkButton());
             });
+    for (QWidget* p : QApplication::allWidgets()) {
+        auto* pCopy = dynamic_cast<CCpyBroadCast*>(p);
+        if (pCopy == nullptr || !pCopy->isVisible() || !HostWindowPlaced(pCopy)) continue;
+        CKWComboCtrl* pCombo = pCopy->GetProgramCombo();
+        if (pCombo == nullptr) continue;
+        WriteHostFile(strFolder, "bcopy", [&](std::ostream& out) {
+            WriteHostRect(out, "bcprogdrop", pCombo->m_pDropButton);
+            WriteHostRect(out, "bcok", &pCopy->GetOkButton());
+        });
+        WriteHostFile(strFolder, "bcshown", [&](std::ostream& out) { out << pCombo->GetText().ToUtf8() << '\n'; });
+        if (pCombo->IsListOpen() && pCombo->m_pList != nullptr)
+            WriteHostFile(strFolder, "bclists", [&](std::ostream& out) { WriteHostRect(out, "bcproglist", pCombo->m_pList); });
+    }
     if (w.m_pGenreCombo != nullptr && w.m_pGenreCombo->IsListOpen() && w.m_pGenreCombo->m_pList != nullptr)
         WriteHostFile(strFolder, "lists", [&](std::ostream& out) {
             WriteHostRect(out, "genrelist", w.m_pGenreCombo->m_pList);
@@ -156,6 +175,7 @@ int main(int argc, char** argv)
     const std::string strFolder = argv[1];
     const std::string strVariant = argv[2];
     const bool bPlain = argc == 4 && std::string(argv[3]) == "plain";
+    const bool bCopy = argc == 4 && std::string(argv[3]) == "bcopy";
     const std::string strProgram = strFolder + "/prog/";
     ::setenv("KW_PROGRAM_DIR", strProgram.c_str(), 1);
     ::setenv("KW_ROOT", (strFolder + "/root").c_str(), 1);
@@ -182,6 +202,14 @@ int main(int argc, char** argv)
                               std::filesystem::copy_options::recursive);
     Write(strFolder + "/root/D/SC/Weather/OPEN.T1A/Event.QVS", "x");
     Write(strFolder + "/root/D/SC/Sports/OLD.T1A/old.dat", "o");
+    if (bCopy) {
+        const time_t tNow = time(nullptr);
+        tm now{};
+        localtime_r(&tNow, &now);
+        char szDate[16];
+        std::snprintf(szDate, sizeof szDate, "%04d%02d05", now.tm_year + 1900, now.tm_mon + 1);
+        Write(strFolder + "/root/D/SC/P1/" + szDate + ".T1A/Event.QVS", "copied");
+    }
 
     QApplication qapp(argc, argv);
     if (!SetUpHostProgram()) return 1;
