@@ -345,10 +345,10 @@ void CVyr3DR2_SceneCtrl_Entry::RunMake(KwGLSurface*, int nWidth, int nHeight)
         if (pRoot) pRoot->SettleTextures(1);
         Ren2RecordGlError();
     }
-    if (pRoot) {
-        m_pOwner->setTextureHeader_MPlayer(pRoot, this);
-        WaitForFrame(pFrameWait);
-    }
+    // A channel newly given to a player takes the root's headers at the
+    // next frame; where no channel was given (no movie in the root, or no
+    // players) no frame is waited for.
+    if (pRoot && m_pOwner->setTextureHeader_MPlayer(pRoot, this) != 0) WaitForFrame(pFrameWait);
     glFlush();
     Trace(u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
 }
