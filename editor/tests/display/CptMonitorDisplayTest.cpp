@@ -499,27 +499,41 @@ TEST_F(CptMonitorOnDisplay, TheEditorsCaptionReachesTheMonitorsPictureAndScope)
     ASSERT_TRUE(m_x.WaitFor(showsCaption)) << Shot("caption on the monitor");
     Shot("caption on the monitor");
 
-    // The side panel opened by its arrow: the window widens (openbox keeps
-    // the picture 16:9, so it grows in height too) and the scope shows the
-    // caption's waveform over its scale.
-    m_x.Click(m_window.client.left() + places.rcPicture.right() + 1 + 28 / 2, m_window.client.top() + 40);
-    const auto scopeShown = [&] {
+    // The side panel opened by its arrow: the window widens by the panel
+    // and keeps its height, so the picture keeps its size.
+    const QPoint ptArrow(m_window.client.left() + places.rcPicture.right() + 1 + 28 / 2, m_window.client.top() + 40);
+    m_x.Click(ptArrow.x(), ptArrow.y());
+    ASSERT_TRUE(m_x.WaitFor([&] {
         const auto now = monitor();
-        if (!now || now->client.width() < 645 + 266) return false;
-        const CPlaces wide = Places(now->client.adjusted(0, 0, -266, 0));
-        const QRect rcScope(now->client.left() + wide.rcPicture.width() + 5 + 2 * 28, now->client.top() + 25, 256, 256);
+        return now && now->client.width() >= 645 + 266;
+    })) << Shot("panel");
+    EXPECT_TRUE(m_x.WaitFor([&] { return monitor()->client.size() == QSize(645 + 266, 480); }, 3000))
+        << Shot("panel") << " client " << monitor()->client.width() << " x " << monitor()->client.height();
+    m_window = *monitor();
+    // The panel's places beside the picture, as the monitor lays them out.
+    const int x1 = m_window.client.left() + places.rcPicture.width() + 5 + 2 * 28, y0 = m_window.client.top();
+    const QRect rcScope(x1, y0 + 25, 256, 256);
+    const QRect rcBright(x1 + 38 + 5, y0 + 25 + 256 + 8 + 25 + 8, 256 - 38 - 5, 25);
+    // A first start's brightness is 1, too dim to see: the operator drags
+    // the slider's thumb to its right end, once the monitor has laid the
+    // panel out.
+    ASSERT_TRUE(m_x.Settle(m_window.id)) << Shot("settle");
+    m_x.Drag(rcBright.left() + 4, rcBright.center().y(), rcBright.right() + 10, rcBright.center().y());
+    // The caption's waveform over the scale (its first picture comes with
+    // the scope's 30th round): the white rectangles light the top of the
+    // scale in their columns and not between them. The picture of a
+    // window not painted yet is white all over, so the gap counts too.
+    const auto whiteTrace = [&] {
         const QImage scope = m_x.Grab(rcScope);
-        // Neither black nor the window's white before the view painted.
-        int nLit = 0, nWhite = 0;
-        for (int y = 0; y < scope.height(); ++y)
-            for (int x = 0; x < scope.width(); x += 2) {
-                const int g = qGray(scope.pixel(x, y));
-                nLit += g > 30 && g < 250;
-                nWhite += g >= 250;
-            }
-        return nLit > 100 && nWhite < 100;
+        const auto litAtTop = [&](double fx) {
+            const int x = int(scope.width() * fx);
+            for (int y = 0; y < scope.height() / 2; ++y)
+                if (qGray(scope.pixel(x, y)) > 200) return true;
+            return false;
+        };
+        return litAtTop(0.22) && litAtTop(0.70) && !litAtTop(0.45);
     };
-    EXPECT_TRUE(m_x.WaitFor(scopeShown)) << Shot("scope");
+    EXPECT_TRUE(m_x.WaitFor(whiteTrace)) << Shot("scope");
     Shot("scope shown");
     // The wider picture still shows the caption.
     m_window = *monitor();
