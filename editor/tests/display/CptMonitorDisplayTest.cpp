@@ -598,6 +598,18 @@ TEST_F(CptMonitorOnDisplay, TheEditorsCaptionReachesTheMonitorsPictureAndScope)
     };
     ASSERT_TRUE(m_x.WaitFor(showsCaption)) << Shot("caption on the monitor");
     Shot("caption on the monitor");
+    // The editor's picture stays as it is: the monitor shows it for under
+    // half a processor, as it shows its background.
+    {
+        const int nPid = static_cast<int>(monitor()->pid);
+        const double dStart = ProcessorSeconds(nPid);
+        ASSERT_GE(dStart, 0.0);
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const double dUsed = ProcessorSeconds(nPid) - dStart;
+        RecordProperty("still_picture_monitor_processor_share", std::to_string(dUsed / 5.0));
+        EXPECT_LT(dUsed, 2.5) << "processor seconds over 5 s";
+        EXPECT_TRUE(showsCaption()) << Shot("still caption");
+    }
 
     // The side panel opened by its arrow: the window widens by the panel
     // and keeps its height, so the picture keeps its size.
