@@ -4,7 +4,9 @@
 // plain memcpy of the same bytes between two buffers already touched.
 // And the whole road of a 1920 x 1080 frame on the real output manager
 // over the built-in renderer: from ShowFrameImage to the picture view's
-// presenter receiving it, as a share of the 16.68 ms frame period.
+// presenter receiving it, as a share of the 16.68 ms frame period; frames
+// back to back, and each after the last one stayed shown 400 ms (the
+// render loop resting on the still picture).
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/frame/MonitorRecords.h"
@@ -107,6 +110,10 @@ void BM_MonitorDrawToPresent(benchmark::State& state)
             // Each frame another opaque colour, so its picture is told apart.
             const uint32_t c = 0xFF000000u | ((uint32_t(nFrames) * 0x3B2F17u + 0x402010u) & 0xFFFFFFu);
             std::fill(p, p + size_t(w) * h, c);
+            // The previous picture stays shown for the argument's ms first
+            // (0: frames back to back), as the editor's pictures come
+            // while the operator edits.
+            std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
             state.ResumeTiming();
             const auto t0 = std::chrono::steady_clock::now();
             if (!core.ShowFrameImage(w, h)) bFailed = true;
@@ -123,7 +130,7 @@ void BM_MonitorDrawToPresent(benchmark::State& state)
     KwGLSetPresenter(hPicture, pw, ph, nullptr);
     for (HWND hWnd : {hPicture, hScope, hMain, hStop}) DestroyWindow(hWnd);
 }
-BENCHMARK(BM_MonitorDrawToPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK(BM_MonitorDrawToPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30)->Arg(0)->Arg(400);
 
 } // namespace
 

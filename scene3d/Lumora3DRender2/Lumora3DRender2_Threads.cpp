@@ -345,10 +345,11 @@ bool CLumora3DRender2_Main::IsQuietFrame()
     }
     // Without any output the loop rests already.
     if (!bPreviews) return false;
+    // A picture marked still draws what it drew: only a change wakes it.
     for (auto* p : m_pScenes)
-        if (p && p->IsShowing()) return false;
+        if (p && p->IsShowing() && !p->IsStillPicture()) return false;
     for (auto* p : m_pRenders)
-        if (p && (p->IsShowing() || p->GetSceneChange(0).nCountdown.load() >= 0 ||
+        if (p && ((p->IsShowing() && !p->IsShowingOnlyStill()) || p->GetSceneChange(0).nCountdown.load() >= 0 ||
                   p->GetSceneChange(1).nCountdown.load() >= 0))
             return false;
     return true;

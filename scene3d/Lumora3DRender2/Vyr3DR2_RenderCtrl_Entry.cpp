@@ -337,6 +337,19 @@ bool CVyr3DR2_RenderCtrl_Entry::IsShowing()
     return b;
 }
 
+bool CVyr3DR2_RenderCtrl_Entry::IsShowingOnlyStill()
+{
+    m_lock.Lock();
+    bool bShown = false, bStill = true;
+    for (auto* p : m_pSources) {
+        if (!p || !p->IsShowing()) continue;
+        bShown = true;
+        if (!p->IsStillPicture()) bStill = false;
+    }
+    m_lock.Unlock();
+    return bShown && bStill;
+}
+
 void CVyr3DR2_RenderCtrl_Entry::DrawPlain(unsigned int nTexture)
 {
     glMatrixMode(GL_PROJECTION);

@@ -68,6 +68,8 @@ public:
     bool IsBackTextureCurrent() const { return m_bBackCurrent; }
     // Whether one of the sources has a rendered root with its display on.
     virtual bool IsShowing();
+    // Every source it shows shows a still picture (none shown: false).
+    bool IsShowingOnlyStill();
 
     // ---- what the make thread calls, every pass, make context current ----
     virtual void RunTextureRequest();

@@ -76,6 +76,11 @@ public:
     virtual int IsPausePoint() = 0;
     virtual int GetPausePointLength() = 0;
     virtual void SetFixedSpeed(int bOn) = 0;
+    // The displayed scene shows one picture that nothing but the caller's
+    // own calls change (no motion, movie or clock in it): while it stays,
+    // the renderer need not draw it again. Any later call that moves or
+    // replaces the displayed scene ends it; 0 ends it at once.
+    virtual void SetStillPicture(int bOn) { (void)bOn; }
     virtual int LoadCollada(const char16_t* pszPath) = 0;
     virtual int UnloadCollada(const char16_t* pszPath) = 0;
     virtual void SetUseColladaBinFile(int bOn) = 0;

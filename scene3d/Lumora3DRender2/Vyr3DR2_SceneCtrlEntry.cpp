@@ -142,6 +142,29 @@ bool CVyr3DR2_SceneCtrl_Entry::IsShowing()
     return m_bDisp != 0 && m_pRenderedRoot != nullptr;
 }
 
+bool CVyr3DR2_SceneCtrl_Entry::IsStillPicture()
+{
+    CHold render(mRenderLocker);
+    if (m_bDisp == 0 || m_pRenderedRoot == nullptr || m_pStillRoot != m_pRenderedRoot) return false;
+    // Textures still streaming in change the picture frame by frame.
+    return !m_pStreaming || (!m_pStreaming->IsStreamingBusy() && m_pStreaming->GetRoot() == m_pRenderedRoot);
+}
+
+void CVyr3DR2_SceneCtrl_Entry::SetStillPicture(int bOn)
+{
+    {
+        CHold render(mRenderLocker);
+        m_pStillRoot = bOn ? m_pRenderedRoot : nullptr;
+    }
+    m_pOwner->WakeRender();
+}
+
+void CVyr3DR2_SceneCtrl_Entry::EndStill()
+{
+    CHold render(mRenderLocker);
+    m_pStillRoot = nullptr;
+}
+
 void CVyr3DR2_SceneCtrl_Entry::UpdateFrame()
 {
     CHold render(mRenderLocker);
@@ -345,10 +368,10 @@ void CVyr3DR2_SceneCtrl_Entry::RunMake(KwGLSurface*, int nWidth, int nHeight)
         if (pRoot) pRoot->SettleTextures(1);
         Ren2RecordGlError();
     }
-    if (pRoot) {
-        m_pOwner->setTextureHeader_MPlayer(pRoot, this);
-        WaitForFrame(pFrameWait);
-    }
+    // A channel newly given to a player takes the root's headers at the
+    // next frame; where no channel was given (no movie in the root, or no
+    // players) no frame is waited for.
+    if (pRoot && m_pOwner->setTextureHeader_MPlayer(pRoot, this) != 0) WaitForFrame(pFrameWait);
     glFlush();
     Trace(u"end CVyr3DR2_SceneCtrl_Entry::RunMakeRemoveMesh Req_Make scene:%d", m_nIndex);
 }
@@ -562,6 +585,7 @@ int CVyr3DR2_SceneCtrl_Entry::Load3DScene_MemOnly(CMemFile* pFile)
 
 int CVyr3DR2_SceneCtrl_Entry::Remove3DScene(int bAgain)
 {
+    EndStill();
     Ren2FncLog().Printf(u"Remove3DScene()");
     if (!mScene) return 1;
     SwapCurrentScene(0);
@@ -583,6 +607,7 @@ int CVyr3DR2_SceneCtrl_Entry::Remove3DSceneOnly()
 
 int32_t CVyr3DR2_SceneCtrl_Entry::DetachAttachScene(int32_t nScene, int b, int32_t c, int32_t d, int e)
 {
+    EndStill();
     if (nScene <= 0 || !mScene) return -1;
     RemoveMesh3DScene();
     Both([&] { return mScene->MakeNewScene(); });
@@ -613,6 +638,7 @@ int32_t CVyr3DR2_SceneCtrl_Entry::DetachAttachScene(int32_t nScene, int b, int32
 int32_t CVyr3DR2_SceneCtrl_Entry::DetachAttachScene2(int32_t nScene, int b, int32_t c, int32_t d, int e, int32_t f,
                                                      int32_t g)
 {
+    EndStill();
     if (nScene <= 0 || !mScene) return -1;
     RemoveMesh3DScene();
     Both([&] { return mScene->SwapCurrentScene(nScene); });
@@ -655,12 +681,14 @@ CLumora3DCommon* CVyr3DR2_SceneCtrl_Entry::GetCommonClass() { return mScene.p; }
 
 void CVyr3DR2_SceneCtrl_Entry::Disp(int bOn)
 {
+    EndStill();
     m_bDisp = bOn;
     m_pOwner->WakeRender();
 }
 
 int CVyr3DR2_SceneCtrl_Entry::SwapCurrentScene(int nScene)
 {
+    EndStill();
     if (!mScene) return 0;
     const int nResult = Both([&] {
         if (nScene == 0) {
@@ -677,6 +705,7 @@ int CVyr3DR2_SceneCtrl_Entry::SwapCurrentScene(int nScene)
 
 int CVyr3DR2_SceneCtrl_Entry::Play3DMotion(int32_t nGroup)
 {
+    EndStill();
     CHold render(mRenderLocker);
     if (!m_pRenderedRoot) return 0;
     return m_pRenderedRoot->PlayInGroup(1, nGroup) ? 1 : 0;
@@ -684,6 +713,7 @@ int CVyr3DR2_SceneCtrl_Entry::Play3DMotion(int32_t nGroup)
 
 int CVyr3DR2_SceneCtrl_Entry::Pause3DMotion(int32_t nGroup)
 {
+    EndStill();
     CHold render(mRenderLocker);
     if (!m_pRenderedRoot) return 0;
     return m_pRenderedRoot->StopInGroup(1, nGroup) ? 1 : 0;
@@ -701,6 +731,7 @@ int32_t CVyr3DR2_SceneCtrl_Entry::Get3DMotionFrame(int bRelative)
 
 void CVyr3DR2_SceneCtrl_Entry::StepMotionFrame(int nFrames)
 {
+    EndStill();
     CHold render(mRenderLocker);
     if (m_pRenderedRoot) m_pRenderedRoot->AdvanceFrames(1, nFrames, 0, static_cast<int>(m_fMotionSpeed.load()));
 }
@@ -713,6 +744,7 @@ int32_t CVyr3DR2_SceneCtrl_Entry::GetSceneTakeNum()
 
 int CVyr3DR2_SceneCtrl_Entry::Take3DMotion(int32_t nGroup)
 {
+    EndStill();
     CHold render(mRenderLocker);
     if (m_pRenderedRoot) m_pRenderedRoot->NextTakeInGroup(1, nGroup);
     return 0;
@@ -720,6 +752,7 @@ int CVyr3DR2_SceneCtrl_Entry::Take3DMotion(int32_t nGroup)
 
 int CVyr3DR2_SceneCtrl_Entry::JumpTake3DMotion(int32_t nTake, int32_t nGroup)
 {
+    EndStill();
     CHold render(mRenderLocker);
     if (m_pRenderedRoot) m_pRenderedRoot->SelectTakeInGroup(nTake, 1, nGroup);
     return 0;
@@ -732,6 +765,7 @@ int CVyr3DR2_SceneCtrl_Entry::CheckMode_RequestStep() { return m_nModeRequestSte
 
 uint32_t CVyr3DR2_SceneCtrl_Entry::DoRequestDraw(int nCount, uint32_t nMilliseconds)
 {
+    EndStill();
     {
         CHold render(mRenderLocker);
         if (!m_pRenderedRoot) return 0;
@@ -746,6 +780,7 @@ uint32_t CVyr3DR2_SceneCtrl_Entry::DoRequestDraw(int nCount, uint32_t nMilliseco
 
 uint32_t CVyr3DR2_SceneCtrl_Entry::DoRequestStep(int nSteps, uint32_t nMilliseconds)
 {
+    EndStill();
     {
         CHold render(mRenderLocker);
         if (!m_pRenderedRoot) return 0;
@@ -762,6 +797,7 @@ uint32_t CVyr3DR2_SceneCtrl_Entry::DoRequestStep(int nSteps, uint32_t nMilliseco
 
 void CVyr3DR2_SceneCtrl_Entry::ReSet3DMotionAndTake()
 {
+    EndStill();
     CHold render(mRenderLocker);
     if (!m_pRenderedRoot) return;
     m_pRenderedRoot->SetTime(0.0f, 1);
@@ -811,6 +847,7 @@ int CVyr3DR2_SceneCtrl_Entry::FinishRepeatAnimTexture(uint32_t nObjectId)
 
 void CVyr3DR2_SceneCtrl_Entry::PausePausePoint(int nPoint)
 {
+    EndStill();
     CHold render(mRenderLocker);
     if (m_pRenderedRoot) m_pRenderedRoot->SelectCue(nPoint);
 }
@@ -831,6 +868,7 @@ void CVyr3DR2_SceneCtrl_Entry::SetFixedSpeed(int bOn) { m_bFixedSpeed = bOn; }
 
 int CVyr3DR2_SceneCtrl_Entry::SetCtrlTextureFrame(uint32_t nChannel, int nFrame)
 {
+    EndStill();
     CHold render(mRenderLocker);
     return m_pRenderedRoot ? m_pRenderedRoot->SetTakeFrame(static_cast<int32_t>(nChannel), nFrame) : 0;
 }
@@ -882,6 +920,7 @@ void CVyr3DR2_SceneCtrl_Entry::InitColladaChangeTexture(const char16_t* pszPath)
 void CVyr3DR2_SceneCtrl_Entry::ChangeColladaTexture(const char16_t* pszPath, int nIndex, const uint8_t* pPixels,
                                                     int n1, int n2, int n3)
 {
+    EndStill();
     if (!mScene) return;
     CHold sys(mScene.sysLocker);
     mScene->SetImportTextureByIndex(pszPath, nIndex, pPixels, n1, n2, n3);
@@ -890,6 +929,7 @@ void CVyr3DR2_SceneCtrl_Entry::ChangeColladaTexture(const char16_t* pszPath, int
 void CVyr3DR2_SceneCtrl_Entry::ChangeColladaTexture(const char16_t* pszPath, const char16_t* pszTexture,
                                                     const uint8_t* pPixels, int n1, int n2, int n3)
 {
+    EndStill();
     if (!mScene) return;
     CHold sys(mScene.sysLocker);
     mScene->SetImportTextureByName(pszPath, pszTexture, pPixels, n1, n2, n3);
@@ -962,6 +1002,7 @@ int DetachKey(qglSceneWrapper* pScene, const void* pKey)
 
 int CVyr3DR2_SceneCtrl_Entry::AttachQglScene(qglSceneWrapper* pScene, int nWhich)
 {
+    EndStill();
     CVyr3DScene* pRoot = nullptr;
     if (mScene) {
         CHold sys(mScene.sysLocker);
@@ -972,6 +1013,7 @@ int CVyr3DR2_SceneCtrl_Entry::AttachQglScene(qglSceneWrapper* pScene, int nWhich
 
 int CVyr3DR2_SceneCtrl_Entry::DetachQglScene(qglSceneWrapper* pScene)
 {
+    EndStill();
     CVyr3DScene* pRoot = nullptr;
     if (mScene) {
         CHold sys(mScene.sysLocker);
@@ -982,6 +1024,7 @@ int CVyr3DR2_SceneCtrl_Entry::DetachQglScene(qglSceneWrapper* pScene)
 
 int CVyr3DR2_SceneCtrl_Entry::AttachQglScene_NowRendering(qglSceneWrapper* pScene, int nWhich)
 {
+    EndStill();
     CVyr3DScene* pRoot = nullptr;
     {
         CHold render(mRenderLocker);
@@ -992,6 +1035,7 @@ int CVyr3DR2_SceneCtrl_Entry::AttachQglScene_NowRendering(qglSceneWrapper* pScen
 
 int CVyr3DR2_SceneCtrl_Entry::DetachQglScene_NowRendering(qglSceneWrapper* pScene)
 {
+    EndStill();
     CVyr3DScene* pRoot = nullptr;
     {
         CHold render(mRenderLocker);

@@ -51,6 +51,9 @@ public:
     virtual CVyr3DScene* GetRenderedRoot();
     // A rendered root with the display flag on.
     virtual bool IsShowing();
+    // Showing the picture marked still, with its textures settled: a
+    // frame would draw what the last one drew.
+    virtual bool IsStillPicture();
 
     // ---- what the make thread calls, every pass, make context current ----
     // The request it ran (Req_Make ... Req_Release), Req_None when none.
@@ -97,6 +100,7 @@ public:
     int IsPausePoint() override;
     int GetPausePointLength() override;
     void SetFixedSpeed(int bOn) override;
+    void SetStillPicture(int bOn) override;
     int LoadCollada(const char16_t* pszPath) override;
     int UnloadCollada(const char16_t* pszPath) override;
     void SetUseColladaBinFile(int bOn) override;
@@ -184,6 +188,10 @@ protected:
         CSemaphore_ sysLocker;
     } mScene;
     CVyr3DScene* m_pRenderedRoot = nullptr;  // guarded by mRenderLocker
+    // The rendered root marked still, or null; guarded by mRenderLocker.
+    CVyr3DScene* m_pStillRoot = nullptr;
+    // Any call that moves or replaces what is shown ends the mark.
+    void EndStill();
     CSemaphore_ mMakeMeshLocker;
     std::atomic<float> m_fMotionSpeed {1.0f};
     void* m_pAudio = nullptr;

@@ -388,6 +388,52 @@ TEST_F(PreviewCtrlTest, LoopRestsWhileItsOwnRenderControlShowsNothing)
     m_renderer.p->ReleaseRenderCtrl(pRender);
 }
 
+// The render control shows a scene: the loop draws on. Marked still, the
+// picture lets the loop rest as if nothing showed; a motion started on the
+// scene afterwards ends the mark, and the loop draws again.
+TEST_F(PreviewCtrlTest, LoopRestsWhileItsRenderControlShowsAStillPicture)
+{
+    CVyr3DR2_RenderCtrl* pRender = m_renderer.p->CreateRenderCtrl();
+    ASSERT_NE(pRender, nullptr);
+    ASSERT_EQ(pRender->Init(), 1);
+    auto* pScene = dynamic_cast<CVyr3DR2_SceneCtrl_Entry*>(m_renderer.p->CreateSceneCtrl());
+    ASSERT_NE(pScene, nullptr);
+    ASSERT_EQ(pScene->Init(), 1);
+    r2scene::BuildWorkRoot(pScene, {});
+    ASSERT_EQ(pScene->MakeMesh3DScene(), 1);
+    ASSERT_EQ(pScene->SwapCurrentScene(0), 1);
+    ASSERT_TRUE(pScene->IsShowing());
+    ASSERT_EQ(pRender->AttachScene(pScene, 0), 1);
+    CRecordedWindow window(u"PreviewStill", r2scene::kWidth, r2scene::kHeight);
+    m_pPreview->SetWindow(window.Handle());
+    ASSERT_EQ(m_pPreview->AttachRender(pRender, 0), 1);
+    ASSERT_EQ(m_pPreview->Init(), 1);
+    m_pPreview->Start();
+    // Whether frames were drawn while the preview showed three more
+    // pictures (on its own 128 ms rounds when the loop rests).
+    const auto drawsOn = [&] {
+        const uint64_t n = m_renderer.p->GetFrameCount();
+        if (!window.WaitForMore(window.Pictures() + 3)) ADD_FAILURE() << "no pictures";
+        return m_renderer.p->GetFrameCount() > n;
+    };
+    ASSERT_TRUE(window.WaitForMore(6));
+    EXPECT_TRUE(drawsOn());
+    pScene->SetStillPicture(1);
+    ASSERT_TRUE(window.WaitForMore(window.Pictures() + 6));
+    EXPECT_TRUE(pScene->IsStillPicture());
+    EXPECT_FALSE(drawsOn());
+    EXPECT_EQ(pScene->Play3DMotion(-1), 1);
+    EXPECT_FALSE(pScene->IsStillPicture());
+    EXPECT_TRUE(drawsOn());
+    m_pPreview->Release();
+    m_pPreview->DetachRender(pRender);
+    pRender->DetachScene(pScene);
+    pScene->Release();
+    m_renderer.p->ReleaseSceneCtrl(pScene);
+    pRender->Release();
+    m_renderer.p->ReleaseRenderCtrl(pRender);
+}
+
 TEST_F(PreviewCtrlTest, FrameLockHoldsBothTheCopyAndThePresenting)
 {
     CRecordedWindow window(u"PreviewLock", r2scene::kWidth, r2scene::kHeight);

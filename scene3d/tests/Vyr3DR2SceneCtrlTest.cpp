@@ -1131,8 +1131,10 @@ TEST(Vyr3DR2SceneCtrl, MakeWaitsRunOutWhileTheLoopIsHeldAndPassAtOnceWhileItSlee
         const char* what;
         bool bHeld;
         uint64_t nTryGap; // virtual ms between two streaming tries
-        int nMakeTimeouts; // the builder's first wait, sixteen tries, the movie hand-over
-    } cases[] = {{"held in a frame", true, 64, 18}, {"asleep", false, 0, 0}};
+        // The builder's first wait and sixteen tries; the players took no
+        // channel, so no movie hand-over is waited for.
+        int nMakeTimeouts;
+    } cases[] = {{"held in a frame", true, 64, 17}, {"asleep", false, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CKwVirtualClock clock;

@@ -463,6 +463,8 @@ public:
     std::atomic<int32_t> m_nTake{0};
     std::atomic<int32_t> m_nTakeTotal{0};
     bool m_bStillCut = true;
+    // A picture given by the caller (LoadFrameBuffer): shown, it stays as it is.
+    bool m_bFramePicture = false;
     bool m_bTemp = false;
     bool m_bMotion = false;
     bool m_bChangeTransition = false;

@@ -606,6 +606,7 @@ void COutputCapto::DataClear()
     m_fbNextImage.DeleteFrameBuffer();
     m_nTake = m_nTakeTotal = 0;
     m_bStillCut = true;
+    m_bFramePicture = false;
     m_bTemp = m_bMotion = m_bChangeTransition = m_bLoaded = m_bNextDrawn = m_bStop = false;
     m_nOutEffectState = 0;
     m_bSwappedPriority = false;

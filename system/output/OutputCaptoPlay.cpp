@@ -97,6 +97,9 @@ void COutputCapto::Play(bool bStart, COutputCapto* pPrevious)
             S->PausePausePoint(0);
         }
         if (bStart) S->Play3DMotion(-1);
+        // The caller's picture changes only by the next call; the
+        // renderer need not draw it again meanwhile.
+        if (bStart && m_bFramePicture) S->SetStillPicture(1);
     }
     if (bStart) m_nRenderStatus = RenderStatus::Running;
     AddFuncEndLogFormat(true, u"Play(%s,%p)=END", bStart ? u"true" : u"false", pPrevious);

@@ -217,6 +217,7 @@ int64_t COutputCapto::LoadFrameBuffer(CKWFrameBuffer* pPicture)
     AddFuncLogFormat(u"LoadFrameBuffer(%p)", pPicture);
     DataClear();
     m_bNextDrawn = true;
+    m_bFramePicture = true;
     m_event.InEffect.Type = kKindCut;
     m_nCaptoType = CaptoType::Image;
     if (pPicture != nullptr && !pPicture->IsBuffer())

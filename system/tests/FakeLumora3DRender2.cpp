@@ -484,6 +484,7 @@ void CFakeSceneCtrl::PausePausePoint(int n) { Got("PausePausePoint", n); }
 int CFakeSceneCtrl::IsPausePoint() { return Got("IsPausePoint"), Ans("IsPausePoint", 0); }
 int CFakeSceneCtrl::GetPausePointLength() { return Got("GetPausePointLength"), Ans("GetPausePointLength", 0); }
 void CFakeSceneCtrl::SetFixedSpeed(int b) { Got("SetFixedSpeed", b), bFixedSpeed = b; }
+void CFakeSceneCtrl::SetStillPicture(int b) { Got("SetStillPicture", b); }
 int CFakeSceneCtrl::LoadCollada(const char16_t* p) { return Got("LoadCollada", p), Ans("LoadCollada", 1); }
 int CFakeSceneCtrl::UnloadCollada(const char16_t* p) { return Got("UnloadCollada", p), Ans("UnloadCollada", 1); }
 void CFakeSceneCtrl::SetUseColladaBinFile(int b) { Got("SetUseColladaBinFile", b), bUseColladaBin = b; }

@@ -117,6 +117,7 @@ public:
     int IsPausePoint() override;
     int GetPausePointLength() override;
     void SetFixedSpeed(int bOn) override;
+    void SetStillPicture(int bOn) override;
     int LoadCollada(const char16_t* pszPath) override;
     int UnloadCollada(const char16_t* pszPath) override;
     void SetUseColladaBinFile(int bOn) override;

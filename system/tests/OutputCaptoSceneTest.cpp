@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "system/output/OutputCapto.h"
 #include "system/output/Plumo3DCommon.h"
+#include "system/output/Plumo3DRenderCtrl.h"
 #include "system/output/Plumo3DSceneCtrl.h"
 #include "system/tests/FakeLumora3DRender2.h"
 #include "system/tests/StoreTreeSupport.h"
@@ -91,6 +92,13 @@ struct CMeshRig {
     render2test::CFakeSceneCtrl* pFake = static_cast<render2test::CFakeSceneCtrl*>(render.CreateSceneCtrl());
     CPlumo3D_SceneCtrl ctrl{pFake};
     CLumora3DRecorder& scene = pFake->scene;
+    // For a play: the render control the scene goes on air through.
+    CPlumo3D_RenderCtrl renderCtrl{render.CreateRenderCtrl()};
+    void Play()
+    {
+        capto.m_pRenderCtrl = &renderCtrl;
+        capto.Play(true, nullptr);
+    }
 };
 
 class OutputCaptoScene : public CStoreTreeTest {
@@ -217,6 +225,10 @@ TEST_F(OutputCaptoScene, PicturesFromTheCallerMakeStillCaptions)
         ASSERT_EQ(Names(rig.scene), std::vector<std::string>{""});
         EXPECT_EQ(rig.scene.textures[0].nMode, MemReleaseMode_Borrow);
         EXPECT_EQ(rig.render.Journal("scene0.RemoveMesh3DScene").size(), 1u);
+        // On air it stays as it is: the renderer is told it need not draw
+        // it again.
+        rig.Play();
+        EXPECT_EQ(rig.render.Journal("scene0.SetStillPicture"), std::vector<std::string>{"scene0.SetStillPicture(1)"});
     }
     const struct { const char* what; int kind; bool root; std::vector<std::string> names; bool motion; } cases[] = {
         {"cut", 1, false, {""}, false},
@@ -238,6 +250,9 @@ TEST_F(OutputCaptoScene, PicturesFromTheCallerMakeStillCaptions)
         EXPECT_FALSE(rig.capto.IsNextDrawn());
         // The mesh scene stays for a caption made directly.
         EXPECT_EQ(rig.render.Journal("scene0.MakeMesh3DScene").size(), 1u);
+        // Made from an event, it may move or change on air.
+        rig.Play();
+        EXPECT_TRUE(rig.render.Journal("scene0.SetStillPicture").empty());
         EXPECT_TRUE(rig.render.Journal("scene0.RemoveMesh3DScene").empty());
         const auto attached = std::count_if(rig.scene.received.begin(), rig.scene.received.end(),
                                             [](const std::string& s) { return s.rfind("AttachCurrentScene(", 0) == 0; });

@@ -438,11 +438,15 @@ protected:
         const QPoint pt = pEvent->position().toPoint();
         if (ToQ(p.rcToggleArea).contains(pt)) {
             m_bPanel = !m_bPanel;
+            // The width before the new minimum: a window narrower than it
+            // is widened by the minimum at once, and the panel's width
+            // would then be added twice.
+            const QSize before = size();
             ApplySizeLimits();
             // Maximised, the panel takes its room from the picture.
             if (!isMaximized()) {
                 const int nSide = m_layout.Metrics().nSideW;
-                m_lastSize = QSize(width() + (m_bPanel ? nSide : -nSide), height());
+                m_lastSize = QSize(before.width() + (m_bPanel ? nSide : -nSide), before.height());
                 resize(m_lastSize);
             }
             Relayout();

@@ -5,8 +5,9 @@
 // editor sends it, then TAKE, PAUSE and the background chosen by the mouse
 // and the Enter key reach the output; minimised, a second start brings it
 // back with the keyboard. With its real output: an idle monitor shows its
-// background for next to no processor, and the editor's caption reaches
-// its picture on the screen.
+// background for next to no processor, a stood-by caption is taken onto
+// its picture and cleared off it, and the editor's caption reaches its
+// picture and scope on the screen.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "editor/tests/display/DisplayShot.h"
 #include "editor/tests/display/XSession.h"
@@ -108,7 +110,7 @@ protected:
     // dpi without the side panel: the picture 16:9 inside its frame, the
     // button row below it.
     struct CPlaces {
-        QRect rcPicture, rcTake, rcPause, rcBgCombo;
+        QRect rcPicture, rcTake, rcClear, rcPause, rcBgCombo;
     };
     static CPlaces Places(const QRect& client)
     {
@@ -118,6 +120,7 @@ protected:
         CPlaces p;
         p.rcPicture = QRect(28, 26, pw, ph);
         p.rcTake = QRect(28, y0, 138, 61);
+        p.rcClear = QRect(xSmall + 2 * nStep, y0, 60, 41);
         p.rcPause = QRect(xSmall + 3 * nStep, y0, 60, 41);
         p.rcBgCombo = QRect(xSmall + 4 * nStep + 38 + 5, y0, 78, 25);
         return p;
@@ -411,6 +414,103 @@ TEST_F(CptMonitorOnDisplay, AnIdleMonitorShowsItsBackgroundForUnderHalfAProcesso
     EXPECT_EQ(m_monitor.WaitForSingleObject(20000), WAIT_OBJECT_0);
 }
 
+// A still caption of the scene store, stood by as the editor's playout
+// stands it by, on the real output: TAKE puts it on the picture over the
+// checkerboard, CLEAR takes it off again.
+TEST_F(CptMonitorOnDisplay, TakeShowsAStoodByCaptionOnThePictureAndClearTakesItOff)
+{
+    // The caption's picture: a red and a blue rectangle on nothing, a
+    // 1920 x 1080 32-bit Targa stored bottom row first.
+    const std::string strCaptions = m_strRoot + "/captions/";
+    std::filesystem::create_directories(strCaptions);
+    {
+        constexpr int w = 1920, h = 1080;
+        std::vector<uint8_t> file(18 + size_t(w) * h * 4, 0);
+        file[2] = 2;  // uncompressed true colour
+        file[12] = w & 0xFF, file[13] = w >> 8, file[14] = h & 0xFF, file[15] = h >> 8;
+        file[16] = 32, file[17] = 8;  // bits, alpha bits; bottom row first
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int yTop = h - 1 - y;
+                const bool bRed = x >= 192 && x < 768 && yTop >= 216 && yTop < 648;
+                const bool bBlue = x >= 1152 && x < 1632 && yTop >= 216 && yTop < 648;
+                if (!bRed && !bBlue) continue;
+                uint8_t* q = &file[18 + (size_t(y) * w + x) * 4];
+                q[0] = bBlue ? 255 : 0, q[1] = 0, q[2] = bRed ? 255 : 0, q[3] = 255;
+            }
+        std::ofstream(strCaptions + "A001-HD.tga", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    }
+    ASSERT_TRUE(m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
+    ASSERT_TRUE(m_x.WaitFor([&] { return Monitor().has_value() && Monitor()->client.width() == 645; })) << Shot("start");
+    m_window = *Monitor();
+    const CPlaces places = Places(m_window.client);
+    const QRect rcPicture = places.rcPicture.translated(m_window.client.topLeft());
+    ASSERT_TRUE(m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(rcPicture)); })) << Shot("background");
+
+    HWND hEditor = KwCreateMessageTarget(u"Editor", u"Editor", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; },
+                                         KWMT_TOPLEVEL);
+    ASSERT_NE(hEditor, nullptr);
+    HWND hMonitor = nullptr;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        EnumWindows([](HWND h, LPARAM l) -> BOOL {
+            if (GetProp(h, MONITOR_PROPERTY_NAME) == 0) return TRUE;
+            *reinterpret_cast<HWND*>(l) = h;
+            return FALSE;
+        }, reinterpret_cast<LPARAM>(&hMonitor));
+        return hMonitor != nullptr;
+    }));
+    // A caption of the 1920 size; no in-effect given: the output cuts it
+    // in, and the monitor waits for TAKE rather than playing it by itself.
+    MONITOR_DRAW_PREVIEW_RECORD record{};
+    VYR_EVENT_INFO event{};
+    std::memcpy(event.FileName, "A001.TGA", 8);
+    event.SizeCode = 2;
+    std::memcpy(record.EventInfo, &event, sizeof event);
+    KwCopyMonitorText(record.szPath, CString((strCaptions + "A001.DAT").c_str()).GetString());
+    KwCopyMonitorText(record.szTitle, u"News");
+    COPYDATASTRUCT cds{COPYDATA_MONITOR_CAPTO, sizeof record, &record};
+    DWORD_PTR dwResult = 0;
+    ASSERT_NE(SendMessageTimeout(hMonitor, WM_COPYDATA, reinterpret_cast<WPARAM>(hEditor),
+                                 reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, 5000, &dwResult), 0);
+    ASSERT_TRUE(m_x.WaitFor([&] { return Monitor()->title.find("[ News ]") != std::string::npos; })) << Shot("title");
+
+    // Three named points of the caption, as the picture shows them.
+    const struct {
+        const char* what;
+        double fx, fy;
+        QRgb rgb;  // 0: the checkerboard
+    } points[] = {{"the red rectangle", 0.25, 0.40, 0xFFFF0000},
+                  {"the blue rectangle", 0.72, 0.40, 0xFF0000FF},
+                  {"below them, the background", 0.50, 0.85, 0}};
+    const auto shows = [&](bool bCaption) {
+        const QImage picture = m_x.Grab(rcPicture);
+        for (const auto& p : points) {
+            const QRgb rgb = picture.pixel(int(picture.width() * p.fx), int(picture.height() * p.fy));
+            const bool bChecker = Checker(rgb);
+            if (p.rgb == 0 || !bCaption ? !bChecker : !Near(rgb, p.rgb, 8)) return false;
+        }
+        return true;
+    };
+    // TAKE by the mouse, once the standby has enabled it (a click before
+    // is lost: clicked again).
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        m_x.Click(Centre(places.rcTake).x(), Centre(places.rcTake).y());
+        return m_x.WaitFor([&] { return shows(true); }, 3000);
+    })) << Shot("take");
+    Shot("caption taken");
+    // CLEAR, enabled once the cut holds on air.
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
+        return m_x.WaitFor([&] { return shows(false); }, 3000);
+    })) << Shot("clear");
+    Shot("caption cleared");
+
+    m_x.CloseWindow(Monitor()->id);
+    EXPECT_EQ(m_monitor.WaitForSingleObject(20000), WAIT_OBJECT_0);
+    DestroyWindow(hEditor);
+}
+
 // The road an operator takes: a caption of two layers drawn in the real
 // editor, the preview started by its key, and the real monitor the editor
 // starts shows the caption in its picture and its waveform in the scope.
@@ -498,28 +598,54 @@ TEST_F(CptMonitorOnDisplay, TheEditorsCaptionReachesTheMonitorsPictureAndScope)
     };
     ASSERT_TRUE(m_x.WaitFor(showsCaption)) << Shot("caption on the monitor");
     Shot("caption on the monitor");
+    // The editor's picture stays as it is: the monitor shows it for under
+    // half a processor, as it shows its background.
+    {
+        const int nPid = static_cast<int>(monitor()->pid);
+        const double dStart = ProcessorSeconds(nPid);
+        ASSERT_GE(dStart, 0.0);
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const double dUsed = ProcessorSeconds(nPid) - dStart;
+        RecordProperty("still_picture_monitor_processor_share", std::to_string(dUsed / 5.0));
+        EXPECT_LT(dUsed, 2.5) << "processor seconds over 5 s";
+        EXPECT_TRUE(showsCaption()) << Shot("still caption");
+    }
 
-    // The side panel opened by its arrow: the window widens (openbox keeps
-    // the picture 16:9, so it grows in height too) and the scope shows the
-    // caption's waveform over its scale.
-    m_x.Click(m_window.client.left() + places.rcPicture.right() + 1 + 28 / 2, m_window.client.top() + 40);
-    const auto scopeShown = [&] {
+    // The side panel opened by its arrow: the window widens by the panel
+    // and keeps its height, so the picture keeps its size.
+    const QPoint ptArrow(m_window.client.left() + places.rcPicture.right() + 1 + 28 / 2, m_window.client.top() + 40);
+    m_x.Click(ptArrow.x(), ptArrow.y());
+    ASSERT_TRUE(m_x.WaitFor([&] {
         const auto now = monitor();
-        if (!now || now->client.width() < 645 + 266) return false;
-        const CPlaces wide = Places(now->client.adjusted(0, 0, -266, 0));
-        const QRect rcScope(now->client.left() + wide.rcPicture.width() + 5 + 2 * 28, now->client.top() + 25, 256, 256);
+        return now && now->client.width() >= 645 + 266;
+    })) << Shot("panel");
+    EXPECT_TRUE(m_x.WaitFor([&] { return monitor()->client.size() == QSize(645 + 266, 480); }, 3000))
+        << Shot("panel") << " client " << monitor()->client.width() << " x " << monitor()->client.height();
+    m_window = *monitor();
+    // The panel's places beside the picture, as the monitor lays them out.
+    const int x1 = m_window.client.left() + places.rcPicture.width() + 5 + 2 * 28, y0 = m_window.client.top();
+    const QRect rcScope(x1, y0 + 25, 256, 256);
+    const QRect rcBright(x1 + 38 + 5, y0 + 25 + 256 + 8 + 25 + 8, 256 - 38 - 5, 25);
+    // A first start's brightness is 1, too dim to see: the operator drags
+    // the slider's thumb to its right end, once the monitor has laid the
+    // panel out.
+    ASSERT_TRUE(m_x.Settle(m_window.id)) << Shot("settle");
+    m_x.Drag(rcBright.left() + 4, rcBright.center().y(), rcBright.right() + 10, rcBright.center().y());
+    // The caption's waveform over the scale (its first picture comes with
+    // the scope's 30th round): the white rectangles light the top of the
+    // scale in their columns and not between them. The picture of a
+    // window not painted yet is white all over, so the gap counts too.
+    const auto whiteTrace = [&] {
         const QImage scope = m_x.Grab(rcScope);
-        // Neither black nor the window's white before the view painted.
-        int nLit = 0, nWhite = 0;
-        for (int y = 0; y < scope.height(); ++y)
-            for (int x = 0; x < scope.width(); x += 2) {
-                const int g = qGray(scope.pixel(x, y));
-                nLit += g > 30 && g < 250;
-                nWhite += g >= 250;
-            }
-        return nLit > 100 && nWhite < 100;
+        const auto litAtTop = [&](double fx) {
+            const int x = int(scope.width() * fx);
+            for (int y = 0; y < scope.height() / 2; ++y)
+                if (qGray(scope.pixel(x, y)) > 200) return true;
+            return false;
+        };
+        return litAtTop(0.22) && litAtTop(0.70) && !litAtTop(0.45);
     };
-    EXPECT_TRUE(m_x.WaitFor(scopeShown)) << Shot("scope");
+    EXPECT_TRUE(m_x.WaitFor(whiteTrace)) << Shot("scope");
     Shot("scope shown");
     // The wider picture still shows the caption.
     m_window = *monitor();
