@@ -164,6 +164,39 @@ protected:
     CKwProcess m_monitor;
     std::string m_strJournal;
     CXWindow m_window;
+
+    // Stands a caption by as the editor's playout does: its record sent to
+    // the monitor's window from a window of the editor's (left in m_hEditor,
+    // for the test to destroy). Null when no monitor window showed.
+    HWND StandBy(const CString& strPath, int nSizeCode)
+    {
+        m_hEditor = KwCreateMessageTarget(u"Editor", u"Editor", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; },
+                                        KWMT_TOPLEVEL);
+        HWND hMonitor = nullptr;
+        if (m_hEditor == nullptr || !m_x.WaitFor([&] {
+                EnumWindows([](HWND h, LPARAM l) -> BOOL {
+                    if (GetProp(h, MONITOR_PROPERTY_NAME) == 0) return TRUE;
+                    *reinterpret_cast<HWND*>(l) = h;
+                    return FALSE;
+                }, reinterpret_cast<LPARAM>(&hMonitor));
+                return hMonitor != nullptr;
+            }))
+            return nullptr;
+        MONITOR_DRAW_PREVIEW_RECORD record{};
+        VYR_EVENT_INFO event{};
+        std::memcpy(event.FileName, "A001.TGA", 8);
+        event.SizeCode = nSizeCode;
+        std::memcpy(record.EventInfo, &event, sizeof event);
+        KwCopyMonitorText(record.szPath, strPath.GetString());
+        KwCopyMonitorText(record.szTitle, u"News");
+        COPYDATASTRUCT cds{COPYDATA_MONITOR_CAPTO, sizeof record, &record};
+        DWORD_PTR dwResult = 0;
+        if (SendMessageTimeout(hMonitor, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hEditor), reinterpret_cast<LPARAM>(&cds),
+                               SMTO_NORMAL, 5000, &dwResult) == 0)
+            return nullptr;
+        return hMonitor;
+    }
+    HWND m_hEditor = nullptr;
 };
 
 TEST_F(CptMonitorOnDisplay, EdgeDragKeepsSixteenByNineAndClosingStoresTheWindow)
@@ -246,28 +279,7 @@ TEST_F(CptMonitorOnDisplay, TakePauseBackgroundAndKeysReachTheOutputAndASecondSt
     ASSERT_TRUE(m_x.WaitFor([&] { return Count("GetOutputCtrl 0") == 1; })) << JournalText();
 
     // A caption as the editor's playout sends it: a still picture, taken by hand.
-    HWND hEditor = KwCreateMessageTarget(u"Editor", u"Editor", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; },
-                                         KWMT_TOPLEVEL);
-    ASSERT_NE(hEditor, nullptr);
-    HWND hMonitor = nullptr;
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        EnumWindows([](HWND h, LPARAM l) -> BOOL {
-            if (GetProp(h, MONITOR_PROPERTY_NAME) == 0) return TRUE;
-            *reinterpret_cast<HWND*>(l) = h;
-            return FALSE;
-        }, reinterpret_cast<LPARAM>(&hMonitor));
-        return hMonitor != nullptr;
-    }));
-    MONITOR_DRAW_PREVIEW_RECORD record{};
-    VYR_EVENT_INFO event{};
-    std::memcpy(event.FileName, "A001.TGA", 8);
-    std::memcpy(record.EventInfo, &event, sizeof event);
-    KwCopyMonitorText(record.szPath, u"/captions/A001.DAT");
-    KwCopyMonitorText(record.szTitle, u"News");
-    COPYDATASTRUCT cds{COPYDATA_MONITOR_CAPTO, sizeof record, &record};
-    DWORD_PTR dwResult = 0;
-    ASSERT_NE(SendMessageTimeout(hMonitor, WM_COPYDATA, reinterpret_cast<WPARAM>(hEditor),
-                                 reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, 5000, &dwResult), 0);
+    ASSERT_NE(StandBy(u"/captions/A001.DAT", 0), nullptr);
     ASSERT_TRUE(m_x.WaitFor([&] { return Count("Standby /captions/A001.DAT") == 1; })) << JournalText();
     EXPECT_TRUE(m_x.WaitFor([&] { return Monitor()->title.find("[ News ]") != std::string::npos; })) << Shot("title");
     Shot("caption stood by");
@@ -343,7 +355,7 @@ TEST_F(CptMonitorOnDisplay, TakePauseBackgroundAndKeysReachTheOutputAndASecondSt
     m_x.CloseWindow(Monitor()->id);
     EXPECT_EQ(m_monitor.WaitForSingleObject(10000), WAIT_OBJECT_0);
     EXPECT_EQ(Journal().back(), "Disconnect");
-    DestroyWindow(hEditor);
+    DestroyWindow(m_hEditor);
 }
 
 } // namespace
@@ -448,31 +460,9 @@ TEST_F(CptMonitorOnDisplay, TakeShowsAStoodByCaptionOnThePictureAndClearTakesItO
     const QRect rcPicture = places.rcPicture.translated(m_window.client.topLeft());
     ASSERT_TRUE(m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(rcPicture)); })) << Shot("background");
 
-    HWND hEditor = KwCreateMessageTarget(u"Editor", u"Editor", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; },
-                                         KWMT_TOPLEVEL);
-    ASSERT_NE(hEditor, nullptr);
-    HWND hMonitor = nullptr;
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        EnumWindows([](HWND h, LPARAM l) -> BOOL {
-            if (GetProp(h, MONITOR_PROPERTY_NAME) == 0) return TRUE;
-            *reinterpret_cast<HWND*>(l) = h;
-            return FALSE;
-        }, reinterpret_cast<LPARAM>(&hMonitor));
-        return hMonitor != nullptr;
-    }));
     // A caption of the 1920 size; no in-effect given: the output cuts it
     // in, and the monitor waits for TAKE rather than playing it by itself.
-    MONITOR_DRAW_PREVIEW_RECORD record{};
-    VYR_EVENT_INFO event{};
-    std::memcpy(event.FileName, "A001.TGA", 8);
-    event.SizeCode = 2;
-    std::memcpy(record.EventInfo, &event, sizeof event);
-    KwCopyMonitorText(record.szPath, CString((strCaptions + "A001.DAT").c_str()).GetString());
-    KwCopyMonitorText(record.szTitle, u"News");
-    COPYDATASTRUCT cds{COPYDATA_MONITOR_CAPTO, sizeof record, &record};
-    DWORD_PTR dwResult = 0;
-    ASSERT_NE(SendMessageTimeout(hMonitor, WM_COPYDATA, reinterpret_cast<WPARAM>(hEditor),
-                                 reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, 5000, &dwResult), 0);
+    ASSERT_NE(StandBy(CString((strCaptions + "A001.DAT").c_str()), 2), nullptr);
     ASSERT_TRUE(m_x.WaitFor([&] { return Monitor()->title.find("[ News ]") != std::string::npos; })) << Shot("title");
 
     // Three named points of the caption, as the picture shows them.
@@ -508,7 +498,7 @@ TEST_F(CptMonitorOnDisplay, TakeShowsAStoodByCaptionOnThePictureAndClearTakesItO
 
     m_x.CloseWindow(Monitor()->id);
     EXPECT_EQ(m_monitor.WaitForSingleObject(20000), WAIT_OBJECT_0);
-    DestroyWindow(hEditor);
+    DestroyWindow(m_hEditor);
 }
 
 // The road an operator takes: a caption of two layers drawn in the real
