@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstring>
 #include <filesystem>
@@ -997,6 +998,28 @@ TEST(YqHeartbeat, MarksKeepRunningMeansAndOtherBytes)
     }
     EXPECT_EQ(pOther[300], 0x5A);
     other.UnmapViewOfFile(pOther);
+}
+
+// The render thread marks every frame while a second initialisation of the
+// server opens the record again: a mark never meets a mapping half gone.
+TEST(YqHeartbeat, MarksMeetReopeningFromAnotherThread)
+{
+    const std::u16string name = lm3dtest::RunName(u"YQS_Perf_reopen");
+    CyqHeartbeat beat;
+    ASSERT_TRUE(beat.Open(name));
+    std::atomic<bool> bStop {false};
+    std::latch started(1);
+    std::thread marker([&] {
+        started.count_down();
+        while (!bStop.load()) beat.MarkA(), beat.MarkB();
+    });
+    started.wait();
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(beat.Open(name));
+        if (i % 3 == 0) beat.Close();
+    }
+    bStop = true;
+    marker.join();
 }
 
 } // namespace

@@ -27,15 +27,21 @@ CyqHeartbeat::~CyqHeartbeat() { Close(); }
 
 bool CyqHeartbeat::Open(const std::u16string& strName)
 {
-    Close();
     auto p = std::make_unique<CKwSharedMemory>();
-    if (!p->CreateFileMapping(strName.c_str(), kSize)) return false;
+    const bool bMade = p->CreateFileMapping(strName.c_str(), kSize);
+    std::lock_guard lock(m_lock);
+    m_pMapping.reset();
+    if (!bMade) return false;
     m_pMapping = std::move(p);
     std::memset(m_copy, 0, sizeof m_copy);
     return true;
 }
 
-void CyqHeartbeat::Close() { m_pMapping.reset(); }
+void CyqHeartbeat::Close()
+{
+    std::lock_guard lock(m_lock);
+    m_pMapping.reset();
+}
 
 void CyqHeartbeat::Read()
 {
@@ -57,6 +63,7 @@ void CyqHeartbeat::Write()
 
 void CyqHeartbeat::MarkA()
 {
+    std::lock_guard lock(m_lock);
     Read();
     const int64_t nFreq = KwClock().QueryPerformanceFrequency();
     const int64_t nCounter = KwClock().QueryPerformanceCounter();
@@ -70,6 +77,7 @@ void CyqHeartbeat::MarkA()
 
 void CyqHeartbeat::MarkB()
 {
+    std::lock_guard lock(m_lock);
     Read();
     Set(m_copy, 144, KwClock().QueryPerformanceFrequency());
     Set(m_copy, 176, KwClock().QueryPerformanceCounter());

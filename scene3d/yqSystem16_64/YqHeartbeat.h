@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class CKwSharedMemory;
@@ -37,6 +38,10 @@ private:
     void Read();
     void Write();
 
+    // The render thread marks every frame while the server's thread may
+    // open the record again (a second initialisation) or close it: the
+    // mapping and the copy are touched only under the lock.
+    std::mutex m_lock;
     std::unique_ptr<CKwSharedMemory> m_pMapping;
     uint8_t m_copy[kSize] = {};
 };
