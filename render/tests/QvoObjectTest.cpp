@@ -10,10 +10,16 @@
 #include "platform/CodePage.h"
 #include "platform/ComputerName.h"
 #include "platform/File.h"
+#include "platform/DebugOutput.h"
 #include "platform/VirtualClock.h"
 #include "platform/tests/FilesTestSupport.h"
+#include "engine/drawfile/QvoFile.h"
+#include "engine/layers/Layer.h"
+#include "engine/objects/CptDrawAnime.h"
+#include "engine/objects/CptDrawSlide.h"
 #include "raster/ImgFile.h"
 #include "render/VyrRenderLibrary.h"
+#include "render/VyrRenderLog.h"
 #include "system/base/VyrFiles.h"
 
 namespace {
@@ -488,6 +494,99 @@ TEST_F(QvoObjectTest, StoredSuffixesAreFoundWithoutCase)
     WritePicture("G001-HD.TGA", 8, 8);
     CKWFrameBuffer fb;
     EXPECT_EQ(CQvoObject::LoadImageFile(U(Path("G001-HD.tga")), &fb), 1);
+}
+
+// A draw file of one 1920 x 1080 layer, written by the engine's writer.
+void WriteDrawFile(const std::string& strPath, const char16_t* pszTitle, int nInType = 0)
+{
+    CQvoFile qvo;
+    qvo.SetVideoMode(2);
+    CLayerCtrl doc;
+    qvo.CreateLayerCtrl(&doc, 0);
+    doc.AddLayer(u"L1");
+    doc.SetTitle(pszTitle);
+    doc.GetLayer(0)->SetInEffectType(nInType);
+    doc.GetLayer(0)->SetInEffectSpeed(30);
+    ASSERT_EQ(qvo.Save(U(strPath).GetString(), &doc), 1);
+}
+
+TEST_F(QvoObjectTest, DrawFileWithoutPicturesIsComposed)
+{
+    std::vector<std::string> lines;
+    KwSetDebugOutputSink([&](const std::string& strLine) { lines.push_back(strLine); });
+    VyrLogInit(u"stdout", 7);
+    WriteDrawFile(Path("H001.qvo"), u"");
+    WriteDrawFile(Path("Titled.qvo"), u"", 2);
+    CQvoObject obj(30, 0);
+    ASSERT_EQ(obj.Open(U(Path("H001.qvo")), 0), 0);
+    KwSetDebugOutputSink({});
+    EXPECT_EQ(std::u16string(obj.m_eventInfo.FileName), u"H001-HD.tga");
+    EXPECT_EQ(std::u16string(obj.m_info.szTitle), u"H001");
+    EXPECT_EQ(obj.m_info.nWidth, 1920);
+    EXPECT_EQ(obj.m_info.nHeight, 1080);
+    EXPECT_EQ(obj.m_stillImage.GetWidth(), 1920u);
+    EXPECT_EQ(obj.m_stillImage.GetHeight(), 1080u);
+    EXPECT_EQ(obj.m_bLoaded, 1);
+    EXPECT_EQ(obj.m_bSceneStore, 0);
+    bool bNotFound = false;
+    for (const std::string& strLine : lines)
+        bNotFound |= strLine.find("Image( " + Path("H001-HD.tga") + " ) Not Found") != std::string::npos;
+    EXPECT_TRUE(bNotFound);
+
+    // The record's name takes the first four characters of the file title
+    // and the in-effect the first layer's.
+    CQvoObject titled(30, 0);
+    ASSERT_EQ(titled.Open(U(Path("Titled.qvo")), 0), 0);
+    EXPECT_EQ(std::u16string(titled.m_eventInfo.FileName), u"Titl-HD.tga");
+    EXPECT_EQ(titled.m_info.nRawInLength, 30);
+    EXPECT_EQ(titled.m_info.nInLength, 15);
+    EXPECT_EQ(titled.m_bRateConverted, 1);
+    // A draw file holds no scene-store lock list.
+    EXPECT_FALSE(std::filesystem::exists(Path("Titled.lck2")));
+}
+
+TEST_F(QvoObjectTest, RecordsFromObjectsStopAt128AndCutTextsWhole)
+{
+    std::vector<std::unique_ptr<CCptDrawSlide>> slides;
+    std::vector<CCptDrawObject*> objects;
+    for (int i = 0; i < 200; ++i) {
+        auto p = std::make_unique<CCptDrawSlide>();
+        p->SetVisible(1);
+        p->SetSrcX(i);
+        p->SetSrcWidth(10);
+        p->SetSrcHeight(10);
+        p->SetSpeedDelay(i);
+        p->SetClearColorK(0x12);
+        p->SetClearColorB(0x1FF);
+        objects.push_back(p.get());
+        slides.push_back(std::move(p));
+    }
+    // Outside the canvas or hidden: not taken.
+    slides[0]->SetSrcX(1915);
+    slides[1]->SetVisible(0);
+    std::vector<VYR_SLIDE_INFO> records(CQvoObject::kMaxRecords + 1);
+    records.back().SpeedDelay = -7;
+    int nCount = 0;
+    CQvoObject::MakeSlideInfo(1920, 1080, objects, records.data(), nCount);
+    EXPECT_EQ(nCount, 128);
+    EXPECT_EQ(records[0].SpeedDelay, 2);
+    EXPECT_EQ(records[127].SpeedDelay, 129);
+    EXPECT_EQ(records.back().SpeedDelay, -7);
+    EXPECT_EQ(static_cast<uint32_t>(records[0].ClearColor), 0x120000FFu);
+
+    CCptDrawAnime anime;
+    anime.SetVisible(1);
+    anime.SetAnimeWidth(10.5);
+    anime.SetAnimeHeight(10);
+    std::u16string strTag(20, u'a');
+    strTag += u"\U0001F600";  // the pair would end at unit 22
+    anime.SetTagName(CString(strTag.c_str()));
+    std::vector<CCptDrawObject*> animes(300, &anime);
+    std::vector<VYR_ANIME_INFO_W> animeRecords(CQvoObject::kMaxRecords);
+    CQvoObject::MakeAnimeInfo(1920, 1080, animes, animeRecords.data(), nCount);
+    EXPECT_EQ(nCount, 128);
+    EXPECT_EQ(animeRecords[0].AnimeWidth, 11);
+    EXPECT_EQ(std::u16string(animeRecords[0].TagName), std::u16string(20, u'a'));
 }
 
 } // namespace
