@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -342,6 +343,91 @@ TEST_F(QvoObjectTest, SceneStoreItemLengths)
         EXPECT_EQ(obj.m_stillImage.GetWidth(), 64u);
         EXPECT_EQ(obj.m_bLocked, 0);
     }
+}
+
+TEST_F(QvoObjectTest, SceneStoreSlideAndAnimeFiles)
+{
+    auto writeSlides = [&](const std::string& strName, std::vector<VYR_SLIDE_INFO> records) {
+        std::string bytes(4, '\0');
+        const int32_t nCount = static_cast<int32_t>(records.size());
+        std::memcpy(bytes.data(), &nCount, 4);
+        bytes.append(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(VYR_SLIDE_INFO));
+        WriteBytes(strName, bytes);
+    };
+    VYR_SLIDE_INFO piece{};
+    piece.SpeedDelay = 20;  // 40 in 1/60 s
+    piece.StartDelay = 4;   // 8 more
+    piece.DstX = 8;
+    piece.DstY = 4;
+    piece.SrcWidth = 16;
+    piece.SrcHeight = 8;
+    {
+        // In-slides keep only their pieces of the still; timing mode 1
+        // halves speed and delay of both directions.
+        WriteItem(u"A001-HD.tga", 6, 1);
+        VYR_EVENT_INFO_W info{};
+        CVyrFiles::LoadEventInfo(U(Path("A001.dat")).GetString(), &info);
+        info.OutEffect.Type = 6;
+        CVyrFiles::SaveEventInfo(U(Path("A001.dat")).GetString(), &info);
+        writeSlides("CptEvIn.SLD", {piece});
+        writeSlides("CptEvOut.SLD", {piece, piece});
+        CQvoObject obj;
+        ASSERT_EQ(obj.Open(U(Path("A001.qvo")), 0), 0);
+        EXPECT_EQ(obj.m_nInSlideCount, 1);
+        EXPECT_EQ(obj.m_inSlide[0].SpeedDelay, 10);
+        EXPECT_EQ(obj.m_info.nRawInLength, 20 + 4);
+        EXPECT_EQ(obj.m_nOutSlideCount, 2);
+        EXPECT_EQ(obj.m_outSlide[1].StartDelay, 2);
+        EXPECT_EQ(obj.m_info.nRawOutLength, 24);
+        EXPECT_EQ(obj.m_n3DState, 1);
+        const DWORD* p = obj.m_stillImage.GetBufferDWord();
+        EXPECT_EQ(p[0], 0u);
+        EXPECT_EQ(p[4 * 64 + 8], 0xFF204060u);
+        EXPECT_EQ(p[11 * 64 + 23], 0xFF204060u);
+        EXPECT_EQ(p[12 * 64 + 23], 0u);
+        EXPECT_EQ(p[11 * 64 + 24], 0u);
+        // A slide file that says more pieces than it holds fails the load.
+        std::filesystem::resize_file(Path("CptEvOut.SLD"), 4 + sizeof(VYR_SLIDE_INFO) + 10);
+        CQvoObject cut;
+        EXPECT_EQ(cut.Open(U(Path("A001.qvo")), 0), 16);
+        EXPECT_EQ(cut.m_bLoaded, 0);
+    }
+    {
+        WriteItem(u"A001.AND");
+        VYR_ANIME_INFO records[2]{};
+        records[0].SceneCnt = 10;
+        records[0].AnimeWait = 1;
+        records[0].LoopCnt = 2;
+        records[1].SceneCnt = 7;
+        std::string bytes(4 + 260 + 4, '\0');
+        const int32_t nMinus1 = -1, nCount = 2;
+        std::memcpy(bytes.data(), &nMinus1, 4);
+        std::memcpy(bytes.data() + 264, &nCount, 4);
+        bytes.append(reinterpret_cast<const char*>(records), sizeof(records));
+        WriteBytes("A001.AND", bytes);
+        WritePicture("A001-Anime.TGA", 20, 10, 0xFF0000FF);
+        CQvoObject obj(30, 0);
+        ASSERT_EQ(obj.Open(U(Path("A001.qvo")), 0), 0);
+        EXPECT_EQ(obj.m_nAnimeCount, 2);
+        EXPECT_EQ(obj.m_info.nRawInLength, 84);
+        EXPECT_EQ(obj.m_info.nInLength, 42);
+        EXPECT_EQ(obj.m_bRateConverted, 0);
+        EXPECT_EQ(obj.m_animeImage.GetWidth(), 20u);
+        std::vector<DWORD> thumb(4 * 2);
+        EXPECT_EQ(obj.GetThumbnail(thumb.data(), 4, 2, 0), 0);
+        EXPECT_EQ(thumb[0], 0xFF0000FFu);
+    }
+}
+
+TEST_F(QvoObjectTest, HostKindOneGetsVideoLevelsAndKeepsTheFullRangeStill)
+{
+    VyrRenderLibrary().m_nPlugInType = 1;
+    WriteItem(u"A001-HD.tga");
+    WritePicture("A001-HD.tga", 4, 4, 0xFFFFFFFF);
+    CQvoObject obj;
+    ASSERT_EQ(obj.Open(U(Path("A001.qvo")), 0), 0);
+    EXPECT_EQ(obj.m_stillImage.GetBufferDWord()[0], 0xFFEBEBEBu);
+    EXPECT_EQ(obj.m_orgStillImage.GetBufferDWord()[0], 0xFFFFFFFFu);
 }
 
 TEST_F(QvoObjectTest, SceneStoreItemWithoutStillFails)
