@@ -64,7 +64,10 @@ int CQvoObject::GetThumbnail(DWORD* pPixels, int nWidth, int nHeight, double dSc
     int64_t rw = nWidth;
     if (dScale > 0) {
         const double D = m_info.nWidth == 720 ? 540.0 : static_cast<double>(src.GetHeight());
-        rw = D > 0 ? static_cast<int64_t>(static_cast<double>(src.GetWidth()) * dScale * nHeight / D) : 0;
+        const double dWidth = D > 0 ? static_cast<double>(src.GetWidth()) * dScale * nHeight / D : 0;
+        // A host's scale may ask any width; beyond the raster's reach the
+        // resize fails as one that made no pixels.
+        rw = dWidth < 65536.0 ? static_cast<int64_t>(dWidth) : 0;
     }
     if (!src.IsBuffer() && src.GetWidth() == DWORD(nWidth) && src.GetHeight() == DWORD(nHeight) && rw == nWidth) {
         std::memcpy(pPixels, src.GetBufferDWord(), nPixels * 4);

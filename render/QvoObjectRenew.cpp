@@ -47,33 +47,38 @@ CString FixedText(const char16_t* pszText, int nUnits)
     return CString(std::u16string(pszText, n).c_str());
 }
 
-int SlidePieceTime(const VYR_SLIDE_INFO& r)
+// Values of a side file are any 32-bit numbers: the arithmetic runs in 64
+// bits and lengths saturate at the int range.
+int Saturate(int64_t n) { return static_cast<int>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX)); }
+
+int64_t SlidePieceTime(const VYR_SLIDE_INFO& r)
 {
-    if (r.SpeedMode == 0) return 2 * r.SpeedDelay;
+    if (r.SpeedMode == 0) return 2 * int64_t(r.SpeedDelay);
     if (r.SpeedDelay == 0) return 0;
-    int nDistance = 0;
+    int64_t nDistance = 0;
     if (r.Dir == 0 || r.Dir == 1) nDistance = r.SrcWidth;
     else if (r.Dir == 2 || r.Dir == 3) nDistance = r.SrcHeight;
     else return 0;
-    const int64_t q = nDistance / r.SpeedDelay;
-    return static_cast<int>(q + ((nDistance % r.SpeedDelay) != 0 && (nDistance > 0) == (r.SpeedDelay > 0) ? 1 : 0));
+    const int64_t nSpeed = r.SpeedDelay;
+    return nDistance / nSpeed + ((nDistance % nSpeed) != 0 && (nDistance > 0) == (nSpeed > 0) ? 1 : 0);
 }
 
 int GroupedLength(const VYR_SLIDE_INFO* pRecords, int nCount, int nRate)
 {
-    int64_t m = 0, total = 0;
+    __int128 m = 0, total = 0;
     for (int i = 0; i < nCount; ++i) {
         const VYR_SLIDE_INFO& r = pRecords[i];
-        int64_t d = SlidePieceTime(r);
-        if (nRate > 0) d = int64_t(nRate) * d / 60 + int64_t(nRate) * 2 * r.StartDelay / 60;
-        else d += 2 * int64_t(r.StartDelay);
+        __int128 d = SlidePieceTime(r);
+        if (nRate > 0) d = __int128(nRate) * d / 60 + __int128(nRate) * 2 * r.StartDelay / 60;
+        else d += 2 * __int128(r.StartDelay);
         m = std::max(m, d);
         if (r.ExternalCtrl == 1) {
             total += m;
             m = 0;
         }
     }
-    return static_cast<int>(total + m);
+    const __int128 n = total + m;
+    return static_cast<int>(n > INT32_MAX ? INT32_MAX : n < INT32_MIN ? INT32_MIN : n);
 }
 
 void HalveSlides(VYR_SLIDE_INFO* pRecords, int nCount)
@@ -89,7 +94,9 @@ void HalveSlides(VYR_SLIDE_INFO* pRecords, int nCount)
 int64_t CQvoObject::ConvertLength(int64_t nRaw) const
 {
     if (m_nEffectiveRate <= 0) return nRaw;
-    return static_cast<int64_t>(static_cast<uint32_t>(nRaw) * uint64_t(m_nEffectiveRate) / 60u);
+    // Signed: a scroll shorter than its caption has a negative raw length,
+    // which an unsigned product would turn into a length of hours.
+    return nRaw * m_nEffectiveRate / 60;
 }
 
 void CQvoObject::UnlockLine()
@@ -118,19 +125,20 @@ int CQvoObject::CalcAnimeLength(const VYR_ANIME_INFO_W* pRecords, int nCount)
 {
     if (pRecords == nullptr || nCount <= 0) return 0;
     nCount = std::min(nCount, kMaxRecords);
-    int64_t L[kMaxRecords];
-    int64_t M = 0;
+    // Three 32-bit factors need more than 64 bits.
+    __int128 L[kMaxRecords];
+    __int128 M = 0;
     for (int i = 0; i < nCount; ++i) {
         const VYR_ANIME_INFO_W& r = pRecords[i];
-        const int64_t nLoops = r.LoopCnt == 0 ? 1 : r.LoopCnt;
-        L[i] = (int64_t(r.AnimeWait) + 1) * nLoops * r.SceneCnt + r.StartWait;
+        const __int128 nLoops = r.LoopCnt == 0 ? 1 : r.LoopCnt;
+        L[i] = (__int128(r.AnimeWait) + 1) * nLoops * r.SceneCnt + r.StartWait;
         M = std::max(M, L[i]);
     }
     for (int nPass = 0; nPass < 1000; ++nPass) {
         bool bGrew = false;
         for (int i = 0; i < nCount; ++i) {
             const VYR_ANIME_INFO_W& r = pRecords[i];
-            const int64_t nStep = (int64_t(r.AnimeWait) + 1) * r.SceneCnt;
+            const __int128 nStep = (__int128(r.AnimeWait) + 1) * r.SceneCnt;
             if (r.LoopCnt != 0 || L[i] >= M || nStep <= 0) continue;
             L[i] += nStep;
             bGrew = true;
@@ -138,9 +146,10 @@ int CQvoObject::CalcAnimeLength(const VYR_ANIME_INFO_W* pRecords, int nCount)
         }
         if (!bGrew) break;
     }
-    int64_t nMax = 0;
+    __int128 nMax = 0;
     for (int i = 0; i < nCount; ++i) nMax = std::max(nMax, L[i]);
-    return static_cast<int>(std::clamp<int64_t>(2 * nMax, INT32_MIN, INT32_MAX));
+    nMax *= 2;
+    return static_cast<int>(nMax > INT32_MAX ? INT32_MAX : nMax < INT32_MIN ? INT32_MIN : nMax);
 }
 
 int CQvoObject::CalcSlideLength(const VYR_SLIDE_INFO* pRecords, int nCount, int nRate)
@@ -388,7 +397,7 @@ int CQvoObject::Renew()
         switch (out.Type) {
         case 2: case 3: case 4: case 5: case 7: case 8:
             m_info.nRawOutLength = out.Speed;
-            m_info.nOutLength = static_cast<int>(ConvertLength(out.Speed));
+            m_info.nOutLength = Saturate(ConvertLength(out.Speed));
             break;
         case 6:
             if (!bDrawFile) nResult = LoadItemSlides(strFolder, u"CptEvOut.SLD", m_outSlide, m_nOutSlideCount);
@@ -474,8 +483,8 @@ int CQvoObject::RenewItem(const CString& strFolder, const CString& strBase, int&
             nRaw = num / den;
             if (num % den != 0 && (num > 0) == (den > 0)) ++nRaw;
         }
-        m_info.nRawInLength = static_cast<int>(nRaw);
-        m_info.nInLength = static_cast<int>(ConvertLength(nRaw));
+        m_info.nRawInLength = Saturate(nRaw);
+        m_info.nInLength = Saturate(ConvertLength(m_info.nRawInLength));
         if (r > 0) m_bRateConverted = 1;
         m_n3DState = 2;
         return 0;
@@ -500,10 +509,10 @@ int CQvoObject::RenewItem(const CString& strFolder, const CString& strBase, int&
             z.ZoomStartW = pFirst->GetZoomStartW();
             z.ZoomStartH = pFirst->GetZoomStartH();
         }
-        m_info.nRawInLength = 2 * (z.ZoomSpeed + z.ZoomDelay);
+        m_info.nRawInLength = Saturate(2 * (int64_t(z.ZoomSpeed) + z.ZoomDelay));
         if (r > 0) {
-            m_info.nInLength = static_cast<int>(2 * int64_t(z.ZoomSpeed) * r / 60 +
-                                                std::max<int64_t>(2, 2 * int64_t(z.ZoomDelay) * r / 60));
+            m_info.nInLength = Saturate(2 * int64_t(z.ZoomSpeed) * r / 60 +
+                                        std::max<int64_t>(2, 2 * int64_t(z.ZoomDelay) * r / 60));
             m_bRateConverted = 1;
         } else {
             m_info.nInLength = m_info.nRawInLength;
@@ -543,7 +552,7 @@ int CQvoObject::RenewItem(const CString& strFolder, const CString& strBase, int&
             S = GroupedLength(m_inSlide, m_nInSlideCount, 0);
         }
         m_info.nRawInLength = std::max(A, S);
-        m_info.nInLength = static_cast<int>(ConvertLength(m_info.nRawInLength));
+        m_info.nInLength = Saturate(ConvertLength(m_info.nRawInLength));
         m_n3DState = 1;
         return 0;
     }
@@ -563,7 +572,7 @@ int CQvoObject::RenewItem(const CString& strFolder, const CString& strBase, int&
         const int nIn = m_pMainRender != nullptr ? m_pMainRender->CalcInEffect(this) : -1;
         if (nIn == -1) return 7;
         m_info.nRawInLength = nIn;
-        m_info.nInLength = static_cast<int>(ConvertLength(nIn));
+        m_info.nInLength = Saturate(ConvertLength(nIn));
         return 0;
     }
     default: {
@@ -574,7 +583,7 @@ int CQvoObject::RenewItem(const CString& strFolder, const CString& strBase, int&
             break;
         case 2: case 3: case 4: case 5: case 7: case 8:
             m_info.nRawInLength = in.Speed;
-            m_info.nInLength = static_cast<int>(ConvertLength(in.Speed));
+            m_info.nInLength = Saturate(ConvertLength(in.Speed));
             if (r > 0) m_bRateConverted = 1;
             m_n3DState = 0;
             break;
