@@ -248,6 +248,15 @@ TEST_F(QvoObjectTest, LockListRegistersMachineAndHostOfSceneStoreItems)
         EXPECT_TRUE(std::filesystem::exists(strList));
         obj.Close();
         EXPECT_FALSE(std::filesystem::exists(strList));
+        // The library's end deletes open objects without a close: their
+        // entries stay.
+        auto pOpen = std::make_unique<CQvoObject>();
+        ASSERT_EQ(pOpen->Open(U(Path("A001.qvo")), 1), 0);
+        EXPECT_EQ(pOpen->m_bLocked, 1);
+        pOpen.reset();
+        EXPECT_TRUE(std::filesystem::exists(strList));
+        CFile writer;
+        EXPECT_TRUE(writer.Open(U(Path("A001.dat")).GetString(), CFile::modeReadWrite | CFile::shareDenyNone));
     }
     {
         VyrRenderLibrary().m_bDbLock = 2;
