@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "platform/Clock.h"
 
 namespace kwfuzz {
 
@@ -29,5 +30,23 @@ bool IsPageDocument(const uint8_t* pData, size_t cb);
 
 // The same, as the wide path the system's readers take.
 CString WriteInputWide(const std::string& name, const uint8_t* pData, size_t cb);
+
+// The real clock whose pauses pass at once: a reader's retries (a refused
+// lock, an unreadable picture) would otherwise cost each input their waits.
+// Installed with KwSetClock.
+class CNoSleepClock : public IKwClock {
+public:
+    CNoSleepClock() : m_real(KwClock()) {}
+    void GetLocalTime(SYSTEMTIME* p) override { m_real.GetLocalTime(p); }
+    void GetSystemTime(SYSTEMTIME* p) override { m_real.GetSystemTime(p); }
+    DWORD GetTickCount() override { return m_real.GetTickCount(); }
+    int64_t QueryPerformanceCounter() override { return m_real.QueryPerformanceCounter(); }
+    int64_t QueryPerformanceFrequency() override { return m_real.QueryPerformanceFrequency(); }
+    int64_t GetTime64() override { return m_real.GetTime64(); }
+    void Sleep(DWORD) override {}
+
+private:
+    IKwClock& m_real;
+};
 
 } // namespace kwfuzz

@@ -37,23 +37,6 @@ constexpr const char16_t* s_drawFiles[] = {u"", u"D:\\Store\\none.qvo", u"D:\\St
 constexpr const char16_t* s_readWriteFiles[] = {u"", u"D:\\Store\\none.qvo", u"D:\\Store\\Prog\\Day1\\A\\001\\A001.qvo",
                                               u"D:\\Store\\w.qvo", u"D:\\Store\\Prog\\Day1\\EventEx.DAT"};
 
-// Pauses of the retries pass at once: a refused page lock would otherwise
-// cost each input a second.
-class CNoSleepClock : public IKwClock {
-public:
-    CNoSleepClock() : m_real(KwClock()) {}
-    void GetLocalTime(SYSTEMTIME* p) override { m_real.GetLocalTime(p); }
-    void GetSystemTime(SYSTEMTIME* p) override { m_real.GetSystemTime(p); }
-    DWORD GetTickCount() override { return m_real.GetTickCount(); }
-    int64_t QueryPerformanceCounter() override { return m_real.QueryPerformanceCounter(); }
-    int64_t QueryPerformanceFrequency() override { return m_real.QueryPerformanceFrequency(); }
-    int64_t GetTime64() override { return m_real.GetTime64(); }
-    void Sleep(DWORD) override {}
-
-private:
-    IKwClock& m_real;
-};
-
 void Write(const std::string& strPath, const std::string& strBytes)
 {
     std::filesystem::create_directories(std::filesystem::path(strPath).parent_path());
@@ -101,7 +84,7 @@ struct SServer {
         requests = std::make_unique<CCptWebConv2Requests>(*channels);
     }
     ~SServer() { KwSetClock(nullptr); }
-    CNoSleepClock clock;
+    kwfuzz::CNoSleepClock clock;
     CCptWebConv2Journal journal;
     std::unique_ptr<CCptWebConv2Channels> channels;
     std::unique_ptr<CCptWebConv2Requests> requests;
