@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -43,6 +45,7 @@ public:
     int Reserved15(int n) override { return n; }
     int RequestFrame(int n) override
     {
+        if (m_fnOnRequest) m_fnOnRequest();
         std::lock_guard lock(m_cs);
         m_requests.push_back(n);
         return 0;
@@ -73,6 +76,7 @@ public:
     std::mutex m_cs;
     std::vector<int> m_requests;
     std::set<int> m_missing;
+    std::function<void()> m_fnOnRequest;   // set before the loader runs
     std::vector<uint32_t> m_pixels;
     int m_nFrames, m_nW, m_nH;
 };
@@ -235,6 +239,35 @@ TEST_F(MPlayerEngeneTest, TheLoaderStepsByTheRateAndFollowsTheLoops)
         engine.Stop();
         engine.Terminate(nullptr);
     }
+}
+
+TEST_F(MPlayerEngeneTest, NoLoaderPassRunsBetweenStopAndTheNextPlay)
+{
+    std::ofstream(Path("clip.avi")) << "avi";
+    const CStringArray list = List({"clip.avi"});
+    CMPlayerEngene_Entity engine(nullptr, &m_recoder);
+    UseFake(engine, 1000, 0, 0);   // no size: batches of 6
+    engine.Initialize(8, int64_t(1) << 30);
+    ASSERT_EQ(engine.OpenFiles(&list), 1);
+    engine.SetRingSize(500);
+    std::atomic<bool> bStopped {false};
+    std::atomic<int> nLate {0};
+    m_pFake->m_fnOnRequest = [&] {
+        if (bStopped) ++nLate;
+        std::this_thread::yield();
+    };
+    for (int i = 0; i < 200; ++i) {
+        bStopped = false;
+        engine.Play(0);
+        const size_t n = m_pFake->Requests().size();
+        while (m_pFake->Requests().size() < n + 2) std::this_thread::yield();
+        engine.Stop();
+        bStopped = true;
+        // A pass still running would ask for frames of the reset position.
+        for (int k = 0; k < 50; ++k) std::this_thread::yield();
+    }
+    EXPECT_EQ(nLate.load(), 0);
+    engine.Terminate(nullptr);
 }
 
 TEST_F(MPlayerEngeneTest, ExportsMakeAndReleaseAnEngine)
