@@ -137,7 +137,9 @@ TEST_F(MPlayerEngeneTest, ChoosesThePlugInByExtensionAnyCase)
         const CStringArray list = List({c.pszName});
         EXPECT_EQ(engine.OpenFiles(&list), c.nPlugin >= 0 ? 1 : 0);
         EXPECT_EQ(engine.GetPluginForTest() != nullptr, c.nPlugin >= 0);
-        if (c.nPlugin >= 0) EXPECT_EQ(m_made.bMovie, c.nPlugin == 1);
+        if (c.nPlugin >= 0) {
+            EXPECT_EQ(m_made.bMovie, c.nPlugin == 1);
+        }
         EXPECT_EQ(m_recoder.GetCount(), nErrors + (c.nPlugin >= 0 ? 0 : 1));
     }
 }
@@ -349,7 +351,9 @@ TEST_F(MPlayerEngeneGlTest, ADryQueueCountsAndSaysNotLoadOncePerFrame)
     for (int i = 0; i < 3; ++i) EXPECT_EQ(engine.Update(0), 0);
     KwSetDebugOutputSink({});
     EXPECT_EQ(lines.size(), 3u);
-    if (!lines.empty()) EXPECT_EQ(lines.back(), "Not load  TexAnim frame:000, cnt:3\n");
+    if (!lines.empty()) {
+        EXPECT_EQ(lines.back(), "Not load  TexAnim frame:000, cnt:3\n");
+    }
     EXPECT_EQ(engine.GetQueueStats()[engine.GetRingSize() - 1], 3);
 }
 
