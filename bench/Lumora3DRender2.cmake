@@ -2,7 +2,8 @@
 # fourteen per rendered frame) beside two reads of the performance counter
 # it is built on; one frame of the renderer beside the same GL work done
 # directly; a still sequence through the player's loaders beside the same
-# files decoded one after the other.
+# files decoded one after the other; one movie-player Update uploading a
+# 1920 x 1080 frame beside a direct glTexSubImage2D of the same pixels.
 if(TARGET Lumora3DRenderKit AND TARGET Lumora3DRender2)
   add_executable(bench_Lumora3DRender2 ${CMAKE_CURRENT_LIST_DIR}/bench_Lumora3DRender2.cpp)
   target_include_directories(bench_Lumora3DRender2 PRIVATE ${PROJECT_SOURCE_DIR})

@@ -38,6 +38,7 @@
 #include "scene3d/Lumora3DRender2/kit/StopWatchEntity.h"
 #include "scene3d/Lumora3DRender2/kit/WaveformMonitor.h"
 #include "scene3d/Lumora3DRender2/kit/MPLibPlugin_Still.h"
+#include "scene3d/Lumora3DRender2/kit/MPlayerEngene.h"
 #include "scene3d/Lumora3DRender2/kit/ZilImageFile.h"
 #include "scene3d/tests/R2PlayerFixtures.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
@@ -1160,6 +1161,112 @@ void BM_R2StillDecodeOneByOne(benchmark::State& state)
     state.counters["frames"] = static_cast<double>(paths.size());
 }
 BENCHMARK(BM_R2StillDecodeOneByOne)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- the movie player's upload ----
+
+// 1920 x 1080 BGRA frames, 24 of them (about 200 MB, well past the last
+// level cache), so each upload reads pixels from memory, not the cache.
+struct CFramePool {
+    static constexpr int kW = 1920, kH = 1080, kFrames = 24;
+    CFramePool() : frames(kFrames, std::vector<uint32_t>(size_t(kW) * kH))
+    {
+        for (int i = 0; i < kFrames; ++i) std::fill(frames[i].begin(), frames[i].end(), 0xFF000000u | uint32_t(i));
+    }
+    std::vector<std::vector<uint32_t>> frames;
+};
+
+CFramePool& FramePool()
+{
+    static CFramePool s_pool;
+    return s_pool;
+}
+
+// A plug-in whose every frame is loaded at once, its pixels from the pool.
+class CPoolPlugin final : public CMPLibPlugin {
+public:
+    int GetPluginType() override { return 1; }
+    void SetLoadThreadCount(int) override {}
+    void SetLoadThreadPriority(int) override {}
+    int SetPath(const CStringArray&) override { return 1; }
+    int SetPath(const char16_t*) override { return 1; }
+    int GetFrameCount() override { return 100000; }
+    int GetPixelFormat() override { return 2; }
+    int GetWidth() override { return CFramePool::kW; }
+    int GetHeight() override { return CFramePool::kH; }
+    float Reserved9() override { return 0; }
+    int GetBufferCount(int) override { return 0; }
+    float Reserved11() override { return 0; }
+    int GetLoadedCount() override { return 0; }
+    int Reserved13() override { return 0; }
+    void ReleaseGLResource() override {}
+    int Reserved15(int n) override { return n; }
+    int RequestFrame(int) override { return 0; }
+    int IdleLoad() override { return 1; }
+    int WaitFrameLoaded(int, int) override { return 0; }
+    void* GetFrameBuffer(int n, int) override { return FramePool().frames[size_t(n) % CFramePool::kFrames].data(); }
+    int IsRequested(int) override { return 1; }
+    void ReleaseFrame(int) override {}
+    void StopAll() override {}
+    void SetTempFolder(const char16_t*) override {}
+    void CancelConvert(const CStringArray&) override {}
+    float GetConvertProgress() override { return 1; }
+    int GetBufferLength() override { return 8; }
+    void SetErrorRecoder(CErrorRecoder*) override {}
+};
+
+// One Update taking a ready 1920 x 1080 frame through the unpack buffer
+// (compare BM_R2DirectTexSubImage).
+void BM_R2MovieUpdate(benchmark::State& state)
+{
+    CBenchContext context(state);
+    if (!context.IsValid()) return;
+    FramePool();
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("r2bench-" + std::to_string(getpid()) + ".avi");
+    { FILE* f = std::fopen(file.c_str(), "wb"); if (f) std::fclose(f); }
+    CMPlayerEngene_Entity engine(nullptr, nullptr);
+    engine.SetPluginMakerForTest([](bool, int, int) { return new CPoolPlugin; });
+    engine.Initialize(16, int64_t(1) << 30);
+    const CStringArray list {CString(file.string())};
+    if (engine.OpenFiles(&list) != 1) {
+        state.SkipWithError("no plug-in");
+        return;
+    }
+    engine.SetRingSize(16);
+    engine.Play(0);
+    int nUpdates = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        while (engine.GetReadyForTest() < engine.GetConsumedForTest() + 2) std::this_thread::yield();
+        state.ResumeTiming();
+        nUpdates += engine.Update(0);
+        glFinish();
+    }
+    state.counters["uploads"] = nUpdates;
+    engine.Terminate(nullptr);
+    engine.ReleaseGL();
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_R2MovieUpdate)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+void BM_R2DirectTexSubImage(benchmark::State& state)
+{
+    CBenchContext context(state);
+    if (!context.IsValid()) return;
+    CFramePool& pool = FramePool();
+    GLuint n = 0;
+    glGenTextures(1, &n);
+    glBindTexture(GL_TEXTURE_2D, n);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, CFramePool::kW, CFramePool::kH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    size_t i = 0;
+    for (auto _ : state) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, CFramePool::kW, CFramePool::kH, GL_BGRA, GL_UNSIGNED_BYTE,
+                        pool.frames[i++ % CFramePool::kFrames].data());
+        glFinish();
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &n);
+}
+BENCHMARK(BM_R2DirectTexSubImage)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 } // namespace
 

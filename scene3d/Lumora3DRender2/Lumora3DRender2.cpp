@@ -1,11 +1,13 @@
 #include "scene3d/Lumora3DRender2/Lumora3DRender2.h"
 
 #include <mutex>
+#include <exception>
 #include <new>
 
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DRender2/Lumora3DRender2_Main.h"
 #include "scene3d/Lumora3DRender2/Render2Module.h"
+#include "scene3d/Lumora3DRender2/kit/MPlayerEngene.h"
 
 namespace {
 
@@ -57,5 +59,20 @@ extern "C" int ReleaseLumora3DRender2(CLumora3DRender2* pRender)
     delete dynamic_cast<CLumora3DRender2_Main*>(pRender);
     Ren2FncLog().PutLine(u"ReleaseLumora3DRender2()");
     Ren2FncLog().PutLine((u"\r\nEnd!!\r\n" + Stars() + u"\r\n").GetString());
+    return 1;
+}
+
+extern "C" CMPlayerEngene* mplCreateMPlayerEngene(void* const* pRecord, CErrorRecoder* pRecoder)
+{
+    try {
+        return new CMPlayerEngene_Entity(pRecord ? pRecord[0] : nullptr, pRecoder);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+extern "C" int mplReleaseMPlayerEngene(CMPlayerEngene* pEngine)
+{
+    delete pEngine;
     return 1;
 }

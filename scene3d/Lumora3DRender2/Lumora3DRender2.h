@@ -22,6 +22,8 @@
 #include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl.h"
 
 class CErrorMessenger;
+class CErrorRecoder;
+class CMPlayerEngene;
 
 // The parameter record of one renderer; the renderer copies it whole. The
 // layout is shared with the library's other callers.
@@ -105,6 +107,12 @@ CLumora3DRender2* CreateLumora3DRender2(RENDER2_INFO* pInfo);
 // Deletes a renderer of this library; anything else, null included, is
 // ignored. 1.
 int ReleaseLumora3DRender2(CLumora3DRender2* pRender);
+// One movie-player engine reporting into pRecoder (not owned). The
+// record's first pointer is the owner's context, kept unused; pRecord may
+// be null. Null when the engine cannot be made.
+CMPlayerEngene* mplCreateMPlayerEngene(void* const* pRecord, CErrorRecoder* pRecoder);
+// Deletes an engine made by mplCreateMPlayerEngene (null is ignored). 1.
+int mplReleaseMPlayerEngene(CMPlayerEngene* pEngine);
 }
 
 using PFN_CreateLumora3DRender2 = CLumora3DRender2* (*)(RENDER2_INFO* pInfo);

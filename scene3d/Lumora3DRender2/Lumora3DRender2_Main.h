@@ -29,6 +29,7 @@
 #include "scene3d/Lumora3DRender2/Lumora3DRender2.h"
 #include "scene3d/Lumora3DRender2/RenderMain_Interface.h"
 #include "scene3d/Lumora3DRender2/Semaphore_.h"
+#include "scene3d/Lumora3DRender2/kit/MPlayerEngene.h"
 #include "scene3d/Lumora3DRender2/kit/StopWatchEntity.h"
 
 class CR2FrameBuffer;
@@ -163,6 +164,10 @@ public:
     CKwEvent* GetMakeDoneEvent() { return &m_evMakeDone; }
     // Threads waiting for the render lock now.
     int GetRenderLockWaiters() const { return m_lockRender.GetWaiters(); }
+    // Tests: channel n's player, id and scene roots (n 0 to 31).
+    CMPlayerEngene_Entity* GetChannelPlayerForTest(int n) { return m_channels[n].pPlayer; }
+    int GetChannelIdForTest(int n) const { return m_channels[n].nId; }
+    CVyr3DScene* GetChannelRootForTest(int n, int nSlot) const { return m_channels[n].pRoots[nSlot]; }
     // Threads waiting for the inner lock now.
     int GetInnerLockWaiters() const { return m_lockInner.GetWaiters(); }
 
@@ -193,10 +198,18 @@ private:
     CSemaphore_ m_lockMake;
 
     struct CHANNEL {
-        void* pPlayer = nullptr;        // the channel's movie player, none yet
+        CMPlayerEngene_Entity* pPlayer = nullptr;   // owned from construction to destruction
         int nId = -1;
         CVyr3DScene* pRoots[2] = {nullptr, nullptr};
+        int32_t bPlayed = 0;            // handled by Play_MPlayer this frame
+        float fSpeed = 1.0f;            // movie frames per rendered frame
+        int32_t nFirstWait = 0;
+        int32_t nWait = 0;              // frames still to wait before advancing
     };
+    void MakePlayers();
+    // The first channel whose id has nId's low byte; null when none or
+    // without players.
+    CHANNEL* FindChannel(int nId);
     CHANNEL m_channels[kChannels];
     std::atomic<int> m_bPlayersReady {0};
 

@@ -215,6 +215,7 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
                 if (!p) continue;
                 p->mRenderLocker.Lock();
                 UpdateFrame_MPlayer(p->GetRenderedRoot());
+                Play_MPlayer(p->GetRenderedRoot());
                 p->mRenderLocker.Unlock();
             }
         }

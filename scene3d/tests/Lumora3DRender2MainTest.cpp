@@ -270,7 +270,9 @@ TEST(Lumora3DRender2Main, AnswersWithoutMoviePlayersAndBoundsItsStopWatches)
     CRenderer r;
     ASSERT_NE(r.p, nullptr);
     EXPECT_EQ(r.p->ProgressTexLoad(7), -1.0f);
-    EXPECT_EQ(r.p->ProgressTexLoad(255), -1.0f);
+    // A free channel's id, -1, has the low byte 255; its player has no
+    // frames, so it counts as fully loaded.
+    EXPECT_EQ(r.p->ProgressTexLoad(255), 1.0f);
     EXPECT_EQ(r.p->GetDispFrame_RenderMoviePlayer(7), -1);
     EXPECT_EQ(r.p->GetPathList_RenderMoviePlayer(7), nullptr);
     EXPECT_EQ(r.p->IsTexLoading(), 0);

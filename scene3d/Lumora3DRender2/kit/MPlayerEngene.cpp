@@ -1,0 +1,875 @@
+#include "scene3d/Lumora3DRender2/kit/MPlayerEngene.h"
+
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/DebugOutput.h"
+#include "platform/ThreadPriority.h"
+#include "platform/WinPath.h"
+#include "scene3d/Lumora3DCommon/ErrorRecoder.h"
+#include "scene3d/Lumora3DCommon/GlErrorList.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/Lumora3DRender2/kit/MPLibPlugin_Movie.h"
+#include "scene3d/Lumora3DRender2/kit/MPLibPlugin_Still.h"
+#include "scene3d/Lumora3DRender2/kit/ZilImageFile.h"
+
+namespace {
+
+constexpr const char16_t* s_stillExtensions[] = {u"png", u"jpeg", u"jpg", u"tga", u"tif", u"tiff", u"psd"};
+constexpr const char16_t* s_movieExtensions[] = {u"mov", u"avi"};
+
+bool InList(const CString& strExt, const char16_t* const* pList, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (strExt.CompareNoCase(pList[i]) == 0) return true;
+    return false;
+}
+
+bool HasBufferEntries()
+{
+    const auto& gl = Lm3dGl();
+    return gl.glGenBuffersARB && gl.glBindBufferARB && gl.glBufferDataARB && gl.glMapBufferARB &&
+           gl.glUnmapBufferARB && gl.glDeleteBuffersARB;
+}
+
+// Makes the texture's storage now rather than at its first draw.
+void TouchBound()
+{
+    glEnable(GL_TEXTURE_2D);
+    glBegin(GL_POLYGON);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(-1, -1);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+}
+
+void SetNearestClamp()
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+} // namespace
+
+CMPlayerEngene_Entity::CMPlayerEngene_Entity(void* pOwner, CErrorRecoder* pRecoder)
+    : m_pOwner(pOwner), m_pRecoder(pRecoder)
+{
+}
+
+CMPlayerEngene_Entity::~CMPlayerEngene_Entity()
+{
+    // An engine released without Terminate still has a thread reading it.
+    if (m_loader.joinable() || m_pPlugin) Terminate(nullptr);
+}
+
+float CMPlayerEngene_Entity::GetConvertProgress()
+{
+    return m_pPlugin ? m_pPlugin->GetConvertProgress() : 1.0f;
+}
+
+int CMPlayerEngene_Entity::Initialize(int nFrames, int64_t nBudget)
+{
+    if (m_loader.joinable()) return 0;
+    m_nRingSize = std::max(2, nFrames);
+    m_nBufferCount = nFrames;
+    SetLoadThreadCount(nFrames);
+    m_nBudget = nBudget < kMinBudget ? kDefaultBudget : nBudget;
+    m_bQuit = false;
+    m_bLoaderEnded = false;
+    m_loader = KwStartThread("mplayer-load", THREAD_PRIORITY_BELOW_NORMAL, [this] { LoaderThread(); });
+    m_nSeekRequest = -1;
+    for (CTexEntry& t : m_tex) t.nFrame = -1;
+    return 0;
+}
+
+int CMPlayerEngene_Entity::SetRingSize(int n)
+{
+    if (m_nState != 0) return 0;
+    m_nRingSize = std::max(2, n);
+    // The queue indexes the frame-info ring by ready mod ring size: a ring
+    // grown past the entries made for the open media gets entries of its
+    // own, zeroed as a position reset leaves them.
+    if (m_ring && m_nRingSize > m_nRingEntries) {
+        m_loaderLock.Lock();
+        m_nRingEntries = m_nRingSize;
+        m_ring = std::make_unique<CFrameInfo[]>(static_cast<size_t>(m_nRingEntries));
+        m_stats.assign(static_cast<size_t>(m_nRingEntries) + 1, 0);
+        ResetPosition(0);
+        m_loaderLock.Unlock();
+    }
+    return 1;
+}
+
+int CMPlayerEngene_Entity::Terminate(const CStringArray* pPaths)
+{
+    if (m_pPlugin && pPaths) m_pPlugin->CancelConvert(*pPaths);
+    m_bQuit = true;
+    m_runEvent.SetEvent();
+    m_consumedEvent.SetEvent();
+    if (m_loader.joinable()) m_loader.join();
+    m_prerollEvent.SetEvent();
+    m_pluginLock.Lock();
+    DeletePluginLocked();
+    m_pluginLock.Unlock();
+    m_fallback.clear();
+    m_fallback.shrink_to_fit();
+    m_imageLock.Lock();
+    for (CImage& img : m_images) {
+        img.pixels.clear();
+        img.w = img.h = 0;
+    }
+    m_imageLock.Unlock();
+    return 0;
+}
+
+void CMPlayerEngene_Entity::SetImage(int i, const void* pPixels, int w, int h)
+{
+    m_imageLock.Lock();
+    CImage& img = m_images[i];
+    if (pPixels && w > 0 && h > 0) {
+        const size_t cb = size_t(w) * size_t(h) * 4;
+        img.pixels.assign(static_cast<const uint8_t*>(pPixels), static_cast<const uint8_t*>(pPixels) + cb);
+        img.w = w;
+        img.h = h;
+    } else {
+        img.pixels.clear();
+        img.w = img.h = 0;
+    }
+    m_bImagesDirty = true;
+    m_imageLock.Unlock();
+}
+
+int CMPlayerEngene_Entity::SetAutoRun()
+{
+    m_bAutoRun = 1;
+    m_autoEvent.SetEvent();
+    return 1;
+}
+
+int CMPlayerEngene_Entity::ClearAutoRun()
+{
+    m_bAutoRun = 0;
+    m_autoEvent.ResetEvent();
+    return 1;
+}
+
+void CMPlayerEngene_Entity::DeletePluginLocked()
+{
+    if (!m_pPlugin) return;
+    CMPLibPlugin* p = m_pPlugin;
+    m_pPlugin = nullptr;
+    m_bPluginOpen = false;
+    p->StopAll();
+    delete p;
+}
+
+int CMPlayerEngene_Entity::OpenFiles(const CStringArray* pPaths)
+{
+    // A copy first: the re-open of SetBufferCount and SetMemoryBudget hands
+    // in the engine's own list, which is emptied below.
+    const CStringArray list = pPaths ? *pPaths : CStringArray();
+    if (m_pPlugin) m_pPlugin->CancelConvert(list);
+    if (m_nState != 0) Stop();
+    m_pluginLock.Lock();
+    m_runEvent.ResetEvent();
+    m_paths.clear();
+    m_nFrameCount = 0;
+    m_pluginLock.Unlock();
+    if (list.empty()) {
+        // No list closes what is open instead of failing inside the choice.
+        m_loaderLock.Lock();
+        m_runEvent.ResetEvent();
+        m_loaderLock.Unlock();
+        m_pluginLock.Lock();
+        DeletePluginLocked();
+        m_pluginLock.Unlock();
+        m_fallback.clear();
+        return 0;
+    }
+    SerchPlugin(list);
+    int nResult = 0;
+    m_pluginLock.Lock();
+    if (m_pPlugin) {
+        nResult = m_pPlugin->SetPath(list);
+        if (nResult) {
+            const int nFrames = m_pPlugin->GetFrameCount();
+            m_nRingEntries = std::max<int>(m_nRingSize, nFrames + 16);
+            m_ring = std::make_unique<CFrameInfo[]>(static_cast<size_t>(m_nRingEntries));
+            m_stats.assign(static_cast<size_t>(m_nRingEntries) + 1, 0);
+            m_nFrameCount = nFrames;
+            m_nWidth = m_pPlugin->GetWidth();
+            m_nHeight = m_pPlugin->GetHeight();
+            m_nPixelFormat = m_pPlugin->GetPixelFormat();
+            m_range = {0, 0, 0, nFrames, 1};
+            ResetPosition(0);
+            m_nSeekRequest = 0;
+            m_paths = list;
+        } else {
+            DeletePluginLocked();
+            m_fallback.clear();
+        }
+    }
+    m_pluginLock.Unlock();
+    return nResult;
+}
+
+bool CMPlayerEngene_Entity::SerchPlugin(const CStringArray& paths)
+{
+    m_loaderLock.Lock();
+    m_runEvent.ResetEvent();
+    m_loaderLock.Unlock();
+    m_pluginLock.Lock();
+    DeletePluginLocked();
+    m_pluginLock.Unlock();
+    m_fallback.clear();
+
+    const CString& strFirst = paths.front();
+    CMPLibPlugin* pPlugin = nullptr;
+    int nFrames = 0;
+    int nError = 0;
+    std::error_code ec;
+    const int nDot = strFirst.ReverseFind(u'.');
+    if (!std::filesystem::is_regular_file(kw::LocalPath(strFirst), ec)) {
+        nError = ENOENT;
+    } else if (nDot >= 0) {
+        const CString strExt = strFirst.Mid(nDot + 1);
+        if (InList(strExt, s_stillExtensions, std::size(s_stillExtensions))) {
+            CZilImageFile image;
+            if (image.Load(strFirst.GetString()) && image.Width() > 0 && image.Height() > 0) {
+                const int64_t nPixels = int64_t(image.Width()) * image.Height();
+                nFrames = static_cast<int>(std::min<int64_t>(INT_MAX, m_nBudget / (nPixels * 4)));
+                const int nBuffers = nPixels >= kLargePixels ? m_nBufferCount : std::max(2, m_nBufferCount / 2);
+                pPlugin = m_fnMakerForTest ? m_fnMakerForTest(false, nBuffers, nFrames)
+                                           : new CMPLibPlugin_Still(nBuffers, nFrames);
+                if (pPlugin) {
+                    pPlugin->SetLoadThreadCount(m_nLoadThreads);
+                    pPlugin->SetLoadThreadPriority(m_nLoadPriority);
+                    pPlugin->SetTempFolder(m_strTempFolder.GetString());
+                }
+            } else {
+                nError = image.GetLastError();
+            }
+        } else if (InList(strExt, s_movieExtensions, std::size(s_movieExtensions))) {
+            nFrames = static_cast<int>(std::min<int64_t>(INT_MAX, m_nBudget / kMovieFrameBytes));
+            pPlugin = m_fnMakerForTest ? m_fnMakerForTest(true, m_nBufferCount, nFrames)
+                                       : new CMPLibPlugin_Movie(m_nBufferCount, nFrames);
+            if (pPlugin) pPlugin->SetTempFolder(m_strTempFolder.GetString());
+        }
+    }
+    if (!pPlugin) {
+        if (m_pRecoder)
+            m_pRecoder->SetReadError(u"CMPlayerEngene_Entity::serchPlugin", strFirst.GetString(), nError, this);
+        return false;
+    }
+    m_nRingSize = std::max(2, std::min(static_cast<int>(paths.size()), nFrames));
+    pPlugin->SetErrorRecoder(m_pRecoder);
+    m_pluginLock.Lock();
+    m_pPlugin = pPlugin;
+    m_bPluginOpen = true;
+    m_pluginLock.Unlock();
+    return true;
+}
+
+int CMPlayerEngene_Entity::CloseFiles()
+{
+    m_loaderLock.Lock();
+    m_runEvent.ResetEvent();
+    m_loaderLock.Unlock();
+    m_pluginLock.Lock();
+    DeletePluginLocked();
+    m_pluginLock.Unlock();
+    m_fallback.clear();
+    return 1;
+}
+
+int CMPlayerEngene_Entity::SetBufferCount(int n)
+{
+    if (m_nState != 0) return 0;
+    m_nBufferCount = n;
+    if (!m_paths.empty()) OpenFiles(&m_paths);
+    return 1;
+}
+
+int CMPlayerEngene_Entity::SetLoadThreadCount(int n)
+{
+    if (n < 1) n = m_nBufferCount;
+    m_nLoadThreads = n;
+    if (m_pPlugin) m_pPlugin->SetLoadThreadCount(n);
+    return 1;
+}
+
+int CMPlayerEngene_Entity::SetLoadThreadPriority(int n)
+{
+    m_nLoadPriority = n;
+    if (m_pPlugin) m_pPlugin->SetLoadThreadPriority(n);
+    return 1;
+}
+
+int CMPlayerEngene_Entity::SetMemoryBudget(int64_t nBytes)
+{
+    if (m_nState != 0) return 0;
+    m_nBudget = nBytes < kMinBudget ? kDefaultBudget : nBytes;
+    if (!m_paths.empty()) OpenFiles(&m_paths);
+    return 1;
+}
+
+int CMPlayerEngene_Entity::GetBufferableFrames()
+{
+    const int64_t n = std::max<int64_t>(1, int64_t(m_nWidth) * m_nHeight * 4);
+    return static_cast<int>(std::min<int64_t>(INT_MAX, m_nBudget / n));
+}
+
+int CMPlayerEngene_Entity::GetLoadingCount() { return m_pPlugin ? m_pPlugin->GetBufferCount(2) : 0; }
+int CMPlayerEngene_Entity::GetLoadedBufferCount() { return m_pPlugin ? m_pPlugin->GetBufferCount(3) : 0; }
+int CMPlayerEngene_Entity::GetLoadedCount() { return m_pPlugin ? m_pPlugin->GetLoadedCount() : 0; }
+
+void CMPlayerEngene_Entity::SetRange(const MPLAYER_RANGE* pRange)
+{
+    if (!pRange) return;
+    m_range = *pRange;
+    m_nRemainingLoops = m_range.nLoopCount;
+}
+
+void CMPlayerEngene_Entity::ResetPosition(int nClockMode)
+{
+    if (m_nState == 0) {
+        m_nRemainingLoops = m_range.nLoopCount;
+        m_nLastUploaded = -1;
+        m_nDisplayPause = -1;
+        m_nTick = 0;
+        m_fCursor = static_cast<float>(m_range.nStart);
+        m_nDisplayFrame = m_range.nStart;
+        if (m_ring) {
+            const int n = std::min(m_nRingEntries, std::max<int>(m_nFrameCount, m_nRingSize));
+            for (int i = 0; i < n; ++i) {
+                m_ring[i].nReadyFrame = m_range.nStart;
+                m_ring[i].nReadyPause = -1;
+                m_ring[i].nRequestedPause = -1;
+            }
+        }
+        std::fill(m_stats.begin(), m_stats.end(), 0);
+        m_nRequested = 0;
+        m_nCompleted = 0;
+        m_nReady = 0;
+        m_nConsumed = 0;
+        m_fFraction = 0.0f;
+        m_nLastPausePassed = -1;
+        m_dConsumedTime = 0.0;
+        m_dPlayClock = nClockMode == 1 ? 1.0001 : 4294967295.0;
+    }
+    m_nSeekRequest = -1;
+}
+
+void CMPlayerEngene_Entity::StepCursor(float& fCursor, int& nLoops, float fStep) const
+{
+    const int g = std::min(m_nFrameCount - 1, m_range.nEnd);
+    if (nLoops == 0) {
+        fCursor = std::min(fCursor, static_cast<float>(g));
+        return;
+    }
+    fCursor += fStep;
+    const int nLimit = m_range.nLoopEnd > 0 && (nLoops > 1 || nLoops < 0) ? m_range.nLoopEnd : g;
+    if (fCursor >= static_cast<float>(nLimit + 1)) {
+        if (nLoops < 0) {
+            fCursor = static_cast<float>(m_range.nLoopStart);
+        } else {
+            --nLoops;
+            fCursor = nLoops > 0 ? static_cast<float>(m_range.nLoopStart) : static_cast<float>(g);
+        }
+    }
+}
+
+int CMPlayerEngene_Entity::Cue(int nClockMode, int nFrames, int nMilliseconds)
+{
+    if (!m_pPlugin) return 0;
+    if (m_nState == 1) return 1;
+    ResetPosition(nClockMode);
+    m_nState = 2;
+    m_nPrerollTarget = std::min<int>(nFrames, m_nRingSize);
+    // Reset before the loader runs, so a preroll it reaches at once is kept.
+    m_prerollEvent.ResetEvent();
+    m_runEvent.SetEvent();
+    return m_prerollEvent.Wait(static_cast<DWORD>(std::max(0, nMilliseconds))) == WAIT_OBJECT_0 ? 1 : 0;
+}
+
+int CMPlayerEngene_Entity::Play(int nClockMode)
+{
+    if (!m_pPlugin) return 0;
+    if (m_nState == 1) return 1;
+    ResetPosition(nClockMode);
+    m_runEvent.SetEvent();
+    m_nState = 1;
+    return 1;
+}
+
+int CMPlayerEngene_Entity::SetSpeed(float fSpeed, float fFactor)
+{
+    m_fSpeed = fSpeed;
+    m_fSpeedFactor = fFactor;
+    return 1;
+}
+
+int CMPlayerEngene_Entity::AdvanceClock()
+{
+    if (m_nState == 1) m_dPlayClock += std::min(1.0, static_cast<double>(Rate()));
+    else if (m_nState == 3) m_dPlayClock = std::floor(m_dPlayClock);
+    return 1;
+}
+
+int CMPlayerEngene_Entity::Pause()
+{
+    if (!m_pPlugin || m_nState == 0) return 0;
+    m_nState = 2;
+    return 1;
+}
+
+int CMPlayerEngene_Entity::Stop()
+{
+    if (m_nState == 0) return 1;
+    m_nState = 0;
+    m_loaderLock.Lock();
+    m_runEvent.ResetEvent();
+    m_loaderLock.Unlock();
+    m_pluginLock.Lock();
+    if (m_pPlugin) m_pPlugin->StopAll();
+    m_pluginLock.Unlock();
+    for (CTexEntry& t : m_tex) t.nFrame = -1;
+    m_tex[1].nPause = -1;
+    return 1;
+}
+
+int CMPlayerEngene_Entity::Seek(int nFrame, int bRelative)
+{
+    if (m_nState != 0) return 0;
+    if (bRelative == 1) nFrame += m_nDisplayFrame;
+    if (nFrame < 0 || nFrame >= m_nFrameCount) return 0;
+    m_nSeekRequest = nFrame;
+    return 1;
+}
+
+float CMPlayerEngene_Entity::GetFraction()
+{
+    if (m_nState == 0) return m_fFraction;
+    float d = static_cast<float>(m_dPlayClock - m_dConsumedTime);
+    if (d < 0) d += 1.0f;
+    return d;
+}
+
+int* CMPlayerEngene_Entity::SetPausePointCount(int n)
+{
+    m_pausePoints.assign(static_cast<size_t>(std::max(0, n)), 0);
+    m_nLastPausePassed = -1;
+    m_nHoldPoint = -1;
+    return m_pausePoints.empty() ? nullptr : m_pausePoints.data();
+}
+
+void CMPlayerEngene_Entity::SetPausePoint(int i, int nTick)
+{
+    if (i >= 0 && i < static_cast<int>(m_pausePoints.size())) m_pausePoints[static_cast<size_t>(i)] = nTick;
+}
+
+// ---- loader thread ----
+
+void CMPlayerEngene_Entity::LoaderThread()
+{
+    while (!m_bQuit) {
+        m_runEvent.Wait(INFINITE);
+        if (m_bQuit) break;
+        m_loaderLock.Lock();
+        if (IsRunSet()) LoaderPass();
+        m_loaderLock.Unlock();
+    }
+    m_bLoaderEnded = true;
+}
+
+void CMPlayerEngene_Entity::LoaderPass()
+{
+    CMPLibPlugin* p = m_pPlugin;
+    const int nFrames = m_nFrameCount;
+    const int nRing = m_nRingSize;
+    if (!p || nFrames <= 0 || !m_ring) {
+        // Nothing to load while the run event stays set: wait as a full queue waits.
+        m_consumedEvent.ResetEvent();
+        m_consumedEvent.Wait(8);
+        return;
+    }
+    if (m_nReady - m_nConsumed < nRing) {
+        const int64_t nPixels = int64_t(m_nWidth) * m_nHeight;
+        int nBatch = nPixels == 0 ? 6 : nPixels < kLargePixels ? 1 : nPixels < 2 * kLargePixels ? 3 : 4;
+        nBatch = std::min(nBatch, std::max(1, p->GetBufferLength()));
+        for (int b = 0; b < nBatch; ++b) {
+            const int nOut = m_nRequested - m_nCompleted;
+            if (nOut < nRing && nOut < nFrames) {
+                const float fRate = std::max(1.0f, Rate());
+                const int nState = m_nState;
+                int nPassed = -1;
+                if (nState != 0) {
+                    for (int j = m_nLastPausePassed + 1; j < static_cast<int>(m_pausePoints.size()); ++j) {
+                        const int nPoint = m_pausePoints[static_cast<size_t>(j)];
+                        if (static_cast<float>(m_nTick) - fRate < static_cast<float>(nPoint) && nPoint <= m_nTick) {
+                            float fCursor = static_cast<float>(m_range.nStart);
+                            int nLoops = m_range.nLoopCount;
+                            for (int k = 0; k < nPoint; ++k) StepCursor(fCursor, nLoops, 1.0f);
+                            m_fCursor = fCursor;
+                            m_nRemainingLoops = nLoops;
+                            nPassed = j;
+                        }
+                    }
+                }
+                const int nFrame = static_cast<int>(m_fCursor);
+                if (p->RequestFrame(nFrame) == 0) {
+                    p->WaitFrameLoaded(nFrame, nState == 1 ? 4 : 100);
+                    if (nPassed >= 0) m_nLastPausePassed = nPassed;
+                    if (nState != 0) m_nTick += static_cast<int>(fRate);
+                    CFrameInfo& e = m_ring[m_nRequested % nFrames];
+                    e.nRequestedFrame = nFrame;
+                    e.nRequestedPause = m_nLastPausePassed;
+                    m_nRequested.fetch_add(1);
+                    StepCursor(m_fCursor, m_nRemainingLoops, fRate);
+                    if (m_nSkipMode == 1) StepCursor(m_fCursor, m_nRemainingLoops, fRate);
+                }
+            }
+            if (!IsRunSet()) break;
+        }
+        if (m_nCompleted < m_nRequested) {
+            CFrameInfo& oldest = m_ring[m_nCompleted % nFrames];
+            const int nFrame = oldest.nRequestedFrame;
+            const int nWait = p->WaitFrameLoaded(nFrame, 10000);
+            if (nWait == 0) {
+                CFrameInfo& e = m_ring[m_nReady % nRing];
+                e.nReadyFrame = nFrame;
+                e.nReadyPause = oldest.nRequestedPause.load();
+                m_nCompleted.fetch_add(1);
+                // Only after its entry is written: the render thread reads it unlocked.
+                m_nReady.fetch_add(1, std::memory_order_release);
+                if (m_nReady - m_nConsumed >= m_nPrerollTarget) m_prerollEvent.SetEvent();
+            } else if (nWait == CMPLibPlugin::kNotHeld) {
+                // A frame the plug-in let go of is asked for again, or the
+                // queue would wait on it for ever.
+                p->RequestFrame(nFrame);
+            }
+        }
+    }
+    if (m_nReady - m_nConsumed >= nRing) {
+        p->IdleLoad();
+        m_consumedEvent.ResetEvent();
+        m_consumedEvent.Wait(8);
+    }
+}
+
+// ---- render thread ----
+
+void CMPlayerEngene_Entity::SetUploadContext(void* pDC, void* pContext)
+{
+    m_pUploadDC = pDC;
+    m_pUploadContext = pContext;
+    LoadGlExtensions();
+}
+
+void CMPlayerEngene_Entity::YieldIfAsked()
+{
+    if (m_bYield) std::this_thread::yield();
+}
+
+int CMPlayerEngene_Entity::Update(int bYield)
+{
+    CMPLibPlugin* p = m_pPlugin;
+    if (!p || !m_ring) return 0;
+    m_bYield = bYield;
+    const int nRing = m_nRingSize;
+    const int nReady = m_nReady.load(std::memory_order_acquire);
+    const int idx = m_nConsumed % nRing;
+    switch (m_nState.load()) {
+    case 1:
+        m_nDisplayFrame = m_ring[idx].nReadyFrame;
+        m_nDisplayPause = m_ring[idx].nReadyPause;
+        if (m_nHoldPoint >= 0 && m_tex[m_nCurrent].nPause >= m_nHoldPoint) {
+            m_nState = 3;
+            m_dPlayClock = std::floor(m_dPlayClock);
+        }
+        break;
+    case 3:
+        if (m_nHoldPoint == -1 || m_tex[m_nCurrent].nPause < m_nHoldPoint) m_nState = 1;
+        break;
+    case 0:
+        if (m_nSeekRequest >= 0) {
+            m_nDisplayFrame = m_nSeekRequest;
+            m_nSeekRequest = -1;
+            p->RequestFrame(m_nDisplayFrame);
+        }
+        break;
+    default:
+        break;
+    }
+    AllocateTextures();
+    if (m_bImagesDirty) {
+        m_imageLock.Lock();
+        for (CImage& img : m_images) {
+            if (img.nTexture) glDeleteTextures(1, &img.nTexture);
+            img.nTexture = 0;
+            if (img.pixels.empty()) continue;
+            glGenTextures(1, &img.nTexture);
+            glBindTexture(GL_TEXTURE_2D, img.nTexture);
+            SetNearestClamp();
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.w, img.h, 0, GL_BGRA, GL_UNSIGNED_BYTE, img.pixels.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        m_bImagesDirty = false;
+        m_imageLock.Unlock();
+    }
+    int nResult = 0;
+    const int nState = m_nState;
+    if (nState == 0) {
+        UploadFrame(m_nDisplayFrame, 10000);
+        nResult = 1;
+    } else if (m_dPlayClock <= m_dConsumedTime) {
+        nResult = 0;
+    } else if (nReady >= m_nConsumed + 2) {
+        if ((m_nSkipMode == 0 || (m_nUpdateCount & 1)) && nState != 3) {
+            UploadFrame(m_nDisplayFrame, nState == 1 && bYield == 0 ? 0 : 10000);
+            const size_t nStat = static_cast<size_t>(nRing - (nReady - m_nConsumed));
+            if (nStat < m_stats.size()) ++m_stats[nStat];
+            if (nState == 1) {
+                m_nConsumed.fetch_add(1);
+                if (m_tex[(m_nCurrent + 1) % 3].nFrame >= 0) m_dConsumedTime += 1.0;
+            }
+            m_consumedEvent.SetEvent();
+            nResult = 1;
+        }
+    } else if (nState == 1) {
+        const size_t nStat = static_cast<size_t>(nRing - 1);
+        if (nStat < m_stats.size()) {
+            ++m_stats[nStat];
+            char sz[96];
+            std::snprintf(sz, sizeof sz, "Not load  TexAnim frame:%03d, cnt:%d\n", m_nDisplayFrame, m_stats[nStat]);
+            OutputDebugStringA(sz);
+        }
+    }
+    ++m_nUpdateCount;
+    return nResult;
+}
+
+void CMPlayerEngene_Entity::UploadFrame(int nFrame, int nWaitMs)
+{
+    CMPLibPlugin* p = m_pPlugin;
+    const int w = m_nWidth, h = m_nHeight, nFormat = m_nPixelFormat;
+    if (!m_tex[0].nTexture || !p || !nFormat || !w || !h) return;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    const GLenum format = nFormat == 1 ? GL_BGR : GL_BGRA;
+    const size_t cbFrame = size_t(w) * size_t(h) * (nFormat == 1 ? 3 : 4);
+    const auto& gl = Lm3dGl();
+    const bool bBuffer = int64_t(w) * h > kLargePixels && m_nUnpackBuffer && HasBufferEntries();
+    auto restore = [] {
+        glPopClientAttrib();
+        glPopAttrib();
+    };
+    if (bBuffer && nFrame < 0) {
+        if (p->IsRequested(m_nDisplayFrame)) p->ReleaseFrame(m_nDisplayFrame);
+        restore();
+        return;
+    }
+    const void* pPixels = nFrame >= 0 ? p->GetFrameBuffer(nFrame, nWaitMs) : nullptr;
+    int bFallback = 0;
+    if (!pPixels) {
+        if (m_fallback.size() < size_t(w) * size_t(h) * 4) m_fallback.assign(size_t(w) * size_t(h) * 4, 0);
+        pPixels = m_fallback.data();
+        bFallback = 1;
+    }
+    const void* pSource = pPixels;
+    if (bBuffer) {
+        gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, m_nUnpackBuffer);
+        gl.glBufferDataARB(GL_PIXEL_UNPACK_BUFFER_ARB, static_cast<GLsizeiptrARB>(m_nUnpackBytes), nullptr,
+                           GL_STREAM_DRAW_ARB);
+        if (void* pMapped = gl.glMapBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, GL_WRITE_ONLY_ARB)) {
+            std::memcpy(pMapped, pPixels, std::min<size_t>(cbFrame, static_cast<size_t>(m_nUnpackBytes)));
+            gl.glUnmapBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB);
+        }
+        pSource = nullptr;
+    }
+    if (m_nLastUploaded >= 0 && m_nLastUploaded != nFrame) p->ReleaseFrame(m_nLastUploaded);
+    m_nLastUploaded = nFrame;
+    const int nNext = (m_nCurrent + 1) % 3;
+    if (m_tex[nNext].nFrame >= 0 && !m_tex[nNext].bFallback) {
+        m_tex[m_nCurrent].nFrame = -1;
+        m_nCurrent = nNext;
+    }
+    CTexEntry& e = m_tex[(m_nCurrent + 1) % 3];
+    glBindTexture(GL_TEXTURE_2D, e.nTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_nAllocW, m_nAllocH, format, GL_UNSIGNED_BYTE, pSource);
+    e.nFrame = nFrame;
+    e.nPause = m_nDisplayPause;
+    e.bFallback = bFallback;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    RecordGlError();
+    if (bBuffer) gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, 0);
+    restore();
+}
+
+void CMPlayerEngene_Entity::AllocateTextures()
+{
+    const int w = m_nWidth, h = m_nHeight, nFormat = m_nPixelFormat;
+    if (!m_pPlugin || !nFormat || !w || !h) return;
+    const auto& gl = Lm3dGl();
+    if (int64_t(w) * h > kLargePixels && HasBufferEntries()) {
+        const int64_t cb = int64_t(w) * h * 4;
+        if (m_nUnpackBytes < cb) {
+            if (m_nUnpackBuffer) gl.glDeleteBuffersARB(1, &m_nUnpackBuffer);
+            YieldIfAsked();
+            gl.glGenBuffersARB(1, &m_nUnpackBuffer);
+            gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, m_nUnpackBuffer);
+            gl.glBufferDataARB(GL_PIXEL_UNPACK_BUFFER_ARB, static_cast<GLsizeiptrARB>(cb), nullptr, GL_STREAM_DRAW_ARB);
+            gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, 0);
+            m_nUnpackBytes = cb;
+            YieldIfAsked();
+        }
+    }
+    if (nFormat != m_nAllocFormat || w != m_nAllocW || h != m_nAllocH) MakeTextures(w, h, nFormat, nullptr, false);
+}
+
+void CMPlayerEngene_Entity::MakeTextures(int w, int h, int nFormat, CKwEvent* pEvent, bool bZeroed)
+{
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    for (CTexEntry& t : m_tex) {
+        if (t.nTexture) glDeleteTextures(1, &t.nTexture);
+        t.nTexture = 0;
+        t.nFrame = -1;
+        YieldIfAsked();
+    }
+    const GLenum internal = nFormat == 1 ? GL_RGB : GL_RGBA;
+    const GLenum format = nFormat == 1 ? GL_BGR : GL_BGRA;
+    const int64_t cbTexture = int64_t(w) * h * 4;
+    std::vector<uint8_t> zeros;
+    if (bZeroed) zeros.assign(static_cast<size_t>(cbTexture), 0);
+    int64_t nRunning = 0;
+    for (CTexEntry& t : m_tex) {
+        glGenTextures(1, &t.nTexture);
+        glBindTexture(GL_TEXTURE_2D, t.nTexture);
+        SetNearestClamp();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, bZeroed ? zeros.data() : nullptr);
+        TouchBound();
+        glBindTexture(GL_TEXTURE_2D, 0);
+        YieldIfAsked();
+        nRunning += cbTexture;
+        if (nRunning > kMovieFrameBytes - 1) {
+            if (pEvent) pEvent->Wait(64);
+            nRunning -= kMovieFrameBytes;
+        }
+    }
+    m_nAllocW = w;
+    m_nAllocH = h;
+    m_nAllocFormat = nFormat;
+    glPopAttrib();
+}
+
+void CMPlayerEngene_Entity::PrepareTextures(int w, int h, int nFormat, CKwEvent* pEvent)
+{
+    if (!w) w = m_nWidth;
+    if (!h) h = m_nHeight;
+    if (!nFormat) nFormat = m_nPixelFormat;
+    if (!w || !h || !nFormat) return;
+    MakeTextures(w, h, nFormat, pEvent, true);
+    if (int64_t(w) * h <= kLargePixels || !HasBufferEntries()) return;
+    const auto& gl = Lm3dGl();
+    const int64_t cb = int64_t(w) * h * 4;
+    if (m_nUnpackBytes < cb) {
+        if (m_nUnpackBuffer) gl.glDeleteBuffersARB(1, &m_nUnpackBuffer);
+        gl.glGenBuffersARB(1, &m_nUnpackBuffer);
+        m_nUnpackBytes = cb;
+    }
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, m_nUnpackBuffer);
+    gl.glBufferDataARB(GL_PIXEL_UNPACK_BUFFER_ARB, static_cast<GLsizeiptrARB>(cb), nullptr, GL_STREAM_DRAW_ARB);
+    const GLenum format = nFormat == 1 ? GL_BGR : GL_BGRA;
+    int64_t nRunning = 0;
+    for (CTexEntry& t : m_tex) {
+        glBindTexture(GL_TEXTURE_2D, t.nTexture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, format, GL_UNSIGNED_BYTE, nullptr);
+        TouchBound();
+        nRunning += cb;
+        if (nRunning > kMovieFrameBytes - 1) {
+            if (pEvent) pEvent->Wait(64);
+            nRunning -= kMovieFrameBytes;
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, 0);
+    RecordGlError();
+    glPopAttrib();
+}
+
+GLuint CMPlayerEngene_Entity::GetTexture(int nOffset)
+{
+    if (!m_pPlugin) return 0;
+    const int k = ((m_nCurrent - nOffset + 4) % 3 + 3) % 3;
+    if (m_tex[k].nFrame < 0) return 0;
+    return m_tex[k].bFallback ? m_tex[(k + 2) % 3].nTexture : m_tex[k].nTexture;
+}
+
+void CMPlayerEngene_Entity::ReleaseGL()
+{
+    for (CImage& img : m_images) {
+        if (img.nTexture) glDeleteTextures(1, &img.nTexture);
+        img.nTexture = 0;
+    }
+    if (m_pPlugin) {
+        m_pPlugin->ReleaseGLResource();
+        m_bPluginOpen = false;
+    }
+    if (m_nUnpackBuffer && HasBufferEntries()) {
+        const auto& gl = Lm3dGl();
+        gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, 0);
+        gl.glDeleteBuffersARB(1, &m_nUnpackBuffer);
+    }
+    m_nUnpackBuffer = 0;
+    m_nUnpackBytes = 0;
+    for (CTexEntry& t : m_tex) {
+        if (t.nTexture) glDeleteTextures(1, &t.nTexture);
+        t.nTexture = 0;
+    }
+    m_pUploadDC = nullptr;
+    m_pUploadContext = nullptr;
+    m_nWidth = 0;
+    m_nHeight = 0;
+    m_nPixelFormat = 0;
+    m_nAllocW = m_nAllocH = m_nAllocFormat = 0;
+}
+
+void CMPlayerEngene_Entity::TouchTextures()
+{
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glColor4f(1, 1, 1, 1);
+    for (CTexEntry& t : m_tex) {
+        if (!t.nTexture) continue;
+        glBindTexture(GL_TEXTURE_2D, t.nTexture);
+        TouchBound();
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
