@@ -15,6 +15,7 @@
 // 0 at once and writes one line to the debug log.
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,7 @@
 #include <thread>
 
 #include "platform/Event.h"
+#include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
 #include "scene3d/Lumora3DRender/Lumora3DRender.h"
 #include "scene3d/Lumora3DRender2/kit/EffectPluginBinding.h"
@@ -30,6 +32,17 @@
 #include "scene3d/Lumora3DRender2/kit/WaveformMonitor.h"
 
 class CVyr3DScene;
+
+// GL on Linux: every context and window surface is KwPlatformGL's (EGL on
+// Mesa, compatibility profile, one process share group). The share-list
+// calls of the Windows start-ups therefore have nothing left to do, the
+// hidden "DummyClass" window that loaded the multisample entry points is
+// not needed, and swap intervals are only recorded. A render window is
+// the surface of its handle at the size KwPlatformGL knows for it.
+
+// Multisample counts the drivers take: 2, 3 -> 2; 4; 6; 8, 9 -> 8; 16;
+// anything else none.
+int NormaliseSampleCount(int nAntiAliasing);
 
 // The HLG constants and the inverse curve the SHD output scales by:
 // x^2 / 3 up to 0.5, else (e^((x - C) / A) + B) / 12 with e = 2.71828,
@@ -289,6 +302,27 @@ public:
     const SCENE_SETTINGS& GetSceneSettings() const { return m_settings; }
     const SHD_OUTPUT_SETTINGS* GetShdOutput() const { return m_pShd.get(); }
     const MIO2_OUTPUT_SETTINGS* GetMio2Output() const { return m_pMio2.get(); }
+    // The GL handles the render thread made; null without a window.
+    HGLRC GetMainContext() const { return m_hMain; }
+    HGLRC GetShareContext() const { return m_hShare; }
+    // Whether the render and worker threads exist.
+    bool HasThreads() const { return m_renderThread.joinable(); }
+    // The samples of the offscreen picture, from the anti-aliasing value.
+    int GetSamples() const { return m_nSamples; }
+
+    // Small draws of the frame loops, on the thread whose context is
+    // current. s is the scene units of one picture pixel.
+    static float PixelScale();
+    static void SetFrustum(float l, float r, float b, float t, float fAspect);
+    static void DrawTextureFrameQuad(unsigned nTexture);
+    static void DrawTextureFullScreen(unsigned nTexture);
+    static void DrawEffectTransition(const EFFECT_PLUGIN_BINDING* pPlugin, unsigned nTexture, int nEffect,
+                                     int nVariant, float fProgress);
+    // Advances the channel's displayed scene nFrames under the render
+    // lock with its rendering held off meanwhile.
+    void StepScene(int nChannel, int nFrames);
+    // Whether the channel's displayed scene is ready to draw.
+    int WaitSceneReady(int nChannel);
     const char* GetMioCommand() const { return m_szMioCommand; }
     const EFFECT_PLUGIN_BINDING& GetEffectPlugin() const { return m_plugin; }
     int GetRenderWidth() const { return m_nRenderWidth; }
@@ -313,6 +347,47 @@ public:
     void* TakeCapture(int nChannel) { return m_channels[nChannel].pCapture.exchange(nullptr); }
 
 private:
+    struct THREAD_RECORD {
+        KwGLSurface* hDC = nullptr;
+        int nWidth = 0, nHeight = 0;
+        bool bRenderCtrl = false;
+        MIO2_OUTPUT_SETTINGS* pBoard = nullptr;
+    };
+    void StopThreads();
+    bool MakeMainContext(THREAD_RECORD& r);
+    void ReleaseMainContext(THREAD_RECORD& r);
+    int RenderThreadProc();
+    int WorkerThreadProc();
+    void thread_InitPreview(THREAD_RECORD& r);
+    void thread_FinishPreview(THREAD_RECORD& r);
+    void thread_InitSHD(THREAD_RECORD& r);
+    void thread_FinishSHD(THREAD_RECORD& r);
+    void thread_InitMIO2(THREAD_RECORD& r);
+    void FinishMIO2(THREAD_RECORD& r);
+    // The three frame loops; each only waits for requests until its stop
+    // flag while its drawing is not there.
+    int PreviewLoop(THREAD_RECORD& r);
+    int ShdLoop(THREAD_RECORD& r);
+    int BoardLoop(THREAD_RECORD& r);
+    void WaitForStop();
+    // The share context and the per-channel scene plug-in meshes.
+    void MakeShareContext(KwGLSurface* pSurface);
+    void MakeSceneMeshes(const char16_t* pszFunction);
+    void ReleaseSceneMeshesOfPlugins(const char16_t* pszFunction);
+    void MakePluginMesh(const char16_t* pszFunction);
+    void ReleasePluginMesh(const char16_t* pszFunction);
+    void ReleaseWorkerContext(bool bGL);
+    void makeBGTex(int nChannel);
+    void BuildSceneMeshes(KwGLSurface* hDC, int nChannel);
+    void ReleaseSceneMeshes(int nChannel);
+    void UploadPictures(CHANNEL& c);
+    void CheckMemoryTask(CHANNEL& c);
+    void ProbeTextureCapacity();
+    // Publishes the working scene as the displayed one: R takes it, then
+    // it moves to stored scene 0. Under the render lock.
+    void Publish(CHANNEL& c);
+    int LoadAndPublish(const std::function<int(CLumora3DCommon*)>& fnLoad);
+
     // The current channel under the window lock.
     int Current();
     // Whether a request-and-wait operation may wait for the worker; when
@@ -320,7 +395,7 @@ private:
     bool CanWaitForWorker(const char16_t* pszOperation);
     // Background task nTask on the current channel after a 16 ms pause,
     // then waits without a time-out for its end.
-    int RequestTask(int nTask);
+    int RequestTask(int nChannel, int nTask, bool bDelay);
     int StorePicture(PICTURE CHANNEL::*pPicture, const char16_t* pszOperation, void* pPixels, int nWidth,
                      int nHeight, int nBits);
     CLumora3DCommon* Scene();
@@ -362,6 +437,14 @@ private:
     EFFECT_PLUGIN_BINDING m_plugin;
     int m_nHoldFrames = 0;
     std::unique_ptr<CErrorRecoder> m_pRecoder;
+
+    HGLRC m_hMain = nullptr, m_hShare = nullptr;
+    KwGLSurface* m_pMainSurface = nullptr;
+    int m_nSamples = 0;
+    std::thread m_renderThread, m_workerThread;
+    // One request-and-wait at a time, from its parameters to its results:
+    // the task-done event is the renderer's, not the channel's.
+    std::recursive_mutex m_csTask;
 
     bool m_bInit = false;
     std::atomic<bool> m_bThreadsRunning {false};

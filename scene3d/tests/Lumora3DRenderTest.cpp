@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -20,6 +22,8 @@
 #include "platform/CodePage.h"
 #include "scene3d/Lumora3DCommon/GlErrorList.h"
 #include "scene3d/Lumora3DCommon/Log.h"
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DRender/Lumora3DRenderExports.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/Vyr3DRender.h"
@@ -255,7 +259,12 @@ TEST_F(CRenderTest, RequestAndWaitOperationsAnswerAtOnceWhenNobodyWouldAnswer)
     };
     const struct { const char* what; std::function<void()> arrange; const char* why; } states[] = {
         {"before Init", [] {}, "before Init"},
-        {"threads stopped", [&] { ASSERT_EQ(p->Init(), 1); }, "the render threads are not running"},
+        {"threads stopped",
+         [&] {
+             ASSERT_EQ(p->Init(), 1);
+             p->SetThreadsRunning(false);
+         },
+         "the render threads are not running"},
         {"on the worker", [&] { p->SetThreadsRunning(true), p->SetWorkerThreadId(std::this_thread::get_id()); },
          "called on the worker thread"},
     };
@@ -518,6 +527,230 @@ TEST_F(CRenderTest, CapturesOfEveryRendererAreTakenOneAtATime)
     EXPECT_EQ(nAnswered.load(), 2 * kRounds);
     EXPECT_EQ(nOverlaps.load(), 0);
     for (CVyr3DRender* p : r) p->SetThreadsRunning(false);
+}
+
+// ---- the render and worker threads ----
+
+namespace {
+
+// The threads of this process named pszName.
+int CountThreadsNamed(const char* pszName)
+{
+    int n = 0;
+    for (const auto& e : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream in(e.path() / "comm");
+        std::string name;
+        std::getline(in, name);
+        if (name == pszName) ++n;
+    }
+    return n;
+}
+
+// A renderer drawing into a window of 64 x 64 that KwPlatformGL knows.
+class CThreadTest : public CRenderTest {
+protected:
+    CVyr3DRender* MakeWithWindow(uintptr_t nWindow)
+    {
+        KwGLSetPresenter(Window(nWindow), 64, 64, {});
+        m_windowsMade.push_back(nWindow);
+        RenderCreateInfo info {};
+        info.hMainWnd = Window(nWindow);
+        return Make(&info);
+    }
+    void TearDown() override
+    {
+        CRenderTest::TearDown();
+        m_made.clear();
+        for (uintptr_t n : m_windowsMade) KwGLSetPresenter(Window(n), 1, 1, {});
+    }
+    std::vector<uintptr_t> m_windowsMade;
+};
+
+// A scene file of one rectangle on layer 0, saved by the scene library.
+std::u16string SaveOneRectScene(const fs::path& path)
+{
+    CLumora3DCommon* p = CreateLumora3DCommon(1);
+    p->MakeNewScene();
+    p->AddObject(p->GetLayer(0), u"Object_Plain_Mesh_Figure_Rect", u"box");
+    const std::u16string wide = kw::Utf8ToUtf16(path.string());
+    EXPECT_EQ(p->Save3DScene(wide.c_str()), 1);
+    ReleaseLumora3DCommon(p);
+    return wide;
+}
+
+} // namespace
+
+TEST_F(CThreadTest, InitStartsBothThreadsOnceAndReleaseJoinsThem)
+{
+    ASSERT_TRUE(KwGLIsAvailable());
+    const int nRender = CountThreadsNamed("Lm3dRender"), nWorker = CountThreadsNamed("Lm3dWorker");
+    {
+        // Never started: released at once, nothing to join.
+        CLumora3DRender* p = CreateLumora3DRender(nullptr);
+        ASSERT_NE(p, nullptr);
+        EXPECT_FALSE(static_cast<CVyr3DRender*>(p)->HasThreads());
+        EXPECT_EQ(ReleaseLumora3DRender(p), 1);
+    }
+    const struct { const char* what; bool bWindow; } cases[] = {{"no window: preview path without GL", false},
+                                                                {"a window", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderCreateInfo info {};
+        if (c.bWindow) {
+            KwGLSetPresenter(Window(0x5101), 64, 64, {});
+            info.hMainWnd = Window(0x5101);
+        }
+        auto* p = static_cast<CVyr3DRender*>(CreateLumora3DRender(&info));
+        ASSERT_EQ(p->Init(), 1);
+        EXPECT_EQ(p->Init(), 0);
+        EXPECT_EQ(CountThreadsNamed("Lm3dRender"), nRender + 1);
+        EXPECT_EQ(CountThreadsNamed("Lm3dWorker"), nWorker + 1);
+        EXPECT_EQ(p->GetMainContext() != nullptr, c.bWindow);
+        EXPECT_EQ(p->GetShareContext() != nullptr, c.bWindow);
+        // A task on a renderer without GL still answers.
+        int nAvailable = -5;
+        EXPECT_EQ(p->CheckGMemory(2, 8, 8, &nAvailable), c.bWindow ? 2 : 0);
+        EXPECT_EQ(nAvailable, 0);
+        EXPECT_EQ(ReleaseLumora3DRender(p), 1);
+        EXPECT_EQ(CountThreadsNamed("Lm3dRender"), nRender);
+        EXPECT_EQ(CountThreadsNamed("Lm3dWorker"), nWorker);
+        if (c.bWindow) KwGLSetPresenter(Window(0x5101), 1, 1, {});
+    }
+}
+
+TEST_F(CThreadTest, SampleCountsFollowTheAntiAliasingValue)
+{
+    const std::pair<int, int> table[] = {{0, 0}, {1, 0}, {2, 2}, {3, 2}, {4, 4}, {5, 0}, {6, 6}, {7, 0},
+                                         {8, 8}, {9, 8}, {10, 0}, {16, 16}, {32, 0}, {-2, 0}};
+    for (const auto& [n, expected] : table) EXPECT_EQ(NormaliseSampleCount(n), expected) << n;
+    RenderCreateInfo info {};
+    info.antiAliasing = 5;
+    CVyr3DRender* p = Make(&info);
+    ASSERT_EQ(p->Init(), 1);
+    EXPECT_EQ(p->GetSamples(), 0);
+}
+
+TEST_F(CThreadTest, TheStartUpProbesTheTextureCapacityAndTheMemoryCheckCountsWhatFits)
+{
+    CVyr3DRender* p = MakeWithWindow(0x5102);
+    ASSERT_EQ(p->Init(), 1);
+    // Every one of the 100 fits on Mesa: the last index that succeeded.
+    EXPECT_EQ(p->GetTextureCapacity(), 99);
+    int nAvailable = -1;
+    EXPECT_EQ(p->CheckGMemory(5, 64, 64, &nAvailable), 5);
+    EXPECT_EQ(nAvailable, 0);
+    // Sizes nobody could allocate are refused before anything is made.
+    EXPECT_EQ(p->CheckGMemory(5, 1 << 20, 1 << 20, &nAvailable), 0);
+    EXPECT_EQ(p->CheckGMemory(-1, 64, 64, &nAvailable), 0);
+    EXPECT_GE(CountInLog("Dbg", "checkGMemory()"), 3u);
+}
+
+TEST_F(CThreadTest, A24BitUnderlayOfAnOddWidthReadsBackAsItsRows)
+{
+    CVyr3DRender* p = MakeWithWindow(0x5103);
+    ASSERT_EQ(p->Init(), 1);
+    constexpr int w = 1919, h = 1080;
+    std::vector<uint8_t> pixels(size_t(w) * h * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t((i * 7 + i / 5757) & 0xFF);
+    ASSERT_EQ(p->SetBGTexture(pixels.data(), w, h, 24), 1);
+    EXPECT_EQ(p->GetChannel(0).underlay.pPixels, nullptr);
+    const unsigned nTexture = p->GetChannel(0).underlay.nTexture;
+    ASSERT_NE(nTexture, 0u);
+    // The worker's texture is in the share group of this test's context.
+    CKwGLTestContext gl(4, 4);
+    ASSERT_TRUE(gl.IsValid());
+    glBindTexture(GL_TEXTURE_2D, nTexture);
+    GLint nWidth = 0, nHeight = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &nWidth);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &nHeight);
+    ASSERT_EQ(nWidth, w);
+    ASSERT_EQ(nHeight, h);
+    std::vector<uint8_t> back(pixels.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, back.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    EXPECT_TRUE(back == pixels);
+    EXPECT_EQ(CountInLog("Dbg", "makeBGTex()"), 1u);
+}
+
+TEST_F(CThreadTest, ConcurrentRequestAndWaitCallsEachGetTheirOwnAnswer)
+{
+    // The task's parameters, the task-done event and the results are the
+    // renderer's: two callers meeting there would take each other's
+    // answers or miss their own.
+    CVyr3DRender* p = MakeWithWindow(0x5104);
+    ASSERT_EQ(p->Init(), 1);
+    auto caller = [&](int nCount) {
+        for (int i = 0; i < 25; ++i) {
+            int nAvailable = -1;
+            EXPECT_EQ(p->CheckGMemory(nCount, 4, 4, &nAvailable), nCount) << "round " << i;
+            EXPECT_EQ(nAvailable, 0);
+        }
+    };
+    std::thread a(caller, 3), b(caller, 7);
+    a.join();
+    b.join();
+}
+
+TEST_F(CThreadTest, LoadingPublishesTheSceneAndAFailedLoadKeepsTheOneOnAir)
+{
+    CVyr3DRender* p = MakeWithWindow(0x5105);
+    ASSERT_EQ(p->Init(), 1);
+    const std::u16string path = SaveOneRectScene(m_root / "one.l3d");
+    CLumora3DCommon* s = p->Get3DCommon();
+    ASSERT_EQ(p->Load3DScene(path.c_str()), 1);
+    CVyr3DScene* pFirst = p->GetChannel(0).pRoot;
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(pFirst, s->GetStoredScene(0));
+    EXPECT_EQ(s->GetRoot2(), nullptr);
+    EXPECT_EQ(p->Get3DMotionFrame(), int(pFirst->GetTime()));
+    EXPECT_NE(CountInLog("Dbg", "poly count:"), 0u);
+
+    EXPECT_EQ(p->Load3DScene(u"/nowhere/missing.l3d"), 0);
+    EXPECT_EQ(p->GetChannel(0).pRoot, pFirst);
+    EXPECT_EQ(s->GetStoredScene(0), pFirst);
+    EXPECT_EQ(s->GetRoot2(), nullptr);
+
+    ASSERT_EQ(p->Load3DSceneOnly(path.c_str()), 1);
+    ASSERT_EQ(p->MakeMesh3DScene(), 1);
+    CVyr3DScene* pSecond = s->GetRoot2();
+    ASSERT_NE(pSecond, nullptr);
+    ASSERT_EQ(p->Switch3DScene(TRUE), 1);
+    EXPECT_EQ(p->GetChannel(0).pRoot, pSecond);
+    EXPECT_EQ(s->GetStoredScene(0), pSecond);
+    EXPECT_EQ(s->GetRoot2(), nullptr);
+
+    EXPECT_EQ(p->Load3DSceneToStored(path.c_str(), 0), 0);
+    EXPECT_EQ(p->DetachAttachScene(0, 0, 0, 0, 0), -1);
+
+    ASSERT_EQ(p->Remove3DScene(FALSE), 1);
+    EXPECT_EQ(p->GetChannel(0).pRoot, nullptr);
+    EXPECT_EQ(p->Get3DMotionFrame(), 0);
+    EXPECT_EQ(p->CheckEnd3DMotion(-1), 1);
+    EXPECT_EQ(p->GetLayerGroupNo(0), -1);
+}
+
+TEST_F(CThreadTest, AChannelWithItsOutputOffStillHasItsTasksServed)
+{
+    CVyr3DRender* p = MakeWithWindow(0x5106);
+    ASSERT_EQ(p->MakeTargetChannel(1), 1);
+    ASSERT_EQ(p->SetChannelOutput(1, 0), 1);
+    ASSERT_EQ(p->Init(), 1);
+    const std::u16string path = SaveOneRectScene(m_root / "one.l3d");
+    ASSERT_EQ(p->ChangeCurrentTargetChannel(1), 1);
+    std::promise<int> done;
+    std::future<int> answer = done.get_future();
+    std::thread t([&] { done.set_value(p->Load3DScene(path.c_str())); });
+    const bool bAnswered = answer.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (!bAnswered) {
+        // Unblock the caller so that the test can end.
+        t.detach();
+        m_made.clear();
+        FAIL() << "Load3DScene on a channel without output never returned";
+    }
+    t.join();
+    EXPECT_EQ(answer.get(), 1);
+    EXPECT_NE(p->GetChannel(1).pRoot, nullptr);
 }
 
 // ---- the ring ----
