@@ -11,6 +11,7 @@
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DRender/RenderEffectPlugin.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 
@@ -1132,82 +1133,181 @@ int CVyr3DRender::SwapCurrentScene(int nScene)
     return 1;
 }
 
+int CVyr3DRender::OnDisplayedScene(int nWithout, const std::function<int(CLumora3DCommon*)>& fnOperation)
+{
+    CHANNEL& c = m_channels[Current()];
+    if (!c.pCommon) return nWithout;
+    std::lock_guard scene(m_csScene);
+    std::lock_guard render(m_csRender);
+    if (!c.pRoot) return nWithout;
+    // The scene interface's layer operations act on its current scene:
+    // the displayed one for the length of the call.
+    c.pCommon->SwapCurrentScene(0);
+    const int nResult = fnOperation(c.pCommon);
+    c.pCommon->SwapCurrentScene(0);
+    return nResult;
+}
+
 int CVyr3DRender::SetLayerGroupNo(int nLayer, int nGroup)
 {
     RenFnc(u"SetLayerGroupNo()");
-    CLumora3DCommon* p = Scene();
-    return p && p->GetRoot() ? p->SetLayerGroupNo(nLayer, nGroup) : 0;
+    return OnDisplayedScene(0, [&](CLumora3DCommon* p) { return p->SetLayerGroupNo(nLayer, nGroup); });
 }
 
 int CVyr3DRender::GetLayerGroupNo(int nLayer)
 {
     RenFnc(u"GetLayerGroupNo()");
-    CLumora3DCommon* p = Scene();
-    return p && p->GetRoot() ? p->GetLayerGroupNo(nLayer) : -1;
+    return OnDisplayedScene(-1, [&](CLumora3DCommon* p) { return p->GetLayerGroupNo(nLayer); });
 }
 
 int CVyr3DRender::GetLayerCountInGroup(int nGroup)
 {
     RenFnc(u"GetLayerCountInGroup()");
-    CLumora3DCommon* p = Scene();
-    return p && p->GetRoot() ? p->GetLayerGroupLength(nGroup) : -1;
+    return OnDisplayedScene(-1, [&](CLumora3DCommon* p) { return p->GetLayerGroupLength(nGroup); });
 }
 
 int CVyr3DRender::GetLayerNoInGroup(int nGroup, int n)
 {
     RenFnc(u"GetLayerNoInGroup()");
-    CLumora3DCommon* p = Scene();
-    return p && p->GetRoot() ? p->GetLayerNoInGroup(nGroup, n) : -1;
+    return OnDisplayedScene(-1, [&](CLumora3DCommon* p) { return p->GetLayerNoInGroup(nGroup, n); });
 }
 
 int CVyr3DRender::GetLayerIDInGroup(int nGroup, int n)
 {
     RenFnc(u"GetLayerIDInGroup()");
-    CLumora3DCommon* p = Scene();
-    return p && p->GetRoot() ? p->GetLayerIDInGroup(nGroup, n) : 0;
-}
-
-int CVyr3DRender::JoinLayerGroupFromStored(int /*nGroup*/)
-{
-    RenFnc(u"JoinLayerGroupFromStored()");
-    return 1;
+    return OnDisplayedScene(0, [&](CLumora3DCommon* p) { return p->GetLayerIDInGroup(nGroup, n); });
 }
 
 int CVyr3DRender::SetLayerFlagInGroup(int nGroup, int nValue)
 {
     RenFnc(u"SetLayerFlagInGroup()");
-    CLumora3DCommon* p = Scene();
-    return p && p->GetRoot() ? p->SetLayerFlagInGroup(nGroup, nValue) : 0;
+    return OnDisplayedScene(0, [&](CLumora3DCommon* p) { return p->SetLayerFlagInGroup(nGroup, nValue); });
 }
 
-int CVyr3DRender::FinishRepeatAnimTexture(int /*nId*/)
+int CVyr3DRender::JoinLayerGroupFromStored(int nGroup)
 {
-    RenFnc(u"FinishRepeatAnimTexture()");
-    return 0;
-}
-
-int CVyr3DRender::AttachStoredScene(int /*nScene*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/)
-{
-    RenFnc(u"AttachStoredScene()");
-    return -1;
-}
-
-int CVyr3DRender::DetachScene(int /*nGroup*/)
-{
-    RenFnc(u"DetachScene()");
+    RenFnc(u"JoinLayerGroupFromStored()");
+    const int n = Current();
+    CHANNEL& c = m_channels[n];
+    if (!c.pCommon) return 0;
+    {
+        std::lock_guard scene(m_csScene);
+        std::lock_guard render(m_csRender);
+        if (!c.pCommon->GetRoot()) c.pCommon->MakeNewScene();
+        c.pCommon->AttachScene_CurrentFromTemp(0, nGroup, 1, 0, 1);
+    }
+    if (CanWaitForWorker(u"JoinLayerGroupFromStored")) RequestTask(n, 2, false);
     return 1;
 }
 
-int CVyr3DRender::DetachAttachScene(int /*nScene*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/)
+int CVyr3DRender::FinishRepeatAnimTexture(int nId)
 {
-    RenFnc(u"DetachAttachScene()");
-    return -1;
+    RenFnc(u"FinishRepeatAnimTexture()");
+    std::lock_guard scene(m_csScene);
+    CVyr3DScene* pRoot = m_channels[Current()].pRoot;
+    if (!pRoot) return 0;
+    if (nId == 0) return pRoot->FinishCurrentLoop(1);
+    CVyr3DObject* p = pRoot->FindObjectByID(nId);
+    return p ? p->FinishCurrentLoop(0) : 0;
 }
 
-int CVyr3DRender::DetachAttachScene2(int /*nScene*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/, int /*e*/, int /*f*/)
+int CVyr3DRender::AttachStoredScene(int nScene, int a, int b, int c, int d)
+{
+    RenFnc(u"AttachStoredScene()");
+    const int n = Current();
+    CHANNEL& ch = m_channels[n];
+    if (nScene < 1 || !ch.pCommon) return -1;
+    if (!CanWaitForWorker(u"AttachStoredScene")) return -1;
+    {
+        std::lock_guard scene(m_csScene);
+        ch.pCommon->SwapCurrentScene(nScene);
+    }
+    RequestTask(n, 1, false);
+    {
+        std::lock_guard scene(m_csScene);
+        ch.pCommon->SwapCurrentScene(nScene);
+    }
+    std::lock_guard scene(m_csScene);
+    std::lock_guard render(m_csRender);
+    ch.pCommon->SwapCurrentScene(0);
+    const int nResult = ch.pCommon->AttachScene_CurrentFromTemp(nScene, b, a, c, d);
+    ch.pRoot = ch.pCommon->GetRoot2();
+    ch.pCommon->SwapCurrentScene(0);
+    return nResult;
+}
+
+int CVyr3DRender::DetachScene(int nGroup)
+{
+    RenFnc(u"DetachScene()");
+    CHANNEL& c = m_channels[Current()];
+    if (!c.pCommon) return 0;
+    std::lock_guard scene(m_csScene);
+    std::lock_guard render(m_csRender);
+    c.pCommon->SwapCurrentScene(0);
+    c.pCommon->DeleteLayersInGroup(nGroup);
+    c.pRoot = c.pCommon->GetRoot2();
+    c.pCommon->SwapCurrentScene(0);
+    return 1;
+}
+
+int CVyr3DRender::DetachAttachScene(int nScene, int a, int b, int c, int d)
+{
+    RenFnc(u"DetachAttachScene()");
+    return DetachAttach(nScene, a, b, c, d, -1, -1);
+}
+
+int CVyr3DRender::DetachAttachScene2(int nScene, int a, int b, int c, int d, int e, int f)
 {
     RenFnc(u"DetachAttachScene2()");
-    return -1;
+    return DetachAttach(nScene, a, b, c, d, e, f);
+}
+
+int CVyr3DRender::DetachAttach(int nScene, int a, int b, int c, int d, int e, int f)
+{
+    const int n = Current();
+    CHANNEL& ch = m_channels[n];
+    if (nScene <= 0 || !ch.pCommon) return -1;
+    if (!CanWaitForWorker(u"DetachAttachScene")) return -1;
+    CLumora3DCommon* s = ch.pCommon;
+    RequestTask(n, 2, false);
+    {
+        std::lock_guard scene(m_csScene);
+        s->SwapCurrentScene(nScene);
+    }
+    RequestTask(n, 1, false);
+    int nResult;
+    {
+        std::lock_guard scene(m_csScene);
+        std::lock_guard render(m_csRender);
+        s->SwapCurrentScene(nScene);
+        s->MakeNewScene();
+        s->AttachScene_CurrentFromTemp(0, c, a, d, 1);
+        s->SwapCurrentScene(0);
+        nResult = s->AttachScene_CurrentFromTemp(nScene, b, a, d, 1);
+        s->SwapCurrentScene(0);
+        s->AttachScene_CurrentFromTemp(nScene, -1, a, d, 1);
+        // The two further groups of the second form: each is joined from
+        // the working scene and back, and the displayed layers of the
+        // group that comes back take its number.
+        const int aGroup[2] = {e, f};
+        for (int nPosition = 0; nPosition < 2; ++nPosition) {
+            const int nTarget = aGroup[nPosition];
+            if (nTarget == -1) continue;
+            const int w = s->AttachScene_CurrentFromTemp(0, nTarget, nPosition, d, 1);
+            const int g = s->JoinLayersToStored(0, w, nPosition, d, 1);
+            s->SwapCurrentScene(0);
+            for (int nLayer = 0; nLayer < 256; ++nLayer)
+                if (s->GetLayerGroupNo(nLayer) == g) s->SetLayerGroupNo(nLayer, nTarget);
+            s->SwapCurrentScene(0);
+        }
+    }
+    RequestTask(n, 2, false);
+    std::lock_guard scene(m_csScene);
+    std::lock_guard render(m_csRender);
+    s->Remove3DScene();
+    s->SwapCurrentScene(nScene);
+    s->Remove3DScene();
+    return nResult;
 }
 
 int CVyr3DRender::SetCtrlTextureFrame(int /*nKey*/, int /*nFrame*/)

@@ -387,6 +387,10 @@ private:
     // it moves to stored scene 0. Under the render lock.
     void Publish(CHANNEL& c);
     int LoadAndPublish(const std::function<int(CLumora3DCommon*)>& fnLoad);
+    // A layer operation of the scene interface on the displayed scene,
+    // under the scene and render locks; nWithout when none is displayed.
+    int OnDisplayedScene(int nWithout, const std::function<int(CLumora3DCommon*)>& fnOperation);
+    int DetachAttach(int nScene, int a, int b, int c, int d, int e, int f);
 
     // The current channel under the window lock.
     int Current();

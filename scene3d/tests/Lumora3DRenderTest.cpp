@@ -753,6 +753,43 @@ TEST_F(CThreadTest, AChannelWithItsOutputOffStillHasItsTasksServed)
     EXPECT_NE(p->GetChannel(1).pRoot, nullptr);
 }
 
+TEST_F(CThreadTest, MotionsAndLayerGroupsActOnTheDisplayedScene)
+{
+    CVyr3DRender* p = MakeWithWindow(0x5107);
+    ASSERT_EQ(p->Init(), 1);
+    const std::u16string path = SaveOneRectScene(m_root / "one.l3d");
+    ASSERT_EQ(p->Load3DScene(path.c_str()), 1);
+    CVyr3DScene* pRoot = p->GetChannel(0).pRoot;
+    ASSERT_NE(pRoot, nullptr);
+    EXPECT_EQ(p->Pause3DMotion(-1), 1);
+    EXPECT_EQ(pRoot->IsPlaying(), 0);
+    // No layer is in group 5.
+    EXPECT_EQ(p->Play3DMotion(5), 1);
+    EXPECT_EQ(pRoot->IsPlaying(), 0);
+    EXPECT_EQ(p->Play3DMotion(-1), 1);
+    EXPECT_NE(pRoot->IsPlaying(), 0);
+
+    EXPECT_EQ(p->SetLayerGroupNo(0, 3), 1);
+    EXPECT_EQ(p->GetLayerGroupNo(0), 3);
+    EXPECT_EQ(p->GetLayerCountInGroup(3), 1);
+    EXPECT_EQ(p->GetLayerNoInGroup(3, 0), 0);
+    // The layer operations leave the displayed scene where it was.
+    EXPECT_EQ(p->Get3DCommon()->GetStoredScene(0), pRoot);
+    EXPECT_EQ(p->Get3DCommon()->GetRoot2(), nullptr);
+    EXPECT_EQ(p->DetachScene(3), 1);
+    EXPECT_EQ(p->GetLayerGroupNo(0), -1);
+    EXPECT_EQ(p->GetLayerCountInGroup(3), 0);
+
+    ASSERT_EQ(p->Remove3DScene(TRUE), 1);
+    EXPECT_EQ(p->GetChannel(0).pRoot, nullptr);
+    EXPECT_EQ(p->GetSceneTakeNum(), -1);
+    EXPECT_EQ(p->CheckEnd3DSceneMotion(-1), 1);
+    EXPECT_EQ(p->CheckStillEnd3DMotion(-1), 1);
+    EXPECT_EQ(p->CheckLastTake(-1), 1);
+    EXPECT_EQ(p->CheckInfTake(-1, 0), 0);
+    EXPECT_EQ(p->FinishRepeatAnimTexture(0), 0);
+}
+
 // ---- the ring ----
 
 class CRingTest : public ::testing::Test {
