@@ -790,6 +790,123 @@ TEST_F(CThreadTest, MotionsAndLayerGroupsActOnTheDisplayedScene)
     EXPECT_EQ(p->FinishRepeatAnimTexture(0), 0);
 }
 
+namespace {
+
+std::mutex s_csFake;
+std::vector<std::pair<std::string, const void*>> s_fakeCalls;
+EFFECT_DISP_PARAM s_lastDisp {};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void EffectFakeRecord(const char* pszCall, const void* pOwner)
+{
+    std::lock_guard lock(s_csFake);
+    s_fakeCalls.emplace_back(pszCall, pOwner);
+}
+
+extern "C" __attribute__((visibility("default"))) void EffectFakeDisp(const char* pszTag, const void* pOwner,
+                                                                      const EFFECT_DISP_PARAM* pParam)
+{
+    EffectFakeRecord((std::string(pszTag) + ".Disp").c_str(), pOwner);
+    std::lock_guard lock(s_csFake);
+    s_lastDisp = *pParam;
+}
+
+namespace {
+
+class CPluginTest : public CThreadTest {
+protected:
+    void UsePlugin(const char* pszFake)
+    {
+        fs::create_directories(m_root / "effectplugin");
+        fs::copy_file(fs::path(EFFECT_FAKE_PLUGIN_DIR) / (std::string(pszFake) + ".so"),
+                      m_root / "effectplugin" / "libLumora3D2DEffectPlugin.so");
+        std::lock_guard lock(s_csFake);
+        s_fakeCalls.clear();
+    }
+    int CountCalls(const std::string& call, const void* pOwner)
+    {
+        std::lock_guard lock(s_csFake);
+        return int(std::count(s_fakeCalls.begin(), s_fakeCalls.end(), std::make_pair(call, pOwner)));
+    }
+};
+
+} // namespace
+
+TEST_F(CPluginTest, TheTransitionHandsThePlugInEveryFieldOfItsRecord)
+{
+    UsePlugin("six");
+    CVyr3DRender* p = MakeWithWindow(0x5108);
+    ASSERT_EQ(p->Init(), 1);
+    const EFFECT_PLUGIN_BINDING* pPlugin = &p->GetEffectPlugin();
+    ASSERT_NE(pPlugin->draw, nullptr);
+    EXPECT_EQ(CountCalls("six.MakeMesh", pPlugin), 1);
+    EXPECT_EQ(p->GetErrorRecoder()->GetCount(), 0);
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    CVyr3DRender::DrawEffectTransition(pPlugin, 0, 2, 1, 0.25f);
+    ASSERT_EQ(CountCalls("six.Disp", pPlugin), 1);
+    EFFECT_DISP_PARAM d;
+    {
+        std::lock_guard lock(s_csFake);
+        d = s_lastDisp;
+    }
+    const float u = 1.0f / float(std::tan(22.5 * M_PI / 180.0) * 200.0 / 1080.0);
+    EXPECT_EQ(d.effect, 2);
+    EXPECT_EQ(d.type, 1);
+    EXPECT_EQ(d.progress, 0.25f);
+    EXPECT_EQ(d.enable, 1);
+    EXPECT_FLOAT_EQ(d.x1, -u);
+    EXPECT_FLOAT_EQ(d.y1, -u);
+    EXPECT_FLOAT_EQ(d.x2, u);
+    EXPECT_FLOAT_EQ(d.y2, u);
+    const float aWindowAndTint[] = {d.texStartU, d.texStartV, d.texScaleU, d.texScaleV,
+                                    d.tintR,     d.tintG,     d.tintB,     d.tintA};
+    const float aExpected[] = {0, 0, 1, 1, 1, 1, 1, 1};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(aWindowAndTint[i], aExpected[i]) << i;
+    EXPECT_EQ(d.context1, nullptr);
+    EXPECT_EQ(d.context2, nullptr);
+    EXPECT_EQ(d.singleSided, 1);
+    EXPECT_TRUE(std::all_of(std::begin(d.reserved), std::end(d.reserved), [](uint8_t b) { return b == 0; }));
+    // The texture matrix is left as it was found.
+    GLfloat m[16];
+    glGetFloatv(GL_TEXTURE_MATRIX, m);
+    EXPECT_EQ(m[5], 1.0f);
+    EXPECT_EQ(m[13], 0.0f);
+    ReleaseLumora3DRender(p);
+    m_made.clear();
+    EXPECT_EQ(CountCalls("six.ReleaseMesh", pPlugin), 1);
+}
+
+TEST_F(CPluginTest, APlugInThatRefusesItsMeshIsRecordedOutsideTheBoardPath)
+{
+    UsePlugin("refuses");
+    const struct { const char* what; int nOutput; const char16_t* function; } cases[] = {
+        {"preview", 0, u"CVyr3DRender::thread_InitPreview"},
+        {"SHD", 1, u"CVyr3DRender::thread_InitSHD"},
+        {"board", 2, nullptr},
+    };
+    uintptr_t nWindow = 0x5110;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVyr3DRender* p = MakeWithWindow(++nWindow);
+        if (c.nOutput == 1) p->InstanceSHDRender();
+        if (c.nOutput == 2) p->InstanceMIO2Render(1);
+        ASSERT_EQ(p->Init(), 1);
+        CErrorRecoder* pRecoder = p->GetErrorRecoder();
+        if (!c.function) {
+            EXPECT_EQ(pRecoder->GetCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(pRecoder->GetCount(), 1);
+        char16_t szFunc[128] = {}, szMsg[128] = {};
+        pRecoder->GetFunc(0, szFunc, 128);
+        pRecoder->GetMsg(0, szMsg, 128);
+        EXPECT_EQ(std::u16string(szFunc), c.function);
+        EXPECT_EQ(std::u16string(szMsg), u"MakeMesh_Plugins error");
+    }
+}
+
 // ---- the ring ----
 
 class CRingTest : public ::testing::Test {
