@@ -91,10 +91,15 @@ int CVyr3DRender::Init()
     m_renderThread = KwStartThread("Lm3dRender", THREAD_PRIORITY_HIGHEST, [this] { RenderThreadProc(); });
     m_evThreadReady.Wait(INFINITE);
     m_evThreadReady.ResetEvent();
+    // Init ends with the worker running and named, so that its own calls
+    // are known for the worker's from the first.
     m_workerThread = KwStartThread("Lm3dWorker", THREAD_PRIORITY_ABOVE_NORMAL, [this] {
         m_workerId = std::this_thread::get_id();
+        m_evThreadReady.SetEvent();
         WorkerThreadProc();
     });
+    m_evThreadReady.Wait(INFINITE);
+    m_evThreadReady.ResetEvent();
     m_bThreadsRunning = true;
     RenFnc(u"Init() Success");
     return 1;

@@ -688,6 +688,10 @@ int CVyr3DRender::DoCapture(void* pBuffer, int nWidth, int nHeight, int nGroup, 
     std::lock_guard capture(s_csCapture);
     RenFnc(u"DoCapture()");
     if (!CanWaitForWorker(u"DoCapture")) return 0;
+    if (!m_bCapturesServed.load()) {
+        RenDbgLog().Printf(u"DoCapture: not waited for (no frame loop answers captures); 0");
+        return 0;
+    }
     {
         std::lock_guard render(m_csRender);
         m_capture.nWidth = nWidth;

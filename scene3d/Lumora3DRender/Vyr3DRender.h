@@ -192,9 +192,9 @@ public:
     int Reserved38() override;
     void Reserved39() override;
 
-    // ---- scenes and motions: the channel's displayed scene. Until the
-    // threads exchange scenes, every channel answers as one without a
-    // displayed scene ----
+    // ---- scenes and motions: the channel's displayed scene (stored scene
+    // 0 of its scene object, drawn through the channel's root pointer);
+    // loads and mesh work go through the worker's background tasks ----
     int Load3DScene(const char16_t* pszPath) override;
     int Load3DScene(CMemFile* pFile) override;
     int Load3DSceneOnly(const char16_t* pszPath) override;
@@ -338,6 +338,9 @@ public:
     // worker's id so that its own calls never wait for itself.
     void SetThreadsRunning(bool bRunning) { m_bThreadsRunning = bRunning; }
     void SetWorkerThreadId(std::thread::id id) { m_workerId = id; }
+    // Whether a frame loop answers captures. None does while the loops
+    // only wait for their stop, and a capture then answers 0 at once.
+    void SetCapturesServed(bool bServed) { m_bCapturesServed = bServed; }
     // The event the threads wake on, and the two they set when a
     // background task or a capture is done.
     CKwEvent& RequestEvent() { return m_evRequest; }
@@ -453,4 +456,5 @@ private:
     bool m_bInit = false;
     std::atomic<bool> m_bThreadsRunning {false};
     std::atomic<std::thread::id> m_workerId {};
+    std::atomic<bool> m_bCapturesServed {false};
 };

@@ -482,6 +482,7 @@ TEST_F(CRenderTest, CapturesOfEveryRendererAreTakenOneAtATime)
     for (CVyr3DRender* p : r) {
         ASSERT_EQ(p->Init(), 1);
         p->SetThreadsRunning(true);
+        p->SetCapturesServed(true);
     }
     // A stand-in render thread: it answers every capture it finds and
     // counts the times both renderers had one waiting at once.
@@ -616,6 +617,16 @@ TEST_F(CThreadTest, InitStartsBothThreadsOnceAndReleaseJoinsThem)
         EXPECT_EQ(CountThreadsNamed("Lm3dWorker"), nWorker);
         if (c.bWindow) KwGLSetPresenter(Window(0x5101), 1, 1, {});
     }
+}
+
+TEST_F(CThreadTest, ACaptureAnswersAtOnceWhileNoFrameLoopTakesIt)
+{
+    CVyr3DRender* p = Make();
+    ASSERT_EQ(p->Init(), 1);
+    uint32_t pixel = 0x12345678u;
+    EXPECT_EQ(p->DoCapture(&pixel, 1, 1, -1, 0, 0), 0);
+    EXPECT_EQ(pixel, 0x12345678u);
+    EXPECT_EQ(CountInLog("Dbg", "DoCapture: not waited for (no frame loop answers captures); 0"), 1u);
 }
 
 TEST_F(CThreadTest, SampleCountsFollowTheAntiAliasingValue)
