@@ -801,6 +801,51 @@ TEST_F(CThreadTest, MotionsAndLayerGroupsActOnTheDisplayedScene)
     EXPECT_EQ(p->FinishRepeatAnimTexture(0), 0);
 }
 
+TEST(Lumora3DRenderDraws, TheFrameQuadShowsTextureRowZeroOnTopAndTheFullScreenQuadTheLastRow)
+{
+    // 16 x 9 pixels, the frame's aspect; a texture of two rows, red
+    // first, then green (BGRA).
+    CKwGLTestContext gl(16, 9);
+    ASSERT_TRUE(gl.IsValid());
+    const uint8_t texels[] = {0, 0, 255, 255, 0, 0, 255, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    GLuint nTexture = 0;
+    glGenTextures(1, &nTexture);
+    glBindTexture(GL_TEXTURE_2D, nTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u;
+    const struct { const char* what; std::function<void()> draw; uint32_t top, bottom; } cases[] = {
+        {"frame quad at the distance where it fills the frustum",
+         [&] {
+             CVyr3DRender::SetFrustum(-1.0f, 1.0f, -1.0f, 1.0f, 16.0f / 9.0f);
+             glMatrixMode(GL_MODELVIEW);
+             glLoadIdentity();
+             glTranslatef(0.0f, 0.0f, -100.0f);
+             CVyr3DRender::DrawTextureFrameQuad(nTexture);
+         },
+         kRed, kGreen},
+        {"full screen", [&] { CVyr3DRender::DrawTextureFullScreen(nTexture); }, kGreen, kRed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        c.draw();
+        const std::vector<uint8_t> px = gl.ReadBGRA();
+        auto at = [&](int x, int y) {
+            const uint8_t* q = &px[size_t(y * 16 + x) * 4];
+            return uint32_t(q[3]) << 24 | uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0];
+        };
+        for (int x : {1, 8, 14}) {
+            EXPECT_EQ(at(x, 1), c.top) << x;
+            EXPECT_EQ(at(x, 7), c.bottom) << x;
+        }
+    }
+    glDeleteTextures(1, &nTexture);
+}
+
 namespace {
 
 std::mutex s_csFake;
