@@ -11,6 +11,7 @@
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DRender/RenderEffectPlugin.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 
@@ -52,6 +53,7 @@ CVyr3DRender::CVyr3DRender(const RenderCreateInfo* pInfo)
 
 CVyr3DRender::~CVyr3DRender()
 {
+    StopThreads();
     for (CHANNEL& c : m_channels) {
         if (c.pCommon) ReleaseLumora3DCommon(c.pCommon);
         c.pCommon = nullptr;
@@ -81,10 +83,11 @@ bool CVyr3DRender::CanWaitForWorker(const char16_t* pszOperation)
     return false;
 }
 
-int CVyr3DRender::RequestTask(int nTask)
+int CVyr3DRender::RequestTask(int nChannel, int nTask, bool bDelay)
 {
-    CHANNEL& c = m_channels[Current()];
-    Sleep(16);
+    CHANNEL& c = m_channels[nChannel];
+    if (bDelay) Sleep(16);
+    std::lock_guard task(m_csTask);
     m_evTaskDone.ResetEvent();
     c.nTask = nTask;
     m_evRequest.SetEvent();
@@ -120,20 +123,6 @@ void CVyr3DRender::SetMioInitCommand(const char16_t* pszCommand)
         return;
     }
     SetMioInitCommand(kw::Utf16ToCp932(pszCommand).c_str());
-}
-
-int CVyr3DRender::Init()
-{
-    RenFnc(u"Init()....");
-    if (m_bInit) return 0;
-    for (CHANNEL& c : m_channels) {
-        if (c.pCommon) continue;
-        c.pCommon = CreateLumora3DCommon(1);
-        if (!c.pCommon) return 0;
-    }
-    m_bInit = true;
-    RenFnc(u"Init() Success");
-    return 1;
 }
 
 int CVyr3DRender::InstanceMIO2Render(int nOutputFlags)
@@ -612,16 +601,18 @@ int CVyr3DRender::StorePicture(PICTURE CHANNEL::*pPicture, const char16_t* pszOp
     // The caller's pixels are kept only for a worker that uploads them
     // while the caller waits.
     if (!CanWaitForWorker(pszOperation)) return 0;
+    const int n = Current();
+    std::lock_guard task(m_csTask);
     {
         // Only while storing: the worker takes the locks to run the task.
         std::lock_guard render(m_csRender);
-        PICTURE& p = m_channels[Current()].*pPicture;
+        PICTURE& p = m_channels[n].*pPicture;
         p.pPixels = pPixels;
         p.nWidth = nWidth;
         p.nHeight = nHeight;
         p.nBits = nBits;
     }
-    return RequestTask(3);
+    return RequestTask(n, 3, true);
 }
 
 int CVyr3DRender::SetBGTexture(void* pPixels, int nWidth, int nHeight, int nBits)
@@ -697,6 +688,10 @@ int CVyr3DRender::DoCapture(void* pBuffer, int nWidth, int nHeight, int nGroup, 
     std::lock_guard capture(s_csCapture);
     RenFnc(u"DoCapture()");
     if (!CanWaitForWorker(u"DoCapture")) return 0;
+    if (!m_bCapturesServed.load()) {
+        RenDbgLog().Printf(u"DoCapture: not waited for (no frame loop answers captures); 0");
+        return 0;
+    }
     {
         std::lock_guard render(m_csRender);
         m_capture.nWidth = nWidth;
@@ -719,7 +714,9 @@ int CVyr3DRender::CheckGMemory(int nCount, int nWidth, int nHeight, int* pnAvail
         if (pnAvailable) *pnAvailable = 0;
         return 0;
     }
-    CHANNEL& c = m_channels[Current()];
+    const int n = Current();
+    CHANNEL& c = m_channels[n];
+    std::lock_guard task(m_csTask);
     {
         std::lock_guard render(m_csRender);
         c.nMemCount = nCount;
@@ -728,9 +725,10 @@ int CVyr3DRender::CheckGMemory(int nCount, int nWidth, int nHeight, int* pnAvail
         c.nMemMade = -1;
         c.nMemAvailable = -1;
     }
-    RequestTask(4);
-    if (pnAvailable) *pnAvailable = c.nMemAvailable;
-    return c.nMemMade;
+    RequestTask(n, 4, true);
+    // A renderer without GL made nothing and measured nothing.
+    if (pnAvailable) *pnAvailable = std::max(0, c.nMemAvailable);
+    return std::max(0, c.nMemMade);
 }
 
 CLumora3DCommon* CVyr3DRender::Get3DCommon()
@@ -884,219 +882,436 @@ void CVyr3DRender::Reserved39() { RenFnc(u"Reserved39()"); }
 
 // ---- scenes and motions ----
 
-int CVyr3DRender::Load3DScene(const char16_t* /*pszPath*/)
+void CVyr3DRender::Publish(CHANNEL& c)
 {
-    RenFnc(u"Load3DScene()");
+    std::lock_guard render(m_csRender);
+    c.pRoot = c.pCommon->GetRoot2();
+    c.pCommon->SwapCurrentScene(0);
+}
+
+int CVyr3DRender::LoadAndPublish(const std::function<int(CLumora3DCommon*)>& fnLoad)
+{
     if (!CanWaitForWorker(u"Load3DScene")) return 0;
-    return 0;
+    const int n = Current();
+    CHANNEL& c = m_channels[n];
+    if (!c.pCommon) return 0;
+    RequestTask(n, 2, true);
+    int nResult;
+    {
+        std::lock_guard scene(m_csScene);
+        nResult = fnLoad(c.pCommon);
+    }
+    if (!nResult) {
+        // An unreadable file keeps the scene on air: only the working
+        // slot's partial scene goes.
+        RequestTask(n, 2, true);
+        std::lock_guard scene(m_csScene);
+        c.pCommon->Remove3DScene();
+        return 0;
+    }
+    RequestTask(n, 1, true);
+    {
+        std::lock_guard scene(m_csScene);
+        Publish(c);
+    }
+    RequestTask(n, 2, true);
+    std::lock_guard scene(m_csScene);
+    c.pCommon->Remove3DScene();
+    return nResult;
 }
 
-int CVyr3DRender::Load3DScene(CMemFile* /*pFile*/)
+int CVyr3DRender::Load3DScene(const char16_t* pszPath)
 {
     RenFnc(u"Load3DScene()");
-    if (!CanWaitForWorker(u"Load3DScene")) return 0;
-    return 0;
+    return LoadAndPublish([pszPath](CLumora3DCommon* p) { return p->Load3DScene(pszPath); });
 }
 
-int CVyr3DRender::Load3DSceneOnly(const char16_t* /*pszPath*/)
+int CVyr3DRender::Load3DScene(CMemFile* pFile)
 {
     RenFnc(u"Load3DScene()");
-    return 0;
+    return LoadAndPublish([pFile](CLumora3DCommon* p) { return p->Load3DSceneFromMemFile(pFile); });
 }
 
-int CVyr3DRender::Load3DSceneToStored(const char16_t* /*pszPath*/, int /*nScene*/)
+int CVyr3DRender::Load3DSceneOnly(const char16_t* pszPath)
+{
+    RenFnc(u"Load3DScene()");
+    CLumora3DCommon* p = Scene();
+    if (!p) return 0;
+    std::lock_guard scene(m_csScene);
+    return p->Load3DScene(pszPath);
+}
+
+int CVyr3DRender::Load3DSceneToStored(const char16_t* pszPath, int nScene)
 {
     RenFnc(u"Load3DSceneToStored()");
-    return 0;
+    CLumora3DCommon* p = Scene();
+    if (nScene <= 0 || !p) return 0;
+    std::lock_guard scene(m_csScene);
+    p->SwapCurrentScene(nScene);
+    const int nResult = p->Load3DScene(pszPath);
+    p->SwapCurrentScene(nScene);
+    return nResult & 1;
 }
 
-int CVyr3DRender::Remove3DScene(int /*bRestore*/)
+int CVyr3DRender::Remove3DScene(int bRestore)
 {
     RenFnc(u"Remove3DScene()");
-    m_channels[Current()].bSceneRendering = 0;
+    const int n = Current();
+    CHANNEL& c = m_channels[n];
+    c.bSceneRendering = 0;
+    if (!c.pCommon) return 1;
+    if (!CanWaitForWorker(u"Remove3DScene")) return 0;
+    {
+        std::lock_guard scene(m_csScene);
+        Publish(c);
+    }
+    RequestTask(n, 2, false);
+    {
+        std::lock_guard scene(m_csScene);
+        c.pCommon->Remove3DScene();
+    }
+    if (bRestore) {
+        std::lock_guard scene(m_csScene);
+        Publish(c);
+    }
     return 1;
 }
 
-int CVyr3DRender::Play3DMotion(int /*nGroup*/)
+int CVyr3DRender::Play3DMotion(int nGroup)
 {
     RenFnc(u"Play3DMotion()");
+    std::lock_guard render(m_csRender);
+    if (CVyr3DScene* p = m_channels[Current()].pRoot) {
+        if (nGroup < 0) p->Play(1);
+        else p->PlayInGroup(1, nGroup);
+    }
     return 1;
 }
 
-int CVyr3DRender::Pause3DMotion(int /*nGroup*/)
+int CVyr3DRender::Pause3DMotion(int nGroup)
 {
     RenFnc(u"Pause3DMotion()");
+    std::lock_guard render(m_csRender);
+    if (CVyr3DScene* p = m_channels[Current()].pRoot) {
+        if (nGroup < 0) p->Stop(1);
+        else p->StopInGroup(1, nGroup);
+    }
     return 1;
 }
 
 int CVyr3DRender::Get3DMotionFrame()
 {
     RenFnc(u"Get3DMotionFrame()");
-    return 0;
+    std::lock_guard render(m_csRender);
+    CVyr3DScene* p = m_channels[Current()].pRoot;
+    return p ? int(p->GetTime()) : 0;
 }
 
-void CVyr3DRender::StepMotionFrame(int /*nFrames*/) { RenFnc(u"StepMotionFrame()"); }
+void CVyr3DRender::StepMotionFrame(int nFrames)
+{
+    RenFnc(u"StepMotionFrame()");
+    StepScene(Current(), nFrames);
+}
 
 int CVyr3DRender::GetSceneTakeNum()
 {
     RenFnc(u"GetSceneTakeNum()");
-    return -1;
+    CVyr3DScene* p = m_channels[Current()].pRoot;
+    return p ? p->GetMaxTakeCount(1) : -1;
 }
 
-int CVyr3DRender::Take3DMotion(int /*nGroup*/)
+int CVyr3DRender::Take3DMotion(int nGroup)
 {
     RenFnc(u"Take3DMotion()");
+    std::lock_guard render(m_csRender);
+    if (CVyr3DScene* p = m_channels[Current()].pRoot) p->NextTakeInGroup(1, nGroup);
     return 1;
 }
 
 int CVyr3DRender::AdvanceMotionFrame()
 {
     RenFnc(u"AdvanceMotionFrame()");
+    std::lock_guard render(m_csRender);
+    if (CVyr3DScene* p = m_channels[Current()].pRoot) p->AdvanceFrames(1, 1, 0, 1);
     return 1;
 }
 
-int CVyr3DRender::JumpTake3DMotion(int /*nTake*/, int /*nGroup*/)
+int CVyr3DRender::JumpTake3DMotion(int nTake, int nGroup)
 {
     RenFnc(u"JumpTake3DMotion()");
+    std::lock_guard render(m_csRender);
+    if (CVyr3DScene* p = m_channels[Current()].pRoot) p->SelectTakeInGroup(nTake, 1, nGroup);
     return 1;
 }
 
 int CVyr3DRender::ReSet3DMotionAndTake()
 {
     RenFnc(u"ReSet3DMotionAndTake()");
+    std::lock_guard render(m_csRender);
+    if (CVyr3DScene* p = m_channels[Current()].pRoot) {
+        p->SetTime(0.0f, 1);
+        p->ResetTake(1);
+    }
     return 1;
 }
 
-int CVyr3DRender::CheckEnd3DSceneMotion(int /*nGroup*/)
+int CVyr3DRender::CheckEnd3DSceneMotion(int nGroup)
 {
     RenFnc(u"CheckEnd3DSceneMotion()");
-    return 1;
+    std::lock_guard render(m_csRender);
+    CVyr3DScene* p = m_channels[Current()].pRoot;
+    return p ? p->CheckEndInGroup(1, nGroup) : 1;
 }
 
-int CVyr3DRender::CheckEnd3DMotion(int /*nGroup*/)
+int CVyr3DRender::CheckEnd3DMotion(int nGroup)
 {
     RenFnc(u"CheckEnd3DMotion()");
-    return 1;
+    std::lock_guard render(m_csRender);
+    CVyr3DScene* p = m_channels[Current()].pRoot;
+    return p ? p->CheckTakeEndInGroup(1, 0, nGroup) : 1;
 }
 
-int CVyr3DRender::CheckStillEnd3DMotion(int /*nGroup*/)
+int CVyr3DRender::CheckStillEnd3DMotion(int nGroup)
 {
     RenFnc(u"CheckStillEnd3DMotion()");
-    return 1;
+    std::lock_guard render(m_csRender);
+    CVyr3DScene* p = m_channels[Current()].pRoot;
+    return p ? (p->CheckTakeEndInGroup(1, 1, nGroup) && p->IsMediaFinishedInGroup(1, nGroup) ? 1 : 0) : 1;
 }
 
-int CVyr3DRender::CheckLastTake(int /*nGroup*/)
+int CVyr3DRender::CheckLastTake(int nGroup)
 {
     RenFnc(u"CheckLastTake()");
-    return 1;
+    std::lock_guard render(m_csRender);
+    CVyr3DScene* p = m_channels[Current()].pRoot;
+    return p ? p->IsLastTakeInGroup(1, nGroup) : 1;
 }
 
-int CVyr3DRender::CheckInfTake(int /*nGroup*/, int /*nFlag*/)
+int CVyr3DRender::CheckInfTake(int nGroup, int nFlag)
 {
     RenFnc(u"CheckInfTake()");
-    return 0;
+    std::lock_guard render(m_csRender);
+    CVyr3DScene* p = m_channels[Current()].pRoot;
+    return p ? p->IsEndlessLoopInGroup(1, nGroup, nFlag) : 0;
 }
 
 int CVyr3DRender::MakeMesh3DScene()
 {
     RenFnc(u"MakeMesh3DScene()");
-    return CanWaitForWorker(u"MakeMesh3DScene") ? RequestTask(1) : 0;
+    return CanWaitForWorker(u"MakeMesh3DScene") ? RequestTask(Current(), 1, false) : 0;
 }
 
 int CVyr3DRender::RemoveMesh3DScene()
 {
     RenFnc(u"RemoveMesh3DScene()");
-    return CanWaitForWorker(u"RemoveMesh3DScene") ? RequestTask(2) : 0;
+    return CanWaitForWorker(u"RemoveMesh3DScene") ? RequestTask(Current(), 2, false) : 0;
 }
 
-int CVyr3DRender::Switch3DScene(int /*bRemoveOld*/)
+int CVyr3DRender::Switch3DScene(int bRemoveOld)
 {
     RenFnc(u"Switch3DScene()");
+    const int n = Current();
+    CHANNEL& c = m_channels[n];
+    if (!c.pCommon) return 0;
+    {
+        std::lock_guard scene(m_csScene);
+        Publish(c);
+    }
+    if (bRemoveOld && CanWaitForWorker(u"Switch3DScene")) {
+        RequestTask(n, 2, false);
+        std::lock_guard scene(m_csScene);
+        c.pCommon->Remove3DScene();
+    }
     return 1;
 }
 
-int CVyr3DRender::SwapCurrentScene(int /*nScene*/)
+int CVyr3DRender::SwapCurrentScene(int nScene)
 {
     RenFnc(u"SwapCurrentScene()");
+    CHANNEL& c = m_channels[Current()];
+    if (!c.pCommon) return 0;
+    std::lock_guard scene(m_csScene);
+    std::lock_guard render(m_csRender);
+    if (nScene == 0) c.pRoot = c.pCommon->GetRoot2();
+    c.pCommon->SwapCurrentScene(nScene);
     return 1;
+}
+
+int CVyr3DRender::OnDisplayedScene(int nWithout, const std::function<int(CLumora3DCommon*)>& fnOperation)
+{
+    CHANNEL& c = m_channels[Current()];
+    if (!c.pCommon) return nWithout;
+    std::lock_guard scene(m_csScene);
+    std::lock_guard render(m_csRender);
+    if (!c.pRoot) return nWithout;
+    // The scene interface's layer operations act on its current scene:
+    // the displayed one for the length of the call.
+    c.pCommon->SwapCurrentScene(0);
+    const int nResult = fnOperation(c.pCommon);
+    c.pCommon->SwapCurrentScene(0);
+    return nResult;
 }
 
 int CVyr3DRender::SetLayerGroupNo(int nLayer, int nGroup)
 {
     RenFnc(u"SetLayerGroupNo()");
-    CLumora3DCommon* p = Scene();
-    return p && p->GetRoot() ? p->SetLayerGroupNo(nLayer, nGroup) : 0;
+    return OnDisplayedScene(0, [&](CLumora3DCommon* p) { return p->SetLayerGroupNo(nLayer, nGroup); });
 }
 
 int CVyr3DRender::GetLayerGroupNo(int nLayer)
 {
     RenFnc(u"GetLayerGroupNo()");
-    CLumora3DCommon* p = Scene();
-    return p && p->GetRoot() ? p->GetLayerGroupNo(nLayer) : -1;
+    return OnDisplayedScene(-1, [&](CLumora3DCommon* p) { return p->GetLayerGroupNo(nLayer); });
 }
 
 int CVyr3DRender::GetLayerCountInGroup(int nGroup)
 {
     RenFnc(u"GetLayerCountInGroup()");
-    CLumora3DCommon* p = Scene();
-    return p && p->GetRoot() ? p->GetLayerGroupLength(nGroup) : -1;
+    return OnDisplayedScene(-1, [&](CLumora3DCommon* p) { return p->GetLayerGroupLength(nGroup); });
 }
 
 int CVyr3DRender::GetLayerNoInGroup(int nGroup, int n)
 {
     RenFnc(u"GetLayerNoInGroup()");
-    CLumora3DCommon* p = Scene();
-    return p && p->GetRoot() ? p->GetLayerNoInGroup(nGroup, n) : -1;
+    return OnDisplayedScene(-1, [&](CLumora3DCommon* p) { return p->GetLayerNoInGroup(nGroup, n); });
 }
 
 int CVyr3DRender::GetLayerIDInGroup(int nGroup, int n)
 {
     RenFnc(u"GetLayerIDInGroup()");
-    CLumora3DCommon* p = Scene();
-    return p && p->GetRoot() ? p->GetLayerIDInGroup(nGroup, n) : 0;
-}
-
-int CVyr3DRender::JoinLayerGroupFromStored(int /*nGroup*/)
-{
-    RenFnc(u"JoinLayerGroupFromStored()");
-    return 1;
+    return OnDisplayedScene(0, [&](CLumora3DCommon* p) { return p->GetLayerIDInGroup(nGroup, n); });
 }
 
 int CVyr3DRender::SetLayerFlagInGroup(int nGroup, int nValue)
 {
     RenFnc(u"SetLayerFlagInGroup()");
-    CLumora3DCommon* p = Scene();
-    return p && p->GetRoot() ? p->SetLayerFlagInGroup(nGroup, nValue) : 0;
+    return OnDisplayedScene(0, [&](CLumora3DCommon* p) { return p->SetLayerFlagInGroup(nGroup, nValue); });
 }
 
-int CVyr3DRender::FinishRepeatAnimTexture(int /*nId*/)
+int CVyr3DRender::JoinLayerGroupFromStored(int nGroup)
 {
-    RenFnc(u"FinishRepeatAnimTexture()");
-    return 0;
-}
-
-int CVyr3DRender::AttachStoredScene(int /*nScene*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/)
-{
-    RenFnc(u"AttachStoredScene()");
-    return -1;
-}
-
-int CVyr3DRender::DetachScene(int /*nGroup*/)
-{
-    RenFnc(u"DetachScene()");
+    RenFnc(u"JoinLayerGroupFromStored()");
+    const int n = Current();
+    CHANNEL& c = m_channels[n];
+    if (!c.pCommon) return 0;
+    {
+        std::lock_guard scene(m_csScene);
+        std::lock_guard render(m_csRender);
+        if (!c.pCommon->GetRoot()) c.pCommon->MakeNewScene();
+        c.pCommon->AttachScene_CurrentFromTemp(0, nGroup, 1, 0, 1);
+    }
+    if (CanWaitForWorker(u"JoinLayerGroupFromStored")) RequestTask(n, 2, false);
     return 1;
 }
 
-int CVyr3DRender::DetachAttachScene(int /*nScene*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/)
+int CVyr3DRender::FinishRepeatAnimTexture(int nId)
 {
-    RenFnc(u"DetachAttachScene()");
-    return -1;
+    RenFnc(u"FinishRepeatAnimTexture()");
+    std::lock_guard scene(m_csScene);
+    CVyr3DScene* pRoot = m_channels[Current()].pRoot;
+    if (!pRoot) return 0;
+    if (nId == 0) return pRoot->FinishCurrentLoop(1);
+    CVyr3DObject* p = pRoot->FindObjectByID(nId);
+    return p ? p->FinishCurrentLoop(0) : 0;
 }
 
-int CVyr3DRender::DetachAttachScene2(int /*nScene*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/, int /*e*/, int /*f*/)
+int CVyr3DRender::AttachStoredScene(int nScene, int a, int b, int c, int d)
+{
+    RenFnc(u"AttachStoredScene()");
+    const int n = Current();
+    CHANNEL& ch = m_channels[n];
+    if (nScene < 1 || !ch.pCommon) return -1;
+    if (!CanWaitForWorker(u"AttachStoredScene")) return -1;
+    {
+        std::lock_guard scene(m_csScene);
+        ch.pCommon->SwapCurrentScene(nScene);
+    }
+    RequestTask(n, 1, false);
+    {
+        std::lock_guard scene(m_csScene);
+        ch.pCommon->SwapCurrentScene(nScene);
+    }
+    std::lock_guard scene(m_csScene);
+    std::lock_guard render(m_csRender);
+    ch.pCommon->SwapCurrentScene(0);
+    const int nResult = ch.pCommon->AttachScene_CurrentFromTemp(nScene, b, a, c, d);
+    ch.pRoot = ch.pCommon->GetRoot2();
+    ch.pCommon->SwapCurrentScene(0);
+    return nResult;
+}
+
+int CVyr3DRender::DetachScene(int nGroup)
+{
+    RenFnc(u"DetachScene()");
+    CHANNEL& c = m_channels[Current()];
+    if (!c.pCommon) return 0;
+    std::lock_guard scene(m_csScene);
+    std::lock_guard render(m_csRender);
+    c.pCommon->SwapCurrentScene(0);
+    c.pCommon->DeleteLayersInGroup(nGroup);
+    c.pRoot = c.pCommon->GetRoot2();
+    c.pCommon->SwapCurrentScene(0);
+    return 1;
+}
+
+int CVyr3DRender::DetachAttachScene(int nScene, int a, int b, int c, int d)
+{
+    RenFnc(u"DetachAttachScene()");
+    return DetachAttach(nScene, a, b, c, d, -1, -1);
+}
+
+int CVyr3DRender::DetachAttachScene2(int nScene, int a, int b, int c, int d, int e, int f)
 {
     RenFnc(u"DetachAttachScene2()");
-    return -1;
+    return DetachAttach(nScene, a, b, c, d, e, f);
+}
+
+int CVyr3DRender::DetachAttach(int nScene, int a, int b, int c, int d, int e, int f)
+{
+    const int n = Current();
+    CHANNEL& ch = m_channels[n];
+    if (nScene <= 0 || !ch.pCommon) return -1;
+    if (!CanWaitForWorker(u"DetachAttachScene")) return -1;
+    CLumora3DCommon* s = ch.pCommon;
+    RequestTask(n, 2, false);
+    {
+        std::lock_guard scene(m_csScene);
+        s->SwapCurrentScene(nScene);
+    }
+    RequestTask(n, 1, false);
+    int nResult;
+    {
+        std::lock_guard scene(m_csScene);
+        std::lock_guard render(m_csRender);
+        s->SwapCurrentScene(nScene);
+        s->MakeNewScene();
+        s->AttachScene_CurrentFromTemp(0, c, a, d, 1);
+        s->SwapCurrentScene(0);
+        nResult = s->AttachScene_CurrentFromTemp(nScene, b, a, d, 1);
+        s->SwapCurrentScene(0);
+        s->AttachScene_CurrentFromTemp(nScene, -1, a, d, 1);
+        // The two further groups of the second form: each is joined from
+        // the working scene and back, and the displayed layers of the
+        // group that comes back take its number.
+        const int aGroup[2] = {e, f};
+        for (int nPosition = 0; nPosition < 2; ++nPosition) {
+            const int nTarget = aGroup[nPosition];
+            if (nTarget == -1) continue;
+            const int w = s->AttachScene_CurrentFromTemp(0, nTarget, nPosition, d, 1);
+            const int g = s->JoinLayersToStored(0, w, nPosition, d, 1);
+            s->SwapCurrentScene(0);
+            for (int nLayer = 0; nLayer < 256; ++nLayer)
+                if (s->GetLayerGroupNo(nLayer) == g) s->SetLayerGroupNo(nLayer, nTarget);
+            s->SwapCurrentScene(0);
+        }
+    }
+    RequestTask(n, 2, false);
+    std::lock_guard scene(m_csScene);
+    std::lock_guard render(m_csRender);
+    s->Remove3DScene();
+    s->SwapCurrentScene(nScene);
+    s->Remove3DScene();
+    return nResult;
 }
 
 int CVyr3DRender::SetCtrlTextureFrame(int /*nKey*/, int /*nFrame*/)

@@ -15,6 +15,7 @@
 // 0 at once and writes one line to the debug log.
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,7 @@
 #include <thread>
 
 #include "platform/Event.h"
+#include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
 #include "scene3d/Lumora3DRender/Lumora3DRender.h"
 #include "scene3d/Lumora3DRender2/kit/EffectPluginBinding.h"
@@ -30,6 +32,17 @@
 #include "scene3d/Lumora3DRender2/kit/WaveformMonitor.h"
 
 class CVyr3DScene;
+
+// GL on Linux: every context and window surface is KwPlatformGL's (EGL on
+// Mesa, compatibility profile, one process share group). The share-list
+// calls of the Windows start-ups therefore have nothing left to do, the
+// hidden "DummyClass" window that loaded the multisample entry points is
+// not needed, and swap intervals are only recorded. A render window is
+// the surface of its handle at the size KwPlatformGL knows for it.
+
+// Multisample counts the drivers take: 2, 3 -> 2; 4; 6; 8, 9 -> 8; 16;
+// anything else none.
+int NormaliseSampleCount(int nAntiAliasing);
 
 // The HLG constants and the inverse curve the SHD output scales by:
 // x^2 / 3 up to 0.5, else (e^((x - C) / A) + B) / 12 with e = 2.71828,
@@ -179,9 +192,9 @@ public:
     int Reserved38() override;
     void Reserved39() override;
 
-    // ---- scenes and motions: the channel's displayed scene. Until the
-    // threads exchange scenes, every channel answers as one without a
-    // displayed scene ----
+    // ---- scenes and motions: the channel's displayed scene (stored scene
+    // 0 of its scene object, drawn through the channel's root pointer);
+    // loads and mesh work go through the worker's background tasks ----
     int Load3DScene(const char16_t* pszPath) override;
     int Load3DScene(CMemFile* pFile) override;
     int Load3DSceneOnly(const char16_t* pszPath) override;
@@ -289,6 +302,27 @@ public:
     const SCENE_SETTINGS& GetSceneSettings() const { return m_settings; }
     const SHD_OUTPUT_SETTINGS* GetShdOutput() const { return m_pShd.get(); }
     const MIO2_OUTPUT_SETTINGS* GetMio2Output() const { return m_pMio2.get(); }
+    // The GL handles the render thread made; null without a window.
+    HGLRC GetMainContext() const { return m_hMain; }
+    HGLRC GetShareContext() const { return m_hShare; }
+    // Whether the render and worker threads exist.
+    bool HasThreads() const { return m_renderThread.joinable(); }
+    // The samples of the offscreen picture, from the anti-aliasing value.
+    int GetSamples() const { return m_nSamples; }
+
+    // Small draws of the frame loops, on the thread whose context is
+    // current. s is the scene units of one picture pixel.
+    static float PixelScale();
+    static void SetFrustum(float l, float r, float b, float t, float fAspect);
+    static void DrawTextureFrameQuad(unsigned nTexture);
+    static void DrawTextureFullScreen(unsigned nTexture);
+    static void DrawEffectTransition(const EFFECT_PLUGIN_BINDING* pPlugin, unsigned nTexture, int nEffect,
+                                     int nVariant, float fProgress);
+    // Advances the channel's displayed scene nFrames under the render
+    // lock with its rendering held off meanwhile.
+    void StepScene(int nChannel, int nFrames);
+    // Whether the channel's displayed scene is ready to draw.
+    int WaitSceneReady(int nChannel);
     const char* GetMioCommand() const { return m_szMioCommand; }
     const EFFECT_PLUGIN_BINDING& GetEffectPlugin() const { return m_plugin; }
     int GetRenderWidth() const { return m_nRenderWidth; }
@@ -304,6 +338,9 @@ public:
     // worker's id so that its own calls never wait for itself.
     void SetThreadsRunning(bool bRunning) { m_bThreadsRunning = bRunning; }
     void SetWorkerThreadId(std::thread::id id) { m_workerId = id; }
+    // Whether a frame loop answers captures. None does while the loops
+    // only wait for their stop, and a capture then answers 0 at once.
+    void SetCapturesServed(bool bServed) { m_bCapturesServed = bServed; }
     // The event the threads wake on, and the two they set when a
     // background task or a capture is done.
     CKwEvent& RequestEvent() { return m_evRequest; }
@@ -313,6 +350,51 @@ public:
     void* TakeCapture(int nChannel) { return m_channels[nChannel].pCapture.exchange(nullptr); }
 
 private:
+    struct THREAD_RECORD {
+        KwGLSurface* hDC = nullptr;
+        int nWidth = 0, nHeight = 0;
+        bool bRenderCtrl = false;
+        MIO2_OUTPUT_SETTINGS* pBoard = nullptr;
+    };
+    void StopThreads();
+    bool MakeMainContext(THREAD_RECORD& r);
+    void ReleaseMainContext(THREAD_RECORD& r);
+    int RenderThreadProc();
+    int WorkerThreadProc();
+    void thread_InitPreview(THREAD_RECORD& r);
+    void thread_FinishPreview(THREAD_RECORD& r);
+    void thread_InitSHD(THREAD_RECORD& r);
+    void thread_FinishSHD(THREAD_RECORD& r);
+    void thread_InitMIO2(THREAD_RECORD& r);
+    void FinishMIO2(THREAD_RECORD& r);
+    // The three frame loops; each only waits for requests until its stop
+    // flag while its drawing is not there.
+    int PreviewLoop(THREAD_RECORD& r);
+    int ShdLoop(THREAD_RECORD& r);
+    int BoardLoop(THREAD_RECORD& r);
+    void WaitForStop();
+    // The share context and the per-channel scene plug-in meshes.
+    void MakeShareContext(KwGLSurface* pSurface);
+    void MakeSceneMeshes(const char16_t* pszFunction);
+    void ReleaseSceneMeshesOfPlugins(const char16_t* pszFunction);
+    void MakePluginMesh(const char16_t* pszFunction);
+    void ReleasePluginMesh(const char16_t* pszFunction);
+    void ReleaseWorkerContext(bool bGL);
+    void makeBGTex(int nChannel);
+    void BuildSceneMeshes(KwGLSurface* hDC, int nChannel);
+    void ReleaseSceneMeshes(int nChannel);
+    void UploadPictures(CHANNEL& c);
+    void CheckMemoryTask(CHANNEL& c);
+    void ProbeTextureCapacity();
+    // Publishes the working scene as the displayed one: R takes it, then
+    // it moves to stored scene 0. Under the render lock.
+    void Publish(CHANNEL& c);
+    int LoadAndPublish(const std::function<int(CLumora3DCommon*)>& fnLoad);
+    // A layer operation of the scene interface on the displayed scene,
+    // under the scene and render locks; nWithout when none is displayed.
+    int OnDisplayedScene(int nWithout, const std::function<int(CLumora3DCommon*)>& fnOperation);
+    int DetachAttach(int nScene, int a, int b, int c, int d, int e, int f);
+
     // The current channel under the window lock.
     int Current();
     // Whether a request-and-wait operation may wait for the worker; when
@@ -320,7 +402,7 @@ private:
     bool CanWaitForWorker(const char16_t* pszOperation);
     // Background task nTask on the current channel after a 16 ms pause,
     // then waits without a time-out for its end.
-    int RequestTask(int nTask);
+    int RequestTask(int nChannel, int nTask, bool bDelay);
     int StorePicture(PICTURE CHANNEL::*pPicture, const char16_t* pszOperation, void* pPixels, int nWidth,
                      int nHeight, int nBits);
     CLumora3DCommon* Scene();
@@ -363,7 +445,16 @@ private:
     int m_nHoldFrames = 0;
     std::unique_ptr<CErrorRecoder> m_pRecoder;
 
+    HGLRC m_hMain = nullptr, m_hShare = nullptr;
+    KwGLSurface* m_pMainSurface = nullptr;
+    int m_nSamples = 0;
+    std::thread m_renderThread, m_workerThread;
+    // One request-and-wait at a time, from its parameters to its results:
+    // the task-done event is the renderer's, not the channel's.
+    std::recursive_mutex m_csTask;
+
     bool m_bInit = false;
     std::atomic<bool> m_bThreadsRunning {false};
     std::atomic<std::thread::id> m_workerId {};
+    std::atomic<bool> m_bCapturesServed {false};
 };

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -20,6 +22,8 @@
 #include "platform/CodePage.h"
 #include "scene3d/Lumora3DCommon/GlErrorList.h"
 #include "scene3d/Lumora3DCommon/Log.h"
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DRender/Lumora3DRenderExports.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/Vyr3DRender.h"
@@ -255,7 +259,12 @@ TEST_F(CRenderTest, RequestAndWaitOperationsAnswerAtOnceWhenNobodyWouldAnswer)
     };
     const struct { const char* what; std::function<void()> arrange; const char* why; } states[] = {
         {"before Init", [] {}, "before Init"},
-        {"threads stopped", [&] { ASSERT_EQ(p->Init(), 1); }, "the render threads are not running"},
+        {"threads stopped",
+         [&] {
+             ASSERT_EQ(p->Init(), 1);
+             p->SetThreadsRunning(false);
+         },
+         "the render threads are not running"},
         {"on the worker", [&] { p->SetThreadsRunning(true), p->SetWorkerThreadId(std::this_thread::get_id()); },
          "called on the worker thread"},
     };
@@ -473,6 +482,7 @@ TEST_F(CRenderTest, CapturesOfEveryRendererAreTakenOneAtATime)
     for (CVyr3DRender* p : r) {
         ASSERT_EQ(p->Init(), 1);
         p->SetThreadsRunning(true);
+        p->SetCapturesServed(true);
     }
     // A stand-in render thread: it answers every capture it finds and
     // counts the times both renderers had one waiting at once.
@@ -518,6 +528,439 @@ TEST_F(CRenderTest, CapturesOfEveryRendererAreTakenOneAtATime)
     EXPECT_EQ(nAnswered.load(), 2 * kRounds);
     EXPECT_EQ(nOverlaps.load(), 0);
     for (CVyr3DRender* p : r) p->SetThreadsRunning(false);
+}
+
+// ---- the render and worker threads ----
+
+namespace {
+
+// The threads of this process named pszName.
+int CountThreadsNamed(const char* pszName)
+{
+    int n = 0;
+    for (const auto& e : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream in(e.path() / "comm");
+        std::string name;
+        std::getline(in, name);
+        if (name == pszName) ++n;
+    }
+    return n;
+}
+
+// A renderer drawing into a window of 64 x 64 that KwPlatformGL knows.
+class CThreadTest : public CRenderTest {
+protected:
+    CVyr3DRender* MakeWithWindow(uintptr_t nWindow)
+    {
+        KwGLSetPresenter(Window(nWindow), 64, 64, {});
+        m_windowsMade.push_back(nWindow);
+        RenderCreateInfo info {};
+        info.hMainWnd = Window(nWindow);
+        return Make(&info);
+    }
+    void TearDown() override
+    {
+        CRenderTest::TearDown();
+        m_made.clear();
+        for (uintptr_t n : m_windowsMade) KwGLSetPresenter(Window(n), 1, 1, {});
+    }
+    std::vector<uintptr_t> m_windowsMade;
+};
+
+// A scene file of one rectangle on layer 0, saved by the scene library.
+std::u16string SaveOneRectScene(const fs::path& path)
+{
+    CLumora3DCommon* p = CreateLumora3DCommon(1);
+    p->MakeNewScene();
+    p->AddObject(p->GetLayer(0), u"Object_Plain_Mesh_Figure_Rect", u"box");
+    const std::u16string wide = kw::Utf8ToUtf16(path.string());
+    EXPECT_EQ(p->Save3DScene(wide.c_str()), 1);
+    ReleaseLumora3DCommon(p);
+    return wide;
+}
+
+} // namespace
+
+TEST_F(CThreadTest, InitStartsBothThreadsOnceAndReleaseJoinsThem)
+{
+    ASSERT_TRUE(KwGLIsAvailable());
+    const int nRender = CountThreadsNamed("Lm3dRender"), nWorker = CountThreadsNamed("Lm3dWorker");
+    {
+        // Never started: released at once, nothing to join.
+        CLumora3DRender* p = CreateLumora3DRender(nullptr);
+        ASSERT_NE(p, nullptr);
+        EXPECT_FALSE(static_cast<CVyr3DRender*>(p)->HasThreads());
+        EXPECT_EQ(ReleaseLumora3DRender(p), 1);
+    }
+    const struct { const char* what; bool bWindow; } cases[] = {{"no window: preview path without GL", false},
+                                                                {"a window", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderCreateInfo info {};
+        if (c.bWindow) {
+            KwGLSetPresenter(Window(0x5101), 64, 64, {});
+            info.hMainWnd = Window(0x5101);
+        }
+        auto* p = static_cast<CVyr3DRender*>(CreateLumora3DRender(&info));
+        ASSERT_EQ(p->Init(), 1);
+        EXPECT_EQ(p->Init(), 0);
+        EXPECT_EQ(CountThreadsNamed("Lm3dRender"), nRender + 1);
+        EXPECT_EQ(CountThreadsNamed("Lm3dWorker"), nWorker + 1);
+        EXPECT_EQ(p->GetMainContext() != nullptr, c.bWindow);
+        EXPECT_EQ(p->GetShareContext() != nullptr, c.bWindow);
+        // A task on a renderer without GL still answers.
+        int nAvailable = -5;
+        EXPECT_EQ(p->CheckGMemory(2, 8, 8, &nAvailable), c.bWindow ? 2 : 0);
+        EXPECT_EQ(nAvailable, 0);
+        EXPECT_EQ(ReleaseLumora3DRender(p), 1);
+        EXPECT_EQ(CountThreadsNamed("Lm3dRender"), nRender);
+        EXPECT_EQ(CountThreadsNamed("Lm3dWorker"), nWorker);
+        if (c.bWindow) KwGLSetPresenter(Window(0x5101), 1, 1, {});
+    }
+}
+
+TEST_F(CThreadTest, ACaptureAnswersAtOnceWhileNoFrameLoopTakesIt)
+{
+    CVyr3DRender* p = Make();
+    ASSERT_EQ(p->Init(), 1);
+    uint32_t pixel = 0x12345678u;
+    EXPECT_EQ(p->DoCapture(&pixel, 1, 1, -1, 0, 0), 0);
+    EXPECT_EQ(pixel, 0x12345678u);
+    EXPECT_EQ(CountInLog("Dbg", "DoCapture: not waited for (no frame loop answers captures); 0"), 1u);
+}
+
+TEST_F(CThreadTest, SampleCountsFollowTheAntiAliasingValue)
+{
+    const std::pair<int, int> table[] = {{0, 0}, {1, 0}, {2, 2}, {3, 2}, {4, 4}, {5, 0}, {6, 6}, {7, 0},
+                                         {8, 8}, {9, 8}, {10, 0}, {16, 16}, {32, 0}, {-2, 0}};
+    for (const auto& [n, expected] : table) EXPECT_EQ(NormaliseSampleCount(n), expected) << n;
+    RenderCreateInfo info {};
+    info.antiAliasing = 5;
+    CVyr3DRender* p = Make(&info);
+    ASSERT_EQ(p->Init(), 1);
+    EXPECT_EQ(p->GetSamples(), 0);
+}
+
+TEST_F(CThreadTest, TheStartUpProbesTheTextureCapacityAndTheMemoryCheckCountsWhatFits)
+{
+    CVyr3DRender* p = MakeWithWindow(0x5102);
+    ASSERT_EQ(p->Init(), 1);
+    // Every one of the 100 fits on Mesa: the last index that succeeded.
+    EXPECT_EQ(p->GetTextureCapacity(), 99);
+    int nAvailable = -1;
+    EXPECT_EQ(p->CheckGMemory(5, 64, 64, &nAvailable), 5);
+    EXPECT_EQ(nAvailable, 0);
+    // Sizes nobody could allocate are refused before anything is made.
+    EXPECT_EQ(p->CheckGMemory(5, 1 << 20, 1 << 20, &nAvailable), 0);
+    EXPECT_EQ(p->CheckGMemory(-1, 64, 64, &nAvailable), 0);
+    EXPECT_GE(CountInLog("Dbg", "checkGMemory()"), 3u);
+}
+
+TEST_F(CThreadTest, A24BitUnderlayOfAnOddWidthReadsBackAsItsRows)
+{
+    CVyr3DRender* p = MakeWithWindow(0x5103);
+    ASSERT_EQ(p->Init(), 1);
+    constexpr int w = 1919, h = 1080;
+    std::vector<uint8_t> pixels(size_t(w) * h * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t((i * 7 + i / 5757) & 0xFF);
+    ASSERT_EQ(p->SetBGTexture(pixels.data(), w, h, 24), 1);
+    EXPECT_EQ(p->GetChannel(0).underlay.pPixels, nullptr);
+    const unsigned nTexture = p->GetChannel(0).underlay.nTexture;
+    ASSERT_NE(nTexture, 0u);
+    // The worker's texture is in the share group of this test's context.
+    CKwGLTestContext gl(4, 4);
+    ASSERT_TRUE(gl.IsValid());
+    glBindTexture(GL_TEXTURE_2D, nTexture);
+    GLint nWidth = 0, nHeight = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &nWidth);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &nHeight);
+    ASSERT_EQ(nWidth, w);
+    ASSERT_EQ(nHeight, h);
+    std::vector<uint8_t> back(pixels.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, back.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    EXPECT_TRUE(back == pixels);
+    EXPECT_EQ(CountInLog("Dbg", "makeBGTex()"), 1u);
+}
+
+TEST_F(CThreadTest, ConcurrentRequestAndWaitCallsEachGetTheirOwnAnswer)
+{
+    // The task's parameters, the task-done event and the results are the
+    // renderer's: two callers meeting there would take each other's
+    // answers or miss their own.
+    CVyr3DRender* p = MakeWithWindow(0x5104);
+    ASSERT_EQ(p->Init(), 1);
+    auto caller = [&](int nCount) {
+        for (int i = 0; i < 25; ++i) {
+            int nAvailable = -1;
+            EXPECT_EQ(p->CheckGMemory(nCount, 4, 4, &nAvailable), nCount) << "round " << i;
+            EXPECT_EQ(nAvailable, 0);
+        }
+    };
+    std::thread a(caller, 3), b(caller, 7);
+    a.join();
+    b.join();
+}
+
+TEST_F(CThreadTest, LoadingPublishesTheSceneAndAFailedLoadKeepsTheOneOnAir)
+{
+    CVyr3DRender* p = MakeWithWindow(0x5105);
+    ASSERT_EQ(p->Init(), 1);
+    const std::u16string path = SaveOneRectScene(m_root / "one.l3d");
+    CLumora3DCommon* s = p->Get3DCommon();
+    ASSERT_EQ(p->Load3DScene(path.c_str()), 1);
+    CVyr3DScene* pFirst = p->GetChannel(0).pRoot;
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(pFirst, s->GetStoredScene(0));
+    EXPECT_EQ(s->GetRoot2(), nullptr);
+    EXPECT_EQ(p->Get3DMotionFrame(), int(pFirst->GetTime()));
+    EXPECT_NE(CountInLog("Dbg", "poly count:"), 0u);
+
+    EXPECT_EQ(p->Load3DScene(u"/nowhere/missing.l3d"), 0);
+    EXPECT_EQ(p->GetChannel(0).pRoot, pFirst);
+    EXPECT_EQ(s->GetStoredScene(0), pFirst);
+    EXPECT_EQ(s->GetRoot2(), nullptr);
+
+    ASSERT_EQ(p->Load3DSceneOnly(path.c_str()), 1);
+    ASSERT_EQ(p->MakeMesh3DScene(), 1);
+    CVyr3DScene* pSecond = s->GetRoot2();
+    ASSERT_NE(pSecond, nullptr);
+    ASSERT_EQ(p->Switch3DScene(TRUE), 1);
+    EXPECT_EQ(p->GetChannel(0).pRoot, pSecond);
+    EXPECT_EQ(s->GetStoredScene(0), pSecond);
+    EXPECT_EQ(s->GetRoot2(), nullptr);
+
+    EXPECT_EQ(p->Load3DSceneToStored(path.c_str(), 0), 0);
+    EXPECT_EQ(p->DetachAttachScene(0, 0, 0, 0, 0), -1);
+
+    ASSERT_EQ(p->Remove3DScene(FALSE), 1);
+    EXPECT_EQ(p->GetChannel(0).pRoot, nullptr);
+    EXPECT_EQ(p->Get3DMotionFrame(), 0);
+    EXPECT_EQ(p->CheckEnd3DMotion(-1), 1);
+    EXPECT_EQ(p->GetLayerGroupNo(0), -1);
+}
+
+TEST_F(CThreadTest, AChannelWithItsOutputOffStillHasItsTasksServed)
+{
+    CVyr3DRender* p = MakeWithWindow(0x5106);
+    ASSERT_EQ(p->MakeTargetChannel(1), 1);
+    ASSERT_EQ(p->SetChannelOutput(1, 0), 1);
+    ASSERT_EQ(p->Init(), 1);
+    const std::u16string path = SaveOneRectScene(m_root / "one.l3d");
+    ASSERT_EQ(p->ChangeCurrentTargetChannel(1), 1);
+    std::promise<int> done;
+    std::future<int> answer = done.get_future();
+    std::thread t([&] { done.set_value(p->Load3DScene(path.c_str())); });
+    const bool bAnswered = answer.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (!bAnswered) {
+        // Unblock the caller so that the test can end.
+        t.detach();
+        m_made.clear();
+        FAIL() << "Load3DScene on a channel without output never returned";
+    }
+    t.join();
+    EXPECT_EQ(answer.get(), 1);
+    EXPECT_NE(p->GetChannel(1).pRoot, nullptr);
+}
+
+TEST_F(CThreadTest, MotionsAndLayerGroupsActOnTheDisplayedScene)
+{
+    CVyr3DRender* p = MakeWithWindow(0x5107);
+    ASSERT_EQ(p->Init(), 1);
+    const std::u16string path = SaveOneRectScene(m_root / "one.l3d");
+    ASSERT_EQ(p->Load3DScene(path.c_str()), 1);
+    CVyr3DScene* pRoot = p->GetChannel(0).pRoot;
+    ASSERT_NE(pRoot, nullptr);
+    EXPECT_EQ(p->Pause3DMotion(-1), 1);
+    EXPECT_EQ(pRoot->IsPlaying(), 0);
+    // No layer is in group 5.
+    EXPECT_EQ(p->Play3DMotion(5), 1);
+    EXPECT_EQ(pRoot->IsPlaying(), 0);
+    EXPECT_EQ(p->Play3DMotion(-1), 1);
+    EXPECT_NE(pRoot->IsPlaying(), 0);
+
+    EXPECT_EQ(p->SetLayerGroupNo(0, 3), 1);
+    EXPECT_EQ(p->GetLayerGroupNo(0), 3);
+    EXPECT_EQ(p->GetLayerCountInGroup(3), 1);
+    EXPECT_EQ(p->GetLayerNoInGroup(3, 0), 0);
+    // The layer operations leave the displayed scene where it was.
+    EXPECT_EQ(p->Get3DCommon()->GetStoredScene(0), pRoot);
+    EXPECT_EQ(p->Get3DCommon()->GetRoot2(), nullptr);
+    EXPECT_EQ(p->DetachScene(3), 1);
+    EXPECT_EQ(p->GetLayerGroupNo(0), -1);
+    EXPECT_EQ(p->GetLayerCountInGroup(3), 0);
+
+    ASSERT_EQ(p->Remove3DScene(TRUE), 1);
+    EXPECT_EQ(p->GetChannel(0).pRoot, nullptr);
+    EXPECT_EQ(p->GetSceneTakeNum(), -1);
+    EXPECT_EQ(p->CheckEnd3DSceneMotion(-1), 1);
+    EXPECT_EQ(p->CheckStillEnd3DMotion(-1), 1);
+    EXPECT_EQ(p->CheckLastTake(-1), 1);
+    EXPECT_EQ(p->CheckInfTake(-1, 0), 0);
+    EXPECT_EQ(p->FinishRepeatAnimTexture(0), 0);
+}
+
+TEST(Lumora3DRenderDraws, TheFrameQuadShowsTextureRowZeroOnTopAndTheFullScreenQuadTheLastRow)
+{
+    // 16 x 9 pixels, the frame's aspect; a texture of two rows, red
+    // first, then green (BGRA).
+    CKwGLTestContext gl(16, 9);
+    ASSERT_TRUE(gl.IsValid());
+    const uint8_t texels[] = {0, 0, 255, 255, 0, 0, 255, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    GLuint nTexture = 0;
+    glGenTextures(1, &nTexture);
+    glBindTexture(GL_TEXTURE_2D, nTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u;
+    const struct { const char* what; std::function<void()> draw; uint32_t top, bottom; } cases[] = {
+        {"frame quad at the distance where it fills the frustum",
+         [&] {
+             CVyr3DRender::SetFrustum(-1.0f, 1.0f, -1.0f, 1.0f, 16.0f / 9.0f);
+             glMatrixMode(GL_MODELVIEW);
+             glLoadIdentity();
+             glTranslatef(0.0f, 0.0f, -100.0f);
+             CVyr3DRender::DrawTextureFrameQuad(nTexture);
+         },
+         kRed, kGreen},
+        {"full screen", [&] { CVyr3DRender::DrawTextureFullScreen(nTexture); }, kGreen, kRed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        c.draw();
+        const std::vector<uint8_t> px = gl.ReadBGRA();
+        auto at = [&](int x, int y) {
+            const uint8_t* q = &px[size_t(y * 16 + x) * 4];
+            return uint32_t(q[3]) << 24 | uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0];
+        };
+        for (int x : {1, 8, 14}) {
+            EXPECT_EQ(at(x, 1), c.top) << x;
+            EXPECT_EQ(at(x, 7), c.bottom) << x;
+        }
+    }
+    glDeleteTextures(1, &nTexture);
+}
+
+namespace {
+
+std::mutex s_csFake;
+std::vector<std::pair<std::string, const void*>> s_fakeCalls;
+EFFECT_DISP_PARAM s_lastDisp {};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void EffectFakeRecord(const char* pszCall, const void* pOwner)
+{
+    std::lock_guard lock(s_csFake);
+    s_fakeCalls.emplace_back(pszCall, pOwner);
+}
+
+extern "C" __attribute__((visibility("default"))) void EffectFakeDisp(const char* pszTag, const void* pOwner,
+                                                                      const EFFECT_DISP_PARAM* pParam)
+{
+    EffectFakeRecord((std::string(pszTag) + ".Disp").c_str(), pOwner);
+    std::lock_guard lock(s_csFake);
+    s_lastDisp = *pParam;
+}
+
+namespace {
+
+class CPluginTest : public CThreadTest {
+protected:
+    void UsePlugin(const char* pszFake)
+    {
+        fs::create_directories(m_root / "effectplugin");
+        fs::copy_file(fs::path(EFFECT_FAKE_PLUGIN_DIR) / (std::string(pszFake) + ".so"),
+                      m_root / "effectplugin" / "libLumora3D2DEffectPlugin.so");
+        std::lock_guard lock(s_csFake);
+        s_fakeCalls.clear();
+    }
+    int CountCalls(const std::string& call, const void* pOwner)
+    {
+        std::lock_guard lock(s_csFake);
+        return int(std::count(s_fakeCalls.begin(), s_fakeCalls.end(), std::make_pair(call, pOwner)));
+    }
+};
+
+} // namespace
+
+TEST_F(CPluginTest, TheTransitionHandsThePlugInEveryFieldOfItsRecord)
+{
+    UsePlugin("six");
+    CVyr3DRender* p = MakeWithWindow(0x5108);
+    ASSERT_EQ(p->Init(), 1);
+    const EFFECT_PLUGIN_BINDING* pPlugin = &p->GetEffectPlugin();
+    ASSERT_NE(pPlugin->draw, nullptr);
+    EXPECT_EQ(CountCalls("six.MakeMesh", pPlugin), 1);
+    EXPECT_EQ(p->GetErrorRecoder()->GetCount(), 0);
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    CVyr3DRender::DrawEffectTransition(pPlugin, 0, 2, 1, 0.25f);
+    ASSERT_EQ(CountCalls("six.Disp", pPlugin), 1);
+    EFFECT_DISP_PARAM d;
+    {
+        std::lock_guard lock(s_csFake);
+        d = s_lastDisp;
+    }
+    const float u = 1.0f / float(std::tan(22.5 * M_PI / 180.0) * 200.0 / 1080.0);
+    EXPECT_EQ(d.effect, 2);
+    EXPECT_EQ(d.type, 1);
+    EXPECT_EQ(d.progress, 0.25f);
+    EXPECT_EQ(d.enable, 1);
+    EXPECT_FLOAT_EQ(d.x1, -u);
+    EXPECT_FLOAT_EQ(d.y1, -u);
+    EXPECT_FLOAT_EQ(d.x2, u);
+    EXPECT_FLOAT_EQ(d.y2, u);
+    const float aWindowAndTint[] = {d.texStartU, d.texStartV, d.texScaleU, d.texScaleV,
+                                    d.tintR,     d.tintG,     d.tintB,     d.tintA};
+    const float aExpected[] = {0, 0, 1, 1, 1, 1, 1, 1};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(aWindowAndTint[i], aExpected[i]) << i;
+    EXPECT_EQ(d.context1, nullptr);
+    EXPECT_EQ(d.context2, nullptr);
+    EXPECT_EQ(d.singleSided, 1);
+    EXPECT_TRUE(std::all_of(std::begin(d.reserved), std::end(d.reserved), [](uint8_t b) { return b == 0; }));
+    // The texture matrix is left as it was found.
+    GLfloat m[16];
+    glGetFloatv(GL_TEXTURE_MATRIX, m);
+    EXPECT_EQ(m[5], 1.0f);
+    EXPECT_EQ(m[13], 0.0f);
+    ReleaseLumora3DRender(p);
+    m_made.clear();
+    EXPECT_EQ(CountCalls("six.ReleaseMesh", pPlugin), 1);
+}
+
+TEST_F(CPluginTest, APlugInThatRefusesItsMeshIsRecordedOutsideTheBoardPath)
+{
+    UsePlugin("refuses");
+    const struct { const char* what; int nOutput; const char16_t* function; } cases[] = {
+        {"preview", 0, u"CVyr3DRender::thread_InitPreview"},
+        {"SHD", 1, u"CVyr3DRender::thread_InitSHD"},
+        {"board", 2, nullptr},
+    };
+    uintptr_t nWindow = 0x5110;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVyr3DRender* p = MakeWithWindow(++nWindow);
+        if (c.nOutput == 1) p->InstanceSHDRender();
+        if (c.nOutput == 2) p->InstanceMIO2Render(1);
+        ASSERT_EQ(p->Init(), 1);
+        CErrorRecoder* pRecoder = p->GetErrorRecoder();
+        if (!c.function) {
+            EXPECT_EQ(pRecoder->GetCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(pRecoder->GetCount(), 1);
+        char16_t szFunc[128] = {}, szMsg[128] = {};
+        pRecoder->GetFunc(0, szFunc, 128);
+        pRecoder->GetMsg(0, szMsg, 128);
+        EXPECT_EQ(std::u16string(szFunc), c.function);
+        EXPECT_EQ(std::u16string(szMsg), u"MakeMesh_Plugins error");
+    }
 }
 
 // ---- the ring ----
