@@ -1,0 +1,60 @@
+// The motion editor's small controls as an operator meets them on a
+// display of the test's own (MotionEditorShow): a click checks the image
+// check box, keys typed into the decimal edit keep only a signed number, a
+// drag on the pad moves its marker to where the pointer let go, the sphere
+// preview shows lit in the middle, and the OK text button closes the
+// dialog.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "editor/tests/display/HostOnDisplay.h"
+
+namespace {
+
+class MotionEditorOnDisplay : public CHostOnDisplayTest {};
+
+TEST_F(MotionEditorOnDisplay, CheckBoxEditPadAndSphereAnswerRealInput)
+{
+    ASSERT_TRUE(m_show.CreateProcess(CString(KW_MEDITOR_SHOW_PATH), {u"MotionEditorShow", CString(m_strRoot.c_str())}));
+    CHostRects dialog;
+    ASSERT_TRUE(WaitForRects("dialog.txt", "sphere", dialog)) << Shot("dialog");
+    ASSERT_TRUE(m_x.WaitFor([&] { return IsActive("モーションエディタ部品"); })) << Shot("active");
+    SettleShow();
+    Shot("opened");
+
+    const QRect sphere = dialog["sphere"];
+    const QRgb centre = ScreenAt(sphere.center());
+    EXPECT_GT(qRed(centre), 80) << Shot("sphere");
+    const QRgb corner = ScreenAt(sphere.topLeft() + QPoint(3, 3));
+    EXPECT_NEAR(qRed(corner), 40, 3);
+
+    const QRect check = dialog["check"];
+    m_x.Click(check.left() + 9, check.top() + 9);
+    SettleShow();
+
+    const QRect edit = dialog["edit"];
+    m_x.Click(edit.center().x(), edit.center().y());
+    SettleShow();
+    m_x.Type("-1a2.5.x");
+    SettleShow();
+
+    const QRect pad = dialog["pad"];
+    m_x.Drag(pad.center().x(), pad.center().y(), pad.left() + 10, pad.top() + 20);
+    SettleShow();
+    Shot("edited");
+
+    const QRect ok = dialog["ok"];
+    m_x.Click(ok.center().x(), ok.center().y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return Result().size() >= 6; })) << Shot("ok");
+    const std::vector<int> r = Result();
+    EXPECT_EQ(r[0], 1);
+    EXPECT_EQ(r[1], 1);
+    EXPECT_EQ(r[2], 0);
+    EXPECT_EQ(r[3], 10);
+    EXPECT_EQ(r[4], 20);
+    EXPECT_EQ(r[5], -125);
+}
+
+} // namespace
