@@ -81,7 +81,7 @@ TEST_F(MotionEditorButton, ImageChoiceFollowsLookCheckEnabledAndState)
     for (const auto& c : cases) {
         CButtonImage button;
         c.bRadio ? button.UseRadioImages() : button.UseCheckImages();
-        button.m_nCheck = c.nCheck;
+        button.CButtonImage_Base::m_nCheck = c.nCheck;
         EXPECT_EQ(button.SelectImage(c.nState, c.nEnabled), 1);
         ASSERT_NE(GetPngImage(c.nID), nullptr) << c.nID;
         EXPECT_EQ(button.GetCurrentImage(), GetPngImage(c.nID)) << c.nID;
@@ -417,18 +417,22 @@ TEST_F(MotionEditorPropBase, AFillPanelFillsAndOthersScrollInPixelsAndTenths)
 
 TEST_F(MotionEditorPropBase, ItsRectangleIsStoredOnceInitialisedAndRestored)
 {
+    QWidget parent;
+    parent.resize(600, 400);
+    parent.show();
     {
-        CPropBaseDlg dlg;
+        CPropBaseDlg dlg(&parent);
         dlg.setGeometry(1, 2, 150, 150);
         RECT rc{};
         EXPECT_EQ(RegGetEditorRect(u"CPropBaseDlg", u"DialogRect", &rc), 0);
-        ASSERT_TRUE(dlg.CreateDlg(nullptr));
+        ASSERT_TRUE(dlg.CreateDlg(&parent));
+        dlg.show();
         dlg.setGeometry(30, 40, 250, 180);
         ASSERT_EQ(RegGetEditorRect(u"CPropBaseDlg", u"DialogRect", &rc), 1);
         EXPECT_EQ(CRect(rc), CRect(30, 40, 280, 220));
     }
-    CPropBaseDlg dlg;
-    ASSERT_TRUE(dlg.CreateDlg(nullptr));
+    CPropBaseDlg dlg(&parent);
+    ASSERT_TRUE(dlg.CreateDlg(&parent));
     EXPECT_EQ(dlg.geometry(), QRect(30, 40, 250, 180));
 }
 

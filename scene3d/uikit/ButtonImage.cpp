@@ -152,7 +152,7 @@ void CButtonImage::SetBitmaps(UINT nNormal, UINT nHover, UINT nPressed, UINT nDi
 void CButtonImage::SetCheck(int nCheck)
 {
     CButton::SetCheck(nCheck ? 1 : 0);
-    m_nCheck = nCheck;
+    CButtonImage_Base::m_nCheck = nCheck;
     Refresh();
 }
 
@@ -247,7 +247,7 @@ void CButtonImage::OnLButtonUp(UINT nFlags, CPoint point)
         RECT rc;
         GetClientRect(&rc);
         const bool bOver = point.x >= rc.left && point.x < rc.right && point.y >= rc.top && point.y < rc.bottom;
-        if (m_nHasCheckedImages && bOver) m_nCheck = !m_nCheck;
+        if (m_nHasCheckedImages && bOver) CButtonImage_Base::m_nCheck = !CButtonImage_Base::m_nCheck;
         SelectImage(m_nHover ? kStateHover : kStateNormal, IsWindowEnabled());
         Redraw();
     }

@@ -79,7 +79,7 @@ public:
     // As SetImages, and the button takes the normal picture's size.
     void SetBitmaps(UINT nNormal, UINT nHover, UINT nPressed, UINT nDisabled);
     void SetCheck(int nCheck);
-    int GetCheck() const { return m_nCheck; }
+    int GetCheck() const { return CButtonImage_Base::m_nCheck; }
     // Re-chooses the picture for the button's enabled state.
     void Refresh();
     using CButtonImage_Base::Refresh;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/MessageTarget.h"
+#include "platform/qt/CommonCtrls.h"
 #include "platform/qt/Gdi.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/LockInterface.h"
 #include "scene3d/uikit/EditorCtlColor.h"
@@ -126,7 +127,8 @@ void CCoordStatic::OnLButtonDown(UINT nFlags, CPoint point)
         m_bLockLooked = true;
     }
     if (m_pLock && m_pLock->IsLocked()) return;
-    grabMouse();
+    // The press already holds the pointer for this window until the
+    // release (Qt's implicit grab), as the capture does.
     m_nDragging = 1;
     PlaceMarker(point);
     update();
@@ -147,7 +149,6 @@ void CCoordStatic::OnLButtonUp(UINT nFlags, CPoint point)
     if (!m_nDragging) return;
     PlaceMarker(point);
     update();
-    releaseMouse();
     CColorStatic::OnLButtonUp(nFlags, point);
     if (auto* pParent = dynamic_cast<CWnd*>(parentWidget()))
         SendMessage(pParent->GetSafeHwnd(), WM_MEDITOR_COORD_RELEASED, 1, reinterpret_cast<LPARAM>(this));

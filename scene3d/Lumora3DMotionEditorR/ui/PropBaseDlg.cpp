@@ -1,9 +1,10 @@
 #include "scene3d/Lumora3DMotionEditorR/ui/PropBaseDlg.h"
 
+#include <QRect>
+
 #include "platform/qt/CommonCtrls.h"
 #include "platform/qt/Wnd.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
-#include "scene3d/uikit/LayoutAnchor.h"
 
 struct CPropBaseDlg::CBars {
     SCROLLINFO horz{sizeof(SCROLLINFO), SIF_ALL, 0, 1, 0, 0, 0};
@@ -185,11 +186,10 @@ void CPropBaseDlg::OnSizing(UINT, RECT* pRect)
 void CPropBaseDlg::StoreRect()
 {
     if (!m_nInitialised) return;
-    CRect rc;
-    if (parentWidget())
-        GetRectInParent(this, &rc);
-    else
-        rc = CRect(x(), y(), x() + width(), y() + height());
+    // In the coordinates a move takes back: the parent's client area, or
+    // the screen for a window of its own.
+    const QRect g = geometry();
+    const CRect rc(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
     RegSetEditorRect(s_pszSubKey, s_pszValue, rc);
 }
 
