@@ -39,7 +39,7 @@ protected:
     BOOL OnInitDialog() override
     {
         CKwTemplateDialog::OnInitDialog();
-        SetWindowText(u"モーションエディタ部品");
+        setWindowTitle(QString::fromUtf16(u"モーションエディタ部品"));
         m_bar.setGeometry(0, 0, 420, 30);
         m_bar.m_strCaption = u"部品";
         m_ok.setGeometry(20, 250, 80, 24);
@@ -65,6 +65,7 @@ protected:
         m_sphere.m_fDiffuse[1] = 0.3f;
         m_sphere.m_fDiffuse[2] = 0.2f;
         m_sphere.CreateGL();
+        SetInitialFocus(m_edit.GetField());
         return TRUE;
     }
 };

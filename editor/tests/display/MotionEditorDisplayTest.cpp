@@ -1,6 +1,6 @@
 // The motion editor's small controls as an operator meets them on a
-// display of the test's own (MotionEditorShow): a click checks the image
-// check box, keys typed into the decimal edit keep only a signed number, a
+// display of the test's own (MotionEditorShow): keys typed into the decimal
+// edit keep only a signed number, a click checks the image check box, a
 // drag on the pad moves its marker to where the pointer let go, the sphere
 // preview shows lit in the middle, and the OK text button closes the
 // dialog.
@@ -30,14 +30,12 @@ TEST_F(MotionEditorOnDisplay, CheckBoxEditPadAndSphereAnswerRealInput)
     const QRgb corner = ScreenAt(sphere.topLeft() + QPoint(3, 3));
     EXPECT_NEAR(qRed(corner), 40, 3);
 
-    const QRect check = dialog["check"];
-    m_x.Click(check.left() + 9, check.top() + 9);
+    // The edit has the focus the dialog starts with.
+    m_x.Type("-1a2.5.x");
     SettleShow();
 
-    const QRect edit = dialog["edit"];
-    m_x.Click(edit.center().x(), edit.center().y());
-    SettleShow();
-    m_x.Type("-1a2.5.x");
+    const QRect check = dialog["check"];
+    m_x.Click(check.left() + 9, check.top() + 9);
     SettleShow();
 
     const QRect pad = dialog["pad"];
