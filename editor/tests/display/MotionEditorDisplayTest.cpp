@@ -34,13 +34,19 @@ TEST_F(MotionEditorOnDisplay, CheckBoxEditPadAndSphereAnswerRealInput)
     m_x.Type("-1a2.5.x");
     SettleShow();
 
+    // The tick of the checked picture crosses (8, 12) of the box.
     const QRect check = dialog["check"];
     m_x.Click(check.left() + 9, check.top() + 9);
-    SettleShow();
+    EXPECT_TRUE(m_x.WaitFor([&] { return qRed(ScreenAt(check.topLeft() + QPoint(8, 12))) > 150; }))
+        << Shot("checked");
 
+    // The marker's vertical line follows the pointer to where it let go.
     const QRect pad = dialog["pad"];
     m_x.Drag(pad.center().x(), pad.center().y(), pad.left() + 10, pad.top() + 20);
-    SettleShow();
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        const QRgb c = ScreenAt(pad.topLeft() + QPoint(10, 70));
+        return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 80;
+    })) << Shot("dragged");
     Shot("edited");
 
     const QRect ok = dialog["ok"];
