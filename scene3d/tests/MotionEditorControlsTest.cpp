@@ -413,6 +413,8 @@ TEST_F(MotionEditorPropBase, AFillPanelFillsAndOthersScrollInPixelsAndTenths)
     dlg.m_keyFrameProp.hide();
     dlg.GetScrollRange(SB_VERT, &nMin, &nMax);
     EXPECT_EQ(nMax, 1);
+    // With no panel shown the container shows the editor's control grey.
+    EXPECT_EQ(PixelOf(dlg, 5, 5), Grey(75));
 }
 
 TEST_F(MotionEditorPropBase, ItsRectangleIsStoredOnceInitialisedAndRestored)

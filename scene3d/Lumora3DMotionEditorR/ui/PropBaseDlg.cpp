@@ -3,8 +3,10 @@
 #include <QRect>
 
 #include "platform/qt/CommonCtrls.h"
+#include "platform/qt/Gdi.h"
 #include "platform/qt/Wnd.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
+#include "scene3d/uikit/EditorCtlColor.h"
 
 struct CPropBaseDlg::CBars {
     SCROLLINFO horz{sizeof(SCROLLINFO), SIF_ALL, 0, 1, 0, 0, 0};
@@ -15,6 +17,8 @@ namespace {
 
 constexpr const char16_t* s_pszSubKey = u"CPropBaseDlg";
 constexpr const char16_t* s_pszValue = u"DialogRect";
+// WM_CTLCOLOR type of a dialog's own background.
+constexpr UINT s_nCtlColorDlg = 4;
 
 } // namespace
 
@@ -191,6 +195,14 @@ void CPropBaseDlg::StoreRect()
     const QRect g = geometry();
     const CRect rc(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
     RegSetEditorRect(s_pszSubKey, s_pszValue, rc);
+}
+
+void CPropBaseDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    RECT rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(rc, EditorCtlColor(&dc, this, s_nCtlColorDlg));
 }
 
 void CPropBaseDlg::resizeEvent(QResizeEvent* pEvent)
