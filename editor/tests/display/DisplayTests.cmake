@@ -124,6 +124,18 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_file_definitions(KW_CROPPING_SHOW_PATH="$<TARGET_FILE:CroppingShow>" ${CMAKE_CURRENT_LIST_DIR}/CroppingDisplayTest.cpp)
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
     ${CMAKE_CURRENT_LIST_DIR}/CroppingDisplayTest.cpp)
+  # The motion editor's windows over the editor module's library; the
+  # program lives with the library's tests.
+  add_executable(MotionEditorShow ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorShow.cpp)
+  target_link_libraries(MotionEditorShow PRIVATE Lumora3DMotionEditorRUi Lumora3DUiKit CptBoardControls
+                        KwPlatformGL X11::xcb)
+  kw_test_code(MotionEditorShow)
+  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MotionEditorDisplayTest.cpp)
+  add_dependencies(editor_display_tests MotionEditorShow)
+  kw_file_definitions(KW_MEDITOR_SHOW_PATH="$<TARGET_FILE:MotionEditorShow>"
+    ${CMAKE_CURRENT_LIST_DIR}/MotionEditorDisplayTest.cpp)
+  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
+    ${CMAKE_CURRENT_LIST_DIR}/MotionEditorDisplayTest.cpp)
 endif()
 if(X11_FOUND AND X11_Xtst_FOUND AND TARGET editor_fake_script)
   # The script window over the stand-in script library.

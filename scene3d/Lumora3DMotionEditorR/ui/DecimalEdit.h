@@ -1,0 +1,20 @@
+#pragma once
+// An edit that takes only signed decimal numbers as they are typed: digits
+// (not in front of a sign), one "-" at the start, one ".", and the control
+// characters 1 to 26 (backspace, tab, Ctrl+letter, return); every other
+// character is swallowed. Pasted text is not checked.
+
+#include "platform/qt/CommonCtrls.h"
+
+class CDecimalEdit : public CEdit {
+public:
+    explicit CDecimalEdit(QWidget* pParent = nullptr, DWORD dwStyle = ES_AUTOHSCROLL);
+    ~CDecimalEdit() override;
+
+    // WM_CHAR: true when the character goes on to the edit.
+    bool OnChar(UINT nChar);
+
+private:
+    class CCharFilter;
+    CCharFilter* m_pFilter;
+};

@@ -1,0 +1,161 @@
+// Draws the motion editor's own pictures and writes them as PNG files with
+// the resource list that compiles them into the editor module:
+//   meditorpictures <folder>
+// writes <folder>/<id>.png for every picture and <folder>/pictures.qrc
+// (prefix /Lumora3DMotionEditorR/PNG, each picture under its id).
+// Pictures lie on the dark dialog grey; what is not drawn stays transparent.
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CRgb {
+    double r, g, b;
+};
+CRgb Rgb(int r, int g, int b) { return CRgb{r / 255.0, g / 255.0, b / 255.0}; }
+
+void Source(cairo_t* cr, const CRgb& c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+
+// Box of a check box: frame, face, and the tick when marked.
+void DrawCheck(cairo_t* cr, const CRgb& frame, const CRgb& face, bool bTick, const CRgb& tick)
+{
+    cairo_rectangle(cr, 2.5, 3.5, 13, 13);
+    Source(cr, face);
+    cairo_fill_preserve(cr);
+    Source(cr, frame);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    if (!bTick) return;
+    cairo_move_to(cr, 5, 10);
+    cairo_line_to(cr, 8, 13);
+    cairo_line_to(cr, 13.5, 6.5);
+    Source(cr, tick);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+// Circle of a radio button, the dot when chosen.
+void DrawRadio(cairo_t* cr, const CRgb& frame, const CRgb& face, bool bDot, const CRgb& dot)
+{
+    cairo_arc(cr, 9, 10, 6.5, 0, 2 * M_PI);
+    Source(cr, face);
+    cairo_fill_preserve(cr);
+    Source(cr, frame);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    if (!bDot) return;
+    cairo_arc(cr, 9, 10, 3, 0, 2 * M_PI);
+    Source(cr, dot);
+    cairo_fill(cr);
+}
+
+// An eye (show), open or struck through.
+void DrawEye(cairo_t* cr, const CRgb& ink, bool bOpen)
+{
+    cairo_move_to(cr, 1, 8);
+    cairo_curve_to(cr, 4, 3, 12, 3, 15, 8);
+    cairo_curve_to(cr, 12, 13, 4, 13, 1, 8);
+    Source(cr, ink);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    cairo_arc(cr, 8, 8, 2.2, 0, 2 * M_PI);
+    cairo_fill(cr);
+    if (bOpen) return;
+    cairo_move_to(cr, 2, 14);
+    cairo_line_to(cr, 14, 2);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+// A padlock, shackle closed or open.
+void DrawLock(cairo_t* cr, const CRgb& ink, bool bClosed)
+{
+    cairo_rectangle(cr, 3, 7, 10, 8);
+    Source(cr, ink);
+    cairo_fill(cr);
+    cairo_arc(cr, bClosed ? 8 : 11, 7, 3, M_PI, 2 * M_PI);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+// A triangle pointing right (collapsed) or down (expanded).
+void DrawExpand(cairo_t* cr, const CRgb& ink, bool bExpanded)
+{
+    if (bExpanded) {
+        cairo_move_to(cr, 3, 5);
+        cairo_line_to(cr, 13, 5);
+        cairo_line_to(cr, 8, 12);
+    } else {
+        cairo_move_to(cr, 5, 3);
+        cairo_line_to(cr, 12, 8);
+        cairo_line_to(cr, 5, 13);
+    }
+    cairo_close_path(cr);
+    Source(cr, ink);
+    cairo_fill(cr);
+}
+
+struct CPicture {
+    int nID;
+    int cx, cy;
+    void (*pfnDraw)(cairo_t*);
+};
+
+const CRgb s_frame = Rgb(200, 200, 200), s_hover = Rgb(120, 180, 240), s_face = Rgb(40, 40, 40),
+           s_ink = Rgb(235, 235, 235), s_dim = Rgb(110, 110, 110), s_dimFace = Rgb(60, 60, 60);
+
+const CPicture s_pictures[] = {
+    {6251, 18, 19, [](cairo_t* cr) { DrawCheck(cr, s_frame, s_face, false, s_ink); }},
+    {6252, 18, 19, [](cairo_t* cr) { DrawCheck(cr, s_hover, s_face, false, s_ink); }},
+    {6253, 18, 19, [](cairo_t* cr) { DrawCheck(cr, s_frame, s_face, true, s_ink); }},
+    {6254, 18, 19, [](cairo_t* cr) { DrawCheck(cr, s_dim, s_dimFace, false, s_dim); }},
+    {6281, 18, 19, [](cairo_t* cr) { DrawRadio(cr, s_frame, s_face, false, s_ink); }},
+    {6280, 18, 19, [](cairo_t* cr) { DrawRadio(cr, s_hover, s_face, false, s_ink); }},
+    {6279, 18, 19, [](cairo_t* cr) { DrawRadio(cr, s_frame, s_face, true, s_ink); }},
+    {6258, 18, 19, [](cairo_t* cr) { DrawRadio(cr, s_dim, s_dimFace, false, s_dim); }},
+    {6394, 16, 16, [](cairo_t* cr) { DrawExpand(cr, s_dim, true); }},
+    {6395, 16, 16, [](cairo_t* cr) { DrawExpand(cr, s_ink, true); }},
+    {6396, 16, 16, [](cairo_t* cr) { DrawExpand(cr, s_dim, false); }},
+    {6397, 16, 16, [](cairo_t* cr) { DrawExpand(cr, s_ink, false); }},
+    {6398, 16, 16, [](cairo_t* cr) { DrawLock(cr, s_hover, false); }},
+    {6399, 16, 16, [](cairo_t* cr) { DrawLock(cr, s_dim, false); }},
+    {6400, 16, 16, [](cairo_t* cr) { DrawLock(cr, s_ink, true); }},
+    {6401, 16, 16, [](cairo_t* cr) { DrawEye(cr, s_ink, true); }},
+    {6402, 16, 16, [](cairo_t* cr) { DrawEye(cr, s_dim, true); }},
+    {6403, 16, 16, [](cairo_t* cr) { DrawEye(cr, s_ink, false); }},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: meditorpictures <folder>\n");
+        return 2;
+    }
+    const std::string strFolder = argv[1];
+    std::ofstream qrc(strFolder + "/pictures.qrc");
+    qrc << "<RCC>\n  <qresource prefix=\"/Lumora3DMotionEditorR/PNG\">\n";
+    for (const CPicture& p : s_pictures) {
+        cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.cx, p.cy);
+        cairo_t* cr = cairo_create(pSurface);
+        p.pfnDraw(cr);
+        cairo_destroy(cr);
+        const std::string strName = std::to_string(p.nID) + ".png";
+        if (cairo_surface_write_to_png(pSurface, (strFolder + "/" + strName).c_str()) != CAIRO_STATUS_SUCCESS) {
+            std::fprintf(stderr, "meditorpictures: cannot write %s\n", strName.c_str());
+            cairo_surface_destroy(pSurface);
+            return 1;
+        }
+        cairo_surface_destroy(pSurface);
+        qrc << "    <file alias=\"" << p.nID << "\">" << strName << "</file>\n";
+    }
+    qrc << "  </qresource>\n</RCC>\n";
+    return qrc.good() ? 0 : 1;
+}
