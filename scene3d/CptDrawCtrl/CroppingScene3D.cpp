@@ -1,0 +1,326 @@
+#include "scene3d/CptDrawCtrl/CroppingScene3D.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/DebugOutput.h"
+#include "platform/WinPath.h"
+#include "scene3d/CptDrawCtrl/CroppingEdit.h"
+#include "scene3d/CptDrawCtrl/CroppingSettingDialog.h"
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int32_t Fields(int64_t nFrames) { return static_cast<int32_t>(std::clamp<int64_t>(nFrames * 2, INT32_MIN, INT32_MAX)); }
+
+void AddKey(CLumora3DCommon& common, uint32_t nTarget, int nKind, int nAxis, int32_t nTime, float fValue,
+            const float (&curve)[4])
+{
+    VYR3D_MOTION_KEY key {};
+    key.nTime = nTime;
+    key.fValue = fValue;
+    std::memcpy(key.fTension, curve, sizeof(curve));
+    common.AddMotion(static_cast<int>(nTarget), nKind, nAxis, &key);
+}
+
+}   // namespace
+
+CroppingTiming CroppingTimingOf(const CCroppingEdit& edit)
+{
+    CroppingTiming timing;
+    if (edit.m_nSpeedMode && edit.m_nSpeed > 0) {
+        const int64_t w = edit.m_nTotalFrame > 0 ? int64_t(edit.m_nSpeed) * edit.m_nStartWait / edit.m_nTotalFrame : 0;
+        timing.nOffsetFields = Fields(w);
+        const int64_t nMotion = int64_t(edit.m_nMotionFrame) + edit.m_nStopWait;
+        if (nMotion > 0 && edit.m_nSpeed > w) timing.fScale = float(double(nMotion) / double(edit.m_nSpeed - w));
+    } else {
+        timing.nOffsetFields = Fields(edit.m_nStartWait);
+    }
+    return timing;
+}
+
+CString CroppingLocalMaterialPath(const CString& strFolder, const CString& strMaterial)
+{
+    if (strFolder.IsEmpty()) return CString();
+    std::u16string rest(strMaterial.GetString());
+    rest.erase(0, rest.find_first_not_of(u'\\'));
+    rest.erase(std::remove(rest.begin(), rest.end(), u':'), rest.end());
+    // Every component checked: a stored path is outside input, and ".."
+    // would leave the temporary folder.
+    size_t nAt = 0;
+    while (nAt <= rest.size()) {
+        size_t nEnd = rest.find_first_of(u"\\/", nAt);
+        if (nEnd == std::u16string::npos) nEnd = rest.size();
+        if (rest.compare(nAt, nEnd - nAt, u"..") == 0) return CString();
+        nAt = nEnd + 1;
+    }
+    if (rest.empty()) return CString();
+    CString strFolderOnly = strFolder;
+    while (strFolderOnly.GetLength() > 1 &&
+           (strFolderOnly.GetAt(strFolderOnly.GetLength() - 1) == u'\\' ||
+            strFolderOnly.GetAt(strFolderOnly.GetLength() - 1) == u'/'))
+        strFolderOnly = strFolderOnly.Left(strFolderOnly.GetLength() - 1);
+    CString strLocal = strFolderOnly + CString(u"\\") + CString(rest.c_str());
+    const fs::path base = fs::path(kw::MapPath(strFolderOnly)).lexically_normal();
+    const fs::path local = fs::path(kw::MapPath(strLocal)).lexically_normal();
+    const fs::path rel = local.lexically_relative(base);
+    if (rel.empty() || *rel.begin() == "..") return CString();
+    return strLocal;
+}
+
+CCroppingScene3D::CCroppingScene3D(CLumora3DCommon* pCommon, CVyr3DR2_SceneCtrl* pSceneCtrl)
+    : m_pCommon(pCommon), m_pSceneCtrl(pSceneCtrl)
+{
+}
+
+CCroppingScene3D::~CCroppingScene3D()
+{
+    if (m_bOwnCommon) ReleaseLumora3DCommon(m_pCommon);
+}
+
+void CCroppingScene3D::CreateRenderer(CCroppingSettingDialog& /*dlg*/)
+{
+    if (m_pCommon != nullptr) return;
+    m_pCommon = CreateLumora3DCommon(1);
+    m_bOwnCommon = m_pCommon != nullptr;
+}
+
+void CCroppingScene3D::ReleaseRenderer(CCroppingSettingDialog& /*dlg*/)
+{
+    if (m_bOwnCommon) ReleaseLumora3DCommon(m_pCommon);
+    if (m_bOwnCommon) m_pCommon = nullptr;
+    m_bOwnCommon = false;
+}
+
+int CCroppingScene3D::LoadScene(CCroppingSettingDialog& dlg)
+{
+    if (m_pCommon == nullptr) return 0;
+    if (dlg.m_nMode == 1) {
+        // The root is the dialog's from here on; the interface frees it.
+        if (dlg.m_pSceneRoot == nullptr) return 0;
+        const int nOk = m_pCommon->AttachCurrentScene(dlg.m_pSceneRoot);
+        dlg.m_pSceneRoot = nullptr;
+        return nOk ? 1 : 0;
+    }
+    if (dlg.m_bPrerenderMode && !dlg.m_strPrerenderPath.IsEmpty()) {
+        if (!m_pCommon->Load3DScene(dlg.m_strPrerenderPath)) return 0;
+        // A material that cannot be copied stays on the shared file.
+        PrepareLocalMaterial(dlg);
+        return 1;
+    }
+    return m_pCommon->Load3DScene(dlg.m_strScenePath) ? 1 : 0;
+}
+
+uint32_t CCroppingScene3D::FindTarget(const CString& strName)
+{
+    if (m_pCommon == nullptr || strName.IsEmpty()) return 0;
+    const int nId = m_pCommon->GetObjectByName(strName, 0);
+    return nId > 0 ? static_cast<uint32_t>(nId) : 0;
+}
+
+void CCroppingScene3D::BuildMotion(const CCroppingEdit& edit, uint32_t nTarget, bool bTakes)
+{
+    if (m_pCommon == nullptr) return;
+    CLumora3DCommon& common = *m_pCommon;
+    common.SetRootTimeScale(1.0f);
+    if (nTarget != 0) common.InitMotion(static_cast<int>(nTarget), 1);
+    for (int n = common.GetRootTakeCount() - 1; n >= 0; --n) common.RemoveRootTakeAt(n);
+    static const float kPoint[4] = {0.2f, 0.2f, 0.2f, 0.2f};
+    static const float kClosing[4] = {0.0f, 0.0f, 0.2f, 0.2f};
+    float last[5] = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
+    const float fDefaultW = edit.m_nTargetWidth != 0 ? float(edit.m_nTargetWidth) : 0.0f;
+    const float fDefaultH = edit.m_nTargetHeight != 0 ? float(edit.m_nTargetHeight) : 0.0f;
+    for (const CROPPING_POINT& p : edit.m_points) {
+        if (!p.used) continue;
+        const int32_t nTime = Fields(p.frame);
+        if (!p.skip && nTarget != 0) {
+            // A default size of 0 (no cut-out group) keeps the size factor 1.
+            last[0] = float(p.x);
+            last[1] = float(p.y);
+            last[2] = fDefaultW != 0.0f ? float(p.width) / fDefaultW : 1.0f;
+            last[3] = fDefaultH != 0.0f ? float(p.height) / fDefaultH : 1.0f;
+            last[4] = p.angle;
+            AddKey(common, nTarget, 0, 0, nTime, last[0], kPoint);
+            AddKey(common, nTarget, 0, 1, nTime, last[1], kPoint);
+            AddKey(common, nTarget, 2, 0, nTime, last[2], kPoint);
+            AddKey(common, nTarget, 2, 1, nTime, last[3], kPoint);
+            AddKey(common, nTarget, 1, 2, nTime, last[4], kPoint);
+        }
+        if (bTakes && p.stop == 1) common.AddRootTake(nTime);
+    }
+    if (edit.m_nStopWait != 0 && nTarget != 0) {
+        const int32_t nTime = Fields(int64_t(edit.m_nMotionFrame) + edit.m_nStopWait);
+        AddKey(common, nTarget, 0, 0, nTime, last[0], kClosing);
+        AddKey(common, nTarget, 0, 1, nTime, last[1], kClosing);
+        AddKey(common, nTarget, 2, 0, nTime, last[2], kClosing);
+        AddKey(common, nTarget, 2, 1, nTime, last[3], kClosing);
+        AddKey(common, nTarget, 1, 2, nTime, last[4], kClosing);
+    }
+    if (!bTakes) {
+        common.SetRootFrameOffset(0);
+        return;
+    }
+    const CroppingTiming timing = CroppingTimingOf(edit);
+    common.SetRootFrameOffset(timing.nOffsetFields);
+    if (timing.fScale != 1.0f) common.SetRootTimeScale(timing.fScale);
+}
+
+void CCroppingScene3D::RebuildMotion(CCroppingSettingDialog& dlg, bool bTakes)
+{
+    if (dlg.m_bPreviewing) StopPreview(dlg);
+    BuildMotion(dlg, dlg.m_nTargetID, bTakes);
+}
+
+bool CCroppingScene3D::Capture(uint32_t* pPixels, int nWidth, int nHeight, int nField, uint32_t nBackground)
+{
+    if (m_pCommon == nullptr || pPixels == nullptr || nWidth <= 0 || nHeight <= 0) return false;
+    return m_pCommon->DoCapture(pPixels, nullptr, nWidth, nHeight, nField, static_cast<int>(nBackground), -1, 0, 4) != 0;
+}
+
+CString CCroppingScene3D::MaterialText(int32_t nFrame)
+{
+    CString strText;
+    if (m_pCommon == nullptr) return strText;
+    for (int n = 100; n <= 199; ++n) {
+        const char16_t* psz = m_pCommon->ForwardRootQuery(Fields(nFrame), n);
+        if (psz == nullptr || psz[0] == 0) continue;
+        // At most the 260 units the query's buffer holds.
+        std::u16string strPath(psz, std::find(psz, psz + 260, u'\0'));
+        const size_t nSlash = strPath.find_last_of(u"\\/");
+        strText += CString(strPath.substr(nSlash == std::u16string::npos ? 0 : nSlash + 1).c_str());
+        strText += CString(u"\r\n");
+    }
+    return strText;
+}
+
+void CCroppingScene3D::OnPreview(CCroppingSettingDialog& dlg)
+{
+    if (dlg.m_bPreviewing) {
+        StopPreview(dlg);
+        return;
+    }
+    if (m_pSceneCtrl == nullptr) return;
+    BuildMotion(dlg, dlg.m_nTargetID, true);
+    CVyr3DR2_SceneCtrl& ctrl = *m_pSceneCtrl;
+    ctrl.MakeMesh3DScene();
+    ctrl.SwapCurrentScene(0);
+    ctrl.Pause3DMotion(-1);
+    dlg.m_nNextPausePoint = 0;
+    if (ctrl.GetPausePointLength() > 0) {
+        ctrl.PausePausePoint(0);
+        dlg.m_nNextPausePoint = 1;
+    }
+    ctrl.Play3DMotion(-1);
+    dlg.m_bPreviewing = true;
+    dlg.m_nCurrentFrame = -dlg.m_nStartWait;
+}
+
+void CCroppingScene3D::OnPreviewTimer(CCroppingSettingDialog& dlg)
+{
+    if (!dlg.m_bPreviewing || m_pSceneCtrl == nullptr) return;
+    CVyr3DR2_SceneCtrl& ctrl = *m_pSceneCtrl;
+    int64_t f = ctrl.Get3DMotionFrame(1);
+    if (f == 0) {
+        f = ctrl.Get3DMotionFrame(0);
+        // Without playback frames the speed mode has no factor to apply.
+        if (dlg.m_nSpeedMode && dlg.m_nSpeed > 0) f = f * dlg.m_nTotalFrame * 2 / (int64_t(dlg.m_nSpeed) * 2);
+        f -= int64_t(dlg.m_nStartWait) * 2;
+    }
+    dlg.m_nCurrentFrame = static_cast<int32_t>(std::clamp<int64_t>(f / 2, INT32_MIN, INT32_MAX));
+    if (ctrl.IsPausePoint() == 0 && ctrl.CheckLastTake(-1) && !ctrl.CheckInfTake(-1, 1) &&
+        ctrl.CheckStillEnd3DMotion(-1)) {
+        dlg.m_nCurrentFrame = dlg.EndFrame();
+        StopPreview(dlg);
+    }
+}
+
+void CCroppingScene3D::OnTake(CCroppingSettingDialog& dlg)
+{
+    if (!dlg.m_bPreviewing || m_pSceneCtrl == nullptr) return;
+    CVyr3DR2_SceneCtrl& ctrl = *m_pSceneCtrl;
+    if (ctrl.IsPausePoint() == 0) {
+        ctrl.Take3DMotion(-1);
+    } else if (dlg.m_nNextPausePoint < ctrl.GetPausePointLength()) {
+        ctrl.PausePausePoint(dlg.m_nNextPausePoint++);
+    } else {
+        ctrl.PausePausePoint(-1);
+    }
+}
+
+void CCroppingScene3D::StopPreview(CCroppingSettingDialog& dlg)
+{
+    if (!dlg.m_bPreviewing) return;
+    dlg.m_bPreviewing = false;
+    if (m_pSceneCtrl != nullptr) {
+        m_pSceneCtrl->Pause3DMotion(-1);
+        m_pSceneCtrl->SwapCurrentScene(0);
+        m_pSceneCtrl->RemoveMesh3DScene();
+    }
+    BuildMotion(dlg, dlg.m_nTargetID, false);
+    dlg.m_nCurrentFrame = std::clamp(dlg.m_nCurrentFrame, 0, std::max(0, dlg.m_nTotalFrame));
+}
+
+void CCroppingScene3D::OnPrerenderMode(CCroppingSettingDialog& /*dlg*/, bool /*bOn*/) {}
+
+void CCroppingScene3D::SaveToFiles(CCroppingSettingDialog& /*dlg*/) {}
+
+bool CCroppingScene3D::PrepareLocalMaterial(CCroppingSettingDialog& dlg)
+{
+    if (m_pCommon == nullptr || !dlg.m_tempFolder.IsUsed()) return true;
+    CLumora3DCommon& common = *m_pCommon;
+    common.SearchUseFilePath();
+    if (common.GetUseFilePathNum() != 1) return true;
+    auto names = std::make_unique<char16_t[][260]>(1);
+    if (common.GetUseFilePath(names.get()) != 1) return true;
+    names[0][259] = 0;
+    const CString strMaterial(names[0]);
+    const int nPreRen = common.GetObjectByName(u"PreRen", 0);
+    const int nLoop = common.GetObjectByName(u"PreRen_Loop", 0);
+    if (nPreRen <= 0 && nLoop <= 0) return true;
+    const CString strLocal = CroppingLocalMaterialPath(dlg.m_tempFolder.GetFolder(), strMaterial);
+    if (strLocal.IsEmpty()) {
+        OutputDebugStringW(u"CptDrawCtrl: a material path leaving the temporary folder is not copied\n");
+        return false;
+    }
+    std::error_code ec;
+    const fs::path from(kw::LocalPath(strMaterial));
+    const fs::path to(kw::LocalPath(strLocal));
+    const bool bCurrent = fs::is_regular_file(to, ec) && fs::is_regular_file(from, ec) &&
+                          fs::file_size(to, ec) == fs::file_size(from, ec) &&
+                          std::chrono::floor<std::chrono::seconds>(fs::last_write_time(to, ec)) ==
+                              std::chrono::floor<std::chrono::seconds>(fs::last_write_time(from, ec));
+    if (!bCurrent) {
+        if (!dlg.m_tempFolder.MakeFolders(CString(to.parent_path().string()))) return false;
+        // Written beside and renamed, so that a reader never sees half a copy.
+        const fs::path part = to.string() + ".part";
+        if (!fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec) || ec) {
+            fs::remove(part, ec);
+            return false;
+        }
+        fs::last_write_time(part, fs::last_write_time(from, ec), ec);
+        fs::rename(part, to, ec);
+        if (ec) {
+            fs::remove(part, ec);
+            return false;
+        }
+        dlg.m_tempFolder.NoteCopiedFile(strLocal);
+    }
+    VYR3D_TEXTURE_HEADER header {};
+    header.fTexRect[2] = 1.0f;
+    header.fTexRect[3] = 1.0f;
+    header.nLoopCount = nLoop > 0 ? 0 : 1;
+    header.nDataKind = 1;
+    std::u16string strPath(strLocal.GetString());
+    common.SetTexture(nPreRen > 0 ? nPreRen : nLoop, &header, strPath.data(), MemReleaseMode(0));
+    return true;
+}
