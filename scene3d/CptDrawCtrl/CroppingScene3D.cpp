@@ -10,12 +10,19 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/scenestore/QvsFileSide.h"
+#include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/WinPath.h"
 #include "scene3d/CptDrawCtrl/CroppingEdit.h"
+#include "scene3d/CptDrawCtrl/CroppingRecord.h"
 #include "scene3d/CptDrawCtrl/CroppingSettingDialog.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl.h"
+#include "system/base/VyrFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -105,6 +112,10 @@ void CCroppingScene3D::ReleaseRenderer(CCroppingSettingDialog& /*dlg*/)
 int CCroppingScene3D::LoadScene(CCroppingSettingDialog& dlg)
 {
     if (m_pCommon == nullptr) return 0;
+    if (dlg.m_pInfo != nullptr && m_pOpened == nullptr) {
+        m_pOpened = std::make_unique<VYR_EX3D_INFO>();
+        std::memcpy(m_pOpened.get(), dlg.m_pInfo, sizeof(VYR_EX3D_INFO));
+    }
     if (dlg.m_nMode == 1) {
         // The root is the dialog's from here on; the interface frees it.
         if (dlg.m_pSceneRoot == nullptr) return 0;
@@ -272,7 +283,83 @@ void CCroppingScene3D::StopPreview(CCroppingSettingDialog& dlg)
 
 void CCroppingScene3D::OnPrerenderMode(CCroppingSettingDialog& /*dlg*/, bool /*bOn*/) {}
 
-void CCroppingScene3D::SaveToFiles(CCroppingSettingDialog& /*dlg*/) {}
+bool IsSameCropping(const VYR_EX3D_INFO& a, const VYR_EX3D_INFO& b)
+{
+    if (a.TotalFrame != b.TotalFrame || a.StartWait != b.StartWait || a.StopWait != b.StopWait ||
+        a.IsSmooth != b.IsSmooth)
+        return false;
+    for (int t = 0; t < VYR_EX3D_TRACKS; ++t)
+        for (int k = 0; k < VYR_EX3D_TRACK_KEYS; ++k) {
+            const VYR_EX3D_ENTRY& x = a.Track[t].Entry[k];
+            const VYR_EX3D_ENTRY& y = b.Track[t].Entry[k];
+            if (x.Use != y.Use) return false;
+            if (x.Use && (x.Time != y.Time || x.X != y.X || x.Y != y.Y || x.Width != y.Width ||
+                          x.Height != y.Height || !(x.Rotate == y.Rotate)))
+                return false;
+        }
+    return true;
+}
+
+bool CCroppingScene3D::SaveToFiles(CCroppingSettingDialog& dlg)
+{
+    if (dlg.m_nMode != 0 || dlg.m_pInfo == nullptr) return true;
+    BuildMotion(dlg, dlg.m_nTargetID, true);
+    CString strDrive, strDir, strName, strExt;
+    kw::SplitPath(dlg.m_strEx3DPath, &strDrive, &strDir, &strName, &strExt);
+    const CString strBase = strDrive + strDir + strName;
+    const std::string strLock = kw::LocalPath(strBase + CString(u".iolock"));
+    // Created exclusively and never truncated: another writer's lock file is
+    // left as it is.
+    IKwClock& clock = KwClock();
+    const uint64_t nStart = clock.GetTickCount64();
+    int fd = -1;
+    for (;;) {
+        fd = ::open(strLock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || clock.GetTickCount64() - nStart >= 60000) break;
+        clock.Sleep(500);
+    }
+    if (fd < 0) {
+        OutputDebugStringW((u"CptDrawCtrl: the save lock is held: " + CString(strLock).str() + u"\n").c_str());
+        return false;
+    }
+    const auto unlock = [&] {
+        ::close(fd);
+        ::unlink(strLock.c_str());
+    };
+    if (WriteEx3DFile(dlg.m_strEx3DPath, *dlg.m_pInfo) != 1) {
+        unlock();
+        return false;
+    }
+    if (m_pCommon != nullptr) {
+        CLumora3DCommon& common = *m_pCommon;
+        if (dlg.m_strPrerenderPath.IsEmpty()) {
+            common.Save3DScene(dlg.m_strScenePath);
+        } else {
+            if (m_pOpened != nullptr && !IsSameCropping(*m_pOpened, *dlg.m_pInfo))
+                dlg.ShowNotice(u"タイムライン上で座標が変更されいます。\n素材の更新を行ってください。");
+            // Only the pause points and the timing go into the pre-rendered
+            // scene; the shown scene waits aside meanwhile.
+            common.SwapCurrentScene(1);
+            if (common.Load3DScene(dlg.m_strPrerenderPath)) {
+                BuildMotion(dlg, 0, true);
+                common.Save3DScene(dlg.m_strPrerenderPath);
+                common.Remove3DScene();
+            }
+            common.SwapCurrentScene(1);
+        }
+    }
+    int nTakes = 1;
+    for (const CROPPING_POINT& p : dlg.m_points)
+        if (p.used && p.stop) ++nTakes;
+    const CString strEvent = strBase + CString(u".DAT");
+    VYR_EVENT_INFO event {};
+    if (CVyrFiles::LoadEventInfo(strEvent.GetString(), &event) == 1) {
+        event.TakeCount = nTakes;
+        CVyrFiles::SaveEventInfo(strEvent.GetString(), &event);
+    }
+    unlock();
+    return true;
+}
 
 bool CCroppingScene3D::PrepareLocalMaterial(CCroppingSettingDialog& dlg)
 {

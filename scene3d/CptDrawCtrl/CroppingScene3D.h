@@ -5,6 +5,7 @@
 // (frame x 2). GUI thread only.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/CString.h"
 #include "scene3d/CptDrawCtrl/CroppingScene.h"
@@ -12,6 +13,7 @@
 class CCroppingEdit;
 class CLumora3DCommon;
 class CVyr3DR2_SceneCtrl;
+struct VYR_EX3D_INFO;
 
 // The root's start wait in fields and its time scale for a preview with
 // takes: the speed mode squeezes the start wait and the motion into the
@@ -28,6 +30,11 @@ CroppingTiming CroppingTimingOf(const CCroppingEdit& edit);
 // (refused) when the stored path has a ".." component or the result would
 // not lie under the folder.
 CString CroppingLocalMaterialPath(const CString& strFolder, const CString& strMaterial);
+
+// Equal timing (total, start wait, extra frames, smooth flag) and, in every
+// slot, equal used flags and, for used slots, equal frame, position, size
+// and angle; stop and skip flags and tags are not compared.
+bool IsSameCropping(const VYR_EX3D_INFO& a, const VYR_EX3D_INFO& b);
 
 class CCroppingScene3D : public ICroppingScene {
 public:
@@ -51,7 +58,7 @@ public:
     void OnTake(CCroppingSettingDialog& dlg) override;
     void StopPreview(CCroppingSettingDialog& dlg) override;
     void OnPrerenderMode(CCroppingSettingDialog& dlg, bool bOn) override;
-    void SaveToFiles(CCroppingSettingDialog& dlg) override;
+    bool SaveToFiles(CCroppingSettingDialog& dlg) override;
 
     // The motion keys, take points and timing of the edit model for the
     // target (0: none keyed, only takes and timing).
@@ -68,5 +75,5 @@ private:
     CLumora3DCommon* m_pCommon = nullptr;
     CVyr3DR2_SceneCtrl* m_pSceneCtrl = nullptr;
     bool m_bOwnCommon = false;
-    void* m_pRoot = nullptr;   // a direct-mode root not yet attached
+    std::unique_ptr<VYR_EX3D_INFO> m_pOpened;   // the record as the dialog opened
 };

@@ -100,6 +100,9 @@ public:
     void OnListSelected(int nRow);
     void OnListDoubleClick(int nRow, int nColumn);
 
+    // A message with OK only (tests answer it).
+    virtual void ShowNotice(const CString& strText);
+
     CCptDrawEdit& Edit(UINT nID) const;
     CCptDrawButton& Button(UINT nID) const;
 

@@ -19,6 +19,7 @@
 
 #include "CroppingTestSupport.h"
 #include "engine/scenestore/QvsFileSide.h"
+#include "platform/Clock.h"
 #include "scene3d/CptDrawCtrl/CptDrawCtrlExports.h"
 #include "scene3d/CptDrawCtrl/CroppingEdit.h"
 #include "scene3d/CptDrawCtrl/CroppingRecord.h"
@@ -338,4 +339,145 @@ TEST_F(CroppingFiles, TheDirectDialogTakesTheCallersRootEditsTheRecordAndWritesN
     EXPECT_EQ(fs::current_path(), cwd);
     ReleaseLumora3DCommon(pCaller);
     EXPECT_EQ(DoCroppingSettingDialogDirect(nullptr, nullptr), 0);
+}
+
+namespace {
+
+// Time that moves only when someone sleeps: a minute of waiting passes at
+// once.
+class CSleepClock : public IKwClock {
+public:
+    void GetLocalTime(SYSTEMTIME* pTime) override { *pTime = SYSTEMTIME {}; }
+    DWORD GetTickCount() override { return static_cast<DWORD>(nNow); }
+    uint64_t GetTickCount64() override { return nNow; }
+    int64_t QueryPerformanceCounter() override { return int64_t(nNow); }
+    int64_t QueryPerformanceFrequency() override { return 1000; }
+    void Sleep(DWORD dw) override
+    {
+        nNow += dw;
+        ++nSleeps;
+    }
+    uint64_t nNow = 1000;
+    int nSleeps = 0;
+};
+
+// A file-mode dialog over the caption's files, not shown.
+struct CSavingDialog {
+    explicit CSavingDialog(const std::string& strBase)
+    {
+        EnsureCroppingApplication();
+        pInfo = std::make_unique<VYR_EX3D_INFO>();
+        std::memset(pInfo.get(), 0, sizeof(VYR_EX3D_INFO));
+        pInfo->TotalFrame = 60;
+        pInfo->MotionFrame = 60;
+        pInfo->Track[0].Entry[0] = VYR_EX3D_ENTRY {1, 0, 5, 6, 100, 50, 0, 0.0f, 0, {}};
+        dlg.m_nMode = 0;
+        dlg.m_strEx3DPath = CString(strBase + ".ex3D");
+        dlg.m_strScenePath = CString(strBase + ".lm3d");
+        dlg.m_pInfo = pInfo.get();
+        dlg.FillFromRecord(*pInfo);
+    }
+    std::unique_ptr<VYR_EX3D_INFO> pInfo;
+    CAnsweredCroppingDialog dlg;
+};
+
+int32_t TakeCountOf(const std::string& strDat)
+{
+    std::ifstream in(strDat, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    int32_t n = 0;
+    if (bytes.size() >= 296) std::memcpy(&n, bytes.data() + 292, 4);
+    return n;
+}
+
+}   // namespace
+
+TEST_F(CroppingFiles, OkWritesTheRecordTheSceneAndTheTakeCountUnderTheLock)
+{
+    MakeCaption("CAP.lm3d", sizeof(VYR_EX3D_INFO), u"Crop");
+    CSavingDialog saving(Path("CAP"));
+    CMotionRecorder common;
+    CCroppingScene3D scene(&common);
+    saving.dlg.m_strPrerenderPath.Empty();
+    ASSERT_EQ(scene.LoadScene(saving.dlg), 0);   // the recorder loads nothing, but the record is kept
+    CROPPING_POINT& p = saving.dlg.m_points[1];
+    p = Point(20, 1, 2, 100, 50, 0.0f, 1);
+    saving.dlg.m_points[2] = Point(40, 1, 2, 100, 50, 0.0f, 1);
+    saving.dlg.StoreToRecord(*saving.pInfo);
+    ASSERT_TRUE(scene.SaveToFiles(saving.dlg));
+    EXPECT_EQ(fs::file_size(Path("CAP.ex3D")), sizeof(VYR_EX3D_INFO));
+    EXPECT_EQ(common.With("Save3DScene"), std::vector<std::string>{"Save3DScene(" + Path("CAP.lm3d") + ")"});
+    EXPECT_EQ(TakeCountOf(Path("CAP.DAT")), 3);
+    EXPECT_FALSE(fs::exists(Path("CAP.iolock")));
+    EXPECT_TRUE(saving.dlg.m_notices.empty());
+}
+
+TEST_F(CroppingFiles, WithAPreRenderedSceneOnlyItsTakesAndTimingAreRewrittenAndAMovedPointIsTold)
+{
+    MakeCaption("CAP.lm3d", sizeof(VYR_EX3D_INFO), u"Crop");
+    std::ofstream(Path("CAP2.lm3d")) << "source";
+    CSavingDialog saving(Path("CAP"));
+    saving.dlg.m_strScenePath = CString(Path("CAP2.lm3d"));
+    saving.dlg.m_strPrerenderPath = CString(Path("CAP.lm3d"));
+    saving.dlg.m_nTargetID = 9;
+    CMotionRecorder common;
+    common.answers["Load3DScene"] = 1;
+    CCroppingScene3D scene(&common);
+    scene.LoadScene(saving.dlg);
+    saving.dlg.m_points[0].x = 50;   // a moved point
+    saving.dlg.StoreToRecord(*saving.pInfo);
+    common.calls.clear();
+    ASSERT_TRUE(scene.SaveToFiles(saving.dlg));
+    ASSERT_EQ(saving.dlg.m_notices.size(), 1u);
+    EXPECT_EQ(saving.dlg.m_notices[0], u"タイムライン上で座標が変更されいます。\n素材の更新を行ってください。");
+    EXPECT_EQ(common.With("Save3DScene"), std::vector<std::string>{"Save3DScene(" + Path("CAP.lm3d") + ")"});
+    EXPECT_EQ(common.With("SwapCurrentScene"), (std::vector<std::string>{"SwapCurrentScene(1)", "SwapCurrentScene(1)"}));
+    // The pre-rendered scene's build keys nothing (target taken as 0).
+    const auto save = std::find(common.calls.begin(), common.calls.end(), "Save3DScene(" + Path("CAP.lm3d") + ")");
+    const auto swap = std::find(common.calls.begin(), common.calls.end(), "SwapCurrentScene(1)");
+    EXPECT_TRUE(std::none_of(swap, save, [](const std::string& s) { return s.rfind("AddMotion", 0) == 0; }));
+    // Unmoved, nothing is told.
+    saving.dlg.m_points[0].x = 5;
+    saving.dlg.StoreToRecord(*saving.pInfo);
+    ASSERT_TRUE(scene.SaveToFiles(saving.dlg));
+    EXPECT_EQ(saving.dlg.m_notices.size(), 1u);
+}
+
+TEST_F(CroppingFiles, ALockHeldForAMinuteSavesNothingAndTheDialogStaysOpen)
+{
+    MakeCaption("CAP.lm3d", sizeof(VYR_EX3D_INFO), u"Crop");
+    const auto before = fs::last_write_time(Path("CAP.ex3D"));
+    std::ofstream(Path("CAP.iolock")) << "other";
+    CSavingDialog saving(Path("CAP"));
+    CMotionRecorder common;
+    CCroppingScene3D scene(&common);
+    CSleepClock clock;
+    KwSetClock(&clock);
+    const bool bSaved = scene.SaveToFiles(saving.dlg);
+    KwSetClock(nullptr);
+    EXPECT_FALSE(bSaved);
+    EXPECT_GE(clock.nNow - 1000, 60000u);
+    EXPECT_LE(clock.nNow - 1000, 60500u);
+    EXPECT_EQ(clock.nSleeps, 120);
+    EXPECT_EQ(fs::last_write_time(Path("CAP.ex3D")), before);
+    EXPECT_TRUE(common.With("Save3DScene").empty());
+    std::ifstream lock(Path("CAP.iolock"));
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(lock)), {}), "other");
+
+    // The dialog tells the operator and stays open for another OK or Cancel.
+    CRecordingCroppingScene recording;
+    recording.m_bSaved = false;
+    CAnsweredCroppingDialog dlg;
+    dlg.m_nMode = 0;
+    dlg.m_pInfo = saving.pInfo.get();
+    dlg.m_pScene = &recording;
+    bool bOpenAfterOk = false;
+    QTimer::singleShot(0, [&] {
+        dlg.Button(IDOK).Click();
+        bOpenAfterOk = dlg.isVisible();
+        dlg.Button(IDCANCEL).Click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(bOpenAfterOk);
+    EXPECT_EQ(dlg.m_notices, std::vector<std::u16string>{u"切り出し設定を保存できませんでした。"});
 }
