@@ -30,3 +30,13 @@ struct CroppingScenes {
     CString strPrerender;   // empty without a pre-rendered scene
 };
 CroppingScenes ChooseCroppingScenes(const CString& strEventPath);
+
+extern "C" {
+// Opens the argument in the caption editor (default "CptBoard" beside the
+// host program): handed to the running editor through its "ReStart"
+// profile value and message 32801, or the editor started with it. 1 when
+// handed over or started, else 0.
+int OpenCptDraw(const char16_t* pszEditor, const char16_t* pszArgument);
+// OpenCptDraw with the argument ",%s,%s,%d,".
+int OpenCptDrawWyl(const char16_t* pszEditor, const char16_t* pszText1, const char16_t* pszText2, int nValue);
+}
