@@ -14,6 +14,7 @@
 #include "scene3d/CptDrawCtrl/CroppingRecord.h"
 #include "scene3d/CptDrawCtrl/CroppingScene3D.h"
 #include "scene3d/CptDrawCtrl/CroppingSettingDialog.h"
+#include "scene3d/CptDrawCtrl/ItemdlWaitDialog.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "system/base/VyrEventKind.h"
 #include "system/base/VyrFiles.h"
@@ -111,6 +112,11 @@ __attribute__((visibility("default"))) int DoCroppingSettingDialog(const char16_
     if (caption == nullptr) return 2;
     if (!HasApplication()) return 1;
     const CroppingScenes scenes = ChooseCroppingScenes(strEventPath);
+    if (FindItemDownloaderWindow() != nullptr) {
+        CItemdlWaitDialog wait;
+        wait.m_strEventPath = strEventPath;
+        if (wait.DoModal() != IDOK) return 2;
+    }
     CCroppingScene3D scene;
     CCroppingSettingDialog dlg;
     dlg.m_nMode = 0;
