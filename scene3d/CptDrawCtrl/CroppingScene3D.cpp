@@ -14,6 +14,10 @@
 #include <unistd.h>
 
 #include "engine/scenestore/QvsFileSide.h"
+#include <QApplication>
+#include <QTimer>
+
+#include "editor/controls/CptDrawButton.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/WinPath.h"
@@ -92,6 +96,7 @@ CCroppingScene3D::CCroppingScene3D(CLumora3DCommon* pCommon, CVyr3DR2_SceneCtrl*
 
 CCroppingScene3D::~CCroppingScene3D()
 {
+    m_pTimer.reset();
     if (m_bOwnCommon) ReleaseLumora3DCommon(m_pCommon);
 }
 
@@ -222,6 +227,7 @@ void CCroppingScene3D::OnPreview(CCroppingSettingDialog& dlg)
     }
     if (m_pSceneCtrl == nullptr) return;
     BuildMotion(dlg, dlg.m_nTargetID, true);
+    ShowPreviewWindow(dlg, true);
     CVyr3DR2_SceneCtrl& ctrl = *m_pSceneCtrl;
     ctrl.MakeMesh3DScene();
     ctrl.SwapCurrentScene(0);
@@ -233,12 +239,38 @@ void CCroppingScene3D::OnPreview(CCroppingSettingDialog& dlg)
     }
     ctrl.Play3DMotion(-1);
     dlg.m_bPreviewing = true;
+    if (m_pTimer == nullptr) m_pTimer = std::make_unique<QTimer>();
+    m_pTimer->disconnect();
+    QObject::connect(m_pTimer.get(), &QTimer::timeout, [this, &dlg] { OnPreviewTimer(dlg); });
+    m_pTimer->start(33);
     dlg.m_nCurrentFrame = -dlg.m_nStartWait;
+    Refresh(dlg);
+    if (dlg.GetDlgItem(CCroppingSettingDialog::IDC_PREVIEW) != nullptr)
+        dlg.Button(CCroppingSettingDialog::IDC_PREVIEW).SetWindowText(u"プレビュー停止");
+}
+
+void CCroppingScene3D::ShowPreviewWindow(CCroppingSettingDialog& dlg, bool bPreview)
+{
+    if (!dlg.m_area.parentWidget()) return;
+    dlg.m_area.setVisible(!bPreview);
+    if (CWnd* pWindow = dlg.GetDlgItem(CCroppingSettingDialog::IDC_PREVIEW_WND)) pWindow->setVisible(bPreview);
+}
+
+void CCroppingScene3D::Refresh(CCroppingSettingDialog& dlg)
+{
+    // Only a dialog whose controls exist is refreshed.
+    if (dlg.GetDlgItem(CCroppingSettingDialog::IDC_PREVIEW) == nullptr) return;
+    dlg.UpdateControls();
+    dlg.UpdateTimeline();
+    dlg.UpdateArea();
 }
 
 void CCroppingScene3D::OnPreviewTimer(CCroppingSettingDialog& dlg)
 {
-    if (!dlg.m_bPreviewing || m_pSceneCtrl == nullptr) return;
+    if (!dlg.m_bPreviewing || m_pSceneCtrl == nullptr) {
+        if (m_pTimer != nullptr) m_pTimer->stop();
+        return;
+    }
     CVyr3DR2_SceneCtrl& ctrl = *m_pSceneCtrl;
     int64_t f = ctrl.Get3DMotionFrame(1);
     if (f == 0) {
@@ -248,6 +280,7 @@ void CCroppingScene3D::OnPreviewTimer(CCroppingSettingDialog& dlg)
         f -= int64_t(dlg.m_nStartWait) * 2;
     }
     dlg.m_nCurrentFrame = static_cast<int32_t>(std::clamp<int64_t>(f / 2, INT32_MIN, INT32_MAX));
+    Refresh(dlg);
     if (ctrl.IsPausePoint() == 0 && ctrl.CheckLastTake(-1) && !ctrl.CheckInfTake(-1, 1) &&
         ctrl.CheckStillEnd3DMotion(-1)) {
         dlg.m_nCurrentFrame = dlg.EndFrame();
@@ -271,6 +304,7 @@ void CCroppingScene3D::OnTake(CCroppingSettingDialog& dlg)
 void CCroppingScene3D::StopPreview(CCroppingSettingDialog& dlg)
 {
     if (!dlg.m_bPreviewing) return;
+    if (m_pTimer != nullptr) m_pTimer->stop();
     dlg.m_bPreviewing = false;
     if (m_pSceneCtrl != nullptr) {
         m_pSceneCtrl->Pause3DMotion(-1);
@@ -278,10 +312,44 @@ void CCroppingScene3D::StopPreview(CCroppingSettingDialog& dlg)
         m_pSceneCtrl->RemoveMesh3DScene();
     }
     BuildMotion(dlg, dlg.m_nTargetID, false);
+    ShowPreviewWindow(dlg, false);
     dlg.m_nCurrentFrame = std::clamp(dlg.m_nCurrentFrame, 0, std::max(0, dlg.m_nTotalFrame));
+    if (dlg.GetDlgItem(CCroppingSettingDialog::IDC_PREVIEW) != nullptr) {
+        dlg.UpdateTimeline();
+        dlg.UpdateArea();
+        dlg.Button(CCroppingSettingDialog::IDC_PREVIEW).SetWindowText(u"プレビュー開始");
+    }
 }
 
-void CCroppingScene3D::OnPrerenderMode(CCroppingSettingDialog& /*dlg*/, bool /*bOn*/) {}
+void CCroppingScene3D::OnPrerenderMode(CCroppingSettingDialog& dlg, bool bOn)
+{
+    if (m_pCommon == nullptr || dlg.m_pInfo == nullptr || dlg.m_strPrerenderPath.IsEmpty()) return;
+    if (bOn != dlg.m_bPrerenderMode) {
+        bool bSwitch = false;
+        if (bOn) {
+            auto pNow = std::make_unique<VYR_EX3D_INFO>();
+            std::memset(pNow.get(), 0, sizeof(VYR_EX3D_INFO));
+            dlg.StoreToRecord(*pNow);
+            if (!IsSameCropping(*pNow, *dlg.m_pInfo))
+                dlg.ShowNotice(u"タイムライン上で座標が変更されいます。\nプリレンダーシーンには切り替えられません。");
+            else
+                bSwitch = m_pCommon->Load3DScene(dlg.m_strPrerenderPath) != 0;
+            if (bSwitch) PrepareLocalMaterial(dlg);
+        } else if (dlg.AskOkCancel(u"プリレンダーシーンからオリジナルシーンに切り替えますか？") == IDOK) {
+            bSwitch = m_pCommon->Load3DScene(dlg.m_strScenePath) != 0;
+        }
+        if (bSwitch) {
+            dlg.m_bPrerenderMode = bOn;
+            dlg.m_nTargetID = FindTarget(Ex3DTargetName(*dlg.m_pInfo));
+            BuildMotion(dlg, dlg.m_nTargetID, false);
+            Refresh(dlg);
+            dlg.UpdateList();
+            dlg.m_area.SetScene(&dlg, this, dlg.m_nTargetID, dlg.m_nTargetWidth, dlg.m_nTargetHeight);
+        }
+    }
+    if (dlg.GetDlgItem(CCroppingSettingDialog::IDC_PRERENDER) != nullptr)
+        dlg.Button(CCroppingSettingDialog::IDC_PRERENDER).SetCheck(dlg.m_bPrerenderMode ? BST_CHECKED : BST_UNCHECKED);
+}
 
 bool IsSameCropping(const VYR_EX3D_INFO& a, const VYR_EX3D_INFO& b)
 {

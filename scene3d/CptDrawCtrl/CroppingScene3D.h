@@ -11,6 +11,7 @@
 #include "scene3d/CptDrawCtrl/CroppingScene.h"
 
 class CCroppingEdit;
+class QTimer;
 class CLumora3DCommon;
 class CVyr3DR2_SceneCtrl;
 struct VYR_EX3D_INFO;
@@ -75,5 +76,9 @@ private:
     CLumora3DCommon* m_pCommon = nullptr;
     CVyr3DR2_SceneCtrl* m_pSceneCtrl = nullptr;
     bool m_bOwnCommon = false;
+    // The preview's window shown in place of the area view, or the area.
+    void ShowPreviewWindow(CCroppingSettingDialog& dlg, bool bPreview);
+    void Refresh(CCroppingSettingDialog& dlg);
+    std::unique_ptr<QTimer> m_pTimer;   // timer 200 of the running preview
     std::unique_ptr<VYR_EX3D_INFO> m_pOpened;   // the record as the dialog opened
 };

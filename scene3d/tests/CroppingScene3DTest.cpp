@@ -25,6 +25,7 @@
 #include "scene3d/CptDrawCtrl/CroppingRecord.h"
 #include "scene3d/CptDrawCtrl/CroppingScene3D.h"
 #include "scene3d/Lumora3DCommon/Lumora3DRecorder.h"
+#include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl_Entry.h"
 #include "system/base/VyrFiles.h"
 
 namespace fs = std::filesystem;
@@ -480,4 +481,83 @@ TEST_F(CroppingFiles, ALockHeldForAMinuteSavesNothingAndTheDialogStaysOpen)
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_TRUE(bOpenAfterOk);
     EXPECT_EQ(dlg.m_notices, std::vector<std::u16string>{u"切り出し設定を保存できませんでした。"});
+}
+
+namespace {
+
+// The render library's scene control as the preview drives it: every call
+// recorded, the pause state and motion time set by the test.
+class CFakePlayer : public CVyr3DR2_SceneCtrl_Entry {
+public:
+    CFakePlayer() : CVyr3DR2_SceneCtrl_Entry(nullptr, 0) {}
+    int MakeMesh3DScene() override { return Got("MakeMesh3DScene"), 1; }
+    int RemoveMesh3DScene() override { return Got("RemoveMesh3DScene"), 1; }
+    int SwapCurrentScene(int n) override { return Got("SwapCurrentScene(" + std::to_string(n) + ")"), 1; }
+    int Play3DMotion(int32_t n) override { return Got("Play3DMotion(" + std::to_string(n) + ")"), 1; }
+    int Pause3DMotion(int32_t n) override { return Got("Pause3DMotion(" + std::to_string(n) + ")"), 1; }
+    int Take3DMotion(int32_t n) override { return Got("Take3DMotion(" + std::to_string(n) + ")"), 1; }
+    int32_t Get3DMotionFrame(int bRelative) override { return bRelative ? nMotionField : nSinceStart; }
+    int CheckStillEnd3DMotion(int32_t) override { return bEnded; }
+    int CheckLastTake(int32_t) override { return bEnded; }
+    int CheckInfTake(int32_t, int) override { return 0; }
+    void PausePausePoint(int n) override { Got("PausePausePoint(" + std::to_string(n) + ")"); }
+    int IsPausePoint() override { return nAtPausePoint; }
+    int GetPausePointLength() override { return nPausePoints; }
+    void Got(const std::string& s) { calls.push_back(s); }
+    std::vector<std::string> calls;
+    int nPausePoints = 0, nAtPausePoint = 0, nMotionField = 0, nSinceStart = 0;
+    int bEnded = 0;
+};
+
+}   // namespace
+
+TEST(CroppingScene3D, APreviewWithTwoStopsArmsPausePointsInTurnAndTakeElsewhereContinues)
+{
+    EnsureCroppingApplication();
+    CAnsweredCroppingDialog dlg;
+    dlg.m_nMotionFrame = 60;
+    dlg.m_nTotalFrame = 70;
+    dlg.m_nStartWait = 10;
+    dlg.m_nTargetID = 9;
+    dlg.m_points[0] = Point(0, 0, 0, 10, 10, 0.0f);
+    dlg.m_points[1] = Point(20, 0, 0, 10, 10, 0.0f, 1);
+    dlg.m_points[2] = Point(40, 0, 0, 10, 10, 0.0f, 1);
+    CMotionRecorder common;
+    CFakePlayer player;
+    player.nPausePoints = 2;
+    CCroppingScene3D scene(&common, &player);
+    scene.OnPreview(dlg);
+    ASSERT_TRUE(dlg.m_bPreviewing);
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"MakeMesh3DScene", "SwapCurrentScene(0)", "Pause3DMotion(-1)",
+                                                      "PausePausePoint(0)", "Play3DMotion(-1)"}));
+    EXPECT_EQ(common.With("AddRootTake"), (std::vector<std::string>{"AddRootTake(40)", "AddRootTake(80)"}));
+    EXPECT_EQ(dlg.m_nCurrentFrame, -10);
+
+    struct Step {
+        int nAtPausePoint;
+        std::string strCall;
+    };
+    const Step steps[] = {{1, "PausePausePoint(1)"}, {1, "PausePausePoint(-1)"}, {0, "Take3DMotion(-1)"}};
+    for (const Step& s : steps) {
+        player.calls.clear();
+        player.nAtPausePoint = s.nAtPausePoint;
+        scene.OnTake(dlg);
+        EXPECT_EQ(player.calls, std::vector<std::string>{s.strCall});
+    }
+
+    // The start wait still runs: the time since the start less the wait.
+    player.nSinceStart = 8;
+    scene.OnPreviewTimer(dlg);
+    EXPECT_EQ(dlg.m_nCurrentFrame, -6);
+    player.nMotionField = 50;
+    scene.OnPreviewTimer(dlg);
+    EXPECT_EQ(dlg.m_nCurrentFrame, 25);
+    EXPECT_TRUE(dlg.m_bPreviewing);
+    // The end of the motion stops the preview at the end frame.
+    player.calls.clear();
+    player.bEnded = 1;
+    scene.OnPreviewTimer(dlg);
+    EXPECT_FALSE(dlg.m_bPreviewing);
+    EXPECT_EQ(dlg.m_nCurrentFrame, 60);
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"Pause3DMotion(-1)", "SwapCurrentScene(0)", "RemoveMesh3DScene"}));
 }
