@@ -21,6 +21,8 @@
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/WinPath.h"
+#include "raster/ImgFile.h"
+#include "raster/KWFrameBuffer.h"
 #include "scene3d/CptDrawCtrl/CroppingEdit.h"
 #include "scene3d/CptDrawCtrl/CroppingRecord.h"
 #include "scene3d/CptDrawCtrl/CroppingSettingDialog.h"
@@ -368,6 +370,52 @@ bool IsSameCropping(const VYR_EX3D_INFO& a, const VYR_EX3D_INFO& b)
     return true;
 }
 
+void CCroppingScene3D::SaveStills(CCroppingSettingDialog& dlg)
+{
+    if (m_pCommon == nullptr) return;
+    const int32_t nField = Fields(dlg.m_nSpeedMode || dlg.m_nSpeed > 0 ? dlg.m_nSpeed : dlg.m_nTotalFrame);
+    struct Format {
+        int nWidth, nHeight;
+        const char16_t* pszSuffix;
+    };
+    static const Format kFormats[] = {{720, 486, nullptr},      {864, 486, u"-SD"},   {1920, 1080, u"-HD"},
+                                      {1280, 720, u"-HD"},      {3840, 2160, u"-4K"}, {7680, 4320, u"-8K"}};
+    const Format& format = dlg.m_nFormatCode >= 1 && dlg.m_nFormatCode <= 5 ? kFormats[dlg.m_nFormatCode] : kFormats[0];
+    CKWFrameBuffer capture;
+    if (capture.CreateFrameBuffer(format.nWidth, format.nHeight, 1) != 0 || capture.GetBufferDWord() == nullptr) return;
+    m_pCommon->DoCapture(capture.GetBufferDWord(), nullptr, format.nWidth, format.nHeight, nField, 0, -1, 1, 4);
+    CString strDrive, strDir, strName, strExt;
+    kw::SplitPath(dlg.m_strEx3DPath, &strDrive, &strDir, &strName, &strExt);
+    const CString strBase = strDrive + strDir + strName;
+    const auto save = [](CKWFrameBuffer& source, int nWidth, int nHeight, const CString& strPath) {
+        CKWFrameBuffer sized;
+        CKWFrameBuffer* pImage = &source;
+        if (DWORD(nWidth) != source.GetWidth() || DWORD(nHeight) != source.GetHeight()) {
+            if (source.SizeChange(&sized, nWidth, nHeight) != 0) return;
+            pImage = &sized;
+        }
+        CImgFile file;
+        for (int nTry = 0; nTry < 5; ++nTry) {
+            if (file.SaveImage(pImage, strPath) == 0) return;
+            if (nTry < 4) KwClock().Sleep(200);
+        }
+    };
+    save(capture, 720, 486, strBase + CString(u".TGA"));
+    if (format.pszSuffix != nullptr)
+        save(capture, format.nWidth, format.nHeight, strBase + CString(format.pszSuffix) + CString(u".TGA"));
+    save(capture, 960, 540, strBase + CString(u".PNG"));
+    CKWFrameBuffer black;
+    if (black.CreateFrameBuffer(format.nWidth, format.nHeight, 0) == 0 && black.GetBufferDWord() != nullptr) {
+        black.ClearCol(0xFF000000);
+        black.FbCopy(&capture, 0, 0, format.nWidth, format.nHeight, 0, 0, 1);
+        save(black, 128, 96, strBase + CString(u".BMP"));
+        save(black, 720, 486, strBase + CString(u".JPG"));
+    }
+    std::error_code ec;
+    const fs::path draw(kw::LocalPath(strBase + CString(u".QVO")));
+    if (fs::is_regular_file(draw, ec)) fs::last_write_time(draw, fs::file_time_type::clock::now(), ec);
+}
+
 bool CCroppingScene3D::SaveToFiles(CCroppingSettingDialog& dlg)
 {
     if (dlg.m_nMode != 0 || dlg.m_pInfo == nullptr) return true;
@@ -398,6 +446,7 @@ bool CCroppingScene3D::SaveToFiles(CCroppingSettingDialog& dlg)
         unlock();
         return false;
     }
+    SaveStills(dlg);
     if (m_pCommon != nullptr) {
         CLumora3DCommon& common = *m_pCommon;
         if (dlg.m_strPrerenderPath.IsEmpty()) {

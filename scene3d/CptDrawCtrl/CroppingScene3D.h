@@ -71,6 +71,11 @@ public:
     // folder and the scene retargeted to the copy; true when nothing was
     // to do or it was done.
     bool PrepareLocalMaterial(CCroppingSettingDialog& dlg);
+    // The still images beside the record: "<base>.TGA" 720 x 486, the full
+    // size with the format's suffix (none for code 0 or another), "<base>.PNG"
+    // 960 x 540, and over opaque black "<base>.BMP" 128 x 96 and
+    // "<base>.JPG" 720 x 486; the draw file's time touched.
+    void SaveStills(CCroppingSettingDialog& dlg);
 
 private:
     CLumora3DCommon* m_pCommon = nullptr;

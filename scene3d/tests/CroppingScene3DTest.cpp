@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +22,8 @@
 #include "CroppingTestSupport.h"
 #include "engine/scenestore/QvsFileSide.h"
 #include "platform/Clock.h"
+#include "raster/ImgFile.h"
+#include "raster/KWFrameBuffer.h"
 #include "scene3d/CptDrawCtrl/CptDrawCtrlExports.h"
 #include "scene3d/CptDrawCtrl/CroppingEdit.h"
 #include "scene3d/CptDrawCtrl/CroppingRecord.h"
@@ -199,6 +203,7 @@ class CroppingFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        EnsureCroppingApplication();
         m_dir = fs::temp_directory_path() / ("kw-cropping-" + std::to_string(::getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
@@ -560,4 +565,50 @@ TEST(CroppingScene3D, APreviewWithTwoStopsArmsPausePointsInTurnAndTakeElsewhereC
     EXPECT_FALSE(dlg.m_bPreviewing);
     EXPECT_EQ(dlg.m_nCurrentFrame, 60);
     EXPECT_EQ(player.calls, (std::vector<std::string>{"Pause3DMotion(-1)", "SwapCurrentScene(0)", "RemoveMesh3DScene"}));
+}
+
+TEST_F(CroppingFiles, TheStillsAreWrittenInTheirSizesWithTheFormatsSuffix)
+{
+    struct Case {
+        int nCode;
+        const char* pszSuffixed;   // null: none
+        int nWidth, nHeight;
+    };
+    const Case cases[] = {{0, nullptr, 0, 0},         {1, "CAP-SD.TGA", 864, 486},  {2, "CAP-HD.TGA", 1920, 1080},
+                          {3, "CAP-HD.TGA", 1280, 720}, {4, "CAP-4K.TGA", 3840, 2160}, {5, "CAP-8K.TGA", 7680, 4320}};
+    for (const Case& c : cases) {
+        for (const auto& entry : fs::directory_iterator(m_dir)) fs::remove(entry.path());
+        std::ofstream(Path("CAP.QVO")) << "draw";
+        SetTime(Path("CAP.QVO"), 1, 0, 0);
+        const auto drawn = fs::last_write_time(Path("CAP.QVO"));
+        CSavingDialog saving(Path("CAP"));
+        saving.dlg.m_nFormatCode = c.nCode;
+        CMotionRecorder common;
+        CCroppingScene3D scene(&common);
+        scene.SaveStills(saving.dlg);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            if (entry.path().extension() != ".QVO") names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> want = {"CAP.BMP", "CAP.JPG", "CAP.PNG", "CAP.TGA"};
+        if (c.pszSuffixed != nullptr) want.insert(want.begin() + 1, c.pszSuffixed);
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(names, want) << c.nCode;
+        const std::pair<const char*, std::pair<int, int>> sizes[] = {
+            {"CAP.TGA", {720, 486}}, {"CAP.PNG", {960, 540}}, {"CAP.BMP", {128, 96}}, {"CAP.JPG", {720, 486}}};
+        for (const auto& [pszName, size] : sizes) {
+            CKWFrameBuffer fb;
+            ASSERT_EQ(CImgFile::LoadImg(CString(Path(pszName)), &fb, nullptr), 0) << pszName;
+            EXPECT_EQ(int(fb.GetWidth()), size.first) << pszName;
+            EXPECT_EQ(int(fb.GetHeight()), size.second) << pszName;
+        }
+        if (c.pszSuffixed != nullptr) {
+            CKWFrameBuffer fb;
+            ASSERT_EQ(CImgFile::LoadImg(CString(Path(c.pszSuffixed)), &fb, nullptr), 0);
+            EXPECT_EQ(int(fb.GetWidth()), c.nWidth);
+            EXPECT_EQ(int(fb.GetHeight()), c.nHeight);
+        }
+        EXPECT_EQ(common.With("DoCapture").size(), 1u);
+        EXPECT_GT(fs::last_write_time(Path("CAP.QVO")), drawn + std::chrono::hours(24));
+    }
 }
