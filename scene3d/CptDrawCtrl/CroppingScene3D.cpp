@@ -126,9 +126,10 @@ int CCroppingScene3D::LoadScene(CCroppingSettingDialog& dlg)
     if (dlg.m_nMode == 1) {
         // The root is the dialog's from here on; the interface frees it.
         if (dlg.m_pSceneRoot == nullptr) return 0;
-        const int nOk = m_pCommon->AttachCurrentScene(dlg.m_pSceneRoot);
+        // A root not taken stays the caller's, who gets it back.
+        if (!m_pCommon->AttachCurrentScene(dlg.m_pSceneRoot)) return 0;
         dlg.m_pSceneRoot = nullptr;
-        return nOk ? 1 : 0;
+        return 1;
     }
     if (dlg.m_bPrerenderMode && !dlg.m_strPrerenderPath.IsEmpty()) {
         if (!m_pCommon->Load3DScene(dlg.m_strPrerenderPath)) return 0;
