@@ -39,6 +39,7 @@ public:
     virtual void StopPreview(CCroppingSettingDialog& dlg) = 0;
     virtual void OnPrerenderMode(CCroppingSettingDialog& dlg, bool bOn) = 0;
     // OK in file mode: the record, the scenes, the stills and the take
-    // count written (the dialog has stored its table into the record).
-    virtual void SaveToFiles(CCroppingSettingDialog& dlg) = 0;
+    // count written (the dialog has stored its table into the record);
+    // false when the record could not be saved, and the dialog stays open.
+    virtual bool SaveToFiles(CCroppingSettingDialog& dlg) = 0;
 };

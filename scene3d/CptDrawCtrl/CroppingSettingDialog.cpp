@@ -17,6 +17,7 @@
 #include "editor/controls/CptDrawStatic.h"
 #include "editor/controls/InputBoxes.h"
 #include "platform/CrtNumbers.h"
+#include "platform/DebugOutput.h"
 #include "platform/WinPath.h"
 #include "scene3d/CptDrawCtrl/CptDrawCtrlApp.h"
 #include "scene3d/CptDrawCtrl/CroppingScene.h"
@@ -496,7 +497,13 @@ void CCroppingSettingDialog::OnOK()
 {
     if (m_pInfo != nullptr) {
         StoreToRecord(*m_pInfo);
-        if (m_nMode == 0 && m_pScene != nullptr) m_pScene->SaveToFiles(*this);
+        // A record that could not be saved is not dropped silently: the
+        // operator is told and may press OK again or cancel.
+        if (m_nMode == 0 && m_pScene != nullptr && !m_pScene->SaveToFiles(*this)) {
+            OutputDebugStringW((u"CptDrawCtrl: the cut-out setting was not saved: " + m_strEx3DPath.str() + u"\n").c_str());
+            ShowNotice(u"切り出し設定を保存できませんでした。");
+            return;
+        }
     }
     EndDialog(IDOK);
 }
@@ -647,6 +654,8 @@ void CCroppingSettingDialog::OnListDoubleClick(int nRow, int nColumn)
 }
 
 int CCroppingSettingDialog::RunBox(CKwTemplateDialog& box) { return box.DoModal(); }
+
+void CCroppingSettingDialog::ShowNotice(const CString& strText) { KwFrameworkMessageBox(strText, MB_OK); }
 
 int CCroppingSettingDialog::AskOkCancel(const CString& strText)
 {

@@ -100,6 +100,11 @@ public:
     void OnListSelected(int nRow);
     void OnListDoubleClick(int nRow, int nColumn);
 
+    // A message with OK only (tests answer it).
+    virtual void ShowNotice(const CString& strText);
+    // A question with OK and Cancel, Cancel the default (tests answer it).
+    virtual int AskOkCancel(const CString& strText);
+
     CCptDrawEdit& Edit(UINT nID) const;
     CCptDrawButton& Button(UINT nID) const;
 
@@ -112,7 +117,6 @@ protected:
     // Every box the dialog asks with (input boxes, questions) runs here,
     // so that a test can answer it.
     virtual int RunBox(CKwTemplateDialog& box);
-    virtual int AskOkCancel(const CString& strText);
 
 private:
     void OnDestroy();

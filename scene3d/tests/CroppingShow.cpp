@@ -49,7 +49,7 @@ public:
     void OnTake(CCroppingSettingDialog&) override {}
     void StopPreview(CCroppingSettingDialog&) override {}
     void OnPrerenderMode(CCroppingSettingDialog&, bool) override {}
-    void SaveToFiles(CCroppingSettingDialog&) override {}
+    bool SaveToFiles(CCroppingSettingDialog&) override { return true; }
 };
 
 } // namespace

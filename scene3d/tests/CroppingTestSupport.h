@@ -57,11 +57,12 @@ public:
         dlg.m_bPreviewing = false;
     }
     void OnPrerenderMode(CCroppingSettingDialog&, bool) override { m_calls.push_back("OnPrerenderMode"); }
-    void SaveToFiles(CCroppingSettingDialog&) override { m_calls.push_back("SaveToFiles"); }
+    bool SaveToFiles(CCroppingSettingDialog&) override { return m_calls.push_back("SaveToFiles"), m_bSaved; }
 
     int Count(const std::string& strCall) const;
 
     int m_nLoadResult = 1;
+    bool m_bSaved = true;
     uint32_t m_nTargetID = 7;
     uint32_t m_nPicture = 0xFF2040C0;
     CString m_strMaterial = u"a.png\r\n";
@@ -81,6 +82,7 @@ public:
     int m_nQuestionAnswer = IDCANCEL;
     std::vector<std::u16string> m_questions;
     int m_nBoxes = 0;
+    std::vector<std::u16string> m_notices;
 
 protected:
     int RunBox(CKwTemplateDialog& box) override
@@ -88,6 +90,7 @@ protected:
         ++m_nBoxes;
         return m_fnBox ? m_fnBox(box) : IDCANCEL;
     }
+    void ShowNotice(const CString& strText) override { m_notices.push_back(strText.str()); }
     int AskOkCancel(const CString& strText) override
     {
         m_questions.push_back(strText.str());

@@ -1,0 +1,105 @@
+// The editor launcher: the hand-over to a running editor (a message target
+// of this test carrying the instance property while the test holds the
+// instance mutex) and the start of a fake editor that reports its
+// arguments and working folder.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/MessageTarget.h"
+#include "platform/NamedSync.h"
+#include "platform/Registry.h"
+#include "scene3d/CptDrawCtrl/CptDrawCtrlExports.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CroppingLauncher : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("kw-launcher-" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        // The registry store of this test alone.
+        ::setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    static CString CommandLine()
+    {
+        return CKwAppProfile(u"Software\\Korrin\\CptDraw").GetProfileString(u"ReStart", u"CommandLine", u"");
+    }
+
+    fs::path m_dir;
+};
+
+struct Received {
+    UINT nMsg;
+    WPARAM wParam;
+};
+
+}   // namespace
+
+TEST_F(CroppingLauncher, ARunningEditorGetsTheCommandLineAndMessageOnlyWithAnArgument)
+{
+    const std::string strName = "KwFakeEditor" + std::to_string(::getpid());
+    const CString strEditor(std::string("/nowhere/") + strName);
+    CKwNamedMutex instance;
+    ASSERT_TRUE(instance.CreateMutex(TRUE, CString(strName)));
+    // Running, but its window not yet there: nothing is handed over.
+    EXPECT_EQ(OpenCptDraw(strEditor, u"a.qvo"), 0);
+
+    std::vector<Received> received;
+    HWND hEditor = KwCreateMessageTarget(u"FakeEditor", u"", [&](HWND, UINT nMsg, WPARAM w, LPARAM) -> LRESULT {
+        received.push_back({nMsg, w});
+        return 1;
+    }, KWMT_TOPLEVEL);
+    ASSERT_NE(hEditor, nullptr);
+    SetProp(hEditor, CString(strName), 1);
+
+    EXPECT_EQ(OpenCptDraw(strEditor, u""), 1);
+    EXPECT_EQ(OpenCptDraw(strEditor, nullptr), 1);
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(CommandLine().IsEmpty());
+
+    EXPECT_EQ(OpenCptDrawWyl(strEditor, u"A", u"B", 3), 1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].nMsg, 32801u);
+    EXPECT_EQ(received[0].wParam, 2u);
+    const std::u16string strLine = CommandLine().str();
+    const std::u16string strWant = u"\"" + strEditor.str() + u"\" " + CString(fs::current_path().string()).str();
+    EXPECT_EQ(strLine.substr(0, strWant.size()), strWant);
+    const std::u16string strTail = strLine.substr(strWant.size());
+    EXPECT_TRUE(strTail == u"/,A,B,3," || strTail == u"\\,A,B,3,") << CString(strLine.c_str()).ToUtf8();
+    DestroyWindow(hEditor);
+}
+
+TEST_F(CroppingLauncher, AnEditorNotRunningIsStartedWithTheArgumentAsOneElementInTheCallersFolder)
+{
+    const fs::path fifo = m_dir / "editor.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ::setenv("KW_FAKE_EDITOR_FIFO", fifo.c_str(), 1);
+    // A space and a quote stay inside the one argument.
+    ASSERT_EQ(OpenCptDraw(CString(KW_FAKE_EDITOR_PATH), u"my \"clip\".qvo"), 1);
+    std::ifstream in(fifo);
+    std::vector<std::string> lines;
+    for (std::string s; std::getline(in, s);) lines.push_back(s);
+    ::unsetenv("KW_FAKE_EDITOR_FIFO");
+    const std::string cwd = fs::current_path().string();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], cwd);
+    EXPECT_EQ(lines[1], KW_FAKE_EDITOR_PATH);
+    EXPECT_EQ(lines[2], cwd + "/my \"clip\".qvo");
+    EXPECT_TRUE(CommandLine().IsEmpty());
+    EXPECT_EQ(OpenCptDraw(u"/nowhere/KwNoSuchEditor", u"x"), 0);
+}
