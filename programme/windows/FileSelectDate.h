@@ -146,11 +146,12 @@ public:
     CMakeProgram& GetProgramEditor() { return m_dlgProgram; }
     CMakeBroadcast& GetBroadcastEditor() { return m_dlgBroadcast; }
 
+    BOOL OnCommand(UINT nID) override;
+
     CQvsScSelectInit* m_pEngine = nullptr;   // not owned
 
 protected:
     BOOL OnInitDialog() override;
-    BOOL OnCommand(UINT nID) override;
     void OnOK() override;
     void OnCancel() override;
     void OnPaint() override;

@@ -34,11 +34,12 @@ public:
     KWStatic& GetLabel() { return m_label; }
     CKWEdit& GetEdit() { return m_edit; }
 
+    BOOL OnCommand(UINT nID) override;
+
     CQvsScSelectInit* m_pEngine = nullptr;   // not owned
 
 protected:
     BOOL OnInitDialog() override;
-    BOOL OnCommand(UINT nID) override;
     void OnPaint() override;
 
 private:
