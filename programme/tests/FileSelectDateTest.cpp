@@ -458,3 +458,33 @@ TEST_F(FileSelectDateTest, SearchFoldsFullWidthLatinLetters)
     EXPECT_EQ(Selected(), std::vector<int>{Row("20260309\\Wide")});
     EXPECT_EQ(dlg.GetLabel().m_strText, Str("検索する番組名"));
 }
+
+TEST_F(FileSelectDateTest, TheNextOpeningShowsTheDateAndStaticViewLeft)
+{
+    CFileSelectDate& w = Open();
+    QTimer::singleShot(0, [&] {
+        qvstest::Settle();
+        SetDate(2026, 3, 10);
+        CKWButton& check = w.GetButton(CFileSelectDate::IDC_STATIC_VIEW);
+        QTest::mouseClick(&check, Qt::LeftButton, {}, QPoint(5, check.height() / 2));
+        w.OnCommand(IDCANCEL);
+    });
+    EXPECT_EQ(w.DoModal(), 0);
+    EXPECT_FALSE(w.IsReloadTimerActive() || w.IsPendingTimerActive());
+    std::vector<std::string> rows;
+    bool bChecked = false, bCalendar = true;
+    QDate shown;
+    QTimer::singleShot(0, [&] {
+        qvstest::Settle();
+        rows = Column(2);
+        bChecked = w.GetButton(CFileSelectDate::IDC_STATIC_VIEW).m_bChecked;
+        bCalendar = w.GetCalendar().isEnabled();
+        shown = w.GetCalendar().selectedDate();
+        w.OnCommand(IDCANCEL);
+    });
+    EXPECT_EQ(w.DoModal(), 0);
+    EXPECT_TRUE(bChecked);
+    EXPECT_FALSE(bCalendar);
+    EXPECT_EQ(shown, QDate(2026, 3, 10));
+    EXPECT_EQ(rows, (std::vector<std::string>{"99999999\\Archive", "99999999\\Daily", "99999999\\Touch"}));
+}
