@@ -71,6 +71,13 @@ char16_t Fold(char16_t ch)
 
 } // namespace
 
+CString FoldSearchCase(const CString& strText)
+{
+    std::u16string s = strText.str();
+    for (char16_t& ch : s) ch = Fold(ch);
+    return CString(s);
+}
+
 CString ConvertSearchText(const CString& strText)
 {
     const std::u16string& s = strText.str();

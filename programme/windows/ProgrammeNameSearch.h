@@ -16,3 +16,7 @@ CString ConvertSearchText(const CString& strText);
 // 1 when the folder name, converted and case-folded (full-width Latin
 // letters included), contains the converted search text, case-folded.
 int IsSearchMatch(const CString& strConvertedSearch, const CString& strName);
+
+// Latin letters of both widths in one case, the rest as it stands: the
+// date-style window's title search compares through it.
+CString FoldSearchCase(const CString& strText);

@@ -18,6 +18,8 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/QvsDriveTypes.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelect.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectOps.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectDate.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/FindProgramDialog.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeCopyDlg.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/BroadcastCopyDlg.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/BroadcastCopy.cpp
@@ -36,6 +38,7 @@ if(Qt6Test_FOUND)
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsEngineUiTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectWindowTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/FileSelectTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/FileSelectDateTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectListsTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectOpenTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeCopyDlgTest.cpp

@@ -6,7 +6,7 @@
 // 1002 and closes the main dialog, so the program ends with its end line.
 // The report ($KW_PICKER_REPORT), one line each:
 //   window <template> <mode> <known> <folder>...   the window's template by
-//       its class (510, 512, 513), the mode its engine was given, 1 when
+//       its class (510 to 513), the mode its engine was given, 1 when
 //       the engine holds it as its open window, the engine's locations
 //   box <text>
 //   edit <text of 1002>
@@ -22,6 +22,7 @@
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/windows/FileSelect.h"
 #include "programme/windows/FileSelectAbc.h"
+#include "programme/windows/FileSelectDate.h"
 #include "programme/windows/FileSelectTx.h"
 #include "tools/QvoFontChanger/QvoFontChangerDlg.h"
 
@@ -51,6 +52,7 @@ void ReportWindow(IQvsSelectWindow& window)
     if (auto* pTx = dynamic_cast<CFileSelectTx*>(&window)) nTemplate = 512, pEngine = pTx->m_pEngine;
     else if (auto* pAbc = dynamic_cast<CFileSelectAbc*>(&window)) nTemplate = 513, pEngine = pAbc->m_pEngine;
     else if (auto* pPlaylist = dynamic_cast<CFileSelect*>(&window)) nTemplate = 510, pEngine = pPlaylist->m_pEngine;
+    else if (auto* pDate = dynamic_cast<CFileSelectDate*>(&window)) nTemplate = 511, pEngine = pDate->m_pEngine;
     std::string strLine = "window " + std::to_string(nTemplate);
     if (pEngine != nullptr) {
         strLine += ' ' + std::to_string(pEngine->GetMode());

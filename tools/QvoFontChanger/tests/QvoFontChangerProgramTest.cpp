@@ -76,8 +76,8 @@ TEST_F(QvoFontChangerProgram, StartsOnTheGivenFolderWithItsLog)
 // The program's start-up path, in a host that presses "…" once the dialog
 // shows and closes what opens: the window of the configured variant, made
 // by the library's window factory over the site's locations, both modes 0.
-// A variant whose window is not built and a site without programme settings
-// answer "" with the library's reason in the log, the second after its box.
+// A site without programme settings answers "" with the library's reason in
+// the log, after its box.
 TEST_F(QvoFontChangerProgram, ThePickerOpensTheSelectionWindowOfTheSiteVariant)
 {
     kwtest::UseTestRuntimeFolder();
@@ -101,7 +101,7 @@ TEST_F(QvoFontChangerProgram, ThePickerOpensTheSelectionWindowOfTheSiteVariant)
         {"playlist", strSite, "2", "window 510 " + strWindow + "\n", nullptr},
         {"programme Tx", strSite, "4", "window 512 " + strWindow + "\n", nullptr},
         {"programme Abc", strSite, "5", "window 513 " + strWindow + "\n", nullptr},
-        {"date window not built", strSite, "3", "", "選択画面[511]を作成できません"},
+        {"date window", strSite, "3", "window 511 " + strWindow + "\n", nullptr},
         {"no programme settings", strLog, "4", "box 端末情報の取得に失敗しました\n",
          "CQvsScSelectInit::ScSelectOpen : 環境ファイルの読み込み失敗の為、処理継続不可"},
     };
