@@ -16,6 +16,7 @@
 #include "scene3d/Lumora3DCommon/qglRender.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DSceneRender.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/Vyr3DRender.h"
 #include "scene3d/Lumora3DRender2/kit/RenderGL.h"
@@ -585,20 +586,7 @@ void BeginFullScreen(unsigned nTexture)
 
 } // namespace
 
-void CVyr3DRender::DrawTextureFullScreen(unsigned nTexture)
-{
-    BeginFullScreen(nTexture);
-    glBegin(GL_POLYGON);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(-1.0f, -1.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(1.0f, -1.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glEnd();
-}
+void CVyr3DRender::DrawTextureFullScreen(unsigned nTexture) { DrawFullScreenTexture(nTexture); }
 
 void CVyr3DRender::DrawEffectTransition(const EFFECT_PLUGIN_BINDING* pPlugin, unsigned nTexture, int nEffect,
                                         int nVariant, float fProgress)
