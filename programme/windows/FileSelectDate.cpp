@@ -354,36 +354,17 @@ void CFileSelectDate::FillLocationTree()
 {
     if (m_pEngine != nullptr) m_pEngine->LoadScheduleLinks();
     m_tree.DeleteAllItems();
-    for (size_t i = 0; i < m_arrSecondPaths.size(); ++i) {
-        const CString& strSecond = m_arrSecondPaths[i];
-        CString strRoot;
-        for (int n = 2; n < strSecond.GetLength(); ++n) {
-            if (strSecond[n] == u'\\') {
-                strRoot = strSecond.Left(n + 1);
-                break;
-            }
-        }
-        AddLocationRoot(strRoot, static_cast<int>(i));
-    }
+    for (size_t i = 0; i < m_arrSecondPaths.size(); ++i)
+        AddLocationRoot(QvsLocationRootOf(m_arrSecondPaths[i]), static_cast<int>(i));
 }
 
 void CFileSelectDate::AddLocationRoot(const CString& strRoot, int nPosition)
 {
+    const UINT nType = m_pDriveTypes != nullptr ? m_pDriveTypes->GetDriveType(strRoot) : DRIVE_UNKNOWN;
     int nImage = 4;
     bool bMarker = false;
-    switch (m_pDriveTypes != nullptr ? m_pDriveTypes->GetDriveType(strRoot) : DRIVE_UNKNOWN) {
-    // No shell type names here: every removable root takes the picture of
-    // the drives that are not floppies.
-    case DRIVE_REMOVABLE: nImage = 2; bMarker = true; break;
-    case DRIVE_CDROM: nImage = 3; bMarker = true; break;
-    case DRIVE_FIXED:
-    case DRIVE_RAMDISK: nImage = 0; break;
-    case DRIVE_REMOTE: nImage = 4; break;
-    default:
-        if (!PathExists(WithoutTrailingSlashes(SecondPath(nPosition)))) return;
-        nImage = 4;
-        break;
-    }
+    if (!QvsLocationRootPicture(nType, nImage, bMarker) && !PathExists(WithoutTrailingSlashes(SecondPath(nPosition))))
+        return;
     const CString strName = nPosition < static_cast<int>(m_arrNames.size()) ? m_arrNames[static_cast<size_t>(nPosition)]
                                                                              : CString();
     HTREEITEM hItem = m_tree.InsertItem(strName, nImage, nImage, TVI_ROOT, TVI_LAST);

@@ -128,3 +128,25 @@ const CQvsSystemDriveTypes& CQvsSystemDriveTypes::Instance()
     static const CQvsSystemDriveTypes s_types;
     return s_types;
 }
+
+CString QvsLocationRootOf(const CString& strSecond)
+{
+    for (int n = 2; n < strSecond.GetLength(); ++n)
+        if (strSecond[n] == u'\\') return strSecond.Left(n + 1);
+    return CString();
+}
+
+bool QvsLocationRootPicture(UINT nDriveType, int& nImage, bool& bMediumUnread)
+{
+    bMediumUnread = false;
+    switch (nDriveType) {
+    // No shell type names here: every removable root takes the picture of
+    // the drives that are not floppies.
+    case DRIVE_REMOVABLE: nImage = 2; bMediumUnread = true; return true;
+    case DRIVE_CDROM: nImage = 3; bMediumUnread = true; return true;
+    case DRIVE_FIXED:
+    case DRIVE_RAMDISK: nImage = 0; return true;
+    case DRIVE_REMOTE: nImage = 4; return true;
+    default: nImage = 4; return false;
+    }
+}

@@ -40,6 +40,17 @@ bool QvsFindMount(const std::string& strTable, const std::string& strLocal, QVS_
 // The drive type of a file system type, the device being removable or not.
 UINT QvsDriveTypeOf(const std::string& strType, bool bRemovable);
 
+// The drive root of a location's second path ("D:\" of "D:\DATA\LOC1\",
+// "\\server\share\" of a share): up to its first separator after the
+// first two characters; empty when it has none.
+CString QvsLocationRootOf(const CString& strSecond);
+
+// The tree picture of a location's root by its drive's type (0 fixed or
+// RAM disk, 2 removable, 3 CD, 4 network or unknown), and whether its
+// medium is left unread (removable and CD). False for an unknown type:
+// the location gets a row only when its folder exists.
+bool QvsLocationRootPicture(UINT nDriveType, int& nImage, bool& bMediumUnread);
+
 // The system's answer: the mount table and the device's removable flag.
 class CQvsSystemDriveTypes final : public IQvsDriveTypes {
 public:
