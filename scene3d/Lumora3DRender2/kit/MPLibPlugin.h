@@ -154,6 +154,39 @@ private:
     int m_nLoadersInUse;
 };
 
+// What both plug-ins answer alike: the sizes SetPath found, the reserved
+// operations and the ring's own answers. It adds no virtual operation, so
+// the plug-ins keep the interface's order. The ring itself stays the last
+// member of each plug-in, so that its loaders end before what they use;
+// the base only refers to it.
+class CMPLibPluginBase : public CMPLibPlugin {
+public:
+    void SetLoadThreadCount(int nCount) override { m_ringOf.SetLoadersInUse(nCount); }
+    int GetFrameCount() override { return m_nFrames; }
+    int GetPixelFormat() override { return m_nFormat; }
+    int GetWidth() override { return m_nWidth; }
+    int GetHeight() override { return m_nHeight; }
+    float Reserved9() override { return 0.0f; }
+    float Reserved11() override { return 0.0f; }
+    int GetLoadedCount() override { return m_ringOf.m_nLoaded.load(); }
+    int Reserved13() override { return 1; }
+    void ReleaseGLResource() override {}
+    int Reserved15(int nValue) override { return nValue; }
+    int WaitFrameLoaded(int nFrame, int nMilliseconds) override { return m_ringOf.WaitFrameLoaded(nFrame, nMilliseconds); }
+    int IsRequested(int nFrame) override { return m_ringOf.IsRequested(nFrame); }
+    int GetBufferLength() override { return m_ringOf.GetLength(); }
+
+protected:
+    // ring: the plug-in's member, not yet made while the base is.
+    explicit CMPLibPluginBase(CMPLibRing& ring) : m_ringOf(ring) {}
+
+    // Written by SetPath only; read by loaders and the engine's threads.
+    std::atomic<int> m_nWidth {0}, m_nHeight {0}, m_nFormat {0}, m_nFrames {0};
+
+private:
+    CMPLibRing& m_ringOf;
+};
+
 template <class Pixels>
 void* CMPLibRing::GetFrameBuffer(int nFrame, int nMilliseconds, Pixels fnPixels)
 {

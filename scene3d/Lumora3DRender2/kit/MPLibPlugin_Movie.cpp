@@ -76,7 +76,8 @@ private:
 };
 
 CMPLibPlugin_Movie::CMPLibPlugin_Movie(int nLoaders, int nLength, CGVHQCtrlOrg* pReader)
-    : m_hq(pReader ? pReader : &Ren2GVHQReader()),
+    : CMPLibPluginBase(m_ring),
+      m_hq(pReader ? pReader : &Ren2GVHQReader()),
       m_pBackend(&m_hq),
       m_ring(*this, CMPLibRing::ClampLength(nLength), CMPLibRing::ClampLoaders(nLoaders),
              [] { return std::make_unique<CEntry>(); })

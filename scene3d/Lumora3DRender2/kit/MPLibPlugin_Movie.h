@@ -26,40 +26,26 @@ using kw::lumora3d::CGVHQCtrlOrg;
 // the library goes.
 CGVHQCtrlOrg& Ren2GVHQReader();
 
-class CMPLibPlugin_Movie final : public CMPLibPlugin, private CMPLibRing::COwner {
+class CMPLibPlugin_Movie final : public CMPLibPluginBase, private CMPLibRing::COwner {
 public:
     // pReader: the HQ reader to read through (null: the library's).
     CMPLibPlugin_Movie(int nLoaders, int nLength, CGVHQCtrlOrg* pReader = nullptr);
     ~CMPLibPlugin_Movie() override;
 
     int GetPluginType() override { return 1; }
-    void SetLoadThreadCount(int nCount) override { m_ring.SetLoadersInUse(nCount); }
     void SetLoadThreadPriority(int nPriority) override;
     // The first path; an empty list answers 0.
     int SetPath(const CStringArray& paths) override;
     int SetPath(const char16_t* pszPath) override;
-    int GetFrameCount() override { return m_nFrames; }
-    int GetPixelFormat() override { return m_nFormat; }
-    int GetWidth() override { return m_nWidth; }
-    int GetHeight() override { return m_nHeight; }
-    float Reserved9() override { return 0.0f; }
     int GetBufferCount(int nKind) override;
-    float Reserved11() override { return 0.0f; }
-    int GetLoadedCount() override { return m_ring.m_nLoaded.load(); }
-    int Reserved13() override { return 1; }
-    void ReleaseGLResource() override {}
-    int Reserved15(int nValue) override { return nValue; }
     int RequestFrame(int nFrame) override;
     int IdleLoad() override { return 1; }
-    int WaitFrameLoaded(int nFrame, int nMilliseconds) override { return m_ring.WaitFrameLoaded(nFrame, nMilliseconds); }
     void* GetFrameBuffer(int nFrame, int nMilliseconds) override;
-    int IsRequested(int nFrame) override { return m_ring.IsRequested(nFrame); }
     void ReleaseFrame(int nFrame) override { ReleaseFrameEx(nFrame, 0); }
     void StopAll() override { ClearAllFrames(0); }
     void SetTempFolder(const char16_t*) override {}
     void CancelConvert(const CStringArray&) override {}
     float GetConvertProgress() override { return 0.0f; }
-    int GetBufferLength() override { return m_ring.GetLength(); }
     void SetErrorRecoder(CErrorRecoder* pRecoder) override { m_pRecoder = pRecoder; }
 
     virtual int Reserved29() { return 0; }
@@ -91,8 +77,6 @@ private:
     bool m_bOpen = false;               // the entry lock
     std::mutex m_csFetch;
     CString m_strPath;
-    // Written by SetPath only; read by loaders and the engine's threads.
-    std::atomic<int> m_nWidth {0}, m_nHeight {0}, m_nFormat {0}, m_nFrames {0};
     int m_nPriority = -1;
     CErrorRecoder* m_pRecoder = nullptr;
     CMPLibRing m_ring;                  // last: its loaders go before what they use

@@ -131,7 +131,8 @@ private:
 };
 
 CMPLibPlugin_Still::CMPLibPlugin_Still(int nLoaders, int nLength)
-    : m_nLoadersAllowed(CMPLibRing::ClampLoaders(nLoaders)),
+    : CMPLibPluginBase(m_ring),
+      m_nLoadersAllowed(CMPLibRing::ClampLoaders(nLoaders)),
       m_loadSemaphore(m_nLoadersAllowed),
       m_ring(*this, CMPLibRing::ClampLength(nLength), m_nLoadersAllowed, [] { return std::make_unique<CEntry>(); })
 {

@@ -32,7 +32,7 @@
 
 class CZilImageFile;
 
-class CMPLibPlugin_Still final : public CMPLibPlugin, private CMPLibRing::COwner {
+class CMPLibPlugin_Still final : public CMPLibPluginBase, private CMPLibRing::COwner {
 public:
     static constexpr int kMaxWidth = 1920;
 
@@ -40,34 +40,20 @@ public:
     ~CMPLibPlugin_Still() override;
 
     int GetPluginType() override { return 0; }
-    void SetLoadThreadCount(int nCount) override { m_ring.SetLoadersInUse(nCount); }
     void SetLoadThreadPriority(int nPriority) override;
     int SetPath(const CStringArray& paths) override;
     // Every "png", "jpeg", "jpg", "tga", "tif", "tiff" and "psd" file of
     // the folder (any case), in logical order.
     int SetPath(const char16_t* pszFolder) override;
-    int GetFrameCount() override { return m_nFrames; }
-    int GetPixelFormat() override { return m_nFormat; }
-    int GetWidth() override { return m_nWidth; }
-    int GetHeight() override { return m_nHeight; }
-    float Reserved9() override { return 0.0f; }
     int GetBufferCount(int nKind) override;
-    float Reserved11() override { return 0.0f; }
-    int GetLoadedCount() override { return m_ring.m_nLoaded.load(); }
-    int Reserved13() override { return 1; }
-    void ReleaseGLResource() override {}
-    int Reserved15(int nValue) override { return nValue; }
     int RequestFrame(int nFrame) override;
     int IdleLoad() override;
-    int WaitFrameLoaded(int nFrame, int nMilliseconds) override { return m_ring.WaitFrameLoaded(nFrame, nMilliseconds); }
     void* GetFrameBuffer(int nFrame, int nMilliseconds) override;
-    int IsRequested(int nFrame) override { return m_ring.IsRequested(nFrame); }
     void ReleaseFrame(int nFrame) override { ReleaseFrameEx(nFrame, 0); }
     void StopAll() override { ClearAllFrames(0); }
     void SetTempFolder(const char16_t* pszFolder) override;
     void CancelConvert(const CStringArray& paths) override;
     float GetConvertProgress() override { return m_fProgress.load(); }
-    int GetBufferLength() override { return m_ring.GetLength(); }
     void SetErrorRecoder(CErrorRecoder* pRecoder) override;
 
     virtual void ReleaseFrameEx(int nFrame, int bForget);
@@ -111,8 +97,6 @@ private:
     std::thread m_convertThread;
     std::atomic<bool> m_bCancel {false};
     std::atomic<float> m_fProgress {1.0f};
-    // Written by SetPath only; read by loaders and the engine's threads.
-    std::atomic<int> m_nWidth {0}, m_nHeight {0}, m_nFormat {0}, m_nFrames {0};
     std::atomic<int> m_nPriority {-1};
     int m_nLoadersAllowed;
     std::counting_semaphore<CMPLibRing::kMaxLoaders> m_loadSemaphore;
