@@ -112,6 +112,7 @@ void CVyr3DRender::StopThreads()
     m_bThreadsRunning = false;
     if (m_workerThread.joinable()) {
         m_bStopWorker = true;
+        m_evWorkerWake.SetEvent();
         m_workerThread.join();
     }
     if (m_renderThread.joinable()) {
@@ -327,6 +328,10 @@ int CVyr3DRender::WorkerThreadProc()
 {
     const bool bGL = m_hShare && MakeCurrentRetrying(m_hShare);
     while (!m_bStopWorker.load()) {
+        // A round that streamed or served something comes again after a
+        // millisecond; an idle one waits for a task to be posted, or at
+        // most 16 ms for a channel that starts drawing.
+        bool bBusy = false;
         for (int n = 0; n < kChannels; ++n) {
             CHANNEL& c = m_channels[n];
             bool bInUse;
@@ -339,9 +344,12 @@ int CVyr3DRender::WorkerThreadProc()
             // these tasks too.
             if (!bInUse) continue;
             if ((c.pCapture.load() || (c.bRenderEnabled && (!c.bRequestDraw || c.bDrawRequested.load())))
-                && !m_bRealTime)
+                && !m_bRealTime) {
                 WaitSceneReady(n);
+                bBusy = true;
+            }
             if (c.nTask.load() == 0) continue;
+            bBusy = true;
             if (bGL) {
                 makeBGTex(n);
                 glFlush();
@@ -354,7 +362,7 @@ int CVyr3DRender::WorkerThreadProc()
                 m_evTaskDone.SetEvent();
             }
         }
-        Sleep(1);
+        m_evWorkerWake.Wait(bBusy ? 1 : 16);
     }
     ReleaseWorkerContext(bGL);
     return 0;

@@ -91,6 +91,7 @@ int CVyr3DRender::RequestTask(int nChannel, int nTask, bool bDelay)
     m_evTaskDone.ResetEvent();
     c.nTask = nTask;
     m_evRequest.SetEvent();
+    m_evWorkerWake.SetEvent();
     m_evTaskDone.Wait(INFINITE);
     m_evTaskDone.ResetEvent();
     return 1;

@@ -424,6 +424,9 @@ private:
     CKwEvent m_evCaptureDone {TRUE, FALSE};
     CKwEvent m_evThreadReady {TRUE, FALSE};
     CKwEvent m_evRequest {TRUE, FALSE};
+    // Wakes the worker for a posted task or its stop; between them an
+    // idle worker looks at its channels only every 16 ms.
+    CKwEvent m_evWorkerWake {FALSE, FALSE};
     void* m_hMainRC = nullptr;          // the render thread's
     int m_nRenderWidth = 1920, m_nRenderHeight = 1080;
     CAPTURE_REQUEST m_capture;
