@@ -41,6 +41,8 @@
 #include "scene3d/Lumora3DRender2/kit/MPlayerEngene.h"
 #include "scene3d/Lumora3DRender2/kit/ZilImageFile.h"
 #include "scene3d/tests/R2PlayerFixtures.h"
+#include "system/videowriters/GVHQCtrl.h"
+#include "raster/KWFrameBuffer.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
@@ -1267,6 +1269,97 @@ void BM_R2DirectTexSubImage(benchmark::State& state)
     glDeleteTextures(1, &n);
 }
 BENCHMARK(BM_R2DirectTexSubImage)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// ---- underruns with the real plug-ins ----
+
+// A 1920 x 1080 HQ movie of 30 frames written through the codec library.
+class CHqMovie {
+public:
+    CHqMovie()
+        : m_strPath((std::filesystem::temp_directory_path() / ("r2hq-bench-" + std::to_string(::getpid()) + ".avi")).string())
+    {
+        const int w = 1920, h = 1080, nFrames = 30;
+        kw::syslib::CGVHQCtrl writer;
+        m_bMade = writer.OpenWriteVideoFile(CString(m_strPath), CSize(w, h), nFrames, GVC_CODEC_HQX, -1, -1, 30000, 1001,
+                                            2, 1000000000) == 1;
+        CKWFrameBuffer fb(w, h, 1);
+        for (int i = 0; i < nFrames && m_bMade; ++i) {
+            DWORD* p = fb.GetBufferDWord();
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) p[size_t(y) * w + x] = 0xFF000000u | uint32_t((x + i * 7) & 255) << 16 | uint32_t((y + i) & 255) << 8 | uint32_t((x ^ y) & 255);
+            m_bMade = writer.AddWriteVideoFile(&fb) == 1;
+        }
+        m_bMade = writer.CloseWriteVideoFile() == 1 && m_bMade;
+    }
+    ~CHqMovie() { std::filesystem::remove(m_strPath); }
+    bool Made() const { return m_bMade; }
+    const std::string& Path() const { return m_strPath; }
+
+private:
+    std::string m_strPath;
+    bool m_bMade = false;
+};
+
+const CHqMovie& HqMovie()
+{
+    static CHqMovie s_movie;
+    return s_movie;
+}
+
+// Frames the player could not show in time (its "Not load" lines: the dry
+// entry of the queue statistics) over 300 frames paced at 59.94 Hz and
+// driven as the render loop drives a channel: the clock advanced, then one
+// Update. Argument 0: the PNG sequence (0) or the HQ movie (1); argument 1:
+// the rate times two.
+void BM_R2MovieUnderruns(benchmark::State& state)
+{
+    CBenchContext context(state);
+    if (!context.IsValid()) return;
+    const bool bMovie = state.range(0) != 0;
+    const float fRate = static_cast<float>(state.range(1)) / 2.0f;
+    if (bMovie && !HqMovie().Made()) {
+        state.SkipWithError("the movie was not written");
+        return;
+    }
+    const CStringArray paths = bMovie ? CStringArray {CString(HqMovie().Path())} : StillFrames().Paths();
+    int nUnderruns = 0, nRuns = 0;
+    for (auto _ : state) {
+        CMPlayerEngene_Entity engine(nullptr, nullptr);
+        engine.Initialize(4, int64_t(1) << 30);
+        engine.SetLoadThreadCount(4);
+        if (engine.OpenFiles(&paths) != 1) {
+            state.SkipWithError("no plug-in");
+            return;
+        }
+        const int n = engine.GetFrameCount();
+        const MPLAYER_RANGE range {0, 0, n - 1, n, -1};
+        engine.SetRange(&range);
+        engine.SetSpeed(fRate, 1.0f);
+        engine.Seek(0, 0);
+        engine.Cue(1, 1, 1000);
+        engine.Play(1);
+        engine.SetLoadThreadPriority(-1);
+        const auto period = std::chrono::nanoseconds(16683333);
+        auto next = std::chrono::steady_clock::now();
+        for (int i = 0; i < 300; ++i) {
+            next += period;
+            std::this_thread::sleep_until(next);
+            engine.AdvanceClock();
+            engine.Update(0);
+            glFinish();
+        }
+        nUnderruns += engine.GetQueueStats()[engine.GetRingSize() - 1];
+        ++nRuns;
+        engine.Terminate(nullptr);
+        engine.ReleaseGL();
+    }
+    state.counters["underruns"] = nRuns ? static_cast<double>(nUnderruns) / nRuns : 0.0;
+    state.counters["rate"] = fRate;
+}
+BENCHMARK(BM_R2MovieUnderruns)
+    ->ArgNames({"hq", "rate2"})
+    ->Args({0, 1})->Args({0, 2})->Args({0, 4})->Args({1, 1})->Args({1, 2})->Args({1, 4})
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 
