@@ -1,7 +1,7 @@
 # bench_CptWebConv2: the command server's log hook, ten logging threads at
 # once against the cost of formatting the same line alone; its channels
 # over loopback, one and ten at once, against the same commands called in
-# process.
+# process; one and ten channels saving captions to addresses at once.
 if(TARGET CptWebConv2Core)
   add_executable(bench_CptWebConv2 ${CMAKE_CURRENT_LIST_DIR}/CptWebConv2Bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CptWebConv2ChannelsBench.cpp)

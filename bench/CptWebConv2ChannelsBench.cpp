@@ -10,8 +10,18 @@
 // calling thread, without socket, queue or channel thread; one channel
 // should keep at least 0.7 of it. Command 12 is the object-edit
 // commands' own handler, registered as the program registers it.
+// BM_CptWebConv2TenChannelSaves/threads:1 and /threads:10: each channel
+// saves its caption to a global address (command 4) of a page of its own
+// in a scene store under a private root; the counters are the save's
+// median and 99th percentile in ms (averaged over the channels). Ten
+// channels at once should keep their p99 within twice one channel's.
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -19,6 +29,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/objects/DrawInfo.h"
+#include "engine/scenestore/CashCollection.h"
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawBox.h"
@@ -82,10 +94,19 @@ void MakeCaption(CCptDrawCommand& engine)
     }
 }
 
-// One server for the whole run, listening on a free loopback port.
+// One server for the whole run, listening on a free loopback port, its
+// paths under a private root whose drive D: holds a scene store.
 struct CBenchServer {
     CBenchServer()
     {
+        char sz[] = "/tmp/kwwebconv2-bench-XXXXXX";
+        if (::mkdtemp(sz)) strRoot = sz;
+        std::filesystem::create_directories(strRoot + "/D/Store");
+        std::filesystem::create_directories(strRoot + "/program");
+        ::setenv("KW_ROOT", strRoot.c_str(), 1);
+        ::setenv("KW_PROGRAM_DIR", (strRoot + "/program/").c_str(), 1);
+        CDrawInfo::GetCashCollection()->SetCashFolder(CString(strRoot + "/cash"));
+        settings.roots = {strRoot};
         CBlSock probe;
         const CSockAddr any(0x7F000001u, 0);
         probe.Create(KW_SOCK_STREAM);
@@ -103,7 +124,10 @@ struct CBenchServer {
     {
         intake->Stop();
         channels->Stop();
+        std::error_code ec;
+        std::filesystem::remove_all(strRoot, ec);
     }
+    std::string strRoot;
     CCptWebConv2Journal journal;   // not shown: no window drains it
     CCptWebConv2Settings settings;
     std::unique_ptr<CCptWebConv2Channels> channels;
@@ -129,20 +153,21 @@ bool ReadReply(CBlSock& sock, int32_t& nResult)
     return true;
 }
 
-void BM_CptWebConv2Channels(benchmark::State& state)
+CBenchServer& SharedServer()
 {
     static std::mutex s_setup;
-    CBenchServer* pServer;
-    {
-        std::lock_guard lock(s_setup);
-        pServer = &Server();
-    }
-    const int nChannel = state.thread_index() + 1;
-    CBlSock client;
-    const CSockAddr addr(0x7F000001u, WORD(pServer->settings.nPort));
+    std::lock_guard lock(s_setup);
+    return Server();
+}
+
+// This thread's channel, owned by the client's connection; false when it
+// could not be had.
+bool ConnectChannel(benchmark::State& state, CBlSock& client, int nChannel)
+{
+    const CSockAddr addr(0x7F000001u, WORD(SharedServer().settings.nPort));
     if (!client.Create(KW_SOCK_STREAM) || !client.Connect(&addr)) {
         state.SkipWithError("no connection");
-        return;
+        return false;
     }
     // Forced and keeping the caption: the channel may still name the last
     // run's connection.
@@ -151,8 +176,17 @@ void BM_CptWebConv2Channels(benchmark::State& state)
     if (client.SendAll(reinterpret_cast<const BYTE*>(connect), 20, 5) != 20 || !ReadReply(client, nResult) ||
         nResult != 0) {
         state.SkipWithError("no channel");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_CptWebConv2Channels(benchmark::State& state)
+{
+    const int nChannel = state.thread_index() + 1;
+    CBlSock client;
+    if (!ConnectChannel(state, client, nChannel)) return;
+    int32_t nResult = -1;
     std::vector<std::vector<uint8_t>> batches;
     for (int b = 0; b < 8; ++b) batches.push_back(VisibilityBatch(nChannel, b));
     size_t nBatch = 0;
@@ -168,9 +202,48 @@ void BM_CptWebConv2Channels(benchmark::State& state)
 }
 BENCHMARK(BM_CptWebConv2Channels)->Threads(1)->Threads(10)->UseRealTime();
 
+void PutText(std::vector<uint8_t>& st, size_t nAt, const char16_t* psz)
+{
+    for (size_t i = 0; psz[i]; ++i) std::memcpy(st.data() + nAt + i * 2, &psz[i], 2);
+}
+
+void BM_CptWebConv2TenChannelSaves(benchmark::State& state)
+{
+    const int nChannel = state.thread_index() + 1;
+    CBlSock client;
+    if (!ConnectChannel(state, client, nChannel)) return;
+    // The channel's caption to global address (n - 1) * 100 + 1 of area A.
+    std::vector<uint8_t> st(1578);
+    PutText(st, 522, u"D:\\Store");
+    const int32_t nAddress = (nChannel - 1) * 100 + 1, nTitle = 1;
+    std::memcpy(st.data() + 1048, &nAddress, 4);
+    std::memcpy(st.data() + 1052, &nTitle, 4);
+    const std::vector<uint8_t> packet = Packet(nChannel, 4, st);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        int32_t nResult = -1;
+        if (client.SendAll(packet.data(), int(packet.size()), 20) != int(packet.size()) || !ReadReply(client, nResult)) {
+            state.SkipWithError("save lost");
+            break;
+        }
+        if (nResult != 0) {
+            state.SkipWithError("save failed");
+            break;
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+    state.counters["p50_ms"] = benchmark::Counter(at(0.5), benchmark::Counter::kAvgThreads);
+    state.counters["p99_ms"] = benchmark::Counter(at(0.99), benchmark::Counter::kAvgThreads);
+}
+BENCHMARK(BM_CptWebConv2TenChannelSaves)->Threads(1)->Threads(10)->Iterations(10)->UseRealTime();
+
 void BM_CptWebConv2InProcess(benchmark::State& state)
 {
-    CBenchServer& server = Server();
+    CBenchServer& server = SharedServer();
     std::vector<std::vector<CCheckedPacket>> batches;
     for (int b = 0; b < 8; ++b) {
         const std::vector<uint8_t> stream = VisibilityBatch(1, b);

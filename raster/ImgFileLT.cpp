@@ -232,7 +232,10 @@ int64_t CImgFileLT::LoadImg(const char16_t* pszPath)
 
 int64_t CImgFileLT::SaveImage(CKWFrameBuffer* pFb, const char16_t* pszPath, LONG lOption)
 {
-    std::lock_guard lock(KitLock());
+    // Without the kit lock: a save reads only the caller's frame buffer
+    // (under its read lock) and encodes into memory of its own, and the
+    // encoders share no state, so savers on other threads (ten server
+    // channels filing at once) no longer wait for each other's encoding.
     if (!pFb || pFb->IsBuffer() || !pszPath || !*pszPath) return -1;
     const kit::CSaveChoice choice = kit::ChooseSaveFormat(pszPath, lOption);
     // The kit writes straight from the frame buffer's own pixels.

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "raster/tests/ImageFileFixture.h"
 #include "raster/ImgFile.h"
@@ -168,6 +170,35 @@ TEST_F(ImgFileLT, SaveAndLoadRoundTrips)
         } else {
             EXPECT_LE(MeanDifference(src, *pImage), c.tolerance);
         }
+    }
+}
+
+TEST_F(ImgFileLT, SavesOnManyThreadsAtOnceWriteWhatOneSaveAloneWrites)
+{
+    // Each format's file written alone, then the same pictures saved by
+    // eight threads at once, each to files of its own.
+    const char* const names[] = {"png", "tif", "gif", "jpg", "jp2", "tga"};
+    CKWFrameBuffer src;
+    MakeBlocks(src, 96, 64, true);
+    for (const char* pszExt : names)
+        ASSERT_EQ(CImgFileLT().SaveImage(&src, Path(std::string("alone.") + pszExt), 0), 0) << pszExt;
+    constexpr int kThreads = 8;
+    std::vector<std::thread> threads;
+    std::vector<int> failures(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int nRound = 0; nRound < 4; ++nRound)
+                for (const char* pszExt : names) {
+                    const std::string strName = "t" + std::to_string(t) + "." + pszExt;
+                    failures[size_t(t)] += CImgFileLT().SaveImage(&src, Path(strName), 0) != 0;
+                }
+        });
+    for (std::thread& t : threads) t.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(failures[size_t(t)], 0) << t;
+        for (const char* pszExt : names)
+            EXPECT_EQ(ReadBytes("t" + std::to_string(t) + "." + pszExt), ReadBytes(std::string("alone.") + pszExt))
+                << t << " " << pszExt;
     }
 }
 
