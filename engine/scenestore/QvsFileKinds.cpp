@@ -51,6 +51,35 @@ int SlideTakeCount(const std::vector<CCptDrawObject*>& pieces)
     return pieces.empty() ? 0 : 1 + SlideTakeBreaks(pieces);
 }
 
+// The 3D lock around the pictures of a save, taken only for a caption
+// with a 3D layer: the other layers are drawn by their objects alone and
+// never reach the shared renderer, so savers of 2D captions on other
+// threads (the command server's channels) neither wait for the lock nor
+// take a render channel.
+class CSave3DScope {
+public:
+    CSave3DScope(CQvsFile& file, CLayerCtrl* pCtrl) : m_file(file), m_bLocked(Has3DLayer(pCtrl))
+    {
+        if (m_bLocked) m_file.Lock3D();
+    }
+    ~CSave3DScope()
+    {
+        if (m_bLocked) m_file.Unlock3D();
+    }
+    CSave3DScope(const CSave3DScope&) = delete;
+    CSave3DScope& operator=(const CSave3DScope&) = delete;
+
+private:
+    static bool Has3DLayer(CLayerCtrl* pCtrl)
+    {
+        for (int i = 0; pCtrl && i < pCtrl->GetLayerCount(); ++i)
+            if (CLayer* pLayer = pCtrl->GetLayer(i); pLayer && pLayer->GetLayerMode() == 2) return true;
+        return false;
+    }
+    CQvsFile& m_file;
+    const bool m_bLocked;
+};
+
 bool HasEndlessAnime(const std::vector<CCptDrawObject*>& frames)
 {
     for (CCptDrawObject* p : frames)
@@ -165,12 +194,14 @@ int CQvsFile::SaveDat_0(const CString& strFolder, const CString& strName, VYR_EV
     const CString E = strFolder + strName;
 
     CKWFrameBuffer composite, full;
-    Lock3D();
-    CopyPicture(composite, pCtrl->GetComposite2(0, 0, 0));
-    Unlock3D();
-    Lock3D();
-    pCtrl->MakeCompositeSaveFBuffer2(&full, m_bRollDivide, 0, 0);
-    Unlock3D();
+    {
+        CSave3DScope render(*this, pCtrl);
+        CopyPicture(composite, pCtrl->GetComposite2(0, 0, 0));
+    }
+    {
+        CSave3DScope render(*this, pCtrl);
+        pCtrl->MakeCompositeSaveFBuffer2(&full, m_bRollDivide, 0, 0);
+    }
     ApplySaveFilters(*this, &composite, nCode);
     ApplySaveFilters(*this, &full, nCode);
     CString strPicture;
@@ -233,11 +264,12 @@ int CQvsFile::SaveDat_1(const CString& strFolder, const CString& strName, VYR_EV
     const int nCode = GetVideoType(pCtrl);
     const CString E = strFolder + strName;
     CKWFrameBuffer picture;
-    Lock3D();
-    const int nThumbnail = pCtrl->GetLayerThumbnailStep();
-    if (nThumbnail != 0) GetStepThumbnail(&picture, nThumbnail - 1, 0);
-    else CopyPicture(picture, pCtrl->GetComposite2(0, 0, 0));
-    Unlock3D();
+    {
+        CSave3DScope render(*this, pCtrl);
+        const int nThumbnail = pCtrl->GetLayerThumbnailStep();
+        if (nThumbnail != 0) GetStepThumbnail(&picture, nThumbnail - 1, 0);
+        else CopyPicture(picture, pCtrl->GetComposite2(0, 0, 0));
+    }
     ApplySaveFilters(*this, &picture, nCode);
     CString strPicture;
     SaveTga(E, &picture, nCode, strPicture, 0);
@@ -269,17 +301,18 @@ int CQvsFile::SaveDat_Layer(const CString& strFolder, int nIndex)
     B.Format(u"%sLay%02d", strFolder.GetString(), nIndex);
 
     CKWFrameBuffer picture;
-    Lock3D();
-    if (m_bRollDivide) {
-        if (pLayer->GetLayerMode() == 2 || !pLayer->GetObjectsArray().empty()) {
-            kw_qvs::DrawLayerAlone(*this, pLayer, &picture, 0, 0);
+    {
+        CSave3DScope render(*this, pCtrl);
+        if (m_bRollDivide) {
+            if (pLayer->GetLayerMode() == 2 || !pLayer->GetObjectsArray().empty()) {
+                kw_qvs::DrawLayerAlone(*this, pLayer, &picture, 0, 0);
+            } else {
+                picture.CreateFrameBuffer(LONG(pLayer->GetBaseWidth()), LONG(pLayer->GetBaseHeight()), 1);
+            }
         } else {
-            picture.CreateFrameBuffer(LONG(pLayer->GetBaseWidth()), LONG(pLayer->GetBaseHeight()), 1);
+            pLayer->GetObjectsFbFull(m_p3DCommon, m_pfb3DVideo, &picture);
         }
-    } else {
-        pLayer->GetObjectsFbFull(m_p3DCommon, m_pfb3DVideo, &picture);
     }
-    Unlock3D();
     ApplySaveFilters(*this, &picture, nCode);
     CString strPicture;
     SaveTga(B, &picture, nCode, strPicture, 1);

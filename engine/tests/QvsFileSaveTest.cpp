@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
@@ -120,6 +123,36 @@ TEST_F(QvsFileSave, MissingAddressFolderIsMadeAndFilled)
     EXPECT_EQ(r.Caller196, 88);
     EXPECT_EQ(event.Addr, 1);
     EXPECT_EQ(old.Use, 0);
+}
+
+TEST_F(QvsFileSave, OnlyACaptionWithA3DLayerWaitsForThe3DLock)
+{
+    Open();
+    // Another thread's 3D render holds the lock all the while.
+    std::promise<void> release;
+    std::promise<void> held;
+    std::thread holder([&] {
+        CQvsFile::s_csRender3D.lock();
+        held.set_value();
+        release.get_future().wait();
+        CQvsFile::s_csRender3D.unlock();
+    });
+    held.get_future().wait();
+    auto plain = std::async(std::launch::async, [this] { return Save(); });
+    const bool bPlainDone = plain.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_TRUE(bPlainDone) << "a 2D caption's save waited for the 3D lock";
+
+    // A 3D layer draws through the shared renderer: its save waits.
+    m_doc.GetLayer(0)->SetLayerMode(2);
+    CQvsFile other;
+    other.m_pLayerCtrl = &m_doc;
+    auto with3D = std::async(std::launch::async, [&] { return other.SaveDat(m_folder.Store("store"), 0, 2, nullptr, nullptr); });
+    EXPECT_EQ(with3D.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    release.set_value();
+    holder.join();
+    with3D.get();
+    if (bPlainDone) EXPECT_EQ(plain.get(), 1);
+    else plain.wait();
 }
 
 // The stored record at its offsets, for two canvas formats.
