@@ -44,6 +44,7 @@
 #include "datareaders/tests/XlsxTestWorkbook.h"
 #include "scene3d/tests/PsdGenerator.h"
 #include "scene3d/tests/Lm3dModelFixtures.h"
+#include "scene3d/Lumora3DRender/TrackingReceiver.h"
 #include "fuzz/FuzzSupport.h"
 #include "tools/CptGraphCreate/CptGraphCreateDoc.h"
 #include "tools/CptGraphCreate/tests/ChartTemplateObjects.h"
@@ -1392,6 +1393,55 @@ void ModelSeeds()
     }
 }
 
+// Tracking datagrams for tracking_stream: each a length byte and its bytes.
+std::vector<uint8_t> TrackingBytes(uint32_t nLength, float v)
+{
+    TrackingRecord r;
+    std::memset(&r, 0, sizeof(r));
+    r.abSignature[0] = 'A';
+    r.abSignature[1] = 'R';
+    r.nLength = nLength;
+    for (float& f : r.afHeader) f = v;
+    r.nHeaderNumber = 3;
+    for (int n = 0; n < kTrackingEntries; ++n) {
+        r.aEntries[n].nMarkerID = n;
+        for (float& f : r.aEntries[n].afMatrix) f = v + float(n);
+        r.aEntries[n].afMatrix[15] = n % 3 ? 1.0f : 0.0f;
+    }
+    const auto* p = reinterpret_cast<const uint8_t*>(&r);
+    return std::vector<uint8_t>(p, p + sizeof(r));
+}
+
+std::vector<uint8_t> TrackingDatagrams(const std::vector<uint8_t>& stream, size_t nPiece)
+{
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < stream.size(); i += nPiece) {
+        const size_t n = std::min(nPiece, stream.size() - i);
+        out.push_back(uint8_t(n));
+        out.insert(out.end(), stream.begin() + long(i), stream.begin() + long(i + n));
+    }
+    return out;
+}
+
+void TrackingSeeds()
+{
+    const std::vector<uint8_t> clean = TrackingBytes(sizeof(TrackingRecord), 1.5f);
+    std::vector<uint8_t> garbage = {'x', 'A', 'y'};
+    garbage.insert(garbage.end(), clean.begin(), clean.end());
+    std::vector<uint8_t> two = clean;
+    const std::vector<uint8_t> second = TrackingBytes(sizeof(TrackingRecord), 2.5f);
+    two.insert(two.end(), second.begin(), second.end());
+    Put("tracking_stream", "clean-record", TrackingDatagrams(clean, 255));
+    Put("tracking_stream", "garbage-before", TrackingDatagrams(garbage, 255));
+    Put("tracking_stream", "split-two-records", TrackingDatagrams(two, 200));
+    std::vector<uint8_t> zero = TrackingBytes(0, 1.0f);
+    zero.insert(zero.end(), clean.begin(), clean.end());
+    Put("tracking_stream", "length-0", TrackingDatagrams(zero, 255));
+    std::vector<uint8_t> short1523 = TrackingBytes(1523, 1.0f);
+    short1523.insert(short1523.end(), clean.begin(), clean.end());
+    Put("tracking_stream", "length-1523", TrackingDatagrams(short1523, 255));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1425,6 +1475,7 @@ int main(int argc, char** argv)
     SurfaceRecordSeeds();
     PsdSeeds();
     ModelSeeds();
+    TrackingSeeds();
 #ifdef KW_SEEDS_PROGRAMME
     ProgrammeSeeds();
 #endif

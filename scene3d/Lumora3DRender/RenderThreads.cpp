@@ -256,6 +256,7 @@ void CVyr3DRender::thread_InitPreview(THREAD_RECORD& r)
         m_nLastSwap = KwClock().QueryPerformanceCounter();
         MakePluginMesh(u"CVyr3DRender::thread_InitPreview");
     }
+    if (TrackingReceiver* p = m_pTracking.load()) p->Start();
     m_evThreadReady.SetEvent();
 }
 
@@ -268,6 +269,7 @@ void CVyr3DRender::thread_FinishPreview(THREAD_RECORD& r)
         ReleaseSceneMeshesOfPlugins(u"CVyr3DRender::thread_FinishPreview");
     }
     ReleaseMainContext(r);
+    if (TrackingReceiver* p = m_pTracking.load()) p->Stop();
 }
 
 void CVyr3DRender::thread_InitSHD(THREAD_RECORD& r)
@@ -280,6 +282,7 @@ void CVyr3DRender::thread_InitSHD(THREAD_RECORD& r)
         MakePluginMesh(u"CVyr3DRender::thread_InitSHD");
         ProbeTextureCapacity();
     }
+    if (TrackingReceiver* p = m_pTracking.load()) p->Start();
     m_evThreadReady.SetEvent();
 }
 
@@ -291,6 +294,7 @@ void CVyr3DRender::thread_FinishSHD(THREAD_RECORD& r)
         ReleaseSceneMeshesOfPlugins(u"CVyr3DRender::thread_FinishSHD");
     }
     ReleaseMainContext(r);
+    if (TrackingReceiver* p = m_pTracking.load()) p->Stop();
 }
 
 void CVyr3DRender::thread_InitMIO2(THREAD_RECORD& r)
@@ -305,6 +309,7 @@ void CVyr3DRender::thread_InitMIO2(THREAD_RECORD& r)
         ProbeTextureCapacity();
         MakePluginMesh(nullptr);
     }
+    if (TrackingReceiver* p = m_pTracking.load()) p->Start();
     m_evThreadReady.SetEvent();
 }
 
@@ -320,6 +325,7 @@ void CVyr3DRender::FinishMIO2(THREAD_RECORD& r)
     if (m_pMio2.get() == r.pBoard) m_pMio2.reset();
     else delete r.pBoard;
     r.pBoard = nullptr;
+    if (TrackingReceiver* p = m_pTracking.load()) p->Stop();
 }
 
 // ---- the worker ----

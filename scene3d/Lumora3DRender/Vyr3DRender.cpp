@@ -218,10 +218,17 @@ void CVyr3DRender::DestroyBlueFishRender() { RenFnc(u"DestroyBlueFishRender()");
 int CVyr3DRender::LoadRenderIni(int nHoldFrames)
 {
     RenFnc(u"LoadRenderIni()");
-    // The tracking receiver comes with its own input; until it exists the
-    // setting waits for it and there is no receiver to report.
+    if (m_pTracking.load()) return 1;
     m_nHoldFrames = nHoldFrames;
-    return 0;
+    // Read from the library's own folder by its path: the current
+    // directory is the whole process's and is never changed.
+    try {
+        m_pTrackingOwner = std::make_unique<TrackingReceiver>(ReadTrackingSettings(RenModuleFolder() + u"/Render.ini"));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    m_pTracking = m_pTrackingOwner.get();
+    return 1;
 }
 
 void CVyr3DRender::PlayMIO2(int nOutput)

@@ -27,6 +27,7 @@
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
 #include "scene3d/Lumora3DRender/Lumora3DRender.h"
+#include "scene3d/Lumora3DRender/TrackingData.h"
 #include "scene3d/Lumora3DRender2/kit/EffectPluginBinding.h"
 #include "scene3d/Lumora3DRender2/kit/StopWatchEntity.h"
 #include "scene3d/Lumora3DRender2/kit/WaveformMonitor.h"
@@ -330,6 +331,14 @@ public:
     int GetTextureCapacity() const { return m_nTextureCapacity; }
     float GetStepSize() const { return m_fStepSize; }
     int GetHoldFrames() const { return m_nHoldFrames; }
+    // The receiver LoadRenderIni made; null before.
+    TrackingReceiver* GetTrackingReceiver() const { return m_pTracking.load(); }
+    // The tracking parameters into a scene draw context: channel 0 takes
+    // the receiver's current record over into the block, every channel
+    // then hands the block on (20 entries while it is valid, none else;
+    // the header values as the AR projection). Nothing without a receiver.
+    // Render thread.
+    void ApplyTrackingData(int nChannel, DrawContext* pDestination);
     // The gain the level monitor divides by: never below 1.
     int LevelMonitorGain() const { return std::max(1, m_nLevelBright.load()); }
     CWaveformMonitor& GetLevelMonitor() { return m_levelMonitor; }
@@ -445,7 +454,11 @@ private:
     float m_fStepSize = 1.0f;
     std::mutex m_csMovie;
     EFFECT_PLUGIN_BINDING m_plugin;
-    int m_nHoldFrames = 0;
+    std::atomic<int> m_nHoldFrames {0};
+    // Made once by LoadRenderIni, which may run beside the render thread.
+    std::unique_ptr<TrackingReceiver> m_pTrackingOwner;
+    std::atomic<TrackingReceiver*> m_pTracking {nullptr};
+    TRACKING_PARAMETERS m_tracking;     // the render thread's
     std::unique_ptr<CErrorRecoder> m_pRecoder;
 
     HGLRC m_hMain = nullptr, m_hShare = nullptr;
