@@ -88,6 +88,9 @@ int CVyr3DRender::Init()
     m_evRequest.ResetEvent();
     m_bStopRender = false;
     m_bStopWorker = false;
+    // The texture capacity is probed by the worker when a scene is first
+    // built or the capacity first asked for, not by the start-ups.
+    m_bCapacitySettled = false;
     m_bInit = true;
     m_renderThread = KwStartThread("Lm3dRender", THREAD_PRIORITY_HIGHEST, [this] { RenderThreadProc(); });
     m_evThreadReady.Wait(INFINITE);
@@ -155,12 +158,6 @@ void CVyr3DRender::WaitForStop()
         m_evRequest.Wait(INFINITE);
         m_evRequest.ResetEvent();
     }
-}
-
-int CVyr3DRender::PreviewLoop(THREAD_RECORD& /*r*/)
-{
-    WaitForStop();
-    return 0;
 }
 
 int CVyr3DRender::ShdLoop(THREAD_RECORD& /*r*/)
@@ -249,9 +246,11 @@ void CVyr3DRender::thread_InitPreview(THREAD_RECORD& r)
     const bool bGL = MakeMainContext(r);
     if (m_info.hMainWnd && m_info.aspect == 0.0f && r.nHeight > 0) m_info.aspect = float(r.nWidth) / float(r.nHeight);
     if (bGL) {
+        CreateOffscreen();
+        // The preview loop answers captures from its first pass.
+        m_bCapturesServed = true;
         KwGLSwapInterval(1);
         MakeSceneMeshes(u"CVyr3DRender::thread_InitPreview");
-        ProbeTextureCapacity();
         m_nFrequency = KwClock().QueryPerformanceFrequency();
         m_nLastSwap = KwClock().QueryPerformanceCounter();
         MakePluginMesh(u"CVyr3DRender::thread_InitPreview");
@@ -266,6 +265,7 @@ void CVyr3DRender::thread_FinishPreview(THREAD_RECORD& r)
         ReleasePluginMesh(u"CVyr3DRender::thread_FinishPreview");
         glFinish();
         ReleaseSceneMeshesOfPlugins(u"CVyr3DRender::thread_FinishPreview");
+        ReleaseOffscreen();
     }
     ReleaseMainContext(r);
 }
@@ -276,9 +276,9 @@ void CVyr3DRender::thread_InitSHD(THREAD_RECORD& r)
     const bool bGL = MakeMainContext(r);
     if (m_info.aspect == 0.0f) m_info.aspect = 16.0f / 9.0f;
     if (bGL) {
+        CreateOffscreen();
         MakeSceneMeshes(u"CVyr3DRender::thread_InitSHD");
         MakePluginMesh(u"CVyr3DRender::thread_InitSHD");
-        ProbeTextureCapacity();
     }
     m_evThreadReady.SetEvent();
 }
@@ -289,6 +289,7 @@ void CVyr3DRender::thread_FinishSHD(THREAD_RECORD& r)
         glFinish();
         ReleasePluginMesh(u"CVyr3DRender::thread_FinishSHD");
         ReleaseSceneMeshesOfPlugins(u"CVyr3DRender::thread_FinishSHD");
+        ReleaseOffscreen();
     }
     ReleaseMainContext(r);
 }
@@ -301,8 +302,8 @@ void CVyr3DRender::thread_InitMIO2(THREAD_RECORD& r)
     if (m_info.aspect == 0.0f) m_info.aspect = 16.0f / 9.0f;
     // The board path records none of its start-up failures.
     if (bGL) {
+        CreateOffscreen();
         MakeSceneMeshes(nullptr);
-        ProbeTextureCapacity();
         MakePluginMesh(nullptr);
     }
     m_evThreadReady.SetEvent();
@@ -314,6 +315,7 @@ void CVyr3DRender::FinishMIO2(THREAD_RECORD& r)
         glFinish();
         ReleasePluginMesh(nullptr);
         ReleaseSceneMeshesOfPlugins(nullptr);
+        ReleaseOffscreen();
     }
     ReleaseMainContext(r);
     // DestroyMIO2Render left a running board's object to this shut-down.
@@ -416,6 +418,7 @@ void CVyr3DRender::makeBGTex(int nChannel)
     case 2: ReleaseSceneMeshes(nChannel); break;
     case 3: UploadPictures(c); break;
     case 4: CheckMemoryTask(c); break;
+    case kTaskProbeCapacity: SettleTextureCapacity(); break;
     default: break;
     }
     glFinish();
@@ -430,6 +433,8 @@ void CVyr3DRender::BuildSceneMeshes(KwGLSurface* /*hDC*/, int nChannel)
     if (!c.pCommon) return;
     CVyr3DScene* pRoot = c.pCommon->GetRoot2();
     if (!pRoot) return;
+    // The capacity the root would be told (the scene graph takes none yet).
+    SettleTextureCapacity();
     if (c.pAudio) c.pCommon->SetAudioCtrl(c.pAudio);
     c.pCommon->SetChannel(nChannel);
     MakeMeshContext context;
@@ -514,10 +519,39 @@ void CVyr3DRender::CheckMemoryTask(CHANNEL& c)
     glDeleteTextures(nCount, names.data());
 }
 
+int CVyr3DRender::GetTextureCapacity()
+{
+    if (m_bCapacitySettled.load() || !m_bInit || !m_bThreadsRunning.load()
+        || m_workerId.load() == std::this_thread::get_id())
+        return m_nTextureCapacity.load();
+    // The worker serves channels in use only.
+    int n = 0;
+    {
+        std::lock_guard lock(m_csWindow);
+        while (n < kChannels && !m_channels[n].bInUse) ++n;
+    }
+    if (n < kChannels) RequestTask(n, kTaskProbeCapacity, false);
+    return m_nTextureCapacity.load();
+}
+
+void CVyr3DRender::SettleTextureCapacity()
+{
+    if (m_bCapacitySettled.exchange(true)) return;
+    ProbeTextureCapacity();
+}
+
 void CVyr3DRender::ProbeTextureCapacity()
 {
     const int c = m_nTextureCapacity;
     if (c <= 0) return;
+    // A renderer that reports its free video memory answers without a
+    // texture made.
+    UpdateVideoMemory();
+    const int nAvailable = RenVideoMemory().nAvailable.load();
+    if (nAvailable > 0) {
+        m_nTextureCapacity = TextureCapacityFromMemory(c, nAvailable);
+        return;
+    }
     std::vector<uint8_t> image(size_t(1920) * 1080 * 4, 0);
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -535,9 +569,9 @@ void CVyr3DRender::ProbeTextureCapacity()
         }
     }
     glBindTexture(GL_TEXTURE_2D, 0);
-    UpdateVideoMemory();
     glDeleteTextures(c, names.data());
     glDisable(GL_TEXTURE_2D);
+    glFinish();
     m_nTextureCapacity = std::min(c, nLast);
 }
 

@@ -14,6 +14,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DRender/RenderEffectPlugin.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
+#include "scene3d/Lumora3DRender2/kit/R2FrameBuffer.h"
 
 namespace {
 
