@@ -10,10 +10,13 @@
 #include <GL/gl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "platform/gl/KwPlatformGL.h"
@@ -146,9 +149,32 @@ void BM_R31CaptureDirect1080(benchmark::State& state)
 }
 BENCHMARK(BM_R31CaptureDirect1080)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The real counter, but sleeps that return at once: the loop's paced
+// presents then leave only its own work between two frames.
+class CNoSleepClock : public IKwClock {
+public:
+    void GetLocalTime(SYSTEMTIME* pTime) override { *pTime = {}; }
+    DWORD GetTickCount() override { return DWORD(Now() / 1000); }
+    int64_t QueryPerformanceCounter() override { return Now(); }
+    int64_t QueryPerformanceFrequency() override { return 1000000; }
+    void Sleep(DWORD) override { std::this_thread::yield(); }
+
+private:
+    static int64_t Now()
+    {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+};
+
+// One pass of the preview loop drawing the reference scene straight into
+// a 1920 x 1080 window, as a share of the field period.
 void BM_R31PreviewPass(benchmark::State& state)
 {
     const std::u16string& path = ReferenceScene();
+    CNoSleepClock clock;
+    KwSetClock(&clock);
     KwGLSetPresenter(BenchWindow(), kW, kH, {});
     RenderCreateInfo info {};
     info.hMainWnd = BenchWindow();
@@ -156,19 +182,21 @@ void BM_R31PreviewPass(benchmark::State& state)
     if (!p || p->Init() != 1 || p->Load3DScene(path.c_str()) != 1) {
         state.SkipWithError("no renderer");
         ReleaseLumora3DRender(p);
+        KwSetClock(nullptr);
         return;
     }
-    CStopWatch* pWatch = p->GetStopWatch(0);
-    pWatch->Enable();
-    pWatch->Reset();
+    p->WaitRendering(2, 2000);
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) benchmark::DoNotOptimize(p->WaitRendering(1, 2000));
-    const double fMs = double(pWatch->GetAverage()) / 1000.0;
-    state.counters["frame_ms"] = fMs;
+    const double fMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count()
+                       / double(state.iterations());
+    state.counters["pass_ms"] = fMs;
     state.counters["share_of_16.68ms"] = fMs / 16.68;
     ReleaseLumora3DRender(p);
+    KwSetClock(nullptr);
     KwGLSetPresenter(BenchWindow(), 1, 1, {});
 }
-BENCHMARK(BM_R31PreviewPass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
+BENCHMARK(BM_R31PreviewPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -234,7 +234,8 @@ void CVyr3DRender::PreviewChannel(THREAD_RECORD& r, int n, bool bDirect, bool bW
     if (m_bRealTime) WaitSceneReady(n);
     const bool bRender = (!c.bRequestDraw || c.bDrawRequested.load()) && c.bRenderEnabled;
     if (!bRender) {
-        if (!bWaited) Sleep(1);
+        // A pass with a capture to take has its work; it does not sleep.
+        if (!bWaited && !c.pCapture.load()) Sleep(1);
     } else {
         c.pWatch->StartMeasure();
         c.evRendered.ResetEvent();

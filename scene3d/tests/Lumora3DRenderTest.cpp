@@ -1699,3 +1699,15 @@ TEST_F(CProgramTest, V210AndPa16WordsMatchTheirReferenceBitForBit)
     glDeleteTextures(1, &t);
     Lm3dGl().glDeleteProgram(n);
 }
+
+TEST_F(CLoopTest, EveryRequestedDrawIsWaitedForWithoutMissingItsFrame)
+{
+    // The frame of a request can be drawn before the caller would start
+    // waiting; its event must already have been reset by then.
+    CVyr3DRender* p = MakeShown(0x5155, 8, 8);
+    ASSERT_EQ(p->Init(), 1);
+    p->SetMode_RequestDraw(1);
+    p->SetMode_RequestStep(1);
+    for (int i = 0; i < 150; ++i) ASSERT_EQ(p->DoRequestDraw(1, 5000), 0) << i;
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(p->DoRequestStep(1, 5000), 0) << i;
+}
