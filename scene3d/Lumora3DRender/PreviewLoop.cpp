@@ -193,6 +193,9 @@ int CVyr3DRender::PreviewLoop(THREAD_RECORD& r)
             PreviewChannel(r, n, bDirect, bWaited, nElapsed, nStamp);
         }
         if (!bDirect) ComposeWindows(r);
+        // A level-monitor background handed over waits for this thread on
+        // every pass, direct ones included.
+        m_levelMonitor.MakeBackground();
         CheckGlErrorToRing();
     }
     m_bCapturesServed = false;
@@ -403,6 +406,9 @@ void CVyr3DRender::ReleaseOffscreen()
     m_nCaptureTextureWidth = m_nCaptureTextureHeight = 0;
     m_pOffscreen.reset();
     m_pCaptureBuffer.reset();
+    m_pMonitorBuffer.reset();
+    if (m_nMonitorPicture) glDeleteTextures(1, &m_nMonitorPicture);
+    m_nMonitorPicture = 0;
     m_nCaptureBufferWidth = m_nCaptureBufferHeight = 0;
     if (m_hCapture2) KwGLDeleteContext(m_hCapture2);
     m_hCapture2 = nullptr;
@@ -465,8 +471,62 @@ void CVyr3DRender::ComposeWindows(THREAD_RECORD& r)
             glDisable(GL_DEPTH_TEST);
         }
         Present(i == nPaced ? 1 : 0, pSurface);
+        if (w.hWnd && w.hWnd == m_info.hLevelSourceWnd) FeedLevelMonitor(w);
     }
     KwGLMakeCurrent(r.hDC, m_hMain);
+}
+
+void CVyr3DRender::FeedLevelMonitor(const PREVIEW_WINDOW& w)
+{
+    CWaveformMonitor& m = m_levelMonitor;
+    if (!m.m_hDC || !m.m_bSwitch.load() || !m.IsStepFrame(m.m_nFrameCount.load() + 1)) {
+        m.FeedSource(0);
+        return;
+    }
+    constexpr int kSize = CWaveformMonitor::kSize;
+    KwGLMakeCurrent(m_pMainSurface, m_hMain);
+    if (!m_pMonitorBuffer) {
+        m_pMonitorBuffer = std::make_unique<CR2FrameBuffer>();
+        m_pMonitorBuffer->Create(kSize, kSize, 0);
+        glGenTextures(1, &m_nMonitorPicture);
+        glBindTexture(GL_TEXTURE_2D, m_nMonitorPicture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    if (!m_pMonitorBuffer->IsMade()) return;
+    // The window's layers composed at the monitor's size, upside down so
+    // that the copy holds the top line in row 0 as the monitor takes it.
+    m_pMonitorBuffer->Bind();
+    glViewport(0, 0, kSize, kSize);
+    ClearWith(0.0f, 0.0f, 0.0f, 0.0f);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    Lm3dApplyStandardBlend();
+    for (int nLayer = 3; nLayer >= 0; --nLayer) {
+        const int ch = w.aLayer[nLayer];
+        if (ch < 0 || ch >= kChannels || !m_channels[ch].bOutput) continue;
+        UseProgram(m_nCompositeProgram);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glScalef(1.0f, -1.0f, 1.0f);
+        glTranslatef(0.0f, -1.0f, 0.0f);
+        DrawTextureFullScreen(m_channels[ch].nTexture);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        UseProgram(0);
+    }
+    m_pMonitorBuffer->BindPictureForRead();
+    glBindTexture(GL_TEXTURE_2D, m_nMonitorPicture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kSize, kSize);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    BindDefaultFramebuffer();
+    glFinish();
+    if (m.FeedSource(m_nMonitorPicture)) m.DrawMonitor();
+    KwGLMakeCurrent(m_pMainSurface, m_hMain);
 }
 
 // ---- presenting ----

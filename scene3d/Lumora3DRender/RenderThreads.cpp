@@ -251,6 +251,10 @@ void CVyr3DRender::thread_InitPreview(THREAD_RECORD& r)
         m_bCapturesServed = true;
         KwGLSwapInterval(1);
         MakeSceneMeshes(u"CVyr3DRender::thread_InitPreview");
+        if (m_info.hLevelMonitorWnd) {
+            m_levelMonitor.InitMonitor(m_hMain, m_info.hLevelMonitorWnd);
+            KwGLMakeCurrent(r.hDC, m_hMain);
+        }
         m_nFrequency = KwClock().QueryPerformanceFrequency();
         m_nLastSwap = KwClock().QueryPerformanceCounter();
         MakePluginMesh(u"CVyr3DRender::thread_InitPreview");
@@ -263,6 +267,8 @@ void CVyr3DRender::thread_FinishPreview(THREAD_RECORD& r)
     if (m_hMain) {
         KwGLMakeCurrent(r.hDC, m_hMain);
         ReleasePluginMesh(u"CVyr3DRender::thread_FinishPreview");
+        m_levelMonitor.ReleaseMonitor();
+        KwGLMakeCurrent(r.hDC, m_hMain);
         glFinish();
         ReleaseSceneMeshesOfPlugins(u"CVyr3DRender::thread_FinishPreview");
         ReleaseOffscreen();

@@ -419,6 +419,9 @@ private:
     int PreviewLoop(THREAD_RECORD& r);
     void PreviewChannel(THREAD_RECORD& r, int n, bool bDirect, bool bWaited, int& nElapsed, int64_t& nStamp);
     void ComposeWindows(THREAD_RECORD& r);
+    // The monitored window's layers at 256 x 256 into the level monitor,
+    // on the frames its interval takes.
+    void FeedLevelMonitor(const PREVIEW_WINDOW& w);
     void ServeCapture(THREAD_RECORD& r, int n);
     void FinishCaptures();
     bool AllChannelsIdle();
@@ -491,6 +494,8 @@ private:
     KwGLSurface* m_pCaptureSurface = nullptr;
     HGLRC m_hCapture2 = nullptr;
     uint64_t m_nFrame = 0;
+    std::unique_ptr<CR2FrameBuffer> m_pMonitorBuffer;
+    unsigned m_nMonitorPicture = 0;
     int m_nRealTimeRemainder = 0;       // ms, through every channel and pass
     std::mutex m_csWindow;
     PREVIEW_WINDOW m_windows[kWindows];

@@ -1251,6 +1251,9 @@ protected:
     std::condition_variable m_cv;
     std::vector<uint8_t> m_last;
     int m_nFrames = 0;
+    // Pictures of a second window; a member, as the render thread may
+    // present until the renderer is released after the test's body.
+    std::atomic<int> m_nOtherFrames {0};
 };
 
 std::array<int, 4> PixelAt(const std::vector<uint8_t>& bgra, int w, int x, int y)
@@ -1710,4 +1713,51 @@ TEST_F(CLoopTest, EveryRequestedDrawIsWaitedForWithoutMissingItsFrame)
     p->SetMode_RequestStep(1);
     for (int i = 0; i < 150; ++i) ASSERT_EQ(p->DoRequestDraw(1, 5000), 0) << i;
     for (int i = 0; i < 50; ++i) ASSERT_EQ(p->DoRequestStep(1, 5000), 0) << i;
+}
+
+TEST_F(CLoopTest, RequestedStepsAdvanceOnceByTheirCountAndDrawsAloneDoNot)
+{
+    CVyr3DRender* p = MakeShown(0x5156, 8, 8);
+    ASSERT_EQ(p->Init(), 1);
+    p->SetMode_RequestDraw(1);
+    p->SetMode_RequestStep(1);
+    const std::u16string path = SaveOneRectScene(m_root / "steps.lm3");
+    ASSERT_EQ(p->Load3DScene(path.c_str()), 1);
+    p->Play3DMotion(-1);
+    const int t0 = p->Get3DMotionFrame();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(p->DoRequestDraw(1, 5000), 0);
+    EXPECT_EQ(p->Get3DMotionFrame(), t0);
+    ASSERT_EQ(p->DoRequestStep(5, 5000), 0);
+    EXPECT_EQ(p->Get3DMotionFrame(), t0 + 5);
+    EXPECT_EQ(p->GetChannel(0).nRequestedSteps.load(), 0);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(p->DoRequestDraw(1, 5000), 0);
+    EXPECT_EQ(p->Get3DMotionFrame(), t0 + 5);
+}
+
+TEST_F(CLoopTest, TheLevelMonitorIsFedFromTheMonitoredWindowAndTakesItsBackground)
+{
+    // Direct passes: a background handed over is still taken.
+    {
+        CVyr3DRender* p = MakeShown(0x5157, 8, 8);
+        ASSERT_EQ(p->Init(), 1);
+        std::vector<uint32_t> background(16 * 16, 0xFF808080u);
+        auto handed = std::async(std::launch::async, [&] {
+            return p->SetLevelMonitorImage(background.data(), 16, 16);
+        });
+        EXPECT_EQ(handed.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    }
+    m_windowsMade.push_back(0x5159);
+    KwGLSetPresenter(Window(0x5159), 256, 256, [this](const uint8_t*, int, int) { ++m_nOtherFrames; });
+    RenderCreateInfo info {};
+    info.hLevelMonitorWnd = Window(0x5159);
+    info.hLevelSourceWnd = Window(0x5158);
+    CVyr3DRender* p = MakeShown(0x5158, 8, 8, info);
+    ASSERT_EQ(p->SetPreviewWindow(Window(0x5158), 0, 0), 1);
+    p->SetLevelMonitorEnable(1);
+    ASSERT_EQ(p->Init(), 1);
+    // With a monitor every pass is composed, one channel or more.
+    NextPicture(3);
+    for (int i = 0; i < 500 && m_nOtherFrames.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(m_nOtherFrames.load(), 2);
+    EXPECT_GE(p->GetLevelMonitor().m_nFrameCount.load(), 2u);
 }
