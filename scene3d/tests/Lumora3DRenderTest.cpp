@@ -1761,3 +1761,20 @@ TEST_F(CLoopTest, TheLevelMonitorIsFedFromTheMonitoredWindowAndTakesItsBackgroun
     EXPECT_GE(m_nOtherFrames.load(), 2);
     EXPECT_GE(p->GetLevelMonitor().m_nFrameCount.load(), 2u);
 }
+
+TEST_F(CLoopTest, WithTheSecondCaptureContextASceneIsCapturedThroughIt)
+{
+    RenderCreateInfo info {};
+    info.bg = {0.0f, 1.0f, 0.0f, 1.0f};
+    info.hCaptureWnd = Window(0x515B);
+    info.captureShareFlag = 1;
+    CVyr3DRender* p = MakeShown(0x515A, 8, 8, info);
+    ASSERT_EQ(p->Init(), 1);
+    const std::u16string path = SaveOneRectScene(m_root / "separate.lm3");
+    ASSERT_EQ(p->Load3DScene(path.c_str()), 1);
+    for (auto [w, h] : {std::pair {64, 36}, std::pair {32, 18}}) {
+        std::vector<uint8_t> out(size_t(w) * h * 4, 0xEE);
+        ASSERT_EQ(p->DoCapture(out.data(), w, h, -1, 1, 0), 1);
+        EXPECT_EQ(PixelAt(out, w, 0, 0), (std::array<int, 4> {0, 255, 0, 255})) << w;
+    }
+}
