@@ -24,7 +24,7 @@
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DRender2/Lumora3DRender2_Main.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
-#include "scene3d/Lumora3DRender2/R2FrameBuffer.h"
+#include "scene3d/Lumora3DRender2/kit/R2FrameBuffer.h"
 #include "scene3d/Lumora3DRender2/Render2Module.h"
 #include "scene3d/Lumora3DRender2/Render2OutputGLSL.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_OutputCtrl.h"

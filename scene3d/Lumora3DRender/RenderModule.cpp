@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -86,6 +88,14 @@ REN_VIDEO_MEMORY& RenVideoMemory()
 {
     static REN_VIDEO_MEMORY s_memory;
     return s_memory;
+}
+
+int TextureCapacityFromMemory(int c, int nAvailableKiB)
+{
+    constexpr int64_t kTextureKiB = int64_t(1920) * 1080 * 4 / 1024;
+    const int64_t nFit = std::max(0, nAvailableKiB) / kTextureKiB;
+    const int64_t nLast = nFit > 0 ? nFit - 1 : 10;
+    return int(std::min<int64_t>(c, nLast));
 }
 
 void UpdateVideoMemory()

@@ -40,6 +40,10 @@ struct REN_VIDEO_MEMORY {
     std::atomic<int> nAvailable {0};
 };
 REN_VIDEO_MEMORY& RenVideoMemory();
+// The texture capacity from the available video memory the renderer
+// reports (KiB): c capped by the last index of full-HD BGRA textures that
+// fit, 10 when none does (as a probe whose first texture failed).
+int TextureCapacityFromMemory(int c, int nAvailableKiB);
 // Called by the frame loops with a current context: zeroes the figures,
 // probes the extension on the first call of the process, reads them when
 // it is there; a pending GL error goes into the ring.

@@ -88,6 +88,9 @@ int CVyr3DRender::Init()
     m_evRequest.ResetEvent();
     m_bStopRender = false;
     m_bStopWorker = false;
+    // The texture capacity is probed by the worker when a scene is first
+    // built or the capacity first asked for, not by the start-ups.
+    m_bCapacitySettled = false;
     m_bInit = true;
     m_renderThread = KwStartThread("Lm3dRender", THREAD_PRIORITY_HIGHEST, [this] { RenderThreadProc(); });
     m_evThreadReady.Wait(INFINITE);
@@ -155,12 +158,6 @@ void CVyr3DRender::WaitForStop()
         m_evRequest.Wait(INFINITE);
         m_evRequest.ResetEvent();
     }
-}
-
-int CVyr3DRender::PreviewLoop(THREAD_RECORD& /*r*/)
-{
-    WaitForStop();
-    return 0;
 }
 
 int CVyr3DRender::ShdLoop(THREAD_RECORD& /*r*/)
@@ -249,9 +246,15 @@ void CVyr3DRender::thread_InitPreview(THREAD_RECORD& r)
     const bool bGL = MakeMainContext(r);
     if (m_info.hMainWnd && m_info.aspect == 0.0f && r.nHeight > 0) m_info.aspect = float(r.nWidth) / float(r.nHeight);
     if (bGL) {
+        CreateOffscreen();
+        // The preview loop answers captures from its first pass.
+        m_bCapturesServed = true;
         KwGLSwapInterval(1);
         MakeSceneMeshes(u"CVyr3DRender::thread_InitPreview");
-        ProbeTextureCapacity();
+        if (m_info.hLevelMonitorWnd) {
+            m_levelMonitor.InitMonitor(m_hMain, m_info.hLevelMonitorWnd);
+            KwGLMakeCurrent(r.hDC, m_hMain);
+        }
         m_nFrequency = KwClock().QueryPerformanceFrequency();
         m_nLastSwap = KwClock().QueryPerformanceCounter();
         MakePluginMesh(u"CVyr3DRender::thread_InitPreview");
@@ -265,8 +268,11 @@ void CVyr3DRender::thread_FinishPreview(THREAD_RECORD& r)
     if (m_hMain) {
         KwGLMakeCurrent(r.hDC, m_hMain);
         ReleasePluginMesh(u"CVyr3DRender::thread_FinishPreview");
+        m_levelMonitor.ReleaseMonitor();
+        KwGLMakeCurrent(r.hDC, m_hMain);
         glFinish();
         ReleaseSceneMeshesOfPlugins(u"CVyr3DRender::thread_FinishPreview");
+        ReleaseOffscreen();
     }
     ReleaseMainContext(r);
     if (TrackingReceiver* p = m_pTracking.load()) p->Stop();
@@ -278,9 +284,9 @@ void CVyr3DRender::thread_InitSHD(THREAD_RECORD& r)
     const bool bGL = MakeMainContext(r);
     if (m_info.aspect == 0.0f) m_info.aspect = 16.0f / 9.0f;
     if (bGL) {
+        CreateOffscreen();
         MakeSceneMeshes(u"CVyr3DRender::thread_InitSHD");
         MakePluginMesh(u"CVyr3DRender::thread_InitSHD");
-        ProbeTextureCapacity();
     }
     if (TrackingReceiver* p = m_pTracking.load()) p->Start();
     m_evThreadReady.SetEvent();
@@ -292,6 +298,7 @@ void CVyr3DRender::thread_FinishSHD(THREAD_RECORD& r)
         glFinish();
         ReleasePluginMesh(u"CVyr3DRender::thread_FinishSHD");
         ReleaseSceneMeshesOfPlugins(u"CVyr3DRender::thread_FinishSHD");
+        ReleaseOffscreen();
     }
     ReleaseMainContext(r);
     if (TrackingReceiver* p = m_pTracking.load()) p->Stop();
@@ -305,8 +312,8 @@ void CVyr3DRender::thread_InitMIO2(THREAD_RECORD& r)
     if (m_info.aspect == 0.0f) m_info.aspect = 16.0f / 9.0f;
     // The board path records none of its start-up failures.
     if (bGL) {
+        CreateOffscreen();
         MakeSceneMeshes(nullptr);
-        ProbeTextureCapacity();
         MakePluginMesh(nullptr);
     }
     if (TrackingReceiver* p = m_pTracking.load()) p->Start();
@@ -319,6 +326,7 @@ void CVyr3DRender::FinishMIO2(THREAD_RECORD& r)
         glFinish();
         ReleasePluginMesh(nullptr);
         ReleaseSceneMeshesOfPlugins(nullptr);
+        ReleaseOffscreen();
     }
     ReleaseMainContext(r);
     // DestroyMIO2Render left a running board's object to this shut-down.
@@ -422,6 +430,7 @@ void CVyr3DRender::makeBGTex(int nChannel)
     case 2: ReleaseSceneMeshes(nChannel); break;
     case 3: UploadPictures(c); break;
     case 4: CheckMemoryTask(c); break;
+    case kTaskProbeCapacity: SettleTextureCapacity(); break;
     default: break;
     }
     glFinish();
@@ -436,6 +445,8 @@ void CVyr3DRender::BuildSceneMeshes(KwGLSurface* /*hDC*/, int nChannel)
     if (!c.pCommon) return;
     CVyr3DScene* pRoot = c.pCommon->GetRoot2();
     if (!pRoot) return;
+    // The capacity the root would be told (the scene graph takes none yet).
+    SettleTextureCapacity();
     if (c.pAudio) c.pCommon->SetAudioCtrl(c.pAudio);
     c.pCommon->SetChannel(nChannel);
     MakeMeshContext context;
@@ -520,10 +531,39 @@ void CVyr3DRender::CheckMemoryTask(CHANNEL& c)
     glDeleteTextures(nCount, names.data());
 }
 
+int CVyr3DRender::GetTextureCapacity()
+{
+    if (m_bCapacitySettled.load() || !m_bInit || !m_bThreadsRunning.load()
+        || m_workerId.load() == std::this_thread::get_id())
+        return m_nTextureCapacity.load();
+    // The worker serves channels in use only.
+    int n = 0;
+    {
+        std::lock_guard lock(m_csWindow);
+        while (n < kChannels && !m_channels[n].bInUse) ++n;
+    }
+    if (n < kChannels) RequestTask(n, kTaskProbeCapacity, false);
+    return m_nTextureCapacity.load();
+}
+
+void CVyr3DRender::SettleTextureCapacity()
+{
+    if (m_bCapacitySettled.exchange(true)) return;
+    ProbeTextureCapacity();
+}
+
 void CVyr3DRender::ProbeTextureCapacity()
 {
     const int c = m_nTextureCapacity;
     if (c <= 0) return;
+    // A renderer that reports its free video memory answers without a
+    // texture made.
+    UpdateVideoMemory();
+    const int nAvailable = RenVideoMemory().nAvailable.load();
+    if (nAvailable > 0) {
+        m_nTextureCapacity = TextureCapacityFromMemory(c, nAvailable);
+        return;
+    }
     std::vector<uint8_t> image(size_t(1920) * 1080 * 4, 0);
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -541,9 +581,9 @@ void CVyr3DRender::ProbeTextureCapacity()
         }
     }
     glBindTexture(GL_TEXTURE_2D, 0);
-    UpdateVideoMemory();
     glDeleteTextures(c, names.data());
     glDisable(GL_TEXTURE_2D);
+    glFinish();
     m_nTextureCapacity = std::min(c, nLast);
 }
 

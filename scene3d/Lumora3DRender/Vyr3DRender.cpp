@@ -14,6 +14,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DRender/RenderEffectPlugin.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
+#include "scene3d/Lumora3DRender2/kit/R2FrameBuffer.h"
 
 namespace {
 
@@ -388,9 +389,11 @@ int CVyr3DRender::WaitRendering(int nCount, int nMilliseconds)
     if (nCount <= 0) return 0;
     CHANNEL& c = m_channels[Current()];
     int nResult = 0;
+    // Each wait's event is reset before the loop is woken: a frame drawn
+    // between the wake and a later reset would be missed.
     for (int i = 0; i < nCount; ++i) {
-        m_evRequest.SetEvent();
         c.evRendered.ResetEvent();
+        m_evRequest.SetEvent();
         if (c.evRendered.Wait(DWORD(nMilliseconds)) == WAIT_TIMEOUT) nResult = int(kWaitTimeout);
     }
     return nResult;
@@ -443,10 +446,10 @@ int CVyr3DRender::DoRequestDraw(int nCount, int nMilliseconds)
     CHANNEL& c = m_channels[Current()];
     int nResult = 0;
     for (int i = 0; i < nCount; ++i) {
+        if (nMilliseconds != 0) c.evRendered.ResetEvent();
         c.bDrawRequested = 1;
         m_evRequest.SetEvent();
         if (nMilliseconds == 0) continue;
-        c.evRendered.ResetEvent();
         if (c.evRendered.Wait(DWORD(nMilliseconds)) == WAIT_TIMEOUT) nResult = int(kWaitTimeout);
     }
     return nResult;
@@ -456,10 +459,10 @@ int CVyr3DRender::DoRequestStep(int nSteps, int nMilliseconds)
 {
     RenFnc(u"DoRequestStep()");
     CHANNEL& c = m_channels[Current()];
+    if (nMilliseconds != 0) c.evStepsDone.ResetEvent();
     c.nRequestedSteps = nSteps;
     m_evRequest.SetEvent();
     if (nMilliseconds == 0) return 0;
-    c.evStepsDone.ResetEvent();
     return c.evStepsDone.Wait(DWORD(nMilliseconds)) == WAIT_TIMEOUT ? int(kWaitTimeout) : 0;
 }
 

@@ -33,6 +33,8 @@
 #include "scene3d/Lumora3DRender2/kit/WaveformMonitor.h"
 
 class CVyr3DScene;
+class CR2FrameBuffer;
+struct DrawContext;
 
 // GL on Linux: every context and window surface is KwPlatformGL's (EGL on
 // Mesa, compatibility profile, one process share group). The share-list
@@ -57,6 +59,20 @@ struct HLG_CONSTANTS {
 float HlgInverse(float x, const HLG_CONSTANTS& k);
 // The signal level of a gain: sqrt(3g) below 1/12, else A ln(12g - B) + C.
 float HlgLevel(float g, const HLG_CONSTANTS& k);
+
+// The real-time step count of one channel step: e, the pass's elapsed
+// milliseconds, becomes exactly 16 when within 2 of it (and stays so for
+// the pass's later channels); the frames are (remainder + e) / 16 and the
+// rest carries over, through every channel and pass.
+int RealTimeStepCount(int& nRemainder, int& nElapsed);
+// A transition's progress: 1 - remaining / total; a total of 0 or less
+// draws at 1.
+float TransitionProgress(int nRemaining, int nTotal);
+// The capture's colour conversion where no program exists, on BGRA bytes
+// read back: the bytes the colour-mode program writes (0 as read;
+// 1 un-premultiplied, capped; 2 then scaled into 16-235; alpha 0 stays
+// untouched by 1 and is scaled by 2).
+void CaptureConvertOnCpu(uint8_t* pBGRA, size_t nPixels, int nColourMode);
 
 // What the output instance operations settle before Init; the render
 // thread builds the GL side of the output from it.
@@ -85,6 +101,9 @@ public:
     static constexpr int kWindows = 4;
     static constexpr int kTexts = 16;
     static constexpr DWORD kWaitTimeout = 258;
+    // The renderer's own background task besides codes 1-4: the texture
+    // capacity probe.
+    static constexpr int kTaskProbeCapacity = 5;
 
     explicit CVyr3DRender(const RenderCreateInfo* pInfo);
     ~CVyr3DRender() override;
@@ -324,11 +343,36 @@ public:
     void StepScene(int nChannel, int nFrames);
     // Whether the channel's displayed scene is ready to draw.
     int WaitSceneReady(int nChannel);
+    // Swaps the surface's picture to its presenter; paced calls alternate
+    // a 17 ms sleep and a sleep until 33.332 ms since the last paced
+    // stamp (the toggle is process-wide).
+    void Present(int bPaced, KwGLSurface* pSurface);
+    // The stamp the paced presents measure from, set to now.
+    void RestartPacing();
+    // The scene pass and the overlays (on the render thread, or a test's
+    // thread with a context current). The view is left, bottom, right,
+    // top.
+    void DrawScene(int nChannel, const float* pView, float fAspect, int nGroup, DrawContext& context);
+    void DrawUnderlayAndGuides(int nIndex, const float* pView);
+    void DrawOverlayImage(int nIndex, const float* pView);
+    void DrawTextsAndFps(int nIndex, const float* pView, float fAspect, int bCounting);
+    static void DrawFps(int nIndex, int nMode);
+    static void DrawStrokeText(const std::u16string& strText, float x, float y, float fSize);
+    // The frame-rate text of channel index n; the counts back at 60.
+    static std::u16string GetFpsText(int nIndex);
+    static void ResetFpsForTest();
+    // Tests: captures converted on the CPU as without GLSL.
+    static void SetCaptureOnCpuForTest(bool bOn);
     const char* GetMioCommand() const { return m_szMioCommand; }
     const EFFECT_PLUGIN_BINDING& GetEffectPlugin() const { return m_plugin; }
     int GetRenderWidth() const { return m_nRenderWidth; }
     int GetRenderHeight() const { return m_nRenderHeight; }
-    int GetTextureCapacity() const { return m_nTextureCapacity; }
+    // The texture capacity; the first question after a start has the
+    // worker probe it (and waits), before Init or once stopped the value
+    // as it stands.
+    int GetTextureCapacity();
+    // Whether the probe of this start has run.
+    bool IsTextureCapacitySettled() const { return m_bCapacitySettled.load(); }
     float GetStepSize() const { return m_fStepSize; }
     int GetHoldFrames() const { return m_nHoldFrames; }
     // The receiver LoadRenderIni made; null before.
@@ -379,6 +423,22 @@ private:
     // The three frame loops; each only waits for requests until its stop
     // flag while its drawing is not there.
     int PreviewLoop(THREAD_RECORD& r);
+    void PreviewChannel(THREAD_RECORD& r, int n, bool bDirect, bool bWaited, int& nElapsed, int64_t& nStamp);
+    void ComposeWindows(THREAD_RECORD& r);
+    // The monitored window's layers at 256 x 256 into the level monitor,
+    // on the frames its interval takes.
+    void FeedLevelMonitor(const PREVIEW_WINDOW& w);
+    void ServeCapture(THREAD_RECORD& r, int n);
+    void FinishCaptures();
+    bool AllChannelsIdle();
+    void BuildDrawContext(DrawContext& context, int nWidth, int nHeight);
+    void CreateOffscreen();
+    void ReleaseOffscreen();
+    void AttachPreviewWindows();
+    // The channel picture of a composed pass; made when missing.
+    unsigned ChannelTexture(int n);
+    void RebuildCaptureBuffer(THREAD_RECORD& r);
+    int CaptureChannel(int nChannel, int nGroup, void* pDestination);
     int ShdLoop(THREAD_RECORD& r);
     int BoardLoop(THREAD_RECORD& r);
     void WaitForStop();
@@ -395,6 +455,8 @@ private:
     void UploadPictures(CHANNEL& c);
     void CheckMemoryTask(CHANNEL& c);
     void ProbeTextureCapacity();
+    // Runs the probe once per start, on the worker.
+    void SettleTextureCapacity();
     // Publishes the working scene as the displayed one: R takes it, then
     // it moves to stored scene 0. Under the render lock.
     void Publish(CHANNEL& c);
@@ -423,7 +485,24 @@ private:
     RenderCreateInfo m_info {};
     int m_nCurrent = 0;                 // guarded by m_csWindow
     CHANNEL m_channels[kChannels];
-    void* m_pOffscreen = nullptr;       // the render thread's
+    // The render thread's: the composed passes' picture (a framebuffer
+    // object on the main context in place of the offscreen pbuffer), the
+    // capture buffer and texture, the capture program, and the second
+    // capture context with the pbuffer it draws separate layers in.
+    std::unique_ptr<CR2FrameBuffer> m_pOffscreen;
+    int m_nOffscreenWidth = 1920, m_nOffscreenHeight = 1080;
+    std::unique_ptr<CR2FrameBuffer> m_pCaptureBuffer;
+    int m_nCaptureBufferWidth = 0, m_nCaptureBufferHeight = 0;
+    unsigned m_nCaptureTexture = 0;
+    int m_nCaptureTextureWidth = 0, m_nCaptureTextureHeight = 0;
+    unsigned m_nCvkProgram = 0;
+    bool m_bCvkTried = false;
+    KwGLSurface* m_pCaptureSurface = nullptr;
+    HGLRC m_hCapture2 = nullptr;
+    uint64_t m_nFrame = 0;
+    std::unique_ptr<CR2FrameBuffer> m_pMonitorBuffer;
+    unsigned m_nMonitorPicture = 0;
+    int m_nRealTimeRemainder = 0;       // ms, through every channel and pass
     std::mutex m_csWindow;
     PREVIEW_WINDOW m_windows[kWindows];
     std::atomic<bool> m_bStopWorker {false};
@@ -436,11 +515,14 @@ private:
     // Wakes the worker for a posted task or its stop; between them an
     // idle worker looks at its channels only every 16 ms.
     CKwEvent m_evWorkerWake {FALSE, FALSE};
-    void* m_hMainRC = nullptr;          // the render thread's
     int m_nRenderWidth = 1920, m_nRenderHeight = 1080;
     CAPTURE_REQUEST m_capture;
     int m_bRealTime = 0;
-    int m_nTextureCapacity = 100;
+    std::atomic<int> m_nTextureCapacity {100};
+    // Probed on the worker when first needed, not at start-up: the probe
+    // fills up to 100 full-HD textures, and on a software rasteriser that
+    // is ~800 MB of the process's own memory at every start.
+    std::atomic<bool> m_bCapacitySettled {false};
     unsigned m_nCompositeProgram = 0;
     int m_aViewport[4] = {};
     OVERLAY_TEXT m_texts[kTexts];

@@ -16,7 +16,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureSource.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
-#include "scene3d/Lumora3DRender2/R2FrameBuffer.h"
+#include "scene3d/Lumora3DRender2/kit/R2FrameBuffer.h"
 #include "scene3d/Lumora3DRender2/Render2OutputGLSL.h"
 #include "scene3d/Lumora3DRender2/Render2EffectPlugin.h"
 #include "scene3d/Lumora3DRender2/Render2Module.h"

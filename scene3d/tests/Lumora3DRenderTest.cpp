@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,12 +23,15 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "scene3d/Lumora3DCommon/GlErrorList.h"
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DRender/Lumora3DRenderExports.h"
+#include "scene3d/Lumora3DRender/OutputShaders.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/Vyr3DRender.h"
 
@@ -641,11 +648,15 @@ TEST_F(CThreadTest, SampleCountsFollowTheAntiAliasingValue)
     EXPECT_EQ(p->GetSamples(), 0);
 }
 
-TEST_F(CThreadTest, TheStartUpProbesTheTextureCapacityAndTheMemoryCheckCountsWhatFits)
+TEST_F(CThreadTest, TheWorkerProbesTheTextureCapacityOnceAndTheMemoryCheckCountsWhatFits)
 {
     CVyr3DRender* p = MakeWithWindow(0x5102);
     ASSERT_EQ(p->Init(), 1);
+    // The start-up leaves the probe to the worker's first need of it.
+    EXPECT_FALSE(p->IsTextureCapacitySettled());
     // Every one of the 100 fits on Mesa: the last index that succeeded.
+    EXPECT_EQ(p->GetTextureCapacity(), 99);
+    EXPECT_TRUE(p->IsTextureCapacitySettled());
     EXPECT_EQ(p->GetTextureCapacity(), 99);
     int nAvailable = -1;
     EXPECT_EQ(p->CheckGMemory(5, 64, 64, &nAvailable), 5);
@@ -851,6 +862,7 @@ namespace {
 std::mutex s_csFake;
 std::vector<std::pair<std::string, const void*>> s_fakeCalls;
 EFFECT_DISP_PARAM s_lastDisp {};
+std::vector<float> s_dispProgress;
 
 } // namespace
 
@@ -866,6 +878,7 @@ extern "C" __attribute__((visibility("default"))) void EffectFakeDisp(const char
     EffectFakeRecord((std::string(pszTag) + ".Disp").c_str(), pOwner);
     std::lock_guard lock(s_csFake);
     s_lastDisp = *pParam;
+    s_dispProgress.push_back(pParam->progress);
 }
 
 namespace {
@@ -879,6 +892,7 @@ protected:
                       m_root / "effectplugin" / "libLumora3D2DEffectPlugin.so");
         std::lock_guard lock(s_csFake);
         s_fakeCalls.clear();
+        s_dispProgress.clear();
     }
     int CountCalls(const std::string& call, const void* pOwner)
     {
@@ -1037,4 +1051,730 @@ TEST_F(CRingTest, MesaHasNoMemoryExtensionAndItsProbeLeavesTheRingEmpty)
     EXPECT_EQ(CheckGlErrorToRing(), unsigned(GL_INVALID_ENUM));
     EXPECT_EQ(Ren_OpenGL_GetGlErrorList(0), GL_INVALID_ENUM);
     EXPECT_EQ(CheckGlErrorToRing(), 0u);
+}
+
+// ---- the texture capacity without a probe ----
+
+TEST(RenderCapacityTest, ReportedVideoMemoryAnswersTheCapacityWithoutTextures)
+{
+    // A full-HD BGRA texture is 8100 KiB.
+    const struct { int c, nKiB, expected; } cases[] = {
+        {100, 8100 * 200, 100}, {100, 8100 * 50, 49}, {100, 8100 * 50 + 8099, 49},
+        {100, 8100, 0}, {100, 8099, 10}, {100, 0, 10}, {5, 0, 5}, {100, -4, 10},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TextureCapacityFromMemory(c.c, c.nKiB), c.expected) << c.nKiB;
+}
+
+TEST_F(CThreadTest, BuildingASceneSettlesTheTextureCapacity)
+{
+    CVyr3DRender* p = MakeWithWindow(0x5140);
+    ASSERT_EQ(p->Init(), 1);
+    const std::u16string path = SaveOneRectScene(m_root / "one.lm3");
+    ASSERT_EQ(p->Load3DScene(path.c_str()), 1);
+    EXPECT_TRUE(p->IsTextureCapacitySettled());
+}
+
+// ---- the preview loop's arithmetic ----
+
+TEST(RenderLoopTest, RealTimeStepsFollowTheElapsedTimeInSixteenMillisecondFrames)
+{
+    const struct { int e; int passes; int frames; } cases[] = {
+        {15, 4, 4}, {16, 4, 4}, {17, 4, 4}, {18, 4, 4}, {20, 4, 5}, {13, 16, 13}, {0, 3, 0}, {48, 1, 3},
+    };
+    for (const auto& c : cases) {
+        int nRemainder = 0, nFrames = 0;
+        for (int i = 0; i < c.passes; ++i) {
+            int e = c.e;
+            nFrames += RealTimeStepCount(nRemainder, e);
+            if (std::abs(c.e - 16) <= 2) {
+                EXPECT_EQ(e, 16);
+            }
+        }
+        EXPECT_EQ(nFrames, c.frames) << c.e;
+    }
+    // One remainder through the channels of a pass: the second channel
+    // takes what the first left.
+    int nRemainder = 0, e = 24;
+    EXPECT_EQ(RealTimeStepCount(nRemainder, e), 1);
+    EXPECT_EQ(RealTimeStepCount(nRemainder, e), 2);
+    EXPECT_EQ(nRemainder, 0);
+}
+
+TEST(RenderLoopTest, ATransitionWithoutFramesDrawsFinished)
+{
+    EXPECT_EQ(TransitionProgress(30, 30), 0.0f);
+    EXPECT_EQ(TransitionProgress(15, 30), 0.5f);
+    EXPECT_EQ(TransitionProgress(0, 30), 1.0f);
+    EXPECT_EQ(TransitionProgress(0, 0), 1.0f);
+    EXPECT_EQ(TransitionProgress(-1, -5), 1.0f);
+}
+
+namespace {
+
+// A performance counter in microseconds that moves only when told or
+// slept on.
+class CFakeClock : public IKwClock {
+public:
+    void GetLocalTime(SYSTEMTIME* pTime) override { *pTime = {}; }
+    DWORD GetTickCount() override { return DWORD(m_nUs.load() / 1000); }
+    int64_t QueryPerformanceCounter() override { return m_nUs.load(); }
+    int64_t QueryPerformanceFrequency() override { return 1000000; }
+    void Sleep(DWORD dw) override { m_nUs += int64_t(dw) * 1000; }
+    std::atomic<int64_t> m_nUs {5000000};
+};
+
+struct CClockScope {
+    explicit CClockScope(IKwClock* p) { KwSetClock(p); }
+    ~CClockScope() { KwSetClock(nullptr); }
+};
+
+} // namespace
+
+TEST_F(CRenderTest, TwoPacedPresentsTakeAtLeastTwoFrameTimes)
+{
+    CFakeClock clock;
+    CClockScope scope(&clock);
+    CVyr3DRender* p = Make();
+    for (int round = 0; round < 3; ++round) {
+        p->RestartPacing();
+        const int64_t nStart = clock.m_nUs.load();
+        p->Present(1, nullptr);
+        p->Present(1, nullptr);
+        EXPECT_GE(clock.m_nUs.load() - nStart, 33332) << round;
+        // Unpaced presents never wait.
+        const int64_t nUnpaced = clock.m_nUs.load();
+        p->Present(0, nullptr);
+        EXPECT_EQ(clock.m_nUs.load(), nUnpaced);
+    }
+}
+
+TEST_F(CRenderTest, TheFrameRateIsMeasuredOverSixtyCountedFrames)
+{
+    CKwGLTestContext gl(16, 16);
+    ASSERT_TRUE(gl.IsValid());
+    CFakeClock clock;
+    CClockScope scope(&clock);
+    CVyr3DRender::ResetFpsForTest();
+    // The counts start at 60: the first call measures already.
+    CVyr3DRender::DrawFps(1, 1);
+    EXPECT_FALSE(CVyr3DRender::GetFpsText(1).empty());
+    for (int i = 0; i < 59; ++i) CVyr3DRender::DrawFps(1, 1);
+    clock.m_nUs += 1000000;
+    CVyr3DRender::DrawFps(1, 1);
+    EXPECT_EQ(CVyr3DRender::GetFpsText(1), u"FPS:60");
+    // Mode 0 draws the last text without counting.
+    clock.m_nUs += 1000000;
+    for (int i = 0; i < 100; ++i) CVyr3DRender::DrawFps(1, 0);
+    EXPECT_EQ(CVyr3DRender::GetFpsText(1), u"FPS:60");
+    for (int i = 0; i < 59; ++i) CVyr3DRender::DrawFps(1, 2);
+    clock.m_nUs += 500000;
+    CVyr3DRender::DrawFps(1, 2);
+    // 60 frames since the last measurement, 1.5 s ago.
+    EXPECT_EQ(CVyr3DRender::GetFpsText(1), u"FPS:40");
+    CVyr3DRender::ResetFpsForTest();
+}
+
+namespace {
+
+// The bounding box of the pixels brighter than the clear colour.
+struct BOX {
+    int l = 1 << 30, t = 1 << 30, r = -1, b = -1;
+};
+BOX LitBox(const std::vector<uint8_t>& bgra, int w, int h)
+{
+    BOX box;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (bgra[(size_t(y) * w + x) * 4 + 1] > 128) {
+                box.l = std::min(box.l, x), box.r = std::max(box.r, x);
+                box.t = std::min(box.t, y), box.b = std::max(box.b, y);
+            }
+    return box;
+}
+
+} // namespace
+
+TEST(RenderOverlayTest, AnOverlayTextAtTheFoot)
+{
+    constexpr int w = 480, h = 270;
+    CKwGLTestContext gl(w, h);
+    ASSERT_TRUE(gl.IsValid());
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    CVyr3DRender::SetFrustum(-1, 1, -1, 1, 1.7777778f);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -100.0f);
+    CVyr3DRender::DrawStrokeText(u"HHHH", 0.0f, 1080.0f, 54.0f);
+    const BOX box = LitBox(gl.ReadBGRA(), w, h);
+    // Its baseline is the frame's foot, its left edge the frame's: the
+    // letters rise ~54 x 0.82 frame pixels (a quarter here).
+    EXPECT_LE(box.l, 3);
+    EXPECT_GE(box.b, h - 3);
+    EXPECT_GT(box.t, h - 20);
+    // Text the code page cannot hold draws nothing; nor does an empty one.
+    glClear(GL_COLOR_BUFFER_BIT);
+    CVyr3DRender::DrawStrokeText(u"\U0001F600", 0.0f, 1080.0f, 54.0f);
+    CVyr3DRender::DrawStrokeText(u"", 0.0f, 1080.0f, 54.0f);
+    EXPECT_EQ(LitBox(gl.ReadBGRA(), w, h).r, -1);
+}
+
+// ---- the frame loop on Mesa ----
+
+namespace {
+
+class CLoopTest : public CThreadTest {
+protected:
+    // A window whose presenter keeps the last picture.
+    CVyr3DRender* MakeShown(uintptr_t nWindow, int w, int h, RenderCreateInfo info = {})
+    {
+        m_windowsMade.push_back(nWindow);
+        KwGLSetPresenter(Window(nWindow), w, h, [this](const uint8_t* p, int nWidth, int nHeight) {
+            std::lock_guard lock(m_cs);
+            m_last.assign(p, p + size_t(nWidth) * nHeight * 4);
+            ++m_nFrames;
+            m_cv.notify_all();
+        });
+        info.hMainWnd = Window(nWindow);
+        return Make(&info);
+    }
+    // The next picture presented after the call.
+    std::vector<uint8_t> NextPicture(int nAfter = 2)
+    {
+        std::unique_lock lock(m_cs);
+        const int nTarget = m_nFrames + nAfter;
+        EXPECT_TRUE(m_cv.wait_for(lock, std::chrono::seconds(20), [&] { return m_nFrames >= nTarget; }));
+        return m_last;
+    }
+    std::mutex m_cs;
+    std::condition_variable m_cv;
+    std::vector<uint8_t> m_last;
+    int m_nFrames = 0;
+    // Pictures of a second window; a member, as the render thread may
+    // present until the renderer is released after the test's body.
+    std::atomic<int> m_nOtherFrames {0};
+};
+
+std::array<int, 4> PixelAt(const std::vector<uint8_t>& bgra, int w, int x, int y)
+{
+    const size_t i = (size_t(y) * w + x) * 4;
+    return {bgra[i], bgra[i + 1], bgra[i + 2], bgra[i + 3]};
+}
+
+bool Near(const std::array<int, 4>& a, const std::array<int, 4>& b, int nTolerance = 1)
+{
+    for (int i = 0; i < 4; ++i)
+        if (std::abs(a[i] - b[i]) > nTolerance) return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(CLoopTest, OneChannelReachesItsWindowStraightAndTwoAreComposed)
+{
+    RenderCreateInfo info {};
+    info.bg = {0.0f, 0.0f, 1.0f, 1.0f};
+    CVyr3DRender* p = MakeShown(0x5150, 32, 18, info);
+    ASSERT_EQ(p->Init(), 1);
+    // Direct: the background colour fills the window.
+    std::vector<uint8_t> picture = NextPicture();
+    ASSERT_EQ(picture.size(), 32u * 18 * 4);
+    EXPECT_TRUE(Near(PixelAt(picture, 32, 16, 9), {255, 0, 0, 255})) << PixelAt(picture, 32, 16, 9)[0];
+    // Two channels: channel 1's underlay (record 3, layer 3) lies under
+    // channel 0's (record 0, layer 0), each a half-transparent picture.
+    ASSERT_EQ(p->MakeTargetChannel(1), 1);
+    ASSERT_EQ(p->SetChannelOutput(1, 1), 1);
+    ASSERT_EQ(p->SetPreviewWindow(Window(0x5150), 1, 3), 1);
+    ASSERT_EQ(p->SetPreviewWindow(Window(0x5150), 0, 0), 1);
+    std::vector<uint32_t> green(64 * 36, 0x8000FF00u), red(64 * 36, 0xFFFF0000u);
+    ASSERT_EQ(p->ChangeCurrentTargetChannel(0), 1);
+    ASSERT_EQ(p->SetBGTexture(green.data(), 64, 36, 32), 1);
+    ASSERT_EQ(p->MakeTargetChannel(3), 1);
+    ASSERT_EQ(p->ChangeCurrentTargetChannel(3), 1);
+    ASSERT_EQ(p->SetBGTexture(red.data(), 64, 36, 32), 1);
+    picture = NextPicture(4);
+    const auto px = PixelAt(picture, 32, 16, 9);
+    // Green at half over opaque red.
+    EXPECT_NEAR(px[1], 128, 3);
+    EXPECT_NEAR(px[2], 127, 3);
+    EXPECT_EQ(px[0], 0);
+}
+
+TEST_F(CLoopTest, CapturesConvertTheColourModesOnTheGpuAndTheCpuAlike)
+{
+    RenderCreateInfo info {};
+    // Premultiplied this is (17, 34, 85, 85).
+    info.bg = {51.0f / 255.0f, 102.0f / 255.0f, 1.0f, 85.0f / 255.0f};
+    CVyr3DRender* p = MakeShown(0x5151, 16, 9, info);
+    ASSERT_EQ(p->Init(), 1);
+    struct { int nMode; std::array<int, 4> bgra; } cases[] = {
+        {0, {85, 34, 17, 85}},
+        {1, {255, 102, 51, 85}},
+        {2, {235, 103, 60, 85}},
+    };
+    for (bool bCpu : {false, true}) {
+        CVyr3DRender::SetCaptureOnCpuForTest(bCpu);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.nMode) + (bCpu ? " cpu" : " gpu"));
+            std::vector<uint8_t> out(64 * 36 * 4, 0xEE);
+            ASSERT_EQ(p->DoCapture(out.data(), 64, 36, -1, 1, c.nMode), 1);
+            EXPECT_TRUE(Near(PixelAt(out, 64, 0, 0), c.bgra)) << PixelAt(out, 64, 0, 0)[0] << ","
+                                                                << PixelAt(out, 64, 0, 0)[1] << ","
+                                                                << PixelAt(out, 64, 0, 0)[2];
+            EXPECT_EQ(PixelAt(out, 64, 63, 35), PixelAt(out, 64, 0, 0));
+        }
+    }
+    // Transparent black in video range: 16 with alpha 0, on both paths.
+    p->ChangeBGColor(0, 0, 0, 0);
+    for (bool bCpu : {false, true}) {
+        CVyr3DRender::SetCaptureOnCpuForTest(bCpu);
+        std::vector<uint8_t> out(8 * 8 * 4, 0xEE);
+        ASSERT_EQ(p->DoCapture(out.data(), 8, 8, -1, 1, 2), 1);
+        EXPECT_TRUE(Near(PixelAt(out, 8, 3, 3), {16, 16, 16, 0})) << bCpu;
+    }
+    CVyr3DRender::SetCaptureOnCpuForTest(false);
+}
+
+TEST_F(CLoopTest, ACaptureOfANewSizeFillsExactlyItsBytesTopRowFirst)
+{
+    CVyr3DRender* p = MakeShown(0x5152, 16, 9);
+    ASSERT_EQ(p->Init(), 1);
+    // An underlay whose top half is white and bottom half black.
+    std::vector<uint32_t> picture(64 * 36, 0xFF000000u);
+    std::fill(picture.begin(), picture.begin() + 64 * 18, 0xFFFFFFFFu);
+    ASSERT_EQ(p->SetBGTexture(picture.data(), 64, 36, 32), 1);
+    for (auto [w, h] : {std::pair {1920, 1080}, std::pair {1280, 720}}) {
+        SCOPED_TRACE(w);
+        const size_t nBytes = size_t(w) * h * 4;
+        std::vector<uint8_t> out(nBytes + 64, 0xEE);
+        ASSERT_EQ(p->DoCapture(out.data(), w, h, -1, 0, 0), 1);
+        EXPECT_TRUE(std::all_of(out.begin() + nBytes, out.end(), [](uint8_t b) { return b == 0xEE; }));
+        EXPECT_EQ(PixelAt(out, w, w / 2, h / 8), (std::array<int, 4> {255, 255, 255, 255}));
+        EXPECT_EQ(PixelAt(out, w, w / 2, h - h / 8)[0], 0);
+        EXPECT_EQ(PixelAt(out, w, w - 1, h - 1)[3], 255);
+    }
+}
+
+TEST_F(CLoopTest, GuidesDrawTheirBitsAndASceneOnlyCaptureHidesThem)
+{
+    CVyr3DRender* p = MakeShown(0x5153, 16, 9);
+    ASSERT_EQ(p->Init(), 1);
+    constexpr int w = 1920, h = 1080;
+    auto capture = [&](int nBits, int bSceneOnly) {
+        p->SetGuideMask(nBits);
+        std::vector<uint8_t> out(size_t(w) * h * 4);
+        EXPECT_EQ(p->DoCapture(out.data(), w, h, -1, bSceneOnly, 0), 1);
+        return out;
+    };
+    // Whether any pixel within one of (x, y) has the colour channel lit.
+    auto lit = [&](const std::vector<uint8_t>& out, int x, int y, int nChannel) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (out[(size_t(y + dy) * w + x + dx) * 4 + size_t(nChannel)] > 128) return true;
+        return false;
+    };
+    const std::vector<uint8_t> all = capture(0x1F, 0), ticks = capture(0x10, 0), hidden = capture(0x1F, 1);
+    const struct { const char* what; int x, y, nChannel; bool bAll, bTicks; } points[] = {
+        {"x axis", 1500, 540, 2, true, false},
+        {"y axis", 960, 300, 2, true, false},
+        {"frame outline left", 1, 700, 1, true, false},
+        {"frame outline top", 700, 1, 1, true, false},
+        {"safe area left", 154, 300, 1, true, false},
+        {"safe area top", 700, 86, 1, true, false},
+        {"4:3 line", 346, 800, 1, true, false},
+        {"4:3 line right", 1574, 800, 1, true, false},
+        // Where the red axes run first, the later green lines lose the
+        // depth test: the cross and ticks are looked at off the axes.
+        {"centre cross", 945, 540, 1, true, true},
+        {"tick on the safe area's left", 140, 540, 1, true, true},
+        {"tick on the safe area's foot", 960, 980, 1, true, true},
+        {"inside, no guide", 500, 300, 1, false, false},
+    };
+    for (const auto& c : points) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lit(all, c.x, c.y, c.nChannel), c.bAll);
+        EXPECT_EQ(lit(ticks, c.x, c.y, c.nChannel), c.bTicks);
+        EXPECT_FALSE(lit(hidden, c.x, c.y, c.nChannel));
+    }
+}
+
+TEST_F(CPluginTest, ATransitionDrawsEachProgressOnceThenStaysFinished)
+{
+    UsePlugin("six");
+    CVyr3DRender* p = MakeWithWindow(0x5154);
+    ASSERT_EQ(p->Init(), 1);
+    // Two channels on: composed passes. Window 0 shows channel 1 at layer
+    // position 1, whose transition record runs.
+    ASSERT_EQ(p->MakeTargetChannel(1), 1);
+    ASSERT_EQ(p->SetChannelOutput(1, 1), 1);
+    ASSERT_EQ(p->SetPreviewWindow(Window(0x5154), 1, 1), 1);
+    ASSERT_EQ(p->ChangeCurrentTargetChannel(1), 1);
+    for (int n : {0, 1}) {
+        ASSERT_EQ(p->ChangeCurrentTargetChannel(n), 1);
+        p->SetMode_RequestDraw(1);
+        p->SetMode_RequestStep(1);
+    }
+    // Idle now: every pass waits for a request.
+    ASSERT_EQ(p->ChangeCurrentTargetChannel(1), 1);
+    p->SetSceneChangeFrame(30);
+    {
+        std::lock_guard lock(s_csFake);
+        s_dispProgress.clear();
+    }
+    p->StartSceneChange();
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(p->DoRequestDraw(1, 5000), 0);
+    std::vector<float> seen;
+    for (int i = 0; i < 200; ++i) {
+        {
+            std::lock_guard lock(s_csFake);
+            seen = s_dispProgress;
+        }
+        if (seen.size() >= 40) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(seen.size(), 31u);
+    for (int i = 0; i <= 30; ++i) EXPECT_NEAR(seen[size_t(i)], float(i) / 30.0f, 1e-6f) << i;
+    for (size_t i = 31; i < seen.size(); ++i) EXPECT_EQ(seen[i], 1.0f) << i;
+    EXPECT_EQ(p->CheckEndSceneChange(), 1);
+    // A transition of no frames draws finished at once (it divided 0 by 0).
+    p->SetSceneChangeFrame(0);
+    p->StartSceneChange();
+    {
+        std::lock_guard lock(s_csFake);
+        s_dispProgress.clear();
+    }
+    EXPECT_EQ(p->DoRequestDraw(1, 5000), 0);
+    for (int i = 0; i < 200; ++i) {
+        {
+            std::lock_guard lock(s_csFake);
+            seen = s_dispProgress;
+        }
+        if (!seen.empty()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0], 1.0f);
+}
+
+// ---- the output programs on Mesa, against references on the CPU ----
+
+namespace {
+
+class CProgramTest : public ::testing::Test {
+protected:
+    // Float RGBA pixels (bottom row first, as GL keeps them), nearest,
+    // clamped at the edges.
+    static GLuint Texture(int w, int h, const std::vector<float>& rgba)
+    {
+        GLuint n = 0;
+        glGenTextures(1, &n);
+        glBindTexture(GL_TEXTURE_2D, n);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, w, h, 0, GL_RGBA, GL_FLOAT, rgba.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return n;
+    }
+    // One quad over the viewport, texture coordinates 0..1 bottom-up,
+    // with the program and the two textures on units 0 and 1.
+    static void Draw(unsigned nProgram, GLuint t0, GLuint t1 = 0)
+    {
+        auto& gl = Lm3dGl();
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-1, 1, -1, 1, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gl.glActiveTextureARB(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, t1);
+        gl.glActiveTextureARB(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, t0);
+        gl.glUseProgram(nProgram);
+        glColor4f(1, 1, 1, 1);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex2f(-1, -1);
+        glTexCoord2f(1, 0);
+        glVertex2f(1, -1);
+        glTexCoord2f(1, 1);
+        glVertex2f(1, 1);
+        glTexCoord2f(0, 1);
+        glVertex2f(-1, 1);
+        glEnd();
+        gl.glUseProgram(0);
+    }
+    static void SetInt(unsigned n, const char* psz, int v)
+    {
+        Lm3dGl().glUseProgram(n);
+        Lm3dGl().glUniform1i(Lm3dGl().glGetUniformLocation(n, psz), v);
+        Lm3dGl().glUseProgram(0);
+    }
+    static void SetFloat(unsigned n, const char* psz, float v)
+    {
+        Lm3dGl().glUseProgram(n);
+        Lm3dGl().glUniform1f(Lm3dGl().glGetUniformLocation(n, psz), v);
+        Lm3dGl().glUseProgram(0);
+    }
+    // The little-endian words of a BGRA read-back, top row first.
+    static std::vector<uint32_t> Words(const std::vector<uint8_t>& bgra)
+    {
+        std::vector<uint32_t> w(bgra.size() / 4);
+        std::memcpy(w.data(), bgra.data(), bgra.size());
+        return w;
+    }
+};
+
+struct RGBA {
+    float r, g, b, a;
+};
+
+float LumaOf(const RGBA& c) { return 0.2627f * c.r + 0.6780f * c.g + 0.0593f * c.b; }
+// The program's constant weight sum, folded as its compiler folds it.
+float KeyLumaOf(const RGBA& c) { return float(0.2627 + 0.6780 + 0.0593) * c.a; }
+uint32_t Clamp10(float x) { return uint32_t(std::clamp(x + 1.0f / 1024.0f, 0.0f, 1023.0f)); }
+uint32_t Clamp16(float x) { return uint32_t(std::clamp(x + 1.0f / 64.0f, 0.0f, 65535.0f)); }
+uint32_t Y10(const RGBA& c, bool bKey) { return Clamp10(876.0f * (bKey ? KeyLumaOf(c) : LumaOf(c)) + 64.0f); }
+uint32_t Cb10(const RGBA& c, bool bKey) { return bKey ? 512u : Clamp10(896.0f * ((c.b - LumaOf(c)) / 1.8814f) + 512.0f); }
+uint32_t Cr10(const RGBA& c, bool bKey) { return bKey ? 512u : Clamp10(896.0f * ((c.r - LumaOf(c)) / 1.4746f) + 512.0f); }
+
+// v210 of a picture uniform down its columns: word ix of a row.
+uint32_t V210Reference(const std::vector<RGBA>& row, int ix, bool bKey)
+{
+    const int w = int(row.size());
+    if (ix > (w + 47) / 48 * 128 / 4) return 0;
+    const int base = ix / 4 * 4, n = ix - base;
+    auto p = [&](int k) { return row[size_t(std::min(w - 1, base * 6 / 4 + k))]; };
+    switch (n) {
+    case 0: return Cr10(p(0), bKey) << 20 | Y10(p(0), bKey) << 10 | Cb10(p(0), bKey);
+    case 1: return Y10(p(2), bKey) << 20 | Cb10(p(2), bKey) << 10 | Y10(p(1), bKey);
+    case 2: return Cb10(p(4), bKey) << 20 | Y10(p(3), bKey) << 10 | Cr10(p(2), bKey);
+    default: return Y10(p(5), bKey) << 20 | Cr10(p(4), bKey) << 10 | Y10(p(4), bKey);
+    }
+}
+
+// PA16 of such a picture, h rows: word (ix, yb) with yb counted from the
+// bottom.
+uint32_t Pa16Reference(const std::vector<RGBA>& row, int h, int ix, int yb)
+{
+    const int w = int(row.size());
+    const bool bKey = yb < h / 2;
+    const int hy = bKey ? 2 * yb + 1 : 2 * yb + 1 - h;
+    int nByte = (ix + hy * w) * 4;
+    auto p = [&](int x) { return row[size_t(std::min(w - 1, x))]; };
+    auto y16 = [&](const RGBA& c) {
+        return bKey ? Clamp16(65535.0f * KeyLumaOf(c)) : Clamp16(56064.0f * LumaOf(c) + 4096.0f);
+    };
+    if (hy >= h / 2) {
+        nByte -= w * h * 4 / 2;
+        const int x0 = (nByte / 2) % w;
+        return y16(p(x0)) << 16 | y16(p(x0 + 1));
+    }
+    if (bKey) return 0;
+    const RGBA c = p((nByte / 2) % w);
+    const float y = LumaOf(c);
+    return Clamp16(57344.0f * ((c.r - y) / 1.4746f) + 32768.0f) << 16 | Clamp16(57344.0f * ((c.b - y) / 1.8814f) + 32768.0f);
+}
+
+} // namespace
+
+TEST_F(CProgramTest, UnpremultiplyingCapsAtOneAndLeavesTransparentPixels)
+{
+    CKwGLTestContext gl(3, 1);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    const unsigned n = BuildCompositeProgram();
+    ASSERT_NE(n, 0u);
+    const GLuint t = Texture(3, 1, {0.5f, 0.25f, 0.0f, 0.5f, 0.6f, 0.0f, 0.0f, 0.5f, 0.4f, 0.2f, 0.8f, 0.0f});
+    glViewport(0, 0, 3, 1);
+    Draw(n, t);
+    const std::vector<uint8_t> out = gl.ReadBGRA();
+    EXPECT_TRUE(Near(PixelAt(out, 3, 0, 0), {0, 128, 255, 128}));
+    EXPECT_TRUE(Near(PixelAt(out, 3, 1, 0), {0, 0, 255, 128}));
+    EXPECT_TRUE(Near(PixelAt(out, 3, 2, 0), {204, 51, 102, 0}));
+    Lm3dGl().glDeleteProgram(n);
+    glDeleteTextures(1, &t);
+}
+
+TEST_F(CProgramTest, TheInterlaceProgramTakesEvenRowsFromUnitOne)
+{
+    CKwGLTestContext gl(2, 8);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    const unsigned n = BuildInterlaceProgram();
+    ASSERT_NE(n, 0u);
+    const GLuint red = Texture(1, 1, {1, 0, 0, 1}), green = Texture(1, 1, {0, 1, 0, 1});
+    SetInt(n, "interlace", 1);
+    SetInt(n, "height", 8);
+    glViewport(0, 0, 2, 8);
+    Draw(n, red, green);
+    std::vector<uint8_t> out = gl.ReadBGRA();
+    // Top row first: GL row 7 (odd, unit 0) comes first.
+    for (int r = 0; r < 8; ++r) {
+        const bool bEven = (7 - r) % 2 == 0;
+        EXPECT_EQ(PixelAt(out, 2, 1, r), (std::array<int, 4> {0, bEven ? 255 : 0, bEven ? 0 : 255, 255})) << r;
+    }
+    SetInt(n, "interlace", 0);
+    Draw(n, red, green);
+    out = gl.ReadBGRA();
+    for (int r = 0; r < 8; ++r) EXPECT_EQ(PixelAt(out, 2, 0, r)[2], 255) << r;
+    Lm3dGl().glDeleteProgram(n);
+}
+
+TEST_F(CProgramTest, TheConversionProgramsCurveAndTenBitWords)
+{
+    CKwGLTestContext gl(8, 2);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    const unsigned n = BuildConversionProgram();
+    ASSERT_NE(n, 0u);
+    glViewport(0, 0, 8, 2);
+    SetInt(n, "interlace", 0);
+    SetInt(n, "hlg_flag", 1);
+    const float f = 1.0f / 12.0f;
+    GLuint t = Texture(1, 1, {f, f, f, 1.0f});
+    Draw(n, t);
+    EXPECT_TRUE(Near(PixelAt(gl.ReadBGRA(), 8, 0, 0), {128, 128, 128, 255}));
+    glDeleteTextures(1, &t);
+    // The default gain maps linear 1.0 to about 0.75.
+    SetInt(n, "scaling_flag", 1);
+    t = Texture(1, 1, {1, 1, 1, 1});
+    Draw(n, t);
+    EXPECT_TRUE(Near(PixelAt(gl.ReadBGRA(), 8, 0, 0), {191, 191, 191, 255}));
+    SetInt(n, "scaling_flag", 0);
+    SetInt(n, "hlg_flag", 0);
+    // 10-bit 4:2:2 per pixel: opaque white.
+    SetInt(n, "ycrcb_flag", 1);
+    SetInt(n, "ycrcb10bit_flag", 1);
+    SetFloat(n, "width", 8.0f);
+    SetFloat(n, "height", 2.0f);
+    Draw(n, t);
+    const std::vector<uint32_t> words = Words(gl.ReadBGRA());
+    for (size_t i = 0; i < words.size(); ++i) EXPECT_EQ(words[i], 1023u << 20 | 512u << 10 | 940u) << i;
+    glDeleteTextures(1, &t);
+    Lm3dGl().glDeleteProgram(n);
+}
+
+TEST_F(CProgramTest, V210AndPa16WordsMatchTheirReferenceBitForBit)
+{
+    constexpr int w = 96, h = 8;
+    CKwGLTestContext gl(w, h);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    const unsigned n = BuildConversionProgram();
+    ASSERT_NE(n, 0u);
+    // A pattern uniform down its columns; colours in 1/255 steps.
+    std::vector<RGBA> row(w);
+    for (int x = 0; x < w; ++x)
+        row[size_t(x)] = {float((x * 37) % 256) / 255.0f, float((x * 91 + 40) % 256) / 255.0f,
+                          float((x * 13 + 200) % 256) / 255.0f, float(255 - x * 2) / 255.0f};
+    std::vector<float> pixels;
+    for (int y = 0; y < h; ++y)
+        for (const RGBA& c : row) pixels.insert(pixels.end(), {c.r, c.g, c.b, c.a});
+    const GLuint t = Texture(w, h, pixels);
+    SetInt(n, "interlace", 0);
+    SetInt(n, "ycrcb_flag", 1);
+    SetFloat(n, "width", float(w));
+    SetFloat(n, "height", float(h));
+    glViewport(0, 0, w, h);
+    for (int nFormat : {2, 3}) {
+        SCOPED_TRACE(nFormat);
+        SetInt(n, "ycrcb10bit_flag", nFormat);
+        Draw(n, t);
+        const std::vector<uint32_t> words = Words(gl.ReadBGRA());
+        int nWrong = 0;
+        for (int r = 0; r < h; ++r)
+            for (int ix = 0; ix < w; ++ix) {
+                const int yb = h - 1 - r;
+                const uint32_t expected = nFormat == 2 ? V210Reference(row, ix, yb < h / 2) : Pa16Reference(row, h, ix, yb);
+                if (words[size_t(r) * w + ix] != expected && ++nWrong < 5)
+                    ADD_FAILURE() << "word " << ix << " of row " << r << ": " << std::hex << words[size_t(r) * w + ix]
+                                  << " not " << expected;
+            }
+        EXPECT_EQ(nWrong, 0);
+    }
+    // v210 of a 3840-wide line: 2560 words, the rest 0.
+    EXPECT_EQ((3840 + 47) / 48 * 128 / 4, 2560);
+    glDeleteTextures(1, &t);
+    Lm3dGl().glDeleteProgram(n);
+}
+
+TEST_F(CLoopTest, EveryRequestedDrawIsWaitedForWithoutMissingItsFrame)
+{
+    // The frame of a request can be drawn before the caller would start
+    // waiting; its event must already have been reset by then.
+    CVyr3DRender* p = MakeShown(0x5155, 8, 8);
+    ASSERT_EQ(p->Init(), 1);
+    p->SetMode_RequestDraw(1);
+    p->SetMode_RequestStep(1);
+    for (int i = 0; i < 150; ++i) ASSERT_EQ(p->DoRequestDraw(1, 5000), 0) << i;
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(p->DoRequestStep(1, 5000), 0) << i;
+}
+
+TEST_F(CLoopTest, RequestedStepsAdvanceOnceByTheirCountAndDrawsAloneDoNot)
+{
+    CVyr3DRender* p = MakeShown(0x5156, 8, 8);
+    ASSERT_EQ(p->Init(), 1);
+    p->SetMode_RequestDraw(1);
+    p->SetMode_RequestStep(1);
+    const std::u16string path = SaveOneRectScene(m_root / "steps.lm3");
+    ASSERT_EQ(p->Load3DScene(path.c_str()), 1);
+    p->Play3DMotion(-1);
+    const int t0 = p->Get3DMotionFrame();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(p->DoRequestDraw(1, 5000), 0);
+    EXPECT_EQ(p->Get3DMotionFrame(), t0);
+    ASSERT_EQ(p->DoRequestStep(5, 5000), 0);
+    EXPECT_EQ(p->Get3DMotionFrame(), t0 + 5);
+    EXPECT_EQ(p->GetChannel(0).nRequestedSteps.load(), 0);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(p->DoRequestDraw(1, 5000), 0);
+    EXPECT_EQ(p->Get3DMotionFrame(), t0 + 5);
+}
+
+TEST_F(CLoopTest, TheLevelMonitorIsFedFromTheMonitoredWindowAndTakesItsBackground)
+{
+    // Direct passes: a background handed over is still taken.
+    {
+        CVyr3DRender* p = MakeShown(0x5157, 8, 8);
+        ASSERT_EQ(p->Init(), 1);
+        std::vector<uint32_t> background(16 * 16, 0xFF808080u);
+        auto handed = std::async(std::launch::async, [&] {
+            return p->SetLevelMonitorImage(background.data(), 16, 16);
+        });
+        EXPECT_EQ(handed.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    }
+    m_windowsMade.push_back(0x5159);
+    KwGLSetPresenter(Window(0x5159), 256, 256, [this](const uint8_t*, int, int) { ++m_nOtherFrames; });
+    RenderCreateInfo info {};
+    info.hLevelMonitorWnd = Window(0x5159);
+    info.hLevelSourceWnd = Window(0x5158);
+    CVyr3DRender* p = MakeShown(0x5158, 8, 8, info);
+    ASSERT_EQ(p->SetPreviewWindow(Window(0x5158), 0, 0), 1);
+    p->SetLevelMonitorEnable(1);
+    ASSERT_EQ(p->Init(), 1);
+    // With a monitor every pass is composed, one channel or more.
+    NextPicture(3);
+    for (int i = 0; i < 500 && m_nOtherFrames.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(m_nOtherFrames.load(), 2);
+    EXPECT_GE(p->GetLevelMonitor().m_nFrameCount.load(), 2u);
+}
+
+TEST_F(CLoopTest, WithTheSecondCaptureContextASceneIsCapturedThroughIt)
+{
+    RenderCreateInfo info {};
+    info.bg = {0.0f, 1.0f, 0.0f, 1.0f};
+    info.hCaptureWnd = Window(0x515B);
+    info.captureShareFlag = 1;
+    CVyr3DRender* p = MakeShown(0x515A, 8, 8, info);
+    ASSERT_EQ(p->Init(), 1);
+    const std::u16string path = SaveOneRectScene(m_root / "separate.lm3");
+    ASSERT_EQ(p->Load3DScene(path.c_str()), 1);
+    for (auto [w, h] : {std::pair {64, 36}, std::pair {32, 18}}) {
+        std::vector<uint8_t> out(size_t(w) * h * 4, 0xEE);
+        ASSERT_EQ(p->DoCapture(out.data(), w, h, -1, 1, 0), 1);
+        EXPECT_EQ(PixelAt(out, w, 0, 0), (std::array<int, 4> {0, 255, 0, 255})) << w;
+    }
 }

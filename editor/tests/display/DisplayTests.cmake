@@ -150,7 +150,10 @@ if(X11_FOUND AND X11_Xtst_FOUND AND TARGET VyrSystemW64Ui)
   find_package(OpenGL REQUIRED)
   add_executable(RenderViewShow ${CMAKE_CURRENT_LIST_DIR}/RenderViewShow.cpp)
   target_link_libraries(RenderViewShow PRIVATE VyrSystemW64Ui Lumora3DRender2 KwPlatformGL KwPlatformQt Qt6::Widgets
-                        X11::xcb OpenGL::GL)
+                        X11::xcb OpenGL::GL ${CMAKE_DL_LIBS})
+  # Render library 1 is loaded by name from its file, as the engine loads it.
+  add_dependencies(RenderViewShow Lumora3DRender)
+  kw_file_definitions(KW_RENDER_LIBRARY="$<TARGET_FILE:Lumora3DRender>" ${CMAKE_CURRENT_LIST_DIR}/RenderViewShow.cpp)
   target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RenderViewDisplayTest.cpp)
   add_dependencies(editor_display_tests RenderViewShow)
   kw_file_definitions(KW_RENDER_VIEW_SHOW_PATH="$<TARGET_FILE:RenderViewShow>"

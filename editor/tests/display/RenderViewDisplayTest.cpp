@@ -52,4 +52,27 @@ TEST_F(RenderViewOnDisplay, ShowsTheGLPreviewFrame)
     Shot("preview");
 }
 
+// Render library 1's preview loop draws its channel's underlay (the
+// caption) and the guide straight into the view's surface.
+TEST_F(RenderViewOnDisplay, ShowsRenderLibraryOnesPreviewFrame)
+{
+    ASSERT_TRUE(
+        m_show.CreateProcess(CString(KW_RENDER_VIEW_SHOW_PATH), {u"RenderViewShow", CString(m_strRoot.c_str()), u"gl1"}));
+    CHostRects rects;
+    ASSERT_TRUE(WaitForRects("view.txt", "view", rects)) << Shot("view");
+    const QRect view = rects["view"];
+    const auto shown = [&] {
+        const QImage screen = m_x.Grab();
+        const QRgb box = screen.pixel(view.left() + view.width() * 5 / 16, view.top() + view.height() * 2 / 3);
+        const QRgb clear = screen.pixel(view.left() + view.width() * 3 / 4, view.top() + view.height() / 4);
+        bool bGuide = false;
+        const int x = view.left() + view.width() * 154 / 1920;
+        for (int dx = -2; dx <= 2; ++dx)
+            bGuide = bGuide || (screen.pixel(x + dx, view.top() + view.height() / 2) & 0xFFFFFF) == 0x00FF00;
+        return (box & 0xFFFFFF) == 0x2060E0 && (clear & 0xFFFFFF) == 0 && bGuide;
+    };
+    EXPECT_TRUE(m_x.WaitFor(shown, 10000)) << Shot("preview1");
+    Shot("preview1");
+}
+
 } // namespace

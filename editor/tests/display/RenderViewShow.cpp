@@ -4,12 +4,15 @@
 // view.txt ("view x y w h") into the folder given, and runs until ended.
 // With "gl" after the folder the same caption is the picture of a render
 // control shown by the 3D renderer's preview in the view, with the green
-// 1612 x 908 guide over it.
+// 1612 x 908 guide over it; with "gl1" it is the underlay of render
+// library 1's channel, drawn by its preview loop straight into the view
+// with the same guide.
 
 #include <QApplication>
 #include <QTimer>
 
 #include <GL/gl.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <fstream>
@@ -74,6 +77,7 @@ int main(int argc, char** argv)
     view.show();
 
     const bool bGL = argc > 2 && std::string(argv[2]) == "gl";
+    const bool bGL1 = argc > 2 && std::string(argv[2]) == "gl1";
     int nLevel = 0, nFlush = 0;
     CKwOutputInterfaceWnd out(nLevel, nFlush);
     RENDER2_INFO info {};
@@ -82,7 +86,26 @@ int main(int argc, char** argv)
     CLumora3DRender2* pRender = nullptr;
     CVyr3DR2_PreviewCtrl* pPreview = nullptr;
     std::unique_ptr<CCaptionCtrl> pCaption;
-    if (bGL) {
+    CLumora3DRender* pRender1 = nullptr;
+    PFN_ReleaseLumora3DRender pfnRelease1 = nullptr;
+    if (bGL1) {
+        // The library as the engine finds it: by name in its file.
+        void* hModule = ::dlopen(KW_RENDER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!hModule) return 3;
+        auto pfnCreate = reinterpret_cast<PFN_CreateLumora3DRender>(::dlsym(hModule, "CreateLumora3DRender"));
+        pfnRelease1 = reinterpret_cast<PFN_ReleaseLumora3DRender>(::dlsym(hModule, "ReleaseLumora3DRender"));
+        if (!pfnCreate || !pfnRelease1) return 3;
+        RenderCreateInfo info1 {};
+        info1.hMainWnd = view.GetHandle();
+        info1.aspect = 1.7777778f;
+        pRender1 = pfnCreate(&info1);
+        if (!pRender1 || !pRender1->Init()) return 3;
+        uint32_t pixels[6][8] = {};
+        for (int y = 3; y < 5; ++y)
+            for (int x = 1; x < 4; ++x) pixels[y][x] = 0xFF2060E0;
+        pRender1->SetGuideMask(4);
+        pRender1->SetBGTexture(pixels, 8, 6, 32);
+    } else if (bGL) {
         pRender = CreateLumora3DRender2(&info);
         if (!pRender) return 3;
         pRender->InitOpenGL(nullptr);
@@ -114,6 +137,10 @@ int main(int argc, char** argv)
     });
     watch.start(50);
     const int nResult = application.exec();
+    if (pRender1) {
+        pfnRelease1(pRender1);
+        return nResult;
+    }
     if (pPreview) {
         pPreview->Release();
         pRender->ReleaseOutputCtrl(pPreview);

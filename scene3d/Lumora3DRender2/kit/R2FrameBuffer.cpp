@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DRender2/R2FrameBuffer.h"
+#include "scene3d/Lumora3DRender2/kit/R2FrameBuffer.h"
 
 #include <GL/glext.h>
 

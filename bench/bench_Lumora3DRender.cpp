@@ -1,0 +1,203 @@
+// Render library 1: a capture (DoCapture) of a reference scene at
+// 1920 x 1080 against the direct path in the same run: the same scene
+// drawn by its root into a framebuffer object, one full-screen flip quad
+// and one glReadPixels. The capture should stay within 1.5 times the
+// direct path on llvmpipe. Then the preview loop's rendered frame, read
+// from the channel's stop-watch, as a share of the 16.68 ms period.
+
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/gl/KwGLTestContext.h"
+#include "platform/gl/KwPlatformGL.h"
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
+#include "scene3d/Lumora3DRender/Lumora3DRenderExports.h"
+#include "scene3d/Lumora3DRender/RenderModule.h"
+#include "scene3d/Lumora3DRender/Vyr3DRender.h"
+#include "scene3d/Lumora3DRender2/kit/R2FrameBuffer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kW = 1920, kH = 1080;
+
+// A scene of twelve rectangles on layer 0, saved once per run.
+const std::u16string& ReferenceScene()
+{
+    static const std::u16string s_path = [] {
+        const fs::path dir = fs::temp_directory_path() / ("kwbench_r31_" + std::to_string(::getpid()));
+        fs::create_directories(dir / "Log" / "Render");
+        RenSetModuleFolderForTest(kw::Utf8ToUtf16(dir.string()).c_str());
+        CLumora3DCommon* p = CreateLumora3DCommon(1);
+        p->MakeNewScene();
+        for (int i = 0; i < 12; ++i)
+            p->AddObject(p->GetLayer(0), u"Object_Plain_Mesh_Figure_Rect", (u"box" + kw::Utf8ToUtf16(std::to_string(i))).c_str());
+        const std::u16string wide = kw::Utf8ToUtf16((dir / "reference.lm3").string());
+        p->Save3DScene(wide.c_str());
+        ReleaseLumora3DCommon(p);
+        return wide;
+    }();
+    return s_path;
+}
+
+HWND BenchWindow() { return reinterpret_cast<HWND>(uintptr_t(0xB31)); }
+
+void BM_R31Capture1080(benchmark::State& state)
+{
+    const std::u16string& path = ReferenceScene();
+    KwGLSetPresenter(BenchWindow(), 64, 36, {});
+    RenderCreateInfo info {};
+    info.hMainWnd = BenchWindow();
+    info.bg = {0.2f, 0.3f, 0.4f, 1.0f};
+    CVyr3DRender* p = static_cast<CVyr3DRender*>(CreateLumora3DRender(&info));
+    if (!p || p->Init() != 1 || p->Load3DScene(path.c_str()) != 1) {
+        state.SkipWithError("no renderer");
+        ReleaseLumora3DRender(p);
+        return;
+    }
+    // The loop draws only when asked: the capture is the pass's work.
+    p->SetMode_RequestDraw(1);
+    p->SetMode_RequestStep(1);
+    std::vector<uint8_t> out(size_t(kW) * kH * 4);
+    for (auto _ : state) benchmark::DoNotOptimize(p->DoCapture(out.data(), kW, kH, -1, 1, 1));
+    ReleaseLumora3DRender(p);
+    KwGLSetPresenter(BenchWindow(), 1, 1, {});
+}
+BENCHMARK(BM_R31Capture1080)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_R31CaptureDirect1080(benchmark::State& state)
+{
+    const std::u16string& path = ReferenceScene();
+    CKwGLTestContext gl(16, 16);
+    if (!gl.IsValid()) {
+        state.SkipWithError("no GL");
+        return;
+    }
+    LoadGlExtensions();
+    CLumora3DCommon* pCommon = CreateLumora3DCommon(1);
+    pCommon->Load3DScene(path.c_str());
+    CVyr3DScene* pRoot = pCommon->GetRoot2();
+    MakeMeshContext mesh;
+    mesh.nWidth = kW;
+    mesh.nHeight = kH;
+    if (pRoot) pRoot->MakeMesh(nullptr, 0, &mesh);
+    CR2FrameBuffer buffer;
+    buffer.Create(kW, kH, 0);
+    GLuint nTexture = 0;
+    glGenTextures(1, &nTexture);
+    glBindTexture(GL_TEXTURE_2D, nTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    std::vector<uint8_t> out(size_t(kW) * kH * 4);
+    const float view[4] = {-1, -1, 1, 1};
+    for (auto _ : state) {
+        buffer.Bind();
+        glViewport(0, 0, kW, kH);
+        glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (pRoot) {
+            DrawContext context;
+            context.nWidth = kW;
+            context.nHeight = kH;
+            glEnable(GL_DEPTH_TEST);
+            pRoot->SetLayerProjections(1.7777778f, view, &context, 1.0f, nullptr);
+            pRoot->CaptureLayerModelViews(&context, nullptr);
+            pRoot->Render(-1, &context);
+        }
+        buffer.BindPictureForRead();
+        glBindTexture(GL_TEXTURE_2D, nTexture);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kW, kH);
+        buffer.Bind();
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        glEnable(GL_TEXTURE_2D);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex2f(-1, 1);
+        glTexCoord2f(0, 1);
+        glVertex2f(-1, -1);
+        glTexCoord2f(1, 1);
+        glVertex2f(1, -1);
+        glTexCoord2f(1, 0);
+        glVertex2f(1, 1);
+        glEnd();
+        glReadPixels(0, 0, kW, kH, GL_BGRA, GL_UNSIGNED_BYTE, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    glDeleteTextures(1, &nTexture);
+    if (pRoot) pRoot->DestroyMesh();
+    ReleaseLumora3DCommon(pCommon);
+}
+BENCHMARK(BM_R31CaptureDirect1080)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The real counter, but sleeps that return at once: the loop's paced
+// presents then leave only its own work between two frames.
+class CNoSleepClock : public IKwClock {
+public:
+    void GetLocalTime(SYSTEMTIME* pTime) override { *pTime = {}; }
+    DWORD GetTickCount() override { return DWORD(Now() / 1000); }
+    int64_t QueryPerformanceCounter() override { return Now(); }
+    int64_t QueryPerformanceFrequency() override { return 1000000; }
+    void Sleep(DWORD) override { std::this_thread::yield(); }
+
+private:
+    static int64_t Now()
+    {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+};
+
+// One pass of the preview loop drawing the reference scene straight into
+// a 1920 x 1080 window, as a share of the field period.
+void BM_R31PreviewPass(benchmark::State& state)
+{
+    const std::u16string& path = ReferenceScene();
+    CNoSleepClock clock;
+    KwSetClock(&clock);
+    KwGLSetPresenter(BenchWindow(), kW, kH, {});
+    RenderCreateInfo info {};
+    info.hMainWnd = BenchWindow();
+    CVyr3DRender* p = static_cast<CVyr3DRender*>(CreateLumora3DRender(&info));
+    if (!p || p->Init() != 1 || p->Load3DScene(path.c_str()) != 1) {
+        state.SkipWithError("no renderer");
+        ReleaseLumora3DRender(p);
+        KwSetClock(nullptr);
+        return;
+    }
+    p->WaitRendering(2, 2000);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) benchmark::DoNotOptimize(p->WaitRendering(1, 2000));
+    const double fMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count()
+                       / double(state.iterations());
+    state.counters["pass_ms"] = fMs;
+    state.counters["share_of_16.68ms"] = fMs / 16.68;
+    ReleaseLumora3DRender(p);
+    KwSetClock(nullptr);
+    KwGLSetPresenter(BenchWindow(), 1, 1, {});
+}
+BENCHMARK(BM_R31PreviewPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
