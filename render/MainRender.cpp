@@ -7,7 +7,6 @@
 #include "render/VyrRenderLog.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "system/base/Render3DService.h"
-#include "system/output/soft/KwSoftRender.h"
 
 namespace {
 
@@ -144,9 +143,8 @@ int CMainRender::Initialize(int64_t nCount)
 int CMainRender::Initialize3D()
 {
     if (m_bTrace) WriteLogLine(u"CMainRender::Initialize3D()");
-    // Without the render library, or with the outputs kept on it, the
-    // software renderer plays the 2D effects.
-    CKwSoftRender::Register();
+    // Without the render library, or with the outputs kept on the software
+    // renderer, that one plays the 2D effects.
     RenderCreateInfo info{};
     info.hMainWnd = m_hMainWnd;
     info.hCaptureWnd = m_hCaptureWnd;
@@ -237,7 +235,6 @@ int CMainRender::DeleteScene(CQvoObject* pQvo)
             m_pRender->Pause();
             m_pRender->RemoveMesh3DScene();
             RemoveChannelScene();
-            if (CLumora3DCommon* pScene = m_pRender->Get3DCommon()) pScene->Remove3DScene();
             nFreed = c;
         }
         FullResetChannel(c, false);
