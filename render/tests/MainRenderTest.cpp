@@ -14,6 +14,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/DebugOutput.h"
+#include "platform/MessageTarget.h"
 #include "platform/VirtualClock.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "raster/ImgFile.h"
@@ -719,6 +720,37 @@ TEST_F(MainRenderTest, SoftwareWipeShowsItsColumnsAndAPlainCaptionItsStill)
     EXPECT_EQ(nFirst, 0);   // direction 0 wipes in from the left
     EXPECT_NEAR(columns(20, nFirst), 96, 1);
     EXPECT_EQ(nFirst, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The hidden windows run no message loop: a thousand frames stepped and
+// captured leave nothing queued for them.
+TEST_F(MainRenderTest, HiddenWindowsGetNothingQueuedWhileFramesAreMade)
+{
+    CVyrRenderLibrary& lib = VyrRenderLibrary();
+    ASSERT_EQ(lib.Initialize(), 0);
+    UseSoftware();
+    ASSERT_NE(m_render.m_hMainWnd, nullptr);
+    CQvoObject* p = Caption(3, 192, 108);
+    p->m_eventInfo.InEffect.Speed = 1001;
+    Show(p);
+    CKWFrameBuffer shot(192, 108, 1);
+    for (int i = 0; i < 1000; ++i) {
+        m_render.StepRender(p, 0, i);
+        m_render.m_pRender->DoCapture(shot.GetBufferDWord(), 192, 108, -1, 1, 1);
+    }
+    int nQueued = 0;
+    MSG msg;
+    for (HWND h : {lib.m_hWnd1, lib.m_hWnd2})
+        while (PeekMessage(&msg, h, 0, 0, PM_REMOVE)) ++nQueued;
+    EXPECT_EQ(nQueued, 0);
+    m_render.Finalize();
+    std::recursive_mutex& cs = VyrRenderLock();
+    std::unique_lock lock(cs);
+    lib.Finalize(lock);
 }
 
 } // namespace
