@@ -37,6 +37,9 @@ public:
     // An in-effect measured longer than an hour of 1/60 s steps is taken
     // for a motion that never ends.
     static constexpr int kMaxInEffectSteps = 216000;
+    // The most one anime record's frames or one scroll's pages may take:
+    // 2 GiB, 256 HD pages. Lowered by the fuzz targets.
+    static inline int64_t s_nMaxTableBytes = int64_t(2) << 30;
 
     CMainRender();
     ~CMainRender();

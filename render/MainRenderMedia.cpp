@@ -25,10 +25,9 @@
 namespace {
 
 // What one anime record or scroll may take of frame pages: the scene
-// library's page limit, and the whole cost checked before any page is
-// allocated.
+// library's page limit; the whole cost is checked against
+// CMainRender::s_nMaxTableBytes before any page is allocated.
 constexpr int64_t kMaxPages = 65536;
-constexpr int64_t kMaxTableBytes = int64_t(4) << 30;
 // Outside file names a 3D scene may list.
 constexpr int kMaxRootNames = 65536;
 constexpr size_t kMaxCutLine = 10000;
@@ -180,7 +179,7 @@ int CMainRender::AddAnimeObjects(CKWFrameBuffer* pPicture, const VYR_ANIME_INFO_
             if (k == 0) {
                 fw = static_cast<int>(image.GetWidth());
                 fh = static_cast<int>(image.GetHeight());
-                if (int64_t(fw) * fh * 4 * r.SceneCnt > kMaxTableBytes || !table.Allocate(r.SceneCnt)) return 3;
+                if (int64_t(fw) * fh * 4 * r.SceneCnt > CMainRender::s_nMaxTableBytes || !table.Allocate(r.SceneCnt)) return 3;
             }
             DWORD* pPage = table.Page(k, fw, fh);
             if (pPage == nullptr) return 3;
@@ -283,7 +282,7 @@ int CMainRender::AddScrollObject(CQvoObject* pQvo)
                      : bVertical          ? (int64_t(r.RollHeight) - 1) / H + 1
                                           : (int64_t(r.RollWidth) - 1) / W + 1;
     nPages = std::max<int64_t>(1, nPages) + (bLeadIn ? 1 : 0);
-    if (nPages > kMaxPages || nPages * W * H * 4 > kMaxTableBytes) return 3;
+    if (nPages > kMaxPages || nPages * W * H * 4 > CMainRender::s_nMaxTableBytes) return 3;
     CPageTable table;
     if (!table.Allocate(static_cast<int>(nPages))) return 3;
     for (int p = 0; p < nPages; ++p)
