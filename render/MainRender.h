@@ -96,6 +96,9 @@ public:
     static std::vector<float> RevealMatrices(int nDirection, int nFrames, int nWidth, int nHeight);
     // The zoom's n matrices, after the record's defaults.
     static std::vector<float> ZoomMatrices(const VYR_ZOOM_INFO_W& zoom, int nWidth, int nHeight, int nRate);
+    // a x b / c in 128 bits, saturated to 64: a host's rate times a value
+    // of a record.
+    static int64_t MulDiv(int64_t a, int64_t b, int64_t c);
     // The scroll's output page size for an event record's size code.
     static void PageSizeOf(int nSizeCode, int& nWidth, int& nHeight);
 

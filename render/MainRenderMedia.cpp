@@ -219,7 +219,7 @@ std::vector<float> CMainRender::ZoomMatrices(const VYR_ZOOM_INFO_W& zoom, int nW
     const double ew = zoom.ZoomStopW > 0 ? zoom.ZoomStopW : nWidth - ex;
     const double eh = zoom.ZoomStopH > 0 ? zoom.ZoomStopH : nHeight - ey;
     int64_t n = int64_t(std::max(1, zoom.ZoomSpeed)) * 2;
-    if (nRate > 0) n = n * nRate / 60;
+    if (nRate > 0) n = MulDiv(n, nRate, 60);
     if (n < 0) n = 2;
     // A rate below 30 can round the count to nothing: one frame shows the end.
     n = std::max<int64_t>(1, n);
@@ -261,7 +261,7 @@ int CMainRender::AddZoomObject(CKWFrameBuffer* pPicture, const VYR_ZOOM_INFO_W& 
     if (!pScene->Set2DEffectBoundingBox(nId, -960, -540, 960, 540)) return 3;
     if (zoom.ZoomDelay != 0) {
         int64_t nDelay = int64_t(zoom.ZoomDelay) * 2;
-        if (nRate > 0) nDelay = nDelay * nRate / 60;
+        if (nRate > 0) nDelay = MulDiv(nDelay, nRate, 60);
         if (!pScene->Set2DEffectFirstDelay(nId, static_cast<int>(std::clamp<int64_t>(nDelay, INT32_MIN, INT32_MAX)),
                                            VYR3D_2DEffect_Take(0)))
             return 3;

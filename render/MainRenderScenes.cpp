@@ -47,6 +47,12 @@ void PrepareScene(CLumora3DCommon* pScene)
 
 } // namespace
 
+int64_t CMainRender::MulDiv(int64_t a, int64_t b, int64_t c)
+{
+    const __int128 v = __int128(a) * b / c;
+    return v > INT64_MAX ? INT64_MAX : v < INT64_MIN ? INT64_MIN : int64_t(v);
+}
+
 void CMainRender::EffectTypeOf(const VYR_EVENT_EFFECT_W& block, int nPart, int& nType, int& nDirection)
 {
     const bool bIn = nPart == 0;
@@ -277,7 +283,7 @@ int CMainRender::AddSlideParts(CKWFrameBuffer* pPicture, const VYR_SLIDE_INFO* p
             break;
         default: break;
         }
-        int64_t nDelay = nRate > 0 ? int64_t(s.StartDelay) * nRate * 2 / 60 : int64_t(s.StartDelay) * 2;
+        int64_t nDelay = nRate > 0 ? MulDiv(int64_t(s.StartDelay) * 2, nRate, 60) : int64_t(s.StartDelay) * 2;
         nDelay += nExtra;
         if (s.SrcWidth < 1 || s.SrcHeight < 1 || s.SrcWidth > kMaxPartSide || s.SrcHeight > kMaxPartSide) return 3;
         CKWFrameBuffer piece;
