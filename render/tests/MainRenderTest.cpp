@@ -93,6 +93,13 @@ public:
 // answered by the test without a line per step.
 class CPoolRender : public outputtest::TLastChannelRender<CPoolRender> {
 public:
+    static inline RenderCreateInfo s_info{};
+    static CLumora3DRender* CreateRecording(const RenderCreateInfo* pInfo)
+    {
+        s_info = *pInfo;
+        return Create(pInfo);
+    }
+
     CPoolScene pool[4];
     int nRewinds = 0, nSteps = 0, nTakes = 0, nResumes = 0;
     int bEnd = 1, bLast = 1, bStill = 1;
@@ -138,7 +145,7 @@ protected:
     }
     CPoolRender& UseRecorder(int nPool = 10)
     {
-        KwSetLumora3DRenderLibrary(&CPoolRender::Create, &CPoolRender::Release);
+        KwSetLumora3DRenderLibrary(&CPoolRender::CreateRecording, &CPoolRender::Release);
         KwKeepOutputsOnSoftRenderer(false);
         m_render.Initialize(nPool);
         EXPECT_EQ(m_render.Initialize3D(), 0);
@@ -200,6 +207,14 @@ protected:
 TEST_F(MainRenderTest, InitializeCreatesTheRendererWithItsRecordAndEmptiesEveryStoredScene)
 {
     CPoolRender& r = UseRecorder(3);
+    const RenderCreateInfo& info = CPoolRender::s_info;
+    EXPECT_FLOAT_EQ(info.aspect, 16.0f / 9.0f);
+    EXPECT_EQ(info.antiAliasing, 4);
+    EXPECT_EQ(info.loadThreadCount, 4);
+    EXPECT_EQ(info.vramLimiter, 248832000);
+    EXPECT_EQ(info.texLoadBufferSize, 134217728);
+    EXPECT_EQ(info.bg.a, 0.0f);
+    EXPECT_EQ(info.shdQueueDepth, 0);
     const std::vector<std::string> calls = r.Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetMode_RequestStep(1)@3"), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Remove3DScene(0)@2"), 1);
