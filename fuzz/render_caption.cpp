@@ -5,7 +5,10 @@
 // file, the item record (".dat"), the scroll, zoom, anime, movie-link and
 // slide files, the still picture and the lock list. The object opens the
 // caption with and without its lock, checks it, gives a thumbnail and a
-// scroll page, and closes it with the lock list in use.
+// scroll page, and closes it with the lock list in use. The caption
+// renderer (the software renderer's channels) then builds the caption's in
+// and out scenes from those records, and looks for a cut object in the
+// draw file.
 
 #include <cstdint>
 #include <cstring>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "render/MainRender.h"
 #include "render/QvoObject.h"
 #include "render/VyrRenderLibrary.h"
 #include "system/base/VyrFiles.h"
@@ -63,6 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     lib.m_nPlugInType = (nFlags & 0x80) ? 1 : 0;
     lib.m_bNoError = nFlags & 1;
     const CString strPath(CString((s_folder + "/A001.qvo").c_str()));
+    // One renderer for the run (the software renderer's four channels); its
+    // pages kept to what a run may hold.
+    static const bool s_bRender = (CMainRender::s_nMaxTableBytes = int64_t(64) << 20, lib.m_mainRender.Initialize(4),
+                                   lib.m_mainRender.Initialize3D(), true);
+    (void)s_bRender;
     {
         CQvoObject obj(30, (nFlags >> 1) & 1);
         obj.Open(strPath, (nFlags >> 2) & 1);
@@ -72,6 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
         CKWFrameBuffer page;
         if (obj.m_bSceneStore) obj.GetScrollDivImage(&page, 1920, 1080);
         obj.SetImageTake(1, 10);
+        CMainRender& render = lib.m_mainRender;
+        if (obj.m_bLoaded && !obj.m_stillImage.IsBuffer()) {
+            obj.m_info.nOutLength = obj.m_info.nOutLength % 64;
+            render.SwitchRender(&obj);
+            render.SetRender(&obj, 0, 100);
+            render.StepRender(&obj, 0, 3);
+            render.SwitchRender(&obj);
+            render.SetRender(&obj, 1, 100);
+        }
+        CMainRender::HasCutObject(strPath);
         obj.Close();
     }
     return 0;

@@ -1,31 +1,503 @@
 #include "render/MainRender.h"
 
+#include <algorithm>
+
+#include "render/QvoObject.h"
 #include "render/VyrRenderLibrary.h"
+#include "render/VyrRenderLog.h"
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "system/base/Render3DService.h"
+
+namespace {
+
+unsigned long long Ptr(const void* p) { return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)); }
+
+} // namespace
+
+CMainRender::CMainRender()
+{
+    m_layerScene.CreateFrameBuffer(128, 128, 1);
+    for (int c = 0; c < kChannels; ++c)
+        for (int s = 0; s < kSlots; ++s) m_nSlotStep[c][s] = m_nSlotFieldOrder[c][s] = -1;
+}
+
+CMainRender::~CMainRender()
+{
+    // The renderer is the library end's to release (its render threads must
+    // not outlive the library); what this object allocated goes here.
+    for (int c = 0; c < kChannels; ++c) FullResetChannel(c, true);
+}
+
+CLumora3DCommon* CMainRender::Scene() const { return m_pRender != nullptr ? m_pRender->Get3DCommon() : nullptr; }
+
+void CMainRender::ChangeChannel(int nChannel)
+{
+    m_nCurrent = nChannel;
+    if (m_pRender != nullptr) m_pRender->ChangeCurrentTargetChannel(nChannel);
+}
+
+void CMainRender::ResetChannel(int c)
+{
+    m_pOwner[c] = nullptr;
+    m_nPart[c] = 0;
+    m_nLastFrame[c] = -1;
+    m_nMotionStep[c] = -1;
+    m_nTakeCount[c] = 0;
+    m_nTotal[c] = 0;
+    for (int s = 0; s < kSlots; ++s) m_nSlotStep[c][s] = -1;
+}
+
+void CMainRender::FullResetChannel(int c, bool bFreeSlots)
+{
+    ResetChannel(c);
+    m_nAge[c] = 0;
+    m_dLastScale[c] = 0;
+    m_nLastFieldOrder[c] = m_nLastFieldSelect[c] = -1;
+    m_nLastWidth[c] = m_nLastHeight[c] = 0;
+    delete m_pStillEnd[c];
+    m_pStillEnd[c] = nullptr;
+    for (int s = 0; s < kSlots; ++s) {
+        m_dSlotScale[c][s] = 0;
+        m_nSlotFieldOrder[c][s] = -1;
+        if (bFreeSlots) {
+            delete m_pSlotBuffer[c][s];
+            m_pSlotBuffer[c][s] = nullptr;
+        }
+    }
+    if (bFreeSlots) m_nSlotWidth[c] = m_nSlotHeight[c] = 0;
+}
+
+void CMainRender::ClearStill(int i)
+{
+    m_nStillAge[i] = 0;
+    m_pStillOwner[i] = nullptr;
+    for (CKWFrameBuffer& fb : m_stillFrames[i]) fb.DeleteFrameBuffer();
+    m_dStillScale[i] = 0;
+}
+
+void CMainRender::EvictSequence()
+{
+    if (m_pRender == nullptr) return;
+    m_pRender->Pause3DMotion(-1);
+    m_pRender->Pause();
+    m_pRender->RemoveMesh3DScene();
+    m_pRender->Switch3DScene(0);
+    m_pRender->RemoveMesh3DScene();
+}
+
+void CMainRender::StartSequence()
+{
+    if (m_pRender == nullptr) return;
+    m_pRender->MakeMesh3DScene();
+    m_pRender->Switch3DScene(1);
+    m_pRender->Play();
+    m_pRender->Play3DMotion(-1);
+}
+
+void CMainRender::RemoveChannelScene()
+{
+    m_pRender->Remove3DScene(0);
+    m_pRender->StartSceneRendering();
+}
+
+void CMainRender::ReleaseRoot(CVyr3DScene* pRoot)
+{
+    CLumora3DCommon* pScene = Scene();
+    if (pRoot == nullptr || pScene == nullptr) return;
+    pScene->AttachCurrentScene(pRoot);
+    pScene->Remove3DScene();
+}
+
+void CMainRender::EmptyPoolEntry(size_t i)
+{
+    m_poolOwner[i] = nullptr;
+    m_poolScene[i] = nullptr;
+    m_poolPart[i] = 0;
+    m_poolTotal[i] = 0;
+}
 
 int CMainRender::Initialize(int64_t nCount)
 {
+    if (m_pRender != nullptr) ReleaseLumora3DRender(m_pRender);
     const CVyrRenderLibrary& lib = VyrRenderLibrary();
     m_hMainWnd = lib.m_hWnd1;
     m_hCaptureWnd = lib.m_hWnd2;
     m_bManualTake = lib.m_bManualTake;
     m_bInit3D = 0;
+    m_pRender = nullptr;
     m_bTrace = 1;
-    m_nSnapshotCount = nCount;
+    m_nSnapshotCount = std::max<int64_t>(0, nCount);
+    WriteLogFormat(u"CMainRender::Initialize(0x%016llX,0x%016llX,%d)", Ptr(m_hMainWnd), Ptr(m_hCaptureWnd), 1);
+    for (int i = 0; i < kStills; ++i) ClearStill(i);
+    for (int c = 0; c < kChannels; ++c) FullResetChannel(c, true);
+    const size_t n = static_cast<size_t>(m_nSnapshotCount);
+    m_poolOwner.assign(n, nullptr);
+    m_poolScene.assign(n, nullptr);
+    m_poolPart.assign(n, 0);
+    m_poolTotal.assign(n, 0);
+    m_nPoolPosition = -1;
+    WriteLogFormat(u"CMainRender::Initialize(0x%016llX,0x%016llX,%d)=0", Ptr(m_hMainWnd), Ptr(m_hCaptureWnd), 1);
     return 0;
 }
 
 int CMainRender::Initialize3D()
 {
+    if (m_bTrace) WriteLogLine(u"CMainRender::Initialize3D()");
+    // Without the render library, or with the outputs kept on the software
+    // renderer, that one plays the 2D effects.
+    RenderCreateInfo info{};
+    info.hMainWnd = m_hMainWnd;
+    info.hCaptureWnd = m_hCaptureWnd;
+    info.aspect = 16.0f / 9.0f;
+    info.bg = {0, 0, 0, 0};
+    info.antiAliasing = 4;
+    info.loadThreadCount = 4;
+    info.vramLimiter = 248832000;
+    info.texLoadBufferSize = 134217728;
+    m_pRender = KwCreateOutputRenderer(&info);
+    if (m_pRender == nullptr || m_pRender->Init() == 0) {
+        WriteLogLine(u"CreateLumora3DRender失敗");
+        if (m_pRender != nullptr) ReleaseLumora3DRender(m_pRender);
+        m_pRender = nullptr;
+        m_bInit3D = 1;
+        if (m_bTrace) WriteLogFormat(u"CMainRender::Initialize3D()=%d", 3);
+        return 3;
+    }
+    for (int c = 0; c < kChannels; ++c) {
+        m_pRender->MakeTargetChannel(c);
+        m_pRender->SetPreviewWindow(m_hMainWnd, c, c);
+        m_pRender->ChangeCurrentTargetChannel(c);
+        m_pRender->SetMode_RequestStep(1);
+        m_pRender->SetMode_RequestDraw(1);
+        m_pRender->Pause3DMotion(-1);
+        m_pRender->Pause();
+        RemoveChannelScene();
+        m_pRender->AdjustLongrollSpeed(1.0f);
+        if (CLumora3DCommon* pScene = m_pRender->Get3DCommon()) {
+            pScene->Remove3DScene();
+            for (int64_t j = 0; j < m_nSnapshotCount; ++j) {
+                pScene->SwapCurrentScene(static_cast<int>(j));
+                pScene->Remove3DScene();
+            }
+        }
+    }
+    ChangeChannel(m_nCurrent);
     m_bInit3D = 1;
-    return 3;
+    if (m_bTrace) WriteLogFormat(u"CMainRender::Initialize3D()=%d", 0);
+    return 0;
 }
 
 int CMainRender::Finalize()
 {
+    if (m_bTrace) WriteLogLine(u"CMainRender::Finalize()");
+    if (m_pRender != nullptr) {
+        for (int c = 0; c < kChannels; ++c) {
+            m_pRender->ChangeCurrentTargetChannel(c);
+            m_pRender->Pause3DMotion(-1);
+            m_pRender->Pause();
+            m_pRender->Remove3DScene(0);
+            if (CLumora3DCommon* pScene = m_pRender->Get3DCommon()) pScene->Remove3DScene();
+        }
+        ChangeChannel(0);
+        for (CVyr3DScene* pRoot : m_poolScene) ReleaseRoot(pRoot);
+    }
+    for (int i = 0; i < kStills; ++i) ClearStill(i);
+    for (int c = 0; c < kChannels; ++c) FullResetChannel(c, true);
+    m_poolOwner.clear();
+    m_poolScene.clear();
+    m_poolPart.clear();
+    m_poolTotal.clear();
+    m_nPoolPosition = -1;
+    if (m_pRender != nullptr) {
+        m_pRender->SetMode_RequestStep(0);
+        m_pRender->SetMode_RequestDraw(0);
+        ReleaseLumora3DRender(m_pRender);
+    }
+    m_pRender = nullptr;
     m_bInit3D = 0;
+    if (m_bTrace) WriteLogFormat(u"CMainRender::Finalize()=%d", 0);
     return 0;
 }
 
-int CMainRender::DeleteScene(CQvoObject* pQvo) { return pQvo == nullptr ? 1 : 0; }
+int CMainRender::DeleteScene(CQvoObject* pQvo)
+{
+    if (m_bTrace) WriteLogFormat(u"CMainRender::DeleteScene(0x%016llX)", Ptr(pQvo));
+    if (pQvo == nullptr) {
+        if (m_bTrace) WriteLogFormat(u"CMainRender::DeleteScene(0x%016llX)=%d", Ptr(pQvo), 1);
+        return 1;
+    }
+    int nFreed = -1;
+    for (int c = 0; c < kChannels; ++c) {
+        if (m_pOwner[c] != pQvo) continue;
+        if (m_pRender != nullptr) {
+            m_pRender->ChangeCurrentTargetChannel(c);
+            m_pRender->Pause3DMotion(-1);
+            m_pRender->Pause();
+            m_pRender->RemoveMesh3DScene();
+            RemoveChannelScene();
+            nFreed = c;
+        }
+        FullResetChannel(c, false);
+    }
+    // A pool root is released on a scene without one of its own: the
+    // channel just freed, else the current channel with its root held
+    // aside meanwhile.
+    bool bAny = false;
+    for (size_t i = 0; i < m_poolOwner.size(); ++i)
+        if (m_poolOwner[i] == pQvo && m_poolScene[i] != nullptr) bAny = true;
+    if (bAny && m_pRender != nullptr) {
+        if (nFreed >= 0) m_pRender->ChangeCurrentTargetChannel(nFreed);
+        else m_pRender->ChangeCurrentTargetChannel(m_nCurrent);
+        CLumora3DCommon* pScene = m_pRender->Get3DCommon();
+        CVyr3DScene* pHeld = nFreed < 0 && pScene != nullptr ? pScene->DetachScene() : nullptr;
+        for (size_t i = 0; i < m_poolOwner.size(); ++i)
+            if (m_poolOwner[i] == pQvo) ReleaseRoot(m_poolScene[i]), m_poolScene[i] = nullptr;
+        if (pHeld != nullptr && pScene != nullptr) pScene->AttachCurrentScene(pHeld);
+    }
+    for (size_t i = 0; i < m_poolOwner.size(); ++i)
+        if (m_poolOwner[i] == pQvo) EmptyPoolEntry(i);
+    if (m_pRender != nullptr) m_pRender->ChangeCurrentTargetChannel(m_nCurrent);
+    for (int i = 0; i < kStills; ++i)
+        if (m_pStillOwner[i] == pQvo) ClearStill(i);
+    if (m_bTrace) WriteLogFormat(u"CMainRender::DeleteScene(0x%016llX)=%d", Ptr(pQvo), 0);
+    return 0;
+}
 
-int CMainRender::CalcInEffect(CQvoObject*) { return -1; }
+int CMainRender::CalcInEffect(CQvoObject* pQvo)
+{
+    if (m_bTrace) WriteLogFormat(u"CMainRender::CalcInEffect(0x%016llX)", Ptr(pQvo));
+    if (pQvo == nullptr) {
+        if (m_bTrace) WriteLogFormat(u"CMainRender::CalcInEffect(0x%016llX)=%d", Ptr(pQvo), -1);
+        return -1;
+    }
+    SwitchRender(nullptr);
+    DeleteScene(pQvo);
+    if (m_pRender == nullptr || MakeSceneIn(pQvo) != 0) {
+        if (m_bTrace) WriteLogFormat(u"CMainRender::CalcInEffect(0x%016llX)=%d", Ptr(pQvo), -1);
+        return -1;
+    }
+    StartSequence();
+    const int c = m_nCurrent;
+    const int nAge = m_nAge[c];
+    FullResetChannel(c, false);
+    m_nAge[c] = nAge;
+    m_pOwner[c] = pQvo;
+    m_nPart[c] = 0;
+    m_pRender->StepMotionFrame(1);
+    int nCount = 0;
+    int bStopped = 0;
+    for (;;) {
+        if (nCount >= kMaxInEffectSteps) {
+            WriteLogFormat(u"CMainRender::CalcInEffect(0x%016llX) no end after %d steps", Ptr(pQvo), nCount);
+            nCount = -1;
+            break;
+        }
+        ++nCount;
+        m_pRender->StepMotionFrame(1);
+        const int a = m_pRender->CheckEnd3DMotion(-1);
+        const int b = m_pRender->CheckLastTake(-1);
+        bStopped = m_pRender->CheckStillEnd3DMotion(-1);
+        if (a == 0) continue;
+        if (b != 0) break;
+        m_pRender->Take3DMotion(-1);
+    }
+    if (nCount >= 0 && bStopped != 0 && pQvo->m_bMovie == 0) pQvo->m_n3DState = 2;
+    ClearRender();
+    if (m_bTrace) WriteLogFormat(u"CMainRender::CalcInEffect(0x%016llX)=%d", Ptr(pQvo), nCount);
+    return nCount;
+}
+
+int CMainRender::SwitchRender(CQvoObject* pQvo)
+{
+    if (m_bTrace) WriteLogFormat(u"CMainRender::SwitchRender(0x%016llX)", Ptr(pQvo));
+    int nChosen = -1;
+    for (int c = 0; c < kChannels && pQvo != nullptr; ++c)
+        if (m_pOwner[c] == pQvo) {
+            nChosen = c;
+            break;
+        }
+    if (nChosen >= 0) {
+        for (int c = 0; c < kChannels; ++c)
+            if (m_pOwner[c] != nullptr) ++m_nAge[c];
+        m_nAge[nChosen] = 1;
+        ChangeChannel(nChosen);
+    } else {
+        for (int c = 0; c < kChannels; ++c)
+            if (m_pOwner[c] == nullptr) {
+                nChosen = c;
+                break;
+            }
+        if (nChosen >= 0) {
+            for (int c = 0; c < kChannels; ++c)
+                if (c != nChosen && m_nAge[c] != 0) ++m_nAge[c];
+            m_nAge[nChosen] = 1;
+            ChangeChannel(nChosen);
+        } else {
+            nChosen = 0;
+            for (int c = 1; c < kChannels; ++c)
+                if (m_nAge[c] > m_nAge[nChosen]) nChosen = c;
+            for (int c = 0; c < kChannels; ++c) ++m_nAge[c];
+            m_nAge[nChosen] = 1;
+            WriteLogFormat(u"CMainRender::SwitchRender() RenderChannelClear=%d,%s", nChosen,
+                           VyrLogText(m_pOwner[nChosen]->m_strPath.GetString()).GetString());
+            ChangeChannel(nChosen);
+            EvictSequence();
+            StoreInPool(0);
+            ResetChannel(nChosen);
+        }
+    }
+    if (m_bTrace) WriteLogFormat(u"CMainRender::SwitchRender()=%d", 0);
+    return 0;
+}
+
+void CMainRender::StoreInPool(int nFrom)
+{
+    CLumora3DCommon* pScene = Scene();
+    if (pScene == nullptr) return;
+    const int c = m_nCurrent;
+    CQvoObject* pOwner = m_pOwner[c];
+    // A scene no caption owns (a failed build) has nothing to come back
+    // for; pooling it would leave a root in an entry that looks free.
+    if (pOwner == nullptr || m_poolOwner.empty()) {
+        pScene->Remove3DScene();
+        return;
+    }
+    const int nPart = m_nPart[c];
+    for (size_t i = 0; i < m_poolOwner.size(); ++i) {
+        if (m_poolOwner[i] != pOwner || m_poolPart[i] != nPart) continue;
+        CVyr3DScene* pRoot = pScene->DetachScene();
+        ReleaseRoot(m_poolScene[i]);
+        m_poolTotal[i] = m_nTotal[c];
+        m_poolScene[i] = pRoot;
+        return;
+    }
+    for (size_t i = 0; i < m_poolOwner.size(); ++i) {
+        if (m_poolOwner[i] != nullptr) continue;
+        m_poolScene[i] = pScene->DetachScene();
+        m_poolOwner[i] = pOwner;
+        m_poolPart[i] = nPart;
+        m_poolTotal[i] = m_nTotal[c];
+        m_nPoolPosition = static_cast<int>(i);
+        return;
+    }
+    m_nPoolPosition = m_nPoolPosition + 1 >= static_cast<int>(m_poolOwner.size()) ? 0 : m_nPoolPosition + 1;
+    const size_t i = static_cast<size_t>(m_nPoolPosition);
+    CVyr3DScene* pRoot = pScene->DetachScene();
+    ReleaseRoot(m_poolScene[i]);
+    m_poolScene[i] = pRoot;
+    m_poolOwner[i] = pOwner;
+    m_poolPart[i] = nPart;
+    m_poolTotal[i] = m_nTotal[c];
+    WriteLogFormat(nFrom == 0 ? u"CMainRender::SwitchRender temporary full restore %d"
+                              : u"CMainRender::ClearRender temporary full restore %d",
+                   m_nPoolPosition);
+}
+
+int CMainRender::ClearRender()
+{
+    if (m_bTrace) WriteLogLine(u"CMainRender::ClearRender()");
+    EvictSequence();
+    StoreInPool(1);
+    ResetChannel(m_nCurrent);
+    if (m_bTrace) WriteLogFormat(u"CMainRender::ClearRender()=%d", 0);
+    return 0;
+}
+
+int CMainRender::SetRender(CQvoObject* pQvo, int nPart, int nTotal)
+{
+    if (m_bTrace) WriteLogFormat(u"CMainRender::SetRender(0x%016llX,%d,%d)", Ptr(pQvo), nPart, nTotal);
+    CLumora3DCommon* pScene = Scene();
+    const int c = m_nCurrent;
+    for (size_t i = 0; i < m_poolOwner.size(); ++i) {
+        if (pQvo == nullptr || m_poolOwner[i] != pQvo || m_poolPart[i] != nPart) continue;
+        if (m_poolPart[i] == 1 && m_poolTotal[i] != nTotal && pQvo->m_n3DState != 0) {
+            // The out scene starts from the in-effect's frame at another
+            // total: it is built again.
+            ReleaseRoot(m_poolScene[i]);
+            EmptyPoolEntry(i);
+        } else if (m_poolScene[i] != nullptr && pScene != nullptr) {
+            pScene->AttachCurrentScene(m_poolScene[i]);
+            StartSequence();
+            m_poolScene[i] = nullptr;
+            m_pOwner[c] = pQvo;
+            m_nPart[c] = nPart;
+            m_nTotal[c] = nTotal;
+        } else {
+            EmptyPoolEntry(i);
+        }
+        break;
+    }
+    int nResult = 0;
+    if (m_pOwner[c] == nullptr) {
+        nResult = nPart == 0 ? MakeSceneIn(pQvo) : MakeSceneOut(pQvo, nTotal);
+        if (nResult == 0) {
+            StartSequence();
+            m_pOwner[c] = pQvo;
+            m_nPart[c] = nPart;
+            m_nTotal[c] = nTotal;
+            m_nLastFrame[c] = -1;
+            m_nMotionStep[c] = -1;
+            m_nTakeCount[c] = 0;
+        } else if (CLumora3DCommon* pNow = Scene()) {
+            pNow->Remove3DScene();
+        }
+    }
+    if (m_bTrace) WriteLogFormat(u"CMainRender::SetRender(0x%016llX,%d,%d)=%d", Ptr(pQvo), nPart, nTotal, nResult);
+    return nResult;
+}
+
+int CMainRender::StepRender(CQvoObject* pQvo, int nPart, int nStep)
+{
+    if (m_bTrace) WriteLogFormat(u"CMainRender::StepRender(%d)", nStep);
+    const int c = m_nCurrent;
+    if (m_pRender == nullptr || pQvo == nullptr || nStep == m_nMotionStep[c]) {
+        if (m_bTrace) WriteLogFormat(u"CMainRender::StepRender(%d)=%d", nStep, 0);
+        return 0;
+    }
+    bool bPendingResume = false, bFirstPass = false;
+    if (nStep < m_nMotionStep[c] || m_nMotionStep[c] == -1) {
+        m_pRender->ReSet3DMotionAndTake();
+        m_nMotionStep[c] = -1;
+        m_nTakeCount[c] = 0;
+        bPendingResume = bFirstPass = true;
+    }
+    while (m_nMotionStep[c] < nStep) {
+        bool bTakeRule = nPart != 0;
+        if (nPart == 0) {
+            // Past the caption's 100 positions no take position is set.
+            const int n = m_nTakeCount[c];
+            const int t = n >= 0 && n < CQvoObject::kMaxTakes ? pQvo->m_nTakePos[n] : -1;
+            if (t == m_nMotionStep[c] + 1) {
+                WriteLogFormat(u"TT Step=%d Take3DMotion=%d", m_nMotionStep[c], c);
+                m_pRender->Take3DMotion(-1);
+                ++m_nTakeCount[c];
+                bPendingResume = true;
+                continue;
+            }
+            bTakeRule = t < m_nMotionStep[c];
+        }
+        if (bTakeRule && m_bManualTake == 0) {
+            const int a = m_pRender->CheckEnd3DMotion(-1);
+            const int b = m_pRender->CheckLastTake(-1);
+            m_pRender->CheckStillEnd3DMotion(-1);
+            if (a != 0 && b == 0) {
+                WriteLogFormat(u"ST Step=%d Take3DMotion=%d", m_nMotionStep[c], c);
+                m_pRender->Take3DMotion(-1);
+                ++m_nTakeCount[c];
+                m_pRender->Play3DMotion(-1);
+            }
+        }
+        if (bPendingResume) {
+            m_pRender->Play3DMotion(-1);
+            bPendingResume = false;
+        }
+        if (!bFirstPass) {
+            if (pQvo->m_bRenderThreadStep != 0) m_pRender->DoRequestStep(1, 3000);
+            else m_pRender->StepMotionFrame(1);
+        }
+        bFirstPass = false;
+        ++m_nMotionStep[c];
+    }
+    if (m_bTrace) WriteLogFormat(u"CMainRender::StepRender(%d)=%d", nStep, 0);
+    return 0;
+}

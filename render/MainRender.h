@@ -3,20 +3,46 @@
 // caption. Every caller holds the library lock while it calls in; the
 // object has no lock and no thread of its own.
 //
-// This form keeps the snapshot pool size, the two hidden windows and the
-// settings the start hands it, and makes no renderer yet: Initialize3D
-// marks the 3D side ready and answers 3 (the renderer cannot be created),
-// the scene operations answer as with no scene.
+// Four render channels of one renderer hold the scenes of the captions
+// played last; a channel that is needed for another caption gives its
+// scene to the snapshot pool (a detached scene root), from which it comes
+// back without being built again. MainRender.cpp holds the channels, the
+// pool and the stepping; MainRenderScenes.cpp the effect scenes of a
+// caption; MainRenderMedia.cpp its anime, zoom, scroll, movie and 3D
+// scenes.
 
 #include <cstdint>
+#include <vector>
+
+#include "raster/KWFrameBuffer.h"
 
 struct HWND__;
 using HWND = HWND__*;
 class CQvoObject;
+class CLumora3DRender;
+class CLumora3DCommon;
+class CVyr3DScene;
+class CCptDrawObject;
+class CString;
+struct VYR_EVENT_EFFECT_W;
+struct VYR_SLIDE_INFO;
+struct VYR_ANIME_INFO_W;
+struct VYR_ZOOM_INFO_W;
 
 class CMainRender {
 public:
-    CMainRender() = default;
+    static constexpr int kChannels = 4;
+    static constexpr int kSlots = 4;
+    static constexpr int kStills = 24;
+    // An in-effect measured longer than an hour of 1/60 s steps is taken
+    // for a motion that never ends.
+    static constexpr int kMaxInEffectSteps = 216000;
+    // The most one anime record's frames or one scroll's pages may take:
+    // 2 GiB, 256 HD pages. Lowered by the fuzz targets.
+    static inline int64_t s_nMaxTableBytes = int64_t(2) << 30;
+
+    CMainRender();
+    ~CMainRender();
     CMainRender(const CMainRender&) = delete;
     CMainRender& operator=(const CMainRender&) = delete;
 
@@ -26,17 +52,62 @@ public:
     // 0, or 3 when the renderer cannot be created; 3D ready is 1 either
     // way and no later call retries.
     int Initialize3D();
-    // The library end: the renderer released, 3D ready 0. 0.
+    // The library end: every scene and the renderer released. 0.
     int Finalize();
-    // Before a caption object goes: forgets its scenes. 0; 1 for null.
+    // Before a caption object goes: its channels, pool entries and still
+    // entries. 0; 1 for null.
     int DeleteScene(CQvoObject* pQvo);
     // The number of motion steps of the caption's in-effect, or -1.
     int CalcInEffect(CQvoObject* pQvo);
+    // Makes the caption's channel, a free one or the least recently used
+    // one current. 0.
+    int SwitchRender(CQvoObject* pQvo);
+    // The current channel's scene into the pool; the channel is free. 0.
+    int ClearRender();
+    // The caption's scene of the part on the current channel: restored or
+    // built. 0, or the builder's failure.
+    int SetRender(CQvoObject* pQvo, int nPart, int nTotal);
+    // The current channel's motion to the step. 0.
+    int StepRender(CQvoObject* pQvo, int nPart, int nStep);
 
+    // ---- The scene builders (on the current channel's scene) ----
+    int MakeSceneIn(CQvoObject* pQvo);
+    int MakeSceneOut(CQvoObject* pQvo, int nTotal);
+    int AddImageEffectObject(int nLayer, CKWFrameBuffer* pPicture, int nType, int nDirection, int nDuration,
+                             int nDelay, int x, int y, int nTake, int nRefWidth, int nRefHeight, int nTexFlag);
+    int AddPlainImage(CKWFrameBuffer* pPicture, int nTexFlag);
+    int Add2DEffectImage(CKWFrameBuffer* pPicture, const VYR_EVENT_EFFECT_W& block, int nPart, int nTexFlag,
+                         int nRate);
+    int AddRevealImage(CKWFrameBuffer* pPicture, const VYR_EVENT_EFFECT_W& block, int nPart, int nTexFlag,
+                       int nRate);
+    int AddSlideParts(CKWFrameBuffer* pPicture, const VYR_SLIDE_INFO* pSlides, int nCount, int nPart, int nRate);
+    int AddAnimeObjects(CKWFrameBuffer* pPicture, const VYR_ANIME_INFO_W* pRecords, int nCount);
+    int AddZoomObject(CKWFrameBuffer* pPicture, const VYR_ZOOM_INFO_W& zoom, int nRate);
+    int AddScrollObject(CQvoObject* pQvo);
+    int AddMovieObject(CQvoObject* pQvo);
+    int Load3DSceneOfCaption(CQvoObject* pQvo);
+    static int HasMovieObject(CCptDrawObject* pObject);
+    static int HasCutObject(const CString& strPath);
+
+    // The type and direction of a 2D effect block, as Add2DEffectImage
+    // gives them to the scene.
+    static void EffectTypeOf(const VYR_EVENT_EFFECT_W& block, int nPart, int& nType, int& nDirection);
+    // The reveal's n matrices of 16 floats for a W x H picture.
+    static std::vector<float> RevealMatrices(int nDirection, int nFrames, int nWidth, int nHeight);
+    // The zoom's n matrices, after the record's defaults.
+    static std::vector<float> ZoomMatrices(const VYR_ZOOM_INFO_W& zoom, int nWidth, int nHeight, int nRate);
+    // a x b / c in 128 bits, saturated to 64: a host's rate times a value
+    // of a record.
+    static int64_t MulDiv(int64_t a, int64_t b, int64_t c);
+    // The scroll's output page size for an event record's size code.
+    static void PageSizeOf(int nSizeCode, int& nWidth, int& nHeight);
+
+    // ---- The fields, in their defined order ----
     int64_t m_nSnapshotCount = 100;
     HWND m_hMainWnd = nullptr;
     HWND m_hCaptureWnd = nullptr;
     int m_bInit3D = 0;
+    CLumora3DRender* m_pRender = nullptr;
     int m_bTrace = 0;
     int m_bManualTake = 0;
     int m_nNtscFlag = 0;
@@ -44,4 +115,54 @@ public:
     int m_nNtscRgb0 = 0;
     int m_nNtscUplevel = 130;
     int m_nNtscLolevel = -40;
+    int m_nCurrent = 0;
+    int m_nAge[kChannels] = {};
+    CQvoObject* m_pOwner[kChannels] = {};
+    int m_nPart[kChannels] = {};
+    int m_nLastFrame[kChannels] = {-1, -1, -1, -1};
+    int m_nMotionStep[kChannels] = {-1, -1, -1, -1};
+    int m_nTakeCount[kChannels] = {};
+    int m_nTotal[kChannels] = {};
+    double m_dLastScale[kChannels] = {};
+    int m_nLastFieldOrder[kChannels] = {-1, -1, -1, -1};
+    int m_nLastFieldSelect[kChannels] = {-1, -1, -1, -1};
+    int m_nLastWidth[kChannels] = {};
+    int m_nLastHeight[kChannels] = {};
+    CKWFrameBuffer* m_pStillEnd[kChannels] = {};
+    int m_nSlotStep[kChannels][kSlots];
+    double m_dSlotScale[kChannels][kSlots] = {};
+    int m_nSlotFieldOrder[kChannels][kSlots];
+    CKWFrameBuffer* m_pSlotBuffer[kChannels][kSlots] = {};
+    int m_nSlotWidth[kChannels] = {};
+    int m_nSlotHeight[kChannels] = {};
+    int m_nCurrentStill = 0;
+    int m_nStillAge[kStills] = {};
+    CQvoObject* m_pStillOwner[kStills] = {};
+    CKWFrameBuffer m_stillFrames[kStills][3];
+    double m_dStillScale[kStills] = {};
+    CKWFrameBuffer m_layerScene;
+    std::vector<CQvoObject*> m_poolOwner;
+    std::vector<CVyr3DScene*> m_poolScene;
+    std::vector<int> m_poolPart;
+    std::vector<int> m_poolTotal;
+    int m_nPoolPosition = -1;
+
+private:
+    CLumora3DCommon* Scene() const;
+    void ChangeChannel(int nChannel);
+    void ResetChannel(int c);
+    void FullResetChannel(int c, bool bFreeSlots);
+    void ClearStill(int i);
+    void EvictSequence();
+    void StartSequence();
+    // Removes the channel's played scene; the seam's renderers stop
+    // drawing a channel so emptied until told to start again.
+    void RemoveChannelScene();
+    // 0 from an eviction, 1 from ClearRender (the lines differ).
+    void StoreInPool(int nFrom);
+    // A detached root released on the current channel's scene, whose own
+    // scene must be gone already.
+    void ReleaseRoot(CVyr3DScene* pRoot);
+    void EmptyPoolEntry(size_t i);
+    int BuildOutEffect(CQvoObject* pQvo, CKWFrameBuffer* pSource, int nTexFlag);
 };

@@ -231,8 +231,11 @@ int CQvoObject::SetImageTake(uint64_t nIndex, unsigned int nFrame)
                 if (m_nTakePos[j] < m_nTakePos[i]) std::swap(m_nTakePos[i], m_nTakePos[j]);
     }
     if (t != 0 && m_n3DState == 2 && bAny) m_n3DState = 1;
-    // The renderer's channels keep their motion steps in the renderer's
-    // own records; they are reset there once the renderer has channels.
+    // The channels playing this caption step again from the start, so that
+    // the new take position is met.
+    if (m_pMainRender != nullptr)
+        for (int c = 0; c < CMainRender::kChannels; ++c)
+            if (m_pMainRender->m_pOwner[c] == this) m_pMainRender->m_nMotionStep[c] = -1;
     return 0;
 }
 

@@ -41,6 +41,13 @@ protected:
         lib.m_bDbLock = 0;
         lib.m_nPlugInType = 0;
     }
+    void TearDown() override
+    {
+        // A movie link or 3D item made the library's renderer; its render
+        // thread must not outlive the test's clock.
+        VyrRenderLibrary().m_mainRender.Finalize();
+        CTempRootTest::TearDown();
+    }
 
     std::string Path(const std::string& strName) const { return m_strFolder + strName; }
     void WriteBytes(const std::string& strName, const std::string& strBytes) const
