@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "platform/WinTypes.h"
 #include "render/VyrRender64.h"
 
 class CQvoObject;
@@ -43,6 +44,9 @@ int VyrCopyQvoData(const char16_t* pszSource, const char16_t* pszFolder, char16_
 // many milliseconds counts as an unexpected answer (3), so the library
 // lock is never held without end.
 extern unsigned int g_nVyrOnAirTimeout;
+// The stored path's copy into the host's buffer: 0; 2 when it needs more
+// than nSize units with its zero; 3 for a value that is not a text.
+int VyrCopyStoredPath(DWORD dwType, const BYTE* pData, DWORD cbData, char16_t* pszBuffer, unsigned int nSize);
 // 2 for a null buffer.
 int VyrGetOAQvoPath(char16_t* pszBuffer, unsigned int nSize);
 int VyrChangeOAQvo();

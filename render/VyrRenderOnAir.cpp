@@ -69,25 +69,16 @@ int ReadStoredPath(char16_t* pszBuffer, unsigned int nSize)
     DWORD dwType = 0;
     DWORD cbData = 0;
     int nResult = 3;
-    if (RegQueryValueEx(hKey, u"oapath", nullptr, &dwType, nullptr, &cbData) == ERROR_SUCCESS &&
-        (dwType == REG_SZ || dwType == REG_EXPAND_SZ)) {
-        const size_t nUnits = cbData / 2;
-        if (nSize < nUnits + 1) {
+    if (RegQueryValueEx(hKey, u"oapath", nullptr, &dwType, nullptr, &cbData) == ERROR_SUCCESS) {
+        // The size is measured before anything is read, so a value too long
+        // for the host's buffer is never loaded.
+        if (nSize < cbData / 2 + 1) {
             nResult = 2;
         } else {
-            std::vector<char16_t> text(nUnits + 1, 0);
+            std::vector<BYTE> data(cbData);
             DWORD cbRead = cbData;
-            if (RegQueryValueEx(hKey, u"oapath", nullptr, &dwType, reinterpret_cast<BYTE*>(text.data()), &cbRead) ==
-                    ERROR_SUCCESS &&
-                cbRead <= cbData) {
-                // The stored value need not end in a zero: the copy ends at
-                // its first zero or at its end, and is always terminated.
-                size_t nLength = 0;
-                while (nLength < cbRead / 2 && text[nLength] != 0) ++nLength;
-                std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nLength), pszBuffer);
-                pszBuffer[nLength] = 0;
-                nResult = 0;
-            }
+            if (RegQueryValueEx(hKey, u"oapath", nullptr, &dwType, data.data(), &cbRead) == ERROR_SUCCESS)
+                nResult = VyrCopyStoredPath(dwType, data.data(), cbRead, pszBuffer, nSize);
         }
     }
     RegCloseKey(hKey);
@@ -95,6 +86,23 @@ int ReadStoredPath(char16_t* pszBuffer, unsigned int nSize)
 }
 
 } // namespace
+
+int VyrCopyStoredPath(DWORD dwType, const BYTE* pData, DWORD cbData, char16_t* pszBuffer, unsigned int nSize)
+{
+    if (dwType != REG_SZ && dwType != REG_EXPAND_SZ) return 3;
+    const size_t nUnits = cbData / 2;
+    if (nSize < nUnits + 1) return 2;
+    // The value need not end in a zero, nor hold whole units: the copy ends
+    // at its first zero or its last whole unit, and is always terminated.
+    size_t nLength = 0;
+    while (nLength < nUnits) {
+        const char16_t ch = static_cast<char16_t>(pData[2 * nLength] | (pData[2 * nLength + 1] << 8));
+        if (ch == 0) break;
+        pszBuffer[nLength++] = ch;
+    }
+    pszBuffer[nLength] = 0;
+    return 0;
+}
 
 int VyrGetOAQvoPath(char16_t* pszBuffer, unsigned int nSize)
 {

@@ -206,4 +206,36 @@ TEST_F(VyrRenderOnAirTest, ANullBufferIsRefusedBeforeAnythingIsSent)
     EXPECT_FALSE(PathStored());
 }
 
+// What another process stored need not be a whole text: the copy stops at
+// its first zero or last whole unit and always ends in one.
+TEST(VyrRenderStoredPath, TheCopyIsAlwaysTerminatedAndNeverLonger)
+{
+    const BYTE abNoZero[] = {'a', 0, 'b', 0};
+    const BYTE abOdd[] = {'a', 0, 'b', 0, 'c'};
+    const BYTE abInner[] = {'a', 0, 0, 0, 'c', 0};
+    const struct {
+        const char* pszWhat;
+        DWORD dwType;
+        const BYTE* pData;
+        DWORD cbData;
+        unsigned int nSize;
+        int nResult;
+        std::u16string strCopy;
+    } s_cases[] = {
+        {"no zero", REG_SZ, abNoZero, sizeof(abNoZero), 3, 0, u"ab"},
+        {"no zero, one unit short", REG_SZ, abNoZero, sizeof(abNoZero), 2, 2, u""},
+        {"an odd byte", REG_SZ, abOdd, sizeof(abOdd), 3, 0, u"ab"},
+        {"an inner zero", REG_EXPAND_SZ, abInner, sizeof(abInner), 4, 0, u"a"},
+        {"not a text", REG_BINARY, abNoZero, sizeof(abNoZero), 3, 3, u""},
+    };
+    for (const auto& c : s_cases) {
+        SCOPED_TRACE(c.pszWhat);
+        std::u16string buffer(c.nSize, u'#');
+        EXPECT_EQ(VyrCopyStoredPath(c.dwType, c.pData, c.cbData, buffer.data(), c.nSize), c.nResult);
+        // A refused value leaves the buffer as it was.
+        EXPECT_EQ(c.nResult == 0 ? std::u16string(buffer.c_str()) : buffer,
+                  c.nResult == 0 ? c.strCopy : std::u16string(c.nSize, u'#'));
+    }
+}
+
 } // namespace
