@@ -242,6 +242,13 @@ TEST_F(VyrRenderCaptionsTest, ClosedObjectsComeBackWithinAMinuteAndAreCollectedA
     lines = TakeLines();
     EXPECT_FALSE(Logged(lines, "(Garbage)"));
     EXPECT_TRUE(Logged(lines, "VyrRender::OpenQvo(" + Path("A001.qvo") + ",0)=0x"));
+
+    // The closed list is searched before it is collected: an object no
+    // other call collected comes back, however long ago it was closed.
+    ASSERT_EQ(Close(hNew), 0);
+    m_clock.RunFor(120000);
+    EXPECT_EQ(Open("A001.qvo"), hNew);
+    EXPECT_TRUE(Logged(TakeLines(), "(Garbage)"));
 }
 
 TEST_F(VyrRenderCaptionsTest, ClosedListOutOfStepWithItsTimesIsEmptied)
