@@ -172,8 +172,8 @@ VYRRENDER_API int32_t CallQvoMovieFileMaker(VYRQVOHANDLE hQvo, const char16_t* p
 
 /* Copies, the caption on air, packages. A null result buffer answers 2.
  * The main program is given 10 s to answer; no answer is 3. No package
- * can be opened: OpenZip answers null, CloseZip and StandbyZip take only
- * a package handle (1 and 3 for a caption's, which stays as it was). */
+ * can be opened: OpenZip answers null; for a caption's handle CloseZip
+ * answers 1 and StandbyZip 3, and the caption stays as it was. */
 VYRRENDER_API int32_t CopyQvoData(const char16_t* pszSource, const char16_t* pszFolder, char16_t* pszResult,
                                   unsigned int nSize);
 VYRRENDER_API int32_t GetOAQvoPath(char16_t* pszBuffer, unsigned int nSize);
