@@ -23,6 +23,7 @@
 #include "render/VyrRenderLibrary.h"
 #include "render/VyrRenderLog.h"
 #include "system/base/VyrFiles.h"
+#include "system/tests/QvoConvertTestSupport.h"
 
 namespace {
 
@@ -401,6 +402,58 @@ TEST_F(VyrRenderCaptionsTest, OnlyHandlesTheLibraryHoldsAreFollowed)
     ASSERT_EQ(VyrCloseQvo(h), 0);
     EXPECT_EQ(VyrRenewQvo(h), 0);
     EXPECT_EQ(VyrCloseQvo(h), 1);
+}
+
+// A package as the library would hold one: its document and folder set
+// by hand, since nothing in the library opens a package.
+TEST_F(VyrRenderCaptionsTest, APackageTakesTextsByTagAndStandsByFromItsFolder)
+{
+    const std::string strText = QvoLines({
+        "\xEF\xBB\xBFQVO4,1,0,2,0,0,0,0,0,\"Package\",",
+        "LAYER,0,0,0,0,0,0,0,0,1920,1080,",
+        QvoItemBase(1, "title", 100, 50, 400, 80),
+        "ITEM_EX,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,100.0000,50.0000,0,12,0,12,0,0,",
+        "TEXT_START,",
+        "TEXT_DATA,\"old\",0,0,0,\"Gothic\",48.0000,100.0000,400,0,0,0,0,0,0,0,100.0000,",
+        "ITEM_FILL,0,1,0x00FFFFFF,",
+        "TEXT_DATA,\"second\",0,0,0,\"Gothic\",48.0000,100.0000,400,0,0,0,0,0,0,0,100.0000,",
+        "ITEM_FILL,0,1,0x00FFFFFF,",
+        "TEXT_END,",
+        QvoItemBase(1, "other", 100, 200, 400, 80),
+        "ITEM_EX,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,100.0000,50.0000,0,12,0,12,0,0,",
+        "TEXT_START,",
+        "TEXT_DATA,\"kept\",0,0,0,\"Gothic\",48.0000,100.0000,400,0,0,0,0,0,0,0,100.0000,",
+        "ITEM_FILL,0,1,0x00FFFFFF,",
+        "TEXT_END,",
+    });
+    std::ofstream(Path("package.qvo"), std::ios::binary) << strText;
+    CVyrRenderLibrary& lib = VyrRenderLibrary();
+    std::lock_guard lock(VyrRenderLock());
+    ASSERT_EQ(lib.Initialize(), 0);
+    auto* pPackage = new CQvoObject(0, 0);
+    lib.m_arrPackage.push_back(pPackage);
+    ASSERT_EQ(pPackage->m_packageDocument.Load(U(Path("package.qvo")).c_str()), 1);
+    pPackage->m_strPackageFolder = CString(U(m_strFolder + "pack").c_str());
+    std::filesystem::create_directories(m_strFolder + "pack");
+
+    EXPECT_EQ(VyrChangeText(pPackage, u"none", u"x"), 3);
+    EXPECT_EQ(VyrChangeText(pPackage, nullptr, u"x"), 2);
+    EXPECT_EQ(VyrChangeText(pPackage, u"TITLE", u"x"), 3);
+    EXPECT_EQ(VyrChangeText(pPackage, u"title", u"new"), 0);
+    CQvoConvert& document = pPackage->m_packageDocument;
+    ASSERT_EQ(document.SearchTag(u"title"), 1);
+    EXPECT_EQ(document.GetTextAllString().str(), u"new");
+    ASSERT_EQ(document.SearchTag(u"other"), 1);
+    EXPECT_EQ(document.GetTextAllString().str(), u"kept");
+
+    EXPECT_EQ(VyrStandbyZip(pPackage, 30, 1), 0);
+    EXPECT_TRUE(std::filesystem::exists(m_strFolder + "pack/conv.qvo"));
+    EXPECT_EQ(pPackage->m_nRate, 30);
+    EXPECT_EQ(pPackage->m_nFieldMode, 1);
+    EXPECT_EQ(pPackage->m_bLoaded, 1);
+    EXPECT_EQ(pPackage->m_bLocked, 1);
+    EXPECT_EQ(VyrCloseZip(pPackage), 0);
+    EXPECT_TRUE(lib.m_arrPackage.empty());
 }
 
 TEST_F(VyrRenderCaptionsTest, CloseZipFreesAPackageAndEmptiesTheCacheWithTheLastObject)
