@@ -17,6 +17,7 @@
 #include "platform/CString.h"
 #include "platform/File.h"
 #include "raster/KWFrameBuffer.h"
+#include "system/drawfile/QvoConvert.h"
 #include "system/base/VyrRecords.h"
 
 struct HWND__;
@@ -109,6 +110,7 @@ public:
     int m_nNtscLolevel = -40;
     CString m_strPackageFolder;
     CString m_strPath;
+    CQvoConvert m_packageDocument;
     int m_bSceneStore = 0;
     int m_bDrawFile = 0;
     CFile m_fileRecord;

@@ -129,7 +129,9 @@ VYRRENDER_API int32_t CallCaptoEditor(const char16_t* pszQvoPath);
 VYRRENDER_API void InitLog(const char16_t* pszName, int32_t nDays);
 VYRRENDER_API void WriteLog(const char16_t* pszText);
 
-/* Caption handles. */
+/* Caption handles. A value the library does not hold (never opened, or
+ * closed and since freed) answers 1 wherever a handle is taken; CloseQvo
+ * takes only an open handle, so a second close answers 1. */
 VYRRENDER_API int32_t MakeNewQvo(const char16_t* pszPath, unsigned int nFormat);
 VYRRENDER_API VYRQVOHANDLE OpenQvo(const char16_t* pszPath, int32_t nLock);
 VYRRENDER_API VYRQVOHANDLE OpenQvoEx(const char16_t* pszPath, int32_t nLock, int32_t nRate, int32_t nFieldMode);
@@ -168,7 +170,10 @@ VYRRENDER_API int32_t CancelQvoMovieFile(VYRQVOHANDLE hQvo);
 VYRRENDER_API int32_t GetQvoMovieFileStatus(VYRQVOHANDLE hQvo, int32_t* pnProgress);
 VYRRENDER_API int32_t CallQvoMovieFileMaker(VYRQVOHANDLE hQvo, const char16_t* pszOutputPath, unsigned int nLength);
 
-/* Copies, the caption on air, packages. */
+/* Copies, the caption on air, packages. A null result buffer answers 2.
+ * The main program is given 10 s to answer; no answer is 3. No package
+ * can be opened: OpenZip answers null; for a caption's handle CloseZip
+ * answers 1 and StandbyZip 3, and the caption stays as it was. */
 VYRRENDER_API int32_t CopyQvoData(const char16_t* pszSource, const char16_t* pszFolder, char16_t* pszResult,
                                   unsigned int nSize);
 VYRRENDER_API int32_t GetOAQvoPath(char16_t* pszBuffer, unsigned int nSize);

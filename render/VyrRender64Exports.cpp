@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "render/VyrRenderCaptions.h"
 #include "render/VyrRenderLibrary.h"
 
 namespace {
@@ -16,6 +17,18 @@ int32_t Guarded(int32_t nFailure, Fn fn)
     try {
         std::unique_lock lock(VyrRenderLock());
         return fn(lock);
+    } catch (...) {
+        return nFailure;
+    }
+}
+
+// For the two exports that must answer without the lock while a
+// sequential read runs: they take the lock themselves otherwise.
+template <class Fn>
+int32_t Caught(int32_t nFailure, Fn fn)
+{
+    try {
+        return fn();
     } catch (...) {
         return nFailure;
     }
@@ -87,6 +100,101 @@ void WriteLog(const char16_t* pszText)
         VyrRenderLibrary().WriteLog(pszText);
         return VYR_SUCCESS;
     });
+}
+
+int32_t MakeNewQvo(const char16_t* pszPath, unsigned int nFormat)
+{
+    return Guarded(VYR_ERR_WRITE_NEW, [=](auto&) { return VyrMakeNewQvo(pszPath, nFormat); });
+}
+
+VYRQVOHANDLE OpenQvo(const char16_t* pszPath, int32_t nLock)
+{
+    try {
+        std::lock_guard lock(VyrRenderLock());
+        return VyrOpenQvo(pszPath, nLock);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+VYRQVOHANDLE OpenQvoEx(const char16_t* pszPath, int32_t nLock, int32_t nRate, int32_t nFieldMode)
+{
+    try {
+        std::lock_guard lock(VyrRenderLock());
+        return VyrOpenQvoEx(pszPath, nLock, nRate, nFieldMode);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int32_t CloseQvo(VYRQVOHANDLE hQvo)
+{
+    return Guarded(VYR_ERR_HANDLE, [=](auto&) { return VyrCloseQvo(hQvo); });
+}
+
+int32_t CheckQvo(VYRQVOHANDLE hQvo)
+{
+    return Caught(VYR_ERR_FAILED, [=] { return VyrCheckQvo(hQvo); });
+}
+
+int32_t RenewQvo(VYRQVOHANDLE hQvo)
+{
+    return Guarded(VYR_ERR_FAILED, [=](auto&) { return VyrRenewQvo(hQvo); });
+}
+
+int32_t LockQvo(VYRQVOHANDLE hQvo)
+{
+    return Caught(VYR_ERR_LOCK_OPEN, [=] { return VyrLockQvo(hQvo); });
+}
+
+int32_t UnlockQvo(VYRQVOHANDLE hQvo)
+{
+    return Guarded(VYR_ERR_FAILED, [=](auto&) { return VyrUnlockQvo(hQvo); });
+}
+
+int32_t GetQvoInfo(VYRQVOHANDLE hQvo, VYR_QVO_INFO* pInfo)
+{
+    return Guarded(VYR_ERR_NOT_LOADED, [=](auto&) { return VyrGetQvoInfo(hQvo, pInfo); });
+}
+
+int32_t CopyQvoData(const char16_t* pszSource, const char16_t* pszFolder, char16_t* pszResult, unsigned int nSize)
+{
+    return Guarded(VYR_ERR_FAILED, [=](auto&) { return VyrCopyQvoData(pszSource, pszFolder, pszResult, nSize); });
+}
+
+int32_t GetOAQvoPath(char16_t* pszBuffer, unsigned int nSize)
+{
+    return Guarded(VYR_ERR_FAILED, [=](auto&) { return VyrGetOAQvoPath(pszBuffer, nSize); });
+}
+
+int32_t ChangeOAQvo(void)
+{
+    return Guarded(VYR_ERR_FAILED, [](auto&) { return VyrChangeOAQvo(); });
+}
+
+VYRQVOHANDLE OpenZip(const char16_t* pszPath)
+{
+    try {
+        std::lock_guard lock(VyrRenderLock());
+        return VyrOpenZip(pszPath);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int32_t CloseZip(VYRQVOHANDLE hQvo)
+{
+    return Guarded(VYR_ERR_HANDLE, [=](auto&) { return VyrCloseZip(hQvo); });
+}
+
+int32_t ChangeText(VYRQVOHANDLE hQvo, const char16_t* pszTag, const char16_t* pszText)
+{
+    return Guarded(VYR_ERR_FAILED, [=](auto&) { return VyrChangeText(hQvo, pszTag, pszText); });
+}
+
+int32_t StandbyZip(VYRQVOHANDLE hQvo, int32_t nRate, int32_t nFieldMode)
+{
+    return Guarded(VYR_ERR_FAILED, [=](auto&) { return VyrStandbyZip(hQvo, nRate, nFieldMode); });
 }
 
 } // extern "C"

@@ -307,7 +307,28 @@ TEST_F(VyrRender64, ExportsExactlyTheBuiltNames)
     EXPECT_EQ(names, (std::set<std::string>{"InitializeVyrRender", "FinalizeVyrRender", "GetCaptoDefaultSaveFolder",
                                             "GetCaptoEditorBackgroundImagePath", "GetCaptoEditorName",
                                             "GetCaptoEditorPath", "CallCaptoEditor", "InitLog", "WriteLog",
-                                            "SetPlugInType", "GetImageDefaultSaveFolder"}));
+                                            "SetPlugInType", "GetImageDefaultSaveFolder", "MakeNewQvo", "OpenQvo",
+                                            "CloseQvo", "CheckQvo", "RenewQvo", "LockQvo", "UnlockQvo", "GetQvoInfo",
+                                            "CopyQvoData", "GetOAQvoPath", "ChangeOAQvo", "OpenQvoEx", "OpenZip",
+                                            "CloseZip", "ChangeText", "StandbyZip"}));
+}
+
+// A host's round through the library it loaded: a new caption file,
+// opened, described and closed, and the handle refused once closed.
+TEST_F(VyrRender64, AHostMakesOpensAndClosesACaption)
+{
+    const std::u16string strPath = kw::Utf8ToUtf16(m_strRoot + "/captions/new.qvo");
+    EXPECT_EQ(Bind<int32_t(const char16_t*, unsigned int)>("MakeNewQvo")(strPath.c_str(), 2), 0);
+    const VYRQVOHANDLE h = Bind<VYRQVOHANDLE(const char16_t*, int32_t)>("OpenQvo")(strPath.c_str(), 1);
+    ASSERT_NE(h, nullptr);
+    VYR_QVO_INFO info{};
+    EXPECT_EQ(Bind<int32_t(VYRQVOHANDLE, VYR_QVO_INFO*)>("GetQvoInfo")(h, &info), 0);
+    EXPECT_EQ(info.nWidth, 1920);
+    EXPECT_EQ(info.nHeight, 1080);
+    auto* pClose = Bind<int32_t(VYRQVOHANDLE)>("CloseQvo");
+    EXPECT_EQ(pClose(h), 0);
+    EXPECT_EQ(pClose(h), 1);
+    EXPECT_EQ(Finalize(), 0);
 }
 
 } // namespace
