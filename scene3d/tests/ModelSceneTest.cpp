@@ -245,6 +245,7 @@ TEST(ModelScene, HostileInputLoadsNothing)
         {"meshes past the scene chunk", 524, 0x10000000},
         {"root's children past its chunk", nRootCounts, 0x01000000},
         {"root's meshes past its chunk", nRootCounts + 4, 0x01000000},
+        {"root's metadata past its chunk", nRootCounts + 8, 0x01000000},
         {"root's name past what a string holds", 512 + 36 + 8, 1024},
         {"a property's key past its chunk", nFirstProperty + 8, 0x6500},
     };

@@ -75,7 +75,8 @@ bool IsPlainAssbin(const uint8_t* p, size_t cb)
 // The scene chunk: flags, the counts of meshes, materials, animations,
 // textures, lights and cameras, the root node, then those records in that
 // order. A node: name (length and bytes), a 4 x 4 matrix, the counts of
-// its children, meshes and metadata, its mesh indices, its children. A
+// its children, meshes and metadata, its mesh indices, its children, its
+// metadata (an entry at least its key's length and its 2-byte type). A
 // mesh: primitive kinds, the counts of vertices, faces and bones, its
 // material, the bits of its vertex streams. A material: its property
 // count, then the properties' chunks; a property: its key (a string),
@@ -131,13 +132,14 @@ bool AssbinCountsFit(const uint8_t* p, size_t cb)
         if (!nNodeEnd) return false;
         top.nNext = nNodeEnd;
         size_t q = nNode + 8;
-        uint32_t cbName = 0, nChildren = 0, nMeshes = 0;
+        uint32_t cbName = 0, nChildren = 0, nMeshes = 0, nMetadata = 0;
         if (!u32(q, nNodeEnd, cbName) || cbName >= kAssbinStringMax || cbName > nNodeEnd - q - 4) return false;
         q += 4 + size_t(cbName) + 64;
-        if (q > nNodeEnd || nNodeEnd - q < 12 || !u32(q, nNodeEnd, nChildren) || !u32(q + 4, nNodeEnd, nMeshes))
+        if (q > nNodeEnd || nNodeEnd - q < 12 || !u32(q, nNodeEnd, nChildren) || !u32(q + 4, nNodeEnd, nMeshes) ||
+            !u32(q + 8, nNodeEnd, nMetadata))
             return false;
         q += 12;
-        if (uint64_t(nMeshes) * 4 + uint64_t(nChildren) * 8 > nNodeEnd - q) return false;
+        if (uint64_t(nMeshes) * 4 + uint64_t(nChildren) * 8 + uint64_t(nMetadata) * 6 > nNodeEnd - q) return false;
         if (nChildren) open.push_back({q + size_t(nMeshes) * 4, nNodeEnd, nChildren});
     }
     size_t q = chunk(nRoot, end, kAssbinNodeChunk);
