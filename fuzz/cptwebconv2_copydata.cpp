@@ -17,10 +17,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/command/CptDrawCommand.h"
 #include "engine/objects/DrawInfo.h"
 #include "engine/scenestore/CashCollection.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Clock.h"
+#include "system/base/VyrLog.h"
 #include "tools/CptWebConv2/CaptionFileCommands.h"
 #include "tools/CptWebConv2/CopyDataRequests.h"
 #include "tools/CptWebConv2/FilingHandlers.h"
@@ -51,6 +53,14 @@ struct SServer {
         ::setenv("KW_ROOT", strRoot.c_str(), 1);
         ::setenv("KW_PROGRAM_DIR", strProgram.c_str(), 1);
         KwSetClock(&clock);
+        // The server's own program sends the log lines to its thread log;
+        // here they go nowhere.
+        CVyrLog::SetHookFuncInfo([](void*, SYSTEMTIME, int, int, const char16_t*, const char16_t*, int) -> int64_t {
+            return 1;
+        }, nullptr);
+        // An SD line: every save writes the caption's frame and its
+        // thumbnails, which at HD were most of each input's time.
+        CCptDrawCommand::SetDefaultFormat(0);
         CDrawInfo::GetCashCollection()->SetCashFolder(CString(kwfuzz::Folder() + "/cash"));
         Write(strProgram + "CptSystem.Env", "SETQVSFOLDER=D:\\Store\\,SC,D:\\Store\r\n");
         Write(strProgram + "CptDraw2.ini", "[Initial]\r\nUpdateEventEx2Mode=1\r\n");

@@ -28,6 +28,7 @@
 #include "engine/objects/CptDrawPicture.h"
 #include "engine/objects/CptDrawText.h"
 #include "fuzz/CptWebConv2Records.h"
+#include "system/base/VyrLog.h"
 #include "tools/CptWebConv2/CommandPacket.h"
 #include "tools/CptWebConv2/ImageCommands.h"
 #include "tools/CptWebConv2/ServerChannels.h"
@@ -43,6 +44,9 @@ constexpr struct { int nCode; size_t cb; size_t nTextureFlagAt; } s_commands[] =
 struct SServer {
     SServer()
     {
+        CVyrLog::SetHookFuncInfo([](void*, SYSTEMTIME, int, int, const char16_t*, const char16_t*, int) -> int64_t {
+            return 1;
+        }, nullptr);
         CCptWebConv2Settings settings;
         settings.roots = {"/nonexistent-cptwebconv2-fuzz-root"};
         server = std::make_unique<CCptWebConv2Channels>(journal, settings);
@@ -74,6 +78,9 @@ T* Tagged(T* p, const char16_t* pszTag)
 
 void ResetCaption(CCptDrawCommand& engine)
 {
+    // Built without their pictures: a command renders every object it
+    // addresses, and the rest are only checked.
+    CDrawInfo::CThreadEcoMode eco(1);
     engine.OpenNew();
     CLayer* pLayer = engine.GetLayerCtrl()->GetLayer(0);
     if (!pLayer) return;
@@ -126,6 +133,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 
     CCptDrawCommand& engine = s.server->Engine(1);
     ResetCaption(engine);
+    // What the run built is freed within it: a run that leaves more
+    // allocations than it found is run again for a leak check.
+    struct SEmpty {
+        CCptDrawCommand& engine;
+        ~SEmpty() { engine.OpenNew(); }
+    } empty{engine};
     const std::vector<uint8_t> packet = CptWebConv2Packet(1, command.nCode, st);
     CCheckedPacket checked;
     CheckCommandPacket(packet.data(), packet.size(), checked);

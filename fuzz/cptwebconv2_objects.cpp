@@ -21,6 +21,7 @@
 #include "engine/objects/CptDrawGroup.h"
 #include "engine/objects/CptDrawText.h"
 #include "fuzz/CptWebConv2Records.h"
+#include "system/base/VyrLog.h"
 #include "tools/CptWebConv2/CommandPacket.h"
 #include "tools/CptWebConv2/ObjectCommands.h"
 #include "tools/CptWebConv2/ServerChannels.h"
@@ -35,6 +36,11 @@ constexpr struct { int nCode; size_t cb; } s_commands[] = {
 struct SServer {
     SServer()
     {
+        // The server's own program sends the log lines to its thread log;
+        // here they go nowhere.
+        CVyrLog::SetHookFuncInfo([](void*, SYSTEMTIME, int, int, const char16_t*, const char16_t*, int) -> int64_t {
+            return 1;
+        }, nullptr);
         CCptWebConv2Settings settings;
         settings.roots = {"/nonexistent-cptwebconv2-fuzz-root"};   // no texture is copied
         server = std::make_unique<CCptWebConv2Channels>(journal, settings);
@@ -54,6 +60,9 @@ CCptDrawRect* Rect(const char16_t* pszTag, double l, double t)
 
 void ResetCaption(CCptDrawCommand& engine)
 {
+    // Built without their pictures: a command renders every object it
+    // addresses, and the rest are only checked.
+    CDrawInfo::CThreadEcoMode eco(1);
     engine.OpenNew();
     CLayer* pLayer = engine.GetLayerCtrl()->GetLayer(0);
     if (!pLayer) return;
@@ -108,6 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 
     CCptDrawCommand& engine = s.server->Engine(1);
     ResetCaption(engine);
+    // What the run built is freed within it: a run that leaves more
+    // allocations than it found is run again for a leak check.
+    struct SEmpty {
+        CCptDrawCommand& engine;
+        ~SEmpty() { engine.OpenNew(); }
+    } empty{engine};
     const std::vector<uint8_t> packet = CptWebConv2Packet(1, command.nCode, st);
     CCheckedPacket checked;
     CheckCommandPacket(packet.data(), packet.size(), checked);

@@ -164,7 +164,12 @@ int CQvsFile::Lock(CFile& file, const CString& strFolder, const CString& strName
     for (;;) {
         // A path that no longer names the file locked (its holder deleted
         // it meanwhile) is opened again at once.
-        if (CQvsFileLock::OpenNamed(file, strPath, kSaveLockFlags)) return 1;
+        int nCause = CFileException::none;
+        if (CQvsFileLock::OpenNamed(file, strPath, kSaveLockFlags, &nCause)) return 1;
+        // Only another holder goes away: a lock file that cannot be made
+        // at all (a name past the file system's length, a folder gone) would
+        // keep the caller waiting the whole patience for nothing.
+        if (nCause != CFileException::sharingViolation && nCause != CFileException::lockViolation) return 0;
         Sleep(kSaveLockWait);
         if (GetTickCount64() - nStart >= kSaveLockPatience) return 0;
     }

@@ -56,6 +56,30 @@ TEST(QvsFileOps, ALockHeldByAnotherProcessFailsForSixtySeconds)
     EXPECT_FALSE(folder.Exists("A001.iolock"));
 }
 
+// Only a holder goes away: a lock file that cannot be made at all is
+// refused at once instead of after the whole patience a holder gets.
+TEST(QvsFileOps, ALockFileThatCannotBeMadeFailsWithoutWaiting)
+{
+    CQvsFolder folder;
+    const CString strRoot(folder.m_strRoot);
+    const struct {
+        const char* pszWhat;
+        CString strFolder, strName;
+    } cases[] = {
+        {"a name past the file system's length", strRoot, CString(std::string(300, 'A').c_str())},
+        {"a name in a folder that is not there", strRoot, u"missing\\A001"},
+        {"a folder that is not there", strRoot + u"\\missing", u"A001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        CVyrTestClock clock;
+        CQvsFile qvs;
+        CFile lock;
+        EXPECT_EQ(qvs.Lock(lock, c.strFolder, c.strName), 0);
+        EXPECT_EQ(clock.m_nSleeps, 0);
+    }
+}
+
 TEST(QvsFileOps, ALeftOverLockFileDoesNotBlock)
 {
     CQvsFolder folder;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -224,6 +225,37 @@ TEST(ModelScene, HostileInputLoadsNothing)
         if (f.at) bytes[f.at] = 1;
         CLm3dModelScene cache;
         EXPECT_EQ(cache.ImportMemory(bytes.data(), bytes.size(), CLm3dModelScene::kFormatAssbin), f.bLoads);
+    }
+    // Counts the dump's bytes cannot hold are refused before Assimp makes
+    // their arrays: the scene chunk's size, its mesh count, the root
+    // node's children and meshes.
+    uint32_t cbRootName = 0;
+    std::memcpy(&cbRootName, dump.data() + 512 + 36 + 8, 4);
+    const size_t nRootCounts = 512 + 36 + 8 + 4 + cbRootName + 64;
+    const uint8_t propertyChunk[] = {0x3e, 0x12, 0, 0};
+    const size_t nFirstProperty = size_t(
+        std::search(dump.begin(), dump.end(), std::begin(propertyChunk), std::end(propertyChunk)) - dump.begin());
+    ASSERT_LT(nFirstProperty, dump.size());
+    const struct {
+        const char* what;
+        size_t at;
+        uint32_t nValue;
+    } counts[] = {
+        {"scene chunk past the file", 516, 0x7fffffff},
+        {"meshes past the scene chunk", 524, 0x10000000},
+        {"root's children past its chunk", nRootCounts, 0x01000000},
+        {"root's meshes past its chunk", nRootCounts + 4, 0x01000000},
+        {"root's metadata past its chunk", nRootCounts + 8, 0x01000000},
+        {"root's name past what a string holds", 512 + 36 + 8, 1024},
+        {"a property's key past its chunk", nFirstProperty + 8, 0x6500},
+    };
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = dump;
+        std::memcpy(bytes.data() + c.at, &c.nValue, 4);
+        CLm3dModelScene cache;
+        EXPECT_FALSE(cache.ImportMemory(bytes.data(), bytes.size(), CLm3dModelScene::kFormatAssbin));
+        EXPECT_NE(cache.GetLastError().find("counts pass its bytes"), std::string::npos) << cache.GetLastError();
     }
     // The size bound is checked before a byte is read: the buffer behind
     // this size is never touched.

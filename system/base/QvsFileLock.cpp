@@ -61,17 +61,22 @@ int CQvsFileLock::LockOpen(CFile& file, int& bLock, CString& strPath, const CStr
     return 0;
 }
 
-int CQvsFileLock::OpenNamed(CFile& file, const CString& strPath, UINT nFlags)
+int CQvsFileLock::OpenNamed(CFile& file, const CString& strPath, UINT nFlags, int* pCause)
 {
     // A reader that found the file stale may delete its name between our
     // open and our lock; the lock is then on a file nobody can see, so the
     // path is opened again, which makes a new file under the name. Each
     // such loss needs another reader's whole delete, so a few rounds do.
     for (int nRound = 0; nRound < kNamelessRounds; ++nRound) {
-        if (!file.Open(strPath, nFlags)) return 0;
+        CFileException error;
+        if (!file.Open(strPath, nFlags, &error)) {
+            if (pCause) *pCause = error.m_cause;
+            return 0;
+        }
         if (file.IsNamedByPath()) return 1;
         file.Abort();
     }
+    if (pCause) *pCause = CFileException::sharingViolation;   // others kept taking the name
     return 0;
 }
 

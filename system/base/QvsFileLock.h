@@ -61,8 +61,9 @@ public:
 
     // Opens and locks the path (with the lock files' flags unless others
     // are given), and makes sure the name still leads to the file locked;
-    // 1 when it does.
-    static int OpenNamed(CFile& file, const CString& strPath, UINT nFlags = kLockOpenFlags);
+    // 1 when it does. A failed open leaves its cause (CFileException's) in
+    // *pCause when given.
+    static int OpenNamed(CFile& file, const CString& strPath, UINT nFlags = kLockOpenFlags, int* pCause = nullptr);
     static constexpr UINT kLockOpenFlags = CFile::modeCreate | CFile::shareExclusive | CFile::modeReadWrite;
 
 private:

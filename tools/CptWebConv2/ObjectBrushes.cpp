@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/objects/DrawInfo.h"
+#include "engine/primitives/EngineLimits.h"
 #include "engine/scenestore/CashCollection.h"
 #include "tools/CptWebConv2/LogText.h"
 #include "tools/CptWebConv2/ObjectEditFrame.h"
@@ -83,6 +84,12 @@ CString FormatDecorateTail(const CDecorateFields& f)
     s.Format(u"[type=%d][opt=%d][size1=%d][size2=%d][opt1=%d][opt2=%d][opt3=%d]", f.nType, f.nOpt, f.nSize1,
              f.nSize2, f.nOpt1, f.nOpt2, f.nOpt3);
     return s;
+}
+
+bool IsDecorateInRange(const CDecorateFields& f)
+{
+    const auto in = [](int32_t n) { return n >= -kw::limits::kDecorateSizeMax && n <= kw::limits::kDecorateSizeMax; };
+    return in(f.nSize1) && in(f.nSize2) && (f.nType != 3 || (in(f.nOpt2) && in(f.nOpt3)));
 }
 
 _KWK_BRUSH MakeSolidBrush(uint32_t dwColor)

@@ -51,6 +51,11 @@ struct CDecorateFields {
 CDecorateFields ReadDecorateFields(const std::vector<uint8_t>& structure, size_t nTypeAt);
 // "[type=%d][opt=%d][size1=%d][size2=%d][opt1=%d][opt2=%d][opt3=%d]".
 CString FormatDecorateTail(const CDecorateFields& fields);
+// The sizes, and a board plate's offsets, within the bound a draw file's
+// decoration is held to: the engine widens the object's raster by them on
+// every side, and a client's size of a few tens of thousands asked it for
+// gigabytes.
+bool IsDecorateInRange(const CDecorateFields& fields);
 
 // ---- brushes and records ----------------------------------------------------------
 

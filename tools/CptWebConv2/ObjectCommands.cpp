@@ -120,6 +120,7 @@ int AddDecoration(CCommandContext& c)
     CString s, t;
     s.Format(u"オブジェクト装飾変更[ch=%d][tag=%s][mode=%d]", c.nChannel, LogTag(strTag, t), nMode);
     s += FormatDecorateTail(fields);
+    if (!IsDecorateInRange(fields)) return RefuseObjectEdit(c, s, 3, kInvalidArgument);
     const _KWK_DECORATE decorate = MakeDecorate(fields);
     return RunObjectEdit(c, s, strTag, [&](CCptDrawObject& o) {
         return ChangeObjectDecorations(o, [&](CDrawInfo& info) { return AddDecorate(info, decorate, nMode); });
@@ -149,6 +150,7 @@ int NumberedDecoration(CCommandContext& c)
     CString s, t;
     s.Format(u"オブジェクト装飾変更[ch=%d][tag=%s][no=%d]", c.nChannel, LogTag(strTag, t), nNo);
     s += FormatDecorateTail(fields);
+    if (!IsDecorateInRange(fields)) return RefuseObjectEdit(c, s, 3, kInvalidArgument);
     const _KWK_DECORATE decorate = MakeDecorate(fields);
     // Always the object's own slots, a text's included.
     return RunObjectEdit(

@@ -198,6 +198,7 @@ int NumberedDecoration(CCommandContext& c)
     CString s = RangeHead(u"オブジェクト装飾変更", c, edit);
     s.AppendFormat(u"[no=%d]", nNo);
     s += FormatDecorateTail(fields);
+    if (!IsDecorateInRange(fields)) return RefuseObjectEdit(c, s, 3, kInvalidArgument);
     const _KWK_DECORATE decorate = MakeDecorate(fields);
     return RunTextEdit(c, s, edit, [&](CCptDrawText& t) {
         return ChangeRange(t, edit, 0, 1, [&](CDrawInfo& info) { return PutDecorate(info, decorate, nNo); });

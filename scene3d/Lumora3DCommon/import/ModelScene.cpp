@@ -66,6 +66,116 @@ bool IsPlainAssbin(const uint8_t* p, size_t cb)
     return shortened == 0 && compressed == 0;
 }
 
+// Assimp's dump reader makes the array of each count before it reads a
+// record of it, and a record cut short leaves a material half made, which
+// its clean-up then frees at random: a small dump could make it allocate
+// and clear gigabytes or crash. So each count is held against its
+// record's bytes first: a record is a chunk of at least its 8-byte head
+// (id, size), a mesh index 4 bytes, a vertex of any stream 12, a face 2.
+// The scene chunk: flags, the counts of meshes, materials, animations,
+// textures, lights and cameras, the root node, then those records in that
+// order. A node: name (length and bytes), a 4 x 4 matrix, the counts of
+// its children, meshes and metadata, its mesh indices, its children, its
+// metadata (an entry at least its key's length and its 2-byte type). A
+// mesh: primitive kinds, the counts of vertices, faces and bones, its
+// material, the bits of its vertex streams. A material: its property
+// count, then the properties' chunks; a property: its key (a string),
+// kind, index, data length, type and data.
+constexpr uint32_t kAssbinSceneChunk = 0x1239, kAssbinNodeChunk = 0x123c, kAssbinMeshChunk = 0x1237,
+                   kAssbinMaterialChunk = 0x123d, kAssbinPropertyChunk = 0x123e;
+// Assimp's strings hold at most 1023 bytes and its dump reader copies a
+// string's stored length into one unchecked.
+constexpr uint32_t kAssbinStringMax = 1024;
+
+bool AssbinCountsFit(const uint8_t* p, size_t cb)
+{
+    const auto u32 = [&](size_t at, size_t end, uint32_t& v) {
+        if (at > end || end - at < 4) return false;
+        std::memcpy(&v, p + at, 4);
+        return true;
+    };
+    // A chunk of the id at nAt within nEnd: its end, or 0.
+    const auto chunk = [&](size_t nAt, size_t nEnd, uint32_t nWanted) -> size_t {
+        uint32_t nId = 0, cbChunk = 0;
+        if (!u32(nAt, nEnd, nId) || !u32(nAt + 4, nEnd, cbChunk)) return 0;
+        if ((nWanted && nId != nWanted) || cbChunk > nEnd - nAt - 8) return 0;
+        return nAt + 8 + cbChunk;
+    };
+    const size_t at = kAssbinHeader;
+    const size_t end = chunk(at, cb, kAssbinSceneChunk);
+    if (!end) return false;
+    uint32_t counts[6] = {};
+    uint64_t nRecords = 0;
+    for (size_t i = 0; i < 6; ++i) {
+        if (!u32(at + 12 + 4 * i, end, counts[i])) return false;
+        nRecords += counts[i];
+    }
+    if (nRecords * 8 > end - at - 8) return false;
+    // The node tree, walked without recursion: each entry is where the
+    // next child of an open node starts, its parent's end and how many
+    // are left.
+    struct COpen {
+        size_t nNext, nEnd;
+        uint32_t nLeft;
+    };
+    const size_t nRoot = at + 36;
+    std::vector<COpen> open{{nRoot, end, 1}};
+    while (!open.empty()) {
+        COpen& top = open.back();
+        if (top.nLeft == 0) {
+            open.pop_back();
+            continue;
+        }
+        --top.nLeft;
+        const size_t nNode = top.nNext;
+        const size_t nNodeEnd = chunk(nNode, top.nEnd, kAssbinNodeChunk);
+        if (!nNodeEnd) return false;
+        top.nNext = nNodeEnd;
+        size_t q = nNode + 8;
+        uint32_t cbName = 0, nChildren = 0, nMeshes = 0, nMetadata = 0;
+        if (!u32(q, nNodeEnd, cbName) || cbName >= kAssbinStringMax || cbName > nNodeEnd - q - 4) return false;
+        q += 4 + size_t(cbName) + 64;
+        if (q > nNodeEnd || nNodeEnd - q < 12 || !u32(q, nNodeEnd, nChildren) || !u32(q + 4, nNodeEnd, nMeshes) ||
+            !u32(q + 8, nNodeEnd, nMetadata))
+            return false;
+        q += 12;
+        if (uint64_t(nMeshes) * 4 + uint64_t(nChildren) * 8 + uint64_t(nMetadata) * 6 > nNodeEnd - q) return false;
+        if (nChildren) open.push_back({q + size_t(nMeshes) * 4, nNodeEnd, nChildren});
+    }
+    size_t q = chunk(nRoot, end, kAssbinNodeChunk);
+    for (uint32_t i = 0; i < counts[0]; ++i) {
+        const size_t nMeshEnd = chunk(q, end, kAssbinMeshChunk);
+        uint32_t nVertices = 0, nFaces = 0, nBones = 0, nStreams = 0;
+        if (!nMeshEnd || nMeshEnd - q < 32 || !u32(q + 12, nMeshEnd, nVertices) || !u32(q + 16, nMeshEnd, nFaces) ||
+            !u32(q + 20, nMeshEnd, nBones) || !u32(q + 28, nMeshEnd, nStreams))
+            return false;
+        const uint64_t cbLeast = (nStreams ? uint64_t(nVertices) * 12 : 0) + uint64_t(nFaces) * 2 + uint64_t(nBones) * 8;
+        if (cbLeast > nMeshEnd - q - 32) return false;
+        q = nMeshEnd;
+    }
+    for (uint32_t i = 0; i < counts[1]; ++i) {
+        const size_t nMaterialEnd = chunk(q, end, kAssbinMaterialChunk);
+        uint32_t nProperties = 0;
+        if (!nMaterialEnd || !u32(q + 8, nMaterialEnd, nProperties)) return false;
+        if (uint64_t(nProperties) * 8 > nMaterialEnd - q - 12) return false;
+        size_t r = q + 12;
+        for (uint32_t k = 0; k < nProperties; ++k) {
+            const size_t nPropertyEnd = chunk(r, nMaterialEnd, kAssbinPropertyChunk);
+            uint32_t cbKey = 0, cbData = 0;
+            if (!nPropertyEnd || !u32(r + 8, nPropertyEnd, cbKey) || cbKey >= kAssbinStringMax ||
+                cbKey > nPropertyEnd - r - 12)
+                return false;
+            const size_t nFields = r + 12 + cbKey;
+            if (nPropertyEnd - nFields < 16 || !u32(nFields + 8, nPropertyEnd, cbData) ||
+                cbData > nPropertyEnd - nFields - 16)
+                return false;
+            r = nPropertyEnd;
+        }
+        q = nMaterialEnd;
+    }
+    return true;
+}
+
 const char* HintOf(int nFormat)
 {
     switch (nFormat) {
@@ -354,6 +464,8 @@ bool CLm3dModelScene::ImportBytes(const void* pData, size_t cbData, int nFormat,
     if (cbData > kMaxModelBytes) return fail("larger than " + std::to_string(kMaxModelBytes >> 20) + " MiB");
     if (nFormat == kFormatAssbin && !IsPlainAssbin(static_cast<const uint8_t*>(pData), cbData))
         return fail("not a model dump of this system");
+    if (nFormat == kFormatAssbin && !AssbinCountsFit(static_cast<const uint8_t*>(pData), cbData))
+        return fail("a model dump whose counts pass its bytes");
     if (nFormat == kFormatCollada) {
         const uint64_t nNodes = Lm3dColladaExpandedNodes(static_cast<const char*>(pData), cbData, kLm3dMaxColladaNodes);
         if (nNodes > kLm3dMaxColladaNodes) {

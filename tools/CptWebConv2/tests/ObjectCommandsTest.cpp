@@ -464,6 +464,32 @@ TEST_F(ObjectCommands, DecorationsAddedColouredAndNumbered)
     EXPECT_EQ(numbered(u"nothing", 0, 1, 4), 2);
 }
 
+// A client's decoration past the bound of a draw file's is refused before
+// the lookup: the engine would widen the object's raster by it on every
+// side (a shadow of 12 000 asked for over a gigabyte).
+TEST_F(ObjectCommands, DecorationsPastTheDrawFileBoundAreRefused)
+{
+    const struct {
+        const char* pszWhat;
+        int nCode, nType, nSize1, nSize2, nOpt2;
+    } cases[] = {
+        {"added shadow", 16, 2, 12000, 12000, 0},
+        {"added edge, negative", 16, 1, -7681, -7681, 0},
+        {"numbered, second size", 42, 2, 4, 7681, 0},
+        {"numbered board, its offset", 42, 3, 4, 4, 100000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        Lines();
+        // Mode or number 0 at 522, the fields from 526 on.
+        EXPECT_EQ(Run(c.nCode, CFields(554, u"rect").Int(526, c.nType).Int(534, c.nSize1).Int(538, c.nSize2).Int(
+                                   546, c.nOpt2)),
+                  3);
+        EXPECT_EQ(Lines().back(), "失敗(無効な引数)");
+        EXPECT_EQ(m_pRect->GetDecorateCnt(), 0);
+    }
+}
+
 CFields Gradient(size_t cb, const char16_t* tag, int count, std::initializer_list<std::pair<uint32_t, int>> stops,
                  int move, int xpar, int ypar)
 {

@@ -346,6 +346,11 @@ TEST_F(TextCommands, DecorationsPerCharacter)
         EXPECT_EQ(Lines().back(), "失敗(無効な引数)");
         EXPECT_EQ(m_pNeg->GetTextDrawInfo(5)->GetDecorateCnt(), 2);
     }
+    // A size past a draw file's bound: refused, no character changed.
+    const int nSizeBefore = m_pNeg->GetTextDrawInfo(5)->GetDecorate(0).nSizeX;
+    EXPECT_EQ(Run(47, CFields(562, u"neg").Int(522, 0).Int(526, 2).Int(534, 7681).Int(538, 7).Int(558, -1)), 3);
+    EXPECT_EQ(Lines().back(), "失敗(無効な引数)");
+    EXPECT_EQ(m_pNeg->GetTextDrawInfo(5)->GetDecorate(0).nSizeX, nSizeBefore);
 }
 
 // Textures: a path the cache is to copy must lie under the roots; one only
