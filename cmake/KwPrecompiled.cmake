@@ -55,6 +55,19 @@ if(NOT KW_FUZZ)
     <engine/layers/LayerCtrl.h>
     <engine/objects/CptDrawText.h>)
   kw_precompile(VyrSystemW64 ${_kw_std_headers})
+  # The playout and output windows and the platform's Qt layer: most of a
+  # file's time was the parse of Qt's widget headers.
+  kw_precompile(VyrSystemW64Ui ${_kw_std_headers} <QApplication> <QDialog> <QLineEdit> <QPainter> <QTimer> <QWidget>)
+  kw_precompile(KwPlatformQt ${_kw_std_headers} <QApplication> <QPainter> <QWidget>)
+  # The 3D library's files each parsed the same standard headers for half
+  # their time. Its copies of the system library's movie sources compile
+  # with other visibility flags, which a precompiled header must match.
+  kw_precompile(Lumora3DCommon ${_kw_std_headers} <atomic> <cmath> <mutex>)
+  if(TARGET Lumora3DCommon)
+    get_target_property(_kw_sources Lumora3DCommon SOURCES)
+    list(FILTER _kw_sources INCLUDE REGEX "/system/[^/]+/[^/]*\\.cpp$")
+    set_property(SOURCE ${_kw_sources} TARGET_DIRECTORY Lumora3DCommon PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+  endif()
   # The programme library's controls, windows and editors are widgets; its
   # data layer includes no Qt header (it runs on workers and in the fuzz
   # targets) and takes no precompiled header, which would only slow it.
@@ -99,19 +112,39 @@ if(NOT KW_FUZZ)
       target_compile_options(${_kw_target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endif()
   endforeach()
-  # The test programs of the lower folders too: their files are short, and
-  # each spent most of its compile time on the same project headers and on
-  # emitting the same inline code; eight of them in one file took about a
-  # third of the time they took apart. A file with a helper of its own
-  # under a name another file of the program uses (KwTestUnity.cmake)
-  # compiles alone.
-  include(${CMAKE_CURRENT_LIST_DIR}/KwTestUnity.cmake)
-  foreach(_kw_target engine_tests system_tests scene3d_tests board_tests platform_tests raster_tests
-      datareaders_tests)
-    if(TARGET ${_kw_target})
-      set_target_properties(${_kw_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-      target_compile_options(${_kw_target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-      set_property(SOURCE ${_kw_unity_alone} TARGET_DIRECTORY ${_kw_target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
+endif()
+
+# The test programs compile in unity groups of up to eight files, written
+# out by scripts/unity-groups (KwTestUnityGroups.cmake): their files are
+# short, and each spent most of its compile time on the same project
+# headers and on emitting the same inline code; eight of them in one file
+# took about a third of the time they took apart. Two files that define a
+# helper, type or constant under the same name (or bring one in with a
+# using-declaration) go to different groups, since in one file a call could
+# reach the other file's overload; a file with definitions of its own, a
+# using directive of a project namespace or a macro compiles alone, and so
+# does a file the list does not name: a new test file never breaks the
+# build of the others, and joins a group when the script runs again. The
+# display tests' file definitions (each the path of one host program, every
+# name distinct) are given to the whole program first.
+if(NOT KW_FUZZ)
+  if(TARGET editor_display_tests)
+    get_target_property(_kw_display_sources editor_display_tests SOURCES)
+    set(_kw_display_defs)
+    foreach(_kw_source IN LISTS _kw_display_sources)
+      get_source_file_property(_kw_defs ${_kw_source} TARGET_DIRECTORY editor_display_tests COMPILE_DEFINITIONS)
+      if(_kw_defs)
+        list(APPEND _kw_display_defs ${_kw_defs})
+        set_property(SOURCE ${_kw_source} TARGET_DIRECTORY editor_display_tests PROPERTY COMPILE_DEFINITIONS)
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES _kw_display_defs)
+    target_compile_definitions(editor_display_tests PRIVATE ${_kw_display_defs})
+  endif()
+  set(_kw_unity_grouped)
+  include(${CMAKE_CURRENT_LIST_DIR}/KwTestUnityGroups.cmake)
+  foreach(_kw_target IN LISTS _kw_unity_grouped)
+    set_target_properties(${_kw_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    target_compile_options(${_kw_target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endforeach()
 endif()
