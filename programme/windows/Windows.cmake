@@ -19,6 +19,8 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelect.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectOps.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectDate.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectDateOps.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/SortProgram.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FindProgramDialog.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeCopyDlg.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/BroadcastCopyDlg.cpp
