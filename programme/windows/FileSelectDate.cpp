@@ -117,8 +117,7 @@ bool CFileSelectDateList::eventFilter(QObject* pObject, QEvent* pEvent)
             SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
         SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     }
-    const QPoint ptGlobal = pMouse->globalPosition().toPoint();
-    m_owner.OnListRClick(CPoint(ptGlobal.x(), ptGlobal.y()));
+    m_owner.OnListRClick();
     return true;
 }
 

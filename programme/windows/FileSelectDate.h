@@ -145,7 +145,8 @@ public:
     void OnModifyProgram();
     void OnDeletePrograms();
     void OpenDisplayOrder(int nLocation);
-    void OnListRClick(const CPoint& ptScreen);
+    // The pop-up menu, tracked at the cursor.
+    void OnListRClick();
     void OnExtendCommand();
     // 1 run to its end or stopped, 0 without its working objects.
     int ExtendPlaylists(const std::vector<ITEM_INFO>& items);

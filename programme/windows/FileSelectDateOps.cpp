@@ -6,15 +6,14 @@
 
 #include "programme/windows/FileSelectDate.h"
 
-#include <QAction>
 #include <QCursor>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 
 #include <new>
 
 #include "platform/qt/ImageList.h"
+#include "platform/qt/Menu.h"
 #include "programme/data/QvsFiles.h"
 #include "programme/data/QvsScData.h"
 #include "programme/data/QvsScSelectInit.h"
@@ -206,7 +205,7 @@ void CFileSelectDate::OpenDisplayOrder(int nLocation)
 
 // ------------------------------------------------------------ the menu
 
-void CFileSelectDate::OnListRClick(const CPoint& ptScreen)
+void CFileSelectDate::OnListRClick()
 {
     if (!IsEdit()) return;
     // A button offers its command only while the window shows it: template
@@ -215,19 +214,25 @@ void CFileSelectDate::OnListRClick(const CPoint& ptScreen)
         CKWButton& b = GetButton(nID);
         return b.IsWindowEnabled() && !b.isHidden();
     };
-    QMenu menu(this);
-    const auto add = [&menu](const char16_t* pszText, UINT nID) {
-        menu.addAction(QString::fromUtf16(pszText))->setData(nID);
+    CMenu menu;
+    menu.CreatePopupMenu();
+    int nItems = 0;
+    const auto add = [&](const char16_t* pszText, UINT nID) {
+        menu.AppendMenu(MF_STRING, nID, CString(pszText));
+        ++nItems;
     };
     if (offered(IDC_MAKE_FOLDER)) add(u"番組フォルダの作成", IDC_MAKE_FOLDER);
     if (offered(IDC_MODIFY)) add(u"番組の修正", IDC_MODIFY);
     if (offered(IDC_DELETE)) add(u"番組の削除", IDC_DELETE);
     if (offered(IDC_NEW)) {
-        if (!menu.actions().isEmpty()) menu.addSeparator();
+        if (nItems > 0) menu.AppendMenu(MF_SEPARATOR);
         add(u"番組の新規作成", IDC_NEW);
     }
-    if (menu.actions().isEmpty()) return;
-    if (QAction* pChosen = menu.exec(QPoint(ptScreen.x, ptScreen.y))) OnCommand(pChosen->data().toUInt());
+    if (nItems == 0) return;
+    const QPoint pt = QCursor::pos();
+    const UINT nChosen =
+        static_cast<UINT>(menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, pt.x(), pt.y(), this));
+    if (nChosen != 0) OnCommand(nChosen);
 }
 
 // ------------------------------------------------------------ dragging

@@ -41,6 +41,7 @@ if(Qt6Test_FOUND)
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectWindowTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/FileSelectTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/FileSelectDateTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/FileSelectDateOpsTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectListsTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectOpenTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeCopyDlgTest.cpp
