@@ -47,7 +47,7 @@ CString WithoutTrailingSlashes(CString str)
 } // namespace
 
 CSortProgram::CSortProgram()
-    : CKwTemplateDialog(IDD, CSize(470, 252), u"MS Shell Dlg", 9, nullptr), m_label(this), m_location(this),
+    : CKwTemplateDialog(IDD, CSize(540, 252), u"MS Shell Dlg", 9, nullptr), m_label(this), m_location(this),
       m_place(this), m_btnOk(this), m_btnCancel(this), m_btnUp(this), m_btnDown(this)
 {
     SetWindowText(CString(kCaption));
@@ -87,11 +87,11 @@ BOOL CSortProgram::OnInitDialog()
     const struct { CWnd* pWnd; int nID; const char16_t* pszText; RECT rc; } places[] = {
         {&m_label, IDC_LABEL, u"接続先：", {7, 7, 42, 19}},
         {&m_location, IDC_LOCATION, u"", {44, 6, 220, 20}},
-        {&m_place, IDC_GRID, u"", {7, 24, 416, 228}},
-        {&m_btnUp, IDC_UP, u"↑", {424, 96, 463, 112}},
-        {&m_btnDown, IDC_DOWN, u"↓", {424, 116, 463, 132}},
-        {&m_btnOk, IDOK, u"ＯＫ", {312, 233, 362, 247}},
-        {&m_btnCancel, IDCANCEL, u"キャンセル", {368, 233, 418, 247}},
+        {&m_place, IDC_GRID, u"", {7, 24, 488, 228}},
+        {&m_btnUp, IDC_UP, u"↑", {494, 96, 533, 112}},
+        {&m_btnDown, IDC_DOWN, u"↓", {494, 116, 533, 132}},
+        {&m_btnOk, IDOK, u"ＯＫ", {382, 233, 432, 247}},
+        {&m_btnCancel, IDCANCEL, u"キャンセル", {438, 233, 488, 247}},
     };
     for (const auto& p : places) {
         PlaceItem(p.pWnd, p.rc);
