@@ -4,7 +4,9 @@
 // static view of "99999999" instead of a date) and the programmes of that
 // date folder; OK hands back the chosen programme's folder. Each location's
 // second path holds "PROGRAM.MST", date folders named yyyymmdd (each may
-// hold its "PROGRAM.LST") and the static folder "99999999".
+// hold its "PROGRAM.LST") and the static folder "99999999". In edit mode
+// the window also makes, edits, deletes and drag-copies programmes and
+// opens the display-order dialog (FileSelectDateOps.cpp).
 //
 // The engine makes the window once and keeps it: the location, date,
 // static view and selection carry over from one opening to the next while
