@@ -346,6 +346,17 @@ TEST_F(FileSelectDateOpsTest, TheMenuOffersTheCommandsOfTheEnabledButtons)
     ASSERT_EQ(m_boxes.m_texts.size(), 1u);
     EXPECT_EQ(m_boxes.m_texts[0], Str("'NEWS Today'を削除してもよろしいですか？"));
     EXPECT_EQ(menu.m_items.back().second, "番組の新規作成");
+
+    // A right click on another row selects it alone before the menu asks.
+    CListCtrl& list = w.GetList();
+    RECT rc{};
+    list.GetItemRect(Row("20260309\\Other"), &rc);
+    menu.Arm();
+    QTest::mouseClick(list.GetViewport(), Qt::RightButton, {}, QPoint(rc.left + 20, (rc.top + rc.bottom) / 2));
+    qvstest::Settle();
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    EXPECT_TRUE(list.GetItemState(Row("20260309\\Other"), LVIS_SELECTED) & LVIS_SELECTED);
+    EXPECT_EQ(menu.Ids(), (std::vector<UINT>{10, 12, 0, 8}));
 }
 
 // ---- dragging onto the tree
