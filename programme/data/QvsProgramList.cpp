@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -36,6 +37,7 @@ constexpr const char16_t* kOpenFailed = u"Program.mstのオープンに失敗し
 constexpr const char16_t* kReadFailed = u"Program.mstの読み込みに失敗しました";
 constexpr const char16_t* kNoMemory = u"Program.mstの書込み(メモリ確保)に失敗しました";
 constexpr const char16_t* kWriteFailed = u"Program.mstの書込みに失敗しました";
+constexpr const char16_t* kChanged = u"番組マスタが他の端末で更新されています。もう一度開いて下さい";
 
 // The code field read as a decimal number, as far as it has digits.
 int RecordCode(const VYR_PROGRAM_INFO& r)
@@ -69,13 +71,14 @@ VYR_PROGRAM_INFO NewRecord(int nCode, const CString& strName)
 }
 
 // Opens, locks and reads the list, lets fChange change the records and
-// writes them back: 1, or 0 with the error text in strError.
+// writes them back: 1, or 0 with the error text in strError. A change that
+// answers false leaves the file as it was (its error text is its own).
 template <class FChange>
-int UpdateList(const CString& strLocation, CString& strError, FChange&& fChange)
+int UpdateList(const CString& strLocation, CString& strError, FChange&& fChange, UINT nFlags = kListFlags)
 {
     const CString strPath = strLocation + u"\\PROGRAM.MST";
     CFile file;
-    if (!CVyrFiles::FileOpen(&file, strPath.GetString(), kListFlags)) {
+    if (!CVyrFiles::FileOpen(&file, strPath.GetString(), nFlags)) {
         strError = kOpenFailed;
         return 0;
     }
@@ -121,7 +124,14 @@ int UpdateList(const CString& strLocation, CString& strError, FChange&& fChange)
         return 0;
     }
     delete[] pLoaded;
-    fChange(records);
+    if constexpr (std::is_same_v<decltype(fChange(records)), bool>) {
+        if (!fChange(records)) {
+            CVyrFiles::FileClose(&file);
+            return 0;
+        }
+    } else {
+        fChange(records);
+    }
     const int bWritten =
         CVyrFiles::SaveProgramInfo(&file, records.data(), static_cast<int>(records.size()));
     CVyrFiles::FileClose(&file);
@@ -184,4 +194,31 @@ int CQvsScSelectInit::ChangeProgramListTitle()
     });
     if (!nResult) job.SetErrMsg(strError);
     return nResult;
+}
+
+int CQvsScSelectInit::RewriteProgramList(const CString& strLocation, const std::vector<VYR_PROGRAM_INFO>& read,
+                                         const std::vector<VYR_PROGRAM_INFO>& ordered, CString& strError)
+{
+    strError.Empty();
+    if (ordered.size() != read.size()) {
+        strError = kChanged;
+        return 0;
+    }
+    // The list is only reordered: it must still exist, so it is not made.
+    constexpr UINT kRewriteFlags = CFile::modeReadWrite | CFile::shareDenyNone | CFile::typeBinary;
+    return UpdateList(
+        strLocation, strError,
+        [&](std::vector<VYR_PROGRAM_INFO>& records) {
+            // Another terminal's record added, removed or changed since the
+            // caller read the list would be lost or brought back by the
+            // caller's order, so nothing is written then.
+            if (records.size() != read.size() ||
+                (!records.empty() && std::memcmp(records.data(), read.data(), records.size() * sizeof(VYR_PROGRAM_INFO)) != 0)) {
+                strError = kChanged;
+                return false;
+            }
+            records = ordered;
+            return true;
+        },
+        kRewriteFlags);
 }

@@ -25,6 +25,7 @@
 class CCptTCPIP;
 class IQvsSelectWindow;
 struct CQvsJobRecord;
+struct VYR_PROGRAM_INFO;
 struct QVS_JOB_DEF;
 class QFont;
 struct CKwImageList;
@@ -164,6 +165,12 @@ public:
     int AddProgramListRecord(const CString& strLocation, int nCode);
     int ChangeProgramListCode();
     int ChangeProgramListTitle();
+    // The location's "PROGRAM.MST" (strLocation without its trailing "\")
+    // rewritten from offset 0 with the records in the order given, under
+    // the list's update lock: 1, or 0 with the error text. Nothing is
+    // written when the file's records are no longer those read.
+    int RewriteProgramList(const CString& strLocation, const std::vector<VYR_PROGRAM_INFO>& read,
+                           const std::vector<VYR_PROGRAM_INFO>& ordered, CString& strError);
     // Copies the programme folder's tree but the terminals' lock files: 1,
     // or 0 with the failure in the error text.
     int CopyProgramFiles(const CString& strFrom, const CString& strTo);

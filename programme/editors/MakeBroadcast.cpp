@@ -3,6 +3,7 @@
 #include "platform/qt/Gdi.h"
 #include "programme/data/QVSProgramDataEnv.h"
 #include "programme/data/QvsFiles.h"
+#include "programme/data/QvsProgramJobs.h"
 #include "programme/data/QvsScData.h"
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/editors/ProgramTabPage4.h"
@@ -350,7 +351,12 @@ void CMakeBroadcast::PrepareWriter()
 
 int CMakeBroadcast::GetUsingTerminals(const CString& strFolder, CString& strText) const
 {
-    return m_writer.GetUsingTerminals(strFolder, strText);
+    // The editor's own engine names the terminals: a lock check asked
+    // before any write finds the writer without one.
+    CString strEntry, strTerminals;
+    if (!QvsGetUsingTerminals(m_pEngine, WithBackslash(strFolder), strEntry, strTerminals)) return 0;
+    strText = strTerminals;
+    return 1;
 }
 
 int CMakeBroadcast::WriteData()

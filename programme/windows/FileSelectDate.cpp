@@ -1,16 +1,19 @@
 #include "programme/windows/FileSelectDate.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QTextCharFormat>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/Clock.h"
 #include "platform/WinPath.h"
 #include "platform/qt/Gdi.h"
+#include "platform/qt/ImageList.h"
 #include "programme/controls/QvsWaitCursor.h"
 #include "programme/data/QvsFiles.h"
 #include "programme/data/QvsScSelectInit.h"
@@ -95,6 +98,47 @@ CString Upper(CString str)
 CFileSelectDateList::CFileSelectDateList(CFileSelectDate& owner)
     : CListCtrl(nullptr, LVS_REPORT | LVS_SHOWSELALWAYS), m_owner(owner)
 {
+    GetViewport()->installEventFilter(this);
+}
+
+bool CFileSelectDateList::eventFilter(QObject* pObject, QEvent* pEvent)
+{
+    if (pObject != GetViewport() || pEvent->type() != QEvent::MouseButtonPress ||
+        static_cast<QMouseEvent*>(pEvent)->button() != Qt::RightButton)
+        return CListCtrl::eventFilter(pObject, pEvent);
+    // As a list view does: a right click selects the row under it, keeping
+    // a several-row selection that holds it, before the menu asks.
+    auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+    setFocus(Qt::MouseFocusReason);
+    const QPoint ptView = pMouse->position().toPoint();
+    const int nRow = HitTest(CPoint(ptView.x(), ptView.y()));
+    if (nRow >= 0 && !(GetItemState(nRow, LVIS_SELECTED) & LVIS_SELECTED)) {
+        for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED))
+            SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    m_owner.OnListRClick();
+    return true;
+}
+
+void CFileSelectDateList::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    m_bPressed = HitTest(point) >= 0;
+    m_pressAt = point;
+    CListCtrl::OnLButtonDown(nFlags, point);
+}
+
+void CFileSelectDateList::OnMouseMove(UINT nFlags, CPoint point)
+{
+    // A press that moves past the system's drag distance on a row begins
+    // the drag of the selected rows.
+    if (m_bPressed && (nFlags & MK_LBUTTON) && !m_owner.IsDragging() &&
+        (std::abs(point.x - m_pressAt.x) > 4 || std::abs(point.y - m_pressAt.y) > 4)) {
+        m_bPressed = false;
+        m_owner.OnListBeginDrag(HitTest(m_pressAt));
+        return;
+    }
+    CListCtrl::OnMouseMove(nFlags, point);
 }
 
 std::pair<COLORREF, COLORREF> CFileSelectDateList::RowColours(int nRow)
@@ -173,6 +217,7 @@ CFileSelectDate::CFileSelectDate(CQvsScSelectInit* pEngine)
 {
     m_dlgProgram.m_pEngine = pEngine;
     m_dlgBroadcast.m_pEngine = pEngine;
+    m_dlgSort.m_pEngine = pEngine;
     m_tree.setParent(this);
     m_list.setParent(this);
     m_calendar.setParent(this);
@@ -622,6 +667,7 @@ void CFileSelectDate::OnTimer(UINT nID)
 CFindProgramDialog& CFileSelectDate::SearchDialog()
 {
     if (!m_pFindDialog) {
+        CQvsWaitCursor wait;
         m_pFindDialog = std::make_unique<CFindProgramDialog>(this);
         m_pFindDialog->m_pEngine = m_pEngine;
     }
@@ -714,6 +760,12 @@ BOOL CFileSelectDate::OnCommand(UINT nID)
     case IDC_SHOW_UNCREATED: RefreshProgramList(0); return TRUE;
     case IDC_TODAY: OnTodayReset(); return TRUE;
     case IDC_FIND: OpenSearchDialog(); return TRUE;
+    case IDC_MAKE_FOLDER: OnMakeFolder(); return TRUE;
+    case IDC_NEW: OnNewProgram(); return TRUE;
+    case IDC_MODIFY: OnModifyProgram(); return TRUE;
+    case IDC_DELETE: OnDeletePrograms(); return TRUE;
+    case IDC_ORDER: OpenDisplayOrder(m_current.LocationNo); return TRUE;
+    case ID_PLAYLIST_EXTEND: OnExtendCommand(); return TRUE;
     default: return CKwTemplateDialog::OnCommand(nID);
     }
 }

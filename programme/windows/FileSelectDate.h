@@ -4,7 +4,9 @@
 // static view of "99999999" instead of a date) and the programmes of that
 // date folder; OK hands back the chosen programme's folder. Each location's
 // second path holds "PROGRAM.MST", date folders named yyyymmdd (each may
-// hold its "PROGRAM.LST") and the static folder "99999999".
+// hold its "PROGRAM.LST") and the static folder "99999999". In edit mode
+// the window also makes, edits, deletes and drag-copies programmes and
+// opens the display-order dialog (FileSelectDateOps.cpp).
 //
 // The engine makes the window once and keeps it: the location, date,
 // static view and selection carry over from one opening to the next while
@@ -29,10 +31,12 @@
 #include "programme/data/QvsSelectWindow.h"
 #include "programme/editors/MakeBroadcast.h"
 #include "programme/editors/MakeProgram.h"
+#include "programme/windows/SortProgram.h"
 #include "system/base/ProgramListData.h"
 
 class CFileSelectDate;
 class CFindProgramDialog;
+class CImageList;
 class CQvsScSelectInit;
 class IQvsDriveTypes;
 
@@ -45,11 +49,16 @@ public:
     std::pair<COLORREF, COLORREF> RowColours(int nRow);
 
 protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override;
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW* pCD) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
 
 private:
     CFileSelectDate& m_owner;
+    bool m_bPressed = false;
+    CPoint m_pressAt;
 };
 
 // The month calendar: no today label, one month per step, only the
@@ -83,6 +92,10 @@ public:
     };
     enum : UINT { WM_FIND_NEXT_PROGRAM = 0x0400 + 7 };
     enum : UINT { TIMER_RELOAD = 1026, TIMER_PENDING = 1027 };
+    // The playlist extension; no menu or button of the window offers it.
+    enum : UINT { ID_PLAYLIST_EXTEND = 32717 };
+    enum : int { IDC_NODROP = 12022, IDC_ARROW_CURSOR = 12023, IDC_DRAGGING = 12024 };
+    static constexpr int kExtendProgressId = 12027;
 
     // This window's record: the selection and the rows a command acts on.
     struct ITEM_INFO {
@@ -128,7 +141,37 @@ public:
     CString GetRowId(int nRow) const;
     int GetRowImage(int nRow) const;
 
+    // ---- the programme operations (FileSelectDateOps.cpp)
+    void OnMakeFolder();
+    void OnNewProgram();
+    void OnModifyProgram();
+    void OnDeletePrograms();
+    void OpenDisplayOrder(int nLocation);
+    // The pop-up menu, tracked at the cursor.
+    void OnListRClick();
+    void OnExtendCommand();
+    // 1 run to its end or stopped, 0 without its working objects.
+    int ExtendPlaylists(const std::vector<ITEM_INFO>& items);
+    int DeleteItem(const ITEM_INFO& item);
+    int DoDelete(const std::vector<ITEM_INFO>& items);
+    // The number of programmes the engine worked on.
+    int DropCopy(HTREEITEM hItem, const std::vector<ITEM_INFO>& items);
+    void OnListBeginDrag(int nRow);
+    void OnDragMove(const CPoint& ptScreen);
+    void OnDragEnd(const CPoint& ptScreen);
+    // Whether an edit that ended with OK changed what the list shows.
+    static bool EditChangesList(bool bLinkBefore, bool bLinkAfter, const CString& strEditedTitle,
+                                const CString& strRowTitle, const CString& strEditedFolder,
+                                const CString& strRowFolder, const CString& strRowDate,
+                                const CString& strShownDate, bool bCalendar);
+
     // ---- state the tests read
+    int GetCursorId() const { return m_nCursor; }
+    int IsDragging() const { return m_nDragging; }
+    const std::vector<ITEM_INFO>& GetWorkList() const { return m_workList; }
+    CSortProgram& GetSortDialog() { return m_dlgSort; }
+    // The extension files the last ExtendPlaylists loaded.
+    const CStringArray& GetExtendedFiles() const { return m_arrExtended; }
     const ITEM_INFO& GetCurrent() const { return m_current; }
     CTreeCtrlEx& GetTree() { return m_tree; }
     CFileSelectDateList& GetList() { return m_list; }
@@ -156,6 +199,8 @@ protected:
     void OnCancel() override;
     void OnPaint() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
 
 private:
     bool IsEdit() const;
@@ -168,6 +213,13 @@ private:
     void AddLocationRoot(const CString& strRoot, int nPosition);
     CString SecondPath(int nPosition) const;
     void StopTimers();
+    ITEM_INFO ItemOfRow(int nRow) const;
+    // The selected row with the focus, -1 when none has it.
+    int FocusedSelectedRow() const;
+    void SetCursorId(int nId);
+    void EndDrag();
+    HTREEITEM TreeItemAt(const CPoint& ptScreen, QPoint* pptTree) const;
+    void RunProgramEditor();
 
 public:
     // Members in the order the window keeps them.
@@ -189,6 +241,7 @@ public:
     std::vector<ITEM_INFO> m_copyList;
     CMakeProgram m_dlgProgram;
     CMakeBroadcast m_dlgBroadcast;
+    CSortProgram m_dlgSort;
     std::unique_ptr<CFindProgramDialog> m_pFindDialog;
     int m_nSelectMode = 0;
     int64_t m_nLastRefresh = 0;
@@ -199,4 +252,7 @@ private:
     QTimer m_timerReload;
     QTimer m_timerPending;
     bool m_bColumns = false;
+    std::unique_ptr<CImageList> m_pDragImage;
+    int m_nCursor = IDC_ARROW_CURSOR;
+    CStringArray m_arrExtended;
 };

@@ -19,6 +19,8 @@ target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelect.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectOps.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectDate.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/FileSelectDateOps.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows/SortProgram.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/FindProgramDialog.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/ProgrammeCopyDlg.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/windows/BroadcastCopyDlg.cpp
@@ -39,6 +41,7 @@ if(Qt6Test_FOUND)
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectWindowTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/FileSelectTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/FileSelectDateTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/FileSelectDateOpsTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectListsTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeSelectOpenTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/ProgrammeCopyDlgTest.cpp

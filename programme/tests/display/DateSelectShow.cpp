@@ -10,6 +10,8 @@
 //                while the window is up
 //   search.txt   "edit", "next" and "cancel" of the search dialog while it
 //                is up
+//   sort.txt     the display-order dialog's grid rows ("grow0", ...),
+//                "up" and "ok" while it is up
 //   date.txt     the date folder's name
 //   result.txt   1 when a path was chosen, else 0
 //   path.txt     the path chosen
@@ -32,9 +34,11 @@
 #include "platform/ComputerName.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtMessagePump.h"
+#include "programme/controls/KWListCtrl.h"
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/windows/FileSelectDate.h"
 #include "programme/windows/FindProgramDialog.h"
+#include "programme/windows/SortProgram.h"
 #include "system/base/VyrFiles.h"
 
 namespace {
@@ -134,6 +138,8 @@ int main(int argc, char** argv)
         WriteHostFile(strFolder, "dialog", [&](std::ostream& out) {
             WriteHostRect(out, "ok", &pWindow->GetButton(IDOK));
             WriteHostRect(out, "find", &pWindow->GetButton(CFileSelectDate::IDC_FIND));
+            WriteHostRect(out, "order", &pWindow->GetButton(CFileSelectDate::IDC_ORDER));
+            WriteHostRect(out, "cancel", &pWindow->GetButton(IDCANCEL));
             QTableView* pView = nullptr;
             QRect rc;
             if (DayCell(pWindow->GetCalendar(), day.day(), pView, rc)) WriteRect(out, "day", pView->viewport(), rc);
@@ -147,6 +153,26 @@ int main(int argc, char** argv)
                     WriteRect(out, "selected" + std::to_string(i), list.GetViewport(), rcQ);
             }
         });
+        CSortProgram& sort = pWindow->GetSortDialog();
+        if (sort.isVisible() && sort.GetGrid() != nullptr && HostWindowPlaced(&sort)) {
+            WriteHostFile(strFolder, "sort", [&](std::ostream& out) {
+                CKWListCtrl& grid = *sort.GetGrid();
+                int64_t nLast = -1;
+                int nTop = 0;
+                for (int y = 0; y <= grid.height(); ++y) {
+                    const int64_t nRow = y < grid.height() ? grid.HitTest(CPoint(60, y)) : -1;
+                    if (nRow == nLast) continue;
+                    if (nLast >= 0) WriteRect(out, "grow" + std::to_string(nLast), &grid, QRect(0, nTop, 300, y - nTop));
+                    nLast = nRow;
+                    nTop = y;
+                }
+                WriteHostRect(out, "up", &sort.GetButton(CSortProgram::IDC_UP));
+                WriteHostRect(out, "ok", &sort.GetButton(IDOK));
+            });
+        } else {
+            std::error_code ec;
+            std::filesystem::remove(strFolder + "/sort.txt", ec);
+        }
         CFindProgramDialog* pSearch = pWindow->GetSearchDialog();
         if (pSearch != nullptr && pSearch->isVisible() && HostWindowPlaced(pSearch)) {
             WriteHostFile(strFolder, "search", [&](std::ostream& out) {
