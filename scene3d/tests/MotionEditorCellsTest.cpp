@@ -559,6 +559,11 @@ TEST_F(MotionEditorCells, ValueCellsShowScaledValuesAndWriteKeysAtTheTime)
     EXPECT_EQ(TextOf(sl.m_edit), u"50.0 ％");
     EXPECT_EQ(sl.m_track.GetPos(), 500);
 
+    // A click into the edit gives it the focus (the first one after the
+    // window was made is no activation), so typing goes there.
+    QTest::mouseClick(n.m_edit.GetField(), Qt::LeftButton);
+    EXPECT_TRUE(EditHasFocus(n.m_edit));
+    EXPECT_TRUE(m_pMain->channels.empty());
     // Escape puts the shown value back and writes nothing.
     Type(n.m_edit, "7");
     QTest::keyClick(n.m_edit.GetField(), Qt::Key_Escape);

@@ -6,6 +6,12 @@
 //   result.txt  the result code, the check box's and the radio's check
 //               flags, the pad's marker x and y, then the edit's number
 //               times 10 (0 when it holds none)
+// With a second argument "cells": setting-cell rows over a scene of one
+// mesh at time 5 (its X keys at 0 and 10): an object row, an X number row,
+// a red slider row (scale 100) and a spin row.
+//   dialog.txt  the rows' key buttons, edits and trackbar, and OK
+//   result.txt  the result code, the X keys' count, the X value at time 4
+//               times 10 and the red value at time 4 times 100
 
 #include <QApplication>
 
@@ -14,6 +20,12 @@
 #include <string>
 
 #include "editor/controls/KwTemplateDialog.h"
+#include "scene3d/Lumora3DCommon/Lumora3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/motion/KeyFrameArray.h"
+#include "scene3d/Lumora3DCommon/scenegraph/motion/Motion.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameCells.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
 #include "editor/tests/display/HostProgram.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/ColorStatics.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/DecimalEdit.h"
@@ -70,6 +82,91 @@ protected:
     }
 };
 
+CKeyFrameArray* Channel(CEditorObject* pNode, const char16_t* pszMotion, int nChannel)
+{
+    auto* pMotion = dynamic_cast<CMotion*>(pNode->FindNodeByType(pszMotion, 1));
+    return pMotion ? pMotion->GetChannel(nChannel) : nullptr;
+}
+
+class CCellsDlg : public CKwTemplateDialog {
+public:
+    explicit CCellsDlg(CLumora3DScene& scene)
+        : CKwTemplateDialog(6034, CSize(300, 120), u"ＭＳ Ｐゴシック", 9), m_scene(scene)
+    {
+    }
+
+    CButtonImage m_ok{this};
+    CWnd m_list{this};
+    CSettingCellBase_Dlg m_rows[4];
+    CKeyFrameArray* m_pX = nullptr;
+    CKeyFrameArray* m_pRed = nullptr;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CKwTemplateDialog::OnInitDialog();
+        setWindowTitle(QString::fromUtf16(u"設定セル"));
+        resize(560, 200);
+        m_list.setGeometry(0, 0, 560, 4 * 22);
+        CVyr3DObject* pMesh = m_scene.FindObject(m_scene.AddObject(m_scene.GetLayer(0), u"Object_Plain_Mesh_Figure_Rect", u"m"));
+        m_pX = Channel(pMesh, u"motion_posture", 0);
+        m_pRed = Channel(pMesh, u"motion_color_diffuse", 0);
+        for (int t : {0, 10}) {
+            LM3D_KEY_RECORD key{};
+            key.time = t;
+            key.value = t == 0 ? 1.0f : 3.0f;
+            m_pX->InsertKey(key, 0, 0);
+        }
+        m_pX->SetEditMode(1);
+        m_scene.GetRoot()->SetTime(5.0f, 1);
+        const struct { int kind; const char16_t* caption; int depth; } rows[] = {
+            {1, u"メッシュ", 0}, {4, u"X", 1}, {5, u"R", 1}, {6, u"TAKE", 1},
+        };
+        for (int i = 0; i < 4; ++i) {
+            m_rows[i].m_nKeyButtonsFirst = i == 1 ? 0 : 1;
+            m_rows[i].SetupCell(rows[i].kind, CString(rows[i].caption), rows[i].depth, &m_list, TRUE);
+            m_rows[i].setGeometry(0, i * 22 + 1, 560, 20);
+            m_rows[i].show();
+        }
+        m_rows[0].m_pTree->SetColourIndex(1);
+        m_rows[0].AttachObject(pMesh);
+        m_rows[1].SetUnit(CString(u"px"));
+        m_rows[1].AttachObject(m_pX);
+        m_rows[2].SetUnit(CString(u"％"));
+        m_rows[2].m_pKFSlider->m_fScale = 100.0f;
+        m_rows[2].AttachObject(m_pRed);
+        m_rows[3].SetSpinValue(3);
+        m_ok.setGeometry(20, 150, 80, 24);
+        m_ok.SetWindowText(u"OK");
+        m_ok.SetNotifyHandler([this](CWnd*, UINT nCode) {
+            if (nCode == BN_CLICKED) EndDialog(IDOK);
+        });
+        return TRUE;
+    }
+
+private:
+    CLumora3DScene& m_scene;
+};
+
+int RunCells(const std::string& strFolder)
+{
+    CLumora3DScene scene(1);
+    scene.MakeNewScene();
+    CCellsDlg dlg(scene);
+    const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
+        WriteHostRect(out, "add", &dlg.m_rows[1].m_pKFCtrl->m_btnAdd);
+        WriteHostRect(out, "prev", &dlg.m_rows[1].m_pKFCtrl->m_btnPrev);
+        WriteHostRect(out, "edit", &dlg.m_rows[1].m_pKFNumInput->m_edit);
+        WriteHostRect(out, "track", &dlg.m_rows[2].m_pKFSlider->m_track);
+        WriteHostRect(out, "ok", &dlg.m_ok);
+    });
+    WriteHostFile(strFolder, "result", [&](std::ostream& out) {
+        out << nResult << ' ' << dlg.m_pX->GetKeyCount() << ' ' << std::lround(dlg.m_pX->GetValue(4.0f, 0) * 10) << ' '
+            << std::lround(dlg.m_pRed->GetValue(4.0f, 0) * 100) << '\n';
+    });
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,6 +175,7 @@ int main(int argc, char** argv)
     if (argc < 2) return 2;
     const std::string strFolder = argv[1];
     SetUpHostProgram();
+    if (argc >= 3 && std::string(argv[2]) == "cells") return RunCells(strFolder);
     CControlsDlg dlg;
     const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
         WriteHostRect(out, "ok", &dlg.m_ok);

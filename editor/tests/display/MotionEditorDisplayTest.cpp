@@ -3,7 +3,8 @@
 // edit keep only a signed number, a click checks the image check box, a
 // drag on the pad moves its marker to where the pointer let go, the sphere
 // preview shows lit in the middle, and the OK text button closes the
-// dialog.
+// dialog. Its setting-cell rows take clicks on their key buttons and
+// trackbar and a number typed into a key-frame row, and write keys.
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,47 @@ TEST_F(MotionEditorOnDisplay, CheckBoxEditPadAndSphereAnswerRealInput)
     EXPECT_EQ(r[3], 10);
     EXPECT_EQ(r[4], 20);
     EXPECT_EQ(r[5], -125);
+}
+
+TEST_F(MotionEditorOnDisplay, SettingCellRowsWriteKeysFromRealInput)
+{
+    ASSERT_TRUE(m_show.CreateProcess(CString(KW_MEDITOR_SHOW_PATH),
+                                     {u"MotionEditorShow", CString(m_strRoot.c_str()), u"cells"}));
+    CHostRects dialog;
+    ASSERT_TRUE(WaitForRects("dialog.txt", "ok", dialog)) << Shot("cells");
+    ASSERT_TRUE(m_x.WaitFor([&] { return IsActive("設定セル"); })) << Shot("cells-active");
+    SettleShow();
+    Shot("cells-opened");
+
+    // The key dot at time 5 (no key there) adds one on frame 4.
+    const QRect add = dialog["add"];
+    m_x.Click(add.center().x(), add.center().y());
+    SettleShow();
+    // A number typed into the row's edit goes into that key on Return.
+    const QRect edit = dialog["edit"];
+    m_x.Click(edit.center().x(), edit.center().y());
+    SettleShow();
+    m_x.Key("End");
+    for (int i = 0; i < 12; ++i) m_x.Key("BackSpace");
+    m_x.Type("1.5");
+    SettleShow();
+    Shot("cells-typed");
+    m_x.Key("Return");
+    SettleShow();
+    // The red slider pressed at its middle: 0 on a relative colour.
+    const QRect track = dialog["track"];
+    m_x.Click(track.left() + 4 + (track.width() - 8) / 4, track.center().y());
+    SettleShow();
+    Shot("cells-edited");
+
+    const QRect ok = dialog["ok"];
+    m_x.Click(ok.center().x(), ok.center().y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return Result().size() >= 4; })) << Shot("cells-ok");
+    const std::vector<int> r = Result();
+    EXPECT_EQ(r[0], 1);
+    EXPECT_EQ(r[1], 3);
+    EXPECT_EQ(r[2], 15);
+    EXPECT_EQ(r[3], -50);
 }
 
 } // namespace

@@ -238,6 +238,7 @@ BOOL CSettingCell_KFNumInput_Dlg::OnInitDialog()
 {
     m_nCreated = 1;
     m_nFirstFocusSeen = 0;
+    m_edit.Recolour();
     Refresh();
     return TRUE;
 }
@@ -370,6 +371,7 @@ CSettingCell_KFSlider_Dlg::CSettingCell_KFSlider_Dlg(QWidget* pParent)
 BOOL CSettingCell_KFSlider_Dlg::OnInitDialog()
 {
     m_nCreated = 1;
+    m_edit.Recolour();
     m_track.SetRange(-1000, 1000);
     Refresh(kRefreshText | kRefreshTrack);
     return TRUE;

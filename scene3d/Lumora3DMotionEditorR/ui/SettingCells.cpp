@@ -123,7 +123,9 @@ COLORREF CCellCaption::CtlColor(CDC* pDC) { return m_fn ? m_fn(pDC) : EditorCtlC
 
 CCellEdit::CCellEdit(QWidget* pParent, CellColourHook fn) : CDecimalEdit(pParent, ES_AUTOHSCROLL), m_fn(std::move(fn))
 {
-    ApplyColours();
+    // A hook reads its cell, which is not made yet; the cell recolours the
+    // edit when its window is made.
+    if (!m_fn) ApplyColours();
 }
 
 COLORREF CCellEdit::CtlColor(CDC* pDC, UINT nCtlColor)
@@ -327,6 +329,7 @@ BOOL CSettingCellNumInput_Spin_Dlg::OnInitDialog()
 {
     m_pLock = FindLockInterface(this);
     m_nCreated = 1;
+    m_edit.Recolour();
     m_spin.SetRange32(0, 100000000);
     // A value written before the window (it starts at 0) is kept, so a
     // row made lazily or made again shows what was written into it.
