@@ -31,6 +31,7 @@
 #include "scene3d/Lumora3DMotionEditorR/ui/LockInterface.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/TransitionCell.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameCells.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/TransitionCell.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
 
 namespace {

@@ -525,28 +525,3 @@ BOOL CSettingCellEffectBoard::OnInitDialog()
     m_nCreated = 1;
     return TRUE;
 }
-
-// ---------------------------------------------------------------- transition
-
-CSettingCellEffect_Dlg::CSettingCellEffect_Dlg(QWidget* pParent)
-    : CSettingCellDlg(6278, CSize(420, 20), pParent), m_cmbType(this), m_cmbDirection(this),
-      m_editTake(this, nullptr), m_editSpeed(this, nullptr), m_editDelay(this, nullptr),
-      m_spinTake(this, nullptr), m_spinSpeed(this, nullptr), m_spinDelay(this, nullptr)
-{
-    m_cmbType.setGeometry(0, 0, 120, 20);
-    m_cmbDirection.setGeometry(124, 0, 90, 20);
-    m_editTake.setGeometry(218, 1, 44, 18);
-    m_spinTake.setGeometry(262, 1, 16, 18);
-    m_editSpeed.setGeometry(282, 1, 50, 18);
-    m_spinSpeed.setGeometry(332, 1, 16, 18);
-    m_editDelay.setGeometry(352, 1, 50, 18);
-    m_spinDelay.setGeometry(402, 1, 16, 18);
-}
-
-BOOL CSettingCellEffect_Dlg::OnInitDialog()
-{
-    m_nCreated = 1;
-    return TRUE;
-}
-
-void CSettingCellEffect_Dlg::OnLButtonDown(UINT, CPoint) { NotifyCell(kCellActivated); }

@@ -216,23 +216,3 @@ public:
 protected:
     BOOL OnInitDialog() override;
 };
-
-// One side of a 2D effect's transition (kinds 10 and 11). The row makes
-// it; its lists and fields are filled by the transition panel.
-class CSettingCellEffect_Dlg : public CSettingCellDlg {
-public:
-    explicit CSettingCellEffect_Dlg(QWidget* pParent = nullptr);
-    int m_nSide = 0;
-    CComboBox m_cmbType;
-    CComboBox m_cmbDirection;
-    CCellEdit m_editTake;
-    CCellEdit m_editSpeed;
-    CCellEdit m_editDelay;
-    CCellSpin m_spinTake;
-    CCellSpin m_spinSpeed;
-    CCellSpin m_spinDelay;
-
-protected:
-    BOOL OnInitDialog() override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-};
