@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/MessageTarget.h"
+#include "platform/qt/CommonCtrls.h"
 #include "platform/qt/Gdi.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/KeyFrameArray.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
@@ -106,8 +107,11 @@ void CSettingCellBase_Dlg::SetupCell(int nKind, const CString& strCaption, int n
     m_pOwner = pOwner;
     // A child of its list from the start (never a window of its own), so
     // the notices of its cells reach the list however early they come.
-    if (pOwner && parentWidget() != pOwner) {
-        setParent(pOwner, Qt::Widget);
+    // A list with a frame shows its rows in its client area.
+    QWidget* pHost = pOwner;
+    if (auto* pFramed = dynamic_cast<CKwNcWnd*>(pOwner)) pHost = pFramed->GetViewport();
+    if (pHost && parentWidget() != pHost) {
+        setParent(pHost, Qt::Widget);
         hide();
     }
     // Cells are children of the row from the start, so their messages find
@@ -164,7 +168,7 @@ QWidget* CSettingCellBase_Dlg::GetValueCell() const
 void CSettingCellBase_Dlg::CreateCell()
 {
     if (m_nCreated) return;
-    if (!CreateDlg(m_pOwner)) return;
+    if (!CreateDlg(parentWidget())) return;
     resize(kRowWidth, kRowHeight);
     if (auto* pCell = dynamic_cast<CSettingCellDlg*>(GetValueCell())) {
         if (m_pEffect) m_pEffect->m_nSide = m_nKind == kCellEffectOut ? 1 : 0;
@@ -354,7 +358,7 @@ BOOL CSettingCellBase_Dlg::PreTranslateMessage(MSG* pMsg) { return CDialogEx::Pr
 
 void CSettingCellBase_Dlg::SendToOwner(int nCode)
 {
-    if (auto* pParent = dynamic_cast<CWnd*>(parentWidget()))
+    if (auto* pParent = m_pOwner ? m_pOwner : dynamic_cast<CWnd*>(parentWidget()))
         SendMessage(pParent->GetSafeHwnd(), WM_MEDITOR_MESSAGE, static_cast<WPARAM>(nCode), reinterpret_cast<LPARAM>(this));
 }
 
