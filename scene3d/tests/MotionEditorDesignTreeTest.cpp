@@ -147,6 +147,8 @@ TEST_F(MotionEditorDesignTree, ScrollingKeepsFewRowWindowsAndManyRowsFit)
         QApplication::processEvents();
         EXPECT_EQ(m_pTree->GetRowCount(), c.rows + 2);
         EXPECT_EQ(m_pTree->GetItemCount(), c.rows + 1 + 2);
+        // Only the rows of lines on the screen are made.
+        EXPECT_LT(m_pTree->GetMadeRowCount(), 40);
         int nMaxWindows = 0;
         for (int n = 0; n < c.lines; n += c.step) {
             m_pTree->ScrollLines(c.step);

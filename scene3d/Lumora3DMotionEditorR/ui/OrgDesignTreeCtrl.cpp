@@ -50,10 +50,30 @@ COrgDesignTreeCtrl::CNode* COrgDesignTreeCtrl::NodeOf(HTREEITEM hItem) const
 
 COrgDesignTreeCtrl::CNode* COrgDesignTreeCtrl::SecondTop() const { return m_top.size() >= 2 ? m_top[1] : nullptr; }
 
-CSettingCellBase_Dlg* COrgDesignTreeCtrl::GetRow(HTREEITEM hItem) const
+CSettingCellBase_Dlg* COrgDesignTreeCtrl::GetRow(HTREEITEM hItem)
 {
     CNode* p = NodeOf(hItem);
-    return p ? p->pRow : nullptr;
+    return p ? &RowOf(p) : nullptr;
+}
+
+CSettingCellBase_Dlg& COrgDesignTreeCtrl::RowOf(CNode* pNode)
+{
+    if (pNode->pRow) return *pNode->pRow;
+    auto pRow = std::make_unique<CSettingCellBase_Dlg>();
+    pRow->m_hTreeItem = pNode->hItem;
+    pNode->pRow = pRow.get();
+    m_rows.push_back(std::move(pRow));
+    CSettingCellBase_Dlg& row = *pNode->pRow;
+    row.SetupCell(pNode->nKind, pNode->strCaption, pNode->nDepth, this, FALSE);
+    if (pNode->pObject) BindObject(row, pNode->pObject);
+    if (pNode->nColourIndex >= 0 && row.m_pTree) row.m_pTree->SetColourIndex(pNode->nColourIndex);
+    if (pNode->hItem == m_hSelected) {
+        row.m_nSelected = 1;
+        if (row.m_pTree) row.m_pTree->SetSelected(1);
+        if (row.m_pKFNumInput) row.m_pKFNumInput->SetSelected(1);
+        if (row.m_pKFSlider) row.m_pKFSlider->SetSelected(1);
+    }
+    return row;
 }
 
 CEditorObject* COrgDesignTreeCtrl::GetItemObject(HTREEITEM hItem) const
@@ -77,16 +97,14 @@ HTREEITEM COrgDesignTreeCtrl::InsertRow(const CString& strCaption, int nKind, BO
     auto pNode = std::make_unique<CNode>();
     pNode->hItem = hItem;
     pNode->pParent = pParent;
-    int nDepth = 0;
-    for (CNode* p = pParent; p; p = p->pParent) ++nDepth;
-    auto pRow = std::make_unique<CSettingCellBase_Dlg>();
-    pRow->m_hTreeItem = hItem;
-    pNode->pRow = pRow.get();
-    (pParent ? pParent->children : m_top).push_back(pNode.get());
-    m_nodeOf[hItem] = pNode.get();
+    for (CNode* p = pParent; p; p = p->pParent) ++pNode->nDepth;
+    pNode->strCaption = strCaption;
+    pNode->nKind = nKind;
+    CNode* pMade = pNode.get();
+    (pParent ? pParent->children : m_top).push_back(pMade);
+    m_nodeOf[hItem] = pMade;
     m_nodes.push_back(std::move(pNode));
-    m_rows.push_back(std::move(pRow));
-    m_rows.back()->SetupCell(nKind, strCaption, nDepth, this, bCreateNow);
+    if (bCreateNow) RowOf(pMade).CreateCell();
     return hItem;
 }
 
@@ -106,7 +124,13 @@ void COrgDesignTreeCtrl::SetItemObject(HTREEITEM hItem, CEditorObject* pNode)
 {
     CNode* p = NodeOf(hItem);
     if (!p) return;
-    CSettingCellBase_Dlg& row = *p->pRow;
+    p->pObject = pNode;
+    m_tree.SetItemData(hItem, reinterpret_cast<DWORD_PTR>(pNode));
+    if (p->pRow) BindObject(*p->pRow, pNode);
+}
+
+void COrgDesignTreeCtrl::BindObject(CSettingCellBase_Dlg& row, CEditorObject* pNode)
+{
     // The unit and scale come before the binding's first read, so the row
     // never shows the stored value unscaled.
     if (pNode && pNode->IsTypeOf(u"keyframe")) {
@@ -128,8 +152,6 @@ void COrgDesignTreeCtrl::SetItemObject(HTREEITEM hItem, CEditorObject* pNode)
         }
     }
     row.AttachObject(pNode);
-    p->pObject = pNode;
-    m_tree.SetItemData(hItem, reinterpret_cast<DWORD_PTR>(pNode));
 }
 
 template <class F> void COrgDesignTreeCtrl::PreOrder(CNode* pNode, F&& fn)
@@ -145,7 +167,9 @@ void COrgDesignTreeCtrl::AssignObjectColours(HTREEITEM hItem, int* pCounter)
     int& nCounter = pCounter ? *pCounter : nOwn;
     CNode* pStart = hItem ? NodeOf(hItem) : SecondTop();
     PreOrder(pStart, [&](CNode* p) {
-        if (p->pRow->m_nKind == kCellObject && p->pRow->m_pTree) p->pRow->m_pTree->SetColourIndex(nCounter++);
+        if (p->nKind != kCellObject) return;
+        p->nColourIndex = nCounter++;
+        if (p->pRow && p->pRow->m_pTree) p->pRow->m_pTree->SetColourIndex(p->nColourIndex);
     });
 }
 
@@ -153,7 +177,7 @@ void COrgDesignTreeCtrl::ExpandItem(HTREEITEM hItem)
 {
     CNode* p = NodeOf(hItem);
     if (!p) return;
-    if (p->pRow->m_pTree) p->pRow->m_pTree->SetExpanded(1);
+    if (p->pRow && p->pRow->m_pTree) p->pRow->m_pTree->SetExpanded(1);
     m_tree.Expand(hItem, TVE_EXPAND);
     p->bExpanded = !p->children.empty();
     UpdateRows();
@@ -186,7 +210,9 @@ void COrgDesignTreeCtrl::SelectItem(HTREEITEM hItem)
 
 void COrgDesignTreeCtrl::RefreshValues(HTREEITEM hItem)
 {
+    // A row not made yet reads its values when it is made.
     PreOrder(hItem ? NodeOf(hItem) : SecondTop(), [](CNode* p) {
+        if (!p->pRow) return;
         CSettingCellBase_Dlg& row = *p->pRow;
         if (row.m_nKind == kCellKFNumber && row.m_pKFNumInput) {
             row.m_pKFNumInput->Refresh();
@@ -230,8 +256,14 @@ void COrgDesignTreeCtrl::UpdateRows()
     RECT rcPrev{0, 0, kRowRight, GetItemHeight()};
     for (size_t i = 0; i < visible.size(); ++i) {
         CNode* pNode = visible[i];
-        CSettingCellBase_Dlg& row = *pNode->pRow;
-        if (rcPrev.bottom > kMakeAbove && rcPrev.top < nBottom && !row.m_nCreated) {
+        RECT rc{};
+        if (!GetItemRect(static_cast<int>(i), &rc)) break;
+        const bool bMake = rcPrev.bottom > kMakeAbove && rcPrev.top < nBottom;
+        rcPrev = rc;
+        // Lines far off the screen need no row, made or not.
+        if (!pNode->pRow && !bMake) continue;
+        CSettingCellBase_Dlg& row = RowOf(pNode);
+        if (bMake && !row.m_nCreated) {
             row.CreateCell();
             ++nMade;
             if (!m_pStateImages) {
@@ -241,9 +273,6 @@ void COrgDesignTreeCtrl::UpdateRows()
                 SetImageList(m_pStateImages.get(), LVSIL_SMALL);
             }
         }
-        RECT rc{};
-        if (!GetItemRect(static_cast<int>(i), &rc)) break;
-        rcPrev = rc;
         rc.top += 1;
         rc.bottom -= 1;
         rc.right = kRowRight;
@@ -304,7 +333,8 @@ HTREEITEM COrgDesignTreeCtrl::FindItemByRole(HTREEITEM hItem, int nRole)
     HTREEITEM hFound = nullptr;
     for (CNode* pChild : pStart->children)
         PreOrder(pChild, [&](CNode* p) {
-            if (!hFound && p->pRow->m_nRole == nRole) hFound = p->hItem;
+            // Roles are given through a row, so a row not made has none.
+            if (!hFound && p->pRow && p->pRow->m_nRole == nRole) hFound = p->hItem;
         });
     return hFound;
 }

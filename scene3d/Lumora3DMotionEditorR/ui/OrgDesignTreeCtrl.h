@@ -6,7 +6,11 @@
 // onto the list. Row windows are made when their line first comes into
 // view, and when more than 300 rows have windows the windows of rows off
 // the screen are given up again (the rows stay). Rows live in a growable
-// table: an imported model may need many thousands of them. GUI thread.
+// table: an imported model may need many thousands of them. A row object
+// is made when it is first needed (its line comes into view, or a caller
+// asks for it), with what was given for its item until then, so a tree of
+// thousands of lines costs a widget only for the rows on screen. GUI
+// thread.
 
 #include <memory>
 #include <unordered_map>
@@ -50,10 +54,12 @@ public:
     // 1 In, 2 Out: the row's 2D effect shows that side.
     void ShowTransition(int nInOut, CSettingCellBase_Dlg* pRow);
 
-    CSettingCellBase_Dlg* GetRow(HTREEITEM hItem) const;
+    // The item's row, made (with what its item was given) when needed.
+    CSettingCellBase_Dlg* GetRow(HTREEITEM hItem);
     CEditorObject* GetItemObject(HTREEITEM hItem) const;
-    int GetRowCount() const { return static_cast<int>(m_rows.size()); }
-    // Rows whose window exists.
+    int GetRowCount() const { return static_cast<int>(m_nodes.size()); }
+    // Row objects made so far, and rows whose window exists.
+    int GetMadeRowCount() const { return static_cast<int>(m_rows.size()); }
     int GetWindowCount() const;
     // WM_VSCROLL by lines: the default scroll, the layout, and the notice.
     void ScrollLines(int nLines);
@@ -76,7 +82,14 @@ private:
         std::vector<CNode*> children;
         CEditorObject* pObject = nullptr;
         bool bExpanded = false;
+        // What the row is made with.
+        CString strCaption;
+        int nKind = 0;
+        int nDepth = 0;
+        int nColourIndex = -1;
     };
+    CSettingCellBase_Dlg& RowOf(CNode* pNode);
+    void BindObject(CSettingCellBase_Dlg& row, CEditorObject* pNode);
     CNode* NodeOf(HTREEITEM hItem) const;
     CNode* SecondTop() const;
     // The visible items from the first top-level one, in line order.
