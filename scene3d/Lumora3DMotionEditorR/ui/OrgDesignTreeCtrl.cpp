@@ -27,7 +27,7 @@ bool IsEffect2D(CEditorObject* p) { return p && p->IsTypeOf(u"Object_Plain_2DEff
 
 } // namespace
 
-COrgDesignTreeCtrl::COrgDesignTreeCtrl(QWidget* pParent) : CListCtrl(pParent, LVS_REPORT | LVS_SINGLESEL), m_tree(this)
+COrgDesignTreeCtrl::COrgDesignTreeCtrl(QWidget* pParent) : CListCtrl(pParent, LVS_REPORT | LVS_SINGLESEL | LVS_NOCOLUMNHEADER), m_tree(this)
 {
     SetDlgCtrlID(6073);
     m_tree.hide();
@@ -256,23 +256,28 @@ void COrgDesignTreeCtrl::UpdateRows()
     RECT rcPrev{0, 0, kRowRight, GetItemHeight()};
     for (size_t i = 0; i < visible.size(); ++i) {
         CNode* pNode = visible[i];
-        RECT rc{};
-        if (!GetItemRect(static_cast<int>(i), &rc)) break;
         const bool bMake = rcPrev.bottom > kMakeAbove && rcPrev.top < nBottom;
-        rcPrev = rc;
         // Lines far off the screen need no row, made or not.
-        if (!pNode->pRow && !bMake) continue;
+        if (!pNode->pRow && !bMake) {
+            GetItemRect(static_cast<int>(i), &rcPrev);
+            continue;
+        }
         CSettingCellBase_Dlg& row = RowOf(pNode);
         if (bMake && !row.m_nCreated) {
             row.CreateCell();
             ++nMade;
-            if (!m_pStateImages) {
-                m_pStateImages = std::make_unique<CKwImageList>();
-                m_pStateImages->nWidth = 1;
-                m_pStateImages->nHeight = row.height() + 2;
-                SetImageList(m_pStateImages.get(), LVSIL_SMALL);
-            }
         }
+        // The first row window gives the lines their height (a row made
+        // before the pass counts as well).
+        if (!m_pStateImages && row.m_nCreated) {
+            m_pStateImages = std::make_unique<CKwImageList>();
+            m_pStateImages->nWidth = 1;
+            m_pStateImages->nHeight = row.height() + 2;
+            SetImageList(m_pStateImages.get(), LVSIL_SMALL);
+        }
+        RECT rc{};
+        if (!GetItemRect(static_cast<int>(i), &rc)) break;
+        rcPrev = rc;
         rc.top += 1;
         rc.bottom -= 1;
         rc.right = kRowRight;

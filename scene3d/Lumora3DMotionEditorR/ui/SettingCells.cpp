@@ -137,6 +137,8 @@ COLORREF CCellEdit::CtlColor(CDC* pDC, UINT nCtlColor)
     return EditorCtlColor(pDC, this, nCtlColor);
 }
 
+COLORREF CCellCombo::CtlColor(CDC* pDC, UINT) { return EditorCtlColor(pDC, this, CTLCOLOR_EDIT); }
+
 CCellTrackbar::CCellTrackbar(QWidget* pParent, std::function<void(int)> fn) : CSliderCtrl(pParent), m_fn(std::move(fn)) {}
 
 COLORREF CCellTrackbar::CtlColor(CDC* pDC) { return EditorCtlColor(pDC, this, CTLCOLOR_STATIC); }
@@ -379,7 +381,7 @@ void CSettingCellNumInput_Spin_Dlg::OnEditChange()
 // ---------------------------------------------------------------- combo
 
 CSettingCell_Cmb_Dlg::CSettingCell_Cmb_Dlg(QWidget* pParent)
-    : CSettingCellDlg(6275, CSize(220, 20), pParent), m_stcCaption(this, nullptr), m_combo(this, CBS_DROPDOWNLIST)
+    : CSettingCellDlg(6275, CSize(220, 20), pParent), m_stcCaption(this, nullptr), m_combo(this)
 {
     m_stcCaption.setGeometry(0, 3, 100, 16);
     m_stcCaption.SetDlgCtrlID(6068);

@@ -57,6 +57,15 @@ private:
     CellColourHook m_fn;
 };
 
+// A drop-down list in the editor's colours.
+class CCellCombo : public CComboBox {
+public:
+    explicit CCellCombo(QWidget* pParent) : CComboBox(pParent, CBS_DROPDOWNLIST) {}
+
+protected:
+    COLORREF CtlColor(CDC* pDC, UINT nCtlColor) override;
+};
+
 // A trackbar that tells its cell of a move (WM_HSCROLL) and of the release
 // after a drag (NM_RELEASEDCAPTURE).
 class CCellTrackbar : public CSliderCtrl {
@@ -169,7 +178,7 @@ public:
     void Select(int nIndex);
 
     CCellCaption m_stcCaption;
-    CComboBox m_combo;
+    CCellCombo m_combo;
     CLockInterface* m_pLock = nullptr;
     int m_nStoredSel = 0;
 

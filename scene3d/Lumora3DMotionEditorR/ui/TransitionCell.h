@@ -64,8 +64,8 @@ public:
     CLumora3DCommon* m_pScene = nullptr;
     CVyr2DEffect* m_pEffect = nullptr;
     CCellCaption m_stcCaption;
-    CComboBox m_cmbType;
-    CComboBox m_cmbDirection;
+    CCellCombo m_cmbType;
+    CCellCombo m_cmbDirection;
     CCellEdit m_editTake;
     CCellSpin m_spinTake;
     CCellEdit m_editSpeed;
