@@ -139,6 +139,21 @@ COLORREF CCellEdit::CtlColor(CDC* pDC, UINT nCtlColor)
 
 COLORREF CCellCombo::CtlColor(CDC* pDC, UINT) { return EditorCtlColor(pDC, this, CTLCOLOR_EDIT); }
 
+void CCellCombo::OnPaint()
+{
+    CPaintDC dc(this);
+    dc.SelectFont(font());
+    RECT rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(rc, CtlColor(&dc, CTLCOLOR_EDIT));
+    const int h = rc.bottom - rc.top;
+    const POINT arrow[3] = {{rc.right - h + 4, rc.top + h / 2 - 2}, {rc.right - 4, rc.top + h / 2 - 2}, {rc.right - h / 2, rc.top + h / 2 + 3}};
+    dc.FillPolygon(arrow, 3, dc.GetTextColor());
+    RECT rcText{rc.left + 4, rc.top, rc.right - h, rc.bottom};
+    dc.SetBkMode(TRANSPARENT);
+    dc.DrawText(GetWindowText(), &rcText, DT_VCENTER | DT_SINGLELINE);
+}
+
 CCellTrackbar::CCellTrackbar(QWidget* pParent, std::function<void(int)> fn) : CSliderCtrl(pParent), m_fn(std::move(fn)) {}
 
 COLORREF CCellTrackbar::CtlColor(CDC* pDC) { return EditorCtlColor(pDC, this, CTLCOLOR_STATIC); }

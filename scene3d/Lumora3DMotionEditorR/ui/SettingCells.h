@@ -64,6 +64,8 @@ public:
 
 protected:
     COLORREF CtlColor(CDC* pDC, UINT nCtlColor) override;
+    // The closed box on the edit grey with its arrow, as its list is.
+    void OnPaint() override;
 };
 
 // A trackbar that tells its cell of a move (WM_HSCROLL) and of the release
