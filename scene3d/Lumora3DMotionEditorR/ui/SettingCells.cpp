@@ -227,7 +227,8 @@ CSettingCellTree_Dlg::CSettingCellTree_Dlg(QWidget* pParent)
 {
     m_btnExpand.setGeometry(0, 2, 16, 16);
     m_btnExpand.SetDlgCtrlID(6085);
-    m_btnColour.setGeometry(16, 3, 12, 14);
+    // Inside the ideographic space that leads the caption.
+    m_btnColour.setGeometry(15, 4, 8, 12);
     m_btnColour.SetDlgCtrlID(6084);
     m_btnColour.SetWindowText(u"C");
     m_stcCaption.setGeometry(16, 3, 200, 16);
