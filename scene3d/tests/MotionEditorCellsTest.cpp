@@ -612,9 +612,15 @@ TEST_F(MotionEditorCells, ValueCellsShowScaledValuesAndWriteKeysAtTheTime)
 TEST_F(MotionEditorCells, SliderRangeFollowsTheColourModeAndTheTrackbarWritesKeys)
 {
     CScene s;
-    auto* pAbs = new CAbsoluteColourGroup;
+    // The layer holds the group without owning it, and lets it go first.
+    struct CHeld {
+        CEditorObject* pLayer;
+        CAbsoluteColourGroup group;
+        ~CHeld() { pLayer->RemoveNode(&group); }
+    } held{s.scene.FindObject(s.nLayer), {}};
+    CAbsoluteColourGroup* pAbs = &held.group;
     pAbs->SetTypeName(u"Object_Plain_Group_GColor");
-    s.scene.FindObject(s.nLayer)->AddNode(pAbs);
+    held.pLayer->AddNode(pAbs);
     CVyr3DObject* pRel = s.Add(u"Object_Plain_Group_GColor", u"rel");
     ASSERT_NE(pRel, nullptr);
     const struct { const char* what; CEditorObject* group; int min; float leftEdge; } cases[] = {
