@@ -6,6 +6,19 @@
 //   result.txt  the result code, the check box's and the radio's check
 //               flags, the pad's marker x and y, then the edit's number
 //               times 10 (0 when it holds none)
+// With a second argument "cells": setting-cell rows over a scene of one
+// mesh at time 5 (its X keys at 0 and 10): an object row, an X number row,
+// a red slider row (scale 100) and a spin row.
+//   dialog.txt  the rows' key buttons, edits and trackbar, and OK
+//   result.txt  the result code, the X keys' count, the X value at time 4
+//               times 10 and the red value at time 4 times 100
+// With "tree": the design tree of a scene of 40 meshes, each with its
+// position heading and X, Y, Z rows, the scene's row expanded, and a row
+// of an Out transition cell below it.
+//   dialog.txt  the first mesh row's expand button and caption, the tree,
+//               the transition cell's type list, and OK
+//   result.txt  the result code, the tree's lines, the first mesh's X
+//               value at time 0 times 10, and the effect's Out type
 
 #include <QApplication>
 
@@ -14,6 +27,15 @@
 #include <string>
 
 #include "editor/controls/KwTemplateDialog.h"
+#include "scene3d/Lumora3DCommon/Lumora3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/motion/KeyFrameArray.h"
+#include "scene3d/Lumora3DCommon/scenegraph/motion/Motion.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameCells.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/OrgDesignTreeCtrl.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/TransitionCell.h"
 #include "editor/tests/display/HostProgram.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/ColorStatics.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/DecimalEdit.h"
@@ -70,6 +92,170 @@ protected:
     }
 };
 
+CKeyFrameArray* Channel(CEditorObject* pNode, const char16_t* pszMotion, int nChannel)
+{
+    auto* pMotion = dynamic_cast<CMotion*>(pNode->FindNodeByType(pszMotion, 1));
+    return pMotion ? pMotion->GetChannel(nChannel) : nullptr;
+}
+
+class CCellsDlg : public CKwTemplateDialog {
+public:
+    explicit CCellsDlg(CLumora3DScene& scene)
+        : CKwTemplateDialog(6034, CSize(300, 120), u"ＭＳ Ｐゴシック", 9), m_scene(scene)
+    {
+    }
+
+    CButtonImage m_ok{this};
+    CWnd m_list{this};
+    CSettingCellBase_Dlg m_rows[4];
+    CKeyFrameArray* m_pX = nullptr;
+    CKeyFrameArray* m_pRed = nullptr;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CKwTemplateDialog::OnInitDialog();
+        setWindowTitle(QString::fromUtf16(u"設定セル"));
+        resize(560, 200);
+        m_list.setGeometry(0, 0, 560, 4 * 22);
+        CVyr3DObject* pMesh = m_scene.FindObject(m_scene.AddObject(m_scene.GetLayer(0), u"Object_Plain_Mesh_Figure_Rect", u"m"));
+        m_pX = Channel(pMesh, u"motion_posture", 0);
+        m_pRed = Channel(pMesh, u"motion_color_diffuse", 0);
+        for (int t : {0, 10}) {
+            LM3D_KEY_RECORD key{};
+            key.time = t;
+            key.value = t == 0 ? 1.0f : 3.0f;
+            m_pX->InsertKey(key, 0, 0);
+        }
+        m_pX->SetEditMode(1);
+        m_scene.GetRoot()->SetTime(5.0f, 1);
+        const struct { int kind; const char16_t* caption; int depth; } rows[] = {
+            {1, u"メッシュ", 0}, {4, u"X", 1}, {5, u"R", 1}, {6, u"TAKE", 1},
+        };
+        for (int i = 0; i < 4; ++i) {
+            m_rows[i].m_nKeyButtonsFirst = i == 1 ? 0 : 1;
+            m_rows[i].SetupCell(rows[i].kind, CString(rows[i].caption), rows[i].depth, &m_list, TRUE);
+            m_rows[i].setGeometry(0, i * 22 + 1, 560, 20);
+            m_rows[i].show();
+        }
+        m_rows[0].m_pTree->SetColourIndex(1);
+        m_rows[0].AttachObject(pMesh);
+        m_rows[1].SetUnit(CString(u"px"));
+        m_rows[1].AttachObject(m_pX);
+        m_rows[2].SetUnit(CString(u"％"));
+        m_rows[2].m_pKFSlider->m_fScale = 100.0f;
+        m_rows[2].AttachObject(m_pRed);
+        m_rows[3].SetSpinValue(3);
+        m_ok.setGeometry(20, 150, 80, 24);
+        m_ok.SetWindowText(u"OK");
+        m_ok.SetNotifyHandler([this](CWnd*, UINT nCode) {
+            if (nCode == BN_CLICKED) EndDialog(IDOK);
+        });
+        return TRUE;
+    }
+
+private:
+    CLumora3DScene& m_scene;
+};
+
+int RunCells(const std::string& strFolder)
+{
+    CLumora3DScene scene(1);
+    scene.MakeNewScene();
+    CCellsDlg dlg(scene);
+    const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
+        WriteHostRect(out, "add", &dlg.m_rows[1].m_pKFCtrl->m_btnAdd);
+        WriteHostRect(out, "prev", &dlg.m_rows[1].m_pKFCtrl->m_btnPrev);
+        WriteHostRect(out, "edit", &dlg.m_rows[1].m_pKFNumInput->m_edit);
+        WriteHostRect(out, "track", &dlg.m_rows[2].m_pKFSlider->m_track);
+        WriteHostRect(out, "ok", &dlg.m_ok);
+    });
+    WriteHostFile(strFolder, "result", [&](std::ostream& out) {
+        out << nResult << ' ' << dlg.m_pX->GetKeyCount() << ' ' << std::lround(dlg.m_pX->GetValue(4.0f, 0) * 10) << ' '
+            << std::lround(dlg.m_pRed->GetValue(4.0f, 0) * 100) << '\n';
+    });
+    return 0;
+}
+
+class CTreeDlg : public CKwTemplateDialog {
+public:
+    explicit CTreeDlg(CLumora3DScene& scene) : CKwTemplateDialog(6034, CSize(300, 200), u"ＭＳ Ｐゴシック", 9), m_scene(scene) {}
+
+    CButtonImage m_ok{this};
+    COrgDesignTreeCtrl m_tree{this};
+    CWnd m_panel{this};
+    CSettingCellBase_Dlg m_out;
+    HTREEITEM m_hFirstMesh = nullptr;
+    CKeyFrameArray* m_pX = nullptr;
+    CVyr2DEffect* m_pEffect = nullptr;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CKwTemplateDialog::OnInitDialog();
+        setWindowTitle(QString::fromUtf16(u"デザインツリー"));
+        resize(620, 420);
+        m_tree.setGeometry(0, 0, 620, 300);
+        m_tree.InsertRow(CString(u"シーン"), kCellRoot, TRUE, TVI_ROOT);
+        const HTREEITEM hScene = m_tree.InsertRow(CString(u"scene"), kCellObject, FALSE, TVI_ROOT);
+        const int nLayer = m_scene.GetLayer(0);
+        for (int i = 0; i < 40; ++i) {
+            CString strName;
+            strName.Format(u"メッシュ%d", i);
+            CVyr3DObject* pMesh = m_scene.FindObject(m_scene.AddObject(nLayer, u"Object_Plain_Mesh_Figure_Rect", strName.GetString()));
+            const HTREEITEM hMesh = m_tree.InsertRow(strName, kCellObject, FALSE, hScene);
+            m_tree.SetItemObject(hMesh, pMesh);
+            const HTREEITEM hPos = m_tree.InsertRow(CString(u"位置"), kCellHeading, FALSE, hMesh);
+            auto* pMotion = dynamic_cast<CMotion*>(pMesh->FindNodeByType(u"motion_posture", 1));
+            const char16_t* const names[] = {u"X", u"Y", u"Z"};
+            for (int c = 0; c < 3; ++c)
+                m_tree.SetItemObject(m_tree.InsertRow(CString(names[c]), kCellKFNumber, FALSE, hPos), pMotion->GetChannel(c));
+            if (i == 0) {
+                m_hFirstMesh = hMesh;
+                m_pX = pMotion->GetChannel(0);
+            }
+        }
+        m_tree.AssignObjectColours();
+        m_tree.ExpandItem(hScene);
+        m_pEffect = dynamic_cast<CVyr2DEffect*>(m_scene.FindObject(m_scene.AddObject(nLayer, u"Object_Plain_2DEffect", u"fx")));
+        m_panel.setGeometry(0, 300, 620, 24);
+        m_out.SetupCell(kCellEffectOut, CString(), -3, &m_panel, TRUE);
+        m_out.m_pEffect->InitTransitionList(&m_scene);
+        m_out.m_pEffect->SetEffect(m_pEffect);
+        m_out.setGeometry(0, 2, 620, 20);
+        m_out.show();
+        m_ok.setGeometry(20, 370, 80, 24);
+        m_ok.SetWindowText(u"OK");
+        m_ok.SetNotifyHandler([this](CWnd*, UINT nCode) {
+            if (nCode == BN_CLICKED) EndDialog(IDOK);
+        });
+        return TRUE;
+    }
+
+private:
+    CLumora3DScene& m_scene;
+};
+
+int RunTree(const std::string& strFolder)
+{
+    CLumora3DScene scene(1);
+    scene.MakeNewScene();
+    CTreeDlg dlg(scene);
+    const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
+        CSettingCellBase_Dlg* pMesh = dlg.m_tree.GetRow(dlg.m_hFirstMesh);
+        WriteHostRect(out, "expand", &pMesh->m_pTree->m_btnExpand);
+        WriteHostRect(out, "caption", &pMesh->m_pTree->m_stcCaption);
+        WriteHostRect(out, "tree", &dlg.m_tree);
+        WriteHostRect(out, "type", &dlg.m_out.m_pEffect->m_cmbType);
+        WriteHostRect(out, "ok", &dlg.m_ok);
+    });
+    WriteHostFile(strFolder, "result", [&](std::ostream& out) {
+        out << nResult << ' ' << dlg.m_tree.GetItemCount() << ' ' << std::lround(dlg.m_pX->GetValue(0.0f, 0) * 10) << ' '
+            << dlg.m_pEffect->GetEffectType(1) << '\n';
+    });
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,6 +264,8 @@ int main(int argc, char** argv)
     if (argc < 2) return 2;
     const std::string strFolder = argv[1];
     SetUpHostProgram();
+    if (argc >= 3 && std::string(argv[2]) == "cells") return RunCells(strFolder);
+    if (argc >= 3 && std::string(argv[2]) == "tree") return RunTree(strFolder);
     CControlsDlg dlg;
     const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
         WriteHostRect(out, "ok", &dlg.m_ok);

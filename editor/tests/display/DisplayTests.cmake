@@ -127,7 +127,7 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   # The motion editor's windows over the editor module's library; the
   # program lives with the library's tests.
   add_executable(MotionEditorShow ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorShow.cpp)
-  target_link_libraries(MotionEditorShow PRIVATE Lumora3DMotionEditorRUi Lumora3DUiKit CptBoardControls
+  target_link_libraries(MotionEditorShow PRIVATE Lumora3DMotionEditorRUi Lumora3DUiKit Lumora3DCommon CptBoardControls
                         KwPlatformGL X11::xcb)
   kw_test_code(MotionEditorShow)
   target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MotionEditorDisplayTest.cpp)

@@ -46,3 +46,5 @@ bool CDecimalEdit::OnChar(UINT nChar)
     if (nChar == u'.') return strText.Find(u'.') < 0;
     return nChar >= 1 && nChar <= 26;
 }
+
+void CDecimalEdit::OnLButtonDown(UINT, CPoint point) { DefaultLButtonDown(point); }

@@ -14,6 +14,10 @@ public:
     // WM_CHAR: true when the character goes on to the edit.
     bool OnChar(UINT nChar);
 
+protected:
+    // The edit's own press: focus and caret, as the system edit takes it.
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+
 private:
     class CCharFilter;
     CCharFilter* m_pFilter;

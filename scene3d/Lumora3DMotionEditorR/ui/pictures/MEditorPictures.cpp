@@ -101,6 +101,30 @@ void DrawExpand(cairo_t* cr, const CRgb& ink, bool bExpanded)
     cairo_fill(cr);
 }
 
+// The key buttons: an arrow to the previous or next key, or the key dot.
+void DrawKeyArrow(cairo_t* cr, const CRgb& ink, bool bNext)
+{
+    if (bNext) {
+        cairo_move_to(cr, 5, 3);
+        cairo_line_to(cr, 12, 8);
+        cairo_line_to(cr, 5, 13);
+    } else {
+        cairo_move_to(cr, 11, 3);
+        cairo_line_to(cr, 4, 8);
+        cairo_line_to(cr, 11, 13);
+    }
+    cairo_close_path(cr);
+    Source(cr, ink);
+    cairo_fill(cr);
+}
+
+void DrawKeyDot(cairo_t* cr, const CRgb& ink)
+{
+    cairo_arc(cr, 8, 8, 4.5, 0, 2 * M_PI);
+    Source(cr, ink);
+    cairo_fill(cr);
+}
+
 struct CPicture {
     int nID;
     int cx, cy;
@@ -108,7 +132,8 @@ struct CPicture {
 };
 
 const CRgb s_frame = Rgb(200, 200, 200), s_hover = Rgb(120, 180, 240), s_face = Rgb(40, 40, 40),
-           s_ink = Rgb(235, 235, 235), s_dim = Rgb(110, 110, 110), s_dimFace = Rgb(60, 60, 60);
+           s_ink = Rgb(235, 235, 235), s_dim = Rgb(110, 110, 110), s_dimFace = Rgb(60, 60, 60),
+           s_keyInk = Rgb(240, 200, 60);
 
 const CPicture s_pictures[] = {
     {6251, 18, 19, [](cairo_t* cr) { DrawCheck(cr, s_frame, s_face, false, s_ink); }},
@@ -119,6 +144,15 @@ const CPicture s_pictures[] = {
     {6280, 18, 19, [](cairo_t* cr) { DrawRadio(cr, s_hover, s_face, false, s_ink); }},
     {6279, 18, 19, [](cairo_t* cr) { DrawRadio(cr, s_frame, s_face, true, s_ink); }},
     {6258, 18, 19, [](cairo_t* cr) { DrawRadio(cr, s_dim, s_dimFace, false, s_dim); }},
+    {6385, 16, 16, [](cairo_t* cr) { DrawKeyArrow(cr, s_dimFace, false); }},
+    {6386, 16, 16, [](cairo_t* cr) { DrawKeyArrow(cr, s_ink, false); }},
+    {6387, 16, 16, [](cairo_t* cr) { DrawKeyArrow(cr, s_dim, false); }},
+    {6388, 16, 16, [](cairo_t* cr) { DrawKeyArrow(cr, s_dimFace, true); }},
+    {6389, 16, 16, [](cairo_t* cr) { DrawKeyArrow(cr, s_ink, true); }},
+    {6390, 16, 16, [](cairo_t* cr) { DrawKeyArrow(cr, s_dim, true); }},
+    {6391, 16, 16, [](cairo_t* cr) { DrawKeyDot(cr, s_dimFace); }},
+    {6392, 16, 16, [](cairo_t* cr) { DrawKeyDot(cr, s_dim); }},
+    {6393, 16, 16, [](cairo_t* cr) { DrawKeyDot(cr, s_keyInk); }},
     {6394, 16, 16, [](cairo_t* cr) { DrawExpand(cr, s_dim, true); }},
     {6395, 16, 16, [](cairo_t* cr) { DrawExpand(cr, s_ink, true); }},
     {6396, 16, 16, [](cairo_t* cr) { DrawExpand(cr, s_dim, false); }},
