@@ -17,6 +17,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DSceneRender.h"
+#include "scene3d/Lumora3DRender/BoardOutput.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/Vyr3DRender.h"
 #include "scene3d/Lumora3DRender2/kit/RenderGL.h"
@@ -158,12 +159,6 @@ void CVyr3DRender::WaitForStop()
         m_evRequest.Wait(INFINITE);
         m_evRequest.ResetEvent();
     }
-}
-
-int CVyr3DRender::BoardLoop(THREAD_RECORD& /*r*/)
-{
-    WaitForStop();
-    return 0;
 }
 
 bool CVyr3DRender::MakeMainContext(THREAD_RECORD& r)
@@ -339,6 +334,8 @@ void CVyr3DRender::thread_InitMIO2(THREAD_RECORD& r)
         CreateOffscreen();
         MakeSceneMeshes(nullptr);
         MakePluginMesh(nullptr);
+        KwGLMakeCurrent(r.hDC, m_hMain);
+        XMIO2_Output::Initialize(m_szMioCommand, r.pBoard ? r.pBoard->nOutputFlags : 0);
     }
     if (TrackingReceiver* p = m_pTracking.load()) p->Start();
     m_evThreadReady.SetEvent();
@@ -347,6 +344,8 @@ void CVyr3DRender::thread_InitMIO2(THREAD_RECORD& r)
 void CVyr3DRender::FinishMIO2(THREAD_RECORD& r)
 {
     if (m_hMain) {
+        KwGLMakeCurrent(r.hDC, m_hMain);
+        XMIO2_Output::Delete();
         glFinish();
         ReleasePluginMesh(nullptr);
         ReleaseSceneMeshesOfPlugins(nullptr);

@@ -451,6 +451,8 @@ private:
     int ShdLoop(THREAD_RECORD& r);
     void ShdPass(THREAD_RECORD& r, CRender_SHD& shd);
     int BoardLoop(THREAD_RECORD& r);
+    void BoardPass(THREAD_RECORD& r);
+    void BindBoardTarget();
     void WaitForStop();
     // The share context and the per-channel scene plug-in meshes.
     void MakeShareContext(KwGLSurface* pSurface);
