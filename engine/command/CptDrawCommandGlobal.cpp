@@ -116,10 +116,10 @@ void LoadRenderLibrary()
     // outlive any one engine.
     KwSetLumora3DRenderExtras(&extras);
     KwSetLumora3DRenderLibrary(pfnCreate, pfnRelease);
-    // The library has its preview loop but no board or SHD output loop: it
-    // draws no output's frames, so the outputs of this process keep the
-    // software renderer, and only the engine's own 3D engine is the
-    // library's.
+    // The library's board and SHD loops draw without movie slots and are
+    // not yet tried behind the output interfaces, so the outputs of this
+    // process keep the software renderer, and only the engine's own 3D
+    // engine is the library's.
     KwKeepOutputsOnSoftRenderer(true);
 }
 
