@@ -243,3 +243,24 @@ TEST_F(CBoardTest, AChannelOnNextOnlyIsHandedByTheNextSendAndDepthOneLiesUnderDe
     EXPECT_EQ(px[0], 0);
     ReleaseLumora3DRender(p);
 }
+
+TEST_F(CBoardTest, AHiddenChannelIsSteppedButLeavesNoPicture)
+{
+    CKwVac front;
+    CBoardObserver seen;
+    CVyr3DRender* p = MakeBoardRenderer("1920 1080 MAIN ---- ---- 3 4 S3D0", 1);
+    p->SetCKwMio(&front);
+    ASSERT_EQ(p->Init(), 1);
+    p->PlayMIO2(0);
+    std::vector<uint32_t> red(64 * 36, 0xFFFF0000u);
+    ASSERT_EQ(p->SetBGTexture(red.data(), 64, 36, 32), 1);
+    ASSERT_EQ(p->SetChannelVisible(0, 0), 1);
+    p->SetMode_RequestStep(1);
+    // The step is taken although the channel is hidden.
+    EXPECT_EQ(p->DoRequestStep(1, 10000), 0);
+    const size_t n = seen.Frames().size();
+    ASSERT_TRUE(seen.WaitFor(n + 2));
+    // Its opaque red underlay is not on the board.
+    EXPECT_EQ(Pixel(seen.Frames().back(), 960, 540), (std::array<int, 4> {0, 0, 0, 0}));
+    ReleaseLumora3DRender(p);
+}
