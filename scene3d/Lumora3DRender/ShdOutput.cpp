@@ -299,7 +299,13 @@ int CRender_SHD::EndFrame(int bCopy)
             glDisable(GL_LIGHTING);
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, m_a4kTextures[a]);
+            // Only the words read back are converted: the planar formats
+            // read a part of their doubled picture.
+            const SHD_READ_SIZE r = ShdReadSize(m_nFormat, m_nWidth, m_nHeight, false);
+            glScissor(0, 0, r.nWidth, r.nHeight);
+            glEnable(GL_SCISSOR_TEST);
             DrawQuad();
+            glDisable(GL_SCISSOR_TEST);
             glBindTexture(GL_TEXTURE_2D, 0);
             glDisable(GL_TEXTURE_2D);
         }
