@@ -26,6 +26,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "board/front/KwVac.h"
+#include "scene3d/Lumora3DRender/BoardCalls.h"
 #include "scene3d/Lumora3DRender/BoardOutput.h"
 #include "scene3d/Lumora3DRender/Lumora3DRenderExports.h"
 #include "scene3d/Lumora3DRender/ShdOutput.h"

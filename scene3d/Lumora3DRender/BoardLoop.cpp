@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "board/front/KwVac.h"
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
+#include "scene3d/Lumora3DRender/BoardCalls.h"
 #include "scene3d/Lumora3DRender/BoardOutput.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/Vyr3DRender.h"
@@ -35,12 +35,14 @@ void CVyr3DRender::PlayMIO2(int nOutput)
     if (!m_pMio2) return;
     m_pMio2->nPlayOutput = nOutput;
     m_pMio2->bStarted = 1;
-    if (CKwVac* pFront = RenBoardFront().load()) {
-        pFront->SetRenderMode(nOutput, 1);
+    CKwVac* pFront = RenBoardFront().load();
+    const REN_BOARD_CALLS* pCalls = RenBoardCalls();
+    if (pFront && pCalls) {
+        pCalls->pfnSetRenderMode(pFront, nOutput, 1);
         if (XMIO2_Output::OwnFront()) {
             const int32_t aLayers[4] = {21, 0, 0, 0};
-            pFront->SetComposeLayer(nOutput, aLayers);
-            pFront->Play(0, 0);
+            pCalls->pfnSetComposeLayer(pFront, nOutput, aLayers);
+            pCalls->pfnPlay(pFront, 0, 0);
         }
     }
     XMIO2_Output::SetStarted(true);

@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "board/front/KwVac.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/Event.h"
@@ -21,6 +20,7 @@
 #include "platform/ThreadPriority.h"
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/Lumora3DRender/BoardCalls.h"
 #include "scene3d/Lumora3DRender/OutputShaders.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender2/kit/R2FrameBuffer.h"
@@ -70,6 +70,10 @@ BOARD_STATE& S() { return *s_pState; }
 std::mutex s_csObserver;
 XMIO2_Output::FRAME_OBSERVER s_observer;
 
+std::mutex s_csCalls;
+bool s_bCalls = false;
+REN_BOARD_CALLS s_calls {};
+
 void BoardFailure(const char* pszText)
 {
     OutputDebugStringA(pszText);
@@ -93,7 +97,8 @@ void SendThread()
                 std::lock_guard lock(s_csObserver);
                 if (s_observer) s_observer(nChannel, pData, w, h);
             }
-            if (pFront) pFront->SetImageBuffer(nChannel, pData);
+            const REN_BOARD_CALLS* pCalls = RenBoardCalls();
+            if (pFront && pCalls) pCalls->pfnSetImageBuffer(pFront, nChannel, pData);
         };
         uint8_t* pNext = s.next[s.nNextPos.load()].pData;
         if (pNext && s.bNextActive.load()) hand(1, pNext);
@@ -269,6 +274,19 @@ void DrawTwoTextures(unsigned a, unsigned b)
     }
 }
 
+void RenSetBoardCalls(const REN_BOARD_CALLS* pCalls)
+{
+    std::lock_guard lock(s_csCalls);
+    s_bCalls = pCalls != nullptr;
+    s_calls = pCalls ? *pCalls : REN_BOARD_CALLS {};
+}
+
+const REN_BOARD_CALLS* RenBoardCalls()
+{
+    std::lock_guard lock(s_csCalls);
+    return s_bCalls ? &s_calls : nullptr;
+}
+
 namespace XMIO2_Output {
 
 void SetFrameObserverForTest(FRAME_OBSERVER fn)
@@ -330,26 +348,27 @@ int Initialize(const char* pszCommand, int nChannelFlags)
         return 0;
     }
     const int w = s.command.nWidth, h = s.command.nHeight;
+    const REN_BOARD_CALLS* pCalls = RenBoardCalls();
     if (!RenBoardFront().load()) {
         OutputDebugStringA("[XMIO2_Output.qglStream Initialize]\n");
-        CKwVac* pFront = new (std::nothrow) CKwVac();
+        CKwVac* pFront = pCalls ? pCalls->pfnCreate() : nullptr;
         if (!pFront) {
             BoardFailure("ERROR Mio new");
             return -1;
         }
-        if (!pFront->Initialize(eKwGraphicBoardXmio, 0)) {
-            delete pFront;
+        if (!pCalls->pfnInitialize(pFront, 1, 0)) {
+            pCalls->pfnDelete(pFront);
             BoardFailure("ERROR Mio Initialize");
             return -1;
         }
-        pFront->Set3DPBufMode(true);
+        pCalls->pfnSet3DPBufMode(pFront, true);
         const int nStereo = s.command.nStereo;
-        pFront->SetStereo3DMode(nStereo != 0, nStereo != 0 ? nStereo - 1 : 0);
+        pCalls->pfnSetStereo3DMode(pFront, nStereo != 0, nStereo != 0 ? nStereo - 1 : 0);
         static const int kSetup[3] = {1, 3, 2};
         if (s.nStandard >= 0 && s.nStandard <= 2) {
             const int n = kSetup[s.nStandard];
-            if (!pFront->Setup(n, n, nullptr)) {
-                delete pFront;
+            if (!pCalls->pfnSetup(pFront, n, n)) {
+                pCalls->pfnDelete(pFront);
                 BoardFailure("ERROR Mio Setup");
                 return -1;
             }
@@ -358,12 +377,12 @@ int Initialize(const char* pszCommand, int nChannelFlags)
         s.bOwnFront = true;
     }
     CKwVac* pFront = RenBoardFront().load();
-    for (int c = 0; c < 2; ++c) {
+    for (int c = 0; c < 2 && pCalls; ++c) {
         if (!(nChannelFlags & (1 << c))) continue;
-        pFront->SetRenderSize(c, w, h);
-        pFront->SetOpenGlDirectOutput(c, true);
-        pFront->SetLiveInputChannel(c, 1);
-        pFront->SetInternalSuperModeKey(c, false, 0);
+        pCalls->pfnSetRenderSize(pFront, c, w, h);
+        pCalls->pfnSetOpenGlDirectOutput(pFront, c, true);
+        pCalls->pfnSetLiveInputChannel(pFront, c, 1);
+        pCalls->pfnSetInternalSuperModeKey(pFront, c, false, 0);
     }
     s.sender = KwStartThread("Lm3dMioSend", THREAD_PRIORITY_TIME_CRITICAL, SendThread);
     s.evStarted.Wait(INFINITE);
@@ -411,10 +430,13 @@ void Delete()
         for (ALIGNED_BUFFER& a : s.next) a = ALIGNED_BUFFER {};
         if (CKwVac* pFront = RenBoardFront().load()) {
             OutputDebugStringA("[XMIO2_Output.qglStream Mio delete]\n");
-            pFront->Stop(0);
-            pFront->Stop(1);
+            const REN_BOARD_CALLS* pCalls = RenBoardCalls();
+            if (pCalls) {
+                pCalls->pfnStop(pFront, 0);
+                pCalls->pfnStop(pFront, 1);
+            }
             KwClock().Sleep(66);
-            if (s.bOwnFront) delete pFront;
+            if (s.bOwnFront && pCalls) pCalls->pfnDelete(pFront);
             s.bOwnFront = false;
             RenBoardFront() = nullptr;
             KwClock().Sleep(2000);

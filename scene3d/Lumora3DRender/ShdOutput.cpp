@@ -6,15 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/front/KwVac.h"
 #include "platform/DebugOutput.h"
 #include "platform/ThreadPriority.h"
 #include "platform/WinTypes.h"
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/Lumora3DRender/BoardCalls.h"
 #include "scene3d/Lumora3DRender/OutputShaders.h"
 #include "scene3d/Lumora3DRender2/kit/R2FrameBuffer.h"
-#include "system/base/Render3DService.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -372,12 +371,12 @@ void CRender_SHD::HandOver(int q)
         std::lock_guard lock(s_csObserver);
         if (s_observer) s_observer(nChannel, pData, bPair ? pData + nBytes : nullptr, nBytes, bHd ? 1 : 0);
     }
-    CKwVac* pFront = m_pLink ? m_pLink->m_pOutput : nullptr;
-    if (pFront) {
-        // The board keeps the pair's addresses only for the call.
-        unsigned char* aPair[2] = {pData, pData + nBytes};
-        if (bPair) pFront->SetImageBuffer(nChannel, reinterpret_cast<unsigned char*>(aPair));
-        else pFront->SetImageBuffer(nChannel, pData);
+    // Through the link to its front: type 0 to output 0, HD frames (1) and
+    // the plane pair (3) to output 2.
+    const REN_BOARD_CALLS* pCalls = RenBoardCalls();
+    if (m_pLink && pCalls && pCalls->pfnLinkOutput) {
+        void* aBuffers[2] = {pData, bPair ? pData + nBytes : nullptr};
+        pCalls->pfnLinkOutput(m_pLink, bPair ? 3 : bHd ? 1 : 0, aBuffers);
     }
     gl.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }

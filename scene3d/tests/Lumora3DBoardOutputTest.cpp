@@ -17,6 +17,7 @@
 #include "outside/vboard/VirtualMachine.h"
 #include "platform/MessageBox.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/Lumora3DRender/BoardCalls.h"
 #include "scene3d/Lumora3DRender/BoardOutput.h"
 #include "scene3d/Lumora3DRender/Lumora3DRenderExports.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
@@ -25,6 +26,7 @@
 #include <GL/gl.h>
 
 #include "platform/gl/KwGLTestContext.h"
+#include "scene3d/tests/RenBoardCallsForTest.h"
 
 namespace {
 
@@ -84,11 +86,13 @@ protected:
     {
         XMIO2_Output::ResetForTest();
         RenBoardFront() = nullptr;
+        RenSetBoardCalls(RenBoardCallsForTest());
     }
     void TearDown() override
     {
         XMIO2_Output::ResetForTest();
         RenBoardFront() = nullptr;
+        RenSetBoardCalls(nullptr);
         KwGLSetPresenter(reinterpret_cast<HWND>(0x5401), 1, 1, {});
     }
     CVyr3DRender* MakeBoardRenderer(const char* pszCommand, int nFlags)

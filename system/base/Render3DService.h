@@ -34,8 +34,8 @@ public:
 
 // How Output reaches the board front's SetImageBuffer(output, buffers).
 // The system library's output layer installs, when it is loaded, the
-// default forwarder (output 0 gets buffer 0, output 2 the address of the
-// plane pair); a sink set here replaces it and null puts the default back.
+// default forwarder (buffer 0, or for output 2 with a second buffer the
+// address of the plane pair); a sink set here replaces it and null puts the default back.
 // Without a default, frames are dropped.
 using PFN_KwVacSetImageBuffer = void (*)(CKwVac* pFront, int nOutput, void* const* ppBuffers);
 void KwSetTR57ImageSink(PFN_KwVacSetImageBuffer pfnSink);

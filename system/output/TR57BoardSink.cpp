@@ -10,9 +10,9 @@ namespace {
 void ForwardToBoard(CKwVac* pFront, int nOutput, void* const* ppBuffers)
 {
     if (!pFront || !ppBuffers) return;
-    // Output 2 takes the plane pair by its address; the board's errors
-    // are not the renderer's to act on.
-    if (nOutput == 2) pFront->SetImageBuffer(2, reinterpret_cast<unsigned char*>(const_cast<void**>(ppBuffers)));
+    // Output 2 takes a plane pair by its address, a single frame as it is;
+    // the board's errors are not the renderer's to act on.
+    if (nOutput == 2 && ppBuffers[1]) pFront->SetImageBuffer(2, reinterpret_cast<unsigned char*>(const_cast<void**>(ppBuffers)));
     else pFront->SetImageBuffer(nOutput, static_cast<unsigned char*>(ppBuffers[0]));
 }
 
