@@ -25,7 +25,11 @@
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
+#include "board/front/KwVac.h"
+#include "scene3d/Lumora3DRender/BoardCalls.h"
+#include "scene3d/Lumora3DRender/BoardOutput.h"
 #include "scene3d/Lumora3DRender/Lumora3DRenderExports.h"
+#include "scene3d/Lumora3DRender/ShdOutput.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/Vyr3DRender.h"
 #include "scene3d/Lumora3DRender2/kit/R2FrameBuffer.h"
@@ -197,6 +201,67 @@ void BM_R31PreviewPass(benchmark::State& state)
     KwGLSetPresenter(BenchWindow(), 1, 1, {});
 }
 BENCHMARK(BM_R31PreviewPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One 3840 x 2160 frame of the SHD output in format n: the picture copied,
+// converted and read back, the frame four places back mapped and handed.
+void BM_R31ShdFormat(benchmark::State& state)
+{
+    CKwGLTestContext gl(16, 16);
+    if (!gl.IsValid()) {
+        state.SkipWithError("no GL");
+        return;
+    }
+    LoadGlExtensions();
+    CRender_SHD shd(nullptr);
+    shd.m_nFormat = int(state.range(0));
+    if (!shd.Create(0)) {
+        state.SkipWithError("no SHD picture");
+        return;
+    }
+    for (auto _ : state) {
+        shd.BeginFrame(0);
+        glViewport(0, 0, shd.m_nWidth, shd.m_nHeight);
+        glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        shd.EndFrame(1);
+    }
+    shd.Destroy();
+}
+BENCHMARK(BM_R31ShdFormat)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One board frame: two pictures copied as fields, interlaced, read back
+// and handed to the send thread (a front without a board).
+void BM_R31BoardFrame(benchmark::State& state)
+{
+    CKwGLTestContext gl(16, 16);
+    if (!gl.IsValid()) {
+        state.SkipWithError("no GL");
+        return;
+    }
+    LoadGlExtensions();
+    CKwVac front;
+    RenBoardFront() = &front;
+    if (XMIO2_Output::Initialize("1920 1080 MAIN CVK ---- 3 4 S3D0", 1) != 0) {
+        state.SkipWithError("no board output");
+        RenBoardFront() = nullptr;
+        return;
+    }
+    XMIO2_Output::SetStarted(true);
+    XMIO2_Output::SetActive(true, false);
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            XMIO2_Output::BindNext();
+            glViewport(0, 0, 1920, 1080);
+            glClearColor(float(k), 0.5f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            XMIO2_Output::BeginComposition();
+            XMIO2_Output::AfterMain();
+        }
+    }
+    XMIO2_Output::ResetForTest();
+    RenBoardFront() = nullptr;
+}
+BENCHMARK(BM_R31BoardFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

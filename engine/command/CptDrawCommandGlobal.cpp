@@ -35,6 +35,7 @@
 #include "raster/KWFrameMemory.h"
 #include "raster/PictureSupport.h"
 #include "system/base/Render3DService.h"
+#include "system/output/RenderBoardCalls.h"
 #include "system/base/VyrFiles.h"
 
 namespace {
@@ -112,14 +113,18 @@ void LoadRenderLibrary()
     BindOptional(hModule, "GetVram_DedicatedVidmemKb", extras.pfnDedicatedVidmemKb);
     BindOptional(hModule, "GetVram_TotalAvailableMemKb", extras.pfnTotalAvailableMemKb);
     BindOptional(hModule, "GetVram_AvailableMemKb", extras.pfnAvailableMemKb);
+    // The library stands below the board front: it is handed its calls.
+    void (*pfnSetBoardCalls)(const REN_BOARD_CALLS*) = nullptr;
+    BindOptional(hModule, "RenSetBoardCalls", pfnSetBoardCalls);
+    if (pfnSetBoardCalls) pfnSetBoardCalls(KwRenderBoardCalls());
     // The library stays loaded for the process: renderers it made may
     // outlive any one engine.
     KwSetLumora3DRenderExtras(&extras);
     KwSetLumora3DRenderLibrary(pfnCreate, pfnRelease);
-    // The library has its preview loop but no board or SHD output loop: it
-    // draws no output's frames, so the outputs of this process keep the
-    // software renderer, and only the engine's own 3D engine is the
-    // library's.
+    // The library's board and SHD loops draw without movie slots and are
+    // not yet tried behind the output interfaces, so the outputs of this
+    // process keep the software renderer, and only the engine's own 3D
+    // engine is the library's.
     KwKeepOutputsOnSoftRenderer(true);
 }
 

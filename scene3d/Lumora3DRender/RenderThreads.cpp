@@ -17,6 +17,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DSceneRender.h"
+#include "scene3d/Lumora3DRender/BoardOutput.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/Vyr3DRender.h"
 #include "scene3d/Lumora3DRender2/kit/RenderGL.h"
@@ -160,18 +161,6 @@ void CVyr3DRender::WaitForStop()
     }
 }
 
-int CVyr3DRender::ShdLoop(THREAD_RECORD& /*r*/)
-{
-    WaitForStop();
-    return 0;
-}
-
-int CVyr3DRender::BoardLoop(THREAD_RECORD& /*r*/)
-{
-    WaitForStop();
-    return 0;
-}
-
 bool CVyr3DRender::MakeMainContext(THREAD_RECORD& r)
 {
     if (!m_info.hMainWnd) return false;
@@ -284,9 +273,31 @@ void CVyr3DRender::thread_InitSHD(THREAD_RECORD& r)
     const bool bGL = MakeMainContext(r);
     if (m_info.aspect == 0.0f) m_info.aspect = 16.0f / 9.0f;
     if (bGL) {
+        const SHD_OUTPUT_SETTINGS& s = *m_pShd;
+        m_pShdOut = std::make_unique<CRender_SHD>(s.pLink, s.bHd != 0);
+        CRender_SHD& o = *m_pShdOut;
+        if (m_info.shdQueueDepth > 0) o.m_nQueueDepth = std::min(m_info.shdQueueDepth, CRender_SHD::kMaxQueueDepth);
+        o.m_nFsaa = m_info.antiAliasing;
+        o.m_nWidth = s.nWidth;
+        o.m_nHeight = s.nHeight;
+        o.m_nFormat = s.nFormat;
+        o.m_bHlg = s.bHlg;
+        o.m_bBt2020 = s.bBt2020;
+        o.m_fGain = s.fGain;
+        o.m_fR = s.k.r, o.m_fA = s.k.a, o.m_fB = s.k.b, o.m_fC = s.k.c;
+        o.m_bRepeat = s.bRepeat;
+        o.StartOutputThread();
+        if (!o.Create(m_nSamples)) RenDbgLog().Printf(u"thread_InitSHD(): no SHD picture of %dx%d", o.m_nWidth, o.m_nHeight);
+        o.Go();
+        KwGLMakeCurrent(r.hDC, m_hMain);
         CreateOffscreen();
         MakeSceneMeshes(u"CVyr3DRender::thread_InitSHD");
         MakePluginMesh(u"CVyr3DRender::thread_InitSHD");
+        if (o.IsCreated()) {
+            o.BeginFrame(0);
+            o.EndFrame(1);
+        }
+        KwGLMakeCurrent(r.hDC, m_hMain);
     }
     if (TrackingReceiver* p = m_pTracking.load()) p->Start();
     m_evThreadReady.SetEvent();
@@ -294,6 +305,14 @@ void CVyr3DRender::thread_InitSHD(THREAD_RECORD& r)
 
 void CVyr3DRender::thread_FinishSHD(THREAD_RECORD& r)
 {
+    if (m_pShdOut) {
+        m_pShdOut->StopOutputThread();
+        if (m_hMain) {
+            KwGLMakeCurrent(r.hDC, m_hMain);
+            m_pShdOut->Destroy();
+        }
+        m_pShdOut.reset();
+    }
     if (m_hMain) {
         glFinish();
         ReleasePluginMesh(u"CVyr3DRender::thread_FinishSHD");
@@ -315,6 +334,8 @@ void CVyr3DRender::thread_InitMIO2(THREAD_RECORD& r)
         CreateOffscreen();
         MakeSceneMeshes(nullptr);
         MakePluginMesh(nullptr);
+        KwGLMakeCurrent(r.hDC, m_hMain);
+        XMIO2_Output::Initialize(m_szMioCommand, r.pBoard ? r.pBoard->nOutputFlags : 0);
     }
     if (TrackingReceiver* p = m_pTracking.load()) p->Start();
     m_evThreadReady.SetEvent();
@@ -323,6 +344,8 @@ void CVyr3DRender::thread_InitMIO2(THREAD_RECORD& r)
 void CVyr3DRender::FinishMIO2(THREAD_RECORD& r)
 {
     if (m_hMain) {
+        KwGLMakeCurrent(r.hDC, m_hMain);
+        XMIO2_Output::Delete();
         glFinish();
         ReleasePluginMesh(nullptr);
         ReleaseSceneMeshesOfPlugins(nullptr);

@@ -232,15 +232,6 @@ int CVyr3DRender::LoadRenderIni(int nHoldFrames)
     return 1;
 }
 
-void CVyr3DRender::PlayMIO2(int nOutput)
-{
-    RenFnc(u"PlayMIO2()");
-    if (!m_pMio2) return;
-    // The board loop starts the front's output from these.
-    m_pMio2->nPlayOutput = nOutput;
-    m_pMio2->bStarted = 1;
-}
-
 int CVyr3DRender::MakeTargetChannel(int nChannel)
 {
     RenFnc(u"MakeTargetChannel()");

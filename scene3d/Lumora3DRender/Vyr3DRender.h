@@ -27,6 +27,7 @@
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
 #include "scene3d/Lumora3DRender/Lumora3DRender.h"
+#include "scene3d/Lumora3DRender/ShdOutput.h"
 #include "scene3d/Lumora3DRender/TrackingData.h"
 #include "scene3d/Lumora3DRender2/kit/EffectPluginBinding.h"
 #include "scene3d/Lumora3DRender2/kit/StopWatchEntity.h"
@@ -276,6 +277,9 @@ public:
         std::atomic<int> nTask {0};     // 1 make meshes, 2 release, 3 upload pictures, 4 memory check
         std::atomic<void*> pCapture {nullptr}; // the caller's buffer while a capture waits
         int bHidden = 0;
+        // The board and SHD loops: the picture drawn live last pass is to
+        // be cached into the channel texture.
+        int bRefresh = 0;
         int nGuideBits = 0;
         int bRequestDraw = 0, bRequestStep = 0;
         std::atomic<int> bDrawRequested {0};
@@ -322,6 +326,11 @@ public:
     const SCENE_SETTINGS& GetSceneSettings() const { return m_settings; }
     const SHD_OUTPUT_SETTINGS* GetShdOutput() const { return m_pShd.get(); }
     const MIO2_OUTPUT_SETTINGS* GetMio2Output() const { return m_pMio2.get(); }
+    // The running SHD output of the render thread; null otherwise.
+    CRender_SHD* GetShdRunning() const { return m_pShdOut.get(); }
+    // The channels in the board and SHD loops' order: largest layer depth
+    // first, equal depths as 3, 2, 1, 0.
+    static void SortByDepth(const int* pDepths, int* pOrder);
     // The GL handles the render thread made; null without a window.
     HGLRC GetMainContext() const { return m_hMain; }
     HGLRC GetShareContext() const { return m_hShare; }
@@ -440,7 +449,10 @@ private:
     void RebuildCaptureBuffer(THREAD_RECORD& r);
     int CaptureChannel(int nChannel, int nGroup, void* pDestination);
     int ShdLoop(THREAD_RECORD& r);
+    void ShdPass(THREAD_RECORD& r, CRender_SHD& shd);
     int BoardLoop(THREAD_RECORD& r);
+    void BoardPass(THREAD_RECORD& r);
+    void BindBoardTarget();
     void WaitForStop();
     // The share context and the per-channel scene plug-in meshes.
     void MakeShareContext(KwGLSurface* pSurface);
@@ -530,6 +542,7 @@ private:
     char m_szMioCommand[260] = {};
     int m_nOutputFlags = 0;
     std::unique_ptr<SHD_OUTPUT_SETTINGS> m_pShd;
+    std::unique_ptr<CRender_SHD> m_pShdOut;
     CWaveformMonitor m_levelMonitor;
     std::atomic<int> m_nLevelBright {0};
     SCENE_SETTINGS m_settings;

@@ -19,6 +19,7 @@ bool s_bKeepSoft = false;                         // guarded by s_cs
 // reach the render library. Guarded by s_cs.
 std::set<CLumora3DRender*> s_softMade;
 PFN_KwVacSetImageBuffer s_pfnTR57Sink = nullptr;  // guarded by s_cs
+PFN_KwVacSetImageBuffer s_pfnTR57Default = nullptr; // guarded by s_cs
 
 // The GL error ring. Plain variables as in the render library: the render
 // thread writes them and any thread reads them; the output interfaces
@@ -130,7 +131,21 @@ int ReleaseLumora3DRender(CLumora3DRender* pRender)
 void KwSetTR57ImageSink(PFN_KwVacSetImageBuffer pfnSink)
 {
     std::lock_guard lock(s_cs);
-    s_pfnTR57Sink = pfnSink;
+    s_pfnTR57Sink = pfnSink ? pfnSink : s_pfnTR57Default;
+}
+
+PFN_KwVacSetImageBuffer KwGetTR57DefaultImageSink()
+{
+    std::lock_guard lock(s_cs);
+    return s_pfnTR57Default;
+}
+
+void KwSetTR57DefaultImageSink(PFN_KwVacSetImageBuffer pfnSink)
+{
+    std::lock_guard lock(s_cs);
+    const bool bDefaultOn = s_pfnTR57Sink == s_pfnTR57Default;
+    s_pfnTR57Default = pfnSink;
+    if (bDefaultOn) s_pfnTR57Sink = pfnSink;
 }
 
 int CTR57Simple::BoardOutputOf(int nType)

@@ -32,11 +32,15 @@ public:
     CKwVac* m_pOutput = nullptr;
 };
 
-// How Output reaches the board front's SetImageBuffer(output, buffers):
-// installed by the board front library when it is loaded; until then
-// frames are dropped.
+// How Output reaches the board front's SetImageBuffer(output, buffers).
+// The system library's output layer installs, when it is loaded, the
+// default forwarder (buffer 0, or for output 2 with a second buffer the
+// address of the plane pair); a sink set here replaces it and null puts the default back.
+// Without a default, frames are dropped.
 using PFN_KwVacSetImageBuffer = void (*)(CKwVac* pFront, int nOutput, void* const* ppBuffers);
 void KwSetTR57ImageSink(PFN_KwVacSetImageBuffer pfnSink);
+void KwSetTR57DefaultImageSink(PFN_KwVacSetImageBuffer pfnSink);
+PFN_KwVacSetImageBuffer KwGetTR57DefaultImageSink();
 
 using PFN_CreateLumora3DRender = CLumora3DRender* (*)(const RenderCreateInfo* pParam);
 using PFN_ReleaseLumora3DRender = int (*)(CLumora3DRender* pRender);

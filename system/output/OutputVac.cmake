@@ -8,6 +8,8 @@ target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KwOutputInterfaceVacEffects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwOutputInterfaceVacSlide.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwOutputInterfaceVacObjects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TR57BoardSink.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RenderBoardCalls.cpp
 )
 # The move tables are compared bit for bit: no fused multiply-adds.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/KwOutputInterfaceVacDve.cpp

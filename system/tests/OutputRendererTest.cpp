@@ -144,4 +144,29 @@ TEST(OutputRenderer, FramesReachTheBoardOutputOfTheirType)
     KwSetTR57ImageSink(nullptr);
 }
 
+struct CDefaultSink {
+    static inline std::vector<int> outputs;
+    static void Take(CKwVac*, int nOutput, void* const*) { outputs.push_back(nOutput); }
+};
+
+TEST(OutputRenderer, ATestSinkReplacesTheDefaultAndNullPutsItBack)
+{
+    // The library installed its forwarder at load.
+    ASSERT_NE(KwGetTR57DefaultImageSink(), nullptr);
+    const PFN_KwVacSetImageBuffer pfnForwarder = KwGetTR57DefaultImageSink();
+    KwSetTR57DefaultImageSink(&CDefaultSink::Take);
+    CDefaultSink::outputs.clear();
+    CSink::outputs.clear();
+    void* aBuffers[2] = {};
+    CTR57Simple link(reinterpret_cast<CKwVac*>(intptr_t(8)));
+    link.Output(0, aBuffers);
+    KwSetTR57ImageSink(&CSink::Take);
+    link.Output(3, aBuffers);
+    KwSetTR57ImageSink(nullptr);
+    link.Output(3, aBuffers);
+    EXPECT_EQ(CDefaultSink::outputs, (std::vector<int>{0, 2}));
+    EXPECT_EQ(CSink::outputs, (std::vector<int>{2}));
+    KwSetTR57DefaultImageSink(pfnForwarder);
+}
+
 } // namespace
