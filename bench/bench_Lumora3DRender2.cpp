@@ -954,8 +954,10 @@ BENCHMARK(BM_R2HwReadbackV210Passes4K)->Unit(benchmark::kMillisecond)->Iteration
 // (the least a frame can cost), and each stage's mean from the loop's own
 // stop watches. Arguments: antiAliasing (0 or 4), and whether the loop
 // shortens its passes (1, as it runs: blank pictures not drawn again, a
-// multisampled scene resolved straight into its texture) or draws them
-// in full (0, the path before), for the figure beside it.
+// multisampled scene resolved straight into its texture, the line's
+// picture over blank layers read back without its clear and format pass)
+// or draws them in full (0, the path before), for the figure beside it.
+// An empty frame should stay within 1.5 times the clear and read-back.
 
 
 // One clear and one read-back of kW x kH in one context: ms, best of runs.

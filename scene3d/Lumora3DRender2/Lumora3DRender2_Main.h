@@ -250,6 +250,10 @@ private:
     KwGLContext* m_hOutputRC = nullptr;
     std::unique_ptr<CR2FrameBuffer> m_pSceneBuffer;
     std::unique_ptr<CR2FrameBuffer> m_pOutputBuffer;
+    // The output and pass whose Draw the output buffer holds, none when
+    // anything has drawn into it since (render thread).
+    CVyr3DR2_OutputCtrl_Entry* m_pOutputBufferDrawnBy = nullptr;
+    int m_nOutputBufferPass = -1;
     bool m_bQglMade = false;
     std::atomic<int> m_nSceneSamples {-1};
 

@@ -139,6 +139,7 @@ bool CLumora3DRender2_Main::RenderStartUp()
         m_pOutputBuffer = std::make_unique<CR2FrameBuffer>();
         m_pOutputBuffer->Create(m_info.width, m_info.height, 0);
     }
+    m_pOutputBufferDrawnBy = nullptr;
     if (m_pShare) wglShareLists(m_hRC, m_pShare->m_hRC);
 
     KwGLMakeCurrent(nullptr, nullptr);
@@ -262,6 +263,9 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
                 if (!p) continue;
                 glViewport(0, 0, w, h);
                 p->DrawFrame();
+                // A composition drawn over the output buffer replaces
+                // whatever an output drew there.
+                if (!p->IsBackTextureCurrent()) m_pOutputBufferDrawnBy = nullptr;
                 if (const GLuint nBack = p->GetBackTexture()) {
                     if (!p->IsBackTextureCurrent()) {
                         if (m_pOutputBuffer) m_pOutputBuffer->BindPictureForRead();
@@ -290,8 +294,12 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
                 const int nPasses = p->GetPassCount();
                 for (int t = 0; t < nPasses; ++t) {
                     if (bHW) m_watches[kR2WatchHWDraw].StartMeasure();
+                    p->SetBufferHoldsLastDraw(m_pOutputBufferDrawnBy == p && m_nOutputBufferPass == t);
                     const int bFrame = p->Draw(t);
                     if (bHW) m_watches[kR2WatchHWDraw].StopMeasure();
+                    // A pass without a frame may have drawn part of one.
+                    m_pOutputBufferDrawnBy = bFrame ? p : nullptr;
+                    m_nOutputBufferPass = t;
                     if (!bFrame) continue;
                     if (bHW) m_watches[kR2WatchHWPutFrame].StartMeasure();
                     p->PutFrame(&m_bRenderStop, t);

@@ -7,10 +7,13 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DRender2/GlErrorList2.h"
+#include "scene3d/Lumora3DRender2/Render2Module.h"
 #include "scene3d/Lumora3DRender2/RenderMain_Interface.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_InputSDI.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_RenderCtrl_Entry.h"
@@ -259,16 +262,12 @@ int Vyr3DR2_HWCtrl_Entry::Draw(int nPass)
     const int nFormat = m_pFrameCtrl->GetOutputDevice();
     const int nInterlace = m_pFrameCtrl->GetOutputFieldOrder();
     glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    Lm3dApplyStandardBlend();
 
     // Layer 3 (the bottom) first; each layer gives this frame's picture,
     // then the frame before's.
     GLuint anList[8] = {};
     int n = 0;
+    bool bAllBlank = true;
     for (int l = 3; l >= 0; --l) {
         auto* pRender = dynamic_cast<CVyr3DR2_RenderCtrl_Entry*>(GetLayer(l));
         if (!pRender) continue;
@@ -276,6 +275,7 @@ int Vyr3DR2_HWCtrl_Entry::Draw(int nPass)
         // A render control before its Init has no pictures: unit texture 0
         // would show it as opaque black over the layers below.
         if (!pFrames[0] && !pFrames[1]) continue;
+        if (!pRender->HoldsBlankPictures()) bAllBlank = false;
         const GLuint nBack = pRender->GetBackTexture();
         const GLuint nCurrent = pFrames[0] == nBack ? pFrames[1] : pFrames[0];
         anList[n++] = nCurrent;
@@ -296,6 +296,46 @@ int Vyr3DR2_HWCtrl_Entry::Draw(int nPass)
     if (n > 0) nProgram = m_pOwner->GetOutputProgramFor(bYCbCr ? nFormat : 0, bKeyPass, n / 2, bKeyPass ? 0 : bHlg, nInterlace == 0);
     if (!nProgram) nProgram = m_pOwner->GetOutputProgramOf(bYCbCr ? nFormat : 0, bKeyPass);
     if (!nProgram) nProgram = m_pOwner->GetOutputProgram();
+
+    // Over blank layers the pass draws what it drew last with the same
+    // settings; when the buffer still holds that, the clear and the
+    // format pass are left out. The frame rate and the inputs change the
+    // picture on their own.
+    CBlankDraw blank;
+    blank.nProgram = nProgram;
+    blank.nFormat = nFormat;
+    blank.nPass = nPass;
+    blank.nInterlace = nInterlace;
+    blank.nTextures = n;
+    blank.bCvk = m_bCvk;
+    blank.bHlg = bHlg;
+    blank.bBt2020 = m_bBt2020;
+    blank.w = w;
+    blank.h = h;
+    blank.bOrientation = bOrientation;
+    if (bHlg) {
+        const float afCurve[5] = {m_fScalingGain, m_fA, m_fB, m_fC, m_fR};
+        std::copy(std::begin(afCurve), std::end(afCurve), blank.afCurve);
+    }
+    bool bNoInputs = true;
+    for (const CInputSDI* p : m_apInputs)
+        if (p) bNoInputs = false;
+    bAllBlank = bAllBlank && bNoInputs && !m_bShowFPS && Ren2ShortensPasses();
+    const bool bKept = bAllBlank && m_bBufferHoldsLastDraw && m_bLastDrawBlank && m_lastBlankDraw == blank;
+    m_bLastDrawBlank = bAllBlank;
+    m_lastBlankDraw = blank;
+    if (bKept) {
+        ++m_nKeptDraws;
+        CountFPS();
+        m_drawLock.Unlock();
+        return 1;
+    }
+
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    Lm3dApplyStandardBlend();
     if (nProgram && gl.glUseProgram) {
         gl.glUseProgram(nProgram);
         SetInt(nProgram, "interlace_flag", nInterlace);

@@ -77,6 +77,9 @@ public:
     unsigned int GetFrameTexture() const { return m_nFrameTexture; }
     int GetRequest() const { return m_nRequest.load(); }
     uint8_t GetReadBackOrientation() const { return m_bOrientation; }
+    // Set by the render loop before each Draw: the bound buffer still
+    // holds what this output's same pass drew last, nothing drawn since.
+    void SetBufferHoldsLastDraw(bool b) { m_bBufferHoldsLastDraw = b; }
 
 protected:
     // Sets the request, has the make thread serve it and waits.
@@ -92,6 +95,7 @@ protected:
     // 1: texture row 0 lands in framebuffer row 0, so a read-back gives
     // the top line first; 0: the picture stands upright in a window.
     uint8_t m_bOrientation = 0;
+    bool m_bBufferHoldsLastDraw = false;    // render thread
     std::atomic<int32_t> m_bShowFPS {0};
     uint64_t m_nFPSCount = 0;
     int64_t m_nFPSTime = 0;

@@ -233,6 +233,8 @@ public:
     int GetHlg() const { return m_bHlg; }
     int GetBt2020() const { return m_bBt2020; }
     int GetCvk() const { return m_bCvk; }
+    // Passes read back as the buffer held them, their draw left out.
+    int64_t GetKeptDraws() const { return m_nKeptDraws.load(); }
 
 protected:
     // Both on the make thread inside the inner lock.
@@ -257,4 +259,19 @@ protected:
     std::atomic<float> m_fA {0.17883277f};
     std::atomic<float> m_fB {0.28466892f};
     std::atomic<float> m_fC {0.55991073f};
+
+    // What a pass's picture is made of when every layer is blank: the
+    // same settings draw the same picture, so a buffer still holding it
+    // is read back as it is (render thread).
+    struct CBlankDraw {
+        unsigned int nProgram = 0;
+        int nFormat = 0, nPass = 0, nInterlace = 0, nTextures = 0, bCvk = 0, bHlg = 0, bBt2020 = 0;
+        int w = 0, h = 0;
+        bool bOrientation = false;
+        float afCurve[5] = {};
+        bool operator==(const CBlankDraw&) const = default;
+    };
+    CBlankDraw m_lastBlankDraw;
+    bool m_bLastDrawBlank = false;
+    std::atomic<int64_t> m_nKeptDraws {0};
 };

@@ -66,6 +66,8 @@ public:
     // After DrawFrame: the back texture already holds this frame's
     // picture, blank, so the loop's copy into it is left out.
     bool IsBackTextureCurrent() const { return m_bBackCurrent; }
+    // After the loop's copy: both frame textures hold a blank picture.
+    bool HoldsBlankPictures() const { return m_nFrameTex[0] && m_nFrameTex[1] && m_abBlank[0] && m_abBlank[1]; }
     // Whether one of the sources has a rendered root with its display on.
     virtual bool IsShowing();
     // Every source it shows shows a still picture (none shown: false).

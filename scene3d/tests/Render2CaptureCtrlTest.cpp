@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DRender2/Render2Module.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_OutputKinds.h"
+#include "scene3d/Lumora3DRender2/VyrFrameCtrl.h"
 #include "platform/CodePage.h"
 #include "scene3d/tests/Lm3dModelFixtures.h"
 #include "scene3d/tests/Lm3dTestSupport.h"
@@ -514,6 +516,55 @@ private:
     float m_rgba[4];
 };
 
+// A board line of the renderer's size in a format the test sets, keeping
+// the count of frames handed and the last one.
+class CLastFrameLine : public CVyrFrameCtrl {
+public:
+    CLastFrameLine(int w, int h, int nFormat) : m_w(w), m_h(h), m_nFormat(nFormat) {}
+    int GetOutputWidth() override { return m_w; }
+    int GetOutputHeight() override { return m_h; }
+    int GetOutputDevice() override { return m_nFormat; }
+    int GetOutputFieldOrder() override { return 0; }
+    int GetOutputOption() override { return 0; }
+    int GetOutputImageWidth() override { return m_w; }
+    int GetOutputImageHeight() override { return m_h; }
+    int GetOutputBufferMax() override { return 4; }
+    int64_t OutputBuffer(const unsigned char* p) override
+    {
+        std::lock_guard lock(m_cs);
+        if (p) m_last.assign(p, p + size_t(m_w) * m_h * 4);
+        ++m_nFrames;
+        return 0;
+    }
+    bool IsInputEnable(int) override { return false; }
+    int GetInputCount() override { return 0; }
+    int GetInputWidth() override { return m_w; }
+    int GetInputHeight() override { return m_h; }
+    int GetInputSingle() override { return 1; }
+    int GetInputFieldOrder() override { return 0; }
+    int GetInputOption() override { return 0; }
+    int GetInputImageWidth() override { return m_w; }
+    int GetInputImageHeight() override { return m_h; }
+    unsigned char* InputBuffer(int) override { return nullptr; }
+
+    int64_t Frames()
+    {
+        std::lock_guard lock(m_cs);
+        return m_nFrames;
+    }
+    std::vector<uint8_t> Last()
+    {
+        std::lock_guard lock(m_cs);
+        return m_last;
+    }
+
+private:
+    const int m_w, m_h, m_nFormat;
+    std::mutex m_cs;
+    int64_t m_nFrames = 0;
+    std::vector<uint8_t> m_last;
+};
+
 // Frames that would be blank leave out the clears, draws and copies whose
 // result a texture holds already, and a multisampled scene is resolved
 // straight into its texture: the captured pictures of a moving and a
@@ -586,5 +637,92 @@ TEST(Render2Capture, BlankFramesWithoutTheirPassesCaptureAsWithThem)
     }
 }
 
-} // namespace
+// A board line over blank layers reads back the picture its last pass
+// left in the output buffer instead of clearing and drawing it again: over
+// 60 steps of a moving and of a still scene, shown and hidden by both
+// display flags, and of nothing on air, each step's picture on the line
+// (taken once twelve frames more have been handed) is byte for byte that of
+// the full passes, in BGRA and in 8-bit YCbCr, single-sampled and with 4
+// samples, and the draws left out are not a step's whole frames only.
+TEST(Render2Capture, BoardLinesOverBlankLayersHandTheFramesOfTheFullPasses)
+{
+    constexpr int w = r2scene::kWidth, h = r2scene::kHeight, kSteps = 60;
+    const auto sceneShown = [](int k) { return !(k >= 10 && k < 22) && !(k >= 40 && k < 42); };
+    const auto renderShown = [](int k) { return !(k >= 30 && k < 36) && k != 50; };
+    const struct {
+        const char* what;
+        bool bMoving, bOnAir;
+        int nFormat, nAntiAliasing;
+    } cases[] = {
+        {"moving scene", true, true, 0, 0},
+        {"still scene", false, true, 0, 0},
+        {"nothing on air", false, false, 0, 0},
+        {"moving scene, YCbCr", true, true, 1, 0},
+        {"moving scene, 4 samples", true, true, 0, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<uint8_t>> runs[2];
+        int64_t nKept[2] = {};
+        for (const bool bShort : {false, true}) {
+            Ren2SetShortPassesForTest(bShort);
+            CSizedRenderer r(w, h, c.nAntiAliasing);
+            ASSERT_NE(r.p, nullptr);
+            CChain chain(r);
+            ASSERT_TRUE(chain.IsValid());
+            CLastFrameLine line(w, h, c.nFormat);
+            auto* pHW = dynamic_cast<Vyr3DR2_HWCtrl_Entry*>(r.p->CreateHWCtrl());
+            ASSERT_NE(pHW, nullptr);
+            pHW->SetVyrFrameCtrl(&line);
+            pHW->Init();
+            constexpr float kGreen[4] = {0.2f, 0.8f, 0.4f, 1.0f};
+            auto* pBand = new CMovingBand(kGreen);
+            if (c.bOnAir) {
+                r2scene::BuildWorkRoot(chain.pScene, {{0, 0, pBand}});
+                chain.pScene->MakeMesh3DScene();
+                chain.pScene->SwapCurrentScene(0);
+            } else {
+                delete pBand;
+                pBand = nullptr;
+            }
+            pHW->AttachRender(chain.pRender, 0);
+            for (int k = 0; k < kSteps; ++k) {
+                if (pBand && c.bMoving) pBand->nStep = k;
+                chain.pScene->Disp(sceneShown(k) ? 1 : 0);
+                chain.pRender->DsipSwitch(renderShown(k) ? 1 : 0);
+                // A frame may have begun before the change, each is read
+                // back two frames before it is handed and a layer shows
+                // the frame before's picture too: twelve frames handed
+                // from now are well past those still in flight.
+                const int64_t nFrom = line.Frames();
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (line.Frames() < nFrom + 12 && std::chrono::steady_clock::now() < giveUp) {
+                    r.p->WakeRender();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                ASSERT_GE(line.Frames(), nFrom + 4);
+                runs[bShort].push_back(line.Last());
+            }
+            nKept[bShort] = pHW->GetKeptDraws();
+            pHW->DetachRender(chain.pRender);
+            pHW->Release();
+            r.p->ReleaseOutputCtrl(pHW);
+        }
+        Ren2SetShortPassesForTest(true);
+        ASSERT_EQ(runs[0].size(), size_t(kSteps));
+        ASSERT_EQ(runs[1].size(), size_t(kSteps));
+        for (int k = 0; k < kSteps; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_EQ(runs[0][size_t(k)].size(), size_t(w) * h * 4);
+            EXPECT_TRUE(runs[1][size_t(k)] == runs[0][size_t(k)]);
+        }
+        // Blank pictures are seen, and the switch leaves the draws in.
+        const int nBlankSteps = c.bOnAir ? 12 + 2 + 6 + 1 : kSteps;
+        EXPECT_EQ(nKept[0], 0);
+        EXPECT_GE(nKept[1], nBlankSteps);
+        // The band moved: pictures of two shown steps differ.
+        if (c.bMoving) EXPECT_FALSE(runs[0][0] == runs[0][1]);
+    }
+}
 
+} // namespace
