@@ -224,14 +224,7 @@ CSettingCell_KFNumInput_Dlg::CSettingCell_KFNumInput_Dlg(QWidget* pParent)
     m_stcCaption.SetDlgCtrlID(6068);
     m_edit.setGeometry(100, 1, 100, 18);
     m_edit.SetDlgCtrlID(6069);
-    m_stcCaption.SetNotifyHandler([this](CWnd*, UINT nCode) {
-        if (nCode == STN_CLICKED) Activated();
-    });
-    WatchEditFocus(m_edit, [this](bool bIn) { OnEditFocus(bIn); });
-    WatchEditKeys(m_edit, [this](UINT nVk) {
-        MSG msg{nullptr, kCellWmKeyDown, nVk, 0, 0, {0, 0}};
-        return PreTranslateMessage(&msg) != FALSE;
-    });
+    WireValueControls(m_stcCaption, m_edit, [this] { Activated(); }, [this](bool bIn) { OnEditFocus(bIn); });
 }
 
 BOOL CSettingCell_KFNumInput_Dlg::OnInitDialog()
@@ -358,14 +351,7 @@ CSettingCell_KFSlider_Dlg::CSettingCell_KFSlider_Dlg(QWidget* pParent)
     m_track.SetDlgCtrlID(6065);
     m_edit.setGeometry(200, 1, 70, 18);
     m_edit.SetDlgCtrlID(6067);
-    m_stcCaption.SetNotifyHandler([this](CWnd*, UINT nCode) {
-        if (nCode == STN_CLICKED) Activated();
-    });
-    WatchEditFocus(m_edit, [this](bool bIn) { OnEditFocus(bIn); });
-    WatchEditKeys(m_edit, [this](UINT nVk) {
-        MSG msg{nullptr, kCellWmKeyDown, nVk, 0, 0, {0, 0}};
-        return PreTranslateMessage(&msg) != FALSE;
-    });
+    WireValueControls(m_stcCaption, m_edit, [this] { Activated(); }, [this](bool bIn) { OnEditFocus(bIn); });
 }
 
 BOOL CSettingCell_KFSlider_Dlg::OnInitDialog()

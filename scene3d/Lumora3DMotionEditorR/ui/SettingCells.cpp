@@ -394,6 +394,19 @@ void CSettingCellNumInput_Spin_Dlg::OnEditChange()
     m_nUpdating = 0;
 }
 
+void CSettingCellDlg::WireValueControls(CStatic& caption, CEdit& edit, std::function<void()> onActivated,
+                                        std::function<void(bool)> onFocus)
+{
+    caption.SetNotifyHandler([onActivated](CWnd*, UINT nCode) {
+        if (nCode == STN_CLICKED) onActivated();
+    });
+    WatchEditFocus(edit, std::move(onFocus));
+    WatchEditKeys(edit, [this](UINT nVk) {
+        MSG msg{nullptr, kCellWmKeyDown, nVk, 0, 0, {0, 0}};
+        return PreTranslateMessage(&msg) != FALSE;
+    });
+}
+
 // ---------------------------------------------------------------- combo
 
 CSettingCell_Cmb_Dlg::CSettingCell_Cmb_Dlg(QWidget* pParent)

@@ -113,6 +113,11 @@ public:
 protected:
     void Notify(int nCode);
     void NotifyCell(int nCode);
+    // A value cell's wiring: a click on the caption activates the cell, the
+    // edit's focus changes go to onFocus, and its Return and Escape pass
+    // through the cell's own PreTranslateMessage.
+    void WireValueControls(CStatic& caption, CEdit& edit, std::function<void()> onActivated,
+                           std::function<void(bool)> onFocus);
     // The dialog's own background: 0x4B4B4B unless a cell sets its own.
     void OnPaint() override;
     COLORREF m_crBack = 0x4B4B4B;
