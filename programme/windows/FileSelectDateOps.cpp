@@ -52,21 +52,6 @@ CString Question(const std::vector<CFileSelectDate::ITEM_INFO>& work, const char
     return str;
 }
 
-// Stands in for a progress dialog that could not be made.
-class CUnshownProgress final : public IQvsProgress {
-public:
-    void SetText1(const CString&) override {}
-    void SetText2(const CString&) override {}
-    void SetRange(int) override {}
-    void SetPos(int) override {}
-    int GetPos() override { return 0; }
-    void PumpMessages() override {}
-    int TakeCancel() override { return 0; }
-    int AskCancel() override { return IDNO; }
-    int AskOverwrite(const CString&) override { return CQvsCopyDeleteEngine::kAnswerSkip; }
-    void TakeFocus() override {}
-};
-
 } // namespace
 
 // ------------------------------------------------------------ the rows
@@ -406,7 +391,7 @@ int CFileSelectDate::ExtendPlaylists(const std::vector<ITEM_INFO>& items)
     // 1.
     CQvsEngineUi ui(this, m_pEngine);
     std::unique_ptr<IQvsProgress> pProgress = ui.OpenProgress(kExtendProgressId);
-    if (!pProgress) pProgress = std::make_unique<CUnshownProgress>();
+    if (!pProgress) pProgress = MakeUnshownQvsProgress();
     pProgress->SetText1(u"プレイリスト拡張の準備をしています");
     pProgress->SetText2(CString());
     // 2. The event data object only stands by: the extension reads none.

@@ -233,7 +233,7 @@ CString CQvsCopyDeleteEngine::DeleteName() const
 std::unique_ptr<IQvsProgress> CQvsCopyDeleteEngine::Open(int nResourceId)
 {
     std::unique_ptr<IQvsProgress> p = m_ui.OpenProgress(nResourceId);
-    if (!p) p = std::make_unique<CNoProgress>();
+    if (!p) p = MakeUnshownQvsProgress();
     return p;
 }
 
@@ -932,3 +932,5 @@ int CQvsCopyDeleteEngine::DataCopy(IQvsProgress& progress, const CString& strLoc
     }
     return 0;
 }
+
+std::unique_ptr<IQvsProgress> MakeUnshownQvsProgress() { return std::make_unique<CNoProgress>(); }

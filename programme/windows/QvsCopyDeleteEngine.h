@@ -203,3 +203,7 @@ private:
     int m_nCopied = 0;
     int m_nFailed = 0;
 };
+
+// The progress of a run that no dialog shows (none could be made): nothing
+// is asked, Cancel is never pressed and an existing folder is skipped.
+std::unique_ptr<IQvsProgress> MakeUnshownQvsProgress();

@@ -23,20 +23,6 @@ namespace {
 constexpr int kAttempts = 5;
 constexpr DWORD kWait = 100;
 
-class CUnshown final : public IQvsProgress {
-public:
-    void SetText1(const CString&) override {}
-    void SetText2(const CString&) override {}
-    void SetRange(int) override {}
-    void SetPos(int) override {}
-    int GetPos() override { return 0; }
-    void PumpMessages() override {}
-    int TakeCancel() override { return 0; }
-    int AskCancel() override { return IDNO; }
-    int AskOverwrite(const CString&) override { return CQvsCopyDeleteEngine::kAnswerSkip; }
-    void TakeFocus() override {}
-};
-
 CString WithBackslash(const CString& str)
 {
     if (str.IsEmpty() || str[str.GetLength() - 1] != u'\\') return str + u"\\";
@@ -180,7 +166,7 @@ int CQvsHistoryCleanup::Run(KIND kind, const char16_t* pszRoutine, const char16_
 
     const std::function<void()> fnRestore = m_ui.KeepFocus();
     std::unique_ptr<IQvsProgress> progress = m_ui.OpenProgress(CQvsCopyDeleteEngine::kDeleteProgressId);
-    if (!progress) progress = std::make_unique<CUnshown>();
+    if (!progress) progress = MakeUnshownQvsProgress();
     progress->SetText1(u"削除の準備をしています");
     progress->SetText2(CString());
 
