@@ -1697,6 +1697,17 @@ int CListCtrl::HitTest(CPoint pt) const
     return nItem >= 0 && nItem < GetItemCount() ? nItem : -1;
 }
 
+int CListCtrl::SelectForRightClick(CPoint pt)
+{
+    const int nRow = HitTest(pt);
+    if (nRow >= 0 && !(GetItemState(nRow, LVIS_SELECTED) & LVIS_SELECTED)) {
+        for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED))
+            SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    return nRow;
+}
+
 int CListCtrl::GetCountPerPage() const
 {
     return std::max(1, (GetClientInWindow().Height() - HeaderHeight()) / std::max(1, GetItemHeight()));

@@ -523,6 +523,10 @@ public:
     // none), LVM_ENSUREVISIBLE and LVM_SCROLL (vertical pixels, whole rows).
     int GetTopIndex() const { return m_nTop; }
     int HitTest(CPoint pt) const;
+    // What a list view does on a right click at a client point before its
+    // menu: the row under it becomes the selected and focused row unless a
+    // selection that holds it already stands. Answers the row, -1 for none.
+    int SelectForRightClick(CPoint pt);
     BOOL EnsureVisible(int nItem, BOOL bPartialOK);
     BOOL Scroll(CSize size);
     // Rows that fit the client area whole, at least one.

@@ -200,16 +200,9 @@ bool CFileSelectList::eventFilter(QObject* pObject, QEvent* pEvent)
         static_cast<QMouseEvent*>(pEvent)->button() != Qt::RightButton)
         return CListCtrl::eventFilter(pObject, pEvent);
     auto* pMouse = static_cast<QMouseEvent*>(pEvent);
-    // A right click selects the row under it, keeping a several-row
-    // selection that holds it.
     setFocus(Qt::MouseFocusReason);
     const QPoint ptView = pMouse->position().toPoint();
-    const int nRow = HitTest(CPoint(ptView.x(), ptView.y()));
-    if (nRow >= 0 && !(GetItemState(nRow, LVIS_SELECTED) & LVIS_SELECTED)) {
-        for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED))
-            SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
-        SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    }
+    const int nRow = SelectForRightClick(CPoint(ptView.x(), ptView.y()));
     const QPoint ptGlobal = pMouse->globalPosition().toPoint();
     m_owner.OnListRClick(nRow, CPoint(ptGlobal.x(), ptGlobal.y()));
     return true;

@@ -106,17 +106,11 @@ bool CFileSelectDateList::eventFilter(QObject* pObject, QEvent* pEvent)
     if (pObject != GetViewport() || pEvent->type() != QEvent::MouseButtonPress ||
         static_cast<QMouseEvent*>(pEvent)->button() != Qt::RightButton)
         return CListCtrl::eventFilter(pObject, pEvent);
-    // As a list view does: a right click selects the row under it, keeping
-    // a several-row selection that holds it, before the menu asks.
+    // The row under a right click is selected before the menu asks.
     auto* pMouse = static_cast<QMouseEvent*>(pEvent);
     setFocus(Qt::MouseFocusReason);
     const QPoint ptView = pMouse->position().toPoint();
-    const int nRow = HitTest(CPoint(ptView.x(), ptView.y()));
-    if (nRow >= 0 && !(GetItemState(nRow, LVIS_SELECTED) & LVIS_SELECTED)) {
-        for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED))
-            SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
-        SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    }
+    SelectForRightClick(CPoint(ptView.x(), ptView.y()));
     m_owner.OnListRClick();
     return true;
 }
