@@ -36,6 +36,7 @@
 #include "scene3d/Lumora3DRender/OutputShaders.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/Vyr3DRender.h"
+#include "scene3d/Lumora3DRender2/kit/R2FrameBuffer.h"
 
 #include <GL/gl.h>
 
@@ -642,12 +643,15 @@ TEST_F(CThreadTest, SampleCountsFollowTheAntiAliasingValue)
 {
     const std::pair<int, int> table[] = {{0, 0}, {1, 0}, {2, 2}, {3, 2}, {4, 4}, {5, 0}, {6, 6}, {7, 0},
                                          {8, 8}, {9, 8}, {10, 0}, {16, 16}, {32, 0}, {-2, 0}};
-    for (const auto& [n, expected] : table) EXPECT_EQ(NormaliseSampleCount(n), expected) << n;
-    RenderCreateInfo info {};
-    info.antiAliasing = 5;
-    CVyr3DRender* p = Make(&info);
-    ASSERT_EQ(p->Init(), 1);
-    EXPECT_EQ(p->GetSamples(), 0);
+    for (const auto& [n, expected] : table) EXPECT_EQ(Ren2SamplesForAntiAliasing(n), expected) << n;
+    // The renderer takes its count from that rule.
+    for (const auto& [n, expected] : {std::pair {5, 0}, std::pair {9, 8}}) {
+        RenderCreateInfo info {};
+        info.antiAliasing = n;
+        CVyr3DRender* p = Make(&info);
+        ASSERT_EQ(p->Init(), 1);
+        EXPECT_EQ(p->GetSamples(), expected) << n;
+    }
 }
 
 TEST_F(CThreadTest, TheWorkerProbesTheTextureCapacityOnceAndTheMemoryCheckCountsWhatFits)
