@@ -20,6 +20,7 @@
 #include "scene3d/Lumora3DRender/BoardOutput.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/Vyr3DRender.h"
+#include "scene3d/Lumora3DRender2/kit/R2FrameBuffer.h"
 #include "scene3d/Lumora3DRender2/kit/RenderGL.h"
 
 #include <GL/gl.h>
@@ -53,20 +54,6 @@ void SetWindowContextDefaults()
 }
 
 } // namespace
-
-int NormaliseSampleCount(int nAntiAliasing)
-{
-    switch (nAntiAliasing) {
-    case 2:
-    case 3: return 2;
-    case 4: return 4;
-    case 6: return 6;
-    case 8:
-    case 9: return 8;
-    case 16: return 16;
-    default: return 0;
-    }
-}
 
 int CVyr3DRender::Init()
 {
@@ -231,7 +218,7 @@ void CVyr3DRender::thread_InitPreview(THREAD_RECORD& r)
 {
     // Off screen the window's surface takes no multisample format; the
     // offscreen picture carries the samples.
-    m_nSamples = NormaliseSampleCount(m_info.antiAliasing);
+    m_nSamples = Ren2SamplesForAntiAliasing(m_info.antiAliasing);
     const bool bGL = MakeMainContext(r);
     if (m_info.hMainWnd && m_info.aspect == 0.0f && r.nHeight > 0) m_info.aspect = float(r.nWidth) / float(r.nHeight);
     if (bGL) {
@@ -269,7 +256,7 @@ void CVyr3DRender::thread_FinishPreview(THREAD_RECORD& r)
 
 void CVyr3DRender::thread_InitSHD(THREAD_RECORD& r)
 {
-    m_nSamples = NormaliseSampleCount(m_info.antiAliasing);
+    m_nSamples = Ren2SamplesForAntiAliasing(m_info.antiAliasing);
     const bool bGL = MakeMainContext(r);
     if (m_info.aspect == 0.0f) m_info.aspect = 16.0f / 9.0f;
     if (bGL) {
@@ -326,7 +313,7 @@ void CVyr3DRender::thread_FinishSHD(THREAD_RECORD& r)
 void CVyr3DRender::thread_InitMIO2(THREAD_RECORD& r)
 {
     r.pBoard = m_pMio2.get();
-    m_nSamples = NormaliseSampleCount(m_info.antiAliasing);
+    m_nSamples = Ren2SamplesForAntiAliasing(m_info.antiAliasing);
     const bool bGL = MakeMainContext(r);
     if (m_info.aspect == 0.0f) m_info.aspect = 16.0f / 9.0f;
     // The board path records none of its start-up failures.

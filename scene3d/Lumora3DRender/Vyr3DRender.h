@@ -44,9 +44,6 @@ struct DrawContext;
 // not needed, and swap intervals are only recorded. A render window is
 // the surface of its handle at the size KwPlatformGL knows for it.
 
-// Multisample counts the drivers take: 2, 3 -> 2; 4; 6; 8, 9 -> 8; 16;
-// anything else none.
-int NormaliseSampleCount(int nAntiAliasing);
 
 // The HLG constants and the inverse curve the SHD output scales by:
 // x^2 / 3 up to 0.5, else (e^((x - C) / A) + B) / 12 with e = 2.71828,

@@ -71,20 +71,6 @@ int FirstFree(T* (&pool)[N])
 
 } // namespace
 
-int Ren2SamplesForAntiAliasing(int nAntiAliasing)
-{
-    switch (nAntiAliasing) {
-    case 2:
-    case 3: return 2;
-    case 4: return 4;
-    case 6: return 6;
-    case 8:
-    case 9: return 8;
-    case 16: return 16;
-    default: return 0;
-    }
-}
-
 void Ren2SetEntryMakersForTest(const R2_ENTRY_MAKERS& makers)
 {
     std::lock_guard lock(s_csMakers);

@@ -50,10 +50,6 @@ enum {
     kR2WatchHWDraw, kR2WatchHWPutFrame, kR2WatchCount
 };
 
-// The scene buffer's samples for an antiAliasing value (2, 3 give 2; 4; 6;
-// 8, 9 give 8; 16; anything else 0), before the driver's limit.
-int Ren2SamplesForAntiAliasing(int nAntiAliasing);
-
 // Tests: what the pools construct in place of the library's controls
 // (an empty function: the library's own).
 struct R2_ENTRY_MAKERS {

@@ -25,15 +25,18 @@
 
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/MemFile.h"
 #include "scene3d/Lumora3DCommon/GlErrorList.h"
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DRender/Lumora3DRenderExports.h"
 #include "scene3d/Lumora3DRender/OutputShaders.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/Vyr3DRender.h"
+#include "scene3d/Lumora3DRender2/kit/R2FrameBuffer.h"
 
 #include <GL/gl.h>
 
@@ -640,12 +643,15 @@ TEST_F(CThreadTest, SampleCountsFollowTheAntiAliasingValue)
 {
     const std::pair<int, int> table[] = {{0, 0}, {1, 0}, {2, 2}, {3, 2}, {4, 4}, {5, 0}, {6, 6}, {7, 0},
                                          {8, 8}, {9, 8}, {10, 0}, {16, 16}, {32, 0}, {-2, 0}};
-    for (const auto& [n, expected] : table) EXPECT_EQ(NormaliseSampleCount(n), expected) << n;
-    RenderCreateInfo info {};
-    info.antiAliasing = 5;
-    CVyr3DRender* p = Make(&info);
-    ASSERT_EQ(p->Init(), 1);
-    EXPECT_EQ(p->GetSamples(), 0);
+    for (const auto& [n, expected] : table) EXPECT_EQ(Ren2SamplesForAntiAliasing(n), expected) << n;
+    // The renderer takes its count from that rule.
+    for (const auto& [n, expected] : {std::pair {5, 0}, std::pair {9, 8}}) {
+        RenderCreateInfo info {};
+        info.antiAliasing = n;
+        CVyr3DRender* p = Make(&info);
+        ASSERT_EQ(p->Init(), 1);
+        EXPECT_EQ(p->GetSamples(), expected) << n;
+    }
 }
 
 TEST_F(CThreadTest, TheWorkerProbesTheTextureCapacityOnceAndTheMemoryCheckCountsWhatFits)
@@ -810,6 +816,215 @@ TEST_F(CThreadTest, MotionsAndLayerGroupsActOnTheDisplayedScene)
     EXPECT_EQ(p->CheckLastTake(-1), 1);
     EXPECT_EQ(p->CheckInfTake(-1, 0), 0);
     EXPECT_EQ(p->FinishRepeatAnimTexture(0), 0);
+}
+
+namespace {
+
+// A scene whose layers n carry group numbers g, one rectangle each, saved
+// by the scene library.
+std::u16string SaveGroupedScene(const fs::path& path, const std::vector<std::pair<int, int>>& layers)
+{
+    CLumora3DCommon* p = CreateLumora3DCommon(1);
+    p->MakeNewScene();
+    for (const auto& [nLayer, nGroup] : layers) {
+        p->AddObject(p->GetLayer(nLayer), u"Object_Plain_Mesh_Figure_Rect", u"box");
+        p->SetLayerGroupNo(nLayer, nGroup);
+    }
+    const std::u16string wide = kw::Utf8ToUtf16(path.string());
+    EXPECT_EQ(p->Save3DScene(wide.c_str()), 1);
+    ReleaseLumora3DCommon(p);
+    return wide;
+}
+
+// The memory image of a scene of one rectangle moving from frame 0 to
+// frame 30, with the given takes on the rectangle.
+std::string MovingRectImage(const std::vector<LM3D_TAKE_RECORD>& takes)
+{
+    CLumora3DCommon* p = CreateLumora3DCommon(1);
+    p->MakeNewScene();
+    const int nRect = p->AddObject(p->GetLayer(0), u"Object_Plain_Mesh_Figure_Rect", u"box");
+    for (int nTime : {0, 30}) {
+        VYR3D_MOTION_KEY key {nTime, float(nTime), {0.2f, 0.2f, 0.2f, 0.2f}};
+        EXPECT_EQ(p->AddMotion(nRect, 0, 0, &key), 1);
+    }
+    CVyr3DObject* pRect = p->GetRoot()->FindObjectByID(nRect);
+    for (const LM3D_TAKE_RECORD& take : takes) EXPECT_TRUE(pRect->GetTakeList().AddTake(take, 0));
+    CMemFile* pFile = p->SaveToMemFile();
+    std::string bytes;
+    if (pFile) {
+        bytes.resize(size_t(pFile->GetLength()));
+        pFile->Read(bytes.data(), UINT(bytes.size()));
+        p->DeleteMemFile(pFile);
+    }
+    ReleaseLumora3DCommon(p);
+    return bytes;
+}
+
+LM3D_TAKE_RECORD Take(int nIn, int nOut, int nAction = 0, int nCount = 0)
+{
+    LM3D_TAKE_RECORD take {};
+    take.inTime = nIn, take.outTime = nOut, take.actionType = nAction, take.actionCount = nCount;
+    return take;
+}
+
+// The system library's two motion states of an output, from the
+// renderer's checks of the whole scene.
+int MotionState(CVyr3DRender* p)
+{
+    if (!p->CheckEnd3DMotion(-1)) return 0;
+    if (!p->CheckEnd3DSceneMotion(-1)) return 1;
+    return p->CheckStillEnd3DMotion(-1) ? 3 : 2;
+}
+int MotionState2(CVyr3DRender* p)
+{
+    if (!p->CheckLastTake(-1)) return 1;
+    return !p->CheckInfTake(-1, 0) && p->CheckStillEnd3DMotion(-1) ? 3 : 2;
+}
+
+} // namespace
+
+TEST_F(CThreadTest, TheSystemLibrarysMotionStatesFollowTheDisplayedScene)
+{
+    CVyr3DRender* p = MakeWithWindow(0x5108);
+    // The test alone steps the scenes.
+    p->SetMode_RequestStep(1);
+    ASSERT_EQ(p->Init(), 1);
+    const struct {
+        const char* what;
+        std::vector<LM3D_TAKE_RECORD> takes;    // empty with bScene false: no scene on air
+        bool bScene;
+        int nSteps, nState, nState2;
+    } cases[] = {
+        {"no scene on air", {}, false, 0, 3, 3},
+        {"a motion at its start", {}, true, 0, 0, 2},
+        {"a motion past its last key", {}, true, 40, 3, 3},
+        {"the first of two takes", {Take(0, 10), Take(10, 30)}, true, 0, 0, 1},
+        {"the first of two takes at its end", {Take(0, 10), Take(10, 30)}, true, 12, 1, 1},
+        {"an endless loop", {Take(0, 30, 1, 0)}, true, 0, 0, 2},
+        {"an endless loop past its end", {Take(0, 30, 1, 0)}, true, 40, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bScene) {
+            const std::string bytes = MovingRectImage(c.takes);
+            ASSERT_FALSE(bytes.empty());
+            CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()), UINT(bytes.size()));
+            ASSERT_EQ(p->Load3DScene(&file), 1);
+            ASSERT_NE(p->GetChannel(0).pRoot, nullptr);
+            p->Play3DMotion(-1);
+            if (c.nSteps) p->StepMotionFrame(c.nSteps);
+        } else {
+            ASSERT_EQ(p->Remove3DScene(FALSE), 1);
+        }
+        EXPECT_EQ(MotionState(p), c.nState);
+        EXPECT_EQ(MotionState2(p), c.nState2);
+    }
+}
+
+TEST_F(CThreadTest, TheMemoryImageFormPublishesAndAFailedImageKeepsTheSceneOnAir)
+{
+    CVyr3DRender* p = MakeWithWindow(0x5109);
+    p->SetMode_RequestStep(1);
+    ASSERT_EQ(p->Init(), 1);
+    CLumora3DCommon* s = p->Get3DCommon();
+    const std::string bytes = MovingRectImage({});
+    ASSERT_FALSE(bytes.empty());
+    CVyr3DScene* pBefore = nullptr;
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()), UINT(bytes.size()));
+        ASSERT_EQ(p->Load3DScene(&file), 1);
+        CVyr3DScene* pRoot = p->GetChannel(0).pRoot;
+        ASSERT_NE(pRoot, nullptr);
+        EXPECT_NE(pRoot, pBefore);
+        EXPECT_EQ(s->GetStoredScene(0), pRoot);
+        // The scene it replaced is gone from the working slot.
+        EXPECT_EQ(s->GetRoot2(), nullptr);
+        pBefore = pRoot;
+    }
+    p->Play3DMotion(-1);
+    p->StepMotionFrame(12);
+    EXPECT_EQ(p->Get3DMotionFrame(), 12);
+
+    // Bytes that are no scene: the one on air stays, at its time.
+    const std::string garbage(bytes.size() / 2, '\x5A');
+    for (const std::string& bad : {garbage, bytes.substr(0, bytes.size() / 2), std::string()}) {
+        CMemFile file(reinterpret_cast<const BYTE*>(bad.data()), UINT(bad.size()));
+        EXPECT_EQ(p->Load3DScene(&file), 0) << bad.size();
+        EXPECT_EQ(p->GetChannel(0).pRoot, pBefore);
+        EXPECT_EQ(s->GetStoredScene(0), pBefore);
+        EXPECT_EQ(s->GetRoot2(), nullptr);
+        EXPECT_EQ(p->Get3DMotionFrame(), 12);
+    }
+}
+
+TEST_F(CThreadTest, StepSceneAdvancesThePlayingSceneAndKeepsTheRenderSwitch)
+{
+    CVyr3DRender* p = MakeWithWindow(0x510A);
+    p->SetMode_RequestStep(1);
+    ASSERT_EQ(p->Init(), 1);
+    // Without a scene nothing happens.
+    p->StepMotionFrame(5);
+    EXPECT_EQ(p->Get3DMotionFrame(), 0);
+    const std::string bytes = MovingRectImage({});
+    CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()), UINT(bytes.size()));
+    ASSERT_EQ(p->Load3DScene(&file), 1);
+    p->Pause3DMotion(-1);
+    p->StepMotionFrame(5);
+    EXPECT_EQ(p->Get3DMotionFrame(), 0);
+    p->Play3DMotion(-1);
+    for (int bEnabled : {1, 0, 1}) {
+        SCOPED_TRACE(bEnabled);
+        if (bEnabled) p->Play();
+        else p->Pause();
+        const int nBefore = p->Get3DMotionFrame();
+        p->StepMotionFrame(3);
+        EXPECT_EQ(p->Get3DMotionFrame(), nBefore + 3);
+        EXPECT_EQ(p->GetChannel(0).bRenderEnabled, bEnabled);
+    }
+}
+
+TEST_F(CThreadTest, TheSecondDetachAttachFormMovesTwoGroupsToTheEndsUnderTheirNumbers)
+{
+    CVyr3DRender* p = MakeWithWindow(0x510B);
+    p->SetMode_RequestStep(1);
+    ASSERT_EQ(p->Init(), 1);
+    CLumora3DCommon* s = p->Get3DCommon();
+    // On air: group 2 to be detached, groups 5 and 7 to be moved. The
+    // group numbers the scene library would hand out on the way back are
+    // 0 and 1, never 5 and 7.
+    const std::u16string shown = SaveGroupedScene(m_root / "shown.l3d", {{0, 7}, {1, 2}, {2, 5}, {3, 9}});
+    const std::u16string incoming = SaveGroupedScene(m_root / "incoming.l3d", {{0, 3}, {1, 4}});
+    ASSERT_EQ(p->Load3DScene(shown.c_str()), 1);
+    CVyr3DScene* pRoot = p->GetChannel(0).pRoot;
+    ASSERT_EQ(p->Load3DSceneToStored(incoming.c_str(), 1), 1);
+    ASSERT_NE(s->GetStoredScene(1), nullptr);
+
+    const int nJoined = p->DetachAttachScene2(1, 1, 3, 2, 0, 5, 7);
+    EXPECT_GE(nJoined, 0);
+    // R and the displayed slot are what they were; both helper slots are emptied.
+    EXPECT_EQ(p->GetChannel(0).pRoot, pRoot);
+    EXPECT_EQ(s->GetStoredScene(0), pRoot);
+    EXPECT_EQ(s->GetRoot2(), nullptr);
+    EXPECT_EQ(s->GetStoredScene(1), nullptr);
+    std::vector<int> groups;
+    for (int n = 0; n < 256; ++n)
+        if (const int g = p->GetLayerGroupNo(n); g != -1) groups.push_back(g);
+    EXPECT_EQ(p->GetLayerCountInGroup(2), 0);
+    EXPECT_EQ(p->GetLayerCountInGroup(4), 0);
+    EXPECT_EQ(p->GetLayerCountInGroup(nJoined), 1);
+    ASSERT_EQ(p->GetLayerCountInGroup(5), 1);
+    ASSERT_EQ(p->GetLayerCountInGroup(7), 1);
+    ASSERT_EQ(groups.size(), 4u);
+    EXPECT_EQ(groups.front(), 5);
+    EXPECT_EQ(groups.back(), 7);
+
+    // The first form leaves the group numbers as the scene library gave them.
+    ASSERT_EQ(p->Load3DScene(shown.c_str()), 1);
+    ASSERT_EQ(p->Load3DSceneToStored(incoming.c_str(), 1), 1);
+    EXPECT_GE(p->DetachAttachScene(1, 1, 3, 2, 0), 0);
+    EXPECT_EQ(p->GetLayerCountInGroup(7), 1);
+    EXPECT_EQ(p->GetLayerCountInGroup(5), 1);
+    EXPECT_EQ(p->GetLayerCountInGroup(2), 0);
 }
 
 TEST(Lumora3DRenderDraws, TheFrameQuadShowsTextureRowZeroOnTopAndTheFullScreenQuadTheLastRow)

@@ -6,6 +6,20 @@
 
 #include "platform/gl/KwPlatformGL.h"
 
+int Ren2SamplesForAntiAliasing(int nAntiAliasing)
+{
+    switch (nAntiAliasing) {
+    case 2:
+    case 3: return 2;
+    case 4: return 4;
+    case 6: return 6;
+    case 8:
+    case 9: return 8;
+    case 16: return 16;
+    default: return 0;
+    }
+}
+
 namespace {
 
 // Core entry points of GL 3.0, loaded per call site's context by name;

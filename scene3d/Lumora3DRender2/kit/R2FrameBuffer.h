@@ -10,6 +10,11 @@
 
 #include <GL/gl.h>
 
+// The scene buffer's samples for an antiAliasing value (2, 3 give 2; 4; 6;
+// 8, 9 give 8; 16; anything else 0), before the driver's limit. Both
+// render libraries take their sample counts from this one rule.
+int Ren2SamplesForAntiAliasing(int nAntiAliasing);
+
 class CR2FrameBuffer {
 public:
     CR2FrameBuffer() = default;
