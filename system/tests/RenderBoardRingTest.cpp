@@ -205,6 +205,39 @@ TEST_F(RenderBoardRing, ABoardLoopFrameOfTwoFieldsReachesTheFillRing)
     for (uint32_t y : {1u, 3u, 541u, 1079u}) EXPECT_EQ(pShown->Row(y)[960] & 0xFFFFFFu, 0x00FF00u) << y;
 }
 
+// The board output's own front, made through the system library's calls,
+// puts the board loop's frames on the line.
+TEST_F(RenderBoardRing, TheBoardOutputsOwnFrontPutsItsFramesOnTheFillRing)
+{
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    ASSERT_EQ(XMIO2_Output::Initialize("1920 1080 MAIN ---- ---- 3 4 S3D0", 1), 0);
+    ASSERT_TRUE(XMIO2_Output::OwnFront());
+    CKwVac* pFront = RenBoardFront().load();
+    ASSERT_NE(pFront, nullptr);
+    const int32_t codes[4] = {21, 0, 0, 0};
+    ASSERT_TRUE(KwRenderBoardCalls()->pfnSetComposeLayer(pFront, 0, codes));
+    ASSERT_TRUE(KwRenderBoardCalls()->pfnPlay(pFront, 0, 0));
+    IMvSdiVideoOutputConnector* pFill = FillRing();
+    ASSERT_NE(pFill, nullptr);
+    XMIO2_Output::SetStarted(true);
+    XMIO2_Output::SetActive(true, false);
+    const uint64_t nStart = UnitNow();
+    for (int k = 0; k < 8; ++k) {
+        XMIO2_Output::BindNext();
+        glViewport(0, 0, 1920, 1080);
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        XMIO2_Output::BeginComposition();
+        XMIO2_Output::AfterMain();
+    }
+    const std::shared_ptr<const CVbPicture> pShown = FirstShown(pFill, nStart, 960, 540, 240);
+    XMIO2_Output::Delete();
+    EXPECT_EQ(RenBoardFront().load(), nullptr);
+    ASSERT_TRUE(pShown);
+    EXPECT_EQ(pShown->Row(540)[960] & 0xFFFFFFu, 0xFF0000u);
+}
 
 // The SHD output's ring of six places reaches the line four frames late:
 // nothing leaves before the first place was filled, and the first picture
@@ -245,8 +278,8 @@ TEST_F(RenderBoardRing, ShdFramesReachTheFillRingInOrderAndNothingBeforeTheFirst
 
 // Format 2 at 3840 x 2160 reads 2560 x 4320 words: the fill plane, then
 // the key plane, handed as one pair on board channel 2; the first four
-// frames hand nothing. Channel 2 is the second card's first line: the
-// machine of one card has none, so the front refuses the pair and the
+// frames hand nothing. Channel 2 is the front's second board's first
+// line: the front of one card has none, so it refuses the pair and the
 // first card's line shows nothing of it.
 TEST_F(RenderBoardRing, ShdFormatTwoHandsTheFillThenKeyPlanePairOnChannelTwo)
 {
