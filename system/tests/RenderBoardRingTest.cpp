@@ -139,9 +139,16 @@ void WatchAndForward(CKwVac* pFront, int nOutput, void* const* pp)
     KwGetTR57DefaultImageSink()(pFront, nOutput, pp);
 }
 
+// A front is deleted on every way out of a test: one left behind keeps
+// its board's threads running past the machine's end.
+struct FRONT_DELETE {
+    void operator()(CKwVac* p) const { KwRenderBoardCalls()->pfnDelete(p); }
+};
+using FRONT_PTR = std::unique_ptr<CKwVac, FRONT_DELETE>;
+
 // A front on the default card with a 1080 line taking whole frames from
 // its 3D queue (the frame queue).
-CKwVac* MakeLineFront(int w, int h)
+FRONT_PTR MakeLineFront(int w, int h)
 {
     const REN_BOARD_CALLS* c = KwRenderBoardCalls();
     CKwVac* pFront = c->pfnCreate();
@@ -155,7 +162,7 @@ CKwVac* MakeLineFront(int w, int h)
     c->pfnSetOpenGlDirectOutput(pFront, 0, true);
     c->pfnSetComposeLayer(pFront, 0, codes);
     c->pfnPlay(pFront, 0, 0);
-    return pFront;
+    return FRONT_PTR(pFront);
 }
 
 void ShdFrame(CRender_SHD& shd, float r)
@@ -176,7 +183,8 @@ TEST_F(RenderBoardRing, ABoardLoopFrameOfTwoFieldsReachesTheFillRing)
     CKwGLTestContext gl(8, 8);
     ASSERT_TRUE(gl.IsValid());
     LoadGlExtensions();
-    CKwVac* pFront = MakeLineFront(1920, 1080);
+    const FRONT_PTR pFrontOwned = MakeLineFront(1920, 1080);
+    CKwVac* pFront = pFrontOwned.get();
     ASSERT_NE(pFront, nullptr);
     RenBoardFront() = pFront;
     ASSERT_EQ(XMIO2_Output::Initialize("1920 1080 MAIN ---- ---- 3 4 S3D0", 1), 0);
@@ -197,7 +205,6 @@ TEST_F(RenderBoardRing, ABoardLoopFrameOfTwoFieldsReachesTheFillRing)
     const std::shared_ptr<const CVbPicture> pShown = FirstShown(pFill, nStart, 960, 540, 240);
     XMIO2_Output::Delete();
     EXPECT_EQ(RenBoardFront().load(), nullptr);
-    KwRenderBoardCalls()->pfnDelete(pFront);
     ASSERT_TRUE(pShown);
     ASSERT_EQ(pShown->nWidth, 1920u);
     ASSERT_EQ(pShown->nHeight, 1080u);
@@ -249,7 +256,8 @@ TEST_F(RenderBoardRing, ShdFramesReachTheFillRingInOrderAndNothingBeforeTheFirst
     LoadGlExtensions();
     Handed().clear();
     KwSetTR57ImageSink(&WatchAndForward);
-    CKwVac* pFront = MakeLineFront(1920, 1080);
+    const FRONT_PTR pFrontOwned = MakeLineFront(1920, 1080);
+    CKwVac* pFront = pFrontOwned.get();
     ASSERT_NE(pFront, nullptr);
     IMvSdiVideoOutputConnector* pFill = FillRing();
     ASSERT_NE(pFill, nullptr);
@@ -273,7 +281,6 @@ TEST_F(RenderBoardRing, ShdFramesReachTheFillRingInOrderAndNothingBeforeTheFirst
         EXPECT_EQ(h.nOutput, 0);
         EXPECT_FALSE(h.bPair);
     }
-    KwRenderBoardCalls()->pfnDelete(pFront);
 }
 
 // Format 2 at 3840 x 2160 reads 2560 x 4320 words: the fill plane, then
@@ -288,7 +295,8 @@ TEST_F(RenderBoardRing, ShdFormatTwoHandsTheFillThenKeyPlanePairOnChannelTwo)
     LoadGlExtensions();
     Handed().clear();
     KwSetTR57ImageSink(&WatchAndForward);
-    CKwVac* pFront = MakeLineFront(1920, 1080);
+    const FRONT_PTR pFrontOwned = MakeLineFront(1920, 1080);
+    CKwVac* pFront = pFrontOwned.get();
     ASSERT_NE(pFront, nullptr);
     IMvSdiVideoOutputConnector* pFill = FillRing();
     ASSERT_NE(pFill, nullptr);
@@ -319,5 +327,4 @@ TEST_F(RenderBoardRing, ShdFormatTwoHandsTheFillThenKeyPlanePairOnChannelTwo)
         EXPECT_EQ(h.nSecondWord, 512u << 20 | 940u << 10 | 512u);
     }
     EXPECT_FALSE(FirstShown(pFill, nStart, 960, 540, 30));
-    KwRenderBoardCalls()->pfnDelete(pFront);
 }
