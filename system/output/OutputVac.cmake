@@ -20,3 +20,11 @@ target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwOutputInterfaceVacTest.cpp
 )
 target_link_libraries(system_tests PRIVATE KwVac64 KwVirtualBoard)
+
+# The 3D render library's board and SHD outputs over these board calls, to
+# the virtual board's output rings: a program of its own, since the render
+# library and the system library each export the renderer's factory.
+kw_test_program(render_board_tests system)
+target_sources(render_board_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/RenderBoardRingTest.cpp)
+target_link_libraries(render_board_tests PRIVATE Lumora3DRender Lumora3DCommon VyrSystemW64 KwVac64 KwVirtualBoard
+  KwPlatform KwPlatformGL KwGLTestSupport OpenGL::GL)

@@ -1,0 +1,330 @@
+// The 3D render library's board and SHD outputs end to end: the library
+// is handed the system library's board calls, its frames go through the
+// board front to the virtual board (one card), and the line's output ring
+// is read back.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "board/core/KwMio.h"
+#include "board/core/MioBase.h"
+#include "board/core/MioSession.h"
+#include "board/core/MioTpInputOutput.h"
+#include "board/front/KwVac.h"
+#include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VirtualClock.h"
+#include "outside/vboard/VirtualMachine.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/Lumora3DRender/BoardCalls.h"
+#include "scene3d/Lumora3DRender/BoardOutput.h"
+#include "scene3d/Lumora3DRender/RenderModule.h"
+#include "scene3d/Lumora3DRender/ShdOutput.h"
+#include "system/base/Render3DService.h"
+#include "system/output/RenderBoardCalls.h"
+
+#include <GL/gl.h>
+
+#include "platform/gl/KwGLTestContext.h"
+
+namespace {
+
+CKwMio*& LastMio()
+{
+    static CKwMio* s_p = nullptr;
+    return s_p;
+}
+CKwMio* NewWatchedMio() { return LastMio() = new (std::nothrow) CKwMio; }
+
+// One default card, the render library bound to the system library's
+// calls, and the front's board object kept in sight.
+class RenderBoardRing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A machine file that does not exist: the default card.
+        setenv("KW_VBOARD", "/nonexistent/kw-render-board-ring.ini", 1);
+        VbLoadMachine("");
+        unsetenv("KW_VBOARD");
+        // The card's clock runs in real time: the line's threads take the
+        // frames as a card would.
+        VbMachine().Clock(0)->StartRealTime();
+        m_pfnNewMioBefore = g_pfnKwVacNewMio;
+        g_pfnKwVacNewMio = &NewWatchedMio;
+        XMIO2_Output::ResetForTest();
+        RenBoardFront() = nullptr;
+        RenSetBoardCalls(KwRenderBoardCalls());
+    }
+    void TearDown() override
+    {
+        XMIO2_Output::ResetForTest();
+        RenBoardFront() = nullptr;
+        RenSetBoardCalls(nullptr);
+        KwSetTR57ImageSink(nullptr);
+        g_pfnKwVacNewMio = m_pfnNewMioBefore;
+        LastMio() = nullptr;
+        VbMachine().Clock(0)->Stop();
+        VbLoadMachine("");
+    }
+    static IMvSdiVideoOutputConnector* FillRing()
+    {
+        CKwMio* pMio = LastMio();
+        CMioBase* pBoard = pMio ? pMio->m_pBoards[0] : nullptr;
+        CMioSession* pSession = pBoard ? pBoard->GetSession(0) : nullptr;
+        if (!pSession) return nullptr;
+        IMvSdiVideoOutputConnector* pFill = nullptr;
+        if (pSession->m_pInputOutput->GetSdiOutputConnectorByBit(pSession->m_nFillOutput, &pFill) != MV_NOERROR)
+            return nullptr;
+        return pFill;
+    }
+    // The card's unit now.
+    static uint64_t UnitNow()
+    {
+        CVirtualClock* pClock = VbMachine().Clock(0);
+        uint64_t nNow = 0;
+        pClock->GetTime(&nNow);
+        uint32_t nNum = 60000, nDen = 1001;
+        pClock->GetUnitRate(&nNum, &nDen);
+        return CVirtualClock::UnitAt(nNow, nNum, nDen);
+    }
+    // The first picture of the ring from unit nFirst on whose pixel (x, y)
+    // is not black, within nUnits units; null when none came.
+    static std::shared_ptr<const CVbPicture> FirstShown(IMvSdiVideoOutputConnector* pFill, uint64_t nFirst, int x, int y,
+                                                        int nUnits)
+    {
+        uint32_t nNum = 60000, nDen = 1001;
+        VbMachine().Clock(0)->GetUnitRate(&nNum, &nDen);
+        for (uint64_t u = nFirst; u < nFirst + uint64_t(nUnits); ++u) {
+            CVbOutputFrame frame;
+            if (VbGetOutputFrame(pFill, CVirtualClock::UnitStart(u, nNum, nDen), &frame, 200) != MV_NOERROR) continue;
+            const CVbPicture* p = frame.pPicture.get();
+            if (p && uint32_t(x) < p->nWidth && uint32_t(y) < p->nHeight && (p->Row(uint32_t(y))[x] & 0xFFFFFFu))
+                return frame.pPicture;
+        }
+        return nullptr;
+    }
+
+    KwVacNewMioFn m_pfnNewMioBefore = nullptr;
+};
+
+} // namespace
+
+namespace {
+
+// What the system library's forwarder is handed on its way to the front.
+struct HANDED_TO_FRONT {
+    int nOutput = 0;
+    bool bPair = false;
+    uint32_t nFirstWord = 0, nSecondWord = 0;
+};
+std::vector<HANDED_TO_FRONT>& Handed()
+{
+    static std::vector<HANDED_TO_FRONT> s_v;
+    return s_v;
+}
+void WatchAndForward(CKwVac* pFront, int nOutput, void* const* pp)
+{
+    HANDED_TO_FRONT h;
+    h.nOutput = nOutput;
+    h.bPair = pp[1] != nullptr;
+    std::memcpy(&h.nFirstWord, pp[0], 4);
+    if (h.bPair) std::memcpy(&h.nSecondWord, pp[1], 4);
+    Handed().push_back(h);
+    KwGetTR57DefaultImageSink()(pFront, nOutput, pp);
+}
+
+// A front is deleted on every way out of a test: one left behind keeps
+// its board's threads running past the machine's end.
+struct FRONT_DELETE {
+    void operator()(CKwVac* p) const { KwRenderBoardCalls()->pfnDelete(p); }
+};
+using FRONT_PTR = std::unique_ptr<CKwVac, FRONT_DELETE>;
+
+// A front on the default card with a 1080 line taking whole frames from
+// its 3D queue (the frame queue).
+FRONT_PTR MakeLineFront(int w, int h)
+{
+    const REN_BOARD_CALLS* c = KwRenderBoardCalls();
+    CKwVac* pFront = c->pfnCreate();
+    if (!pFront) return nullptr;
+    const int32_t codes[4] = {21, 0, 0, 0};
+    if (!c->pfnInitialize(pFront, 1, 0) || !pFront->Set3DPBufFrameMode(true) || !c->pfnSetup(pFront, 1, 1)) {
+        c->pfnDelete(pFront);
+        return nullptr;
+    }
+    c->pfnSetRenderSize(pFront, 0, w, h);
+    c->pfnSetOpenGlDirectOutput(pFront, 0, true);
+    c->pfnSetComposeLayer(pFront, 0, codes);
+    c->pfnPlay(pFront, 0, 0);
+    return FRONT_PTR(pFront);
+}
+
+void ShdFrame(CRender_SHD& shd, float r)
+{
+    shd.BeginFrame(0);
+    glViewport(0, 0, shd.m_nWidth, shd.m_nHeight);
+    glClearColor(r, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    shd.EndFrame(1);
+}
+
+} // namespace
+
+// Two passes of the board loop make one board frame: the earlier picture
+// on the even rows of the line's frame, the later on the odd rows.
+TEST_F(RenderBoardRing, ABoardLoopFrameOfTwoFieldsReachesTheFillRing)
+{
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    const FRONT_PTR pFrontOwned = MakeLineFront(1920, 1080);
+    CKwVac* pFront = pFrontOwned.get();
+    ASSERT_NE(pFront, nullptr);
+    RenBoardFront() = pFront;
+    ASSERT_EQ(XMIO2_Output::Initialize("1920 1080 MAIN ---- ---- 3 4 S3D0", 1), 0);
+    ASSERT_FALSE(XMIO2_Output::OwnFront());
+    IMvSdiVideoOutputConnector* pFill = FillRing();
+    ASSERT_NE(pFill, nullptr);
+    XMIO2_Output::SetStarted(true);
+    XMIO2_Output::SetActive(true, false);
+    const uint64_t nStart = UnitNow();
+    for (int k = 0; k < 2; ++k) {
+        XMIO2_Output::BindNext();
+        glViewport(0, 0, 1920, 1080);
+        glClearColor(k == 0 ? 1.0f : 0.0f, k == 0 ? 0.0f : 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        XMIO2_Output::BeginComposition();
+        XMIO2_Output::AfterMain();
+    }
+    const std::shared_ptr<const CVbPicture> pShown = FirstShown(pFill, nStart, 960, 540, 240);
+    XMIO2_Output::Delete();
+    EXPECT_EQ(RenBoardFront().load(), nullptr);
+    ASSERT_TRUE(pShown);
+    ASSERT_EQ(pShown->nWidth, 1920u);
+    ASSERT_EQ(pShown->nHeight, 1080u);
+    for (uint32_t y : {0u, 2u, 540u, 1078u}) EXPECT_EQ(pShown->Row(y)[960] & 0xFFFFFFu, 0xFF0000u) << y;
+    for (uint32_t y : {1u, 3u, 541u, 1079u}) EXPECT_EQ(pShown->Row(y)[960] & 0xFFFFFFu, 0x00FF00u) << y;
+}
+
+// The board output's own front, made through the system library's calls,
+// puts the board loop's frames on the line.
+TEST_F(RenderBoardRing, TheBoardOutputsOwnFrontPutsItsFramesOnTheFillRing)
+{
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    ASSERT_EQ(XMIO2_Output::Initialize("1920 1080 MAIN ---- ---- 3 4 S3D0", 1), 0);
+    ASSERT_TRUE(XMIO2_Output::OwnFront());
+    CKwVac* pFront = RenBoardFront().load();
+    ASSERT_NE(pFront, nullptr);
+    const int32_t codes[4] = {21, 0, 0, 0};
+    ASSERT_TRUE(KwRenderBoardCalls()->pfnSetComposeLayer(pFront, 0, codes));
+    ASSERT_TRUE(KwRenderBoardCalls()->pfnPlay(pFront, 0, 0));
+    IMvSdiVideoOutputConnector* pFill = FillRing();
+    ASSERT_NE(pFill, nullptr);
+    XMIO2_Output::SetStarted(true);
+    XMIO2_Output::SetActive(true, false);
+    const uint64_t nStart = UnitNow();
+    for (int k = 0; k < 8; ++k) {
+        XMIO2_Output::BindNext();
+        glViewport(0, 0, 1920, 1080);
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        XMIO2_Output::BeginComposition();
+        XMIO2_Output::AfterMain();
+    }
+    const std::shared_ptr<const CVbPicture> pShown = FirstShown(pFill, nStart, 960, 540, 240);
+    XMIO2_Output::Delete();
+    EXPECT_EQ(RenBoardFront().load(), nullptr);
+    ASSERT_TRUE(pShown);
+    EXPECT_EQ(pShown->Row(540)[960] & 0xFFFFFFu, 0xFF0000u);
+}
+
+// The SHD output's ring of six places reaches the line four frames late:
+// nothing leaves before the first place was filled, and the first picture
+// on the fill ring is the first frame drawn.
+TEST_F(RenderBoardRing, ShdFramesReachTheFillRingInOrderAndNothingBeforeTheFirstFill)
+{
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    Handed().clear();
+    KwSetTR57ImageSink(&WatchAndForward);
+    const FRONT_PTR pFrontOwned = MakeLineFront(1920, 1080);
+    CKwVac* pFront = pFrontOwned.get();
+    ASSERT_NE(pFront, nullptr);
+    IMvSdiVideoOutputConnector* pFill = FillRing();
+    ASSERT_NE(pFill, nullptr);
+    CTR57Simple link(pFront);
+    {
+        CRender_SHD shd(&link);
+        shd.m_nWidth = 1920;
+        shd.m_nHeight = 1080;
+        ASSERT_TRUE(shd.Create(0));
+        const uint64_t nStart = UnitNow();
+        for (int k = 0; k < 8; ++k) {
+            ShdFrame(shd, float(100 + 10 * k) / 255.0f);
+            EXPECT_EQ(Handed().size(), size_t(std::max(0, k - 3))) << k;
+        }
+        const std::shared_ptr<const CVbPicture> pShown = FirstShown(pFill, nStart, 960, 540, 240);
+        shd.Destroy();
+        ASSERT_TRUE(pShown);
+        EXPECT_EQ(pShown->Row(540)[960] & 0xFFFFFFu, 100u << 16);
+    }
+    for (const HANDED_TO_FRONT& h : Handed()) {
+        EXPECT_EQ(h.nOutput, 0);
+        EXPECT_FALSE(h.bPair);
+    }
+}
+
+// Format 2 at 3840 x 2160 reads 2560 x 4320 words: the fill plane, then
+// the key plane, handed as one pair on board channel 2; the first four
+// frames hand nothing. Channel 2 is the front's second board's first
+// line: the front of one card has none, so it refuses the pair and the
+// first card's line shows nothing of it.
+TEST_F(RenderBoardRing, ShdFormatTwoHandsTheFillThenKeyPlanePairOnChannelTwo)
+{
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    Handed().clear();
+    KwSetTR57ImageSink(&WatchAndForward);
+    const FRONT_PTR pFrontOwned = MakeLineFront(1920, 1080);
+    CKwVac* pFront = pFrontOwned.get();
+    ASSERT_NE(pFront, nullptr);
+    IMvSdiVideoOutputConnector* pFill = FillRing();
+    ASSERT_NE(pFill, nullptr);
+    CTR57Simple link(pFront);
+    const uint64_t nStart = UnitNow();
+    {
+        CRender_SHD shd(&link);
+        shd.m_nWidth = 3840;
+        shd.m_nHeight = 2160;
+        shd.m_nFormat = 2;
+        ASSERT_TRUE(shd.Create(0));
+        const SHD_READ_SIZE s = ShdReadSize(2, 3840, 2160, false);
+        EXPECT_EQ(s.nWidth, 2560);
+        EXPECT_EQ(s.nHeight, 4320);
+        for (int k = 0; k < 6; ++k) {
+            ShdFrame(shd, 0.0f);
+            EXPECT_EQ(Handed().size(), size_t(std::max(0, k - 3))) << k;
+        }
+        shd.Destroy();
+    }
+    ASSERT_EQ(Handed().size(), 2u);
+    for (const HANDED_TO_FRONT& h : Handed()) {
+        EXPECT_EQ(h.nOutput, 2);
+        ASSERT_TRUE(h.bPair);
+        // Opaque black: the fill plane's first word has luma 64, the key
+        // plane's the full key 940; both chroma words 512.
+        EXPECT_EQ(h.nFirstWord, 512u << 20 | 64u << 10 | 512u);
+        EXPECT_EQ(h.nSecondWord, 512u << 20 | 940u << 10 | 512u);
+    }
+    EXPECT_FALSE(FirstShown(pFill, nStart, 960, 540, 30));
+}
