@@ -629,33 +629,12 @@ void CVyr3DRender::DrawTextureFrameQuad(unsigned nTexture)
     glEnd();
 }
 
-namespace {
-
-// Orthographic -1..1, identity model-view, blending, white, depth cleared,
-// lighting off, the texture bound.
-void BeginFullScreen(unsigned nTexture)
-{
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, nTexture);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_BLEND);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_LIGHTING);
-}
-
-} // namespace
-
 void CVyr3DRender::DrawTextureFullScreen(unsigned nTexture) { DrawFullScreenTexture(nTexture); }
 
 void CVyr3DRender::DrawEffectTransition(const EFFECT_PLUGIN_BINDING* pPlugin, unsigned nTexture, int nEffect,
                                         int nVariant, float fProgress)
 {
-    BeginFullScreen(nTexture);
+    BeginFullScreenTexture(nTexture);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glScalef(1.0f, -1.0f, 1.0f);

@@ -162,7 +162,7 @@ void Lm3dUnpremultiplyToBGRA(uint8_t* pPixels, size_t nPixels)
     }
 }
 
-void DrawFullScreenTexture(uint32_t nTexture)
+void BeginFullScreenTexture(uint32_t nTexture)
 {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, nTexture);
@@ -175,7 +175,11 @@ void DrawFullScreenTexture(uint32_t nTexture)
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_LIGHTING);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void DrawFullScreenTexture(uint32_t nTexture)
+{
+    BeginFullScreenTexture(nTexture);
     glBegin(GL_POLYGON);
     glTexCoord2f(0.0f, 1.0f);
     glVertex3f(-1.0f, 1.0f, 0.0f);

@@ -8,6 +8,10 @@
 
 class CVyr3DObject;
 
+// The state of a full-screen quad: orthographic -1..1, identity
+// model-view, blending on, white, depth cleared, lighting off, the texture
+// bound.
+void BeginFullScreenTexture(uint32_t nTexture);
 // Lays the texture over the whole view (orthographic -1..1, lighting
 // off, blending on with the caller's blend function); the projection and
 // model-view matrices are left at that set-up.
