@@ -4,12 +4,16 @@
 // The store is a private "D:" under a temporary $KW_ROOT; the engine's
 // log is off, as the operation's cost is the files.
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -54,37 +58,68 @@ void BM_QvsMakeProgramMax(benchmark::State& state)
 }
 BENCHMARK(BM_QvsMakeProgramMax)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Writes a whole file; bDurable flushes it to the disk before it counts as
+// written, as the operation does for the files it replaces whole.
+void PutPlain(const std::string& strPath, const char* p, size_t cb, bool bDurable)
+{
+    const int fd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    for (size_t done = 0; done < cb;) {
+        const ssize_t n = ::write(fd, p + done, cb - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    if (bDurable) ::fsync(fd);
+    ::close(fd);
+}
+
 // The same folders, files and sizes, each file written once with plain
-// calls.
-void BM_QvsMakeProgramMaxPlain(benchmark::State& state)
+// calls; the durable form also flushes the playlist, its extension and the
+// programme's master, which the operation writes beside and switches whole.
+void MakePlain(benchmark::State& state, const char* pszDate, bool bDurable)
 {
     CStore& store = Store();
-    const std::string strProgram = store.strRoot + "/root/D/DATA/20240102/0001/";
+    const std::string strDay = store.strRoot + "/root/D/DATA/" + pszDate;
+    const std::string strProgram = strDay + "/0001/";
     const std::string strB = strProgram + "T1/";
     const std::vector<char> playlist(static_cast<size_t>(kPages) * kItems * 512, 0);
     const std::vector<char> lock(static_cast<size_t>(kPages) * kItems * 2, 0);
     const std::string strHeader(32, 'h');
+    const std::string strSmall(2000, 'x');
+    const std::string strEvents(kPages * 12 + 32, '\0');
+    const std::string strMaster(2000, 'm');
+    const std::string strList(256, ' ');
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove_all(store.strRoot + "/root/D/DATA/20240102");
+        fs::remove_all(strDay);
         state.ResumeTiming();
         fs::create_directories(strB + "ItemData");
         for (char c = 'A'; c <= 'Z'; ++c) fs::create_directory(strB + c);
-        std::ofstream(strB + "Event.Pro", std::ios::binary).write(lock.data(), static_cast<std::streamsize>(lock.size()));
-        CStore::Write(strB + "EventEx.Dat", std::string(2000, 'x'));
-        CStore::Write(strB + "EventEx2.dat2", std::string(kPages * 12 + 32, '\0'));
+        PutPlain(strB + "Event.Pro", lock.data(), lock.size(), false);
+        PutPlain(strB + "EventEx.Dat", strSmall.data(), strSmall.size(), bDurable);
+        PutPlain(strB + "EventEx2.dat2", strEvents.data(), strEvents.size(), false);
         for (int i = 0; i < kPages; ++i) {
             char sz[32];
             std::snprintf(sz, sizeof sz, "ItemData/ItemData_%03d.dat", i);
-            CStore::Write(strB + sz, strHeader);
+            PutPlain(strB + sz, strHeader.data(), strHeader.size(), false);
         }
-        std::ofstream(strB + "Event.QVS", std::ios::binary)
-            .write(playlist.data(), static_cast<std::streamsize>(playlist.size()));
-        CStore::Write(strProgram + "QVS.MST", std::string(2000, 'm'));
-        CStore::Write(store.strRoot + "/root/D/DATA/PROGRAM.MST", std::string(256, ' '));
+        PutPlain(strB + "Event.QVS", playlist.data(), playlist.size(), bDurable);
+        PutPlain(strProgram + "QVS.MST", strMaster.data(), strMaster.size(), bDurable);
+        PutPlain(store.strRoot + "/root/D/DATA/PROGRAM.MST", strList.data(), strList.size(), false);
     }
 }
+
+void BM_QvsMakeProgramMaxPlain(benchmark::State& state)
+{
+    MakePlain(state, "20240102", false);
+}
 BENCHMARK(BM_QvsMakeProgramMaxPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QvsMakeProgramMaxPlainDurable(benchmark::State& state)
+{
+    MakePlain(state, "20240104", true);
+}
+BENCHMARK(BM_QvsMakeProgramMaxPlainDurable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same through the platform's file calls on the stored paths, which
 // find every existing name without regard to case as the operation's

@@ -292,7 +292,8 @@ BOOL CFile::Open(const char16_t* pszFileName, UINT nOpenFlags, CFileException* p
         return fail(CauseForOpen(nErr, strLocal), nErr);
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool bStat = ::fstat(fd, &st) == 0;
+    if (bStat && S_ISDIR(st.st_mode)) {
         ::close(fd);
         return fail(CFileException::accessDenied, EISDIR);
     }
@@ -307,7 +308,11 @@ BOOL CFile::Open(const char16_t* pszFileName, UINT nOpenFlags, CFileException* p
             ::close(fd);
             return fail(cause, EAGAIN);
         }
-        if (::ftruncate(fd, 0) != 0) {
+        // An empty file, as every new one is, only has its times renewed:
+        // ext4 flushes a file truncated to nothing when it is closed, which
+        // made writing many small new files cost a disk write each.
+        const bool bEmpty = bStat && st.st_size == 0;
+        if (bEmpty ? ::futimens(fd, nullptr) != 0 : ::ftruncate(fd, 0) != 0) {
             int nErr = errno;
             ::close(fd);
             return fail(CFileException::OsErrorToException(nErr), nErr);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -86,30 +87,32 @@ std::vector<std::pair<CString, std::string>> ReadMapSection(const CString& strFi
 }
 
 // The map file is read again only when it changes.
-void CurrentSettings(CPathMapSettings& out)
+// Shared, not copied: every path a caller maps asks for them, and a copy of
+// the tables cost more than the look at the file.
+std::shared_ptr<const CPathMapSettings> CurrentSettings()
 {
     static std::mutex s_mutex;
-    static CPathMapSettings s_cache;
+    static std::shared_ptr<const CPathMapSettings> s_cache;
     std::string strRoot = kw::KwRootFolder();
     std::string strFile = strRoot + "/PathMap.ini";
     struct stat st {};
     bool bExists = ::stat(strFile.c_str(), &st) == 0;
     std::lock_guard lock(s_mutex);
-    if (!s_cache.bLoaded || s_cache.strRoot != strRoot || (bExists ? st.st_size : -1) != s_cache.size ||
-        (bExists && (st.st_mtim.tv_sec != s_cache.mtime.tv_sec || st.st_mtim.tv_nsec != s_cache.mtime.tv_nsec))) {
-        CPathMapSettings fresh;
-        fresh.strRoot = strRoot;
-        fresh.bLoaded = true;
+    if (!s_cache || s_cache->strRoot != strRoot || (bExists ? st.st_size : -1) != s_cache->size ||
+        (bExists && (st.st_mtim.tv_sec != s_cache->mtime.tv_sec || st.st_mtim.tv_nsec != s_cache->mtime.tv_nsec))) {
+        auto fresh = std::make_shared<CPathMapSettings>();
+        fresh->strRoot = strRoot;
+        fresh->bLoaded = true;
         if (bExists) {
-            fresh.size = st.st_size;
-            fresh.mtime = st.st_mtim;
+            fresh->size = st.st_size;
+            fresh->mtime = st.st_mtim;
             CString strIni(strFile);
-            fresh.drives = ReadMapSection(strIni, u"Drives");
-            fresh.uncs = ReadMapSection(strIni, u"UNC");
+            fresh->drives = ReadMapSection(strIni, u"Drives");
+            fresh->uncs = ReadMapSection(strIni, u"UNC");
         }
         s_cache = std::move(fresh);
     }
-    out = s_cache;
+    return s_cache;
 }
 
 bool IsAscii(std::string_view s)
@@ -168,8 +171,8 @@ std::string MapPath(const CString& strPath)
         // folder the shares map to; Windows has no such share either.
         for (size_t i = 0; i < std::min<size_t>(2, parts.size()); ++i)
             if (parts[i] == u"." || parts[i] == u"..") return std::string();
-        CPathMapSettings settings;
-        CurrentSettings(settings);
+        const auto pSettings = CurrentSettings();
+        const CPathMapSettings& settings = *pSettings;
         // The longest configured prefix wins: "\\server\share" before "\\server".
         for (size_t nTake = std::min<size_t>(2, parts.size()); nTake >= 1; --nTake) {
             CString strPrefix(u"\\\\");
@@ -203,8 +206,8 @@ std::string MapPath(const CString& strPath)
         return strRel;
     }
     if (chDrive >= u'a' && chDrive <= u'z') chDrive = static_cast<char16_t>(chDrive - u'a' + u'A');
-    CPathMapSettings settings;
-    CurrentSettings(settings);
+    const auto pSettings = CurrentSettings();
+    const CPathMapSettings& settings = *pSettings;
     std::string strBase = settings.strRoot + "/" + static_cast<char>(chDrive);
     for (const auto& [key, folder] : settings.drives) {
         CString k(key);
@@ -244,6 +247,8 @@ std::string ResolveCase(const std::string& strLocal)
         struct stat st {};
         if (!parts.empty() && ::lstat(strWhole.c_str(), &st) == 0) return strWhole;
     }
+    // The last component was just looked at as written and is missing.
+    const bool bLastMissing = !parts.empty() && !bTrailingSep;
     // Else a new file in a folder that exists as written is the common case.
     size_t iFirst = 0;
     if (parts.size() >= 2) {
@@ -260,7 +265,8 @@ std::string ResolveCase(const std::string& strLocal)
         std::string strExact = strCur + part;
         struct stat st {};
         std::string strNext;
-        if (::lstat(strExact.c_str(), &st) == 0 || part == "." || part == "..") {
+        const bool bKnownMissing = bLastMissing && i + 1 == parts.size() && i == iFirst && iFirst > 0;
+        if ((!bKnownMissing && ::lstat(strExact.c_str(), &st) == 0) || part == "." || part == "..") {
             strNext = strExact;
         } else {
             std::string strBest;

@@ -3,6 +3,8 @@
 #include "FilesTestSupport.h"
 #include "IpcTestSupport.h"
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -115,6 +117,22 @@ TEST_F(File, RefusedCreateLeavesContent)
     holder.Release();
     EXPECT_EQ(OpenCause(Path("keep.bin"), 0x1040), 0);
     EXPECT_EQ(std::filesystem::file_size(Root() + "/keep.bin"), 0u);
+}
+
+// Creating over a file empties it and renews its write time, whether it
+// held bytes or none (an empty one is not truncated again, but must still
+// look written).
+TEST_F(File, CreateOverAFileEmptiesItAndRenewsItsTime)
+{
+    for (const char* content : {"content", ""}) {
+        SCOPED_TRACE(*content ? "with bytes" : "empty");
+        MakeFile("old.bin", content);
+        const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+        std::filesystem::last_write_time(Root() + "/old.bin", old);
+        EXPECT_EQ(OpenCause(Path("old.bin"), CFile::modeCreate | CFile::modeWrite), 0);
+        EXPECT_EQ(std::filesystem::file_size(Root() + "/old.bin"), 0u);
+        EXPECT_GT(std::filesystem::last_write_time(Root() + "/old.bin"), old + std::chrono::hours(47));
+    }
 }
 
 // The owner of a lock file proves it is alive by its lock; a file left by a
