@@ -299,6 +299,40 @@ TEST_F(ProgrammeSelectOnDisplay, TxPicturesShowOnTheMonthStepsTheGenreButtonAndT
     }
 }
 
+// The line cells of a programme set up for its T1A line, which holds six
+// date broadcasts: the lit T1A badge in its first line cell and the seven
+// other cells dim, while a programme set up for no line shows every badge
+// dim. The lit badge is the green plate; the dim ones have none.
+TEST_F(ProgrammeSelectOnDisplay, TxLineCellsLightTheLinesTheProgrammeIsSetUpFor)
+{
+    Start(u"4", u"plain");
+    ASSERT_TRUE(WaitForState("rows", {29})) << Shot("Main's programmes");
+    const QRect cell = m_rects["linecell"];
+    ASSERT_FALSE(cell.isEmpty());
+    CHostRects rows;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        rows = ReadHostRects(File("rows.txt"));
+        return rows.count("prog_P01") && rows.count("prog_P02");
+    }, 10000)) << Shot("rows");
+    Shot("line cells");
+    const QImage screen = m_x.Grab();
+    // The green of a lit plate in a band of the row: from x over cx pixels.
+    const auto green = [&](const char* pszRow, int x, int cx) {
+        const int yTop = rows[pszRow].y() - 5;
+        int n = 0;
+        for (int y = yTop; y < yTop + cell.height(); ++y)
+            for (int i = x; i < x + cx; ++i) {
+                const QRgb p = screen.pixel(i, y);
+                if (qGreen(p) >= qRed(p) + 60 && qGreen(p) >= qBlue(p) + 40) ++n;
+            }
+        return n;
+    };
+    const int nLineCells = 8 * cell.width() + 16;
+    EXPECT_GE(green("prog_P01", cell.left(), cell.width()), 150) << "T1A lit";
+    EXPECT_EQ(green("prog_P01", cell.left() + cell.width(), nLineCells - cell.width()), 0) << "the other lines dim";
+    EXPECT_EQ(green("prog_P02", cell.left(), nLineCells), 0) << "no line lit";
+}
+
 // "番組名検索" whole inside its caption, and the caption clear of the search
 // edit beside it: the text's box measured in the caption's font, and the
 // pixels of the text band to the caption's right edge.
