@@ -723,18 +723,21 @@ TEST_F(CptBoardOnDisplay, DeleteAfterAClickOnALayerListRowRemovesThatObject)
         m_x.WaitFor([&] { return objectRow(strNumber).has_value(); });
         return objectRow(strNumber);
     };
-    // A click on the row's label, clear of its icon cells.
-    const auto clickRow = [&](const CFramePlacesFile::CPlace& row) {
-        m_x.Click(row.rect.left() + row.rect.width() * 3 / 4, row.rect.center().y());
+    // A click on the row's label, clear of its icon cells; the second
+    // lands apart from the first, so the two never make a double click
+    // (which renames).
+    const auto clickRow = [&](const CFramePlacesFile::CPlace& row, int nEighths) {
+        m_x.Click(row.rect.left() + row.rect.width() * nEighths / 8, row.rect.center().y());
         SettleMain();
     };
 
     const auto rectangleRow = showRow("5000");
     ASSERT_TRUE(rectangleRow.has_value()) << m_places.Text() << Shot("rectangle-row");
-    clickRow(*rectangleRow);
+    clickRow(*rectangleRow, 5);
+    // The row in the selected colour at its right end, clear of its label.
     ASSERT_TRUE(m_x.WaitFor([&] {
         const auto row = objectRow("5000");
-        return row && CFramePlacesFile::Selected(*row);
+        return row && m_x.Grab().pixel(row->rect.right() - 3, row->rect.center().y()) == 0xFF326EB4;
     })) << m_places.Text() << Shot("rectangle-row-selected");
     m_x.Key("Delete");
     EXPECT_TRUE(m_x.WaitFor([&] { return !WhiteAt(rectangleMid); })) << Shot("rectangle-deleted");
@@ -743,7 +746,7 @@ TEST_F(CptBoardOnDisplay, DeleteAfterAClickOnALayerListRowRemovesThatObject)
     // The text is now the layer's only object.
     const auto textRow = showRow("5000");
     ASSERT_TRUE(textRow.has_value()) << m_places.Text() << Shot("text-row");
-    clickRow(*textRow);
+    clickRow(*textRow, 7);
     m_x.Key("Delete");
     EXPECT_TRUE(m_x.WaitFor([&] { return WhitePixelsNear(at) <= nBefore + 10 && !objectRow("5000"); }))
         << m_places.Text() << Shot("text-deleted");

@@ -278,6 +278,52 @@ TEST_F(ProgrammeSelectOnDisplay, TxSelectedProgrammeStaysInViewAfterTheSearchIsC
     EXPECT_EQ(FirstLine("current.txt"), "P15");
 }
 
+// A delete answered はい with the list scrolled down: the programme goes,
+// the rows above it stay where they were on the screen and the one below
+// takes its place, so the operator's place in the list holds.
+TEST_F(ProgrammeSelectOnDisplay, TxDeleteKeepsTheRowsAboveInPlace)
+{
+    Start(u"4", u"plain");
+    ASSERT_TRUE(WaitForState("rows", {29})) << Shot("Main's programmes");
+    const QRect list = m_rects["proglist"];
+    // The wheel over the list, the pointer left there.
+    m_x.Wheel(list.center().x(), list.center().y(), 8);
+    CHostRects rows;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        rows = ReadHostRects(File("rows.txt"));
+        return !rows.count("prog_P01") && rows.count("prog_P15") && rows.count("prog_P16");
+    }, 10000)) << Shot("scrolled");
+    const auto topRow = [&](const CHostRects& shown) {
+        std::string strTop;
+        int nTop = INT32_MAX;
+        for (const auto& [strKey, rc] : shown)
+            if (strKey.rfind("prog_", 0) == 0 && rc.top() < nTop) nTop = rc.top(), strTop = strKey;
+        return std::make_pair(strTop, nTop);
+    };
+    const auto before = topRow(rows);
+    const QPoint p15 = rows["prog_P15"].topLeft();
+    ASSERT_TRUE(ChooseProgramme("P15")) << Shot("P15 chosen");
+    CXWindow box{};
+    for (int nTry = 0; nTry < 3 && !Window("番組削除", box); ++nTry) {
+        ClickAt(m_rects["progdelete"]);
+        m_x.WaitFor([&] { return Window("番組削除", box); }, 3000);
+    }
+    ASSERT_TRUE(Window("番組削除", box)) << Shot("delete asked");
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.ActiveWindow() == box.id; }, 5000)) << Shot("box active");
+    m_x.MoveTo(p15.x(), p15.y());
+    m_x.Key("y");
+    ASSERT_TRUE(m_x.WaitFor([&] { return IsGone("番組削除"); }, 5000)) << Shot("answered");
+    ASSERT_TRUE(WaitForState("rows", {28})) << Shot("deleted");
+    EXPECT_FALSE(std::filesystem::exists(m_strRoot + "/root/D/SC/P15"));
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        rows = ReadHostRects(File("rows.txt"));
+        return !rows.count("prog_P15") && rows.count("prog_P16");
+    }, 10000)) << Shot("rows after");
+    Shot("after delete");
+    EXPECT_EQ(topRow(rows), before);
+    EXPECT_EQ(rows["prog_P16"].topLeft(), p15) << "the next row takes the deleted one's place";
+}
+
 // The skin pictures of the month steps, the genre drop button and the line
 // cells show: each control holds pixels of more than its face's colours.
 TEST_F(ProgrammeSelectOnDisplay, TxPicturesShowOnTheMonthStepsTheGenreButtonAndTheLineCells)
