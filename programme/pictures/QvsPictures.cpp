@@ -163,7 +163,8 @@ const CSkin s_skins[19] = {
     {16, 16, false, true, DrawEnded},
 };
 
-// A line's badge: its name on a plate, dim (_01) or lit (_02).
+// A line's badge: its name on a plate, lit (_01) for a line the programme
+// is set up for and dim (_02) for one it is not, as the list shows them.
 void DrawLine(cairo_t* cr, const char* pszLine, bool bLit)
 {
     cairo_rectangle(cr, 0.5, 0.5, 29, 15);
@@ -432,7 +433,7 @@ int main(int argc, char** argv)
         for (int j = 0; j < 2; ++j) {
             const std::string strPath =
                 strSkins + "/" + Utf8(s_skinLinePrefix) + pszLine + (j == 0 ? "_01.png" : "_02.png");
-            if (!WriteLine(pszLine, j == 1, strPath)) {
+            if (!WriteLine(pszLine, j == 0, strPath)) {
                 std::fprintf(stderr, "qvspictures: cannot write %s\n", strPath.c_str());
                 return 1;
             }

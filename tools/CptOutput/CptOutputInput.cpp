@@ -86,21 +86,27 @@ bool CheckInputValues(const CCptOutputInputValues& v, CInputCheck& check)
     if (v.optTotal != 0 && int64_t(v.optTotal) <= int64_t(v.optTopBlank) + v.optBottomBlank)
         return fail(u"追加黒味が総枚数をオーバーしています。", IDC_IN_TOTAL);
     // The kind's own conditions on channels, rate and size, as the output
-    // checks them before its first frame. A size in percent depends on the
-    // caption's format, which the output checks once it has read it.
-    if (v.nExtChoice <= 6) {
-        const bool bAvi = v.nExtChoice == 3;
-        const int64_t nOption = OutputOptionWord(bAvi && v.fileMode == 0 ? 3 : v.fileMode, v.formatMode, 0);
-        const bool bPixel = v.nSizeRadio == 1;
-        CString strRule;
-        if (CKwOutputSaveImage::CheckKind(CString(u"x") + s_exts[v.nExtChoice], nOption, bPixel ? v.nWidthPixel : 1920,
-                                          bPixel ? v.nHeightPixel : 1080, strRule) != 0) {
-            check.strMessage = CString(u"この出力形式では書き出せない設定です。\n") + s_exts[v.nExtChoice] + u": " + strRule;
-            check.nFocus = IDC_IN_FORMAT;
-            return false;
-        }
+    // checks them before its first frame.
+    if (CString strRule; !InputKindWrites(v, v.formatMode, &strRule)) {
+        check.strMessage = CString(u"この出力形式では書き出せない設定です。\n") + s_exts[v.nExtChoice] + u": " + strRule;
+        check.nFocus = IDC_IN_FORMAT;
+        return false;
     }
     return true;
+}
+
+bool InputKindWrites(const CCptOutputInputValues& v, int nFormatMode, CString* pRule)
+{
+    if (v.nExtChoice < 0 || v.nExtChoice > 6) return true;
+    const bool bAvi = v.nExtChoice == 3;
+    const int64_t nOption = OutputOptionWord(bAvi && v.fileMode == 0 ? 3 : v.fileMode, nFormatMode, 0);
+    const bool bPixel = v.nSizeRadio == 1;
+    CString strRule;
+    const bool bWrites = CKwOutputSaveImage::CheckKind(CString(u"x") + s_exts[v.nExtChoice], nOption,
+                                                       bPixel ? v.nWidthPixel : 1920, bPixel ? v.nHeightPixel : 1080,
+                                                       strRule) == 0;
+    if (pRule != nullptr) *pRule = strRule;
+    return bWrites;
 }
 
 CString InputSampleName(const CCptOutputInputValues& v)

@@ -31,6 +31,12 @@ bool CheckInputValues(const CCptOutputInputValues& v, CInputCheck& check);
 // with the framework's message and the control when one is outside.
 bool CheckInputRanges(const CCptOutputInputValues& v, CInputCheck& check);
 
+// Whether the chosen file kind writes the chosen file setting and size in
+// the frame format nFormatMode (the choice of 1012..1015); when not, pRule
+// (if given) takes the kind's rule. A size in percent counts as the full
+// 1920 x 1080 here, as the caption's own size is known only to the run.
+bool InputKindWrites(const CCptOutputInputValues& v, int nFormatMode, CString* pRule = nullptr);
+
 // The sample of the first file's name, or "ERROR".
 CString InputSampleName(const CCptOutputInputValues& v);
 

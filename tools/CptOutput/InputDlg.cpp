@@ -175,8 +175,9 @@ BOOL CInputDlg::OnInitDialog()
         if (pLine != nullptr) QObject::connect(pLine, &QLineEdit::textChanged, this, [fn] { fn(); });
     };
     for (UINT nID : {UINT(IDC_IN_FOLDER), UINT(IDC_IN_NAME), UINT(IDC_IN_START)}) onEdited(nID, [this] { UpdateSample(); });
-    onEdited(IDC_IN_WIDTH_PX, [this] { OnWidthPixelEdited(); });
-    onEdited(IDC_IN_HEIGHT_PX, [this] { OnHeightPixelEdited(); });
+    // A size typed in pixels may be one the chosen kind cannot write.
+    onEdited(IDC_IN_WIDTH_PX, [this] { OnWidthPixelEdited(); UpdateSample(); });
+    onEdited(IDC_IN_HEIGHT_PX, [this] { OnHeightPixelEdited(); UpdateSample(); });
     const auto onSelected = [this](UINT nID, std::function<void()> fn) {
         Item(nID)->SetNotifyHandler([fn](CWnd*, UINT nCode) {
             if (nCode == CBN_SELCHANGE) fn();
@@ -285,6 +286,10 @@ void CInputDlg::UpdateSample()
     if (m_values.mode == 0)
         for (UINT nID : {UINT(IDC_IN_DIGIT), UINT(IDC_IN_START)})
             Enable(nID, InputNumberFieldsEnabled(m_values.nExtChoice));
+    // The formats the chosen kind cannot write with the chosen file setting
+    // and size are greyed, so the operator meets the rule before OK does.
+    for (int f = 0; f < 4; ++f)
+        Enable(IDC_IN_FORMAT + UINT(f), m_values.mode != 1 && (m_values.mode != 0 || InputKindWrites(m_values, f)));
 }
 
 void CInputDlg::OnWidthChoice()

@@ -54,7 +54,8 @@ constexpr const char* s_pszKeyFile =
     "ID_LAYER_STEP,F3,,,,レイヤーステップ設定\r\n"
     "ID_CURSOR_IN_SLIDE,F5,shift,,,インスライド\r\n"
     "ID_EDIT_CURSOR_VIDEO,F6,shift,,,ビデオ入力\r\n"
-    "ID_LAYER_SWITCH_2D3D,F7,shift,,,２Ｄ／３Ｄレイヤーへ切り替え\r\n";
+    "ID_LAYER_SWITCH_2D3D,F7,shift,,,２Ｄ／３Ｄレイヤーへ切り替え\r\n"
+    "ID_EDIT_DELETE,Del,,,,削除\r\n";
 
 // The buttons of a message box: the runs of its button frames' top edge.
 std::vector<QPoint> DialogButtons(const QImage& screen, const QRect& dialog)
@@ -682,6 +683,73 @@ TEST_F(CptBoardOnDisplay, DraggingAnObjectRowInTheLayerListReordersTheObjects)
     EXPECT_TRUE(m_x.WaitFor([&] { return look() && selected->rect.bottom() < other->rect.top(); }))
         << m_places.Text() << Shot("rows-after");
     EXPECT_NE(Title().find('*'), std::string::npos) << Title();
+}
+
+// Delete as the operator gives it from the layer list, with the key file
+// binding it to 削除: a click on an object's row selects that object and
+// hands the keys back to the canvas, so Delete removes the clicked object
+// and nothing else, also right after typing into a text (the click on
+// another row ends that text's editing).
+TEST_F(CptBoardOnDisplay, DeleteAfterAClickOnALayerListRowRemovesThatObject)
+{
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    ASSERT_TRUE(DrawRectangle(canvas, 0.1, 0.1, 0.3, 0.3)) << Shot("rectangle");
+    const QPoint rectangleMid = (At(canvas, 0.1, 0.1) + At(canvas, 0.3, 0.3)) / 2;
+    m_x.Key("F6");
+    const QPoint at = At(canvas, 0.6, 0.7);
+    m_x.Click(at.x(), at.y());
+    SettleMain();
+    const int nBefore = WhitePixelsNear(at);
+    m_x.Type("KW");
+    ASSERT_TRUE(m_x.WaitFor([&] { return WhitePixelsNear(at) >= nBefore + 40; })) << Shot("text");
+
+    // An object's row by the object number its path ends with.
+    const auto objectRow = [&](const std::string& strNumber) -> std::optional<CFramePlacesFile::CPlace> {
+        for (const auto& row : m_places.Rows("layer")) {
+            std::istringstream texts(row.strMore);
+            std::string strFlag, strPath;
+            if (texts >> strFlag >> strPath && strPath.size() == 8 && strPath.substr(4) == strNumber) return row;
+        }
+        return std::nullopt;
+    };
+    // Where the docked pane shows too few rows, the operator turns the
+    // wheel over the list to see the row.
+    const auto showRow = [&](const std::string& strNumber) {
+        if (m_x.WaitFor([&] { return objectRow(strNumber).has_value(); }, 3000)) return objectRow(strNumber);
+        const auto rows = m_places.Rows("layer");
+        if (!rows.empty()) m_x.Wheel(rows.front().rect.center().x(), rows.front().rect.center().y(), 1);
+        m_x.WaitFor([&] { return objectRow(strNumber).has_value(); });
+        return objectRow(strNumber);
+    };
+    // A click on the row's label, clear of its icon cells; the second
+    // lands apart from the first, so the two never make a double click
+    // (which renames).
+    const auto clickRow = [&](const CFramePlacesFile::CPlace& row, int nEighths) {
+        m_x.Click(row.rect.left() + row.rect.width() * nEighths / 8, row.rect.center().y());
+        SettleMain();
+    };
+
+    const auto rectangleRow = showRow("5000");
+    ASSERT_TRUE(rectangleRow.has_value()) << m_places.Text() << Shot("rectangle-row");
+    clickRow(*rectangleRow, 5);
+    // The row in the selected colour at its right end, clear of its label.
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const auto row = objectRow("5000");
+        return row && m_x.Grab().pixel(row->rect.right() - 3, row->rect.center().y()) == 0xFF326EB4;
+    })) << m_places.Text() << Shot("rectangle-row-selected");
+    m_x.Key("Delete");
+    EXPECT_TRUE(m_x.WaitFor([&] { return !WhiteAt(rectangleMid); })) << Shot("rectangle-deleted");
+    EXPECT_GE(WhitePixelsNear(at), nBefore + 40) << Shot("text-kept");
+
+    // The text is now the layer's only object.
+    const auto textRow = showRow("5000");
+    ASSERT_TRUE(textRow.has_value()) << m_places.Text() << Shot("text-row");
+    clickRow(*textRow, 7);
+    m_x.Key("Delete");
+    EXPECT_TRUE(m_x.WaitFor([&] { return WhitePixelsNear(at) <= nBefore + 10 && !objectRow("5000"); }))
+        << m_places.Text() << Shot("text-deleted");
 }
 
 // The object move list as the operator opens it: the dialog shows over the

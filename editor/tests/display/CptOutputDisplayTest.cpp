@@ -172,6 +172,75 @@ TEST_F(CptOutputOnDisplay, TheOperatorFillsTheInputAndTheOutputRunsToItsEnd)
               3000 + 1) << "the caption's frame and the tail";
 }
 
+// MXF as the operator chooses it: the frame formats the kind cannot write
+// grey at once, the top-field-first interlace alone staying; OK with the
+// greyed field-unit format still chosen is refused with a box naming the
+// rule, the dialog stays and nothing is written; the interlace still takes
+// a click.
+TEST_F(CptOutputOnDisplay, MxfGreysTheFormatsItCannotWriteAndOkRefusesOne)
+{
+    ASSERT_TRUE(Start({}));
+    const std::optional<CXWindow> input = Settled(s_pszInputTitle, 0x555555);
+    ASSERT_TRUE(input.has_value()) << Shot("no input dialog");
+    ASSERT_TRUE(m_x.WaitFor([&] { return IsActive(s_pszInputTitle); }, 5000)) << Shot("input inactive");
+    const QSize dlu(316, 318);
+    // A format radio's caption, clear of its mark; its light pixels are the
+    // text of an enabled radio.
+    const auto caption = [&](int nFormat) { return Rect(*input, dlu, 156, 164 + 13 * nFormat, 120, 12); };
+    const auto light = [&](int nFormat) {
+        const QImage screen = m_x.Grab();
+        const QRect rc = caption(nFormat);
+        int n = 0;
+        for (int y = rc.top(); y <= rc.bottom(); ++y)
+            for (int x = rc.left(); x <= rc.right(); ++x) n += qGray(screen.pixel(x, y)) > 0xD0;
+        return n;
+    };
+    const auto formats = [&] {
+        std::string str;
+        for (int f = 0; f < 4; ++f) str += light(f) >= 20 ? '1' : '0';
+        return str;
+    };
+    ASSERT_TRUE(m_x.WaitFor([&] { return formats() == "1111"; }, 5000)) << formats() << Shot("formats of TGA");
+    ASSERT_TRUE(TypeInto(Rect(*input, dlu, 10, 32, 274, 12), "C:\\cap\\X001.dat")) << Shot("source");
+    ASSERT_TRUE(TypeInto(Rect(*input, dlu, 76, 58, 206, 12), "D:\\out")) << Shot("folder");
+    ASSERT_TRUE(TypeInto(Rect(*input, dlu, 76, 74, 120, 12), "cap")) << Shot("name");
+    // The extension's list, opened by a click; its last entry is .MXF.
+    const QRect rcExt = Rect(*input, dlu, 76, 106, 50, 12);
+    m_x.Click(rcExt.center().x(), rcExt.center().y());
+    // The open list's white rows under the combo, seven of them.
+    int nTop = -1, nBottom = -1;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const QImage screen = m_x.Grab();
+        nTop = nBottom = -1;
+        for (int y = rcExt.bottom(); y < screen.height(); ++y) {
+            const bool bWhite = (screen.pixel(rcExt.center().x(), y) & 0xFFFFFF) == 0xFFFFFF;
+            if (bWhite && nTop < 0) nTop = y;
+            if (!bWhite && nTop >= 0) break;
+            if (bWhite) nBottom = y;
+        }
+        return nTop >= 0 && nBottom - nTop > 7 * 8;
+    }, 5000)) << Shot("extension list");
+    m_x.Click(rcExt.center().x(), nBottom - (nBottom - nTop) / 14);
+    EXPECT_TRUE(m_x.WaitFor([&] { return formats() == "0010"; }, 5000)) << formats() << Shot("formats of MXF");
+    Shot("mxf chosen");
+
+    const QPoint ok = At(*input, dlu, 36, 307);
+    m_x.Click(ok.x(), ok.y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return Window("CptOutput").has_value(); }, 10000)) << Shot("no refusal");
+    Shot("refused");
+    m_x.Key("Return");
+    EXPECT_TRUE(m_x.WaitFor([&] { return !Window("CptOutput").has_value(); }, 10000)) << Shot("box stays");
+    EXPECT_TRUE(Window(s_pszInputTitle).has_value()) << Shot("input closed");
+    EXPECT_FALSE(std::filesystem::exists(kw::MapPath(CString(u"D:\\out")))) << "nothing written";
+
+    // The interlace the kind writes still takes a click.
+    ASSERT_TRUE(Reactivate(s_pszInputTitle)) << Shot("input inactive again");
+    const QRect rcMark2 = Rect(*input, dlu, 142, 190, 12, 12);
+    EXPECT_TRUE(ClickChanges(rcMark2, rcMark2)) << Shot("interlace clicked");
+    Shot("interlace checked");
+    m_x.CloseWindow(input->id);
+}
+
 TEST_F(CptOutputOnDisplay, ThePreviewsButtonsActOnThePreview)
 {
     // A grey background: its colour reads the same with red and blue either

@@ -278,6 +278,52 @@ TEST_F(ProgrammeSelectOnDisplay, TxSelectedProgrammeStaysInViewAfterTheSearchIsC
     EXPECT_EQ(FirstLine("current.txt"), "P15");
 }
 
+// A delete answered はい with the list scrolled down: the programme goes,
+// the rows above it stay where they were on the screen and the one below
+// takes its place, so the operator's place in the list holds.
+TEST_F(ProgrammeSelectOnDisplay, TxDeleteKeepsTheRowsAboveInPlace)
+{
+    Start(u"4", u"plain");
+    ASSERT_TRUE(WaitForState("rows", {29})) << Shot("Main's programmes");
+    const QRect list = m_rects["proglist"];
+    // The wheel over the list, the pointer left there.
+    m_x.Wheel(list.center().x(), list.center().y(), 8);
+    CHostRects rows;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        rows = ReadHostRects(File("rows.txt"));
+        return !rows.count("prog_P01") && rows.count("prog_P15") && rows.count("prog_P16");
+    }, 10000)) << Shot("scrolled");
+    const auto topRow = [&](const CHostRects& shown) {
+        std::string strTop;
+        int nTop = INT32_MAX;
+        for (const auto& [strKey, rc] : shown)
+            if (strKey.rfind("prog_", 0) == 0 && rc.top() < nTop) nTop = rc.top(), strTop = strKey;
+        return std::make_pair(strTop, nTop);
+    };
+    const auto before = topRow(rows);
+    const QPoint p15 = rows["prog_P15"].topLeft();
+    ASSERT_TRUE(ChooseProgramme("P15")) << Shot("P15 chosen");
+    CXWindow box{};
+    for (int nTry = 0; nTry < 3 && !Window("番組削除", box); ++nTry) {
+        ClickAt(m_rects["progdelete"]);
+        m_x.WaitFor([&] { return Window("番組削除", box); }, 3000);
+    }
+    ASSERT_TRUE(Window("番組削除", box)) << Shot("delete asked");
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.ActiveWindow() == box.id; }, 5000)) << Shot("box active");
+    m_x.MoveTo(p15.x(), p15.y());
+    m_x.Key("y");
+    ASSERT_TRUE(m_x.WaitFor([&] { return IsGone("番組削除"); }, 5000)) << Shot("answered");
+    ASSERT_TRUE(WaitForState("rows", {28})) << Shot("deleted");
+    EXPECT_FALSE(std::filesystem::exists(m_strRoot + "/root/D/SC/P15"));
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        rows = ReadHostRects(File("rows.txt"));
+        return !rows.count("prog_P15") && rows.count("prog_P16");
+    }, 10000)) << Shot("rows after");
+    Shot("after delete");
+    EXPECT_EQ(topRow(rows), before);
+    EXPECT_EQ(rows["prog_P16"].topLeft(), p15) << "the next row takes the deleted one's place";
+}
+
 // The skin pictures of the month steps, the genre drop button and the line
 // cells show: each control holds pixels of more than its face's colours.
 TEST_F(ProgrammeSelectOnDisplay, TxPicturesShowOnTheMonthStepsTheGenreButtonAndTheLineCells)
@@ -297,6 +343,40 @@ TEST_F(ProgrammeSelectOnDisplay, TxPicturesShowOnTheMonthStepsTheGenreButtonAndT
                 if (qGray(screen.pixel(x, y)) > 0x80) ++nLight;
         EXPECT_GE(nLight, 6);
     }
+}
+
+// The line cells of a programme set up for its T1A line, which holds six
+// date broadcasts: the lit T1A badge in its first line cell and the seven
+// other cells dim, while a programme set up for no line shows every badge
+// dim. The lit badge is the green plate; the dim ones have none.
+TEST_F(ProgrammeSelectOnDisplay, TxLineCellsLightTheLinesTheProgrammeIsSetUpFor)
+{
+    Start(u"4", u"plain");
+    ASSERT_TRUE(WaitForState("rows", {29})) << Shot("Main's programmes");
+    const QRect cell = m_rects["linecell"];
+    ASSERT_FALSE(cell.isEmpty());
+    CHostRects rows;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        rows = ReadHostRects(File("rows.txt"));
+        return rows.count("prog_P01") && rows.count("prog_P02");
+    }, 10000)) << Shot("rows");
+    Shot("line cells");
+    const QImage screen = m_x.Grab();
+    // The green of a lit plate in a band of the row: from x over cx pixels.
+    const auto green = [&](const char* pszRow, int x, int cx) {
+        const int yTop = rows[pszRow].y() - 5;
+        int n = 0;
+        for (int y = yTop; y < yTop + cell.height(); ++y)
+            for (int i = x; i < x + cx; ++i) {
+                const QRgb p = screen.pixel(i, y);
+                if (qGreen(p) >= qRed(p) + 60 && qGreen(p) >= qBlue(p) + 40) ++n;
+            }
+        return n;
+    };
+    const int nLineCells = 8 * cell.width() + 16;
+    EXPECT_GE(green("prog_P01", cell.left(), cell.width()), 150) << "T1A lit";
+    EXPECT_EQ(green("prog_P01", cell.left() + cell.width(), nLineCells - cell.width()), 0) << "the other lines dim";
+    EXPECT_EQ(green("prog_P02", cell.left(), nLineCells), 0) << "no line lit";
 }
 
 // "番組名検索" whole inside its caption, and the caption clear of the search

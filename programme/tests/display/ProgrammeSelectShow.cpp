@@ -34,7 +34,8 @@
 // under <folder>/root, "D:" being <folder>/root/D. With argument 3
 // "plain" the host installs no message box host (the library shows its
 // own boxes), the program folder gets the build's skin pictures and Main
-// also holds P01 to P26; dialog.txt then gives progdelete, searchclear,
+// also holds P01 (set up for T1A alone, with six date broadcasts there) to
+// P26; dialog.txt then gives progdelete, searchclear,
 // proglist, the month steps prevmonth, nextmonth, searchback and
 // searchforward, and linecell (the first row's first line cell).
 // With argument 3 "bcopy" P1 also holds the date broadcast of the 5th of
@@ -195,7 +196,12 @@ int main(int argc, char** argv)
         for (int n = 1; n <= 26; ++n) {
             char szName[8];
             std::snprintf(szName, sizeof szName, "P%02d", n);
-            Write(strFolder + "/root/D/SC/" + szName + "/QVS.MST", "SetProgramVisible=1\r\n");
+            // P01 is set up for its T1A line alone, and holds six date
+            // broadcasts there.
+            Write(strFolder + "/root/D/SC/" + szName + "/QVS.MST",
+                  n == 1 ? "SetProgramVisible=1\r\nProgSystemFlag=1,0,0,0,0,0,0,0\r\n" : "SetProgramVisible=1\r\n");
+            for (int nDay = 1; n == 1 && nDay <= 6; ++nDay)
+                Write(strFolder + "/root/D/SC/P01/2024030" + std::to_string(nDay) + ".T1A/Event.QVS", "x");
         }
     if (bPlain)
         std::filesystem::copy(KwGetModuleFolder().ToUtf8() + "/Skin", strProgram + "Skin",

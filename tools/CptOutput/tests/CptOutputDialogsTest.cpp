@@ -256,6 +256,48 @@ TEST_F(CptOutputDialog, InputDialogSampleEnablingAndLink)
     EXPECT_FALSE(dlg.Item(IDC_IN_TOTAL)->IsWindowEnabled());
 }
 
+// The formats the chosen kind cannot write are greyed as the extension,
+// the file setting, the size or the mode change: MXF writes 30i top field
+// first only, of the RGB or the K channels at 1920 x 1080; a count writes
+// no file, so every format stays.
+TEST_F(CptOutputDialog, InputDialogGreysTheFormatsTheKindCannotWrite)
+{
+    CInputDlg dlg;
+    dlg.m_values.mode = 0;
+    dlg.m_values.src = u"C:\\a\\b.dat";
+    dlg.m_values.outputFolder = u"D:\\out";
+    dlg.m_values.outputFName = u"cap";
+    ASSERT_TRUE(dlg.CreateDlg(nullptr));
+    const auto enabled = [&] {
+        std::string str;
+        for (UINT f = 0; f < 4; ++f) str += dlg.Item(IDC_IN_FORMAT + f)->IsWindowEnabled() ? '1' : '0';
+        return str;
+    };
+    const struct { const char* what; int ext, fileMode, sizeRadio, width, mode; const char* formats; } cases[] = {
+        {"TGA", 0, 0, 0, 1920, 0, "1111"},
+        {"MXF", 6, 0, 0, 1920, 0, "0010"},
+        {"MXF of the key only", 6, 2, 0, 1920, 0, "0010"},
+        {"MXF of fill and key files", 6, 1, 0, 1920, 0, "0000"},
+        {"MXF at 1920 pixels", 6, 0, 1, 1920, 0, "0010"},
+        {"MXF at 960 pixels", 6, 0, 1, 960, 0, "0000"},
+        {"MXF counted", 6, 0, 0, 1920, 2, "1111"},
+        {"MXF previewed", 6, 0, 0, 1920, 1, "0000"},
+        {"back to TGA", 0, 0, 0, 1920, 0, "1111"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        static_cast<CComboBox*>(dlg.Item(IDC_IN_EXT))->SetCurSel(c.ext);
+        dlg.OnCommand(IDC_IN_FILEMODE + UINT(c.fileMode));
+        dlg.OnCommand(IDC_IN_PERCENT + UINT(c.sizeRadio));
+        CString strWidth;
+        strWidth.Format(u"%d", c.width);
+        static_cast<CButton*>(dlg.Item(IDC_IN_LINK))->SetCheck(BST_UNCHECKED);
+        dlg.Item(IDC_IN_WIDTH_PX)->SetWindowText(strWidth);
+        dlg.OnCommand(IDC_IN_MODE + UINT(c.mode));
+        EXPECT_EQ(enabled(), c.formats);
+    }
+}
+
 TEST_F(CptOutputDialog, InputDialogOkKeepsItOpenOnAFailure)
 {
     CInputDlg dlg;
