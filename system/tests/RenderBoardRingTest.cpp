@@ -268,11 +268,15 @@ TEST_F(RenderBoardRing, ShdFramesReachTheFillRingInOrderAndNothingBeforeTheFirst
         shd.m_nHeight = 1080;
         ASSERT_TRUE(shd.Create(0));
         const uint64_t nStart = UnitNow();
+        std::shared_ptr<const CVbPicture> pShown;
         for (int k = 0; k < 8; ++k) {
             ShdFrame(shd, float(100 + 10 * k) / 255.0f);
             EXPECT_EQ(Handed().size(), size_t(std::max(0, k - 3))) << k;
+            // The ring keeps only its last few units: on a slow machine the
+            // first frame has left it by the time all eight are drawn, so it
+            // is looked for as soon as it was handed.
+            if (k == 4) pShown = FirstShown(pFill, nStart, 960, 540, int(UnitNow() - nStart) + 240);
         }
-        const std::shared_ptr<const CVbPicture> pShown = FirstShown(pFill, nStart, 960, 540, 240);
         shd.Destroy();
         ASSERT_TRUE(pShown);
         EXPECT_EQ(pShown->Row(540)[960] & 0xFFFFFFu, 100u << 16);
