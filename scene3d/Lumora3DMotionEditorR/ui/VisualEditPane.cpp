@@ -28,12 +28,6 @@ constexpr const char16_t* kZoomItems[6] = {u"200%", u"150%", u"100%", u"75%", u"
 constexpr QRgb kActiveFrame = 0x404040;
 constexpr UINT kCtlColorDlg = 4;   // CTLCOLOR_DLG
 
-std::function<QPoint()>& CursorSource()
-{
-    static std::function<QPoint()> s_fn;
-    return s_fn;
-}
-
 CString ValueName(const char16_t* pszName, int nPane)
 {
     CString str;
@@ -51,8 +45,6 @@ float VisualEditZoomOfText(const char16_t* pszText)
     if (!(f >= 0.1f)) return 0.1f;
     return std::min(f, 10.0f);
 }
-
-void CVisualEdit_Sub_Dlg::SetCursorSourceForTest(std::function<QPoint()> fn) { CursorSource() = std::move(fn); }
 
 CVisualEdit_Sub_Dlg::CVisualEdit_Sub_Dlg(QWidget* pParent)
     : CDialogEx(IDD, CSize(513, 254), u"ＭＳ Ｐゴシック", 9, pParent), m_view(this), m_comboViewType(this),
@@ -152,8 +144,7 @@ void CVisualEdit_Sub_Dlg::OnZoomText(const CString& strText)
 void CVisualEdit_Sub_Dlg::OnTimer(UINT_PTR nID)
 {
     if (nID != 1) return;
-    const QPoint cursor = CursorSource() ? CursorSource()() : QCursor::pos();
-    const QPoint p = m_view.mapFromGlobal(cursor);
+    const QPoint p = m_view.mapFromGlobal(QCursor::pos());
     const bool bInside = p.x() >= 0 && p.y() >= 0 && p.x() < m_view.width() && p.y() < m_view.height();
     const int nOver = (m_view.m_nDragMode != 0 || bInside) ? 1 : 0;
     if (nOver != m_view.m_nMouseOver) {

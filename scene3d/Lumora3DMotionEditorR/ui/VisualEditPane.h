@@ -6,8 +6,6 @@
 // its view type in the settings between runs; the zoom starts at 100%.
 // GUI thread only.
 
-#include <functional>
-
 #include "platform/qt/CommonCtrls.h"
 #include "platform/qt/Dialog.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/VisualEditView.h"
@@ -50,10 +48,6 @@ public:
     void OnTimer(UINT_PTR nID);
     // WM_DESTROY's work: the settings stored, the view's GL released.
     void OnDestroy();
-
-    // The cursor in global coordinates, for the timer (tests put their own
-    // in; null restores QCursor::pos).
-    static void SetCursorSourceForTest(std::function<QPoint()> fn);
 
 protected:
     BOOL OnInitDialog() override;

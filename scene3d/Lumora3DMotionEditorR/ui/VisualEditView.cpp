@@ -221,7 +221,13 @@ void CGlVisualEditStatic::ResizeOverlay()
     Invalidate();
 }
 
-void CGlVisualEditStatic::Redraw() { repaint(); }
+void CGlVisualEditStatic::Redraw()
+{
+    // The frame is drawn now, shown or not, as an immediate redraw of the
+    // window would; the face follows with the next paint.
+    RenderFrame();
+    update();
+}
 
 void CGlVisualEditStatic::GetViewMatrix(float* pOut16) const
 {
@@ -245,6 +251,13 @@ void CGlVisualEditStatic::SetLayersToView()
 }
 
 void CGlVisualEditStatic::OnPaint()
+{
+    RenderFrame();
+    QPainter painter(this);
+    if (!m_pPicture->isNull()) painter.drawImage(0, 0, *m_pPicture);
+}
+
+void CGlVisualEditStatic::RenderFrame()
 {
     HGLRC hOld = KwGLGetCurrentContext();
     KwGLSurface* pOldSurface = KwGLGetCurrentSurface();
@@ -270,8 +283,6 @@ void CGlVisualEditStatic::OnPaint()
         KwGLSwapBuffers(KwGLGetWindowSurface(GetSafeHwnd()));
     }
     KwGLMakeCurrent(pOldSurface, hOld);
-    QPainter painter(this);
-    if (!m_pPicture->isNull()) painter.drawImage(0, 0, *m_pPicture);
 }
 
 void CGlVisualEditStatic::DrawQuad(uint32_t nTexture)

@@ -42,7 +42,7 @@ public:
     // records a read error.
     int CreateBG(const char16_t* pszPath);
     void ResizeOverlay();
-    // Paints now (the view's picture is then the new frame).
+    // Draws the frame now (the view's picture is then the new frame).
     void Redraw();
 
     // The picture of the last swap (empty before the first paint).
@@ -105,6 +105,7 @@ protected:
 private:
     void InstallPresenter();
     bool MakeCurrent();
+    void RenderFrame();
     void ButtonUp(CPoint point);
     void Pick();
     void StartDrag(int nMode, CPoint point);
