@@ -27,6 +27,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DDrawObject.h"
 #include "scene3d/Lumora3DMotionEditorR/Lumora3DMotionEditorR.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
@@ -514,6 +515,98 @@ TEST_F(MotionEditorPane, TheManipulatorHidesOnTheTimerAfterTheMouseLeftButStaysD
         pane.OnTimer(1);
         EXPECT_EQ(view.m_nMouseOver, c.nOver);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A red square of 10 x 10 world units in its object's frame, named by its
+// ID for the pick.
+class CSquare : public CVyr3DDrawObject {
+public:
+    explicit CSquare(int32_t nID) : CVyr3DDrawObject(nID) { SetTypeName(u"Object_Plain_Mesh"); }
+    int Draw(int nPass, DrawContext*) override
+    {
+        if (nPass != 0) return 0;
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_CULL_FACE);
+        glColor4f(1, 0, 0, 1);
+        Square();
+        return 1;
+    }
+    void DrawForSelection() override
+    {
+        glLoadName(static_cast<GLuint>(GetID()));
+        Square();
+    }
+    int SetTexture(const TextureSourceInfo*, void*, int) override { return 0; }
+    void GetTextureInfo(TextureSourceInfo*) override {}
+    int IsTranslucent() override { return 0; }
+    int HasOpaque() override { return 1; }
+    int HasCutOutParts() override { return 0; }
+    int HasStencilMaskParts() override { return 0; }
+    void SetStencil(int) override {}
+    int GetStencil() override { return 0; }
+
+private:
+    void Square()
+    {
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadMatrixf(GetWorldMatrixPtr());
+        glBegin(GL_QUADS);
+        glVertex3f(-5, -5, 0);
+        glVertex3f(5, -5, 0);
+        glVertex3f(5, 5, 0);
+        glVertex3f(-5, 5, 0);
+        glEnd();
+        glPopMatrix();
+    }
+};
+
+// The view's own drawing and pick, through the scene library's layers,
+// find a square in the middle of the front view.
+TEST_F(MotionEditorBackground, AClickOnASquareInTheMiddlePicksItThroughTheLayers)
+{
+    CMainStandIn main;
+    CGlVisualEditStatic view(&main);
+    view.setGeometry(0, 0, 960, 540);
+    view.CreateGL();
+    CVyr3DScene root(0, 0, nullptr);
+    CVyr3DLayer* pLayer = root.GetLayer(0, 1, 1);
+    auto* pSquare = new CSquare(70);
+    pLayer->AttachChild(pSquare, 0);
+    view.m_pRoot = &root;
+    view.Redraw();
+    const QImage& picture = view.GetPicture();
+    ASSERT_EQ(picture.size(), QSize(960, 540));
+    EXPECT_GT(qRed(picture.pixel(480, 275)), 200);
+    EXPECT_LT(qGreen(picture.pixel(480, 275)), 50);
+
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(480, 275));
+    EXPECT_EQ(view.m_pSelected, pSquare);
+    EXPECT_EQ(main.m_pLastSelection, pSquare);
+    // A corner of the view holds nothing: the selection stays.
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(view.m_pSelected, pSquare);
+
+    // The active view lays the pose summary over its bottom-left corner.
+    EXPECT_EQ(std::u16string(view.SummaryText().GetString()),
+              u"位置 x:0,y:0,z:0\n回転 x:0,y:0,z:0\n縮尺 x:1.00,y:1.00,z:1.00\n");
+    view.ResizeOverlay();
+    view.m_bActive = 1;
+    view.Redraw();
+    const QRect summary(view.m_rcSummary.left, view.m_rcSummary.top, view.m_rcSummary.Width(),
+                        view.m_rcSummary.Height());
+    ASSERT_FALSE(summary.isEmpty());
+    EXPECT_EQ(summary.bottom(), 539);
+    int nLit = 0;
+    for (int y = summary.top(); y <= summary.bottom(); ++y)
+        for (int x = summary.left(); x <= summary.right(); ++x) nLit += qGreen(view.GetPicture().pixel(x, y)) > 180;
+    EXPECT_GT(nLit, 50);
+    view.ReleaseGL();
 }
 
 } // namespace
