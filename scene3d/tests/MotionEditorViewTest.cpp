@@ -141,6 +141,9 @@ protected:
     void Hover(int nFlags, QPoint at = QPoint(480, 270))
     {
         m_root.m_nHandle = nFlags;
+        // A move without a button moves the cursor, which moves nothing
+        // when it already stands there.
+        QTest::mouseMove(m_view, at + QPoint(1, 1));
         QTest::mouseMove(m_view, at);
     }
 

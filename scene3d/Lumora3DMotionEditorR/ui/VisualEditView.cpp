@@ -109,7 +109,11 @@ void CGlVisualEditStatic::InstallPresenter()
 void CGlVisualEditStatic::resizeEvent(QResizeEvent* pEvent)
 {
     CStatic::resizeEvent(pEvent);
-    if (m_hDrawGLRC) InstallPresenter();
+    if (!m_hDrawGLRC) return;
+    InstallPresenter();
+    // The texts are drawn at the client size, so a texture of another size
+    // would stretch them.
+    if (m_nOverlayTexture) ResizeOverlay();
 }
 
 bool CGlVisualEditStatic::MakeCurrent()
