@@ -162,10 +162,11 @@ void CGlVisualEditStatic::ReleaseGL()
     m_pPBuffer = m_hPBufferDC = nullptr;
     m_bPBufferMade = 0;
     Sleep(100);
-    KwGLDeleteContext(m_hOwnGLRC);
-    if (m_hDrawGLRC == m_hOwnGLRC) m_hDrawGLRC = nullptr;
+    HGLRC hOwn = m_hOwnGLRC;
+    KwGLDeleteContext(hOwn);
+    if (m_hDrawGLRC == hOwn) m_hDrawGLRC = nullptr;
     m_hOwnGLRC = nullptr;
-    if (hOld != m_hOwnGLRC) KwGLMakeCurrent(pOldSurface, hOld);
+    if (hOld != hOwn) KwGLMakeCurrent(pOldSurface, hOld);
     KwGLSetPresenter(GetSafeHwnd(), 1, 1, KwGLPresenter());
 }
 
