@@ -244,6 +244,25 @@ TEST_F(MotionEditorView, OnlyTheFrontViewAppliesTheLayersCentresAndActivityShows
     EXPECT_EQ(qRed(picture.pixel(5, 5)), qBlue(picture.pixel(5, 5)));
 }
 
+TEST_F(MotionEditorView, AViewKindDragPansByTheOutputPixelsAndADoubleClickResetsThePan)
+{
+    m_view->m_nEditKind = CGlVisualEditStatic::kEditView;
+    m_view->m_fZoom = 2.0f;
+    QTest::mousePress(m_view, Qt::LeftButton, {}, QPoint(400, 300));
+    QTest::mouseMove(m_view, QPoint(496, 246));
+    // 96 and 54 pixels of a 960 x 540 view are 192 and 108 output pixels,
+    // halved by the zoom.
+    const float u = GetMEditorViewScale();
+    EXPECT_NEAR(m_view->m_fPanX, 96.0f * u, 1e-4f);
+    EXPECT_NEAR(m_view->m_fPanY, 54.0f * u, 1e-4f);
+    m_clock.m_nNow += 1000;
+    QTest::mouseRelease(m_view, Qt::LeftButton, {}, QPoint(496, 246));
+    EXPECT_EQ(m_root.m_nPicks, 0);
+    QTest::mouseDClick(m_view, Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_EQ(m_view->m_fPanX, 0.0f);
+    EXPECT_EQ(m_view->m_fPanY, 0.0f);
+}
+
 TEST_F(MotionEditorView, AnXHandleDragUnderAnUnrotatedParentMovesXByTheWholeProjectedMovement)
 {
     m_view->m_pSelected = m_pObject;
