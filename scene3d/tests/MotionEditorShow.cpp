@@ -19,6 +19,14 @@
 //               the transition cell's type list, and OK
 //   result.txt  the result code, the tree's lines, the first mesh's X
 //               value at time 0 times 10, and the effect's Out type
+// With "views": two visual edit panes over a scene of one red square in
+// the middle, the front view (pane 0, position editing) and the top view
+// (pane 1, view panning), pane 1 drawing in pane 0's context.
+//   dialog.txt  the two views and OK
+//   result.txt  the result code, the selected object's ID (0 none), the
+//               active pane, pane 1's pan x and y times 1000
+
+#include <GL/gl.h>
 
 #include <QApplication>
 
@@ -42,6 +50,9 @@
 #include "scene3d/Lumora3DMotionEditorR/ui/GlViewStatic.h"
 #include "scene3d/uikit/ButtonImage.h"
 #include "scene3d/uikit/EditorCtlColor.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DDrawObject.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/VisualEditPane.h"
 
 namespace {
 
@@ -256,6 +267,110 @@ int RunTree(const std::string& strFolder)
     return 0;
 }
 
+// A red square of 10 x 10 world units in its object's frame, named by its
+// ID for the pick.
+class CShowSquare : public CVyr3DDrawObject {
+public:
+    explicit CShowSquare(int32_t nID) : CVyr3DDrawObject(nID) { SetTypeName(u"Object_Plain_Mesh"); }
+    int Draw(int nPass, DrawContext*) override
+    {
+        if (nPass != 0) return 0;
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_CULL_FACE);
+        glColor4f(0.9f, 0.1f, 0.1f, 1.0f);
+        Square();
+        return 1;
+    }
+    void DrawForSelection() override
+    {
+        glLoadName(static_cast<GLuint>(GetID()));
+        Square();
+    }
+    int SetTexture(const TextureSourceInfo*, void*, int) override { return 0; }
+    void GetTextureInfo(TextureSourceInfo*) override {}
+    int IsTranslucent() override { return 0; }
+    int HasOpaque() override { return 1; }
+    int HasCutOutParts() override { return 0; }
+    int HasStencilMaskParts() override { return 0; }
+    void SetStencil(int) override {}
+    int GetStencil() override { return 0; }
+
+private:
+    void Square()
+    {
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadMatrixf(GetWorldMatrixPtr());
+        glBegin(GL_QUADS);
+        glVertex3f(-5, -5, 0);
+        glVertex3f(5, -5, 0);
+        glVertex3f(5, 5, 0);
+        glVertex3f(-5, 5, 0);
+        glEnd();
+        glPopMatrix();
+    }
+};
+
+class CViewsDlg : public CKwTemplateDialog {
+public:
+    CViewsDlg() : CKwTemplateDialog(6034, CSize(300, 200), u"ＭＳ Ｐゴシック", 9), m_root(0, 0, nullptr) {}
+
+    CButtonImage m_ok{this};
+    CVisualEdit_Sub_Dlg m_panes[2];
+    CVyr3DScene m_root;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CKwTemplateDialog::OnInitDialog();
+        setWindowTitle(QString::fromUtf16(u"ビジュアル編集"));
+        resize(980, 340);
+        m_root.GetLayer(0, 1, 1)->AttachChild(new CShowSquare(70), 0);
+        for (int i = 0; i < 2; ++i) {
+            m_panes[i].setParent(this);
+            m_panes[i].m_nPane = i;
+            m_panes[i].CreateDlg(this);
+            m_panes[i].setGeometry(i * 490, 0, 480, 290);
+            m_panes[i].show();
+            m_panes[i].m_view.m_pRoot = &m_root;
+        }
+        m_panes[0].m_pSiblings[0] = &m_panes[1];
+        m_panes[1].m_pSiblings[0] = &m_panes[0];
+        m_panes[1].m_view.m_hDrawGLRC = m_panes[0].m_view.m_hOwnGLRC;
+        for (CVisualEdit_Sub_Dlg& pane : m_panes) pane.m_view.m_pBGTexture = &m_panes[0].m_view.m_nBGTexture;
+        m_panes[1].m_view.m_nEditKind = CGlVisualEditStatic::kEditView;
+        m_panes[0].m_view.m_bActive = 1;
+        for (CVisualEdit_Sub_Dlg& pane : m_panes) pane.m_view.ResizeOverlay();
+        m_ok.setGeometry(20, 305, 80, 24);
+        m_ok.SetWindowText(u"OK");
+        m_ok.SetNotifyHandler([this](CWnd*, UINT nCode) {
+            if (nCode == BN_CLICKED) {
+                for (int i = 1; i >= 0; --i) m_panes[i].OnDestroy();
+                EndDialog(IDOK);
+            }
+        });
+        return TRUE;
+    }
+};
+
+int RunViews(const std::string& strFolder)
+{
+    CViewsDlg dlg;
+    const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
+        WriteHostRect(out, "front", &dlg.m_panes[0].m_view);
+        WriteHostRect(out, "top", &dlg.m_panes[1].m_view);
+        WriteHostRect(out, "ok", &dlg.m_ok);
+    });
+    CGlVisualEditStatic& top = dlg.m_panes[1].m_view;
+    CVyr3DObject* pSelected = dlg.m_panes[0].m_view.m_pSelected;
+    WriteHostFile(strFolder, "result", [&](std::ostream& out) {
+        out << nResult << ' ' << (pSelected ? pSelected->GetID() : 0) << ' ' << (top.m_bActive ? 1 : 0) << ' '
+            << std::lround(top.m_fPanX * 1000) << ' ' << std::lround(top.m_fPanY * 1000) << '\n';
+    });
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -266,6 +381,7 @@ int main(int argc, char** argv)
     SetUpHostProgram();
     if (argc >= 3 && std::string(argv[2]) == "cells") return RunCells(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "tree") return RunTree(strFolder);
+    if (argc >= 3 && std::string(argv[2]) == "views") return RunViews(strFolder);
     CControlsDlg dlg;
     const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
         WriteHostRect(out, "ok", &dlg.m_ok);

@@ -136,6 +136,14 @@ if(X11_FOUND AND X11_Xtst_FOUND)
     ${CMAKE_CURRENT_LIST_DIR}/MotionEditorDisplayTest.cpp)
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
     ${CMAKE_CURRENT_LIST_DIR}/MotionEditorDisplayTest.cpp)
+  # The motion editor's visual edit panes in the same program.
+  find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+  target_link_libraries(MotionEditorShow PRIVATE OpenGL::GL)
+  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MotionEditorViewsDisplayTest.cpp)
+  kw_file_definitions(KW_MEDITOR_SHOW_PATH="$<TARGET_FILE:MotionEditorShow>"
+    ${CMAKE_CURRENT_LIST_DIR}/MotionEditorViewsDisplayTest.cpp)
+  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
+    ${CMAKE_CURRENT_LIST_DIR}/MotionEditorViewsDisplayTest.cpp)
 endif()
 if(X11_FOUND AND X11_Xtst_FOUND AND TARGET editor_fake_script)
   # The script window over the stand-in script library.
