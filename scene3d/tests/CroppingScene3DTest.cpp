@@ -570,6 +570,37 @@ TEST(CroppingScene3D, APreviewWithTwoStopsArmsPausePointsInTurnAndTakeElsewhereC
     EXPECT_EQ(player.calls, (std::vector<std::string>{"Pause3DMotion(-1)", "SwapCurrentScene(0)", "RemoveMesh3DScene"}));
 }
 
+TEST(CroppingScene3D, DuringTheStartWaitTheSpeedModeScalesThePreviewTimeAndNoPlaybackFramesKeepsItAsItIs)
+{
+    EnsureCroppingApplication();
+    struct Case {
+        int nSpeedMode, nSpeed;
+        int32_t nFrame;
+    };
+    // 8 fields since the start, a start wait of 20 frames in 100.
+    const Case cases[] = {
+        {1, 50, (8 * 100 * 2 / (50 * 2) - 40) / 2},   // scaled by 100 / 50
+        {1, 0, (8 - 40) / 2},                          // no playback frames: factor 1
+        {0, 50, (8 - 40) / 2},                         // speed mode off
+    };
+    for (const Case& c : cases) {
+        CAnsweredCroppingDialog dlg;
+        dlg.m_nTotalFrame = 100;
+        dlg.m_nMotionFrame = 100;
+        dlg.m_nStartWait = 20;
+        dlg.m_nSpeedMode = c.nSpeedMode;
+        dlg.m_nSpeed = c.nSpeed;
+        dlg.m_bPreviewing = true;
+        CMotionRecorder common;
+        CFakePlayer player;
+        player.nSinceStart = 8;
+        CCroppingScene3D scene(&common, &player);
+        scene.OnPreviewTimer(dlg);
+        EXPECT_EQ(dlg.m_nCurrentFrame, c.nFrame) << c.nSpeedMode << " " << c.nSpeed;
+        EXPECT_TRUE(dlg.m_bPreviewing);
+    }
+}
+
 TEST_F(CroppingFiles, TheStillsAreWrittenInTheirSizesWithTheFormatsSuffix)
 {
     struct Case {
