@@ -15,7 +15,9 @@
 
 #include "engine/scenestore/QvsFileSide.h"
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "editor/controls/CptDrawButton.h"
 #include "platform/Clock.h"
@@ -27,8 +29,10 @@
 #include "scene3d/CptDrawCtrl/CroppingRecord.h"
 #include "scene3d/CptDrawCtrl/CroppingSettingDialog.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/Lumora3DRender2/Lumora3DRender2.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl.h"
 #include "system/base/VyrFiles.h"
+#include "system/output/ui/KwRenderView.h"
 
 namespace fs = std::filesystem;
 
@@ -91,29 +95,112 @@ CString CroppingLocalMaterialPath(const CString& strFolder, const CString& strMa
     return strLocal;
 }
 
+struct CCroppingScene3D::CView {
+    // The dialog deletes its children first when it goes before the scene
+    // side: the pointer then reads null.
+    QPointer<CKwRenderView> p;
+};
+
 CCroppingScene3D::CCroppingScene3D(CLumora3DCommon* pCommon, CVyr3DR2_SceneCtrl* pSceneCtrl)
-    : m_pCommon(pCommon), m_pSceneCtrl(pSceneCtrl)
+    : m_pCommon(pCommon), m_pSceneCtrl(pSceneCtrl), m_pView(std::make_unique<CView>())
 {
 }
 
 CCroppingScene3D::~CCroppingScene3D()
 {
     m_pTimer.reset();
-    if (m_bOwnCommon) ReleaseLumora3DCommon(m_pCommon);
+    ReleaseOwned();
 }
 
-void CCroppingScene3D::CreateRenderer(CCroppingSettingDialog& /*dlg*/)
+CKwRenderView* CCroppingScene3D::PreviewView() const { return m_pView->p.data(); }
+
+void CCroppingScene3D::CreateRenderer(CCroppingSettingDialog& dlg)
 {
+    if (m_pCommon != nullptr || m_pSceneCtrl != nullptr) return;
+    RENDER2_INFO info {};
+    info.hMainWnd = dlg.GetSafeHwnd();
+    info.width = 1920;
+    info.height = 1080;
+    info.antiAliasing = 4;
+    info.hQglWnd = nullptr;
+    info.texLoadThreadNum = 3;
+    info.texLoadStandbyThreadNum = 2;
+    info.texLoadBufferSize = 0x20000000;
+    m_pRender = CreateLumora3DRender2(&info);
+    if (m_pRender != nullptr) {
+        CLumora3DRender2& render = *m_pRender;
+        m_pSceneCtrl = render.CreateSceneCtrl();
+        m_pRenderCtrl = render.CreateRenderCtrl();
+        m_pPreviewCtrl = render.CreatePreviewCtrl();
+        render.InitOpenGL(nullptr);
+        if (m_pSceneCtrl != nullptr) m_pSceneCtrl->Init();
+        if (m_pRenderCtrl != nullptr) m_pRenderCtrl->Init();
+        if (m_pRenderCtrl != nullptr && m_pSceneCtrl != nullptr) m_pRenderCtrl->AttachScene(m_pSceneCtrl, 0);
+        if (m_pPreviewCtrl != nullptr) {
+            // The preview presents into a view filling the hidden preview
+            // window, at the view's size.
+            if (CWnd* pWindow = dlg.GetDlgItem(CCroppingSettingDialog::IDC_PREVIEW_WND)) {
+                auto* pLayout = new QVBoxLayout(pWindow);
+                pLayout->setContentsMargins(0, 0, 0, 0);
+                m_pView->p = new CKwRenderView(pWindow);
+                pLayout->addWidget(m_pView->p);
+            }
+            CVyr3DR2_PreviewCtrl& preview = *m_pPreviewCtrl;
+            preview.SetWindow(m_pView->p != nullptr ? m_pView->p->GetHandle() : nullptr);
+            preview.Init();
+            preview.Start();
+            preview.SetSync(1);
+            preview.ChangeBGColor(0.5f, 0.5f, 0.5f, 1.0f);
+            if (m_pRenderCtrl != nullptr) preview.AttachRender(m_pRenderCtrl, 0);
+        }
+        m_pCommon = m_pSceneCtrl != nullptr ? m_pSceneCtrl->GetCommonClass() : nullptr;
+        if (m_pCommon == nullptr) ReleaseOwned();
+    }
     if (m_pCommon != nullptr) return;
+    // Without a renderer the dialog still edits, without a preview.
+    OutputDebugStringW(u"CptDrawCtrl: no renderer for the cut-out preview\n");
     m_pCommon = CreateLumora3DCommon(1);
     m_bOwnCommon = m_pCommon != nullptr;
 }
 
-void CCroppingScene3D::ReleaseRenderer(CCroppingSettingDialog& /*dlg*/)
+void CCroppingScene3D::ReleaseRenderer(CCroppingSettingDialog& dlg)
 {
-    if (m_bOwnCommon) ReleaseLumora3DCommon(m_pCommon);
-    if (m_bOwnCommon) m_pCommon = nullptr;
-    m_bOwnCommon = false;
+    StopPreview(dlg);
+    ReleaseOwned();
+}
+
+void CCroppingScene3D::ReleaseOwned()
+{
+    if (m_pTimer != nullptr) m_pTimer->stop();
+    if (m_bOwnCommon) {
+        ReleaseLumora3DCommon(m_pCommon);
+        m_pCommon = nullptr;
+        m_bOwnCommon = false;
+    }
+    if (m_pRender == nullptr) return;
+    if (m_pPreviewCtrl != nullptr) {
+        if (m_pRenderCtrl != nullptr) m_pPreviewCtrl->DetachRender(m_pRenderCtrl);
+        m_pPreviewCtrl->Release();
+    }
+    if (m_pRenderCtrl != nullptr) {
+        if (m_pSceneCtrl != nullptr) m_pRenderCtrl->DetachScene(m_pSceneCtrl);
+        m_pRenderCtrl->Release();
+    }
+    if (m_pSceneCtrl != nullptr) m_pSceneCtrl->Release();
+    CLumora3DRender2& render = *m_pRender;
+    render.DestroyOpenGL();
+    if (m_pPreviewCtrl != nullptr) render.ReleaseOutputCtrl(m_pPreviewCtrl);
+    if (m_pRenderCtrl != nullptr) render.ReleaseRenderCtrl(m_pRenderCtrl);
+    // The scene interface and the root it holds go with the scene control.
+    if (m_pSceneCtrl != nullptr) render.ReleaseSceneCtrl(m_pSceneCtrl);
+    ReleaseLumora3DRender2(m_pRender);
+    m_pRender = nullptr;
+    m_pPreviewCtrl = nullptr;
+    m_pRenderCtrl = nullptr;
+    m_pSceneCtrl = nullptr;
+    m_pCommon = nullptr;
+    // Nothing presents into the view any more.
+    delete m_pView->p.data();
 }
 
 int CCroppingScene3D::LoadScene(CCroppingSettingDialog& dlg)
@@ -229,6 +316,7 @@ void CCroppingScene3D::OnPreview(CCroppingSettingDialog& dlg)
         return;
     }
     if (m_pSceneCtrl == nullptr) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     BuildMotion(dlg, dlg.m_nTargetID, true);
     ShowPreviewWindow(dlg, true);
     CVyr3DR2_SceneCtrl& ctrl = *m_pSceneCtrl;
@@ -250,6 +338,7 @@ void CCroppingScene3D::OnPreview(CCroppingSettingDialog& dlg)
     Refresh(dlg);
     if (dlg.GetDlgItem(CCroppingSettingDialog::IDC_PREVIEW) != nullptr)
         dlg.Button(CCroppingSettingDialog::IDC_PREVIEW).SetWindowText(u"プレビュー停止");
+    QApplication::restoreOverrideCursor();
 }
 
 void CCroppingScene3D::ShowPreviewWindow(CCroppingSettingDialog& dlg, bool bPreview)

@@ -1,8 +1,10 @@
 #pragma once
-// The scene side of the cut-out dialog: the caption's 3D scene interface
-// (and, when one is given, the render library's scene control for the
-// preview) behind ICroppingScene. Frames of the dialog become fields here
-// (frame x 2). GUI thread only.
+// The scene side of the cut-out dialog behind ICroppingScene: the render
+// library 2's renderer with one scene, render and preview control, whose
+// scene interface the dialog edits and whose preview shows in the
+// dialog's preview window (or, for the tests, a scene interface and scene
+// control given). Frames of the dialog become fields here (frame x 2).
+// GUI thread only.
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +14,11 @@
 
 class CCroppingEdit;
 class QTimer;
+class CKwRenderView;
 class CLumora3DCommon;
+class CLumora3DRender2;
+class CVyr3DR2_PreviewCtrl;
+class CVyr3DR2_RenderCtrl;
 class CVyr3DR2_SceneCtrl;
 struct VYR_EX3D_INFO;
 
@@ -39,14 +45,19 @@ bool IsSameCropping(const VYR_EX3D_INFO& a, const VYR_EX3D_INFO& b);
 
 class CCroppingScene3D : public ICroppingScene {
 public:
-    // The scene interface and scene control to use; without one,
-    // CreateRenderer makes a scene interface of its own (no preview).
+    // The scene interface and scene control to use; without them,
+    // CreateRenderer makes the renderer (and, when no renderer can be
+    // made, a scene interface of its own without a preview).
     CCroppingScene3D(CLumora3DCommon* pCommon = nullptr, CVyr3DR2_SceneCtrl* pSceneCtrl = nullptr);
     ~CCroppingScene3D() override;
     CCroppingScene3D(const CCroppingScene3D&) = delete;
     CCroppingScene3D& operator=(const CCroppingScene3D&) = delete;
 
     CLumora3DCommon* Common() const { return m_pCommon; }
+    // The renderer CreateRenderer made (null before, after the release, or
+    // with the objects given) and the view the preview presents into.
+    CLumora3DRender2* Renderer() const { return m_pRender; }
+    CKwRenderView* PreviewView() const;
 
     void CreateRenderer(CCroppingSettingDialog& dlg) override;
     void ReleaseRenderer(CCroppingSettingDialog& dlg) override;
@@ -78,9 +89,17 @@ public:
     void SaveStills(CCroppingSettingDialog& dlg);
 
 private:
+    // Every renderer object made here released, in the library's order.
+    void ReleaseOwned();
+
     CLumora3DCommon* m_pCommon = nullptr;
     CVyr3DR2_SceneCtrl* m_pSceneCtrl = nullptr;
     bool m_bOwnCommon = false;
+    CLumora3DRender2* m_pRender = nullptr;
+    CVyr3DR2_RenderCtrl* m_pRenderCtrl = nullptr;
+    CVyr3DR2_PreviewCtrl* m_pPreviewCtrl = nullptr;
+    struct CView;
+    std::unique_ptr<CView> m_pView;   // the preview's view inside 7008
     // The preview's window shown in place of the area view, or the area.
     void ShowPreviewWindow(CCroppingSettingDialog& dlg, bool bPreview);
     void Refresh(CCroppingSettingDialog& dlg);

@@ -19,9 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "CroppingPictureScene.h"
 #include "CroppingTestSupport.h"
 #include "engine/scenestore/QvsFileSide.h"
 #include "platform/Clock.h"
+#include "platform/qt/QtMessagePump.h"
 #include "raster/ImgFile.h"
 #include "raster/KWFrameBuffer.h"
 #include "scene3d/CptDrawCtrl/CptDrawCtrlExports.h"
@@ -31,6 +33,7 @@
 #include "scene3d/Lumora3DCommon/Lumora3DRecorder.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl_Entry.h"
 #include "system/base/VyrFiles.h"
+#include "system/output/ui/KwRenderView.h"
 
 namespace fs = std::filesystem;
 
@@ -567,6 +570,37 @@ TEST(CroppingScene3D, APreviewWithTwoStopsArmsPausePointsInTurnAndTakeElsewhereC
     EXPECT_EQ(player.calls, (std::vector<std::string>{"Pause3DMotion(-1)", "SwapCurrentScene(0)", "RemoveMesh3DScene"}));
 }
 
+TEST(CroppingScene3D, DuringTheStartWaitTheSpeedModeScalesThePreviewTimeAndNoPlaybackFramesKeepsItAsItIs)
+{
+    EnsureCroppingApplication();
+    struct Case {
+        int nSpeedMode, nSpeed;
+        int32_t nFrame;
+    };
+    // 8 fields since the start, a start wait of 20 frames in 100.
+    const Case cases[] = {
+        {1, 50, (8 * 100 * 2 / (50 * 2) - 40) / 2},   // scaled by 100 / 50
+        {1, 0, (8 - 40) / 2},                          // no playback frames: factor 1
+        {0, 50, (8 - 40) / 2},                         // speed mode off
+    };
+    for (const Case& c : cases) {
+        CAnsweredCroppingDialog dlg;
+        dlg.m_nTotalFrame = 100;
+        dlg.m_nMotionFrame = 100;
+        dlg.m_nStartWait = 20;
+        dlg.m_nSpeedMode = c.nSpeedMode;
+        dlg.m_nSpeed = c.nSpeed;
+        dlg.m_bPreviewing = true;
+        CMotionRecorder common;
+        CFakePlayer player;
+        player.nSinceStart = 8;
+        CCroppingScene3D scene(&common, &player);
+        scene.OnPreviewTimer(dlg);
+        EXPECT_EQ(dlg.m_nCurrentFrame, c.nFrame) << c.nSpeedMode << " " << c.nSpeed;
+        EXPECT_TRUE(dlg.m_bPreviewing);
+    }
+}
+
 TEST_F(CroppingFiles, TheStillsAreWrittenInTheirSizesWithTheFormatsSuffix)
 {
     struct Case {
@@ -611,4 +645,130 @@ TEST_F(CroppingFiles, TheStillsAreWrittenInTheirSizesWithTheFormatsSuffix)
         EXPECT_EQ(common.With("DoCapture").size(), 1u);
         EXPECT_GT(fs::last_write_time(Path("CAP.QVO")), drawn + std::chrono::hours(24));
     }
+}
+
+namespace {
+
+// The process's threads of that name: the renderer's own are there only
+// while it lives.
+int ThreadsNamed(const std::string& strName)
+{
+    int n = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+        std::string strComm;
+        std::getline(std::ifstream(task.path() / "comm"), strComm);
+        if (strComm == strName) ++n;
+    }
+    return n;
+}
+
+// The middle column of the blue picture in the image's middle row, -1
+// when the row shows none.
+int BlueMiddle(const QImage& image)
+{
+    const int y = image.height() / 2;
+    int nFirst = -1, nLast = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb c = image.pixel(x, y);
+        if (qBlue(c) > 180 && qRed(c) < 90) {
+            if (nFirst < 0) nFirst = x;
+            nLast = x;
+        }
+    }
+    return nFirst < 0 ? -1 : (nFirst + nLast) / 2;
+}
+
+// The export's dialog once it is the active modal one.
+CCroppingSettingDialog* ShownCroppingDialog()
+{
+    for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+        if (pWidget != QApplication::activeModalWidget() || pWidget->windowTitle() != QString::fromUtf8("切り出し設定"))
+            continue;
+        const QList<QWidget*> children = pWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        if (children.size() == 1) return static_cast<CCroppingSettingDialog*>(children.front());
+    }
+    return nullptr;
+}
+
+}   // namespace
+
+TEST_F(CroppingFiles, TheExportsDialogPlaysTheMotionInItsPreviewWindowAndReleasesTheRendererOnEveryWayOut)
+{
+    // The host's delivery of posted messages, which brings the preview's
+    // pictures to its view.
+    CKwQtMessagePump pump;
+    const int nPreviewThreads = ThreadsNamed("R2 preview");
+    const int nMakeThreads = ThreadsNamed("R2 make");
+    // Threads the render thread starts take its name too, and a pool of the
+    // process made by the first renderer stays: the count after the first
+    // dialog is the count after every other.
+    int nRenderThreads = -1;
+    // OK after the preview was stopped by its button; Cancel while it plays.
+    for (const int nEnd : {IDOK, IDCANCEL}) {
+        CLumora3DCommon* pCaller = CreateLumora3DCommon(1);
+        ASSERT_NE(pCaller, nullptr);
+        ASSERT_TRUE(MakeCroppingPictureScene(*pCaller));
+        auto pInfo = MakeCroppingPictureRecord(300);
+        bool bRenderer = false, bThreads = false, bPreviewShown = false, bAreaBack = false;
+        int nFrameSeen = 0;
+        std::vector<int> middles;
+        int nPhase = 0;
+        const auto tDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            CCroppingSettingDialog* pDlg = ShownCroppingDialog();
+            if (pDlg == nullptr) return;
+            auto* pScene = static_cast<CCroppingScene3D*>(pDlg->m_pScene);
+            if (nPhase == 0) {
+                bRenderer = pScene->Renderer() != nullptr && pScene->PreviewView() != nullptr;
+                bThreads = ThreadsNamed("R2 render") > std::max(nRenderThreads, 0) &&
+                           ThreadsNamed("R2 make") == nMakeThreads + 1 && ThreadsNamed("R2 preview") == nPreviewThreads + 1;
+                pDlg->Button(CCroppingSettingDialog::IDC_PREVIEW).Click();
+                nPhase = 1;
+                return;
+            }
+            CKwRenderView* pView = pScene->PreviewView();
+            const bool bLate = std::chrono::steady_clock::now() > tDeadline;
+            if (nPhase == 1 && pView != nullptr && pDlg->m_bPreviewing) {
+                bPreviewShown = pView->isVisible() && !pDlg->m_area.isVisible();
+                nFrameSeen = std::max(nFrameSeen, pDlg->m_nCurrentFrame);
+                const int x = BlueMiddle(pView->grab().toImage());
+                if (x >= 0 && (middles.empty() || x != middles.back())) middles.push_back(x);
+                if (middles.size() < 3 && !bLate) return;
+                nPhase = 2;
+                if (nEnd == IDOK) {
+                    pDlg->Button(CCroppingSettingDialog::IDC_PREVIEW).Click();
+                    bAreaBack = !pDlg->m_bPreviewing && pDlg->m_area.isVisible() && !pView->isVisible();
+                }
+                pDlg->Button(nEnd).Click();
+                timer.stop();
+            } else if (bLate) {
+                timer.stop();
+                pDlg->Button(nEnd).Click();
+            }
+        });
+        timer.start(20);
+        EXPECT_EQ(DoCroppingSettingDialogDirect(pInfo.get(), pCaller), nEnd == IDOK ? 1 : 0) << nEnd;
+        EXPECT_TRUE(bRenderer) << nEnd;
+        EXPECT_TRUE(bThreads) << nEnd;
+        EXPECT_TRUE(bPreviewShown) << nEnd;
+        // The picture moved to the right, step by step, as the motion played.
+        ASSERT_GE(middles.size(), 3u) << nEnd;
+        EXPECT_TRUE(std::is_sorted(middles.begin(), middles.end())) << nEnd;
+        EXPECT_GT(nFrameSeen, 0) << nEnd;
+        if (nEnd == IDOK) EXPECT_TRUE(bAreaBack);
+        if (nRenderThreads < 0) nRenderThreads = ThreadsNamed("R2 render");
+        EXPECT_EQ(ThreadsNamed("R2 render"), nRenderThreads) << nEnd;
+        EXPECT_EQ(ThreadsNamed("R2 make"), nMakeThreads) << nEnd;
+        EXPECT_EQ(ThreadsNamed("R2 preview"), nPreviewThreads) << nEnd;
+        ReleaseLumora3DCommon(pCaller);
+    }
+
+    // A scene file that does not load cancels the dialog, which still
+    // releases its renderer.
+    MakeCaption("CAP.lm3d", sizeof(VYR_EX3D_INFO), u"Crop");
+    EXPECT_EQ(DoCroppingSettingDialog(Event()), 1);
+    EXPECT_EQ(ThreadsNamed("R2 render"), nRenderThreads);
+    EXPECT_EQ(ThreadsNamed("R2 make"), nMakeThreads);
 }

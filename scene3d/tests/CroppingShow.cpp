@@ -2,6 +2,10 @@
 // the program's own: its picture is a grey field with the target drawn as
 // a blue box where the area view holds it (1920 x 1080 picture pixels, y
 // upwards, centred), so a drag or a wheel step shows on the screen.
+// With "renderer" after the folder the dialog runs on the draw control
+// library's own scene side and renderer, in direct mode over a scene of
+// the program's own (a blue picture keyed from the left to the right
+// over 300 frames), so the preview plays on the screen.
 // Argument: the folder for the files.
 //   dialog.txt  "name x y w h" of the views, the list and the buttons
 //   result.txt  the result code, the point count, then frame, x, y,
@@ -15,9 +19,13 @@
 #include <string>
 
 #include "editor/tests/display/HostProgram.h"
+#include "platform/qt/QtMessagePump.h"
 #include "scene3d/CptDrawCtrl/CptDrawCtrlApp.h"
 #include "scene3d/CptDrawCtrl/CroppingScene.h"
+#include "scene3d/CptDrawCtrl/CroppingScene3D.h"
 #include "scene3d/CptDrawCtrl/CroppingSettingDialog.h"
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/tests/CroppingPictureScene.h"
 
 namespace {
 
@@ -60,6 +68,29 @@ int main(int argc, char** argv)
     if (argc < 2) return 2;
     const std::string strFolder = argv[1];
     SetUpHostProgram();
+    if (argc > 2 && std::string(argv[2]) == "renderer") {
+        // As in the host: posted messages (the preview's pictures) delivered.
+        CKwQtMessagePump pump;
+        CLumora3DCommon* pCaller = CreateLumora3DCommon(1);
+        if (pCaller == nullptr || !MakeCroppingPictureScene(*pCaller)) return 3;
+        auto pInfo = MakeCroppingPictureRecord(300);
+        CCroppingScene3D scene;
+        CCroppingSettingDialog dlg;
+        dlg.m_nMode = 1;
+        dlg.m_pInfo = pInfo.get();
+        dlg.m_pSceneRoot = pCaller->DetachScene();
+        dlg.m_pScene = &scene;
+        const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
+            WriteHostRect(out, "area", &dlg.m_area);
+            WriteHostRect(out, "preview", dlg.GetDlgItem(CCroppingSettingDialog::IDC_PREVIEW));
+            WriteHostRect(out, "cancel", dlg.GetDlgItem(IDCANCEL));
+        });
+        WriteHostFile(strFolder, "result", [&](std::ostream& out) {
+            out << nResult << ' ' << (scene.Renderer() == nullptr ? 1 : 0) << '\n';
+        });
+        ReleaseLumora3DCommon(pCaller);
+        return 0;
+    }
 
     static VYR_EX3D_INFO s_info;
     s_info.MotionFrame = 60;

@@ -117,7 +117,7 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   # The cut-out dialog of the draw control library over a scene of its own;
   # the program lives with the library's tests.
   add_executable(CroppingShow ${PROJECT_SOURCE_DIR}/scene3d/tests/CroppingShow.cpp)
-  target_link_libraries(CroppingShow PRIVATE CptDrawCtrl X11::xcb)
+  target_link_libraries(CroppingShow PRIVATE CptDrawCtrl Lumora3DCommon X11::xcb)
   kw_test_code(CroppingShow)
   target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/CroppingDisplayTest.cpp)
   add_dependencies(editor_display_tests CroppingShow)
