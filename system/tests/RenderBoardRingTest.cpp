@@ -94,7 +94,9 @@ protected:
         return CVirtualClock::UnitAt(nNow, nNum, nDen);
     }
     // The first picture of the ring from unit nFirst on whose pixel (x, y)
-    // is not black, within nUnits units; null when none came.
+    // is not black, within nUnits units; null when none came. The ring keeps
+    // only its last few units, so a caller that drew for a while reaches
+    // past the units drawn (a picture stays shown until the next).
     static std::shared_ptr<const CVbPicture> FirstShown(IMvSdiVideoOutputConnector* pFill, uint64_t nFirst, int x, int y,
                                                         int nUnits)
     {
@@ -202,7 +204,7 @@ TEST_F(RenderBoardRing, ABoardLoopFrameOfTwoFieldsReachesTheFillRing)
         XMIO2_Output::BeginComposition();
         XMIO2_Output::AfterMain();
     }
-    const std::shared_ptr<const CVbPicture> pShown = FirstShown(pFill, nStart, 960, 540, 240);
+    const std::shared_ptr<const CVbPicture> pShown = FirstShown(pFill, nStart, 960, 540, int(UnitNow() - nStart) + 240);
     XMIO2_Output::Delete();
     EXPECT_EQ(RenBoardFront().load(), nullptr);
     ASSERT_TRUE(pShown);
@@ -239,7 +241,7 @@ TEST_F(RenderBoardRing, TheBoardOutputsOwnFrontPutsItsFramesOnTheFillRing)
         XMIO2_Output::BeginComposition();
         XMIO2_Output::AfterMain();
     }
-    const std::shared_ptr<const CVbPicture> pShown = FirstShown(pFill, nStart, 960, 540, 240);
+    const std::shared_ptr<const CVbPicture> pShown = FirstShown(pFill, nStart, 960, 540, int(UnitNow() - nStart) + 240);
     XMIO2_Output::Delete();
     EXPECT_EQ(RenBoardFront().load(), nullptr);
     ASSERT_TRUE(pShown);
