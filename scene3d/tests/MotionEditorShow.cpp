@@ -258,6 +258,9 @@ int RunTree(const std::string& strFolder)
 
 } // namespace
 
+// The under-base pane and the take page (MotionEditorTakesShow.cpp).
+int RunTakes(const std::string& strFolder);
+
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
@@ -266,6 +269,7 @@ int main(int argc, char** argv)
     SetUpHostProgram();
     if (argc >= 3 && std::string(argv[2]) == "cells") return RunCells(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "tree") return RunTree(strFolder);
+    if (argc >= 3 && std::string(argv[2]) == "takes") return RunTakes(strFolder);
     CControlsDlg dlg;
     const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
         WriteHostRect(out, "ok", &dlg.m_ok);
