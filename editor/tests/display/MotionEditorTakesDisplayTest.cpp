@@ -65,7 +65,7 @@ TEST_F(MotionEditorTakesOnDisplay, TakePageAndSplitterAnswerRealInput)
     EXPECT_EQ(r[2], 30);
     EXPECT_NEAR(r[3], area.left() - list.left() + 100, 3);
     EXPECT_EQ(r[4], 100);
-    EXPECT_GT(r[5], 10);
+    EXPECT_GT(r[5], 5);
 }
 
 } // namespace

@@ -77,6 +77,8 @@ bool ScaleOfText(const CString& strText, float* pScale)
 
 } // namespace
 
+COLORREF CTakePageStatic::CtlColor(CDC* pDC) { return EditorCtlColor(pDC, this, CTLCOLOR_STATIC); }
+
 int ScrollBarStep(UINT nSBCode, int nPos, CScrollBar* pScrollBar, int nPage)
 {
     if (!pScrollBar) return nPos;
@@ -198,7 +200,6 @@ BOOL CFrameGroupProp_R_Dlg::OnInitDialog()
     for (QWidget* p : {static_cast<QWidget*>(&m_editLiveIn), static_cast<QWidget*>(&m_editLiveOut),
                        static_cast<QWidget*>(&m_cmbTime)})
         ApplyEditorPalette(p, CTLCOLOR_EDIT);
-    for (QWidget* p : {&m_stcTime, &m_stcLiveIn, &m_stcLiveOut}) ApplyEditorPalette(p, CTLCOLOR_STATIC);
     m_anchorSetFG.anchorLeft = m_anchorSetFG.anchorRight = m_anchorSetFG.anchorTop = true;
     m_anchorFG.anchorLeft = m_anchorFG.anchorRight = m_anchorFG.anchorTop = m_anchorFG.anchorBottom = true;
     m_anchorTime.anchorLeft = m_anchorTime.anchorBottom = true;

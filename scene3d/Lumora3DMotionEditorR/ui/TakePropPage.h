@@ -9,6 +9,7 @@
 // old takes back when the new ones cannot be stored. GUI thread only.
 
 #include "platform/qt/CommonCtrls.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/DecimalEdit.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/LockInterface.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/PropDialog.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
@@ -25,6 +26,15 @@ class CVyr3DObject;
 // tracked position; any other code keeps the position. The result is kept
 // in the bar's range, set on the bar and answered.
 int ScrollBarStep(UINT nSBCode, int nPos, CScrollBar* pScrollBar, int nPage);
+
+// A caption of the page in the editor's colours.
+class CTakePageStatic : public CStatic {
+public:
+    using CStatic::CStatic;
+
+protected:
+    COLORREF CtlColor(CDC* pDC) override;
+};
 
 class CFrameGroupProp_R_Dlg : public CPropDialog, public CLockInterface {
 public:
@@ -58,9 +68,9 @@ public:
     CFGListCtrl m_listFG;
     CKwImageList m_stateImages;
     CComboBox m_cmbTime;
-    CEdit m_editLiveIn;
+    CDecimalEdit m_editLiveIn;
     CCellSpin m_spinLiveIn;
-    CEdit m_editLiveOut;
+    CDecimalEdit m_editLiveOut;
     CCellSpin m_spinLiveOut;
     CLayoutAnchor m_anchorSetFG;
     CLayoutAnchor m_anchorFG;
@@ -73,9 +83,9 @@ public:
     CButtonImage m_btnPaste;
     CButtonImage m_btnInsertSkip;
 
-    CStatic m_stcTime;
-    CStatic m_stcLiveIn;
-    CStatic m_stcLiveOut;
+    CTakePageStatic m_stcTime;
+    CTakePageStatic m_stcLiveIn;
+    CTakePageStatic m_stcLiveOut;
 
 protected:
     BOOL OnInitDialog() override;

@@ -47,6 +47,8 @@ bool HasEffectRows(CVyr2DEffect* pEffect)
 
 } // namespace
 
+COLORREF CUnderBaseStatic::CtlColor(CDC* pDC) { return EditorCtlColor(pDC, this, CTLCOLOR_STATIC); }
+
 int GetRowKind(CEditorObject* pNode)
 {
     if (Is(pNode, u"Object")) return kCellObject;

@@ -31,19 +31,28 @@ public:
 // motions, 4 other key-frame arrays, 3 everything else.
 int GetRowKind(CEditorObject* pNode);
 
+// A static of the pane in the editor's colours.
+class CUnderBaseStatic : public CStatic {
+public:
+    using CStatic::CStatic;
+
+protected:
+    COLORREF CtlColor(CDC* pDC) override;
+};
+
 class CUnderBase_Dlg : public CDialogEx, public CWndMessengerIF {
 public:
     explicit CUnderBase_Dlg(QWidget* pParent = nullptr);
     ~CUnderBase_Dlg() override;
 
     COrgDesignTreeCtrl m_tree;
-    CStatic m_editorArea;
+    CUnderBaseStatic m_editorArea;
     CLayoutAnchor m_treeAnchor;
     CLayoutAnchor m_areaAnchor;
     int m_started = 0;
     // Set by the main dialog; not owned.
     CUnderBaseActiveEditor* m_activeEditor = nullptr;
-    CStatic m_stcSmall;
+    CUnderBaseStatic m_stcSmall;
 
     void RebuildTree(CLumora3DCommon* pScene);
     void RebuildBranch(CLumora3DCommon* pScene);
