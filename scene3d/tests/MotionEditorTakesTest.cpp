@@ -449,6 +449,27 @@ TEST_F(MotionEditorTakes, ClipboardFailuresAreToldAndChangeNothing)
     page.OnPaste();
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_EQ(m_pTakes->GetTakeCount(), 1);
+
+    // A clipboard that cannot be emptied or given the text.
+    class CRefusingClipboard : public IKwClipboard {
+    public:
+        bool Open() override { return true; }
+        bool Empty() override { return bEmpty; }
+        bool Close() override { ++nClosed; return true; }
+        UINT EnumFormats(UINT) override { return 0; }
+        bool GetData(UINT, KwClipboardItem&) override { return false; }
+        bool SetData(const KwClipboardItem&) override { return false; }
+        bool bEmpty = true;
+        int nClosed = 0;
+    } refusing;
+    KwSetClipboard(&refusing);
+    for (bool bEmpty : {false, true}) {
+        refusing.bEmpty = bEmpty;
+        page.OnCopy();
+    }
+    KwSetClipboard(nullptr);
+    EXPECT_EQ(boxes.texts, (std::vector<std::u16string>{u"Cannot empty the Clipboard", u"Unable to set Clipboard data"}));
+    EXPECT_EQ(refusing.nClosed, 2);
 }
 
 TEST_F(MotionEditorTakes, LiveValuesAndTheTimeScale)
