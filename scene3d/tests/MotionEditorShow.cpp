@@ -373,6 +373,9 @@ int RunViews(const std::string& strFolder)
 
 } // namespace
 
+// The under-base pane and the take page (MotionEditorTakesShow.cpp).
+int RunTakes(const std::string& strFolder);
+
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
@@ -382,6 +385,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::string(argv[2]) == "cells") return RunCells(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "tree") return RunTree(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "views") return RunViews(strFolder);
+    if (argc >= 3 && std::string(argv[2]) == "takes") return RunTakes(strFolder);
     CControlsDlg dlg;
     const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
         WriteHostRect(out, "ok", &dlg.m_ok);

@@ -447,3 +447,39 @@ void COrgDesignTreeCtrl::keyReleaseEvent(QKeyEvent* pEvent)
     CListCtrl::keyReleaseEvent(pEvent);
     if (pEvent->key() == Qt::Key_Space) PostToUnderBase(kDesignTreeScrolled);
 }
+
+void COrgDesignTreeCtrl::DeleteChildRows(HTREEITEM hItem)
+{
+    CNode* pItem = NodeOf(hItem);
+    if (!pItem || pItem->children.empty()) return;
+    std::vector<CNode*> gone;
+    for (CNode* pChild : pItem->children) PreOrder(pChild, [&](CNode* p) { gone.push_back(p); });
+    std::unordered_map<CNode*, bool> isGone;
+    for (CNode* p : gone) {
+        isGone[p] = true;
+        if (p->pRow) p->pRow->DestroyWindow();
+        if (p->hItem == m_hSelected) m_hSelected = nullptr;
+        m_nodeOf.erase(p->hItem);
+    }
+    for (CNode* pChild : pItem->children) m_tree.DeleteItem(pChild->hItem);
+    pItem->children.clear();
+    pItem->bExpanded = false;
+    std::erase_if(m_rows, [&](const std::unique_ptr<CSettingCellBase_Dlg>& pRow) {
+        const auto it = m_nodeOf.find(static_cast<HTREEITEM>(pRow->m_hTreeItem));
+        return it == m_nodeOf.end() || isGone.count(it->second) != 0;
+    });
+    std::erase_if(m_nodes, [&](const std::unique_ptr<CNode>& p) { return isGone.count(p.get()) != 0; });
+    UpdateRows();
+}
+
+CSettingCellBase_Dlg* COrgDesignTreeCtrl::FindMadeRow(HTREEITEM hItem) const
+{
+    CNode* p = NodeOf(hItem);
+    return p ? p->pRow : nullptr;
+}
+
+int COrgDesignTreeCtrl::GetItemKind(HTREEITEM hItem) const
+{
+    CNode* p = NodeOf(hItem);
+    return p ? p->nKind : -1;
+}

@@ -63,6 +63,13 @@ public:
     int GetWindowCount() const;
     // WM_VSCROLL by lines: the default scroll, the layout, and the notice.
     void ScrollLines(int nLines);
+    // Every item below the item goes with its row (window and object); the
+    // item itself stays.
+    void DeleteChildRows(HTREEITEM hItem);
+    // The item's row when it was made (null otherwise), and its cell kind
+    // (-1 for no item), neither making the row.
+    CSettingCellBase_Dlg* FindMadeRow(HTREEITEM hItem) const;
+    int GetItemKind(HTREEITEM hItem) const;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

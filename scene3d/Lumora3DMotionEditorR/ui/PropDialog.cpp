@@ -31,8 +31,4 @@ void CPropDialog::hideEvent(QHideEvent* pEvent)
 
 CKeyFrameProp_R_Dlg::CKeyFrameProp_R_Dlg(QWidget* pParent) : CPropDialog(0, CSize(0, 0), pParent) {}
 CObjectProp_R_Dlg::CObjectProp_R_Dlg(QWidget* pParent) : CPropDialog(0, CSize(0, 0), pParent) {}
-CFrameGroupProp_R_Dlg::CFrameGroupProp_R_Dlg(QWidget* pParent) : CPropDialog(0, CSize(0, 0), pParent)
-{
-    m_nFill = 1;
-}
 CSoundObjectPropDlg::CSoundObjectPropDlg(QWidget* pParent) : CPropDialog(0, CSize(0, 0), pParent) {}

@@ -44,11 +44,10 @@ class CObjectProp_R_Dlg : public CPropDialog {
 public:
     explicit CObjectProp_R_Dlg(QWidget* pParent = nullptr);
 };
-class CFrameGroupProp_R_Dlg : public CPropDialog {
-public:
-    explicit CFrameGroupProp_R_Dlg(QWidget* pParent = nullptr);
-};
 class CSoundObjectPropDlg : public CPropDialog {
 public:
     explicit CSoundObjectPropDlg(QWidget* pParent = nullptr);
 };
+
+// The take page has a header of its own.
+#include "scene3d/Lumora3DMotionEditorR/ui/TakePropPage.h"
