@@ -310,7 +310,13 @@ TEST_F(VyrRender64, ExportsExactlyTheBuiltNames)
                                             "SetPlugInType", "GetImageDefaultSaveFolder", "MakeNewQvo", "OpenQvo",
                                             "CloseQvo", "CheckQvo", "RenewQvo", "LockQvo", "UnlockQvo", "GetQvoInfo",
                                             "CopyQvoData", "GetOAQvoPath", "ChangeOAQvo", "OpenQvoEx", "OpenZip",
-                                            "CloseZip", "ChangeText", "StandbyZip"}));
+                                            "CloseZip", "ChangeText", "StandbyZip", "GetQvoThumbnail",
+                                            "GetQvoImageRandom", "GetQvoImageSequential", "GetQvoThumbnailEx",
+                                            "GetQvoImageRandomEx", "GetQvoImageSequentialEx", "SetQvoImageTake",
+                                            "GetQvoDefaultFilePath", "GetQvoDefaultImageFilePath",
+                                            "GetQvoDefaultMovieFilePath", "SaveQvoImageFile", "SaveQvoMovieFile",
+                                            "CancelQvoMovieFile", "GetQvoMovieFileStatus",
+                                            "CallQvoMovieFileMaker"}));
 }
 
 // A host's round through the library it loaded: a new caption file,
