@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -84,7 +85,7 @@ protected:
     std::string Path(const std::string& strName) const { return m_strFolder + strName; }
     // A scene-store item of a 64 x 36 still; with a speed, a wipe in.
     void WriteItem(const std::string& strBase, const std::u16string& strTitle = u"Item", int nInType = 0,
-                   int nInSpeed = 0, bool bStill = true)
+                   int nInSpeed = 0, bool bStill = true, DWORD dwColour = 0xFF204060)
     {
         VYR_EVENT_INFO_W info{};
         std::copy(strTitle.begin(), strTitle.end(), info.Title);
@@ -97,7 +98,7 @@ protected:
         ASSERT_EQ(CVyrFiles::SaveEventInfo(U(Path(strBase + ".dat")).c_str(), &info), 1);
         if (bStill) {
             CKWFrameBuffer fb(64, 36, 1);
-            fb.ClearCol(0xFF204060);
+            fb.ClearCol(dwColour);
             CImgFile img;
             ASSERT_EQ(img.SaveImage(&fb, U(Path(strBase + "-HD.tga")).c_str()), 0);
         }
@@ -320,7 +321,16 @@ TEST_F(VyrRenderMovieTest, AWipeBecomesAQuickTimeAnimationMovieWithItsKey)
         EXPECT_EQ(VyrGetQvoMovieFileStatus(&nOther, &nProgress), 1);
         EXPECT_EQ(VyrCancelQvoMovieFile(&nOther), 1);
         EXPECT_EQ(VyrGetQvoMovieFileStatus(h, &nProgress), VYR_CHANGED);
+        EXPECT_EQ(nProgress, 0);
     }
+    // Meanwhile a host reads another wipe on the same renderer: the writer's
+    // frames are its own only while both take the library lock.
+    WriteItem("X001", u"Other", 2, 20, true, 0xFF00FF00);
+    const VYRQVOHANDLE hOther = Open("X001.qvo", 60);
+    ASSERT_NE(hOther, nullptr);
+    std::vector<DWORD> pixels(192 * 108);
+    for (unsigned int f = 0; Status(h, &nProgress) == VYR_CHANGED; f = (f + 7) % 40)
+        Locked([&] { return VyrGetQvoImageRandom(hOther, f, 40, pixels.data(), 192, 108, 0, 0, 0, false); });
     ASSERT_EQ(done.WaitForSingleObject(120000), WAIT_OBJECT_0);
     EXPECT_EQ(Status(h, &nProgress), 0);
     EXPECT_EQ(nProgress, 60);
@@ -328,6 +338,32 @@ TEST_F(VyrRenderMovieTest, AWipeBecomesAQuickTimeAnimationMovieWithItsKey)
     for (const char* psz : {"codec_name=\"qtrle\"", "pix_fmt=\"argb\"", "nb_read_frames=\"60\"", "width=1920",
                             "height=1080"})
         EXPECT_NE(strProbe.find(psz), std::string::npos) << psz << "\n" << strProbe;
+
+    // The middle row of every frame, decoded by ffmpeg: the wipe uncovers
+    // the picture from the left, a column more each frame, and what it has
+    // not reached yet has no key.
+    const std::string strRaw = Root() + "/rows.bgra";
+    const kwtest::CRunResult r = kwtest::RunProgram(
+        "/usr/bin/ffmpeg",
+        {"ffmpeg", "-v", "error", "-i", strMovie, "-vf", "crop=1920:1:0:540", "-f", "rawvideo", "-pix_fmt", "bgra",
+         "-y", strRaw},
+        Root() + "/ffmpeg.txt");
+    ASSERT_TRUE(r.bEnded);
+    ASSERT_EQ(r.dwExit, 0u) << r.out;
+    std::ifstream raw(strRaw, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), size_t(60) * 1920 * 4);
+    for (int n = 0; n < 60; ++n) {
+        SCOPED_TRACE(n);
+        const uint8_t* pRow = bytes.data() + size_t(n) * 1920 * 4;
+        int nKeyed = 0;
+        for (int x = 0; x < 1920; ++x) nKeyed += pRow[x * 4 + 3] != 0;
+        EXPECT_NEAR(nKeyed, n * 1920 / int(info.nInLength - 1), 40);
+        if (nKeyed > 0) {
+            // The still's 0xFF204060: blue, green, red, key in memory.
+            EXPECT_EQ(std::vector<uint8_t>(pRow, pRow + 4), (std::vector<uint8_t>{0x60, 0x40, 0x20, 0xFF}));
+        }
+    }
 }
 
 TEST_F(VyrRenderMovieTest, CancelledAndEmptyWritesAndAHandleClosedMeanwhile)
