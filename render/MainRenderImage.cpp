@@ -4,6 +4,7 @@
 // static part, cached by caption and size.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -47,6 +48,13 @@ void Place(const DWORD* pSource, int nSourceWidth, int rw, int rh, int nRowStart
         const int nRight = w - cw - bx;
         if (nRight > 0) std::memset(pRow + bx + cw, 0, size_t(nRight) * 4);
     }
+}
+
+// The scale as the trace's "%d" shows it: its whole part, saturated.
+int LoggedScale(double d)
+{
+    if (!(d == d)) return 0;
+    return d >= 2147483647.0 ? INT_MAX : d <= -2147483648.0 ? INT_MIN : static_cast<int>(d);
 }
 
 bool HasSize(const CKWFrameBuffer& fb, int w, int h)
@@ -172,7 +180,7 @@ int CMainRender::GetImage(CQvoObject* pQvo, int nFrame, int nTotal, DWORD* pBuff
 {
     if (m_bTrace)
         WriteLogFormat(u"CMainRender::GetImage(0x%016llX,%d,%d,0x%016llX,%d,%d,%d,%d,%d,%d)", Ptr(pQvo), nFrame, nTotal,
-                       Ptr(pBuffer), nWidth, nHeight, int(dScale), nFieldOrder, nFieldSelect, bKeepPassed);
+                       Ptr(pBuffer), nWidth, nHeight, LoggedScale(dScale), nFieldOrder, nFieldSelect, bKeepPassed);
     const auto done = [&](int nResult) {
         if (m_bTrace)
             WriteLogFormat(u"CMainRender::GetImage(0x%016llX,%d,%d,0x%016llX,%d,%d)=%d", Ptr(pQvo), nFrame, nTotal,
