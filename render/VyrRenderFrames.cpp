@@ -1,7 +1,6 @@
 #include "render/VyrRenderFrames.h"
 
 #include <algorithm>
-#include <climits>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -385,7 +384,7 @@ int VyrSaveQvoMovieFile(VYRQVOHANDLE hQvo, const char16_t* pszPath, unsigned int
         if (job.writer.joinable()) job.writer.join();
         job.pHandle = pQvo;
         job.strPath = pszPath;
-        job.nFrameCount = static_cast<int>(std::min<unsigned int>(nFrameCount, INT_MAX));
+        job.nFrameCount = Frame(nFrameCount);
         job.nProgress = 0;
         job.nCancel = 0;
         job.nStatus = MOVIE_RUNNING;
