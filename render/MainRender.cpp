@@ -26,6 +26,7 @@ CMainRender::~CMainRender()
     // The renderer is the library end's to release (its render threads must
     // not outlive the library); what this object allocated goes here.
     for (int c = 0; c < kChannels; ++c) FullResetChannel(c, true);
+    FreeCaptureBuffer();
 }
 
 CLumora3DCommon* CMainRender::Scene() const { return m_pRender != nullptr ? m_pRender->Get3DCommon() : nullptr; }
@@ -208,6 +209,7 @@ int CMainRender::Finalize()
     m_poolPart.clear();
     m_poolTotal.clear();
     m_nPoolPosition = -1;
+    FreeCaptureBuffer();
     if (m_pRender != nullptr) {
         m_pRender->SetMode_RequestStep(0);
         m_pRender->SetMode_RequestDraw(0);
@@ -259,6 +261,8 @@ int CMainRender::DeleteScene(CQvoObject* pQvo)
     if (m_pRender != nullptr) m_pRender->ChangeCurrentTargetChannel(m_nCurrent);
     for (int i = 0; i < kStills; ++i)
         if (m_pStillOwner[i] == pQvo) ClearStill(i);
+    // A later object at the same address must not find this one's picture.
+    if (m_pCaptureOwner == pQvo) FreeCaptureBuffer();
     if (m_bTrace) WriteLogFormat(u"CMainRender::DeleteScene(0x%016llX)=%d", Ptr(pQvo), 0);
     return 0;
 }

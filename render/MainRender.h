@@ -70,6 +70,28 @@ public:
     // The current channel's motion to the step. 0.
     int StepRender(CQvoObject* pQvo, int nPart, int nStep);
 
+    // ---- Frames (MainRenderImage.cpp) ----
+    // One picture of the caption at a frame of a clip of nTotal frames into
+    // the caller's nWidth x nHeight pixels. 0, or 7 from the still path.
+    int GetImage(CQvoObject* pQvo, int nFrame, int nTotal, DWORD* pBuffer, int nWidth, int nHeight, double dScale,
+                 int nFieldOrder, int nFieldSelect, int bKeepPassed);
+    // The caption's still at the size. 0, or 7 without a picture (the
+    // buffer then stays as it was and no still entry is left).
+    int GetImageStill(CQvoObject* pQvo, DWORD* pBuffer, int nWidth, int nHeight, double dScale, int nFieldSelect);
+    // Makes the caption's still entry current. 0.
+    int SwitchStill(CQvoObject* pQvo);
+    // The current channel's picture at the render size, placed into the
+    // buffer. 0.
+    int GetImageCapture(CQvoObject* pQvo, int nPart, DWORD* pBuffer, int nWidth, int nHeight, int nRenderWidth,
+                        int nRenderHeight, int nFieldOrder, int nFieldSelect, int nNextStep);
+    // The width a picture takes at a scale: nWidth for scale 0, else the
+    // source's width kept to its aspect at the height; -1 beyond what a
+    // picture can have.
+    static int RenderWidthOf(double dScale, int nWidth, int nHeight, int nFieldSelect, int nCaptionWidth,
+                             int nSourceWidth, int nSourceHeight);
+    // Pictures above this many pixels a side are refused (2).
+    static constexpr int kMaxSide = 16384;
+
     // ---- The scene builders (on the current channel's scene) ----
     int MakeSceneIn(CQvoObject* pQvo);
     int MakeSceneOut(CQvoObject* pQvo, int nTotal);
@@ -146,8 +168,19 @@ public:
     std::vector<int> m_poolPart;
     std::vector<int> m_poolTotal;
     int m_nPoolPosition = -1;
+    // The capture buffer and its key (caption, size, motion step).
+    CKWFrameBuffer* m_pCapture = nullptr;
+    CQvoObject* m_pCaptureOwner = nullptr;
+    int m_nCaptureWidth = 0;
+    int m_nCaptureHeight = 0;
+    int m_nCaptureStep = -1;
+    // Captures (tests).
+    int m_nCaptures = 0;
 
 private:
+    DWORD* CaptureBuffer(CQvoObject* pQvo, int nWidth, int nHeight, int nMode);
+    void FreeCaptureBuffer();
+    void FreeSlots(int c);
     CLumora3DCommon* Scene() const;
     void ChangeChannel(int nChannel);
     void ResetChannel(int c);

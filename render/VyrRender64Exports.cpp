@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "render/VyrRenderCaptions.h"
+#include "render/VyrRenderFrames.h"
 #include "render/VyrRenderLibrary.h"
 
 namespace {
@@ -155,6 +156,105 @@ int32_t UnlockQvo(VYRQVOHANDLE hQvo)
 int32_t GetQvoInfo(VYRQVOHANDLE hQvo, VYR_QVO_INFO* pInfo)
 {
     return Guarded(VYR_ERR_NOT_LOADED, [=](auto&) { return VyrGetQvoInfo(hQvo, pInfo); });
+}
+
+int32_t GetQvoThumbnail(VYRQVOHANDLE hQvo, void* pPixels, unsigned int nWidth, unsigned int nHeight)
+{
+    return Guarded(VYR_ERR_NO_PICTURE,
+                   [=](auto&) { return VyrGetQvoThumbnail(hQvo, pPixels, nWidth, nHeight, 0, false); });
+}
+
+int32_t GetQvoThumbnailEx(VYRQVOHANDLE hQvo, void* pPixels, unsigned int nWidth, unsigned int nHeight, double dScale)
+{
+    return Guarded(VYR_ERR_NO_PICTURE,
+                   [=](auto&) { return VyrGetQvoThumbnail(hQvo, pPixels, nWidth, nHeight, dScale, true); });
+}
+
+int32_t GetQvoImageRandom(VYRQVOHANDLE hQvo, unsigned int nFrame, unsigned int nTotal, void* pPixels, int32_t nWidth,
+                          int32_t nHeight)
+{
+    return Guarded(VYR_ERR_NO_PICTURE, [=](auto&) {
+        return VyrGetQvoImageRandom(hQvo, nFrame, nTotal, pPixels, nWidth, nHeight, 0, 0, 0, false);
+    });
+}
+
+int32_t GetQvoImageRandomEx(VYRQVOHANDLE hQvo, unsigned int nFrame, unsigned int nTotal, void* pPixels,
+                            int32_t nWidth, int32_t nHeight, double dScale, int32_t nFieldOrder, int32_t nFieldSelect)
+{
+    return Guarded(VYR_ERR_NO_PICTURE, [=](auto&) {
+        return VyrGetQvoImageRandom(hQvo, nFrame, nTotal, pPixels, nWidth, nHeight, dScale, nFieldOrder, nFieldSelect,
+                                    true);
+    });
+}
+
+int32_t GetQvoImageSequential(VYRQVOHANDLE hQvo, unsigned int nFrame, unsigned int nTotal, void* pPixels,
+                              int32_t nWidth, int32_t nHeight)
+{
+    return Guarded(VYR_ERR_NO_PICTURE, [=](auto&) {
+        return VyrGetQvoImageSequential(hQvo, nFrame, nTotal, pPixels, nWidth, nHeight, 0, 0, 0, false);
+    });
+}
+
+int32_t GetQvoImageSequentialEx(VYRQVOHANDLE hQvo, unsigned int nFrame, unsigned int nTotal, void* pPixels,
+                                int32_t nWidth, int32_t nHeight, double dScale, int32_t nFieldOrder,
+                                int32_t nFieldSelect)
+{
+    return Guarded(VYR_ERR_NO_PICTURE, [=](auto&) {
+        return VyrGetQvoImageSequential(hQvo, nFrame, nTotal, pPixels, nWidth, nHeight, dScale, nFieldOrder,
+                                        nFieldSelect, true);
+    });
+}
+
+int32_t SetQvoImageTake(VYRQVOHANDLE hQvo, unsigned int nIndex, unsigned int nFrame)
+{
+    return Guarded(VYR_ERR_NOT_LOADED, [=](auto&) { return VyrSetQvoImageTake(hQvo, nIndex, nFrame); });
+}
+
+int32_t GetQvoDefaultFilePath(VYRQVOHANDLE hQvo, char16_t* pszBuffer, unsigned int nSize, int32_t* pnKind)
+{
+    return Guarded(VYR_ERR_ARGUMENT, [=](auto&) {
+        return VyrGetQvoDefaultPath(hQvo, pszBuffer, nSize, pnKind, EVyrDefaultName::ByKind);
+    });
+}
+
+int32_t GetQvoDefaultImageFilePath(VYRQVOHANDLE hQvo, char16_t* pszBuffer, unsigned int nSize)
+{
+    return Guarded(VYR_ERR_ARGUMENT, [=](auto&) {
+        return VyrGetQvoDefaultPath(hQvo, pszBuffer, nSize, nullptr, EVyrDefaultName::Still);
+    });
+}
+
+int32_t GetQvoDefaultMovieFilePath(VYRQVOHANDLE hQvo, char16_t* pszBuffer, unsigned int nSize)
+{
+    return Guarded(VYR_ERR_ARGUMENT, [=](auto&) {
+        return VyrGetQvoDefaultPath(hQvo, pszBuffer, nSize, nullptr, EVyrDefaultName::Movie);
+    });
+}
+
+int32_t SaveQvoImageFile(VYRQVOHANDLE hQvo, const char16_t* pszPath)
+{
+    return Guarded(VYR_ERR_SAVE, [=](auto&) { return VyrSaveQvoImageFile(hQvo, pszPath); });
+}
+
+int32_t SaveQvoMovieFile(VYRQVOHANDLE hQvo, const char16_t* pszPath, unsigned int nFrameCount, void* pEvent)
+{
+    return Guarded(VYR_ERR_FAILED, [=](auto&) { return VyrSaveQvoMovieFile(hQvo, pszPath, nFrameCount, pEvent); });
+}
+
+int32_t CancelQvoMovieFile(VYRQVOHANDLE hQvo)
+{
+    return Guarded(VYR_ERR_HANDLE, [=](auto&) { return VyrCancelQvoMovieFile(hQvo); });
+}
+
+int32_t GetQvoMovieFileStatus(VYRQVOHANDLE hQvo, int32_t* pnProgress)
+{
+    return Guarded(VYR_ERR_HANDLE, [=](auto&) { return VyrGetQvoMovieFileStatus(hQvo, pnProgress); });
+}
+
+int32_t CallQvoMovieFileMaker(VYRQVOHANDLE hQvo, const char16_t* pszOutputPath, unsigned int nLength)
+{
+    return Guarded(VYR_ERR_START_PROGRAM,
+                   [=](auto&) { return VyrCallQvoMovieFileMaker(hQvo, pszOutputPath, nLength); });
 }
 
 int32_t CopyQvoData(const char16_t* pszSource, const char16_t* pszFolder, char16_t* pszResult, unsigned int nSize)

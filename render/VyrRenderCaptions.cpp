@@ -14,6 +14,7 @@
 #include "platform/Format.h"
 #include "platform/ShellFiles.h"
 #include "render/QvoObject.h"
+#include "render/VyrRenderFrames.h"
 #include "render/VyrRenderLibrary.h"
 #include "render/VyrRenderLog.h"
 #include "system/base/VyrFiles.h"
@@ -142,16 +143,23 @@ CQvoObject* VyrFindQvo(VYRQVOHANDLE hQvo)
 void VyrCollectClosed()
 {
     CVyrRenderLibrary& lib = VyrRenderLibrary();
+    // The movie writer's object stays until the writer has ended; it is
+    // collected by a later call.
     if (lib.m_arrClosed.size() != lib.m_arrCloseTime.size()) {
-        for (CQvoObject* pQvo : lib.m_arrClosed) FreeClosed(pQvo);
-        lib.m_arrClosed.clear();
-        lib.m_arrCloseTime.clear();
+        std::vector<CQvoObject*> kept;
+        for (CQvoObject* pQvo : lib.m_arrClosed) {
+            if (VyrMovieWrites(pQvo)) kept.push_back(pQvo);
+            else FreeClosed(pQvo);
+        }
+        lib.m_arrClosed = kept;
+        lib.m_arrCloseTime.assign(kept.size(), _time64(nullptr));
         return;
     }
     const int64_t tNow = _time64(nullptr);
     for (size_t i = lib.m_arrClosed.size(); i-- > 0;) {
         if (lib.m_arrCloseTime[i] >= tNow - kKeepClosedSeconds) continue;
         CQvoObject* pQvo = lib.m_arrClosed[i];
+        if (VyrMovieWrites(pQvo)) continue;
         WriteLogFormat(u"Garbage Delte (0x%016llX;%s)", Hex(pQvo), VyrLogText(pQvo->m_strPath.GetString()).GetString());
         lib.m_arrClosed.erase(lib.m_arrClosed.begin() + static_cast<std::ptrdiff_t>(i));
         lib.m_arrCloseTime.erase(lib.m_arrCloseTime.begin() + static_cast<std::ptrdiff_t>(i));

@@ -769,3 +769,204 @@ TEST_F(MainRenderTest, HiddenWindowsGetNothingQueuedWhileFramesAreMade)
 }
 
 } // namespace
+
+// ---- frames ----
+
+namespace {
+
+// The columns of a row whose key is set, and the first of them (-1 none).
+int KeyedColumns(const CKWFrameBuffer& fb, int y, int* pFirst = nullptr)
+{
+    const int w = int(fb.GetWidth());
+    int n = 0, nFirst = -1;
+    for (int x = 0; x < w; ++x)
+        if ((fb.GetBufferDWord()[size_t(y) * size_t(w) + size_t(x)] >> 24) != 0) {
+            if (nFirst < 0) nFirst = x;
+            ++n;
+        }
+    if (pFirst != nullptr) *pFirst = nFirst;
+    return n;
+}
+
+bool Same(const CKWFrameBuffer& a, const CKWFrameBuffer& b)
+{
+    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() &&
+           std::memcmp(a.GetBufferDWord(), b.GetBufferDWord(), size_t(a.GetWidth()) * a.GetHeight() * 4) == 0;
+}
+
+class MainRenderImageTest : public MainRenderTest {
+protected:
+    // A wipe from the left of nIn frames, and an out-wipe of nOut frames.
+    CQvoObject* Wipe(int nIn, int nOut = 0, int w = 192, int h = 108)
+    {
+        CQvoObject* p = Caption(2, w, h, 0xFF4080C0);
+        p->m_eventInfo.InEffect.Speed = nIn + 1;
+        p->m_eventInfo.InEffect.Dir = 0;
+        p->m_info.nInLength = nIn;
+        if (nOut > 0) {
+            p->m_eventInfo.OutEffect.Type = 2;
+            p->m_eventInfo.OutEffect.Speed = nOut + 1;
+            p->m_info.nOutLength = nOut;
+        }
+        return p;
+    }
+    int Get(CQvoObject* p, int f, int nTotal, CKWFrameBuffer& fb, double dScale = 0, int nFieldOrder = 0,
+            int nFieldSelect = 0, int bKeep = 0)
+    {
+        return m_render.GetImage(p, f, nTotal, fb.GetBufferDWord(), int(fb.GetWidth()), int(fb.GetHeight()), dScale,
+                                 nFieldOrder, nFieldSelect, bKeep);
+    }
+};
+
+TEST_F(MainRenderImageTest, FramesFindTheirPartAndTheirStep)
+{
+    UseSoftware();
+    CQvoObject* p = Wipe(40, 40);
+    CKWFrameBuffer a(192, 108, 1), b(192, 108, 1);
+
+    // Past the total is the last frame: the out-wipe's end.
+    ASSERT_EQ(Get(p, 100, 100, a), 0);
+    ASSERT_EQ(Get(p, 250, 100, b), 0);
+    EXPECT_TRUE(Same(a, b));
+    EXPECT_EQ(m_render.m_nPart[m_render.m_nCurrent], 1);
+    EXPECT_EQ(m_render.m_nLastFrame[m_render.m_nCurrent], 40);
+
+    // A frame of the static part is the still, not a capture.
+    const int nCaptures = m_render.m_nCaptures;
+    ASSERT_EQ(Get(p, 50, 100, a), 0);
+    EXPECT_EQ(m_render.m_nCaptures, nCaptures);
+    EXPECT_EQ(std::memcmp(a.GetBufferDWord(), p->m_stillImage.GetBufferDWord(), 192 * 108 * 4), 0);
+
+    // A clip shorter than both effects has no out part: frame 60 of 70 is
+    // past the in-effect, so the still, and no out scene is built.
+    const size_t nOutBuilt = Lines("MakeSceneOut(").size();
+    ASSERT_EQ(Get(p, 20, 70, a), 0);
+    EXPECT_EQ(KeyedColumns(a, 54), 96);
+    ASSERT_EQ(Get(p, 60, 70, a), 0);
+    EXPECT_EQ(m_render.m_nPart[m_render.m_nCurrent], 0);
+    EXPECT_EQ(Lines("MakeSceneOut(").size(), nOutBuilt);
+
+    // Every capture's line reaches the debugger output.
+    const auto captures = Lines("GetImageCapture inout=");
+    ASSERT_FALSE(captures.empty());
+}
+
+TEST_F(MainRenderImageTest, AnInEffectEndingInAStillGivesItsLastPictureWithoutStepping)
+{
+    UseSoftware();
+    CQvoObject* p = Wipe(40);
+    p->m_n3DState = 2;
+    CKWFrameBuffer a(192, 108, 1), b(192, 108, 1);
+    ASSERT_EQ(Get(p, 42, 100, a), 0);
+    EXPECT_EQ(KeyedColumns(a, 54), 192);
+    const int c = m_render.m_nCurrent;
+    ASSERT_NE(m_render.m_pStillEnd[c], nullptr);
+    const int nCaptures = m_render.m_nCaptures, nStep = m_render.m_nMotionStep[c];
+    for (int f : {43, 60, 99}) {
+        b.ClearCol(0);
+        ASSERT_EQ(Get(p, f, 100, b), 0);
+        EXPECT_TRUE(Same(a, b)) << f;
+    }
+    EXPECT_EQ(m_render.m_nCaptures, nCaptures);
+    EXPECT_EQ(m_render.m_nMotionStep[c], nStep);
+}
+
+TEST_F(MainRenderImageTest, FramesPassedOnAForwardJumpAreKeptForTheNextRequests)
+{
+    UseSoftware();
+    CQvoObject* p = Wipe(40);
+    CKWFrameBuffer fb(192, 108, 1);
+    ASSERT_EQ(Get(p, 5, 100, fb, 0, 0, 0, 1), 0);
+    const int nBefore = m_render.m_nCaptures;
+    ASSERT_EQ(Get(p, 8, 100, fb, 0, 0, 0, 1), 0);
+    EXPECT_EQ(m_render.m_nCaptures, nBefore + 3);   // 6, 7 and 8
+    const int c = m_render.m_nCurrent;
+    EXPECT_EQ(m_render.m_nSlotStep[c][0], 6);
+    EXPECT_EQ(m_render.m_nSlotStep[c][1], 7);
+
+    CKWFrameBuffer kept(192, 108, 1), fresh(192, 108, 1);
+    ASSERT_EQ(Get(p, 6, 100, kept, 0, 0, 0, 1), 0);
+    EXPECT_EQ(m_render.m_nCaptures, nBefore + 3);   // the slot's copy
+    EXPECT_EQ(m_render.m_nSlotStep[c][0], -1);
+    ASSERT_EQ(Get(p, 6, 100, fresh), 0);             // random: rendered again
+    EXPECT_EQ(m_render.m_nCaptures, nBefore + 4);
+    EXPECT_TRUE(Same(kept, fresh));
+    EXPECT_NEAR(KeyedColumns(kept, 54), 6 * 192 / 40, 1);
+    // A random read frees the slots.
+    EXPECT_EQ(m_render.m_nSlotStep[c][1], -1);
+}
+
+struct PLACE_CASE {
+    const char* pszName;
+    int nIn;         // 0: a still caption
+    int w, h;        // the buffer
+    double dScale;
+    int nFirst, nKeyed;
+};
+
+TEST_F(MainRenderImageTest, ScaledPicturesKeepTheCaptionsAspectAndAreCentred)
+{
+    UseSoftware();
+    const PLACE_CASE cases[] = {
+        {"720-wide effect at 1.0", 20, 1920, 1080, 1.0, 240, 1440},
+        {"720-wide still at 1.0", 0, 1920, 1080, 1.0, 240, 1440},
+        {"720-wide effect at 0", 20, 960, 540, 0, 0, 960},
+        {"720-wide still at 0.5", 0, 960, 540, 0.5, 300, 360},
+    };
+    for (const PLACE_CASE& k : cases) {
+        SCOPED_TRACE(k.pszName);
+        CQvoObject* p = k.nIn > 0 ? Wipe(k.nIn, 0, 720, 486) : Caption(0, 720, 486, 0xFF4080C0);
+        CKWFrameBuffer fb(k.w, k.h, 0);
+        fb.ClearCol(0xFFFFFFFF);
+        ASSERT_EQ(Get(p, k.nIn, 100, fb, k.dScale), 0);
+        int nFirst = -1;
+        EXPECT_EQ(KeyedColumns(fb, k.h / 2, &nFirst), k.nKeyed);
+        EXPECT_EQ(nFirst, k.nFirst);
+        EXPECT_EQ(KeyedColumns(fb, 0), k.nKeyed);
+    }
+}
+
+TEST_F(MainRenderImageTest, ACaptionWithoutStillGivesSevenAndNoEntry)
+{
+    UseSoftware();
+    CQvoObject* p = Caption();
+    p->m_stillImage.DeleteFrameBuffer();
+    CKWFrameBuffer fb(64, 36, 0);
+    fb.ClearCol(0x12345678);
+    EXPECT_EQ(Get(p, 0, 10, fb), 7);
+    EXPECT_EQ(Get(p, 0, 10, fb, 1.0, 0, 1), 7);
+    EXPECT_EQ(fb.GetBufferDWord()[0], 0x12345678u);
+    for (int i = 0; i < CMainRender::kStills; ++i) EXPECT_NE(m_render.m_pStillOwner[i], p);
+
+    // A still at another size is cached by caption and scale; the
+    // 25th caption takes the oldest entry.
+    CQvoObject* q = Caption(0, 64, 36);
+    CKWFrameBuffer half(32, 18, 1);
+    ASSERT_EQ(Get(q, 0, 10, half), 0);
+    const int nEntry = m_render.m_nCurrentStill;
+    EXPECT_EQ(m_render.m_pStillOwner[nEntry], q);
+    for (int i = 0; i < CMainRender::kStills; ++i) Get(Caption(0, 64, 36), 0, 10, half);
+    EXPECT_EQ(m_render.m_pStillOwner[nEntry], m_captions.back());
+}
+
+TEST_F(MainRenderImageTest, AFieldModeFrameTakesItsRowsFromTwoSteps)
+{
+    UseSoftware();
+    CQvoObject* p = Wipe(40);
+    p->m_nFieldMode = 1;
+    CKWFrameBuffer fb(192, 108, 1);
+    // Frame 5 is field step 10; field order 1 lays step 11 on the odd rows.
+    ASSERT_EQ(Get(p, 5, 50, fb, 0, 1), 0);
+    EXPECT_NEAR(KeyedColumns(fb, 54), 10 * 192 / 40, 1);
+    EXPECT_NEAR(KeyedColumns(fb, 55), 11 * 192 / 40, 1);
+    // Field order 2 the other way.
+    ASSERT_EQ(Get(p, 10, 50, fb, 0, 2), 0);
+    EXPECT_NEAR(KeyedColumns(fb, 54), 21 * 192 / 40, 1);
+    EXPECT_NEAR(KeyedColumns(fb, 55), 20 * 192 / 40, 1);
+    // One field alone: every second row of a double-height picture.
+    CKWFrameBuffer field(192, 54, 1);
+    ASSERT_EQ(Get(p, 10, 50, field, 0, 1, 2), 0);
+    EXPECT_NEAR(KeyedColumns(field, 20), 21 * 192 / 40, 1);
+}
+
+} // namespace

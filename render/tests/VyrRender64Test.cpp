@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include "engine/drawfile/QvoFile.h"
 #include "engine/layers/Layer.h"
@@ -310,7 +311,13 @@ TEST_F(VyrRender64, ExportsExactlyTheBuiltNames)
                                             "SetPlugInType", "GetImageDefaultSaveFolder", "MakeNewQvo", "OpenQvo",
                                             "CloseQvo", "CheckQvo", "RenewQvo", "LockQvo", "UnlockQvo", "GetQvoInfo",
                                             "CopyQvoData", "GetOAQvoPath", "ChangeOAQvo", "OpenQvoEx", "OpenZip",
-                                            "CloseZip", "ChangeText", "StandbyZip"}));
+                                            "CloseZip", "ChangeText", "StandbyZip", "GetQvoThumbnail",
+                                            "GetQvoImageRandom", "GetQvoImageSequential", "GetQvoThumbnailEx",
+                                            "GetQvoImageRandomEx", "GetQvoImageSequentialEx", "SetQvoImageTake",
+                                            "GetQvoDefaultFilePath", "GetQvoDefaultImageFilePath",
+                                            "GetQvoDefaultMovieFilePath", "SaveQvoImageFile", "SaveQvoMovieFile",
+                                            "CancelQvoMovieFile", "GetQvoMovieFileStatus",
+                                            "CallQvoMovieFileMaker"}));
 }
 
 // A host's round through the library it loaded: a new caption file,
@@ -328,6 +335,40 @@ TEST_F(VyrRender64, AHostMakesOpensAndClosesACaption)
     auto* pClose = Bind<int32_t(VYRQVOHANDLE)>("CloseQvo");
     EXPECT_EQ(pClose(h), 0);
     EXPECT_EQ(pClose(h), 1);
+    EXPECT_EQ(Finalize(), 0);
+}
+
+// The frame and file exports through the library a host loaded: each one
+// bound by name and answering through its own checks.
+TEST_F(VyrRender64, AHostTakesPicturesNamesAndTheMovieJobOfACaption)
+{
+    const std::u16string strPath = kw::Utf8ToUtf16(m_strRoot + "/captions/frames.qvo");
+    ASSERT_EQ(Bind<int32_t(const char16_t*, unsigned int)>("MakeNewQvo")(strPath.c_str(), 2), 0);
+    const VYRQVOHANDLE h = Bind<VYRQVOHANDLE(const char16_t*, int32_t)>("OpenQvo")(strPath.c_str(), 0);
+    ASSERT_NE(h, nullptr);
+    std::vector<uint32_t> pixels(192 * 108, 0xABABABAB);
+    auto* pThumb = Bind<int32_t(VYRQVOHANDLE, void*, unsigned int, unsigned int)>("GetQvoThumbnail");
+    EXPECT_EQ(pThumb(h, pixels.data(), 0, 108), 2);
+    EXPECT_EQ(pixels[0], 0xABABABABu);
+    EXPECT_EQ(pThumb(h, pixels.data(), 192, 108), 0);
+    using FRAME = int32_t(VYRQVOHANDLE, unsigned int, unsigned int, void*, int32_t, int32_t);
+    EXPECT_EQ(Bind<FRAME>("GetQvoImageRandom")(h, 0, 10, pixels.data(), 192, 108), 0);
+    EXPECT_EQ(Bind<FRAME>("GetQvoImageSequential")(h, 1, 10, pixels.data(), 192, 108), 0);
+    char16_t szName[512];
+    int32_t nKind = -1;
+    auto* pName = Bind<int32_t(VYRQVOHANDLE, char16_t*, unsigned int, int32_t*)>("GetQvoDefaultFilePath");
+    EXPECT_EQ(pName(h, szName, 512, nullptr), 2);
+    EXPECT_EQ(pName(h, szName, 512, &nKind), 0);
+    EXPECT_EQ(nKind, 0);
+    EXPECT_EQ(std::u16string(szName).substr(std::u16string(szName).size() - 4), u".tga");
+    int32_t nProgress = -1;
+    EXPECT_EQ(Bind<int32_t(VYRQVOHANDLE, int32_t*)>("GetQvoMovieFileStatus")(nullptr, &nProgress), 0);
+    EXPECT_EQ(nProgress, 0);
+    EXPECT_EQ(Bind<int32_t(VYRQVOHANDLE, int32_t*)>("GetQvoMovieFileStatus")(h, &nProgress), 1);
+    // No movie maker lies beside this copy of the library.
+    EXPECT_EQ(Bind<int32_t(VYRQVOHANDLE, const char16_t*, unsigned int)>("CallQvoMovieFileMaker")(h, u"out.mov", 60),
+              11);
+    EXPECT_EQ(Bind<int32_t(VYRQVOHANDLE)>("CloseQvo")(h), 0);
     EXPECT_EQ(Finalize(), 0);
 }
 

@@ -1,0 +1,169 @@
+// GetQvoImageSequential at 1920 x 1080 as a host calls it, through the
+// exports of a freshly loaded libVyrRender64.so, on the software renderer:
+// a still caption, a wipe in-effect and a four-page scroll; a rewind and
+// replay; and the memcpy of one frame from a buffer not just written, the
+// still's bound.
+
+#include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "platform/Registry.h"
+#include "raster/ImgFile.h"
+#include "raster/KWFrameBuffer.h"
+#include "render/VyrRender64.h"
+#include "system/base/VyrFiles.h"
+
+namespace {
+
+constexpr int W = 1920, H = 1080;
+
+std::u16string U(const std::string& s) { return kw::Utf8ToUtf16(s); }
+
+struct CLibrary {
+    std::string strRoot, strFolder;
+    void* hLibrary = nullptr;
+    VYRQVOHANDLE (*OpenQvoEx)(const char16_t*, int32_t, int32_t, int32_t) = nullptr;
+    int32_t (*GetQvoImageSequential)(VYRQVOHANDLE, unsigned int, unsigned int, void*, int32_t, int32_t) = nullptr;
+    int32_t (*GetQvoInfo)(VYRQVOHANDLE, VYR_QVO_INFO*) = nullptr;
+    VYRQVOHANDLE hStill = nullptr, hWipe = nullptr, hScroll = nullptr;
+
+    void Item(const std::string& strBase, const char16_t* pszFile, int nInType, int nInSpeed)
+    {
+        VYR_EVENT_INFO_W info{};
+        const std::u16string strFile = pszFile;
+        std::copy(strFile.begin(), strFile.end(), info.FileName);
+        info.SizeCode = 2;
+        info.AnimeStartWaitMode = 2;
+        info.InEffect.Type = nInType;
+        info.InEffect.Speed = nInSpeed;
+        CVyrFiles::SaveEventInfo(U(strFolder + strBase + ".dat").c_str(), &info);
+        std::ofstream(strFolder + strBase + ".qvo", std::ios::binary);
+    }
+    static void Picture(const std::string& strPath, int w, int h)
+    {
+        CKWFrameBuffer fb(w, h, 1);
+        DWORD* p = fb.GetBufferDWord();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) p[size_t(y) * size_t(w) + size_t(x)] = 0xFF000000u | DWORD(x * 7 + y * 3);
+        CImgFile img;
+        img.SaveImage(&fb, U(strPath).c_str());
+    }
+
+    CLibrary()
+    {
+        strRoot = "/tmp/bench_vyrseq." + std::to_string(::getpid());
+        strFolder = strRoot + "/Caption/A/001/";
+        std::filesystem::create_directories(strFolder);
+        ::setenv("KW_ROOT", strRoot.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (strRoot + "/config").c_str(), 1);
+        HKEY hKey = nullptr;
+        if (RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\OVRIN\\Output", 0, nullptr, 0, KEY_WRITE, nullptr, &hKey,
+                           nullptr) == ERROR_SUCCESS) {
+            const std::u16string strSoft = u"soft";
+            RegSetValueEx(hKey, u"Renderer", 0, REG_SZ, reinterpret_cast<const BYTE*>(strSoft.c_str()),
+                          DWORD((strSoft.size() + 1) * 2));
+            RegCloseKey(hKey);
+        }
+        for (const char* pszBase : {"S001", "W001", "R001"}) Picture(strFolder + pszBase + "-HD.tga", W, H);
+        Item("S001", u"S001-HD.tga", 0, 0);
+        Item("W001", u"W001-HD.tga", 2, 601);
+        Item("R001", u"R001.SCD", 0, 0);
+        VYR_SCROLL_INFO_W scroll{};
+        scroll.RollStep = 40;
+        scroll.RollWidth = 4 * W;
+        scroll.RollHeight = H;
+        CVyrFiles::SaveScrollInfo(U(strFolder + "R001.SCD").c_str(), &scroll);
+        Picture(strFolder + "R001-HDHR.TGA", 4 * W, H);
+
+        hLibrary = dlopen(KW_VYRRENDER64_PATH, RTLD_NOW | RTLD_LOCAL);
+        if (hLibrary == nullptr) return;
+        OpenQvoEx = reinterpret_cast<decltype(OpenQvoEx)>(dlsym(hLibrary, "OpenQvoEx"));
+        GetQvoImageSequential = reinterpret_cast<decltype(GetQvoImageSequential)>(dlsym(hLibrary, "GetQvoImageSequential"));
+        GetQvoInfo = reinterpret_cast<decltype(GetQvoInfo)>(dlsym(hLibrary, "GetQvoInfo"));
+        hStill = OpenQvoEx(U(strFolder + "S001.qvo").c_str(), 0, 60, 0);
+        hWipe = OpenQvoEx(U(strFolder + "W001.qvo").c_str(), 0, 60, 0);
+        hScroll = OpenQvoEx(U(strFolder + "R001.qvo").c_str(), 0, 60, 0);
+    }
+    ~CLibrary() { std::filesystem::remove_all(strRoot); }
+};
+
+CLibrary& Library()
+{
+    static CLibrary s_library;
+    return s_library;
+}
+
+// Frames 0 to the in length over and over: one rewind per pass.
+void Sequential(benchmark::State& state, VYRQVOHANDLE h)
+{
+    CLibrary& lib = Library();
+    VYR_QVO_INFO info{};
+    if (h == nullptr || lib.GetQvoInfo(h, &info) != 0) {
+        state.SkipWithError("caption not opened");
+        return;
+    }
+    const unsigned int nTotal = unsigned(std::max(1, info.nInLength));
+    std::vector<DWORD> frame(size_t(W) * H);
+    unsigned int f = 0;
+    for (auto _ : state) {
+        if (lib.GetQvoImageSequential(h, f, nTotal, frame.data(), W, H) != 0) state.SkipWithError("frame failed");
+        f = f + 1 < nTotal ? f + 1 : 0;
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.counters["frames"] = double(nTotal);
+}
+
+void BM_VyrRenderSequentialStill(benchmark::State& state) { Sequential(state, Library().hStill); }
+void BM_VyrRenderSequentialWipe(benchmark::State& state) { Sequential(state, Library().hWipe); }
+void BM_VyrRenderSequentialScroll(benchmark::State& state) { Sequential(state, Library().hScroll); }
+
+// A host seeking back: the middle of the wipe after its start, each time
+// rewound and replayed.
+void BM_VyrRenderSeekBack(benchmark::State& state)
+{
+    CLibrary& lib = Library();
+    std::vector<DWORD> frame(size_t(W) * H);
+    if (lib.hWipe == nullptr) {
+        state.SkipWithError("caption not opened");
+        return;
+    }
+    for (auto _ : state) {
+        lib.GetQvoImageSequential(lib.hWipe, 300, 600, frame.data(), W, H);
+        lib.GetQvoImageSequential(lib.hWipe, 0, 600, frame.data(), W, H);
+    }
+    state.SetLabel("frame 300 then 0, per pair");
+}
+
+// One frame copied from one of eight buffers in turn (64 MB apart from the
+// last write), as a cached still's copy is.
+void BM_MemcpyFrame(benchmark::State& state)
+{
+    std::vector<std::vector<DWORD>> sources(8, std::vector<DWORD>(size_t(W) * H, 0x12345678));
+    std::vector<DWORD> frame(size_t(W) * H);
+    size_t i = 0;
+    for (auto _ : state) {
+        std::memcpy(frame.data(), sources[i].data(), frame.size() * 4);
+        i = (i + 1) % sources.size();
+        benchmark::DoNotOptimize(frame.data());
+    }
+}
+
+BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VyrRenderSequentialStill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VyrRenderSequentialWipe)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VyrRenderSequentialScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VyrRenderSeekBack)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
