@@ -429,6 +429,12 @@ public:
     // number; past 32 the rest are left out (one log line per scene).
     void FillMovieTable(CVyr3DScene* pRoot, DrawContext& context);
     const MovieSlot& GetMovieSlot(int i) const { return m_movies[i]; }
+    // Tests: a channel's displayed root and output switch, without threads.
+    void SetChannelSceneForTest(int n, CVyr3DScene* pRoot, int bOutput)
+    {
+        m_channels[n].pRoot = pRoot;
+        m_channels[n].bOutput = bOutput;
+    }
 
     // The threads' side of the protocol: running once started, the
     // worker's id so that its own calls never wait for itself.
