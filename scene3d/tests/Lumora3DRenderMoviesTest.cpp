@@ -164,14 +164,12 @@ TEST_F(R31PlayerTest, ANewSourceShowsFrameZeroWhileStoppedInBothShownTextures)
     e.SetFraction(0.25f);
     EXPECT_EQ(e.GetBlend(), 0.25f);
     // Released GL objects are made again by the next step, same size.
-    const GLuint nOld = e.GetTexture(0);
     e.ReleaseGL();
     EXPECT_EQ(e.GetTexture(0), 0u);
     e.Seek(2, 0);
     e.UpdateTextures();
     EXPECT_NE(e.GetUnpackBufferForTest(), 0u);
     EXPECT_EQ(TexturePixel(e.GetTexture(0)), Colour(2));
-    (void)nOld;
     e.Terminate(nullptr);
 }
 
