@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <filesystem>
 #include <thread>
 #include <string>
@@ -32,6 +34,8 @@
 #include "scene3d/Lumora3DRender/ShdOutput.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/Vyr3DRender.h"
+#include "scene3d/Lumora3DRender2/kit/MPLibPlugin.h"
+#include "scene3d/Lumora3DRender2/kit/MPlayerEngene.h"
 #include "scene3d/Lumora3DRender2/kit/R2FrameBuffer.h"
 
 namespace fs = std::filesystem;
@@ -262,6 +266,134 @@ void BM_R31BoardFrame(benchmark::State& state)
     RenBoardFront() = nullptr;
 }
 BENCHMARK(BM_R31BoardFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A source of 1920 x 1080 frames held in memory, 16 of them, so that a
+// frame is out of the caches by the time it is uploaded again.
+class CFramePlugin final : public CMPLibPlugin {
+public:
+    static constexpr int kFrames = 16;
+    // One set of frames for every plug-in of the run (128 MiB).
+    static std::vector<uint32_t>* Frames()
+    {
+        static std::vector<uint32_t> s_frames[kFrames];
+        if (s_frames[0].empty())
+            for (int i = 0; i < kFrames; ++i) s_frames[i].assign(size_t(kW) * kH, 0xFF000000u | uint32_t(i * 1000));
+        return s_frames;
+    }
+    int GetPluginType() override { return 1; }
+    void SetLoadThreadCount(int) override {}
+    void SetLoadThreadPriority(int) override {}
+    int SetPath(const CStringArray&) override { return 1; }
+    int SetPath(const char16_t*) override { return 1; }
+    int GetFrameCount() override { return 100000; }
+    int GetPixelFormat() override { return 2; }
+    int GetWidth() override { return kW; }
+    int GetHeight() override { return kH; }
+    float Reserved9() override { return 0; }
+    int GetBufferCount(int) override { return 0; }
+    float Reserved11() override { return 0; }
+    int GetLoadedCount() override { return 0; }
+    int Reserved13() override { return 0; }
+    void ReleaseGLResource() override {}
+    int Reserved15(int n) override { return n; }
+    int RequestFrame(int) override { return 0; }
+    int IdleLoad() override { return 1; }
+    int WaitFrameLoaded(int, int) override { return 0; }
+    void* GetFrameBuffer(int n, int) override { return Frames()[n % kFrames].data(); }
+    int IsRequested(int) override { return 1; }
+    void ReleaseFrame(int) override {}
+    void StopAll() override {}
+    void SetTempFolder(const char16_t*) override {}
+    void CancelConvert(const CStringArray&) override {}
+    float GetConvertProgress() override { return 1; }
+    int GetBufferLength() override { return 8; }
+    void SetErrorRecoder(CErrorRecoder*) override {}
+};
+
+// Eight players of 1920 x 1080 sources, one texture step each per
+// iteration; against it, in the same run, a direct glTexSubImage2D of a
+// frame from memory into a texture of the same size. The player's upload
+// (copy into the unpack buffer, upload from it) should stay within 1.5
+// times the direct one.
+void BM_R31MovieUpload(benchmark::State& state)
+{
+    CKwGLTestContext gl(64, 64);
+    if (!gl.IsValid()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    LoadGlExtensions();
+    const bool bDirect = state.range(0) == 1;
+    const fs::path dir = fs::temp_directory_path() / ("kwbench_r31m_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string strClip = (dir / "clip.avi").string();
+    { std::FILE* f = std::fopen(strClip.c_str(), "wb"); if (f) std::fclose(f); }
+    constexpr int kPlayers = 8;
+    std::vector<std::unique_ptr<CMPlayerEngene_Entity>> players;
+    CFramePlugin source;
+    GLuint nTexture = 0;
+    if (bDirect) {
+        glGenTextures(1, &nTexture);
+        glBindTexture(GL_TEXTURE_2D, nTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kW, kH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    } else {
+        for (int i = 0; i < kPlayers; ++i) {
+            auto p = std::make_unique<CMPlayerEngene_Entity>(nullptr, nullptr, MPLAYER_REVISION::Render1());
+            p->SetUploadContext(nullptr, nullptr);
+            p->SetPluginMakerForTest([](bool, int, int) { return new CFramePlugin; });
+            const CStringArray list {CString(strClip.c_str())};
+            p->OpenFiles(&list);
+            p->UpdateTextures();
+            players.push_back(std::move(p));
+        }
+    }
+    int nFrame = 0;
+    for (auto _ : state) {
+        if (bDirect) {
+            for (int i = 0; i < kPlayers; ++i) {
+                glBindTexture(GL_TEXTURE_2D, nTexture);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_BGRA, GL_UNSIGNED_BYTE,
+                                source.GetFrameBuffer(nFrame++, 0));
+            }
+        } else {
+            for (auto& p : players) {
+                p->Seek(nFrame++ % CFramePlugin::kFrames, 0);
+                p->TextureStep();
+            }
+        }
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * kPlayers);
+    state.SetLabel(bDirect ? "direct glTexSubImage2D" : "player texture step");
+    for (auto& p : players) p->Terminate(nullptr);
+    players.clear();
+    if (nTexture) glDeleteTextures(1, &nTexture);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_R31MovieUpload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The render thread's start and stop of the 200 players: made,
+// initialised (a loader thread each) and given their GL entry points,
+// then GL-released, shut down and deleted.
+void BM_R31InitPlayers(benchmark::State& state)
+{
+    CKwGLTestContext gl(16, 16);
+    if (!gl.IsValid()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    RenderCreateInfo info {};
+    info.loadThreadCount = 4;
+    info.texLoadBufferSize = 536870912;
+    auto* pRender = static_cast<CVyr3DRender*>(CreateLumora3DRender(&info));
+    for (auto _ : state) {
+        pRender->InitMoviePlayers();
+        pRender->FinishMoviePlayers();
+    }
+    ReleaseLumora3DRender(pRender);
+}
+BENCHMARK(BM_R31InitPlayers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -35,7 +35,6 @@
 #include "raster/KWFrameMemory.h"
 #include "raster/PictureSupport.h"
 #include "system/base/Render3DService.h"
-#include "system/output/RenderBoardCalls.h"
 #include "system/base/VyrFiles.h"
 
 namespace {
@@ -48,8 +47,6 @@ const bool s_bKeepFreedMemory = KwKeepFreedMemory();
 
 constexpr const char16_t* kRenderClassName = u"Lumora CptDrawEng Render Class";
 constexpr const char16_t* kRenderWindowName = u"Lumora CptDrawEng Render";
-// The render library, looked for only in the program's own folder.
-constexpr const char* kRenderLibrary = "libLumora3DRender.so";
 
 template <size_t N>
 void CopyText(char16_t (&dst)[N], const char16_t* psz)
@@ -68,65 +65,6 @@ CString FieldText(const char16_t (&src)[N])
 }
 
 CString PointerText(const char16_t* psz) { return psz ? CString(psz) : CString(); }
-
-template <typename T>
-void BindOptional(void* hModule, const char* pszName, T& pfn)
-{
-    pfn = reinterpret_cast<T>(::dlsym(hModule, pszName));
-}
-
-// The render library installs its two entry points once it is loaded.
-// Tried once per process; a missing library or entry is logged once.
-void LoadRenderLibrary()
-{
-    static bool s_bTried = false;
-    if (s_bTried) return;
-    s_bTried = true;
-    const CString strFolder = kw::ProgramFolder();
-    if (strFolder.IsEmpty()) {
-        AddEngineLog(1, 0, u"CCptDrawCommand", u"%s: the program folder is unknown", u"libLumora3DRender.so");
-        return;
-    }
-    const std::string strPath = (strFolder + CString(kRenderLibrary)).ToUtf8();
-    void* hModule = ::dlopen(strPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!hModule) {
-        AddEngineLog(1, 0, u"CCptDrawCommand", u"%s: the render library cannot be loaded", u"libLumora3DRender.so");
-        return;
-    }
-    auto pfnCreate = reinterpret_cast<PFN_CreateLumora3DRender>(::dlsym(hModule, "CreateLumora3DRender"));
-    auto pfnRelease = reinterpret_cast<PFN_ReleaseLumora3DRender>(::dlsym(hModule, "ReleaseLumora3DRender"));
-    if (!pfnCreate) AddEngineLog(1, 0, u"CCptDrawCommand", u"%s: no entry %s", u"libLumora3DRender.so", u"CreateLumora3DRender");
-    if (!pfnRelease) AddEngineLog(1, 0, u"CCptDrawCommand", u"%s: no entry %s", u"libLumora3DRender.so", u"ReleaseLumora3DRender");
-    if (!pfnCreate || !pfnRelease) {
-        ::dlclose(hModule);
-        return;
-    }
-    // The ring and memory entries are optional: one the library lacks
-    // keeps the system library's own answer.
-    LUMORA3D_RENDER_EXTRAS extras {};
-    BindOptional(hModule, "Ren_OpenGL_SetGlErrorList", extras.pfnSetGlErrorList);
-    BindOptional(hModule, "Ren_OpenGL_InitGlError", extras.pfnInitGlError);
-    BindOptional(hModule, "Ren_OpenGL_CheckGlError", extras.pfnCheckGlError);
-    BindOptional(hModule, "Ren_OpenGL_GetGlErrorList", extras.pfnGetGlErrorList);
-    BindOptional(hModule, "Ren_OpenGL_GetGlErrorCount", extras.pfnGetGlErrorCount);
-    BindOptional(hModule, "Ren_OpenGL_GetGlErrorRealCount", extras.pfnGetGlErrorRealCount);
-    BindOptional(hModule, "GetVram_DedicatedVidmemKb", extras.pfnDedicatedVidmemKb);
-    BindOptional(hModule, "GetVram_TotalAvailableMemKb", extras.pfnTotalAvailableMemKb);
-    BindOptional(hModule, "GetVram_AvailableMemKb", extras.pfnAvailableMemKb);
-    // The library stands below the board front: it is handed its calls.
-    void (*pfnSetBoardCalls)(const REN_BOARD_CALLS*) = nullptr;
-    BindOptional(hModule, "RenSetBoardCalls", pfnSetBoardCalls);
-    if (pfnSetBoardCalls) pfnSetBoardCalls(KwRenderBoardCalls());
-    // The library stays loaded for the process: renderers it made may
-    // outlive any one engine.
-    KwSetLumora3DRenderExtras(&extras);
-    KwSetLumora3DRenderLibrary(pfnCreate, pfnRelease);
-    // The library's board and SHD loops draw without movie slots and are
-    // not yet tried behind the output interfaces, so the outputs of this
-    // process keep the software renderer, and only the engine's own 3D
-    // engine is the library's.
-    KwKeepOutputsOnSoftRenderer(true);
-}
 
 void AttachSceneToLiveCommands(CLumora3DCommon* p3DCommon)
 {
@@ -345,7 +283,8 @@ void CCptDrawCommand::Create3DEngine()
     param.texLoadBufferSize = 536870912;
     CLumora3DRender* pRender = CreateLumora3DRender(&param);
     if (!pRender) {
-        LoadRenderLibrary();
+        // The render library, looked for only in the program's own folder.
+        KwLoadLumora3DRenderLibrary(kw::ProgramFolder());
         pRender = CreateLumora3DRender(&param);
     }
     if (!pRender) {

@@ -294,8 +294,8 @@ TEST_F(CGlobalTest, TheRealRenderLibraryBesideTheProgramIsCreatedSetUpAndRelease
     EXPECT_EQ(pRender->CheckMode_RequestDraw(-1), 1);
     EXPECT_EQ(pRender->ChangeCurrentTargetChannel(4), 0);
     EXPECT_NE(pRender->GetStopWatch(0), nullptr);
-    // The library draws no output's frames yet: an output of this process
-    // is not given one of its renderers (its log shows one creation only).
+    // An output of this process, nothing installed by a caller, is given
+    // one of the library's renderers too (its log shows two creations).
     RenderCreateInfo output{};
     ReleaseLumora3DRender(KwCreateOutputRenderer(&output));
 
@@ -325,7 +325,9 @@ TEST_F(CGlobalTest, TheRealRenderLibraryBesideTheProgramIsCreatedSetUpAndRelease
         at = text.find(s, at);
         ASSERT_NE(at, std::string::npos) << text;
     }
-    EXPECT_EQ(text.find("CreateLumora3DRender()"), text.rfind("CreateLumora3DRender()")) << text;
+    const size_t nFirst = text.find("CreateLumora3DRender()");
+    ASSERT_NE(nFirst, text.rfind("CreateLumora3DRender()")) << text;
+    EXPECT_EQ(text.find("CreateLumora3DRender()", nFirst + 1), text.rfind("CreateLumora3DRender()")) << text;
 }
 
 TEST_F(CGlobalTest, CreatingAgainReattachesLiveCommandsAndJournals)

@@ -22,6 +22,7 @@
 #include "render/QvoObject.h"
 #include "render/VyrRenderLibrary.h"
 #include "render/VyrRenderLog.h"
+#include "system/base/Render3DService.h"
 #include "system/base/VyrFiles.h"
 #include "system/tests/QvoConvertTestSupport.h"
 
@@ -34,6 +35,10 @@ protected:
     void SetUp() override
     {
         CTempRootTest::SetUp();
+        // The captions' outputs keep the renderer of a process with none
+        // installed, not the render library beside the program (its
+        // threads do not run on the virtual clock).
+        KwSetLumora3DRenderLibrary(nullptr, nullptr);
         KwSetClock(&m_clock);
         m_strFolder = Root() + "/Caption/A/001/";
         std::filesystem::create_directories(m_strFolder);

@@ -100,13 +100,15 @@ void CVyr3DRender::BoardPass(THREAD_RECORD& r)
             int nCount = c.nRequestedSteps.exchange(0);
             if (nCount <= 0) nCount = 1;
             for (int k = 0; k < nCount; ++k) StepScene(n, 1);
+            AdvanceSceneMovies(DisplayedRoot(n));
             c.evStepsDone.SetEvent();
         }
         c.evRendered.ResetEvent();
         c.pWatch->StartMeasure();
+        UpdateSceneMovieTextures(DisplayedRoot(n));
         if (!c.bRequestDraw || c.bDrawRequested.load() || c.bRefresh) {
             DrawContext context;
-            BuildDrawContext(context, 1920, 1080);
+            BuildDrawContext(context, 1920, 1080, n);
             glViewport(0, 0, w, h);
             glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glClearColor(0.0f, 0.0f, 0.0f, 0.0f);

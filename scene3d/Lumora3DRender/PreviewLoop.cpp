@@ -210,12 +210,19 @@ void CVyr3DRender::FinishCaptures()
         if (TakeCapture(n)) m_evCaptureDone.SetEvent();
 }
 
-void CVyr3DRender::BuildDrawContext(DrawContext& context, int nWidth, int nHeight)
+void CVyr3DRender::BuildDrawContext(DrawContext& context, int nWidth, int nHeight, int nChannel)
 {
     context = DrawContext {};
     for (int32_t& nFlag : context.anColorMask) nFlag = 1;
     context.nWidth = nWidth;
     context.nHeight = nHeight;
+    if (nChannel >= 0 && nChannel < kChannels) FillMovieTable(DisplayedRoot(nChannel), context);
+}
+
+CVyr3DScene* CVyr3DRender::DisplayedRoot(int nChannel)
+{
+    std::lock_guard render(m_csRender);
+    return m_channels[nChannel].pRoot;
 }
 
 void CVyr3DRender::PreviewChannel(THREAD_RECORD& r, int n, bool bDirect, bool bWaited, int& nElapsed,
@@ -232,8 +239,14 @@ void CVyr3DRender::PreviewChannel(THREAD_RECORD& r, int n, bool bDirect, bool bW
         int nCount = c.nRequestedSteps.exchange(0);
         if (nCount <= 0) nCount = m_bRealTime ? RealTimeStepCount(m_nRealTimeRemainder, nElapsed) : 1;
         StepScene(n, nCount);
+        CVyr3DScene* pRoot = DisplayedRoot(n);
+        for (int k = 0; k < nCount; ++k) {
+            AdvanceSceneMovies(pRoot);
+            if (k > 1 || c.bRequestStep) UpdateSceneMovieTextures(pRoot);
+        }
         c.evStepsDone.SetEvent();
     }
+    UpdateSceneMovieTextures(DisplayedRoot(n));
     if (m_bRealTime) WaitSceneReady(n);
     const bool bRender = (!c.bRequestDraw || c.bDrawRequested.load()) && c.bRenderEnabled;
     if (!bRender) {
@@ -243,7 +256,7 @@ void CVyr3DRender::PreviewChannel(THREAD_RECORD& r, int n, bool bDirect, bool bW
         c.pWatch->StartMeasure();
         c.evRendered.ResetEvent();
         DrawContext context;
-        BuildDrawContext(context, bDirect ? r.nWidth : 1920, bDirect ? r.nHeight : 1080);
+        BuildDrawContext(context, bDirect ? r.nWidth : 1920, bDirect ? r.nHeight : 1080, n);
         std::unique_lock render(m_csRender);
         const auto bg = m_info.bg;
         if (bDirect) {
@@ -747,6 +760,8 @@ int CVyr3DRender::CaptureChannel(int nChannel, int nGroup, void* pDestination)
     const int w = m_capture.nWidth, h = m_capture.nHeight;
     DrawContext context;
     BuildDrawContext(context, w, h);
+    // Under the render lock already.
+    FillMovieTable(c.pRoot, context);
     const auto bg = m_info.bg;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

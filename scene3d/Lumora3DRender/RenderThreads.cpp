@@ -20,6 +20,7 @@
 #include "scene3d/Lumora3DRender/BoardOutput.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/Vyr3DRender.h"
+#include "scene3d/Lumora3DRender2/kit/MPlayerEngene.h"
 #include "scene3d/Lumora3DRender2/kit/R2FrameBuffer.h"
 #include "scene3d/Lumora3DRender2/kit/RenderGL.h"
 
@@ -227,6 +228,7 @@ void CVyr3DRender::thread_InitPreview(THREAD_RECORD& r)
         m_bCapturesServed = true;
         KwGLSwapInterval(1);
         MakeSceneMeshes(u"CVyr3DRender::thread_InitPreview");
+        InitMoviePlayers();
         if (m_info.hLevelMonitorWnd) {
             m_levelMonitor.InitMonitor(m_hMain, m_info.hLevelMonitorWnd);
             KwGLMakeCurrent(r.hDC, m_hMain);
@@ -248,6 +250,7 @@ void CVyr3DRender::thread_FinishPreview(THREAD_RECORD& r)
         KwGLMakeCurrent(r.hDC, m_hMain);
         glFinish();
         ReleaseSceneMeshesOfPlugins(u"CVyr3DRender::thread_FinishPreview");
+        FinishMoviePlayers();
         ReleaseOffscreen();
     }
     ReleaseMainContext(r);
@@ -279,6 +282,7 @@ void CVyr3DRender::thread_InitSHD(THREAD_RECORD& r)
         KwGLMakeCurrent(r.hDC, m_hMain);
         CreateOffscreen();
         MakeSceneMeshes(u"CVyr3DRender::thread_InitSHD");
+        InitMoviePlayers();
         MakePluginMesh(u"CVyr3DRender::thread_InitSHD");
         if (o.IsCreated()) {
             o.BeginFrame(0);
@@ -304,6 +308,7 @@ void CVyr3DRender::thread_FinishSHD(THREAD_RECORD& r)
         glFinish();
         ReleasePluginMesh(u"CVyr3DRender::thread_FinishSHD");
         ReleaseSceneMeshesOfPlugins(u"CVyr3DRender::thread_FinishSHD");
+        FinishMoviePlayers();
         ReleaseOffscreen();
     }
     ReleaseMainContext(r);
@@ -320,6 +325,7 @@ void CVyr3DRender::thread_InitMIO2(THREAD_RECORD& r)
     if (bGL) {
         CreateOffscreen();
         MakeSceneMeshes(nullptr);
+        InitMoviePlayers();
         MakePluginMesh(nullptr);
         KwGLMakeCurrent(r.hDC, m_hMain);
         XMIO2_Output::Initialize(m_szMioCommand, r.pBoard ? r.pBoard->nOutputFlags : 0);
@@ -336,6 +342,7 @@ void CVyr3DRender::FinishMIO2(THREAD_RECORD& r)
         glFinish();
         ReleasePluginMesh(nullptr);
         ReleaseSceneMeshesOfPlugins(nullptr);
+        FinishMoviePlayers();
         ReleaseOffscreen();
     }
     ReleaseMainContext(r);
@@ -467,7 +474,14 @@ void CVyr3DRender::BuildSceneMeshes(KwGLSurface* /*hDC*/, int nChannel)
     pRoot->MakeMesh(nullptr, 0, &context);
     for (int i = 0; i < 16; ++i)
         if (pRoot->StreamTextures(1)) break;
+    BindSceneMovies(pRoot);
     CheckGlErrorToRing();
+    for (MovieSlot& s : m_movies)
+        if (s.nNumber >= 0 && s.pPlayer) {
+            std::lock_guard movie(m_csMovie);
+            s.pPlayer->UpdateTextures();
+        }
+    for (int i = 0; i < 8; ++i) UpdateSceneMovieTextures(pRoot);
     glFinish();
     RenDbgLog().Printf(u"poly count:%d\n", int(pRoot->CountPrimitives(1)));
     CheckGlErrorToRing();
@@ -479,6 +493,14 @@ void CVyr3DRender::ReleaseSceneMeshes(int nChannel)
     std::lock_guard scene(m_csScene);
     CVyr3DScene* pRoot = c.pCommon ? c.pCommon->GetRoot2() : nullptr;
     if (!pRoot) return;
+    // Slots seen on a channel go with the meshes; those bound since are
+    // left to the next bind's channel pass.
+    for (MovieSlot& s : m_movies) {
+        if (s.pRoot != pRoot || s.nNumber <= 4095 || !s.pPlayer) continue;
+        s.nNumber = -1;
+        s.pPlayer->Stop();
+        s.pPlayer->CloseFiles();
+    }
     CheckGlErrorToRing();
     glFinish();
     pRoot->DestroyMesh();

@@ -79,7 +79,7 @@ void CVyr3DRender::ShdPass(THREAD_RECORD& r, CRender_SHD& shd)
     };
     auto drawLive = [&](int n, int w, int h) {
         DrawContext context;
-        BuildDrawContext(context, 3840, 2160);
+        BuildDrawContext(context, 3840, 2160, n);
         std::lock_guard render(m_csRender);
         ApplyTrackingData(n, &context);
         (void)w, (void)h;
@@ -114,9 +114,15 @@ void CVyr3DRender::ShdPass(THREAD_RECORD& r, CRender_SHD& shd)
                 c.evStepsDone.ResetEvent();
                 int nCount = c.nRequestedSteps.exchange(0);
                 if (nCount <= 0) nCount = 1;
-                for (int k = 0; k < nCount; ++k) StepScene(n, 1);
+                CVyr3DScene* pRoot = DisplayedRoot(n);
+                for (int k = 0; k < nCount; ++k) {
+                    StepScene(n, 1);
+                    AdvanceSceneMovies(pRoot);
+                    if (k > 1 || c.bRequestStep) UpdateSceneMovieTextures(pRoot);
+                }
                 c.evStepsDone.SetEvent();
             }
+            UpdateSceneMovieTextures(DisplayedRoot(n));
             c.evRendered.ResetEvent();
             c.pWatch->StartMeasure();
             if (i == nFirstEnabled) {

@@ -1,4 +1,5 @@
 #include "scene3d/Lumora3DRender/Vyr3DRender.h"
+#include "scene3d/Lumora3DRender2/kit/MPlayerEngene.h"
 
 #include <cmath>
 #include <cstring>
@@ -55,6 +56,7 @@ CVyr3DRender::CVyr3DRender(const RenderCreateInfo* pInfo)
 CVyr3DRender::~CVyr3DRender()
 {
     StopThreads();
+    ReleaseMovieSlots();
     for (CHANNEL& c : m_channels) {
         if (c.pCommon) ReleaseLumora3DCommon(c.pCommon);
         c.pCommon = nullptr;
@@ -364,6 +366,8 @@ int CVyr3DRender::Play()
 {
     RenFnc(u"Play()");
     m_channels[Current()].bRenderEnabled = 1;
+    for (MovieSlot& slot : m_movies)
+        if (slot.nNumber >= 0 && slot.pPlayer) slot.pPlayer->SetAutoRun();
     return 1;
 }
 
@@ -837,25 +841,6 @@ int CVyr3DRender::SetTexMemStreaming(int nOn)
     return p ? p->SetTexMemStreaming(nOn) : 0;
 }
 
-// The movie slots come with their players; until then none is in use.
-float CVyr3DRender::GetMoviePlayTime(int /*nMovie*/)
-{
-    RenFnc(u"GetMoviePlayTime()");
-    return 0.0f;
-}
-
-int CVyr3DRender::GetMovieShownFrame(int /*nMovie*/)
-{
-    RenFnc(u"GetMovieShownFrame()");
-    return -1;
-}
-
-const std::vector<CString>* CVyr3DRender::GetMoviePathList(int /*nMovie*/)
-{
-    RenFnc(u"GetMoviePathList()");
-    return nullptr;
-}
-
 int CVyr3DRender::Reserved35()
 {
     RenFnc(u"Reserved35()");
@@ -1053,6 +1038,13 @@ int CVyr3DRender::ReSet3DMotionAndTake()
     if (CVyr3DScene* p = m_channels[Current()].pRoot) {
         p->SetTime(0.0f, 1);
         p->ResetTake(1);
+        std::lock_guard movie(m_csMovie);
+        for (MovieSlot& slot : m_movies) {
+            if (slot.nNumber < 0 || slot.pRoot != p || !slot.pPlayer) continue;
+            slot.nCounter = slot.nStartDelay;
+            slot.pPlayer->Stop();
+            slot.pPlayer->Play(1);
+        }
     }
     return 1;
 }

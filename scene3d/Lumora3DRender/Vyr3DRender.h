@@ -35,6 +35,7 @@
 
 class CVyr3DScene;
 class CR2FrameBuffer;
+class CMPlayerEngene_Entity;
 struct DrawContext;
 
 // GL on Linux: every context and window surface is KwPlatformGL's (EGL on
@@ -393,6 +394,48 @@ public:
     int LevelMonitorGain() const { return std::max(1, m_nLevelBright.load()); }
     CWaveformMonitor& GetLevelMonitor() { return m_levelMonitor; }
 
+    // ---- movie slots: a player each, made while the render thread runs ----
+    static constexpr int kMovieSlots = 200;
+    static constexpr int kMovieRequests = 2000;
+    struct MovieSlot {
+        CMPlayerEngene_Entity* pPlayer = nullptr;
+        // -1 free; the request's movie number (its low 8 bits), with
+        // (channel + 1) x 4096 ORed in once the slot's scene was seen on a
+        // channel whose output is on.
+        int nNumber = -1;
+        CVyr3DScene* pRoot = nullptr;   // not owned
+        float fRate = 1.0f;             // player frames a scene step
+        int nStartDelay = 0;            // scene steps before the player advances
+        int nCounter = 0;               // steps still to wait
+    };
+    // Binds the scene's movie requests to free slots (one per movie id,
+    // the first collected winning; none free: passed over) and frees the
+    // slots of scenes no channel with output on displays. Worker, under
+    // the scene lock.
+    void BindSceneMovies(CVyr3DScene* pRoot);
+    // Texture updates of the scene's slots, each under the movie lock; 1
+    // when the scene has a bound slot. Render thread.
+    int UpdateSceneMovieTextures(CVyr3DScene* pRoot);
+    // One scene step of the scene's slots. Render thread.
+    void AdvanceSceneMovies(CVyr3DScene* pRoot);
+    // Shuts down and deletes every player; every slot free.
+    void ReleaseMovieSlots();
+    // The render thread's start-up and shut-down of the 200 players (a
+    // context of the share group current).
+    void InitMoviePlayers();
+    void FinishMoviePlayers();
+    // The scene's bound slots into free entries of the context's channel
+    // table, in slot order: newest and previous texture, blend, movie
+    // number; past 32 the rest are left out (one log line per scene).
+    void FillMovieTable(CVyr3DScene* pRoot, DrawContext& context);
+    const MovieSlot& GetMovieSlot(int i) const { return m_movies[i]; }
+    // Tests: a channel's displayed root and output switch, without threads.
+    void SetChannelSceneForTest(int n, CVyr3DScene* pRoot, int bOutput)
+    {
+        m_channels[n].pRoot = pRoot;
+        m_channels[n].bOutput = bOutput;
+    }
+
     // The threads' side of the protocol: running once started, the
     // worker's id so that its own calls never wait for itself.
     void SetThreadsRunning(bool bRunning) { m_bThreadsRunning = bRunning; }
@@ -437,7 +480,10 @@ private:
     void ServeCapture(THREAD_RECORD& r, int n);
     void FinishCaptures();
     bool AllChannelsIdle();
-    void BuildDrawContext(DrawContext& context, int nWidth, int nHeight);
+    // The context of a scene pass; with a channel, its scene's movie table.
+    void BuildDrawContext(DrawContext& context, int nWidth, int nHeight, int nChannel = -1);
+    // The channel's displayed root, under the render lock.
+    CVyr3DScene* DisplayedRoot(int nChannel);
     void CreateOffscreen();
     void ReleaseOffscreen();
     void AttachPreviewWindows();
@@ -545,6 +591,9 @@ private:
     SCENE_SETTINGS m_settings;
     float m_fStepSize = 1.0f;
     std::mutex m_csMovie;
+    MovieSlot m_movies[kMovieSlots];
+    // The scene the channel table last overflowed for, logged once.
+    CVyr3DScene* m_pMovieOverflowLogged = nullptr;
     EFFECT_PLUGIN_BINDING m_plugin;
     std::atomic<int> m_nHoldFrames {0};
     // Made once by LoadRenderIni, which may run beside the render thread.

@@ -1,12 +1,19 @@
 #include "system/base/Render3DService.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <mutex>
 #include <set>
+#include <string>
 #include <string_view>
 
+#include "platform/Format.h"
+#include "platform/Process.h"
 #include "platform/Registry.h"
 #include "system/base/Render3DSink.h"
+#include "system/base/VyrLog.h"
+#include "system/output/RenderBoardCalls.h"
 
 namespace {
 
@@ -14,6 +21,11 @@ std::mutex s_cs;
 PFN_CreateLumora3DRender s_pfnCreate = nullptr;   // guarded by s_cs
 PFN_ReleaseLumora3DRender s_pfnRelease = nullptr; // guarded by s_cs
 PFN_CreateLumora3DRender s_pfnSoft = nullptr;     // guarded by s_cs
+// Whether a caller installed entry points (null ones too), and the
+// factory the outputs then use: an install of the caller's is kept for
+// the outputs even when the render library is loaded after it.
+bool s_bInstalled = false;                        // guarded by s_cs
+PFN_CreateLumora3DRender s_pfnOutput = nullptr;   // guarded by s_cs
 bool s_bKeepSoft = false;                         // guarded by s_cs
 // Renderers made by the software factory, so that their release does not
 // reach the render library. Guarded by s_cs.
@@ -59,6 +71,68 @@ bool SoftRequested()
     return bRead && std::u16string_view(sz) == u"soft";
 }
 
+constexpr const char* kRenderLibrary = "libLumora3DRender.so";
+constexpr const char16_t* kRenderLibraryName = u"libLumora3DRender.so";
+
+void LoaderLog(const std::u16string& strMessage)
+{
+    CVyrLog::AddGlobalLog(1, 0, u"CCptDrawCommand", strMessage.c_str(), 0);
+}
+
+template <typename T>
+void BindOptional(void* hModule, const char* pszName, T& pfn)
+{
+    pfn = reinterpret_cast<T>(::dlsym(hModule, pszName));
+}
+
+bool LoadLibraryFrom(const CString& strFolder)
+{
+    if (strFolder.IsEmpty()) {
+        LoaderLog(KwFormat(u"%s: the program folder is unknown", kRenderLibraryName));
+        return false;
+    }
+    CString strPath = strFolder;
+    if (strPath.Right(1) != u"/") strPath += u"/";
+    strPath += CString(kRenderLibrary);
+    void* hModule = ::dlopen(strPath.ToUtf8().c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!hModule) {
+        LoaderLog(KwFormat(u"%s: the render library cannot be loaded", kRenderLibraryName));
+        return false;
+    }
+    auto pfnCreate = reinterpret_cast<PFN_CreateLumora3DRender>(::dlsym(hModule, "CreateLumora3DRender"));
+    auto pfnRelease = reinterpret_cast<PFN_ReleaseLumora3DRender>(::dlsym(hModule, "ReleaseLumora3DRender"));
+    if (!pfnCreate) LoaderLog(KwFormat(u"%s: no entry %s", kRenderLibraryName, u"CreateLumora3DRender"));
+    if (!pfnRelease) LoaderLog(KwFormat(u"%s: no entry %s", kRenderLibraryName, u"ReleaseLumora3DRender"));
+    if (!pfnCreate || !pfnRelease) {
+        ::dlclose(hModule);
+        return false;
+    }
+    // The ring and memory entries are optional: one the library lacks
+    // keeps this library's own answer.
+    LUMORA3D_RENDER_EXTRAS extras {};
+    BindOptional(hModule, "Ren_OpenGL_SetGlErrorList", extras.pfnSetGlErrorList);
+    BindOptional(hModule, "Ren_OpenGL_InitGlError", extras.pfnInitGlError);
+    BindOptional(hModule, "Ren_OpenGL_CheckGlError", extras.pfnCheckGlError);
+    BindOptional(hModule, "Ren_OpenGL_GetGlErrorList", extras.pfnGetGlErrorList);
+    BindOptional(hModule, "Ren_OpenGL_GetGlErrorCount", extras.pfnGetGlErrorCount);
+    BindOptional(hModule, "Ren_OpenGL_GetGlErrorRealCount", extras.pfnGetGlErrorRealCount);
+    BindOptional(hModule, "GetVram_DedicatedVidmemKb", extras.pfnDedicatedVidmemKb);
+    BindOptional(hModule, "GetVram_TotalAvailableMemKb", extras.pfnTotalAvailableMemKb);
+    BindOptional(hModule, "GetVram_AvailableMemKb", extras.pfnAvailableMemKb);
+    // The library stands below the board front: it is handed its calls.
+    void (*pfnSetBoardCalls)(const REN_BOARD_CALLS*) = nullptr;
+    BindOptional(hModule, "RenSetBoardCalls", pfnSetBoardCalls);
+    if (pfnSetBoardCalls) pfnSetBoardCalls(KwRenderBoardCalls());
+    // The library stays loaded for the process: renderers it made may
+    // outlive any one caller.
+    KwSetLumora3DRenderExtras(&extras);
+    std::lock_guard lock(s_cs);
+    s_pfnCreate = pfnCreate;
+    s_pfnRelease = pfnRelease;
+    if (!s_bInstalled) s_pfnOutput = pfnCreate;
+    return true;
+}
+
 } // namespace
 
 void KwSetLumora3DRenderLibrary(PFN_CreateLumora3DRender pfnCreate, PFN_ReleaseLumora3DRender pfnRelease)
@@ -66,6 +140,16 @@ void KwSetLumora3DRenderLibrary(PFN_CreateLumora3DRender pfnCreate, PFN_ReleaseL
     std::lock_guard lock(s_cs);
     s_pfnCreate = pfnCreate;
     s_pfnRelease = pfnRelease;
+    s_pfnOutput = pfnCreate;
+    s_bInstalled = true;
+}
+
+bool KwLoadLumora3DRenderLibrary(const CString& strFolder)
+{
+    static std::once_flag s_once;
+    static bool s_bLoaded = false;
+    std::call_once(s_once, [&] { s_bLoaded = LoadLibraryFrom(strFolder); });
+    return s_bLoaded;
 }
 
 void KwSetSoftOutputRenderer(PFN_CreateLumora3DRender pfnCreate)
@@ -92,15 +176,21 @@ CLumora3DRender* CreateLumora3DRender(const RenderCreateInfo* pParam)
 
 CLumora3DRender* KwCreateOutputRenderer(const RenderCreateInfo* pParam)
 {
-    PFN_CreateLumora3DRender pfnLibrary, pfnSoft;
-    bool bKeepSoft;
+    bool bKeepSoft, bInstalled;
     {
         std::lock_guard lock(s_cs);
-        pfnLibrary = s_pfnCreate;
-        pfnSoft = s_pfnSoft;
         bKeepSoft = s_bKeepSoft;
+        bInstalled = s_bInstalled;
     }
-    if (pfnLibrary && !bKeepSoft && !SoftRequested()) return CreateLumora3DRender(pParam);
+    const bool bLibraryAllowed = !bKeepSoft && !SoftRequested();
+    if (bLibraryAllowed && !bInstalled) KwLoadLumora3DRenderLibrary(kw::ProgramFolder());
+    PFN_CreateLumora3DRender pfnLibrary, pfnSoft;
+    {
+        std::lock_guard lock(s_cs);
+        pfnLibrary = s_pfnOutput;
+        pfnSoft = s_pfnSoft;
+    }
+    if (pfnLibrary && bLibraryAllowed) return pfnLibrary(pParam);
     if (!pfnSoft) return nullptr;
     CLumora3DRender* pRender = pfnSoft(pParam);
     if (pRender) {

@@ -11,6 +11,7 @@
 // current target channel (ChangeCurrentTargetChannel). The defaults of
 // the virtual operations answer as a channel without a displayed scene.
 
+#include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "scene3d/Lumora3DRender/Lumora3DRender.h"
 
@@ -50,11 +51,15 @@ CLumora3DRender* CreateLumora3DRender(const RenderCreateInfo* pParam);
 // Releases a renderer of either factory; null is accepted. 1.
 int ReleaseLumora3DRender(CLumora3DRender* pRender);
 
-// The renderer of an output interface: the installed render library's,
-// unless none is installed, the outputs are kept on the software renderer
-// (KwKeepOutputsOnSoftRenderer) or the setting Output/Renderer (registry
-// key "Software\OVRIN\Output", value "Renderer") is "soft"; then the software
-// renderer, when one is registered. Null when neither exists.
+// The renderer of an output interface: the render library's, unless the
+// outputs are kept on the software renderer (KwKeepOutputsOnSoftRenderer)
+// or the setting Output/Renderer (registry key "Software\OVRIN\Output",
+// value "Renderer") is "soft"; then the software renderer, when one is
+// registered. Null when neither exists. While no caller has installed
+// entry points (KwSetLumora3DRenderLibrary, null ones included), the
+// render library is loaded from the program's folder first; entry points
+// a caller installed stay the outputs' even when the library is loaded
+// later for the engine.
 CLumora3DRender* KwCreateOutputRenderer(const RenderCreateInfo* pParam);
 // Registers the software renderer's factory (null removes it). Its
 // renderers are deleted through their virtual destructor.
@@ -88,6 +93,11 @@ int GetVram_AvailableMemKb();
 
 // Installs the render library's entry points (null, null removes them).
 void KwSetLumora3DRenderLibrary(PFN_CreateLumora3DRender pfnCreate, PFN_ReleaseLumora3DRender pfnRelease);
+// Loads libLumora3DRender.so from the folder and installs its entry
+// points, its ring and memory extras and hands it the board calls. Tried
+// once per process (later calls answer the first one's result, whatever
+// their folder); a missing library or entry is one line in the log.
+bool KwLoadLumora3DRenderLibrary(const CString& strFolder);
 
 // The render library's own ring and memory figures. Once installed, the
 // ring functions and memory queries above answer the library's; an entry

@@ -18,3 +18,8 @@ target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KwOutputPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwOutputScene.cpp
 )
+# The outputs' loader cases load the real render library from a program
+# folder of their own.
+add_dependencies(system_tests Lumora3DRender)
+kw_file_definitions(KW_RENDER_LIBRARY="$<TARGET_FILE:Lumora3DRender>"
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputRendererTest.cpp)

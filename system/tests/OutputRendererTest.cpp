@@ -1,5 +1,6 @@
 #include "system/base/Render3DService.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Process.h"
 #include "platform/Registry.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
@@ -103,6 +105,122 @@ TEST(OutputRenderer, InstalledLibraryWinsUnlessTheSettingSaysSoft)
     KwSetLumora3DRenderLibrary(nullptr, nullptr);
     KwSetSoftOutputRenderer(nullptr);
     KwKeepOutputsOnSoftRenderer(false);
+}
+
+// A program folder of its own holding the real render library, as the
+// outputs' loader looks for it there; each case runs in its own process,
+// as the loader tries once per process.
+class CLoaderFolder {
+public:
+    CLoaderFolder(bool bWithLibrary)
+    {
+        m_dir = std::filesystem::temp_directory_path() / ("kwloader-" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_dir);
+        if (bWithLibrary) std::filesystem::create_symlink(KW_RENDER_LIBRARY, m_dir / "libLumora3DRender.so");
+        setenv("KW_PROGRAM_DIR", m_dir.c_str(), 1);
+    }
+    ~CLoaderFolder()
+    {
+        unsetenv("KW_PROGRAM_DIR");
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    // Whether the library beside the program is in the process.
+    bool Loaded() const
+    {
+        void* h = ::dlopen((m_dir / "libLumora3DRender.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (h) ::dlclose(h);
+        return h != nullptr;
+    }
+
+private:
+    std::filesystem::path m_dir;
+};
+
+// Which file the object's class was compiled into.
+std::string ModuleOf(CLumora3DRender* p)
+{
+    Dl_info info {};
+    if (!p || !::dladdr(*reinterpret_cast<void**>(p), &info) || !info.dli_fname) return {};
+    return info.dli_fname;
+}
+
+TEST(OutputRenderer, NothingInstalledLoadsTheLibraryBesideTheProgram)
+{
+    CSettingHome home;
+    CLoaderFolder folder(true);
+    KwSetSoftOutputRenderer(&CFactories::Soft);
+    CFactories::nSoftMade = 0;
+    RenderCreateInfo info {};
+    CLumora3DRender* p = KwCreateOutputRenderer(&info);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(ModuleOf(p).find("libLumora3DRender.so"), std::string::npos) << ModuleOf(p);
+    EXPECT_EQ(CFactories::nSoftMade, 0);
+    EXPECT_TRUE(folder.Loaded());
+    // The engine's own 3D engine is handed the same library.
+    CLumora3DRender* pEngine = CreateLumora3DRender(&info);
+    EXPECT_EQ(ModuleOf(pEngine), ModuleOf(p));
+    EXPECT_EQ(ReleaseLumora3DRender(pEngine), 1);
+    EXPECT_EQ(ReleaseLumora3DRender(p), 1);
+    KwSetSoftOutputRenderer(nullptr);
+}
+
+TEST(OutputRenderer, SoftSettingOrAnEarlierInstallLoadsNothing)
+{
+    const struct {
+        const char* what;
+        bool bSoftSetting;
+        bool bNullInstall;
+    } cases[] = {{"setting soft", true, false}, {"null installed before", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSettingHome home;
+        CLoaderFolder folder(true);
+        home.SetRenderer(c.bSoftSetting ? u"soft" : u"");
+        if (c.bNullInstall) KwSetLumora3DRenderLibrary(nullptr, nullptr);
+        KwSetSoftOutputRenderer(&CFactories::Soft);
+        CFactories::nSoftMade = 0;
+        RenderCreateInfo info {};
+        CLumora3DRender* p = KwCreateOutputRenderer(&info);
+        EXPECT_EQ(CFactories::nSoftMade, 1);
+        EXPECT_EQ(ModuleOf(p).find("libLumora3DRender.so"), std::string::npos);
+        EXPECT_FALSE(folder.Loaded());
+        EXPECT_EQ(ReleaseLumora3DRender(p), 1);
+        KwSetSoftOutputRenderer(nullptr);
+    }
+}
+
+TEST(OutputRenderer, AnInstallBeforeTheEngineLoadsTheLibraryKeepsTheOutputs)
+{
+    CSettingHome home;
+    CLoaderFolder folder(true);
+    KwSetLumora3DRenderLibrary(nullptr, nullptr);
+    KwSetSoftOutputRenderer(&CFactories::Soft);
+    CFactories::nSoftMade = 0;
+    ASSERT_TRUE(KwLoadLumora3DRenderLibrary(kw::ProgramFolder()));
+    RenderCreateInfo info {};
+    CLumora3DRender* pEngine = CreateLumora3DRender(&info);
+    EXPECT_NE(ModuleOf(pEngine).find("libLumora3DRender.so"), std::string::npos);
+    CLumora3DRender* p = KwCreateOutputRenderer(&info);
+    EXPECT_EQ(CFactories::nSoftMade, 1);
+    EXPECT_EQ(ReleaseLumora3DRender(p), 1);
+    EXPECT_EQ(ReleaseLumora3DRender(pEngine), 1);
+    KwSetLumora3DRenderLibrary(nullptr, nullptr);
+    KwSetSoftOutputRenderer(nullptr);
+}
+
+TEST(OutputRenderer, NoLibraryFallsBackToTheSoftwareRenderer)
+{
+    CSettingHome home;
+    CLoaderFolder folder(false);
+    KwSetSoftOutputRenderer(&CFactories::Soft);
+    CFactories::nSoftMade = 0;
+    RenderCreateInfo info {};
+    CLumora3DRender* p = KwCreateOutputRenderer(&info);
+    EXPECT_EQ(CFactories::nSoftMade, 1);
+    EXPECT_EQ(ReleaseLumora3DRender(p), 1);
+    EXPECT_FALSE(KwLoadLumora3DRenderLibrary(kw::ProgramFolder()));
+    KwSetSoftOutputRenderer(nullptr);
 }
 
 TEST(OutputRenderer, GlErrorRingKeepsTheNewestInRecordingOrder)

@@ -16,6 +16,7 @@
 
 #include "editor/tests/display/HostProgram.h"
 #include "platform/qt/QtMessagePump.h"
+#include "system/base/Render3DService.h"
 #include "system/base/ui/SystemUi.h"
 #include "system/output/soft/KwSoftRender.h"
 #include "system/playout/KwVideo.h"
@@ -53,6 +54,9 @@ int main(int argc, char** argv)
     if (argc != 2) return 2;
     QApplication qapp(argc, argv);
     SetUpHostProgram();
+    // The outputs keep the software renderer this host reads its frames
+    // from, not the render library beside the program.
+    KwSetLumora3DRenderLibrary(nullptr, nullptr);
     CKwQtMessagePump pump;
     KwStartSystemUi();
     const std::string strFolder = argv[1];

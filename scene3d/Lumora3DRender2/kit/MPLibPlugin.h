@@ -134,6 +134,12 @@ public:
     template <class Pixels>
     void* GetFrameBuffer(int nFrame, int nMilliseconds, Pixels fnPixels);
     int IsRequested(int nFrame);
+    // Whether an entry in use holds nFrame (takes the entry lock).
+    bool HoldsFrame(int nFrame)
+    {
+        std::lock_guard lock(m_csEntries);
+        return FindHolder(nFrame, true, true) != nullptr;
+    }
     // Both under the entry lock, which the caller holds.
     void ReleaseLocked(int nFrame, bool bForget);
     void ClearLocked(bool bForget);

@@ -132,7 +132,7 @@ int CMPLibPlugin_Movie::SetPath(const char16_t* pszPath)
     std::lock_guard fetch(m_csFetch);
     m_pBackend = bHost ? static_cast<CMovieTexInterface*>(&m_qt) : &m_hq;
     errno = 0;
-    if (pszPath && m_pBackend->Open(pszPath)) {
+    if (pszPath && (m_bMovieHost || !bHost) && m_pBackend->Open(pszPath)) {
         m_strPath = strPath;
         m_nWidth = m_pBackend->GetWidth();
         m_nHeight = m_pBackend->GetHeight();

@@ -47,6 +47,9 @@ public:
     void CancelConvert(const CStringArray&) override {}
     float GetConvertProgress() override { return 0.0f; }
     void SetErrorRecoder(CErrorRecoder* pRecoder) override { m_pRecoder = pRecoder; }
+    // Without a movie host (the 3D render library's revision) "mov" files
+    // never open; the open records the read error.
+    void SetMovieHost(bool bHost) { m_bMovieHost = bHost; }
 
     virtual int Reserved29() { return 0; }
     virtual void ReleaseFrameEx(int nFrame, int bForget);
@@ -79,5 +82,6 @@ private:
     CString m_strPath;
     int m_nPriority = -1;
     CErrorRecoder* m_pRecoder = nullptr;
+    bool m_bMovieHost = true;
     CMPLibRing m_ring;                  // last: its loaders go before what they use
 };

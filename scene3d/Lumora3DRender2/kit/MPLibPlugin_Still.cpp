@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <new>
 
+#include "platform/Clock.h"
 #include "platform/Format.h"
 #include "platform/ThreadPriority.h"
 #include "platform/WinPath.h"
@@ -207,7 +208,7 @@ int CMPLibPlugin_Still::SetPath(const CStringArray& paths)
         if (m_pRecoder) m_pRecoder->SetReadError(u"CMPLibPlugin_Still::SetPath", u"mPathList Is Empty", errno, this);
         return 0;
     }
-    return FirstImage();
+    return FirstImage(true);
 }
 
 int CMPLibPlugin_Still::SetPath(const char16_t* pszFolder)
@@ -246,10 +247,10 @@ int CMPLibPlugin_Still::SetPath(const char16_t* pszFolder)
             m_listEvent.SetEvent();
         }
     }
-    return FirstImage();
+    return FirstImage(m_bFolderReadError);
 }
 
-int CMPLibPlugin_Still::FirstImage()
+int CMPLibPlugin_Still::FirstImage(bool bRecordError)
 {
     CString strFirst;
     int nFrames = 0;
@@ -261,7 +262,8 @@ int CMPLibPlugin_Still::FirstImage()
     CZilImageFile image;
     errno = 0;
     if (!image.Load(strFirst.GetString())) {
-        if (m_pRecoder) m_pRecoder->SetReadError(u"CMPLibPlugin_Still::SetPath", strFirst.GetString(), errno, this);
+        if (m_pRecoder && bRecordError)
+            m_pRecoder->SetReadError(u"CMPLibPlugin_Still::SetPath", strFirst.GetString(), errno, this);
         return 0;
     }
     int nWidth = image.Width();
@@ -288,7 +290,8 @@ int CMPLibPlugin_Still::FirstImage()
         nWidth = kMaxWidth;
         m_nWidth = nWidth;
         m_nHeight = nHeight;
-        m_convertThread = KwStartThread("R2 convert", THREAD_PRIORITY_BELOW_NORMAL, [this] { ConvertThread(); });
+        m_convertThread = KwStartThread("R2 convert",
+                                        m_bReduceAboveNormal ? THREAD_PRIORITY_ABOVE_NORMAL : THREAD_PRIORITY_BELOW_NORMAL, [this] { ConvertThread(); });
     } else {
         m_nWidth = nWidth;
         m_nHeight = nHeight;
@@ -432,6 +435,13 @@ int CMPLibPlugin_Still::IdleLoad()
 
 void* CMPLibPlugin_Still::GetFrameBuffer(int nFrame, int nMilliseconds)
 {
+    if (m_bPollForEntry) {
+        while (!m_ring.HoldsFrame(nFrame)) {
+            if (nMilliseconds <= 0) return nullptr;
+            Sleep(4);
+            nMilliseconds -= 4;
+        }
+    }
     return m_ring.GetFrameBuffer(nFrame, nMilliseconds,
                                  [](CMPLibRing::CEntry& e) { return static_cast<CEntry&>(e).pPixels; });
 }

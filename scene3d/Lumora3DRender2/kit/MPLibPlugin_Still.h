@@ -48,6 +48,15 @@ public:
     int GetBufferCount(int nKind) override;
     int RequestFrame(int nFrame) override;
     int IdleLoad() override;
+    // The 3D render library's revision: a frame without an entry is looked
+    // for every 4 ms within the wait; a folder whose first image cannot be
+    // read records no read error; the reduction thread runs above normal.
+    void SetRevisionOptions(bool bPollForEntry, bool bFolderReadError, bool bReduceAboveNormal)
+    {
+        m_bPollForEntry = bPollForEntry;
+        m_bFolderReadError = bFolderReadError;
+        m_bReduceAboveNormal = bReduceAboveNormal;
+    }
     void* GetFrameBuffer(int nFrame, int nMilliseconds) override;
     void ReleaseFrame(int nFrame) override { ReleaseFrameEx(nFrame, 0); }
     void StopAll() override { ClearAllFrames(0); }
@@ -84,7 +93,7 @@ private:
 
     void StopConversion(bool bCancel);
     void GiveEntriesImages();
-    int FirstImage();
+    int FirstImage(bool bRecordError);
     void ConvertThread();
     void HandOver(CJob& job);
 
@@ -101,6 +110,7 @@ private:
     int m_nLoadersAllowed;
     std::counting_semaphore<CMPLibRing::kMaxLoaders> m_loadSemaphore;
     CErrorRecoder* m_pRecoder = nullptr;
+    bool m_bPollForEntry = false, m_bFolderReadError = true, m_bReduceAboveNormal = false;
     std::atomic<int> m_nLoaderStops {0};
     void (*m_pfnConvertProbe)(int) = nullptr;
     CMPLibRing m_ring;                  // last: its loaders go before what they use

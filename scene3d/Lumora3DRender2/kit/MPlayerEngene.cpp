@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/ThreadPriority.h"
 #include "platform/WinPath.h"
@@ -18,6 +19,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DRender2/kit/MPLibPlugin_Movie.h"
 #include "scene3d/Lumora3DRender2/kit/MPLibPlugin_Still.h"
+#include "scene3d/Lumora3DRender2/kit/RenderGL.h"
 #include "scene3d/Lumora3DRender2/kit/ZilImageFile.h"
 
 namespace {
@@ -64,8 +66,8 @@ void SetNearestClamp()
 
 } // namespace
 
-CMPlayerEngene_Entity::CMPlayerEngene_Entity(void* pOwner, CErrorRecoder* pRecoder)
-    : m_pOwner(pOwner), m_pRecoder(pRecoder)
+CMPlayerEngene_Entity::CMPlayerEngene_Entity(void* pOwner, CErrorRecoder* pRecoder, const MPLAYER_REVISION& revision)
+    : m_pOwner(pOwner), m_pRecoder(pRecoder), m_revision(revision)
 {
 }
 
@@ -183,6 +185,7 @@ int CMPlayerEngene_Entity::OpenFiles(const CStringArray* pPaths)
     const CStringArray list = pPaths ? *pPaths : CStringArray();
     if (m_pPlugin) m_pPlugin->CancelConvert(list);
     if (m_nState != 0) Stop();
+    if (m_revision.bOpenStopsTwice && m_nState != 0) Stop();
     m_pluginLock.Lock();
     m_runEvent.ResetEvent();
     m_paths.clear();
@@ -251,9 +254,15 @@ bool CMPlayerEngene_Entity::SerchPlugin(const CStringArray& paths)
             if (image.Load(strFirst.GetString()) && image.Width() > 0 && image.Height() > 0) {
                 const int64_t nPixels = int64_t(image.Width()) * image.Height();
                 nFrames = static_cast<int>(std::min<int64_t>(INT_MAX, m_nBudget / (nPixels * 4)));
-                const int nBuffers = nPixels >= kLargePixels ? m_nBufferCount : std::max(2, m_nBufferCount / 2);
+                const int nBuffers = nPixels >= kLargePixels || m_revision.bFixedWorkerCount
+                                         ? m_nBufferCount
+                                         : std::max(2, m_nBufferCount / 2);
                 pPlugin = m_fnMakerForTest ? m_fnMakerForTest(false, nBuffers, nFrames)
                                            : new CMPLibPlugin_Still(nBuffers, nFrames);
+                if (pPlugin && !m_fnMakerForTest)
+                    static_cast<CMPLibPlugin_Still*>(pPlugin)->SetRevisionOptions(
+                        m_revision.bStillPollsForEntry, m_revision.bStillFolderReadError,
+                        m_revision.bStillReductionAboveNormal);
                 if (pPlugin) {
                     pPlugin->SetLoadThreadCount(m_nLoadThreads);
                     pPlugin->SetLoadThreadPriority(m_nLoadPriority);
@@ -264,8 +273,13 @@ bool CMPlayerEngene_Entity::SerchPlugin(const CStringArray& paths)
             }
         } else if (InList(strExt, s_movieExtensions, std::size(s_movieExtensions))) {
             nFrames = static_cast<int>(std::min<int64_t>(INT_MAX, m_nBudget / kMovieFrameBytes));
-            pPlugin = m_fnMakerForTest ? m_fnMakerForTest(true, m_nBufferCount, nFrames)
-                                       : new CMPLibPlugin_Movie(m_nBufferCount, nFrames);
+            if (m_fnMakerForTest) {
+                pPlugin = m_fnMakerForTest(true, m_nBufferCount, nFrames);
+            } else {
+                auto* pMovie = new CMPLibPlugin_Movie(m_nBufferCount, nFrames);
+                pMovie->SetMovieHost(m_revision.bMovieHost);
+                pPlugin = pMovie;
+            }
             if (pPlugin) pPlugin->SetTempFolder(m_strTempFolder.GetString());
         }
     }
@@ -566,7 +580,7 @@ void CMPlayerEngene_Entity::LoaderPass()
     if (m_nReady - m_nConsumed >= nRing) {
         p->IdleLoad();
         m_consumedEvent.ResetEvent();
-        m_consumedEvent.Wait(8);
+        m_consumedEvent.Wait(static_cast<DWORD>(m_revision.nFullRingWaitMs));
     }
 }
 
@@ -844,9 +858,11 @@ void CMPlayerEngene_Entity::ReleaseGL()
     }
     m_pUploadDC = nullptr;
     m_pUploadContext = nullptr;
-    m_nWidth = 0;
-    m_nHeight = 0;
-    m_nPixelFormat = 0;
+    if (!m_revision.bKeepSourceOnReleaseGL) {
+        m_nWidth = 0;
+        m_nHeight = 0;
+        m_nPixelFormat = 0;
+    }
     m_nAllocW = m_nAllocH = m_nAllocFormat = 0;
 }
 
@@ -871,5 +887,218 @@ void CMPlayerEngene_Entity::TouchTextures()
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
+    glPopAttrib();
+}
+
+// ---- the 3D render library's texture path ----
+
+int CMPlayerEngene_Entity::UpdateTextures()
+{
+    if (!m_pPlugin) return 0;
+    int nResult = 0;
+    for (int nSteps = 0; nSteps < 8;) {
+        nResult |= TextureStep();
+        ++nSteps;
+        int nHolding = 0;
+        for (const CTexEntry& t : m_tex) nHolding += t.nFrame >= 0 ? 1 : 0;
+        if (nHolding >= 2) break;
+    }
+    return nResult;
+}
+
+int CMPlayerEngene_Entity::TextureStep()
+{
+    m_pluginLock.Lock();
+    CMPLibPlugin* p = m_pPlugin;
+    int nResult = 0;
+    if (p && m_ring) {
+        const int nRing = m_nRingSize;
+        const int idx = m_nConsumed % nRing;
+        switch (m_nState.load()) {
+        case 1:
+            m_nDisplayFrame = m_ring[idx].nReadyFrame;
+            m_nDisplayPause = m_ring[idx].nReadyPause;
+            if (m_nHoldPoint >= 0 && m_tex[m_nCurrent].nPause >= m_nHoldPoint) {
+                m_nState = 3;
+                m_dPlayClock = std::floor(m_dPlayClock);
+            }
+            break;
+        case 3:
+            if (m_nHoldPoint < 0 || m_tex[m_nCurrent].nPause < m_nHoldPoint) m_nState = 1;
+            break;
+        case 0:
+            if (m_nSeekRequest >= 0) {
+                m_nDisplayFrame = m_nSeekRequest;
+                m_nSeekRequest = -1;
+                p->RequestFrame(m_nDisplayFrame);
+            }
+            break;
+        default:
+            break;
+        }
+        AllocateMovieTextures();
+        RecordGlError();
+        if (m_bImagesDirty) {
+            m_imageLock.Lock();
+            for (CImage& img : m_images) {
+                if (img.nTexture) glDeleteTextures(1, &img.nTexture);
+                img.nTexture = 0;
+                if (img.pixels.empty()) continue;
+                glGenTextures(1, &img.nTexture);
+                glBindTexture(GL_TEXTURE_2D, img.nTexture);
+                SetNearestClamp();
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.w, img.h, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                             img.pixels.data());
+                glBindTexture(GL_TEXTURE_2D, 0);
+            }
+            m_bImagesDirty = false;
+            m_imageLock.Unlock();
+        }
+        const int nState = m_nState;
+        if (nState == 0) {
+            RecordGlError();
+            UploadFrame(10000);
+            nResult = 1;
+        } else if (m_dPlayClock > m_dConsumedTime) {
+            for (int nWait = 10000;;) {
+                const int nReady = m_nReady.load(std::memory_order_acquire);
+                if (nReady > m_nConsumed + 1) {
+                    if ((m_nSkipMode == 1 && (m_nUpdateCount & 1) == 0) || nState == 3) break;
+                    UploadFrame(nWait);
+                    const size_t nStat = static_cast<size_t>(nRing + m_nConsumed - nReady);
+                    if (nStat < m_stats.size()) ++m_stats[nStat];
+                    if (nState == 1) {
+                        m_nConsumed.fetch_add(1);
+                        if (m_tex[(m_nCurrent + 1) % 3].nFrame >= 0) m_dConsumedTime += 1.0;
+                    }
+                    m_consumedEvent.SetEvent();
+                    nResult = 1;
+                    break;
+                }
+                if (nState != 1) break;
+                Sleep(4);
+                nWait -= 4;
+                if (nWait <= 0) {
+                    const size_t nStat = static_cast<size_t>(nRing - 1);
+                    int nCount = 0;
+                    if (nStat < m_stats.size()) nCount = ++m_stats[nStat];
+                    char sz[64];
+                    std::snprintf(sz, sizeof sz, "Not load  TexAnim  in time cnt:%d\n", nCount);
+                    OutputDebugStringA(sz);
+                    break;
+                }
+            }
+        }
+    }
+    ++m_nUpdateCount;
+    m_pluginLock.Unlock();
+    return nResult;
+}
+
+void CMPlayerEngene_Entity::AllocateMovieTextures()
+{
+    const int w = m_nWidth, h = m_nHeight, nFormat = m_nPixelFormat;
+    if (!m_pPlugin || !nFormat || !w || !h) return;
+    if (nFormat == m_nAllocFormat && w == m_nAllocW && h == m_nAllocH) return;
+    const auto& gl = Lm3dGl();
+    if (!HasBufferEntries()) return;
+    static const GLint s_nMaxTexture = [] {
+        GLint n = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &n);
+        return n;
+    }();
+    (void)s_nMaxTexture;
+    gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, 0);
+    if (m_nUnpackBuffer) gl.glDeleteBuffersARB(1, &m_nUnpackBuffer);
+    m_nUnpackBuffer = 0;
+    for (CTexEntry& t : m_tex) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (t.nTexture) glDeleteTextures(1, &t.nTexture);
+        t.nTexture = 0;
+        t.nFrame = -1;
+    }
+    gl.glGenBuffersARB(1, &m_nUnpackBuffer);
+    const GLenum internal = nFormat == 1 ? GL_RGB : GL_RGBA;
+    const GLenum format = nFormat == 1 ? GL_BGR : GL_BGRA;
+    const int nBytes = nFormat == 1 ? 3 : 4;
+    const std::vector<uint8_t> zeros(size_t(w) * size_t(h) * size_t(nBytes), 0);
+    for (CTexEntry& t : m_tex) {
+        glGenTextures(1, &t.nTexture);
+        glBindTexture(GL_TEXTURE_2D, t.nTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, zeros.data());
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_nAllocW = w;
+    m_nAllocH = h;
+    m_nAllocFormat = nFormat;
+    m_nUnpackBytes = int64_t(w) * h * nBytes;
+    gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, m_nUnpackBuffer);
+    gl.glBufferDataARB(GL_PIXEL_UNPACK_BUFFER_ARB, static_cast<GLsizeiptrARB>(m_nUnpackBytes), nullptr,
+                       GL_STREAM_DRAW_ARB);
+    gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, 0);
+}
+
+void CMPlayerEngene_Entity::UploadFrame(int nWaitMs)
+{
+    CMPLibPlugin* p = m_pPlugin;
+    const int nFormat = m_nPixelFormat;
+    if (!m_nUnpackBuffer || !p || !nFormat || !m_nWidth || !m_nHeight) return;
+    glPushAttrib(0xFFFFF);
+    const GLenum format = nFormat == 1 ? GL_BGR : GL_BGRA;
+    const auto& gl = Lm3dGl();
+    const int nFrame = m_nDisplayFrame;
+    if (nFrame < 0) {
+        if (p->IsRequested(nFrame)) p->ReleaseFrame(nFrame);
+        m_consumedEvent.SetEvent();
+        glPopAttrib();
+        return;
+    }
+    const void* pPixels = p->GetFrameBuffer(nFrame, nWaitMs);
+    // The bytes the plug-in's frame holds (its sizes are the source's,
+    // four bytes a pixel for both built-in plug-ins).
+    const size_t n = size_t(std::max(0, p->GetWidth())) * size_t(std::max(0, p->GetHeight())) * 4;
+    int bSpare = 0;
+    if (!pPixels) {
+        if (m_fallback.size() < n) m_fallback.assign(n, 0);
+        pPixels = m_fallback.data();
+        bSpare = 1;
+    }
+    gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, m_nUnpackBuffer);
+    // The storage is given anew only when the frame's size differs from
+    // it: on Mesa every new storage is fresh memory, and filling it costs
+    // a page fault per 4 KiB (a 1920 x 1080 step took 4.3 ms instead of 2.7).
+    if (static_cast<int64_t>(n) != m_nUnpackBytes) {
+        gl.glBufferDataARB(GL_PIXEL_UNPACK_BUFFER_ARB, static_cast<GLsizeiptrARB>(n), nullptr, GL_STREAM_DRAW_ARB);
+        m_nUnpackBytes = static_cast<int64_t>(n);
+    }
+    if (void* pMapped = gl.glMapBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, GL_WRITE_ONLY_ARB)) {
+        std::memcpy(pMapped, pPixels, n);
+        gl.glUnmapBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB);
+    }
+    if (m_nLastUploaded >= 0 && m_nLastUploaded != nFrame) p->ReleaseFrame(m_nLastUploaded);
+    m_nLastUploaded = nFrame;
+    const int nNext = (m_nCurrent + 1) % 3;
+    if (m_tex[nNext].nFrame >= 0 && !m_tex[nNext].bFallback) {
+        m_tex[m_nCurrent].nFrame = -1;
+        m_nCurrent = nNext;
+    }
+    CTexEntry& e = m_tex[(m_nCurrent + 1) % 3];
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, e.nTexture);
+    gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, m_nUnpackBuffer);
+    // The buffer holds the plug-in's frame; a source size the textures do
+    // not have would read past it, so only a matching one is taken.
+    if (int64_t(m_nAllocW) * m_nAllocH * 4 <= static_cast<int64_t>(n))
+        TexSubImage2DFitOrigin(m_nAllocW, m_nAllocH, format, nullptr);
+    e.nFrame = nFrame;
+    e.nPause = m_nDisplayPause;
+    e.bFallback = bSpare;
+    gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glPopAttrib();
 }

@@ -36,6 +36,47 @@ struct MPLAYER_RANGE {
     int nLoopCount;
 };
 
+// Where the 3D render library's revision of the player differs from this
+// library's, each difference an option; the default is this library's.
+struct MPLAYER_REVISION {
+    // Initialize keeps the worker count of construction (32) instead of
+    // taking its frame argument as the count.
+    bool bFixedWorkerCount = false;
+    // The loader's wait for a consumed frame while the ring is full.
+    int nFullRingWaitMs = 8;
+    // OpenFiles stops once more when the first stop left it playing.
+    bool bOpenStopsTwice = false;
+    // Whether "mov" files reach a movie host; without one they never open.
+    bool bMovieHost = true;
+    // The still plug-in's wait for a frame without an entry: polled every
+    // 4 ms within the wait (else null at once).
+    bool bStillPollsForEntry = false;
+    // The still plug-in's folder open records a read error for an
+    // unreadable first image.
+    bool bStillFolderReadError = true;
+    // The still plug-in's reduction thread runs above normal priority.
+    bool bStillReductionAboveNormal = false;
+    // ReleaseGL keeps the open source's size, so the next texture set-up
+    // makes the textures again.
+    bool bKeepSourceOnReleaseGL = false;
+
+    // The 3D render library's revision; its plug-in folder is
+    // "<library folder>/plugins".
+    static MPLAYER_REVISION Render1()
+    {
+        MPLAYER_REVISION r;
+        r.bFixedWorkerCount = true;
+        r.nFullRingWaitMs = 4;
+        r.bOpenStopsTwice = true;
+        r.bMovieHost = false;
+        r.bStillPollsForEntry = true;
+        r.bStillFolderReadError = false;
+        r.bStillReductionAboveNormal = true;
+        r.bKeepSourceOnReleaseGL = true;
+        return r;
+    }
+};
+
 class CMPlayerEngene {
 public:
     virtual void SetPluginFolder(const char16_t* pszFolder) = 0;
@@ -108,7 +149,7 @@ public:
     static constexpr int kLargePixels = 518400;               // above: through the unpack buffer
     static constexpr int64_t kMovieFrameBytes = 8294400;      // one 1920 x 1080 x 4 frame
 
-    CMPlayerEngene_Entity(void* pOwner, CErrorRecoder* pRecoder);
+    CMPlayerEngene_Entity(void* pOwner, CErrorRecoder* pRecoder, const MPLAYER_REVISION& revision = {});
     ~CMPlayerEngene_Entity() override;
 
     void SetPluginFolder(const char16_t* pszFolder) override { m_strPluginFolder = pszFolder; }
@@ -170,6 +211,26 @@ public:
     const CStringArray* GetPathList() override { return &m_paths; }
     int GetLoadedCount() override;
     void PrepareTextures(int w, int h, int nFormat, CKwEvent* pEvent) override;
+
+    // ---- the 3D render library's texture path (its revision's own) ----
+    // Texture steps ORed, repeated while fewer than two texture slots hold
+    // a frame, at most 8; 0 without a plug-in. Render thread.
+    int UpdateTextures();
+    // One step: the state's frame taken, the textures set up, at most one
+    // upload; a loader late while playing is waited for in 4 ms sleeps
+    // (the platform clock's) for at most 10,000 ms.
+    int TextureStep();
+    // One unpack buffer and three textures at the source's format and size.
+    void AllocateMovieTextures();
+    // The current frame through the unpack buffer into the next slot.
+    void UploadFrame(int nWaitMs);
+    int GetShownFrame() { return GetDispFrame(); }
+    float GetBlend() { return GetFraction(); }
+    int GetLoadedTotal() { return GetLoadedCount(); }
+    uint64_t GetStepCountForTest() const { return m_nUpdateCount; }
+    GLuint GetUnpackBufferForTest() const { return m_nUnpackBuffer; }
+    double GetPositionForTest() const { return m_dConsumedTime; }
+    const MPLAYER_REVISION& GetRevision() const { return m_revision; }
 
     // Tests: the plug-in's maker in place of the built-in ones (bMovie,
     // buffer count, frame limit); the plug-in in use; the display frame
@@ -260,7 +321,8 @@ private:
     int m_nRingEntries = 0;
     std::vector<int> m_stats;
     std::atomic<int> m_nPrerollTarget {0};
-    unsigned m_nUpdateCount = 0;
+    uint64_t m_nUpdateCount = 0;
+    MPLAYER_REVISION m_revision;
 
     // GL side.
     CTexEntry m_tex[3];
