@@ -5,6 +5,7 @@
 #include "system/drawfile/QvoConvert.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "system/base/VyrTextNumber.h"
 
@@ -259,6 +260,23 @@ int64_t CQvoConvert::InsideFindTag(int64_t nStart)
         }
     }
     return -1;
+}
+
+std::vector<std::pair<CString, int64_t>> CQvoConvert::TagLines() const
+{
+    std::vector<std::pair<CString, int64_t>> kinds[4];
+    for (int64_t i = 0; i < GetLineSize(); ++i) {
+        const CStringArray* pRecord = m_Lines[static_cast<size_t>(i)];
+        if (!pRecord || pRecord->empty()) continue;
+        const int nRecord = ObjectRecordIndex(pRecord->front());
+        if (nRecord < 0) continue;
+        CString strTag = BufferToString(FieldText(i, kTagFields[nRecord][0]));
+        if (!strTag.IsEmpty()) kinds[nRecord].emplace_back(std::move(strTag), i);
+    }
+    std::vector<std::pair<CString, int64_t>> all;
+    for (auto& kind : kinds)
+        all.insert(all.end(), std::make_move_iterator(kind.begin()), std::make_move_iterator(kind.end()));
+    return all;
 }
 
 CString CQvoConvert::FindFirstTag()
