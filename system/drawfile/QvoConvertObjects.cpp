@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 #include "system/base/VyrTextNumber.h"
 
@@ -37,10 +38,15 @@ constexpr int kTagFields[4][2] = {{kBaseTag, kBaseTag2}, {21, 22}, {1, 21}, {21,
 // the animations and the out-slides.
 constexpr const char16_t* kObjectRecords[] = {kItemBase, kInSlide, kAnime, kOutSlide};
 
+// Every line of a file passes through here in the walks: names compared
+// as views with their lengths known, so most lines differ at the length.
+constexpr std::u16string_view kObjectRecordNames[] = {kItemBase, kInSlide, kAnime, kOutSlide};
+
 int ObjectRecordIndex(const CString& strName)
 {
+    const std::u16string_view name = strName.str();
     for (int i = 0; i < 4; ++i) {
-        if (strName == kObjectRecords[i]) return i;
+        if (name == kObjectRecordNames[i]) return i;
     }
     return -1;
 }
