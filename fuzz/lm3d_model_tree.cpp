@@ -16,6 +16,17 @@
 #include "platform/CodePage.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/import/FBXData.h"
+#include "scene3d/Lumora3DCommon/import/ModelScene.h"
+
+// Some sources of a few kB keep Debian's Assimp growing arrays until the
+// helper's 10 s limit, which is also the fuzzing bound of an input: here
+// the helper is ended after 2 s, so such a file is refused as the system
+// refuses it, and its cost does not pass for a time-out of the target.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Lm3dSetModelImportTimeoutForTest(2000);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {

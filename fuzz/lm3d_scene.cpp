@@ -95,5 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     for (int i = 0; i < 8; ++i) target.AddObject(target.GetLayer(i), u"Object_Plain_Group", u"g");
     target.Attach3DScene(strPath.GetString());
     if (!Load(again, Image(target))) __builtin_trap();
+    // A run that ends holding more than it found makes libFuzzer run it
+    // again and scan the heap for leaks: the trees go with the run.
+    reader.Remove3DScene();
+    again.Remove3DScene();
+    target.Remove3DScene();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/CString.h"
@@ -89,6 +90,10 @@ public:
     CString FindFirstTag();
     CString FindNextTag();
     int SearchTag(const char16_t* pszTag);
+    // Every tagged object line with its tag, in the order of the walk by
+    // FindFirstTag and FindNextTag, read in one pass over the lines: an
+    // index of a file's tags costs one walk, not one per record kind.
+    std::vector<std::pair<CString, int64_t>> TagLines() const;
     int FindFirstObjectInGroup();
     int FindNextObjectInGroup();
     int SearchObjectInGroup(int n);

@@ -5,6 +5,8 @@
 #include "system/drawfile/QvoConvert.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "system/base/VyrTextNumber.h"
 
@@ -36,10 +38,15 @@ constexpr int kTagFields[4][2] = {{kBaseTag, kBaseTag2}, {21, 22}, {1, 21}, {21,
 // the animations and the out-slides.
 constexpr const char16_t* kObjectRecords[] = {kItemBase, kInSlide, kAnime, kOutSlide};
 
+// Every line of a file passes through here in the walks: names compared
+// as views with their lengths known, so most lines differ at the length.
+constexpr std::u16string_view kObjectRecordNames[] = {kItemBase, kInSlide, kAnime, kOutSlide};
+
 int ObjectRecordIndex(const CString& strName)
 {
+    const std::u16string_view name = strName.str();
     for (int i = 0; i < 4; ++i) {
-        if (strName == kObjectRecords[i]) return i;
+        if (name == kObjectRecordNames[i]) return i;
     }
     return -1;
 }
@@ -259,6 +266,23 @@ int64_t CQvoConvert::InsideFindTag(int64_t nStart)
         }
     }
     return -1;
+}
+
+std::vector<std::pair<CString, int64_t>> CQvoConvert::TagLines() const
+{
+    std::vector<std::pair<CString, int64_t>> kinds[4];
+    for (int64_t i = 0; i < GetLineSize(); ++i) {
+        const CStringArray* pRecord = m_Lines[static_cast<size_t>(i)];
+        if (!pRecord || pRecord->empty()) continue;
+        const int nRecord = ObjectRecordIndex(pRecord->front());
+        if (nRecord < 0) continue;
+        CString strTag = BufferToString(FieldText(i, kTagFields[nRecord][0]));
+        if (!strTag.IsEmpty()) kinds[nRecord].emplace_back(std::move(strTag), i);
+    }
+    std::vector<std::pair<CString, int64_t>> all;
+    for (auto& kind : kinds)
+        all.insert(all.end(), std::make_move_iterator(kind.begin()), std::make_move_iterator(kind.end()));
+    return all;
 }
 
 CString CQvoConvert::FindFirstTag()

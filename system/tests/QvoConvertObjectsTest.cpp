@@ -95,6 +95,11 @@ TEST_F(CQvoObjectsTest, WalksAndObjectOperations)
                               for (CString t = q.FindFirstTag(); !t.IsEmpty(); t = q.FindNextTag()) o << Str(t) << " ";
                               o << q.GetSelectObj(); return o.str(); },
          "txt grp m1 inner last empty pic slide anim 30"},
+        {"the tag list in one pass: the walk's tags on the walk's lines, the cursor kept",
+         [](CQvoConvert& q) { std::ostringstream o; q.SetSelectObj(5);
+                              for (const auto& [t, n] : q.TagLines()) o << Str(t) << ":" << n << " ";
+                              o << q.GetSelectObj(); return o.str(); },
+         "txt:3 grp:10 m1:13 inner:15 last:22 empty:26 pic:33 slide:2 anim:30 5"},
         {"the empty tag is never found; a failed search rests on the last tagged line",
          [](CQvoConvert& q) { std::ostringstream o; o << q.SearchTag(u"") << q.SearchTag(u"m1") << " " << q.GetSelectObj()
                               << " " << q.SearchTag(u"none") << " " << q.GetSelectObj(); return o.str(); },

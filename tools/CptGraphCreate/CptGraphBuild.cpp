@@ -91,8 +91,7 @@ int CCptGraphCreateDoc::Select(const CString& strTag)
     for (int nPass = 0; nPass < 2; ++nPass) {
         if (m_nTagLinesSize != m_qvo.GetLineSize()) {
             m_tagLines.clear();
-            for (CString str = m_qvo.FindFirstTag(); !str.IsEmpty(); str = m_qvo.FindNextTag())
-                m_tagLines.emplace(str.str(), m_qvo.GetSelectObj());
+            for (const auto& [strFound, nLine] : m_qvo.TagLines()) m_tagLines.emplace(strFound.str(), nLine);
             m_nTagLinesSize = m_qvo.GetLineSize();
         }
         const auto it = m_tagLines.find(strTag.str());

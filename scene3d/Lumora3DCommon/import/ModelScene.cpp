@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -241,11 +242,23 @@ const aiMaterialProperty* FindProperty(const aiMaterial* pMat, const char* pszKe
     return nullptr;
 }
 
+// An enumeration a dump stores as any 32-bit number: read as that number,
+// since a value outside the enumeration may not be held in its type.
+template <class TEnum>
+uint32_t StoredNumber(const TEnum& value)
+{
+    static_assert(sizeof(TEnum) == sizeof(uint32_t));
+    uint32_t n = 0;
+    std::memcpy(&n, &value, sizeof n);
+    return n;
+}
+
 int ReadValues(const aiMaterialProperty* p, double* pValues, int nMax)
 {
     if (!p || !p->mData) return 0;
     int n = 0;
-    switch (p->mType) {
+    const uint32_t nType = StoredNumber(p->mType);
+    switch (nType) {
     case aiPTI_Float: n = static_cast<int>(p->mDataLength / sizeof(float)); break;
     case aiPTI_Double: n = static_cast<int>(p->mDataLength / sizeof(double)); break;
     case aiPTI_Integer: n = static_cast<int>(p->mDataLength / sizeof(int32_t)); break;
@@ -253,8 +266,8 @@ int ReadValues(const aiMaterialProperty* p, double* pValues, int nMax)
     }
     n = std::min(n, nMax);
     for (int i = 0; i < n; ++i) {
-        if (p->mType == aiPTI_Float) { float f; std::memcpy(&f, p->mData + i * sizeof f, sizeof f); pValues[i] = f; }
-        else if (p->mType == aiPTI_Double) { double d; std::memcpy(&d, p->mData + i * sizeof d, sizeof d); pValues[i] = d; }
+        if (nType == aiPTI_Float) { float f; std::memcpy(&f, p->mData + i * sizeof f, sizeof f); pValues[i] = f; }
+        else if (nType == aiPTI_Double) { double d; std::memcpy(&d, p->mData + i * sizeof d, sizeof d); pValues[i] = d; }
         else { int32_t v; std::memcpy(&v, p->mData + i * sizeof v, sizeof v); pValues[i] = v; }
     }
     return n;
@@ -935,7 +948,8 @@ bool CLm3dModelScene::GetLight(int nLight, LM3D_MODEL_LIGHT& light) const
     if (!m_pImpl->pScene || nLight < 0 || nLight >= static_cast<int>(m_pImpl->pScene->mNumLights)) return false;
     const aiLight* p = m_pImpl->pScene->mLights[nLight];
     light.strName = p->mName.C_Str();
-    light.nLightType = p->mType == aiLightSource_DIRECTIONAL ? 1 : p->mType == aiLightSource_SPOT ? 2 : 0;
+    const uint32_t nType = StoredNumber(p->mType);
+    light.nLightType = nType == aiLightSource_DIRECTIONAL ? 1 : nType == aiLightSource_SPOT ? 2 : 0;
     light.colour[0] = p->mColorDiffuse.r; light.colour[1] = p->mColorDiffuse.g; light.colour[2] = p->mColorDiffuse.b;
     constexpr float kDegrees = 57.29577951308232f;
     if (light.nLightType == 2) {
