@@ -598,14 +598,12 @@ void CMPlayerEngene_Entity::YieldIfAsked()
     if (m_bYield) std::this_thread::yield();
 }
 
-int CMPlayerEngene_Entity::Update(int bYield)
+// Where the shown frame stands before a texture round: playing follows the
+// ring and holds at the stop cue, a stop shows the frame a seek asked for.
+// This library's own round takes every negative stop cue as none.
+void CMPlayerEngene_Entity::StepDisplayState(CMPLibPlugin* p, int idx, bool bAnyNegativeIsNoCue)
 {
-    CMPLibPlugin* p = m_pPlugin;
-    if (!p || !m_ring) return 0;
-    m_bYield = bYield;
-    const int nRing = m_nRingSize;
-    const int nReady = m_nReady.load(std::memory_order_acquire);
-    const int idx = m_nConsumed % nRing;
+    const bool bNoCue = bAnyNegativeIsNoCue ? m_nHoldPoint < 0 : m_nHoldPoint == -1;
     switch (m_nState.load()) {
     case 1:
         m_nDisplayFrame = m_ring[idx].nReadyFrame;
@@ -616,7 +614,7 @@ int CMPlayerEngene_Entity::Update(int bYield)
         }
         break;
     case 3:
-        if (m_nHoldPoint == -1 || m_tex[m_nCurrent].nPause < m_nHoldPoint) m_nState = 1;
+        if (bNoCue || m_tex[m_nCurrent].nPause < m_nHoldPoint) m_nState = 1;
         break;
     case 0:
         if (m_nSeekRequest >= 0) {
@@ -628,22 +626,37 @@ int CMPlayerEngene_Entity::Update(int bYield)
     default:
         break;
     }
-    AllocateTextures();
-    if (m_bImagesDirty) {
-        m_imageLock.Lock();
-        for (CImage& img : m_images) {
-            if (img.nTexture) glDeleteTextures(1, &img.nTexture);
-            img.nTexture = 0;
-            if (img.pixels.empty()) continue;
-            glGenTextures(1, &img.nTexture);
-            glBindTexture(GL_TEXTURE_2D, img.nTexture);
-            SetNearestClamp();
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.w, img.h, 0, GL_BGRA, GL_UNSIGNED_BYTE, img.pixels.data());
-            glBindTexture(GL_TEXTURE_2D, 0);
-        }
-        m_bImagesDirty = false;
-        m_imageLock.Unlock();
+}
+
+// The still images set since the last round become textures.
+void CMPlayerEngene_Entity::UploadDirtyImages()
+{
+    if (!m_bImagesDirty) return;
+    m_imageLock.Lock();
+    for (CImage& img : m_images) {
+        if (img.nTexture) glDeleteTextures(1, &img.nTexture);
+        img.nTexture = 0;
+        if (img.pixels.empty()) continue;
+        glGenTextures(1, &img.nTexture);
+        glBindTexture(GL_TEXTURE_2D, img.nTexture);
+        SetNearestClamp();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.w, img.h, 0, GL_BGRA, GL_UNSIGNED_BYTE, img.pixels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
+    m_bImagesDirty = false;
+    m_imageLock.Unlock();
+}
+
+int CMPlayerEngene_Entity::Update(int bYield)
+{
+    CMPLibPlugin* p = m_pPlugin;
+    if (!p || !m_ring) return 0;
+    m_bYield = bYield;
+    const int nRing = m_nRingSize;
+    const int nReady = m_nReady.load(std::memory_order_acquire);
+    StepDisplayState(p, m_nConsumed % nRing, false);
+    AllocateTextures();
+    UploadDirtyImages();
     int nResult = 0;
     const int nState = m_nState;
     if (nState == 0) {
@@ -913,47 +926,10 @@ int CMPlayerEngene_Entity::TextureStep()
     int nResult = 0;
     if (p && m_ring) {
         const int nRing = m_nRingSize;
-        const int idx = m_nConsumed % nRing;
-        switch (m_nState.load()) {
-        case 1:
-            m_nDisplayFrame = m_ring[idx].nReadyFrame;
-            m_nDisplayPause = m_ring[idx].nReadyPause;
-            if (m_nHoldPoint >= 0 && m_tex[m_nCurrent].nPause >= m_nHoldPoint) {
-                m_nState = 3;
-                m_dPlayClock = std::floor(m_dPlayClock);
-            }
-            break;
-        case 3:
-            if (m_nHoldPoint < 0 || m_tex[m_nCurrent].nPause < m_nHoldPoint) m_nState = 1;
-            break;
-        case 0:
-            if (m_nSeekRequest >= 0) {
-                m_nDisplayFrame = m_nSeekRequest;
-                m_nSeekRequest = -1;
-                p->RequestFrame(m_nDisplayFrame);
-            }
-            break;
-        default:
-            break;
-        }
+        StepDisplayState(p, m_nConsumed % nRing, true);
         AllocateMovieTextures();
         RecordGlError();
-        if (m_bImagesDirty) {
-            m_imageLock.Lock();
-            for (CImage& img : m_images) {
-                if (img.nTexture) glDeleteTextures(1, &img.nTexture);
-                img.nTexture = 0;
-                if (img.pixels.empty()) continue;
-                glGenTextures(1, &img.nTexture);
-                glBindTexture(GL_TEXTURE_2D, img.nTexture);
-                SetNearestClamp();
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.w, img.h, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                             img.pixels.data());
-                glBindTexture(GL_TEXTURE_2D, 0);
-            }
-            m_bImagesDirty = false;
-            m_imageLock.Unlock();
-        }
+        UploadDirtyImages();
         const int nState = m_nState;
         if (nState == 0) {
             RecordGlError();

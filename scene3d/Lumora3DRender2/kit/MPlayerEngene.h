@@ -273,6 +273,8 @@ private:
     void DeletePluginLocked();
     void UploadFrame(int nFrame, int nWaitMs);
     void AllocateTextures();
+    void StepDisplayState(CMPLibPlugin* p, int idx, bool bAnyNegativeIsNoCue);
+    void UploadDirtyImages();
     void MakeTextures(int w, int h, int nFormat, CKwEvent* pEvent, bool bZeroed);
     void YieldIfAsked();
     bool IsRunSet() { return m_runEvent.Wait(0) == WAIT_OBJECT_0; }
