@@ -35,19 +35,21 @@ CGlViewStatic::~CGlViewStatic()
 
 const QImage& CGlViewStatic::GetPicture() const { return *m_pPicture; }
 
-void CGlViewStatic::InstallPresenter()
+void KeepSwappedPictures(HWND hWnd, int nWidth, int nHeight, QImage* pPicture)
 {
-    // The swap runs on this (the GUI) thread inside the paint, so the
-    // picture is kept directly.
-    QImage* pPicture = m_pPicture.get();
-    KwGLSetPresenter(GetSafeHwnd(), std::max(width(), 1), std::max(height(), 1),
-                     [pPicture](const uint8_t* pBGRA, int nWidth, int nHeight) {
-                         QImage image(nWidth, nHeight, QImage::Format_RGB32);
-                         for (int y = 0; y < nHeight; ++y)
-                             std::memcpy(image.scanLine(y), pBGRA + static_cast<size_t>(y) * nWidth * 4,
-                                         static_cast<size_t>(nWidth) * 4);
+    KwGLSetPresenter(hWnd, std::max(nWidth, 1), std::max(nHeight, 1),
+                     [pPicture](const uint8_t* pBGRA, int nPictureWidth, int nPictureHeight) {
+                         QImage image(nPictureWidth, nPictureHeight, QImage::Format_RGB32);
+                         for (int y = 0; y < nPictureHeight; ++y)
+                             std::memcpy(image.scanLine(y), pBGRA + static_cast<size_t>(y) * nPictureWidth * 4,
+                                         static_cast<size_t>(nPictureWidth) * 4);
                          *pPicture = std::move(image);
                      });
+}
+
+void CGlViewStatic::InstallPresenter()
+{
+    KeepSwappedPictures(GetSafeHwnd(), width(), height(), m_pPicture.get());
 }
 
 void CGlViewStatic::CreateGL()

@@ -14,6 +14,12 @@
 
 class QImage;
 
+class QImage;
+
+// Keeps each picture swapped onto hWnd's surface in *pPicture. The swap runs
+// on the GUI thread inside the paint, so the picture is kept directly.
+void KeepSwappedPictures(HWND hWnd, int nWidth, int nHeight, QImage* pPicture);
+
 class CGlViewStatic : public CStatic {
 public:
     explicit CGlViewStatic(QWidget* pParent = nullptr, DWORD dwStyle = SS_LEFT);

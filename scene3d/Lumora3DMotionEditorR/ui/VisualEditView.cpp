@@ -22,6 +22,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/GlViewStatic.h"
 #include "scene3d/Lumora3DMotionEditorR/Lumora3DMotionEditorR.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorModel.h"
@@ -95,15 +96,7 @@ const DrawContext& CGlVisualEditStatic::GetLastDrawContext() const { return *m_p
 
 void CGlVisualEditStatic::InstallPresenter()
 {
-    QImage* pPicture = m_pPicture.get();
-    KwGLSetPresenter(GetSafeHwnd(), std::max(width(), 1), std::max(height(), 1),
-                     [pPicture](const uint8_t* pBGRA, int nWidth, int nHeight) {
-                         QImage image(nWidth, nHeight, QImage::Format_RGB32);
-                         for (int y = 0; y < nHeight; ++y)
-                             std::memcpy(image.scanLine(y), pBGRA + static_cast<size_t>(y) * nWidth * 4,
-                                         static_cast<size_t>(nWidth) * 4);
-                         *pPicture = std::move(image);
-                     });
+    KeepSwappedPictures(GetSafeHwnd(), width(), height(), m_pPicture.get());
 }
 
 void CGlVisualEditStatic::resizeEvent(QResizeEvent* pEvent)
@@ -654,11 +647,12 @@ void CGlVisualEditStatic::OnRButtonDown(UINT, CPoint point)
     StartDrag(2, point);
 }
 
-void CGlVisualEditStatic::WriteKeys(const float* pValues, int nMask)
+namespace {
+
+// Each channel of the mask gets a key of its value at time t: the key
+// there is changed, or a new one with the editor's default curve made.
+void SetChannelKeys(CMotion* pMotion, float t, const float* pValues, int nMask)
 {
-    CMotion* pMotion = MotionOfKind(m_pSelected, m_nEditKind);
-    if (!pMotion) return;
-    const float t = static_cast<float>(m_pSelected->GetMappedTime());
     for (int i = 0; i < 3; ++i) {
         if (!((nMask >> i) & 1)) continue;
         CKeyFrameArray* pArray = pMotion->GetChannel(i);
@@ -676,26 +670,19 @@ void CGlVisualEditStatic::WriteKeys(const float* pValues, int nMask)
     }
 }
 
+} // namespace
+
+void CGlVisualEditStatic::WriteKeys(const float* pValues, int nMask)
+{
+    CMotion* pMotion = MotionOfKind(m_pSelected, m_nEditKind);
+    if (!pMotion) return;
+    SetChannelKeys(pMotion, static_cast<float>(m_pSelected->GetMappedTime()), pValues, nMask);
+}
+
 void CGlVisualEditStatic::EndDragByOtherButton(bool bKeepDragged)
 {
     if (CMotion* pMotion = MotionOfKind(m_pSelected, m_nEditKind)) {
-        const float t = m_pSelected->GetTime();
-        const int nMask = bKeepDragged ? (~m_nHover & 7) : 7;
-        for (int i = 0; i < 3; ++i) {
-            if (!((nMask >> i) & 1)) continue;
-            CKeyFrameArray* pArray = pMotion->GetChannel(i);
-            if (!pArray) continue;
-            const int32_t k = pArray->FindKey(t, 1, 1, 1);
-            if (k >= 0) {
-                pArray->SetKeyValue(k, m_fStart[i]);
-            } else {
-                LM3D_KEY_RECORD key {};
-                key.time = static_cast<int32_t>(t);
-                key.value = m_fStart[i];
-                key.prevSpline[0] = key.prevSpline[1] = key.nextSpline[0] = key.nextSpline[1] = 0.2f;
-                pArray->InsertKey(key, 1, 1);
-            }
-        }
+        SetChannelKeys(pMotion, m_pSelected->GetTime(), m_fStart, bKeepDragged ? (~m_nHover & 7) : 7);
         m_pSelected->SpreadLineMotion(1, 1);
     }
     SendEditorMessage(this, CWndMessengerIF::kRoleMainDialog, 103, 0);
