@@ -52,6 +52,7 @@
 #include "scene3d/uikit/EditorCtlColor.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DDrawObject.h"
+#include "scene3d/tests/RedSquareObject.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/VisualEditPane.h"
 
 namespace {
@@ -267,51 +268,6 @@ int RunTree(const std::string& strFolder)
     return 0;
 }
 
-// A red square of 10 x 10 world units in its object's frame, named by its
-// ID for the pick.
-class CShowSquare : public CVyr3DDrawObject {
-public:
-    explicit CShowSquare(int32_t nID) : CVyr3DDrawObject(nID) { SetTypeName(u"Object_Plain_Mesh"); }
-    int Draw(int nPass, DrawContext*) override
-    {
-        if (nPass != 0) return 0;
-        glDisable(GL_LIGHTING);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_CULL_FACE);
-        glColor4f(0.9f, 0.1f, 0.1f, 1.0f);
-        Square();
-        return 1;
-    }
-    void DrawForSelection() override
-    {
-        glLoadName(static_cast<GLuint>(GetID()));
-        Square();
-    }
-    int SetTexture(const TextureSourceInfo*, void*, int) override { return 0; }
-    void GetTextureInfo(TextureSourceInfo*) override {}
-    int IsTranslucent() override { return 0; }
-    int HasOpaque() override { return 1; }
-    int HasCutOutParts() override { return 0; }
-    int HasStencilMaskParts() override { return 0; }
-    void SetStencil(int) override {}
-    int GetStencil() override { return 0; }
-
-private:
-    void Square()
-    {
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadMatrixf(GetWorldMatrixPtr());
-        glBegin(GL_QUADS);
-        glVertex3f(-5, -5, 0);
-        glVertex3f(5, -5, 0);
-        glVertex3f(5, 5, 0);
-        glVertex3f(-5, 5, 0);
-        glEnd();
-        glPopMatrix();
-    }
-};
-
 class CViewsDlg : public CKwTemplateDialog {
 public:
     CViewsDlg() : CKwTemplateDialog(6034, CSize(300, 200), u"ＭＳ Ｐゴシック", 9), m_root(0, 0, nullptr) {}
@@ -326,7 +282,7 @@ protected:
         CKwTemplateDialog::OnInitDialog();
         setWindowTitle(QString::fromUtf16(u"ビジュアル編集"));
         resize(980, 340);
-        m_root.GetLayer(0, 1, 1)->AttachChild(new CShowSquare(70), 0);
+        m_root.GetLayer(0, 1, 1)->AttachChild(new CRedSquareObject(70, 0.9f, 0.1f), 0);
         for (int i = 0; i < 2; ++i) {
             m_panes[i].setParent(this);
             m_panes[i].m_nPane = i;

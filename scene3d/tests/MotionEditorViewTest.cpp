@@ -28,6 +28,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DDrawObject.h"
+#include "scene3d/tests/RedSquareObject.h"
 #include "scene3d/Lumora3DMotionEditorR/Lumora3DMotionEditorR.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
@@ -539,55 +540,6 @@ TEST_F(MotionEditorPane, TheManipulatorHidesOnTheTimerAfterTheMouseLeftButStaysD
     }
 }
 
-} // namespace
-
-namespace {
-
-// A red square of 10 x 10 world units in its object's frame, named by its
-// ID for the pick.
-class CSquare : public CVyr3DDrawObject {
-public:
-    explicit CSquare(int32_t nID) : CVyr3DDrawObject(nID) { SetTypeName(u"Object_Plain_Mesh"); }
-    int Draw(int nPass, DrawContext*) override
-    {
-        if (nPass != 0) return 0;
-        glDisable(GL_LIGHTING);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_CULL_FACE);
-        glColor4f(1, 0, 0, 1);
-        Square();
-        return 1;
-    }
-    void DrawForSelection() override
-    {
-        glLoadName(static_cast<GLuint>(GetID()));
-        Square();
-    }
-    int SetTexture(const TextureSourceInfo*, void*, int) override { return 0; }
-    void GetTextureInfo(TextureSourceInfo*) override {}
-    int IsTranslucent() override { return 0; }
-    int HasOpaque() override { return 1; }
-    int HasCutOutParts() override { return 0; }
-    int HasStencilMaskParts() override { return 0; }
-    void SetStencil(int) override {}
-    int GetStencil() override { return 0; }
-
-private:
-    void Square()
-    {
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadMatrixf(GetWorldMatrixPtr());
-        glBegin(GL_QUADS);
-        glVertex3f(-5, -5, 0);
-        glVertex3f(5, -5, 0);
-        glVertex3f(5, 5, 0);
-        glVertex3f(-5, 5, 0);
-        glEnd();
-        glPopMatrix();
-    }
-};
-
 // The view's own drawing and pick, through the scene library's layers,
 // find a square in the middle of the front view.
 TEST_F(MotionEditorBackground, AClickOnASquareInTheMiddlePicksItThroughTheLayers)
@@ -598,7 +550,7 @@ TEST_F(MotionEditorBackground, AClickOnASquareInTheMiddlePicksItThroughTheLayers
     view.CreateGL();
     CVyr3DScene root(0, 0, nullptr);
     CVyr3DLayer* pLayer = root.GetLayer(0, 1, 1);
-    auto* pSquare = new CSquare(70);
+    auto* pSquare = new CRedSquareObject(70, 1.0f, 0.0f);
     pLayer->AttachChild(pSquare, 0);
     view.m_pRoot = &root;
     view.Redraw();
