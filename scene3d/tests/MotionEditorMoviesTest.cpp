@@ -20,49 +20,18 @@
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/EditorMoviePlayers.h"
 #include "scene3d/Lumora3DRender2/kit/MPlayerEngene.h"
+#include "scene3d/tests/MovieSourceRoot.h"
 
 namespace {
 
 // A root whose tree holds the given movies, playing and showing every
 // movie channel.
-class CMovieRoot : public CVyr3DScene {
+class CMovieRoot : public CMovieSourceRoot {
 public:
-    CMovieRoot() : CVyr3DScene(0, 0, nullptr) {}
     void Add(int nId, const std::vector<std::string>& paths, int nDivisor = 1, int nStartDelay = 0)
     {
-        MOVIE m;
-        std::memset(static_cast<VYR3D_TEXTURE_HEADER*>(&m.info), 0, sizeof(VYR3D_TEXTURE_HEADER));
-        m.info.nCount = static_cast<int32_t>(paths.size());
-        m.info.nLoopCount = 1;
-        m.info.nStep = nDivisor;
-        m.info.nDataKind = 0x100 | nId;
-        m.info.nStartDelay = nStartDelay;
-        m.table.assign(paths.size() * 260, u'\0');
-        for (size_t k = 0; k < paths.size(); ++k) {
-            const std::u16string w = QString::fromStdString(paths[k]).toStdU16String();
-            std::copy(w.begin(), w.end(), m.table.begin() + static_cast<std::ptrdiff_t>(k * 260));
-        }
-        m_movies.push_back(std::move(m));
+        AddSource(0x100 | nId, paths, 1, nDivisor, nStartDelay);
     }
-    int CollectTextureSourcesAll(TextureSourceInfo* pRecords, void** pPointers, int32_t* pIndex) override
-    {
-        for (MOVIE& m : m_movies) {
-            if (*pIndex < 0) return 0;
-            pRecords[*pIndex] = m.info;
-            pPointers[*pIndex] = m.table.data();
-            --*pIndex;
-        }
-        return 1;
-    }
-    int IsPlaying() override { return 1; }
-    int AnyChildAtGoTake(int32_t) override { return 1; }
-
-private:
-    struct MOVIE {
-        TextureSourceInfo info;
-        std::vector<char16_t> table;
-    };
-    std::vector<MOVIE> m_movies;
 };
 
 double PlayClock(CMPlayerEngene* p) { return static_cast<CMPlayerEngene_Entity*>(p)->GetPlayClockForTest(); }

@@ -18,48 +18,18 @@
 #include "scene3d/tests/R2PlayerFixtures.h"
 #include "scene3d/tests/R2SceneCtrlSupport.h"
 #include "system/tests/HqTestMovie.h"
+#include "scene3d/tests/MovieSourceRoot.h"
 
 namespace {
 
 // A root whose tree holds the given movie-textured effects, always playing
 // and showing every movie.
-class CMovieRoot : public CVyr3DScene {
+class CMovieRoot : public CMovieSourceRoot {
 public:
-    CMovieRoot() : CVyr3DScene(0, 0, nullptr) {}
     void Add(int nId, const std::vector<std::string>& paths, int nStartDelay = 0)
     {
-        MOVIE m;
-        std::memset(static_cast<VYR3D_TEXTURE_HEADER*>(&m.info), 0, sizeof(VYR3D_TEXTURE_HEADER));
-        m.info.nCount = static_cast<int32_t>(paths.size());
-        m.info.nLoopCount = 1;
-        m.info.nDataKind = 0x100 | nId;
-        m.info.nStartDelay = nStartDelay;
-        m.table.assign(paths.size() * 260, u'\0');
-        for (size_t k = 0; k < paths.size(); ++k) {
-            const std::u16string w = kw::Utf8ToUtf16(paths[k]);
-            std::copy(w.begin(), w.end(), m.table.begin() + static_cast<std::ptrdiff_t>(k * 260));
-        }
-        m_movies.push_back(std::move(m));
+        AddSource(0x100 | nId, paths, 1, 0, nStartDelay);
     }
-    int CollectTextureSourcesAll(TextureSourceInfo* pRecords, void** pPointers, int32_t* pIndex) override
-    {
-        for (MOVIE& m : m_movies) {
-            if (*pIndex < 0) return 0;
-            pRecords[*pIndex] = m.info;
-            pPointers[*pIndex] = m.table.data();
-            --*pIndex;
-        }
-        return 1;
-    }
-    int IsPlaying() override { return 1; }
-    int AnyChildAtGoTake(int32_t) override { return 1; }
-
-private:
-    struct MOVIE {
-        TextureSourceInfo info;
-        std::vector<char16_t> table;
-    };
-    std::vector<MOVIE> m_movies;
 };
 
 class R2MovieChannelsTest : public ::testing::Test {
