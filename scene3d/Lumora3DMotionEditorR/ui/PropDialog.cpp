@@ -29,10 +29,7 @@ void CPropDialog::hideEvent(QHideEvent* pEvent)
         SendMessage(pParent->GetSafeHwnd(), WM_PROP_PANEL_SHOWN, kPropPanelHidden, reinterpret_cast<LPARAM>(this));
 }
 
-CKeyFrameProp_R_Dlg::CKeyFrameProp_R_Dlg(QWidget* pParent) : CPropDialog(0, CSize(0, 0), pParent) {}
-CObjectProp_R_Dlg::CObjectProp_R_Dlg(QWidget* pParent) : CPropDialog(0, CSize(0, 0), pParent) {}
 CFrameGroupProp_R_Dlg::CFrameGroupProp_R_Dlg(QWidget* pParent) : CPropDialog(0, CSize(0, 0), pParent)
 {
     m_nFill = 1;
 }
-CSoundObjectPropDlg::CSoundObjectPropDlg(QWidget* pParent) : CPropDialog(0, CSize(0, 0), pParent) {}

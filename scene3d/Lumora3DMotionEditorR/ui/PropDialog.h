@@ -36,19 +36,12 @@ protected:
 };
 
 // The four panels of the container; their contents are their own.
-class CKeyFrameProp_R_Dlg : public CPropDialog {
-public:
-    explicit CKeyFrameProp_R_Dlg(QWidget* pParent = nullptr);
-};
-class CObjectProp_R_Dlg : public CPropDialog {
-public:
-    explicit CObjectProp_R_Dlg(QWidget* pParent = nullptr);
-};
 class CFrameGroupProp_R_Dlg : public CPropDialog {
 public:
     explicit CFrameGroupProp_R_Dlg(QWidget* pParent = nullptr);
 };
-class CSoundObjectPropDlg : public CPropDialog {
-public:
-    explicit CSoundObjectPropDlg(QWidget* pParent = nullptr);
-};
+
+// The key-frame, object and sound panels have headers of their own.
+#include "scene3d/Lumora3DMotionEditorR/ui/KeyFramePropDlg.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/ObjectPropDlg.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/SoundPropDlg.h"
