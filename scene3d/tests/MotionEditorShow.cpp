@@ -19,6 +19,7 @@
 //               the transition cell's type list, and OK
 //   result.txt  the result code, the tree's lines, the first mesh's X
 //               value at time 0 times 10, and the effect's Out type
+// With "panels": the property panels (MotionEditorShowPanels.cpp).
 
 #include <QApplication>
 
@@ -42,6 +43,7 @@
 #include "scene3d/Lumora3DMotionEditorR/ui/GlViewStatic.h"
 #include "scene3d/uikit/ButtonImage.h"
 #include "scene3d/uikit/EditorCtlColor.h"
+#include "scene3d/tests/MotionEditorShowPanels.h"
 
 namespace {
 
@@ -266,6 +268,7 @@ int main(int argc, char** argv)
     SetUpHostProgram();
     if (argc >= 3 && std::string(argv[2]) == "cells") return RunCells(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "tree") return RunTree(strFolder);
+    if (argc >= 3 && std::string(argv[2]) == "panels") return RunPanels(strFolder);
     CControlsDlg dlg;
     const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
         WriteHostRect(out, "ok", &dlg.m_ok);

@@ -100,12 +100,12 @@ void CDepthTrackbar::OnLButtonUp(UINT, CPoint point)
 
 CObjectProp_R_Parts_Dlg::CObjectProp_R_Parts_Dlg(UINT nTemplate, QWidget* pParent)
     : CDialogEx(nTemplate, CSize(0, 0), kFace, 9, pParent), m_nTemplate(nTemplate), m_coord(this),
-      m_depth(this, [this] { OnDepthScroll(); }), m_stcDepth(this), m_btnReset(this), m_chkDepth(this, BS_AUTOCHECKBOX),
+      m_depth(this, [this] { OnDepthScroll(); }), m_stcDepth(this, nullptr), m_btnReset(this), m_chkDepth(this, BS_AUTOCHECKBOX),
       m_cmbAxis(this, CBS_DROPDOWNLIST),
       m_radio{CButtonImage(this, BS_AUTORADIOBUTTON), CButtonImage(this, BS_AUTORADIOBUTTON),
               CButtonImage(this, BS_AUTORADIOBUTTON), CButtonImage(this, BS_AUTORADIOBUTTON)},
-      m_axisView(this), m_stcFirst(this), m_editFirst(this, nullptr),
-      m_spinFirst(this, [this] { SetDelayText(m_editFirst, m_spinFirst); }), m_stcChar(this), m_editChar(this, nullptr),
+      m_axisView(this), m_stcFirst(this, nullptr), m_editFirst(this, nullptr),
+      m_spinFirst(this, [this] { SetDelayText(m_editFirst, m_spinFirst); }), m_stcChar(this, nullptr), m_editChar(this, nullptr),
       m_spinChar(this, [this] { SetDelayText(m_editChar, m_spinChar); }), m_chkRandom(this, BS_AUTOCHECKBOX)
 {
     QWidget* const all[] = {&m_coord, &m_depth, &m_stcDepth, &m_btnReset, &m_chkDepth, &m_cmbAxis,
@@ -223,7 +223,6 @@ BOOL CObjectProp_R_Parts_Dlg::OnInitDialog()
         m_editFirst.Recolour();
         m_editChar.Recolour();
     }
-    for (CStatic* p : {&m_stcDepth, &m_stcFirst, &m_stcChar}) ApplyEditorPalette(p, CTLCOLOR_STATIC);
     return TRUE;
 }
 
@@ -482,7 +481,8 @@ void CInputObjListCtrl::CreateRows()
         m_headings[i]->SetupCell(kCellHeading, CString(labels[i]), -3, this, TRUE);
     }
     for (int i = 0; i < 3; ++i) {
-        m_parts[i] = std::make_unique<CObjectProp_R_Parts_Dlg>(templates[i]);
+        // Children of the list from the start, never windows of their own.
+        m_parts[i] = std::make_unique<CObjectProp_R_Parts_Dlg>(templates[i], GetViewport());
         m_parts[i]->CreateDlg(GetViewport());
     }
     for (int i = 0; i < 3; ++i) {

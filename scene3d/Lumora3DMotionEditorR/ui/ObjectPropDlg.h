@@ -85,7 +85,7 @@ public:
     // 6282
     CCoordStatic m_coord;
     CDepthTrackbar m_depth;
-    CStatic m_stcDepth;
+    CCellCaption m_stcDepth;
     CButtonImage m_btnReset;
     CButtonImage m_chkDepth;
     // 6283
@@ -94,10 +94,10 @@ public:
     CGlViewStatic2 m_axisView;
     float m_axes[3][3] = {};
     // 6284
-    CStatic m_stcFirst;
+    CCellCaption m_stcFirst;
     CCellEdit m_editFirst;
     CCellSpin m_spinFirst;
-    CStatic m_stcChar;
+    CCellCaption m_stcChar;
     CCellEdit m_editChar;
     CCellSpin m_spinChar;
     CButtonImage m_chkRandom;

@@ -99,7 +99,7 @@ void CSoundTakeListCtrl::OnClientPaint(CDC& dc)
 // ---------------------------------------------------------------- panel
 
 CSoundObjectPropDlg::CSoundObjectPropDlg(QWidget* pParent)
-    : CPropDialog(6032, CSize(221, 279), pParent), m_list(this), m_editDelay(this), m_stcDelay(this), m_btnFile(this),
+    : CPropDialog(6032, CSize(221, 279), pParent), m_list(this), m_editDelay(this, nullptr), m_stcDelay(this, nullptr), m_btnFile(this),
       m_btnDelete(this)
 {
     m_btnFile.setGeometry(4, 4, 72, 22);
@@ -137,8 +137,6 @@ BOOL CSoundObjectPropDlg::OnInitDialog()
         {u"Wave File", 160, LVCFMT_LEFT}, {u"time(frame)", 84, LVCFMT_RIGHT},
     };
     for (int c = 0; c < 5; ++c) m_list.InsertColumn(c, CString(columns[c].pszTitle), columns[c].nFormat, columns[c].nWidth);
-    ApplyEditorPalette(&m_editDelay, CTLCOLOR_EDIT);
-    ApplyEditorPalette(&m_stcDelay, CTLCOLOR_STATIC);
     m_nListX = m_list.x();
     m_nListY = m_list.y();
     m_nInitialised = 1;

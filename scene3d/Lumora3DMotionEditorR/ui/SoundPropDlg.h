@@ -8,6 +8,7 @@
 
 #include "platform/qt/CommonCtrls.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/PropDialog.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
 #include "scene3d/uikit/ButtonImage.h"
 
 class CVyr3D_Sound;
@@ -48,8 +49,8 @@ public:
 
     CVyr3D_Sound* m_pSound = nullptr;
     CSoundTakeListCtrl m_list;
-    CEdit m_editDelay;
-    CStatic m_stcDelay;
+    CCellEdit m_editDelay;
+    CCellCaption m_stcDelay;
     CButtonImage m_btnFile;
     CButtonImage m_btnDelete;
     int m_nInitialised = 0;
