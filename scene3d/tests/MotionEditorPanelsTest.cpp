@@ -406,6 +406,15 @@ TEST_F(MotionEditorPanels, FilterRowsScaleWidthsAndHeightsByTheDirection)
     filter.Load(pEffect);
     EXPECT_EQ(filter.m_pRows[11]->m_pCombo->m_combo.GetCurSel(), 3);
 
+    // A type the list does not offer stays as stored.
+    pEffect->SetFilterType(6, 4);
+    filter.Load(pEffect);
+    filter.Store(pEffect);
+    int32_t nType = 0, nDirection = 0;
+    pEffect->GetFilterType(&nType, &nDirection);
+    EXPECT_EQ(nType, 6);
+    EXPECT_EQ(nDirection, 4);
+
     // An effect with no picture yet keeps its fractions.
     pEffect->SetFilterType(2, 4);
     pEffect->SetFilterLighting(0.5f, 0.1f, rgba, 0.0f, 0.25f, 0.75f);

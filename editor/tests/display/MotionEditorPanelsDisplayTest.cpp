@@ -42,7 +42,13 @@ TEST_F(MotionEditorPanelsOnDisplay, PanelsTakeClicksAndTypedNumbers)
 
     // The pad pressed left of and above its centre.
     const QRect pad = dialog["pad"];
-    m_x.Click(pad.left() + pad.width() / 4, pad.top() + pad.height() / 4);
+    const QPoint at(pad.left() + pad.width() / 4, pad.top() + pad.height() / 4);
+    m_x.Click(at.x(), at.y());
+    // The marker's vertical line (yellow) moves to where the pointer let go.
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        const QRgb c = ScreenAt(QPoint(at.x(), pad.bottom() - 10));
+        return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 80;
+    })) << Shot("panels-pad");
     SettleShow();
 
     // Take 1's delay.

@@ -122,8 +122,6 @@ float Fraction(int nShown, int nSide, float fStored)
 
 // ---------------------------------------------------------------- filter group
 
-constexpr int CFilterCellGroup::kDirectionCodes[4];
-
 void CFilterCellGroup::Create(CSettingCellBase_Dlg* const* ppRows, CWnd* pOwner)
 {
     for (int f = 0; f < kRows; ++f) {
@@ -179,8 +177,10 @@ void CFilterCellGroup::Store(CVyr2DEffect* pEffect)
     if (!pEffect || !m_pRows[0]) return;
     int32_t nStoredType = 0, nDirection = 0;
     pEffect->GetFilterType(&nStoredType, &nDirection);
-    const int nType = ComboSel(m_pRows[1]);
-    // With no direction chosen the stored one stays.
+    // With no type or direction chosen (a stored code the lists do not
+    // offer) the stored one stays.
+    const int nTypeSel = ComboSel(m_pRows[1]);
+    const int nType = nTypeSel >= 0 ? nTypeSel : nStoredType;
     const int nDirSel = ComboSel(m_pRows[11]);
     if (nDirSel >= 0 && nDirSel < 4) nDirection = kDirectionCodes[nDirSel];
     pEffect->SetFilterType(nType, nDirection);
