@@ -27,6 +27,7 @@
 //               active pane, pane 1's pan x and y times 1000
 
 #include <GL/gl.h>
+// With "panels": the property panels (MotionEditorShowPanels.cpp).
 
 #include <QApplication>
 
@@ -54,6 +55,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DDrawObject.h"
 #include "scene3d/tests/RedSquareObject.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/VisualEditPane.h"
+#include "scene3d/tests/MotionEditorShowPanels.h"
 
 namespace {
 
@@ -342,6 +344,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::string(argv[2]) == "tree") return RunTree(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "views") return RunViews(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "takes") return RunTakes(strFolder);
+    if (argc >= 3 && std::string(argv[2]) == "panels") return RunPanels(strFolder);
     CControlsDlg dlg;
     const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
         WriteHostRect(out, "ok", &dlg.m_ok);

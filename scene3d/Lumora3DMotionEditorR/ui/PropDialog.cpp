@@ -29,6 +29,3 @@ void CPropDialog::hideEvent(QHideEvent* pEvent)
         SendMessage(pParent->GetSafeHwnd(), WM_PROP_PANEL_SHOWN, kPropPanelHidden, reinterpret_cast<LPARAM>(this));
 }
 
-CKeyFrameProp_R_Dlg::CKeyFrameProp_R_Dlg(QWidget* pParent) : CPropDialog(0, CSize(0, 0), pParent) {}
-CObjectProp_R_Dlg::CObjectProp_R_Dlg(QWidget* pParent) : CPropDialog(0, CSize(0, 0), pParent) {}
-CSoundObjectPropDlg::CSoundObjectPropDlg(QWidget* pParent) : CPropDialog(0, CSize(0, 0), pParent) {}

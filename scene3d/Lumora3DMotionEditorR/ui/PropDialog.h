@@ -35,19 +35,9 @@ protected:
     void hideEvent(QHideEvent* pEvent) override;
 };
 
-// The four panels of the container; their contents are their own.
-class CKeyFrameProp_R_Dlg : public CPropDialog {
-public:
-    explicit CKeyFrameProp_R_Dlg(QWidget* pParent = nullptr);
-};
-class CObjectProp_R_Dlg : public CPropDialog {
-public:
-    explicit CObjectProp_R_Dlg(QWidget* pParent = nullptr);
-};
-class CSoundObjectPropDlg : public CPropDialog {
-public:
-    explicit CSoundObjectPropDlg(QWidget* pParent = nullptr);
-};
-
-// The take page has a header of its own.
+// The four panels of the container (the take page and the key-frame,
+// object and sound panels) have headers of their own.
 #include "scene3d/Lumora3DMotionEditorR/ui/TakePropPage.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/KeyFramePropDlg.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/ObjectPropDlg.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/SoundPropDlg.h"

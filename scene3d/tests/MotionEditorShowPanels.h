@@ -1,0 +1,6 @@
+#pragma once
+// The property panels' mode of MotionEditorShow.
+
+#include <string>
+
+int RunPanels(const std::string& strFolder);
