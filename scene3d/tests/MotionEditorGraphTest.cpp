@@ -247,8 +247,10 @@ TEST_F(MotionEditorGraph, RulerStepsAndLabels)
     // The label of t = 60 is centred on x(60).
     m_pGraph->m_hZoom = 1.0f;
     Paint();
-    for (const auto& t : m_pGraph->m_drawnTexts)
-        if (t.text.str() == u"30F") EXPECT_NEAR((t.rc.left + t.rc.right) / 2.0, 68, 1);
+    for (const auto& t : m_pGraph->m_drawnTexts) {
+        if (t.text.str() != u"30F") continue;
+        EXPECT_NEAR((t.rc.left + t.rc.right) / 2.0, 68, 1);
+    }
 }
 
 TEST_F(MotionEditorGraph, CursorReadoutGridAndValueRulerNeedTheirInputs)

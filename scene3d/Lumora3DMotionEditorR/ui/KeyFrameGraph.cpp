@@ -11,6 +11,7 @@
 
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motion.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
+#include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameGraphCanvas.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/OrgDesignTreeCtrl.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/RectPlacement.h"

@@ -30,9 +30,6 @@ class QPainter;
 // and mouse event of every graph.
 extern int g_graphViewMode;
 
-// Code 101 to the main dialog: lParam the address of a COrgDesignTreeCtrl*.
-constexpr int kMEditorGetDesignTree = 101;
-
 // Channel colours by channel number (0x00BBGGRR).
 COLORREF KFChannelColour(int nChannel);
 
