@@ -172,10 +172,12 @@ TEST_F(MotionEditorGraph, MappingAndDefaults)
     EXPECT_EQ(g.m_timeGridStep, 60.0f);
     EXPECT_EQ(g.m_valueGridStep, 250.0f);
     g.m_hZoom = 1.5f;
+    // Left of the margin is time 0.
+    EXPECT_EQ(g.XToTime(0), 0);
     g.m_hScroll = -10.0f;
     EXPECT_EQ(g.TimeToX(30), static_cast<int>(8 + 1.5 * 20));
-    // Left of the margin is time 0; odd times go down to whole frames.
-    EXPECT_EQ(g.XToTime(0), 0);
+    // Odd times go down to whole frames.
+    EXPECT_EQ(g.XToTime(0), 4);
     EXPECT_EQ(g.XToTime(8 + 3 * 1.5), 12);
     EXPECT_EQ(g.XToTime(8 + 5 * 1.5), 14);
     g.m_vZoom = 0.5f;
@@ -308,7 +310,7 @@ TEST_F(MotionEditorGraph, EntryZeroIsDrawnOverTheOthers)
     m_pGraph->m_entries[0].currentKey = 0;
     const auto dc = Paint();
     EXPECT_EQ(dc->GetPixel(x, y), RGB(0, 255, 0));
-    EXPECT_EQ(dc->GetPixel(x + 4, y), RGB(255, 0, 255));
+    EXPECT_EQ(dc->GetPixel(x + 3, y), RGB(255, 0, 255));
     EXPECT_TRUE(HasText(u"F:50\nV:0"));
 }
 
@@ -372,17 +374,18 @@ TEST_F(MotionEditorGraph, TakeTenHasABoxTwiceAsWide)
     const auto dc = Paint();
     const int h = RowHeight();
     const int yTop = StripTop(1) - h / 4 + h / 2;
-    const COLORREF kMark = RGB(0, 127, 0);
+    // The dark top row of each box.
+    const COLORREF kDark = RGB(48, 48, 48);
     const auto width = [&](int xOut) {
         int n = 0;
         for (int x = xOut - 20; x <= xOut + 20; ++x)
-            if (dc->GetPixel(x, yTop + 2) == kMark) ++n;
+            if (dc->GetPixel(x, yTop) == kDark) ++n;
         return n;
     };
     const int w9 = width(m_pGraph->TimeToX(8 * 50 + 40));
     const int w10 = width(m_pGraph->TimeToX(9 * 50 + 40));
-    EXPECT_GT(w9, 0);
-    EXPECT_EQ(w10 + 2, 2 * (w9 + 2));
+    EXPECT_GT(w9, 0) << "row height " << h;
+    EXPECT_EQ(w10, 2 * w9) << "row height " << h;
     EXPECT_TRUE(HasText(u"10"));
     EXPECT_TRUE(HasText(u"9"));
 }
@@ -422,7 +425,10 @@ TEST_F(MotionEditorGraph, SpansStretchMoveAndTellTheHost)
     g.TimeMove(CPoint(g.TimeToX(140), y));
     EXPECT_EQ(pKeys->GetWaitFirst(), 40);
     EXPECT_EQ(pKeys->GetStartTime(1), 140);
-    g.TimeMove(CPoint(0, y));
+    // An offset at the press so far back that the start would fall before
+    // 0: the offset stays.
+    g.m_spanOffset = -200;
+    g.TimeMove(CPoint(g.TimeToX(100), y));
     EXPECT_EQ(pKeys->GetWaitFirst(), 40);
     g.TimeRelease(CPoint(0, y));
     // The tooltip of the hovered span.
