@@ -1,8 +1,8 @@
 // The "graph" mode of MotionEditorShow: the under-base pane over a scene (a
 // box with position keys from frame 10 to 100 and two takes) beside the
 // key-frame graph in "Time" mode, for the display suite.
-//   dialog.txt  the pane's list, the graph, the end handle of the box's
-//               span (a point) and OK
+//   dialog.txt  the pane's list, the graph, the start and end handles of
+//               the box's span (points) and OK
 //   result.txt  the result code, the box's time scale times 100, and the
 //               count of the graph's notices 7 and 2
 
@@ -10,6 +10,8 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+
+#include <QTimer>
 
 #include "editor/controls/KwTemplateDialog.h"
 #include "editor/tests/display/HostProgram.h"
@@ -55,13 +57,15 @@ public:
     CKFEditStatic m_graph{&m_host};
     CVyr3DObject* m_pBox = nullptr;
 
-    // The end handle of the box's span in screen coordinates.
-    QPoint EndHandle()
+    // A handle of the box's span in screen coordinates.
+    QPoint Handle(bool bEnd)
     {
         int h = 1;
         for (const auto& s : m_graph.CollectStrips(&m_pane.m_tree, &h))
-            if (s.node == m_pBox)
-                return m_graph.mapToGlobal(QPoint(m_graph.TimeToX(m_pBox->GetEndTime(1)), s.top + h / 2));
+            if (s.node == m_pBox) {
+                const int t = bEnd ? m_pBox->GetEndTime(1) : m_pBox->GetStartTime(1);
+                return m_graph.mapToGlobal(QPoint(m_graph.TimeToX(t), s.top + h / 2));
+            }
         return QPoint(-1, -1);
     }
 
@@ -93,6 +97,13 @@ protected:
         m_host.setGeometry(410, 0, 640, 460);
         m_host.show();
         m_graph.setGeometry(0, 0, 640, 460);
+        // The graph's top on the list's once the pane is laid out, as the
+        // pane places its editor.
+        QTimer::singleShot(0, this, [this] {
+            const int nTop = m_pane.m_tree.mapTo(this, QPoint(0, 0)).y();
+            m_host.setGeometry(410, nTop, 640, 460 - nTop);
+            m_graph.setGeometry(0, 0, 640, 460 - nTop);
+        });
         m_graph.m_hZoom = 2.0f;
         m_graph.m_editObject = m_pBox;
         m_graph.m_timeOwner = m_pBox;
@@ -128,7 +139,9 @@ int RunGraph(const std::string& strFolder)
     const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
         WriteHostRect(out, "list", &dlg.m_pane.m_tree);
         WriteHostRect(out, "graph", &dlg.m_graph);
-        const QPoint end = dlg.EndHandle();
+        const QPoint start = dlg.Handle(false);
+        const QPoint end = dlg.Handle(true);
+        out << "start " << start.x() << ' ' << start.y() << " 1 1\n";
         out << "end " << end.x() << ' ' << end.y() << " 1 1\n";
         WriteHostRect(out, "ok", &dlg.m_ok);
     });

@@ -150,7 +150,7 @@ protected:
         Row(u"オブジェクト名", nullptr, TVI_ROOT, kCellRoot);
         return Row(u"box", m_pBox, TVI_ROOT, kCellObject);
     }
-    int RowHeight() const { return m_pTree->GetTree().GetItemHeight() + 1; }
+    int RowHeight() const { return m_pTree->GetItemHeight(); }
     int StripTop(int n) const { return 24 + n * RowHeight(); }
     int StripMid(int n) const { return StripTop(n) + RowHeight() / 2; }
 

@@ -34,10 +34,14 @@ TEST_F(MotionEditorGraphOnDisplay, EndHandleDragStretchesTheSpan)
     EXPECT_EQ(qRed(circle), 255) << Shot("graph-circle");
     EXPECT_EQ(qBlue(circle), 255);
 
-    // Halfway from the start (x(20) = 8 + 2 x 20) to the end.
-    const int xStart = graph.left() + 8 + 2 * 20;
-    m_x.Drag(end.x(), end.y(), xStart + (end.x() - xStart) / 2, end.y());
+    // Halfway from the start to the end.
+    const int xStart = dialog["start"].left();
+    const int xHalf = xStart + (end.x() - xStart) / 2;
+    m_x.Drag(end.x(), end.y(), xHalf, end.y());
     SettleShow();
+    // The end circle follows the pointer.
+    EXPECT_TRUE(m_x.WaitFor([&] { return qBlue(ScreenAt(QPoint(xHalf, end.y()))) == 255; }))
+        << Shot("graph-stretched");
     Shot("graph-stretched");
 
     const QRect ok = dialog["ok"];

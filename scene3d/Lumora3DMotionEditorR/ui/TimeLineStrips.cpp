@@ -97,7 +97,10 @@ std::vector<CKFEditStatic::CStrip> CKFEditStatic::CollectStrips(COrgDesignTreeCt
     if (pRowHeight) *pRowHeight = 1;
     if (!pTree) return strips;
     CTreeCtrl& tree = pTree->GetTree();
-    const int h = std::max(1, tree.GetItemHeight() + 1);
+    // The list's line height is the one the rows are laid out in: the
+    // hidden tree here keeps no item height of its own, so its item height
+    // and one pixel would let the strips drift away from their rows.
+    const int h = std::max(1, pTree->GetItemHeight());
     if (pRowHeight) *pRowHeight = h;
     RECT rc;
     GetClientRect(&rc);
