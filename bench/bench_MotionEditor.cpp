@@ -179,7 +179,7 @@ void BM_ME32GraphPaint(benchmark::State& state)
         tree.SetItemObject(tree.InsertRow(CString(u"X"), kCellKFNumber, FALSE, hTop), motion.GetChannel(i % 4));
     tree.ExpandItem(hTop);
     g_graphViewMode = 1;
-    CDC tall(kW, 24 + 200 * (tree.GetTree().GetItemHeight() + 1));
+    CDC tall(kW, 24 + 200 * tree.GetItemHeight());
     graph.setGeometry(0, 0, kW, tall.GetHeight());
     state.counters["time_paint_ms"] = BestMs([&] { graph.Render(tall); }, 3);
     g_graphViewMode = 0;

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QPolygon>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -57,7 +58,21 @@ public:
     }
     void Fill(const RECT& rc, COLORREF cr)
     {
-        if (QPainter* p = P()) p->fillRect(QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top), Q(cr));
+        const long w = rc.right - rc.left, h = rc.bottom - rc.top;
+        if (w <= 0 || h <= 0) return;
+        if (w * h <= 256) {
+            // The key boxes, thousands a paint: written straight into the
+            // picture (opaque, so premultiplied is the colour itself).
+            const int l = std::max<int>(rc.left, 0), r = std::min<int>(rc.right, dc.GetWidth());
+            const int t = std::max<int>(rc.top, 0), b = std::min<int>(rc.bottom, dc.GetHeight());
+            const DWORD word = 0xFF000000u | (DWORD(GetRValue(cr)) << 16) | (DWORD(GetGValue(cr)) << 8) | GetBValue(cr);
+            for (int y = t; y < b; ++y) {
+                DWORD* pRow = dc.GetPixelAddress(l, y);
+                if (pRow) std::fill(pRow, pRow + std::max(0, r - l), word);
+            }
+            return;
+        }
+        if (QPainter* p = P()) p->fillRect(QRect(rc.left, rc.top, w, h), Q(cr));
     }
     void Line(int x1, int y1, int x2, int y2, COLORREF cr, int nWidth)
     {
@@ -82,6 +97,14 @@ public:
         if (!p) return;
         if (pen == kNoPen) {
             if (brush != kNoBrush) Fill(rc, brush);
+            return;
+        }
+        if (nWidth <= 1 && brush != kNoBrush) {
+            // Two fills draw a filled box with a thin outline several
+            // times faster than the painter's outlined rectangle.
+            Fill(rc, pen);
+            if (rc.right - rc.left > 2 && rc.bottom - rc.top > 2)
+                Fill(RECT{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1}, brush);
             return;
         }
         SetPen(p, pen, nWidth);
