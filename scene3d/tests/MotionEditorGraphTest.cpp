@@ -8,10 +8,12 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/MessageBox.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/Wnd.h"
 #include "platform/tests/FilesTestSupport.h"
@@ -87,6 +89,18 @@ LM3D_TAKE_RECORD Take(int nIn, int nOut, int nType = 0, int nParam = 0, int nCou
     r.actionCount = nCount;
     return r;
 }
+
+class CCountingBox : public IKwMessageBoxHost {
+public:
+    CCountingBox() { KwSetMessageBoxHost(this); }
+    ~CCountingBox() override { KwSetMessageBoxHost(nullptr); }
+    int Show(const CString& strText, const CString&, UINT) override
+    {
+        texts.push_back(strText.str());
+        return IDOK;
+    }
+    std::vector<std::u16string> texts;
+};
 
 class MotionEditorGraph : public CTempRootTest {
 protected:
@@ -265,7 +279,7 @@ TEST_F(MotionEditorGraph, CursorReadoutGridAndValueRulerNeedTheirInputs)
     for (const auto& t : Texts()) EXPECT_EQ(t.back(), u'F');
 
     m_pBox->GetPostureMotion().GetChannel(0)->InsertKey(Key(0, 12.7f), 0, 0);
-    m_pBox->GetSizeMotion().GetChannel(0)->InsertKey(Key(0, 1.5f), 0, 0);
+    m_pBox->GetSizeMotion().GetChannel(0)->InsertKey(Key(10, 1.5f), 0, 0);
     m_pBox->SetTime(60, 1);
     m_pGraph->m_editObject = m_pBox;
     m_pGraph->m_vZoom = 0.1f;
@@ -273,7 +287,8 @@ TEST_F(MotionEditorGraph, CursorReadoutGridAndValueRulerNeedTheirInputs)
     dc = Paint();
     EXPECT_TRUE(HasText(u"F:30 (1.00sec)"));
     EXPECT_TRUE(HasTextStarting(u"位置 x:12,y:"));
-    EXPECT_NE(Texts().end(), std::find_if(Texts().begin(), Texts().end(), [](const std::u16string& t) {
+    const std::vector<std::u16string> texts = Texts();
+    EXPECT_NE(texts.end(), std::find_if(texts.begin(), texts.end(), [](const std::u16string& t) {
                   return t.find(u"縮尺 x:1.50") != std::u16string::npos;
               }));
     // The cursor line at x(60), the readout's rectangle from x(60) + 1 on the bottom.
@@ -467,6 +482,59 @@ TEST_F(MotionEditorGraph, TooltipBoxesAvoidTheReadoutAndTheHandles)
         EXPECT_EQ(box.top, c.placed.top) << c.name;
         EXPECT_EQ(box.right, c.placed.right) << c.name;
         EXPECT_EQ(box.bottom, c.placed.bottom) << c.name;
+    }
+}
+
+TEST_F(MotionEditorGraph, ALockedObjectsSpansDoNotMove)
+{
+    CKeyFrameArray* pKeys = m_pBox->GetPostureMotion().GetChannel(0);
+    pKeys->InsertKey(Key(100, 0.0f), 0, 0);
+    pKeys->InsertKey(Key(300, 1.0f), 0, 0);
+    const HTREEITEM hBox = ObjectRow();
+    const HTREEITEM hPosture = Row(u"posture", &m_pBox->GetPostureMotion(), hBox);
+    Row(u"x", pKeys, hPosture);
+    g_graphViewMode = 1;
+    m_pBox->SetMark(1);
+    CCountingBox box;
+    m_pGraph->TimePress(CPoint(m_pGraph->TimeToX(300), StripMid(2)));
+    EXPECT_EQ(box.texts, std::vector<std::u16string>{u"このオブジェクトはロックされています。"});
+    EXPECT_EQ(m_pGraph->m_spanDrag, nullptr);
+    m_pGraph->TimeMove(CPoint(m_pGraph->TimeToX(150), StripMid(2)));
+    EXPECT_FLOAT_EQ(pKeys->GetExtendTime(), 1.0f);
+    EXPECT_TRUE(m_pHost->notices.empty());
+}
+
+TEST_F(MotionEditorGraph, TheSpanTooltipKeepsOffTheReadoutAndTheHandles)
+{
+    CKeyFrameArray* pKeys = m_pBox->GetPostureMotion().GetChannel(0);
+    pKeys->InsertKey(Key(100, 0.0f), 0, 0);
+    pKeys->InsertKey(Key(300, 1.0f), 0, 0);
+    const HTREEITEM hBox = ObjectRow();
+    const HTREEITEM hPosture = Row(u"posture", &m_pBox->GetPostureMotion(), hBox);
+    Row(u"x", pKeys, hPosture);
+    g_graphViewMode = 1;
+    m_pGraph->m_editObject = m_pBox;
+    struct Case {
+        int height, time;
+    };
+    // Room below the strip; the readout just under the tooltip's place.
+    for (const Case c : {Case{300, 0}, Case{130, 330}, Case{130, 300}}) {
+        m_pGraph->setGeometry(0, 0, kWidth, c.height);
+        m_pBox->SetTime(static_cast<float>(c.time), 1);
+        m_pGraph->TimeMove(CPoint(m_pGraph->TimeToX(200), StripMid(2)));
+        ASSERT_EQ(m_pGraph->m_hoverSpan, pKeys);
+        CDC dc(kWidth, c.height);
+        m_pGraph->Render(dc);
+        const RECT* pTip = nullptr;
+        for (const auto& t : m_pGraph->m_drawnTexts)
+            if (t.text.str().rfind(u"始点:", 0) == 0) pTip = &t.rc;
+        ASSERT_NE(pTip, nullptr) << c.height << " " << c.time;
+        const int top = StripTop(2);
+        const int xa = m_pGraph->TimeToX(100), xb = m_pGraph->TimeToX(300);
+        const RECT obstacles[3] = {{xb, top, xb + 20, top + 20}, m_pGraph->m_readoutRect, {xa, top, xa + 20, top + 20}};
+        for (const RECT& o : obstacles) EXPECT_FALSE(RectsOverlapByCorner(*pTip, o, false)) << c.height << " " << c.time;
+        EXPECT_GE(pTip->top, 24);
+        EXPECT_LE(pTip->bottom, c.height);
     }
 }
 
