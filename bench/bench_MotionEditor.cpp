@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QPainter>
 #include <QTreeWidget>
 
 #include <memory>
@@ -21,6 +22,11 @@
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/OrgDesignTreeCtrl.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
+// The key-frame graph.
+#include "platform/qt/Gdi.h"
+#include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameGraph.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
 
 namespace {
 
@@ -99,6 +105,86 @@ void BM_ME32TreeScrollPage(benchmark::State& state)
     state.counters["row_windows"] = tree.GetWindowCount();
 }
 BENCHMARK(BM_ME32TreeScrollPage)->Unit(benchmark::kMillisecond);
+
+// BM_ME32GraphPaint: one "KF" paint of the key-frame graph at 1600 x 400
+// with four channels of 1,000 keys each; ratio_to_fill_and_lines sets it
+// beside filling the same picture with QPainter::fillRect and drawing
+// 1,600 x 4 line segments in the same run, to stay within 4.
+// time_paint_ms is one "Time" paint beside a tree of 200 rows.
+class CBenchTreeOwner : public CWnd, public CWndMessengerIF {
+public:
+    CBenchTreeOwner() : CWndMessengerIF(kRoleMainDialog) {}
+    COrgDesignTreeCtrl* pTree = nullptr;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_MEDITOR_MESSAGE && wParam == kMEditorGetDesignTree && lParam)
+            *reinterpret_cast<COrgDesignTreeCtrl**>(lParam) = pTree;
+        return 0;
+    }
+};
+
+void BM_ME32GraphPaint(benchmark::State& state)
+{
+    EnsureBenchApplication();
+    constexpr int kW = 1600, kH = 400;
+    CLumora3DScene scene{1};
+    scene.MakeNewScene();
+    CVyr3DObject* pBox = scene.FindObject(scene.AddObject(scene.GetLayer(0), u"Object_Plain_Mesh_Figure_Rect", u"m"));
+    CMotion& motion = pBox->GetPostureMotion();
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < 1000; ++i) {
+            LM3D_KEY_RECORD k{};
+            k.time = i * 4;
+            k.value = static_cast<float>((i * 37 + c * 101) % 400 - 200);
+            motion.GetChannel(c)->InsertKey(k, 0, 0);
+        }
+    CBenchTreeOwner owner;
+    owner.resize(kW, kH);
+    CKFEditStatic graph(&owner);
+    graph.setGeometry(0, 0, kW, kH);
+    graph.m_motion = &motion;
+    graph.m_editObject = pBox;
+    graph.m_channelCount = 4;
+    graph.m_vZoom = 0.5f;
+    graph.m_valueGridStep = 50.0f;
+    graph.m_hZoom = 0.4f;
+    for (int c = 0; c < 4; ++c) {
+        graph.m_entries[c].channel = c;
+        graph.m_entries[c].keys = motion.GetChannel(c);
+        graph.m_entries[c].currentKey = 500;
+    }
+    CDC dc(kW, kH);
+    g_graphViewMode = 0;
+    for (auto _ : state) graph.Render(dc);
+    const double fGraph = BestMs([&] { graph.Render(dc); }, 3);
+    const double fReference = BestMs(
+        [&] {
+            QPainter p(dc.GetImage());
+            p.fillRect(0, 0, kW, kH, QColor(75, 75, 75));
+            for (int c = 0; c < 4; ++c)
+                for (int x = 0; x < kW; ++x) p.drawLine(x, 100 + c * 50 + (x % 7), x + 1, 100 + c * 50 + ((x + 1) % 7));
+        },
+        3);
+    state.counters["ratio_to_fill_and_lines"] = fGraph / fReference;
+
+    // "Time" mode beside 200 rows of the object's key-frame arrays.
+    COrgDesignTreeCtrl tree(&owner);
+    owner.pTree = &tree;
+    tree.InsertRow(CString(u"シーン"), kCellRoot, FALSE, TVI_ROOT);
+    const HTREEITEM hTop = tree.InsertRow(CString(u"m"), kCellObject, FALSE, TVI_ROOT);
+    tree.SetItemObject(hTop, pBox);
+    for (int i = 0; i < 199; ++i)
+        tree.SetItemObject(tree.InsertRow(CString(u"X"), kCellKFNumber, FALSE, hTop), motion.GetChannel(i % 4));
+    tree.ExpandItem(hTop);
+    g_graphViewMode = 1;
+    CDC tall(kW, 24 + 200 * tree.GetItemHeight());
+    graph.setGeometry(0, 0, kW, tall.GetHeight());
+    state.counters["time_paint_ms"] = BestMs([&] { graph.Render(tall); }, 3);
+    g_graphViewMode = 0;
+}
+BENCHMARK(BM_ME32GraphPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

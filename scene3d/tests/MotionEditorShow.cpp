@@ -333,6 +333,8 @@ int RunViews(const std::string& strFolder)
 
 // The under-base pane and the take page (MotionEditorTakesShow.cpp).
 int RunTakes(const std::string& strFolder);
+// The key-frame graph beside the pane (MotionEditorGraphShow.cpp).
+int RunGraph(const std::string& strFolder);
 
 int main(int argc, char** argv)
 {
@@ -345,6 +347,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::string(argv[2]) == "views") return RunViews(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "takes") return RunTakes(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "panels") return RunPanels(strFolder);
+    if (argc >= 3 && std::string(argv[2]) == "graph") return RunGraph(strFolder);
     CControlsDlg dlg;
     const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
         WriteHostRect(out, "ok", &dlg.m_ok);

@@ -158,6 +158,13 @@ if(X11_FOUND AND X11_Xtst_FOUND)
     ${CMAKE_CURRENT_LIST_DIR}/MotionEditorPanelsDisplayTest.cpp)
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
     ${CMAKE_CURRENT_LIST_DIR}/MotionEditorPanelsDisplayTest.cpp)
+  # The key-frame graph beside the under-base pane in the same program.
+  target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorGraphShow.cpp)
+  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MotionEditorGraphDisplayTest.cpp)
+  kw_file_definitions(KW_MEDITOR_SHOW_PATH="$<TARGET_FILE:MotionEditorShow>"
+    ${CMAKE_CURRENT_LIST_DIR}/MotionEditorGraphDisplayTest.cpp)
+  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
+    ${CMAKE_CURRENT_LIST_DIR}/MotionEditorGraphDisplayTest.cpp)
 endif()
 if(X11_FOUND AND X11_Xtst_FOUND AND TARGET editor_fake_script)
   # The script window over the stand-in script library.
