@@ -880,6 +880,16 @@ TEST_F(MainRenderTest, RenderLibraryBesideThisLibraryCapturesAPlainCaptionAndAWi
     EXPECT_EQ(columns(0, nFirst), 0);
     EXPECT_NEAR(columns(20, nFirst), 96, 1);
     EXPECT_EQ(nFirst, 0);
+
+    // A host's frame of such a wipe, through the frame path.
+    CQvoObject* host = Caption(2, 192, 108, 0xFF4080C0);
+    host->m_eventInfo.InEffect.Speed = 41;
+    host->m_info.nInLength = 40;
+    CKWFrameBuffer frame(192, 108, 1);
+    ASSERT_EQ(m_render.GetImage(host, 20, 60, frame.GetBufferDWord(), 192, 108, 0, 0, 0, 0), 0);
+    int nShown = 0;
+    for (int x = 0; x < 192; ++x) nShown += (frame.GetBufferDWord()[54 * 192 + x] >> 24) != 0;
+    EXPECT_NEAR(nShown, 96, 1);
     m_render.Finalize();
     std::recursive_mutex& cs = VyrRenderLock();
     std::unique_lock lock(cs);
