@@ -766,6 +766,10 @@ TEST_F(MainRenderTest, ADrawFile3DLayerTakesTheRenderersSceneOrPlaysFlat)
         else pRecorder = &UseRecorder();
         const std::string strPath = m_strRoot + (bSoftware ? "/S001.qvo" : "/R001.qvo");
         WriteLayerFile(strPath, 2, nullptr);
+        // A caption on the current channel.
+        CQvoObject* pShown = Caption(2);
+        pShown->m_eventInfo.InEffect.Speed = 11;
+        const int nShownOn = Show(pShown);
         CQvoObject obj(30, 0);
         obj.m_pMainRender = &m_render;
         obj.Open(U(strPath), 0);
@@ -781,7 +785,12 @@ TEST_F(MainRenderTest, ADrawFile3DLayerTakesTheRenderersSceneOrPlaysFlat)
             bool bChannelScene = false;
             for (CPoolScene& scene : pRecorder->pool) bChannelScene |= obj.m_document.Get3DCommon() == &scene;
             EXPECT_TRUE(bChannelScene);
+            // The scene the document made new was that caption's: it was
+            // kept in the pool first.
+            EXPECT_NE(m_render.m_pOwner[nShownOn], pShown);
+            EXPECT_GE(PoolEntryOf(pShown, 0), 0);
         }
+        m_render.DeleteScene(pShown);
         m_render.DeleteScene(&obj);
         m_render.Finalize();
     }
