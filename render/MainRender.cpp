@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/Process.h"
 #include "render/QvoObject.h"
 #include "render/VyrRenderLibrary.h"
 #include "render/VyrRenderLog.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
-#include "platform/Process.h"
 #include "system/base/Render3DLibraryFolder.h"
 #include "system/base/Render3DService.h"
 #include "system/output/soft/KwSoftRender.h"
