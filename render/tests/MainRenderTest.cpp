@@ -846,28 +846,50 @@ std::string ModuleOf(const void* p)
 // Nothing installed and no library beside the program: the caption
 // renderer finds the render library beside its own file, and a plain
 // caption and a wipe come out of it as out of the software renderer.
-TEST_F(MainRenderTest, RenderLibraryBesideThisLibraryCapturesAPlainCaptionAndAWipe)
+class MainRenderGLTest : public MainRenderTest {
+protected:
+    void SetUp() override
+    {
+        MainRenderTest::SetUp();
+        // No render library beside the program: only the one beside this
+        // library's file can be found.
+        SaveEnv("KW_PROGRAM_DIR", m_strRoot);
+        ASSERT_EQ(VyrRenderLibrary().Initialize(), 0);
+        KwKeepOutputsOnSoftRenderer(false);
+        m_render.Initialize(10);
+        ASSERT_EQ(m_render.Initialize3D(), 0);
+        ASSERT_NE(ModuleOf(m_render.m_pRender).find("libLumora3DRender.so"), std::string::npos)
+            << ModuleOf(m_render.m_pRender);
+    }
+    void TearDown() override
+    {
+        m_render.Finalize();
+        {
+            std::unique_lock lock(VyrRenderLock());
+            VyrRenderLibrary().Finalize(lock);
+        }
+        MainRenderTest::TearDown();
+    }
+    // The largest difference of a channel between the capture and a colour.
+    int Off(const CKWFrameBuffer& shot, DWORD dwColour) const
+    {
+        int nWorst = 0;
+        for (size_t i = 0; i < size_t(shot.GetWidth()) * shot.GetHeight(); ++i)
+            for (int k = 0; k < 32; k += 8)
+                nWorst = std::max(nWorst, std::abs(int((shot.GetBufferDWord()[i] >> k) & 0xFF) - int((dwColour >> k) & 0xFF)));
+        return nWorst;
+    }
+};
+
+TEST_F(MainRenderGLTest, RenderLibraryBesideThisLibraryCapturesAPlainCaptionAndAWipe)
 {
-    SaveEnv("KW_PROGRAM_DIR", m_strRoot);
-    CVyrRenderLibrary& lib = VyrRenderLibrary();
-    ASSERT_EQ(lib.Initialize(), 0);
-    KwKeepOutputsOnSoftRenderer(false);
-    m_render.Initialize(10);
-    ASSERT_EQ(m_render.Initialize3D(), 0);
-    ASSERT_NE(ModuleOf(m_render.m_pRender).find("libLumora3DRender.so"), std::string::npos)
-        << ModuleOf(m_render.m_pRender);
 
     CQvoObject* plain = Caption(0, 192, 108, 0xFF4080C0);
     Show(plain);
     m_render.StepRender(plain, 0, 0);
     CKWFrameBuffer shot(192, 108, 1);
     ASSERT_EQ(m_render.m_pRender->DoCapture(shot.GetBufferDWord(), 192, 108, -1, 1, 1), 1);
-    int nWorst = 0;
-    for (size_t i = 0; i < size_t(192) * 108; ++i)
-        for (int k = 0; k < 32; k += 8)
-            nWorst = std::max(nWorst, std::abs(int((shot.GetBufferDWord()[i] >> k) & 0xFF) -
-                                               int((plain->m_stillImage.GetBufferDWord()[i] >> k) & 0xFF)));
-    EXPECT_LE(nWorst, 1);
+    EXPECT_LE(Off(shot, 0xFF4080C0), 1);
 
     CQvoObject* wipe = Caption(2, 192, 108, 0xFF4080C0);
     wipe->m_eventInfo.InEffect.Speed = 41;   // 40 frames
@@ -899,10 +921,24 @@ TEST_F(MainRenderTest, RenderLibraryBesideThisLibraryCapturesAPlainCaptionAndAWi
     int nShown = 0;
     for (int x = 0; x < 192; ++x) nShown += (frame.GetBufferDWord()[54 * 192 + x] >> 24) != 0;
     EXPECT_NEAR(nShown, 96, 1);
-    m_render.Finalize();
-    std::recursive_mutex& cs = VyrRenderLock();
-    std::unique_lock lock(cs);
-    lib.Finalize(lock);
+}
+
+// The render library's scene roots leave their channel whole: an evicted
+// caption comes back from the pool, not built again, with its own picture.
+TEST_F(MainRenderGLTest, AnEvictedSceneComesBackFromThePoolWhole)
+{
+    const DWORD colours[5] = {0xFF2040C0, 0xFF40C020, 0xFFC02040, 0xFF808080, 0xFF10E0E0};
+    CQvoObject* caps[5];
+    for (int i = 0; i < 5; ++i) caps[i] = Caption(0, 192, 108, colours[i]);
+    for (CQvoObject* p : caps) Show(p);
+    ASSERT_EQ(PoolEntryOf(caps[0], 0), 0);
+    ASSERT_NE(m_render.m_poolScene[0], nullptr);
+    Show(caps[0]);
+    EXPECT_EQ(m_render.m_poolScene[0], nullptr);
+    m_render.StepRender(caps[0], 0, 0);
+    CKWFrameBuffer shot(192, 108, 1);
+    ASSERT_EQ(m_render.m_pRender->DoCapture(shot.GetBufferDWord(), 192, 108, -1, 1, 1), 1);
+    EXPECT_LE(Off(shot, colours[0]), 1);
 }
 
 } // namespace
