@@ -1,10 +1,10 @@
 # bench_VyrRenderSequential: the render library's sequential frames at
 # 1920 x 1080 through its exports, on the software renderer, beside a
-# memcpy of one frame.
+# memcpy of one frame, and on the render library over GL.
 if(TARGET VyrRender64)
   add_executable(bench_VyrRenderSequential ${CMAKE_CURRENT_LIST_DIR}/VyrRenderSequentialBench.cpp)
   target_include_directories(bench_VyrRenderSequential PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(bench_VyrRenderSequential PRIVATE VyrSystemW64 KWDrawW64 KwPlatform benchmark::benchmark)
-  add_dependencies(bench_VyrRenderSequential VyrRender64)
+  add_dependencies(bench_VyrRenderSequential VyrRender64 Lumora3DRender)
   target_compile_definitions(bench_VyrRenderSequential PRIVATE KW_VYRRENDER64_PATH="$<TARGET_FILE:VyrRender64>")
 endif()

@@ -2,7 +2,10 @@
 // exports of a freshly loaded libVyrRender64.so, on the software renderer:
 // a still caption, a wipe in-effect and a four-page scroll; a rewind and
 // replay; and the memcpy of one frame from a buffer not just written, the
-// still's bound.
+// still's bound. The same three again on the 3D render library over GL
+// (llvmpipe on a machine without a graphics device): a second copy of the
+// library in a folder of its own, with the render library beside it, opened
+// once the software copy has made its renderer.
 
 #include <benchmark/benchmark.h>
 
@@ -29,13 +32,21 @@ constexpr int W = 1920, H = 1080;
 
 std::u16string U(const std::string& s) { return kw::Utf8ToUtf16(s); }
 
-struct CLibrary {
+void SetRendererSetting(const char16_t* pszValue)
+{
+    HKEY hKey = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\OVRIN\\Output", 0, nullptr, 0, KEY_WRITE, nullptr, &hKey,
+                       nullptr) != ERROR_SUCCESS)
+        return;
+    const std::u16string strValue = pszValue;
+    RegSetValueEx(hKey, u"Renderer", 0, REG_SZ, reinterpret_cast<const BYTE*>(strValue.c_str()),
+                  DWORD((strValue.size() + 1) * 2));
+    RegCloseKey(hKey);
+}
+
+// The captions, written once for both copies.
+struct CFiles {
     std::string strRoot, strFolder;
-    void* hLibrary = nullptr;
-    VYRQVOHANDLE (*OpenQvoEx)(const char16_t*, int32_t, int32_t, int32_t) = nullptr;
-    int32_t (*GetQvoImageSequential)(VYRQVOHANDLE, unsigned int, unsigned int, void*, int32_t, int32_t) = nullptr;
-    int32_t (*GetQvoInfo)(VYRQVOHANDLE, VYR_QVO_INFO*) = nullptr;
-    VYRQVOHANDLE hStill = nullptr, hWipe = nullptr, hScroll = nullptr;
 
     void Item(const std::string& strBase, const char16_t* pszFile, int nInType, int nInSpeed)
     {
@@ -59,21 +70,13 @@ struct CLibrary {
         img.SaveImage(&fb, U(strPath).c_str());
     }
 
-    CLibrary()
+    CFiles()
     {
         strRoot = "/tmp/bench_vyrseq." + std::to_string(::getpid());
         strFolder = strRoot + "/Caption/A/001/";
         std::filesystem::create_directories(strFolder);
         ::setenv("KW_ROOT", strRoot.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (strRoot + "/config").c_str(), 1);
-        HKEY hKey = nullptr;
-        if (RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\OVRIN\\Output", 0, nullptr, 0, KEY_WRITE, nullptr, &hKey,
-                           nullptr) == ERROR_SUCCESS) {
-            const std::u16string strSoft = u"soft";
-            RegSetValueEx(hKey, u"Renderer", 0, REG_SZ, reinterpret_cast<const BYTE*>(strSoft.c_str()),
-                          DWORD((strSoft.size() + 1) * 2));
-            RegCloseKey(hKey);
-        }
         for (const char* pszBase : {"S001", "W001", "R001"}) Picture(strFolder + pszBase + "-HD.tga", W, H);
         Item("S001", u"S001-HD.tga", 0, 0);
         Item("W001", u"W001-HD.tga", 2, 601);
@@ -84,29 +87,68 @@ struct CLibrary {
         scroll.RollHeight = H;
         CVyrFiles::SaveScrollInfo(U(strFolder + "R001.SCD").c_str(), &scroll);
         Picture(strFolder + "R001-HDHR.TGA", 4 * W, H);
+    }
+    ~CFiles() { std::filesystem::remove_all(strRoot); }
+};
 
-        hLibrary = dlopen(KW_VYRRENDER64_PATH, RTLD_NOW | RTLD_LOCAL);
+CFiles& Files()
+{
+    static CFiles s_files;
+    return s_files;
+}
+
+// One loaded copy of the library with the three captions open.
+struct CLibrary {
+    void* hLibrary = nullptr;
+    VYRQVOHANDLE (*OpenQvoEx)(const char16_t*, int32_t, int32_t, int32_t) = nullptr;
+    int32_t (*GetQvoImageSequential)(VYRQVOHANDLE, unsigned int, unsigned int, void*, int32_t, int32_t) = nullptr;
+    int32_t (*GetQvoInfo)(VYRQVOHANDLE, VYR_QVO_INFO*) = nullptr;
+    VYRQVOHANDLE hStill = nullptr, hWipe = nullptr, hScroll = nullptr;
+
+    explicit CLibrary(const std::string& strPath)
+    {
+        const CFiles& files = Files();
+        hLibrary = dlopen(strPath.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (hLibrary == nullptr) return;
         OpenQvoEx = reinterpret_cast<decltype(OpenQvoEx)>(dlsym(hLibrary, "OpenQvoEx"));
         GetQvoImageSequential = reinterpret_cast<decltype(GetQvoImageSequential)>(dlsym(hLibrary, "GetQvoImageSequential"));
         GetQvoInfo = reinterpret_cast<decltype(GetQvoInfo)>(dlsym(hLibrary, "GetQvoInfo"));
-        hStill = OpenQvoEx(U(strFolder + "S001.qvo").c_str(), 0, 60, 0);
-        hWipe = OpenQvoEx(U(strFolder + "W001.qvo").c_str(), 0, 60, 0);
-        hScroll = OpenQvoEx(U(strFolder + "R001.qvo").c_str(), 0, 60, 0);
+        hStill = OpenQvoEx(U(files.strFolder + "S001.qvo").c_str(), 0, 60, 0);
+        hWipe = OpenQvoEx(U(files.strFolder + "W001.qvo").c_str(), 0, 60, 0);
+        hScroll = OpenQvoEx(U(files.strFolder + "R001.qvo").c_str(), 0, 60, 0);
     }
-    ~CLibrary() { std::filesystem::remove_all(strRoot); }
 };
 
 CLibrary& Library()
 {
-    static CLibrary s_library;
+    Files();
+    static CLibrary s_library = [] {
+        SetRendererSetting(u"soft");
+        return CLibrary(KW_VYRRENDER64_PATH);
+    }();
+    return s_library;
+}
+
+// The copy in a folder of its own finds the render library there, as a
+// host's plug-in folder holds it; the software copy's renderer stays.
+CLibrary& LibraryOnGL()
+{
+    Library();
+    static CLibrary s_library = [] {
+        const std::filesystem::path built = KW_VYRRENDER64_PATH;
+        const std::filesystem::path folder = std::filesystem::path(Files().strRoot) / "plugin";
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(built, folder / built.filename());
+        std::filesystem::create_symlink(built.parent_path() / "libLumora3DRender.so", folder / "libLumora3DRender.so");
+        SetRendererSetting(u"");
+        return CLibrary((folder / built.filename()).string());
+    }();
     return s_library;
 }
 
 // Frames 0 to the in length over and over: one rewind per pass.
-void Sequential(benchmark::State& state, VYRQVOHANDLE h)
+void Sequential(benchmark::State& state, CLibrary& lib, VYRQVOHANDLE h)
 {
-    CLibrary& lib = Library();
     VYR_QVO_INFO info{};
     if (h == nullptr || lib.GetQvoInfo(h, &info) != 0) {
         state.SkipWithError("caption not opened");
@@ -123,9 +165,15 @@ void Sequential(benchmark::State& state, VYRQVOHANDLE h)
     state.counters["frames"] = double(nTotal);
 }
 
-void BM_VyrRenderSequentialStill(benchmark::State& state) { Sequential(state, Library().hStill); }
-void BM_VyrRenderSequentialWipe(benchmark::State& state) { Sequential(state, Library().hWipe); }
-void BM_VyrRenderSequentialScroll(benchmark::State& state) { Sequential(state, Library().hScroll); }
+void BM_VyrRenderSequentialStill(benchmark::State& state) { Sequential(state, Library(), Library().hStill); }
+void BM_VyrRenderSequentialWipe(benchmark::State& state) { Sequential(state, Library(), Library().hWipe); }
+void BM_VyrRenderSequentialScroll(benchmark::State& state) { Sequential(state, Library(), Library().hScroll); }
+void BM_VyrRenderSequentialStillOnGL(benchmark::State& state) { Sequential(state, LibraryOnGL(), LibraryOnGL().hStill); }
+void BM_VyrRenderSequentialWipeOnGL(benchmark::State& state) { Sequential(state, LibraryOnGL(), LibraryOnGL().hWipe); }
+void BM_VyrRenderSequentialScrollOnGL(benchmark::State& state)
+{
+    Sequential(state, LibraryOnGL(), LibraryOnGL().hScroll);
+}
 
 // A host seeking back: the middle of the wipe after its start, each time
 // rewound and replayed.
@@ -163,6 +211,9 @@ BENCHMARK(BM_VyrRenderSequentialStill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderSequentialWipe)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderSequentialScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderSeekBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VyrRenderSequentialStillOnGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VyrRenderSequentialWipeOnGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VyrRenderSequentialScrollOnGL)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

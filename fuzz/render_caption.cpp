@@ -20,6 +20,7 @@
 #include "render/MainRender.h"
 #include "render/QvoObject.h"
 #include "render/VyrRenderLibrary.h"
+#include "system/base/Render3DService.h"
 #include "system/base/VyrFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
@@ -69,7 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     const CString strPath(CString((s_folder + "/A001.qvo").c_str()));
     // One renderer for the run (the software renderer's four channels); its
     // pages kept to what a run may hold.
-    static const bool s_bRender = (CMainRender::s_nMaxTableBytes = int64_t(64) << 20, lib.m_mainRender.Initialize(4),
+    // It is installed, so that the render library beside the program is
+    // not loaded instead.
+    static const bool s_bRender = (KwSetLumora3DRenderLibrary(nullptr, nullptr),
+                                   CMainRender::s_nMaxTableBytes = int64_t(64) << 20, lib.m_mainRender.Initialize(4),
                                    lib.m_mainRender.Initialize3D(), true);
     (void)s_bRender;
     {

@@ -2,15 +2,21 @@
 
 #include <algorithm>
 
+#include "platform/Process.h"
 #include "render/QvoObject.h"
 #include "render/VyrRenderLibrary.h"
 #include "render/VyrRenderLog.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "system/base/Render3DLibraryFolder.h"
 #include "system/base/Render3DService.h"
+#include "system/output/soft/KwSoftRender.h"
 
 namespace {
 
 unsigned long long Ptr(const void* p) { return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)); }
+
+// An address inside this library, whose file's folder is the library's.
+void LibraryAnchor() {}
 
 } // namespace
 
@@ -30,6 +36,19 @@ CMainRender::~CMainRender()
 }
 
 CLumora3DCommon* CMainRender::Scene() const { return m_pRender != nullptr ? m_pRender->Get3DCommon() : nullptr; }
+
+CLumora3DCommon* CMainRender::Scene3D() const
+{
+    if (m_pRender == nullptr || dynamic_cast<CKwSoftRender*>(m_pRender) != nullptr) return nullptr;
+    return m_pRender->Get3DCommon();
+}
+
+CLumora3DCommon* CMainRender::LendScene3D()
+{
+    CLumora3DCommon* pScene = Scene3D();
+    if (pScene != nullptr && m_pOwner[m_nCurrent] != nullptr) ClearRender();
+    return pScene;
+}
 
 void CMainRender::ChangeChannel(int nChannel)
 {
@@ -144,8 +163,9 @@ int CMainRender::Initialize(int64_t nCount)
 int CMainRender::Initialize3D()
 {
     if (m_bTrace) WriteLogLine(u"CMainRender::Initialize3D()");
-    // Without the render library, or with the outputs kept on the software
-    // renderer, that one plays the 2D effects.
+    // The render library is looked for beside this library, which a host
+    // loaded from its own folder. Without it, or with the outputs kept on
+    // the software renderer, that one plays the 2D effects.
     RenderCreateInfo info{};
     info.hMainWnd = m_hMainWnd;
     info.hCaptureWnd = m_hCaptureWnd;
@@ -155,7 +175,7 @@ int CMainRender::Initialize3D()
     info.loadThreadCount = 4;
     info.vramLimiter = 248832000;
     info.texLoadBufferSize = 134217728;
-    m_pRender = KwCreateOutputRenderer(&info);
+    m_pRender = KwCreateOutputRenderer(&info, kw::ModuleFolderOf(reinterpret_cast<const void*>(&LibraryAnchor)));
     if (m_pRender == nullptr || m_pRender->Init() == 0) {
         WriteLogLine(u"CreateLumora3DRender失敗");
         if (m_pRender != nullptr) ReleaseLumora3DRender(m_pRender);

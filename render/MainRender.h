@@ -177,6 +177,13 @@ public:
     // Captures (tests).
     int m_nCaptures = 0;
 
+    // The current channel's scene when the renderer draws 3D: null without
+    // a renderer and on the software renderer, whose scenes hold no 3D.
+    CLumora3DCommon* Scene3D() const;
+    // Scene3D handed to a document, which starts a new scene in it: the
+    // caption scene the channel held goes to the pool first.
+    CLumora3DCommon* LendScene3D();
+
 private:
     DWORD* CaptureBuffer(CQvoObject* pQvo, int nWidth, int nHeight, int nMode);
     void FreeCaptureBuffer();

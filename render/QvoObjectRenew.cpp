@@ -11,6 +11,7 @@
 #include "engine/drawfile/QvoFile.h"
 #include "engine/layers/Layer.h"
 #include "engine/objects/CptDrawAnime.h"
+#include "engine/objects/CptDrawMovie.h"
 #include "engine/objects/CptDrawSlide.h"
 #include "engine/objects/DrawInfo.h"
 #include "engine/primitives/KWRound.h"
@@ -115,6 +116,7 @@ int CQvoObject::ComposeStill()
 {
     int nResult = 0;
     if (m_pMainRender != nullptr && m_pMainRender->m_bInit3D == 0) nResult = Relock();
+    m_document.Set3DCommon(m_pMainRender != nullptr ? m_pMainRender->LendScene3D() : nullptr);
     m_stillImage.DeleteFrameBuffer();
     m_document.MakeCompositeSaveFBuffer2(&m_stillImage, 1, 0, 0);
     NtscFilter(&m_stillImage);
@@ -352,12 +354,16 @@ int CQvoObject::Renew()
             for (int i = 0; i < m_document.GetLayerCount(); ++i) {
                 CLayer* pLayer = m_document.GetLayer(i);
                 if (pLayer == nullptr || pLayer->GetLayerMode() != 2) continue;
-                // Without a 3D renderer the layer plays as a flat one.
                 UnlockLine();
                 if (m_pMainRender != nullptr && m_pMainRender->m_bInit3D == 0) m_pMainRender->Initialize3D();
-                pLayer->SetLayerMode(0);
-                pLayer->SetInEffectType(1);
-                pLayer->SetOutEffectType(0);
+                if (CLumora3DCommon* pScene = m_pMainRender != nullptr ? m_pMainRender->LendScene3D() : nullptr) {
+                    m_document.Set3DCommon(pScene);
+                } else {
+                    // Without a 3D renderer the layer plays as a flat one.
+                    pLayer->SetLayerMode(0);
+                    pLayer->SetInEffectType(1);
+                    pLayer->SetOutEffectType(0);
+                }
                 nResult = Lock();
                 break;
             }
@@ -557,7 +563,16 @@ int CQvoObject::RenewItem(const CString& strFolder, const CString& strBase, int&
         return 0;
     }
     case 4:
-        if (!bDrawFile && !CVyrFiles::LoadMovieInfo((strBase + u".LIK").GetString(), &m_movieInfo)) return 16;
+        if (!bDrawFile) {
+            if (!CVyrFiles::LoadMovieInfo((strBase + u".LIK").GetString(), &m_movieInfo)) return 16;
+        } else if (pFirst != nullptr && !pFirst->GetObjectsArray().empty()) {
+            // Object number 5000: the layer's first ordinary object.
+            if (auto* pMovie = dynamic_cast<CCptDrawMovie*>(pFirst->GetObjectsArray().front())) {
+                CopyText(m_movieInfo.MoviePath, 261, pMovie->GetMoviePath());
+                m_movieInfo.MovieLoopCnt = pMovie->GetMovieLoopCnt();
+                m_movieInfo.MovieEndMode = pMovie->GetMovieEndMode();
+            }
+        }
         m_bMovie = 1;
         [[fallthrough]];
     case 5: {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -17,6 +19,9 @@
 #include "platform/MessageTarget.h"
 #include "platform/VirtualClock.h"
 #include "platform/tests/FilesTestSupport.h"
+#include "engine/drawfile/QvoFile.h"
+#include "engine/layers/Layer.h"
+#include "engine/objects/CptDrawMovie.h"
 #include "raster/ImgFile.h"
 #include "render/QvoObject.h"
 #include "render/VyrRenderLibrary.h"
@@ -700,6 +705,97 @@ TEST_F(MainRenderTest, CutObjectLinesAreReadInBoundedPieces)
     EXPECT_EQ(CMainRender::HasCutObject(U(m_strRoot + "/none.qvo")), 0);
 }
 
+// ---- draw files on the renderer ----
+
+// A draw file of one 1920 x 1080 layer of the mode, holding the object.
+void WriteLayerFile(const std::string& strPath, int nLayerMode, CCptDrawObject* pObject)
+{
+    CQvoFile qvo;
+    qvo.SetVideoMode(2);
+    CLayerCtrl doc;
+    qvo.CreateLayerCtrl(&doc, 0);
+    doc.AddLayer(u"L1");
+    doc.SetTitle(u"Layer");
+    doc.GetLayer(0)->SetLayerMode(nLayerMode);
+    if (pObject != nullptr) doc.GetLayer(0)->AddObject(pObject);
+    ASSERT_EQ(qvo.Save(U(strPath).GetString(), &doc), 1);
+}
+
+// A movie layer's link is its first object's movie, played as the link.
+TEST_F(MainRenderTest, ADrawFileMovieLinkTakesTheMovieOfItsFirstObject)
+{
+    CPoolRender& r = UseRecorder();
+    const std::string strClip = m_strRoot + "/clip.mov";
+    std::ofstream(strClip) << "movie";
+    auto* pMovie = new CCptDrawMovie;
+    pMovie->SetMoviePath(U(strClip));
+    pMovie->SetMovieLoopCnt(3);
+    pMovie->SetMovieEndMode(2);
+    WriteLayerFile(m_strRoot + "/M001.qvo", 1, pMovie);
+    CQvoObject obj(30, 0);
+    obj.m_pMainRender = &m_render;
+    ASSERT_EQ(obj.Open(U(m_strRoot + "/M001.qvo"), 0), 0);
+    EXPECT_EQ(std::u16string(obj.m_eventInfo.FileName), u"M001.LIK");
+    EXPECT_EQ(CString(obj.m_movieInfo.MoviePath), U(strClip));
+    EXPECT_EQ(obj.m_movieInfo.MovieLoopCnt, 3);
+    EXPECT_EQ(obj.m_movieInfo.MovieEndMode, 2);
+    EXPECT_EQ(obj.m_bMovie, 1);
+    // The in-effect was measured on the movie object the link made.
+    int nMovies = 0;
+    for (const CPoolScene& scene : r.pool)
+        for (const std::string& strCall : scene.received) nMovies += strCall.find(",Object_Plain_2DEffect,movie)") != std::string::npos;
+    EXPECT_EQ(nMovies, 1);
+    m_render.DeleteScene(&obj);
+
+    // A movie layer whose first object is no movie links to nothing.
+    WriteLayerFile(m_strRoot + "/N001.qvo", 1, nullptr);
+    CQvoObject none(30, 0);
+    none.m_pMainRender = &m_render;
+    EXPECT_EQ(none.Open(U(m_strRoot + "/N001.qvo"), 0), 7);
+    EXPECT_EQ(Lines("Movie(  ) Not Found").size(), 1u);
+}
+
+// A 3D layer is drawn in the renderer's scene; the software renderer has
+// none that holds 3D, and there the layer plays flat.
+TEST_F(MainRenderTest, ADrawFile3DLayerTakesTheRenderersSceneOrPlaysFlat)
+{
+    for (const bool bSoftware : {false, true}) {
+        SCOPED_TRACE(bSoftware ? "software" : "recorder");
+        CPoolRender* pRecorder = nullptr;
+        if (bSoftware) UseSoftware();
+        else pRecorder = &UseRecorder();
+        const std::string strPath = m_strRoot + (bSoftware ? "/S001.qvo" : "/R001.qvo");
+        WriteLayerFile(strPath, 2, nullptr);
+        // A caption on the current channel.
+        CQvoObject* pShown = Caption(2);
+        pShown->m_eventInfo.InEffect.Speed = 11;
+        const int nShownOn = Show(pShown);
+        CQvoObject obj(30, 0);
+        obj.m_pMainRender = &m_render;
+        obj.Open(U(strPath), 0);
+        CLayer* pLayer = obj.m_document.GetLayerCount() > 0 ? obj.m_document.GetLayer(0) : nullptr;
+        ASSERT_NE(pLayer, nullptr);
+        if (bSoftware) {
+            EXPECT_EQ(pLayer->GetLayerMode(), 0);
+            EXPECT_EQ(pLayer->GetInEffectType(), 1);
+            EXPECT_EQ(pLayer->GetOutEffectType(), 0);
+            EXPECT_EQ(obj.m_document.Get3DCommon(), nullptr);
+        } else {
+            EXPECT_EQ(pLayer->GetLayerMode(), 2);
+            bool bChannelScene = false;
+            for (CPoolScene& scene : pRecorder->pool) bChannelScene |= obj.m_document.Get3DCommon() == &scene;
+            EXPECT_TRUE(bChannelScene);
+            // The scene the document made new was that caption's: it was
+            // kept in the pool first.
+            EXPECT_NE(m_render.m_pOwner[nShownOn], pShown);
+            EXPECT_GE(PoolEntryOf(pShown, 0), 0);
+        }
+        m_render.DeleteScene(pShown);
+        m_render.DeleteScene(&obj);
+        m_render.Finalize();
+    }
+}
+
 // ---- the software renderer ----
 
 TEST_F(MainRenderTest, SoftwareWipeShowsItsColumnsAndAPlainCaptionItsStill)
@@ -735,6 +831,114 @@ TEST_F(MainRenderTest, SoftwareWipeShowsItsColumnsAndAPlainCaptionItsStill)
     EXPECT_EQ(nFirst, 0);   // direction 0 wipes in from the left
     EXPECT_NEAR(columns(20, nFirst), 96, 1);
     EXPECT_EQ(nFirst, 0);
+}
+
+// ---- the render library over GL (Mesa's llvmpipe) ----
+
+// Which file the object's class was compiled into.
+std::string ModuleOf(const void* p)
+{
+    Dl_info info{};
+    if (p == nullptr || !::dladdr(*reinterpret_cast<void* const*>(p), &info) || info.dli_fname == nullptr) return {};
+    return info.dli_fname;
+}
+
+// Nothing installed and no library beside the program: the caption
+// renderer finds the render library beside its own file, and a plain
+// caption and a wipe come out of it as out of the software renderer.
+class MainRenderGLTest : public MainRenderTest {
+protected:
+    void SetUp() override
+    {
+        MainRenderTest::SetUp();
+        // No render library beside the program: only the one beside this
+        // library's file can be found.
+        SaveEnv("KW_PROGRAM_DIR", m_strRoot);
+        ASSERT_EQ(VyrRenderLibrary().Initialize(), 0);
+        KwKeepOutputsOnSoftRenderer(false);
+        m_render.Initialize(10);
+        ASSERT_EQ(m_render.Initialize3D(), 0);
+        ASSERT_NE(ModuleOf(m_render.m_pRender).find("libLumora3DRender.so"), std::string::npos)
+            << ModuleOf(m_render.m_pRender);
+    }
+    void TearDown() override
+    {
+        m_render.Finalize();
+        {
+            std::unique_lock lock(VyrRenderLock());
+            VyrRenderLibrary().Finalize(lock);
+        }
+        MainRenderTest::TearDown();
+    }
+    // The largest difference of a channel between the capture and a colour.
+    int Off(const CKWFrameBuffer& shot, DWORD dwColour) const
+    {
+        int nWorst = 0;
+        for (size_t i = 0; i < size_t(shot.GetWidth()) * shot.GetHeight(); ++i)
+            for (int k = 0; k < 32; k += 8)
+                nWorst = std::max(nWorst, std::abs(int((shot.GetBufferDWord()[i] >> k) & 0xFF) - int((dwColour >> k) & 0xFF)));
+        return nWorst;
+    }
+};
+
+TEST_F(MainRenderGLTest, RenderLibraryBesideThisLibraryCapturesAPlainCaptionAndAWipe)
+{
+
+    CQvoObject* plain = Caption(0, 192, 108, 0xFF4080C0);
+    Show(plain);
+    m_render.StepRender(plain, 0, 0);
+    CKWFrameBuffer shot(192, 108, 1);
+    ASSERT_EQ(m_render.m_pRender->DoCapture(shot.GetBufferDWord(), 192, 108, -1, 1, 1), 1);
+    EXPECT_LE(Off(shot, 0xFF4080C0), 1);
+
+    CQvoObject* wipe = Caption(2, 192, 108, 0xFF4080C0);
+    wipe->m_eventInfo.InEffect.Speed = 41;   // 40 frames
+    wipe->m_eventInfo.InEffect.Dir = 0;
+    Show(wipe);
+    const auto columns = [&](int nStep, int& nFirst) {
+        m_render.StepRender(wipe, 0, nStep);
+        m_render.m_pRender->DoCapture(shot.GetBufferDWord(), 192, 108, -1, 1, 1);
+        int n = 0;
+        nFirst = -1;
+        for (int x = 0; x < 192; ++x)
+            if ((shot.GetBufferDWord()[54 * 192 + x] >> 24) != 0) {
+                if (nFirst < 0) nFirst = x;
+                ++n;
+            }
+        return n;
+    };
+    int nFirst = 0;
+    EXPECT_EQ(columns(0, nFirst), 0);
+    EXPECT_NEAR(columns(20, nFirst), 96, 1);
+    EXPECT_EQ(nFirst, 0);
+
+    // A host's frame of such a wipe, through the frame path.
+    CQvoObject* host = Caption(2, 192, 108, 0xFF4080C0);
+    host->m_eventInfo.InEffect.Speed = 41;
+    host->m_info.nInLength = 40;
+    CKWFrameBuffer frame(192, 108, 1);
+    ASSERT_EQ(m_render.GetImage(host, 20, 60, frame.GetBufferDWord(), 192, 108, 0, 0, 0, 0), 0);
+    int nShown = 0;
+    for (int x = 0; x < 192; ++x) nShown += (frame.GetBufferDWord()[54 * 192 + x] >> 24) != 0;
+    EXPECT_NEAR(nShown, 96, 1);
+}
+
+// The render library's scene roots leave their channel whole: an evicted
+// caption comes back from the pool, not built again, with its own picture.
+TEST_F(MainRenderGLTest, AnEvictedSceneComesBackFromThePoolWhole)
+{
+    const DWORD colours[5] = {0xFF2040C0, 0xFF40C020, 0xFFC02040, 0xFF808080, 0xFF10E0E0};
+    CQvoObject* caps[5];
+    for (int i = 0; i < 5; ++i) caps[i] = Caption(0, 192, 108, colours[i]);
+    for (CQvoObject* p : caps) Show(p);
+    ASSERT_EQ(PoolEntryOf(caps[0], 0), 0);
+    ASSERT_NE(m_render.m_poolScene[0], nullptr);
+    Show(caps[0]);
+    EXPECT_EQ(m_render.m_poolScene[0], nullptr);
+    m_render.StepRender(caps[0], 0, 0);
+    CKWFrameBuffer shot(192, 108, 1);
+    ASSERT_EQ(m_render.m_pRender->DoCapture(shot.GetBufferDWord(), 192, 108, -1, 1, 1), 1);
+    EXPECT_LE(Off(shot, colours[0]), 1);
 }
 
 } // namespace

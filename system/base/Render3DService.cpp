@@ -1,4 +1,5 @@
 #include "system/base/Render3DService.h"
+#include "system/base/Render3DLibraryFolder.h"
 
 #include <dlfcn.h>
 
@@ -176,6 +177,11 @@ CLumora3DRender* CreateLumora3DRender(const RenderCreateInfo* pParam)
 
 CLumora3DRender* KwCreateOutputRenderer(const RenderCreateInfo* pParam)
 {
+    return KwCreateOutputRenderer(pParam, kw::ProgramFolder());
+}
+
+CLumora3DRender* KwCreateOutputRenderer(const RenderCreateInfo* pParam, const CString& strFolder)
+{
     bool bKeepSoft, bInstalled;
     {
         std::lock_guard lock(s_cs);
@@ -183,7 +189,7 @@ CLumora3DRender* KwCreateOutputRenderer(const RenderCreateInfo* pParam)
         bInstalled = s_bInstalled;
     }
     const bool bLibraryAllowed = !bKeepSoft && !SoftRequested();
-    if (bLibraryAllowed && !bInstalled) KwLoadLumora3DRenderLibrary(kw::ProgramFolder());
+    if (bLibraryAllowed && !bInstalled) KwLoadLumora3DRenderLibrary(strFolder);
     PFN_CreateLumora3DRender pfnLibrary, pfnSoft;
     {
         std::lock_guard lock(s_cs);
