@@ -689,6 +689,21 @@ int CMPlayerEngene_Entity::Update(int bYield)
     return nResult;
 }
 
+// The frame shown before is given back to the plug-in, the slot rotation
+// moves on when the next slot holds a frame of its own, and the slot after
+// the current one takes the upload.
+CMPlayerEngene_Entity::CTexEntry& CMPlayerEngene_Entity::NextUploadSlot(CMPLibPlugin* p, int nFrame)
+{
+    if (m_nLastUploaded >= 0 && m_nLastUploaded != nFrame) p->ReleaseFrame(m_nLastUploaded);
+    m_nLastUploaded = nFrame;
+    const int nNext = (m_nCurrent + 1) % 3;
+    if (m_tex[nNext].nFrame >= 0 && !m_tex[nNext].bFallback) {
+        m_tex[m_nCurrent].nFrame = -1;
+        m_nCurrent = nNext;
+    }
+    return m_tex[(m_nCurrent + 1) % 3];
+}
+
 void CMPlayerEngene_Entity::UploadFrame(int nFrame, int nWaitMs)
 {
     CMPLibPlugin* p = m_pPlugin;
@@ -727,14 +742,7 @@ void CMPlayerEngene_Entity::UploadFrame(int nFrame, int nWaitMs)
         }
         pSource = nullptr;
     }
-    if (m_nLastUploaded >= 0 && m_nLastUploaded != nFrame) p->ReleaseFrame(m_nLastUploaded);
-    m_nLastUploaded = nFrame;
-    const int nNext = (m_nCurrent + 1) % 3;
-    if (m_tex[nNext].nFrame >= 0 && !m_tex[nNext].bFallback) {
-        m_tex[m_nCurrent].nFrame = -1;
-        m_nCurrent = nNext;
-    }
-    CTexEntry& e = m_tex[(m_nCurrent + 1) % 3];
+    CTexEntry& e = NextUploadSlot(p, nFrame);
     glBindTexture(GL_TEXTURE_2D, e.nTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_nAllocW, m_nAllocH, format, GL_UNSIGNED_BYTE, pSource);
@@ -1056,14 +1064,7 @@ void CMPlayerEngene_Entity::UploadFrame(int nWaitMs)
         std::memcpy(pMapped, pPixels, n);
         gl.glUnmapBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB);
     }
-    if (m_nLastUploaded >= 0 && m_nLastUploaded != nFrame) p->ReleaseFrame(m_nLastUploaded);
-    m_nLastUploaded = nFrame;
-    const int nNext = (m_nCurrent + 1) % 3;
-    if (m_tex[nNext].nFrame >= 0 && !m_tex[nNext].bFallback) {
-        m_tex[m_nCurrent].nFrame = -1;
-        m_nCurrent = nNext;
-    }
-    CTexEntry& e = m_tex[(m_nCurrent + 1) % 3];
+    CTexEntry& e = NextUploadSlot(p, nFrame);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, e.nTexture);
     gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, m_nUnpackBuffer);

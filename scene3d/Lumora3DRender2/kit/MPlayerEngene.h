@@ -275,6 +275,7 @@ private:
     void AllocateTextures();
     void StepDisplayState(CMPLibPlugin* p, int idx, bool bAnyNegativeIsNoCue);
     void UploadDirtyImages();
+    CTexEntry& NextUploadSlot(CMPLibPlugin* p, int nFrame);
     void MakeTextures(int w, int h, int nFormat, CKwEvent* pEvent, bool bZeroed);
     void YieldIfAsked();
     bool IsRunSet() { return m_runEvent.Wait(0) == WAIT_OBJECT_0; }
