@@ -6,9 +6,13 @@
 #include <fstream>
 #include <regex>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "connector/QvoFileBinding.h"
 #include "connector/tests/TestHost.h"
 #include "platform/Clock.h"
+#include "platform/File.h"
 #include "platform/CString.h"
 #include "platform/WinPath.h"
 #include "raster/ImgFile.h"
@@ -348,4 +352,157 @@ TEST_F(QvoFileTest, CopyAndEditorNameWithAndWithoutTheLibrary)
                            "[ERROR]CQvoFile::GetCaptoEditorName > s_GetCaptoEditorName() Error. Ret = 3.",
                            "[ERROR]CQvoFile::GetCaptoEditorName > s_GetCaptoEditorName == NULL.",
                        }));
+}
+
+namespace {
+
+// The real render library at the install folder, and a scene-store item
+// of a 64 x 36 still that wipes in over 60 frames.
+class RealLibraryTest : public CConnectorTest {
+protected:
+    void SetUp() override
+    {
+        CConnectorTest::SetUp();
+        InstallReal();
+        CVyrFiles::SetRetry(0, 0);
+        ASSERT_EQ(CQvoFile::Initialize(), 1);
+        m_pFactory = new CTestFactory;
+        m_pSetting = new CTestSettingSuite;
+        m_pSetting->project.nRateNum = 60;
+        m_pSetting->project.nRateDen = 1;
+        m_pSetting->project.nFieldOrder = 2;
+        const std::string strFolder = DriveC() + "/Caption/";
+        std::filesystem::create_directories(strFolder);
+        VYR_EVENT_INFO_W info{};
+        const std::u16string strTitle = u"Wipe", strStill = u"W001-HD.tga";
+        std::copy(strTitle.begin(), strTitle.end(), info.Title);
+        std::copy(strStill.begin(), strStill.end(), info.FileName);
+        info.SizeCode = 2;
+        info.AnimeStartWaitMode = 2;
+        info.InEffect.Type = 2;
+        info.InEffect.Speed = 60;
+        ASSERT_EQ(CVyrFiles::SaveEventInfo(u"C:\\Caption\\W001.dat", &info), 1);
+        CKWFrameBuffer fb(64, 36, 1);
+        fb.ClearCol(0xFF204060);
+        CImgFile img;
+        const std::string strTga = strFolder + "W001-HD.tga";
+        ASSERT_EQ(img.SaveImage(&fb, std::u16string(strTga.begin(), strTga.end()).c_str()), 0);
+        std::ofstream(strFolder + "W001.qvo", std::ios::binary);
+    }
+    void TearDown() override
+    {
+        m_pSetting->Release();
+        m_pFactory->Release();
+        EXPECT_EQ(CQvoFile::Finalize(), 1);
+        CConnectorTest::TearDown();
+    }
+    // The library's log file of the plug-in, as UTF-8.
+    std::string LogText()
+    {
+        std::string out;
+        const std::string strFolder = Root() + "/AppData/Roaming/OVRIN/LOG";
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(strFolder, ec)) {
+            if (e.path().filename().string().rfind("OvrinCaptoConnector", 0) != 0) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+                out.push_back(bytes[i + 1] == 0 ? bytes[i] : '?');
+        }
+        return out;
+    }
+
+    CTestFactory* m_pFactory = nullptr;
+    CTestSettingSuite* m_pSetting = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RealLibraryTest, AWipeFrameIsTheRenderLibrarysOwnFrame)
+{
+    EXPECT_NE(LogText().find("[INFO]CQvoFile::Initialize > VyrRender initialization completed."), std::string::npos)
+        << LogText();
+    CQvoFile file;
+    ASSERT_EQ(file.Open(u"C:\\Caption\\W001.qvo", m_pSetting), 1);
+    edius::ICtsVideoInfo* pInfo = nullptr;
+    int nLength = -1;
+    ASSERT_EQ(file.ReadVideoInfo(m_pFactory, m_pSetting, &pInfo, &nLength, u""), 1);
+    const CVideoFormat f = static_cast<CTestVideoInfo*>(pInfo)->m;
+    pInfo->Release();
+    EXPECT_EQ(f.nWidth, 1920);  // the item's HD canvas
+    EXPECT_EQ(f.nHeight, 1080);
+    EXPECT_EQ(f.nAspectNum, 1);
+    EXPECT_EQ(f.nTotalFrames, 16777216);
+    EXPECT_GT(nLength, 0);
+
+    CVideoFormat clip;
+    clip.nWidth = 64;
+    clip.nHeight = 36;
+    clip.nRateNum = 60;
+    clip.nRateDen = 1;
+    auto* pClip = new CTestVideoInfo(clip);
+    auto* pDest = new CTestPix(pClip, true);
+    pClip->Release();
+    ASSERT_EQ(file.GetQvoImage(pDest, 10, 120, m_pFactory, 0x020000, 60, 1), 1);
+
+    std::vector<uint8_t> own(64 * 36 * 4);
+    ASSERT_EQ(s_LockQvo.load()(file.GetQvoHandle()), 0);
+    ASSERT_EQ(s_GetQvoImageRandom.load()(file.GetQvoHandle(), 10, 120, own.data(), 64, 36), 0);
+    s_UnlockQvo.load()(file.GetQvoHandle());
+    ASSERT_EQ(m_pFactory->conversions.size(), 1u);
+    const std::vector<uint8_t>& bgr = m_pFactory->conversions[0].bgr;
+    ASSERT_EQ(bgr.size(), 64u * 36 * 3);
+    int nCovered = 0, nOpen = 0;
+    for (int i = 0; i < 64 * 36; ++i) {
+        ASSERT_EQ(bgr[i * 3], own[i * 4]) << i;
+        ASSERT_EQ(bgr[i * 3 + 1], own[i * 4 + 1]) << i;
+        ASSERT_EQ(bgr[i * 3 + 2], own[i * 4 + 2]) << i;
+        const uint8_t a = own[i * 4 + 3];
+        ASSERT_EQ(pDest->Alpha(i % 64, i / 64), a == 255 ? 4096 : a * 16) << i;
+        (a == 0 ? nOpen : nCovered)++;
+    }
+    // Frame 10 of the wipe is part way: some of the caption shows.
+    EXPECT_GT(nCovered, 0);
+    EXPECT_GT(nOpen, 0);
+    pDest->Release();
+}
+
+TEST_F(RealLibraryTest, ACaptionLockedByAnotherProcessTimesOutTheWait)
+{
+    CQvoFile file;
+    ASSERT_EQ(file.Open(u"C:\\Caption\\W001.qvo", m_pSetting), 1);
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(toParent[0]);
+        ::close(toChild[1]);
+        // The caption's writer: both files held open for writing, which
+        // no reader's deny-write open gets past.
+        CFile record, draw;
+        const bool bHeld =
+            record.Open(u"C:\\Caption\\W001.dat", CFile::modeReadWrite | CFile::shareDenyNone) &&
+            draw.Open(u"C:\\Caption\\W001.qvo", CFile::modeReadWrite | CFile::shareDenyNone);
+        char c = bHeld ? 'L' : 'F';
+        (void)!::write(toParent[1], &c, 1);
+        (void)!::read(toChild[0], &c, 1);  // until the parent lets go
+        ::_exit(0);
+    }
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    char c = 0;
+    ASSERT_EQ(::read(toParent[0], &c, 1), 1);
+    ASSERT_EQ(c, 'L');
+    const DWORD dwStart = GetTickCount();
+    EXPECT_EQ(file.WaitLock(file.GetQvoHandle()), 0);
+    EXPECT_GE(GetTickCount() - dwStart, QVO_LOCK_TIMEOUT_MS);
+    ::close(toChild[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(toParent[0]);
+    EXPECT_NE(LogText().find("CQvoFile::WaitLock > QVO_LOCK_TIMEOUT_MS <= diffMS. End = 0"), std::string::npos);
+    // With the other process gone the lock is had at once.
+    EXPECT_EQ(file.WaitLock(file.GetQvoHandle()), 1);
+    s_UnlockQvo.load()(file.GetQvoHandle());
 }
