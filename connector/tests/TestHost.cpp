@@ -92,6 +92,14 @@ edius::HRESULT CTestFactory::CreateSuite(edius::IKwUnknown*, uint64_t, const GUI
         *pp = static_cast<edius::ICtsPlugInSequenceSuite*>(new CTestSequenceSuite);
         return 0;
     }
+    if (edius::IsEqualGUID(suite, edius::SUITE_PlugInNotifier)) {
+        *pp = static_cast<edius::ICtsPlugInNotifierSuite*>(new CTestNotifierSuite);
+        return 0;
+    }
+    if (edius::IsEqualGUID(suite, edius::SUITE_PixCopy)) {
+        *pp = static_cast<edius::ICtsPlugInPixCopySuite*>(new CTestPixCopySuite);
+        return 0;
+    }
     if (edius::IsEqualGUID(suite, edius::IID_ICtsPlugInPlaybackControlSuite)) {
         *pp = static_cast<edius::ICtsPlugInPlaybackControlSuite*>(new CTestPlaybackSuite);
         return 0;

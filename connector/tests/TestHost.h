@@ -5,6 +5,7 @@
 // install folder holds the render library the test chose.
 
 #include <atomic>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -155,22 +156,84 @@ public:
 
 class CTestSequenceSuite : public CHostObject<edius::ICtsPlugInSequenceSuite> {
 public:
+    ~CTestSequenceSuite() override
+    {
+        for (auto& [nPos, pPix] : pictures) pPix->Release();
+    }
+    // The sequence's picture at nPos, with a reference for the caller.
     edius::HRESULT GetPicture(edius::IKwUnknown*, int64_t nPos, edius::ICtsPix** pp) override
     {
         positions.push_back(nPos);
         *pp = nullptr;
+        for (auto& [n, pPix] : pictures)
+            if (n == nPos) {
+                pPix->AddRef();
+                *pp = pPix;
+                return edius::S_OK;
+            }
         return edius::E_FAIL;
     }
     int64_t GetLength() override { return nLength; }
     edius::HRESULT CheckFileName(const char16_t* p) override
     {
         names.emplace_back(p);
-        return 0;
+        return hrCheckName;
     }
     int64_t nLength = 300;
+    std::vector<std::pair<int64_t, edius::ICtsPix*>> pictures;  // each holds one reference
     std::vector<int64_t> positions;
     std::vector<std::u16string> names;
+    edius::HRESULT hrCheckName = edius::S_OK;
 };
+
+struct CNotifyRegistration {
+    uint32_t nType;
+    edius::IKwUnknown* pRenderer;
+    edius::CtsPiNotifyCallback pfn;
+    void* pContext;
+};
+
+class CTestNotifierSuite : public CHostObject<edius::ICtsPlugInNotifierSuite> {
+public:
+    edius::HRESULT ChangeParameter(uint64_t nId, edius::IKwUnknown*) override
+    {
+        changed.push_back(nId);
+        return 0;
+    }
+    edius::HRESULT CloseSetup(edius::IKwUnknown*, int32_t nOk) override
+    {
+        closes.push_back(nOk);
+        return 0;
+    }
+    edius::HRESULT RegisterToNotifyCallback(uint32_t nType, edius::IKwUnknown* pRenderer, uint64_t,
+                                            edius::CtsPiNotifyCallback pfn, void* pContext) override
+    {
+        registered.push_back({nType, pRenderer, pfn, pContext});
+        return 0;
+    }
+    edius::HRESULT UnRegisterToNotifyCallback(uint32_t nType, edius::IKwUnknown* pRenderer, uint64_t,
+                                              edius::CtsPiNotifyCallback pfn, void* pContext) override
+    {
+        for (auto it = registered.begin(); it != registered.end(); ++it)
+            if (it->nType == nType && it->pRenderer == pRenderer && it->pfn == pfn && it->pContext == pContext) {
+                registered.erase(it);
+                return 0;
+            }
+        return edius::E_INVALIDARG;
+    }
+    // Calls every callback registered for nType, as the host does.
+    void Notify(uint32_t nType, void* pParam)
+    {
+        const auto copy = registered;
+        for (const auto& r : copy)
+            if (r.nType == nType) r.pfn(nType, pParam, r.pContext);
+    }
+    std::vector<uint64_t> changed;
+    std::vector<int32_t> closes;
+    std::vector<CNotifyRegistration> registered;
+};
+
+class CTestPixCopySuite : public CHostObject<edius::ICtsPlugInPixCopySuite> {};
 
 class CTestPlaybackSuite : public CHostObject<edius::ICtsPlugInPlaybackControlSuite> {
 public:
