@@ -4,7 +4,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <latch>
 #include <regex>
+#include <thread>
 
 #include "connector/ConnectorLog.h"
 #include "connector/QvoFile.h"
@@ -159,6 +162,26 @@ TEST_F(ConnectorTest, ChangedCountsAsSuccessAndTheImporterIsRegistered)
 
     pRegistration->Release();
     pHost->Release();
+}
+
+TEST_F(ConnectorTest, ConcurrentStartsBindTheLibraryOnce)
+{
+    InstallFake(g_pszFakeChanged);
+    constexpr int kThreads = 6;
+    std::latch start(kThreads);
+    std::vector<int> results(kThreads, -1);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            results[i] = CQvoFile::Initialize();
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(std::count(results.begin(), results.end(), 1), kThreads);
+    const std::vector<std::string> lines = TakeFakeLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[INFO]CQvoFile::Initialize > VyrRender initialization completed."),
+              1);
+    EXPECT_EQ(lines.size(), 3u);
 }
 
 TEST_F(ConnectorTest, ErrorLinesPrintHostResultsAsSignedDecimals)
