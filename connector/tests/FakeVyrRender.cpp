@@ -7,12 +7,15 @@
 #include <string>
 
 #include "connector/tests/FakeVyrRender.h"
+// The real declarations, so that every fake has the export's exact type.
+#define VYRRENDER64_BUILD 1
+#include "render/VyrRender64.h"
 
 #ifndef FAKE_INIT_ANSWER
 #define FAKE_INIT_ANSWER 0
 #endif
 
-#define FAKE_API extern "C" __attribute__((visibility("default")))
+#define FAKE_API extern "C" VYRRENDER_API
 
 namespace {
 CFakeVyrState s_state;
@@ -36,8 +39,8 @@ void Fill(void* pPixels, unsigned nFrame, unsigned nTotal, int nKind, int nWidth
 FAKE_API CFakeVyrState* FakeVyrState() { return &s_state; }
 FAKE_API void InitLog(const char16_t*, int32_t) {}
 FAKE_API void WriteLog(const char16_t* psz) { s_state.lines.emplace_back(psz); }
-FAKE_API int32_t InitializeVyrRender() { return FAKE_INIT_ANSWER; }
-FAKE_API int32_t SetPlugInType(int32_t) { return FAKE_INIT_ANSWER; }
+FAKE_API int32_t InitializeVyrRender(void) { return FAKE_INIT_ANSWER; }
+FAKE_API int32_t SetPlugInType(unsigned int) { return FAKE_INIT_ANSWER; }
 FAKE_API int32_t FinalizeVyrRender() { s_state.calls.push_back("Finalize"); return 0; }
 FAKE_API int32_t GetCaptoDefaultSaveFolder(char16_t* p, unsigned) { p[0] = 0; return 0; }
 FAKE_API int32_t GetCaptoEditorBackgroundImagePath(char16_t* p, unsigned) { p[0] = 0; return 0; }
@@ -51,40 +54,39 @@ FAKE_API int32_t GetCaptoEditorName(char16_t* p, unsigned)
 FAKE_API int32_t GetCaptoEditorPath(char16_t* p, unsigned) { p[0] = 0; return 0; }
 FAKE_API int32_t CallCaptoEditor(const char16_t*) { return 0; }
 FAKE_API int32_t MakeNewQvo(const char16_t*, unsigned n) { s_state.calls.push_back("Make " + std::to_string(n)); return 0; }
-FAKE_API void* OpenQvo(const char16_t*, int32_t) { return Handle(); }
-FAKE_API void* OpenQvoEx(const char16_t*, int32_t nLock, int32_t nRate, int32_t nMode)
+FAKE_API VYRQVOHANDLE OpenQvo(const char16_t*, int32_t) { return Handle(); }
+FAKE_API VYRQVOHANDLE OpenQvoEx(const char16_t*, int32_t nLock, int32_t nRate, int32_t nMode)
 {
     s_state.calls.push_back("Open " + std::to_string(nLock) + " " + std::to_string(nRate) + " " +
                             std::to_string(nMode));
     return Handle();
 }
-FAKE_API int32_t CloseQvo(void*) { ++s_state.nCloseCalls; return 0; }
-FAKE_API int32_t CheckQvo(void*) { return 0; }
-FAKE_API int32_t RenewQvo(void*) { return 0; }
-FAKE_API int32_t LockQvo(void*) { ++s_state.nLockCalls; return s_state.nLockAnswer; }
-FAKE_API int32_t UnlockQvo(void*) { ++s_state.nUnlockCalls; return 0; }
-FAKE_API int32_t GetQvoInfo(void*, void* pInfo)
+FAKE_API int32_t CloseQvo(VYRQVOHANDLE) { ++s_state.nCloseCalls; return 0; }
+FAKE_API int32_t CheckQvo(VYRQVOHANDLE) { return 0; }
+FAKE_API int32_t RenewQvo(VYRQVOHANDLE) { return 0; }
+FAKE_API int32_t LockQvo(VYRQVOHANDLE) { ++s_state.nLockCalls; return s_state.nLockAnswer; }
+FAKE_API int32_t UnlockQvo(VYRQVOHANDLE) { ++s_state.nUnlockCalls; return 0; }
+FAKE_API int32_t GetQvoInfo(VYRQVOHANDLE, VYR_QVO_INFO* pInfo)
 {
-    auto* p = static_cast<int32_t*>(pInfo) + 64;  // past the 128-unit title
-    p[0] = s_state.nWidth;
-    p[1] = s_state.nHeight;
-    p[2] = s_state.nInLength;
-    p[3] = s_state.nOutLength;
+    pInfo->nWidth = s_state.nWidth;
+    pInfo->nHeight = s_state.nHeight;
+    pInfo->nInLength = s_state.nInLength;
+    pInfo->nOutLength = s_state.nOutLength;
     return 0;
 }
-FAKE_API int32_t GetQvoThumbnail(void*, void* p, unsigned w, unsigned h)
+FAKE_API int32_t GetQvoThumbnail(VYRQVOHANDLE, void* p, unsigned w, unsigned h)
 {
     s_state.calls.push_back("Thumbnail");
     Fill(p, 0, 0, 1, static_cast<int>(w), static_cast<int>(h));
     return 0;
 }
-FAKE_API int32_t GetQvoImageRandom(void*, unsigned f, unsigned t, void* p, int32_t w, int32_t h)
+FAKE_API int32_t GetQvoImageRandom(VYRQVOHANDLE, unsigned f, unsigned t, void* p, int32_t w, int32_t h)
 {
     s_state.calls.push_back("Random " + std::to_string(f) + " " + std::to_string(t));
     Fill(p, f, t, 2, w, h);
     return 0;
 }
-FAKE_API int32_t GetQvoImageSequential(void*, unsigned f, unsigned t, void* p, int32_t w, int32_t h)
+FAKE_API int32_t GetQvoImageSequential(VYRQVOHANDLE, unsigned f, unsigned t, void* p, int32_t w, int32_t h)
 {
     s_state.calls.push_back("Sequential " + std::to_string(f) + " " + std::to_string(t));
     Fill(p, f, t, 3, w, h);
