@@ -1,0 +1,179 @@
+#include "connector/tests/TestHost.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "connector/QvoFileBinding.h"
+
+namespace kwtest {
+
+std::atomic<int> g_nLiveHostObjects{0};
+const char* const g_pszFakeNoCopy = KW_FAKE_NOCOPY_PATH;
+const char* const g_pszFakeChanged = KW_FAKE_CHANGED_PATH;
+const char* const g_pszBinDir = KW_BIN_DIR;
+const char* const g_pszConnectorPath = KW_CONNECTOR_PATH;
+
+namespace {
+constexpr uint32_t FOURCC_BGR3 = 0x33524742;
+}
+
+CTestPix::CTestPix(CTestVideoInfo* pInfo, bool bAlpha) : m_pInfo(pInfo)
+{
+    m_pInfo->AddRef();
+    m_nWidth = pInfo->m.nWidth;
+    m_nHeight = pInfo->m.nHeight;
+    const bool bBgr = pInfo->m.nCompression == FOURCC_BGR3;
+    m_nPitch = m_nWidth * (bBgr ? 3 : 2) + 13;
+    m_nAlphaPitch = m_nWidth * 2 + 6;
+    // A size no test draws (empty, negative, huge) gets no buffers.
+    if (m_nWidth <= 0 || m_nHeight <= 0 || int64_t{m_nWidth} * m_nHeight > 4096 * 4096) return;
+    m_colour.assign(static_cast<size_t>(m_nPitch) * m_nHeight, 0xEE);
+    if (bAlpha) m_alpha.assign(static_cast<size_t>(m_nAlphaPitch / 2) * m_nHeight, 0xEEEE);
+}
+
+CTestPix::~CTestPix() { m_pInfo->Release(); }
+
+edius::HRESULT CTestConverter::Convert_RGB_to_YCbCr_Frame(edius::ICtsPix* pSource, int32_t a, int32_t b, int64_t c,
+                                                          bool d, edius::ICtsPix* pTarget, int32_t e, int32_t f,
+                                                          int64_t g)
+{
+    CConversion conv{a, b, c, d, e, f, g, 0, 0, {}};
+    edius::ICtsVideoInfo* pInfo = nullptr;
+    if (pSource->GetVideoInfo(&pInfo) == 0) {
+        auto* pTest = static_cast<CTestVideoInfo*>(pInfo);
+        conv.nSourceCompression = pTest->m.nCompression;
+        conv.nSourceDepth = pTest->m.nDepth;
+        pInfo->Release();
+    }
+    const int w = pSource->GetWidth(), h = pSource->GetHeight();
+    const auto* pSrc = static_cast<const uint8_t*>(pSource->GetBuffer());
+    auto* pDst = static_cast<uint8_t*>(pTarget->GetBuffer());
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = pSrc + static_cast<size_t>(y) * pSource->GetRowBytes();
+        conv.bgr.insert(conv.bgr.end(), row, row + w * 3);
+        uint8_t* out = pDst + static_cast<size_t>(y) * pTarget->GetRowBytes();
+        for (int x = 0; x < w && x < pTarget->GetWidth(); ++x) {
+            // BT.709, full range, Y then Cb on even and Cr on odd pixels.
+            const double B = row[x * 3], G = row[x * 3 + 1], R = row[x * 3 + 2];
+            const double Y = 0.2126 * R + 0.7152 * G + 0.0722 * B;
+            const double C = x % 2 == 0 ? (B - Y) / 1.8556 + 128 : (R - Y) / 1.5748 + 128;
+            out[x * 2] = static_cast<uint8_t>(std::clamp(Y + 0.5, 0.0, 255.0));
+            out[x * 2 + 1] = static_cast<uint8_t>(std::clamp(C + 0.5, 0.0, 255.0));
+        }
+    }
+    m_pLog->push_back(std::move(conv));
+    return 0;
+}
+
+edius::HRESULT CTestFactory::CreateSuite(edius::IKwUnknown*, uint64_t, const GUID& suite, void** pp)
+{
+    suitesAsked.push_back(suite);
+    *pp = nullptr;
+    if (edius::IsEqualGUID(suite, edius::SUITE_PlugInRegistration)) {
+        if (bRefuseRegistration) return edius::E_FAIL;
+        CTestRegistrationSuite* p = pRegistration;
+        if (p) p->AddRef();
+        else p = new CTestRegistrationSuite;
+        *pp = static_cast<edius::ICtsPlugInRegistrationSuite*>(p);
+        return 0;
+    }
+    if (edius::IsEqualGUID(suite, edius::IID_ICtsCorePixColorSpaceConverter)) {
+        *pp = static_cast<edius::ICtsCorePixColorSpaceConverter*>(new CTestConverter(&conversions));
+        return 0;
+    }
+    if (edius::IsEqualGUID(suite, edius::IID_ICtsPlugInSequenceSettingSuite)) {
+        *pp = static_cast<edius::ICtsPlugInSequenceSettingSuite*>(new CTestSettingSuite);
+        return 0;
+    }
+    if (edius::IsEqualGUID(suite, edius::IID_ICtsPlugInSequenceSuite)) {
+        *pp = static_cast<edius::ICtsPlugInSequenceSuite*>(new CTestSequenceSuite);
+        return 0;
+    }
+    if (edius::IsEqualGUID(suite, edius::SUITE_PlugInNotifier)) {
+        *pp = static_cast<edius::ICtsPlugInNotifierSuite*>(new CTestNotifierSuite);
+        return 0;
+    }
+    if (edius::IsEqualGUID(suite, edius::SUITE_PixCopy)) {
+        *pp = static_cast<edius::ICtsPlugInPixCopySuite*>(new CTestPixCopySuite);
+        return 0;
+    }
+    if (edius::IsEqualGUID(suite, edius::IID_ICtsPlugInPlaybackControlSuite)) {
+        *pp = static_cast<edius::ICtsPlugInPlaybackControlSuite*>(new CTestPlaybackSuite);
+        return 0;
+    }
+    return edius::E_NOINTERFACE;
+}
+
+edius::HRESULT CTestFactory::CreatePix(edius::ICtsVideoInfo* pInfo, int32_t, edius::ICtsPix** pp)
+{
+    if (pInfo == nullptr) return edius::E_POINTER;
+    *pp = new CTestPix(static_cast<CTestVideoInfo*>(pInfo), false);
+    return 0;
+}
+
+void CConnectorTest::SetUp()
+{
+    CTempRootTest::SetUp();
+    g_nLiveHostObjects = 0;
+    OVRINCaptoConnector::ClearBindingForTest();
+    std::filesystem::create_directories(DriveC());
+    std::ofstream(Root() + "/PathMap.ini") << "[Drives]\r\nC=" << DriveC() << "\r\n";
+}
+
+void CConnectorTest::TearDown()
+{
+    EXPECT_EQ(g_nLiveHostObjects.load(), 0);
+    if (m_hFake) dlclose(m_hFake);
+    OVRINCaptoConnector::ClearBindingForTest();
+    CTempRootTest::TearDown();
+}
+
+void CConnectorTest::InstallFake(const char* pszBuiltPath)
+{
+    std::filesystem::create_directories(InstallFolder());
+    std::filesystem::copy_file(pszBuiltPath, InstallFolder() + "/libVyrRender64.so");
+}
+
+void CConnectorTest::InstallReal()
+{
+    std::filesystem::create_directories(DriveC() + "/Program Files/OVRIN");
+    std::filesystem::create_directory_symlink(g_pszBinDir, InstallFolder());
+}
+
+CFakeVyrState* CConnectorTest::Fake()
+{
+    if (m_hFake == nullptr)
+        m_hFake = dlopen((InstallFolder() + "/libVyrRender64.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (m_hFake == nullptr) return nullptr;
+    auto pfn = reinterpret_cast<FakeVyrStateFn>(dlsym(m_hFake, "FakeVyrState"));
+    return pfn ? pfn() : nullptr;
+}
+
+std::vector<std::string> CConnectorTest::TakeFakeLines()
+{
+    std::vector<std::string> out;
+    CFakeVyrState* p = Fake();
+    if (p == nullptr) return out;
+    for (const auto& s : p->lines) out.push_back(Narrow(s));
+    p->lines.clear();
+    return out;
+}
+
+std::string Narrow(const std::u16string& s)
+{
+    std::string out;
+    for (char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    return out;
+}
+
+std::string WithoutPosition(const std::string& s)
+{
+    if (s.rfind("[ERROR:", 0) != 0) return s;
+    const size_t n = s.find(']');
+    return "[ERROR]" + s.substr(n + 1);
+}
+
+}  // namespace kwtest
