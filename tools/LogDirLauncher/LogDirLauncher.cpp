@@ -25,7 +25,7 @@ void SetLogDirLauncherLaunch(LogDirLaunchFn fn) { s_pfnLaunch = fn != nullptr ? 
 
 CString LogDirLauncherFolder()
 {
-    const CString strRoaming = RoamingAppDataFolder();
+    const CString strRoaming = kw::RoamingAppDataFolder();
     if (strRoaming.IsEmpty()) return CString();
     return strRoaming + u"/OVRIN/LOG";
 }

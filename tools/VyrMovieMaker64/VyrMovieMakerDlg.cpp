@@ -1,5 +1,7 @@
 #include "tools/VyrMovieMaker64/VyrMovieMakerDlg.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -119,9 +121,10 @@ void CVyrMovieMakerDlg::OnTimer()
     int32_t nWritten = 0;
     const int32_t nStatus = m_render.pfnGetQvoMovieFileStatus(m_hQvo, &nWritten);
     m_pCount->setText(QString::fromStdU16String(KwFormat(u"%d / %d", int(nWritten), m_args.nFrames)));
-    m_pProgress->setRange(0, m_args.nFrames);
-    // An empty range shows as busy in Qt: it stays as it is with no frames.
-    if (m_args.nFrames > 0) m_pProgress->setValue(std::clamp(int(nWritten), 0, m_args.nFrames));
+    // Qt shows a range of 0..0 as busy, not empty: no frames show as an
+    // empty bar.
+    m_pProgress->setRange(0, std::max(1, m_args.nFrames));
+    m_pProgress->setValue(m_args.nFrames > 0 ? std::clamp(int(nWritten), 0, m_args.nFrames) : 0);
     if (nStatus == VYR_CHANGED) {
         m_timer.start();
         return;

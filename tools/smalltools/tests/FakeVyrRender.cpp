@@ -20,14 +20,6 @@ std::string Utf8(const char16_t* psz) { return psz != nullptr ? CString(psz).ToU
 
 } // namespace
 
-void CFakeVyrScript::FinishWrite(int nEnd)
-{
-    nStatus = nEnd;
-    bWriting = false;
-    Record("writer ended " + std::to_string(nEnd));
-    if (pEvent != nullptr) static_cast<CKwNamedEvent*>(pEvent)->SetEvent();
-}
-
 FAKE_API CFakeVyrScript* FakeVyrScript() { return &g_script; }
 
 FAKE_API int32_t InitializeVyrRender()

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/NamedSync.h"
+
 struct CFakeVyrScript {
     int nInitialize = 0;
     bool bNullOpen = false;
@@ -40,7 +42,13 @@ struct CFakeVyrScript {
         return calls;
     }
     // The writer's end: its status, then the host's event set.
-    void FinishWrite(int nEnd);
+    void FinishWrite(int nEnd)
+    {
+        nStatus = nEnd;
+        bWriting = false;
+        Record("writer ended " + std::to_string(nEnd));
+        if (pEvent != nullptr) static_cast<CKwNamedEvent*>(pEvent)->SetEvent();
+    }
 };
 
 using FakeVyrScriptFn = CFakeVyrScript* (*)();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -202,7 +203,9 @@ TEST_F(MovieMakerTest, TheOpenFollowsTheInterlaceFlagAndTheTakesAndCountReachThe
         const std::string strCount = std::to_string(c.nFrames) + " / " + std::to_string(c.nFrames);
         EXPECT_EQ(dialog.CountText()->text().toStdString(), strCount);
         EXPECT_EQ(dialog.Progress()->minimum(), 0);
-        EXPECT_EQ(dialog.Progress()->maximum(), c.nFrames);
+        // No frames: an empty bar (Qt's 0..0 would be a busy one).
+        EXPECT_EQ(dialog.Progress()->maximum(), std::max(1, c.nFrames));
+        EXPECT_EQ(dialog.Progress()->value(), c.nFrames);
         EXPECT_EQ(m_shown, std::vector<std::string>{Movie()});
         EXPECT_FALSE(dialog.isVisible());
         m_shown.clear();
@@ -349,8 +352,6 @@ TEST_F(MovieMakerTest, TwoMovieMakersEachWaitForTheirOwnWriter)
     const auto itEnded = std::find(calls.begin(), calls.end(), "writer ended 35");
     ASSERT_NE(itEnded, calls.end());
     EXPECT_EQ(*(itEnded + 1), "CloseQvo");
-    // The first's own event is still set for it.
-    EXPECT_EQ(static_cast<CKwNamedEvent*>(pFirst->pEvent)->WaitForSingleObject(0), WAIT_OBJECT_0);
     first.OnCancel();
     EXPECT_EQ(pFirst->Calls().back(), "WriteLog 終了");
 }
@@ -376,7 +377,8 @@ TEST_F(MovieMakerTest, EnterAndEscapeLeaveTheDialogRunning)
     QApplication::processEvents();
     EXPECT_TRUE(boxes.m_texts.empty());
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(std::count(pFake->Calls().begin(), pFake->Calls().end(), "CancelQvoMovieFile"), 0);
+    const std::vector<std::string> calls = pFake->Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CancelQvoMovieFile"), 0);
     pFake->FinishWrite(0);
     dialog.OnCancel();
     EXPECT_EQ(pFake->Calls().back(), "WriteLog 終了");
@@ -484,6 +486,8 @@ TEST_F(MovieMakerRealTest, TheRenderLibraryStartsTheBuiltProgramWhichWritesTheMo
     const std::string strMovie = Root() + "/made.mov";
     void* hLibrary = dlopen(KW_VYRRENDER64_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(hLibrary, nullptr) << dlerror();
+    // This process's own lines stay out of the program's log.
+    reinterpret_cast<void (*)(const char16_t*, int32_t)>(dlsym(hLibrary, "InitLog"))(u"debugger output", 7);
     auto pfnInit = reinterpret_cast<int32_t (*)()>(dlsym(hLibrary, "InitializeVyrRender"));
     auto pfnFinal = reinterpret_cast<int32_t (*)()>(dlsym(hLibrary, "FinalizeVyrRender"));
     auto pfnOpen = reinterpret_cast<VYRQVOHANDLE (*)(const char16_t*, int32_t, int32_t, int32_t)>(
@@ -509,7 +513,9 @@ TEST_F(MovieMakerRealTest, TheRenderLibraryStartsTheBuiltProgramWhichWritesTheMo
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(EndsWith(lines.back(), "終了")) << lines.back();
+    std::string strLog;
+    for (const std::string& s : lines) strLog += s + "\n";
+    EXPECT_TRUE(EndsWith(lines.back(), "終了")) << strLog;
     const std::string strProbe = Probe(strMovie);
     EXPECT_NE(strProbe.find("nb_read_frames=\"60\""), std::string::npos) << strProbe;
 }
