@@ -28,9 +28,8 @@ bool IsSwallowedKey(const QEvent* pEvent)
 CVyrMovieMakerDlg::CVyrMovieMakerDlg(const CVyrMovieMakerArgs& args)
     : CDialogEx(IDD, CSize(186, 52), u"MS UI Gothic", 9, nullptr), m_args(args)
 {
-    // A fixed frame with its caption and without a system menu.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     SetWindowText(CString(u"VyrMovieMaker"));
+    setWindowTitle(u"VyrMovieMaker"_qs);
     m_timer.setSingleShot(true);
     m_timer.setInterval(kPollMs);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
@@ -41,6 +40,8 @@ CVyrMovieMakerDlg::~CVyrMovieMakerDlg() = default;
 int CVyrMovieMakerDlg::DoModal()
 {
     if (!CreateDlg(nullptr)) return IDCANCEL;
+    // A fixed frame with its caption and without a system menu.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(size());
     if (!m_bEnded) {
         show();

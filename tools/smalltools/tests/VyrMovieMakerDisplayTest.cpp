@@ -71,7 +71,7 @@ TEST_F(VyrMovieMakerOnDisplay, TheProgressRunsAndCancelAsksFirst)
     ASSERT_FALSE(strQvo.empty());
     const std::string strMovie = Root() + "/long.mov";
     std::vector<CString> args{CString(KW_VYRMOVIEMAKER_PATH), CString(strQvo.c_str()), CString(strMovie.c_str()),
-                              CString(u"3000")};
+                              CString(u"20000")};
     for (int i = 0; i < 10; ++i) args.emplace_back(u"0");
     args.emplace_back(u"0");
     ASSERT_TRUE(m_maker.CreateProcess(CString(KW_VYRMOVIEMAKER_PATH), args));
