@@ -145,10 +145,17 @@ BOOL CKwProcess::SpawnWithLimits(const std::string& strFile, std::vector<char*>&
         }
         if (!strDir.empty() && chdir(strDir.c_str()) != 0)
             _exit(127);
-        const rlimit file{startup.cbMaxFileSize, startup.cbMaxFileSize};
-        const rlimit memory{startup.cbMaxMemory, startup.cbMaxMemory};
-        if ((startup.cbMaxFileSize && setrlimit(RLIMIT_FSIZE, &file) != 0) ||
-            (startup.cbMaxMemory && setrlimit(RLIMIT_AS, &memory) != 0))
+        // A limit above the one this process is bound by keeps ours: only
+        // a privileged process may raise it, and the child stays bounded.
+        const auto bound = [](int nResource, uint64_t cb) {
+            rlimit now{};
+            if (getrlimit(nResource, &now) != 0) return false;
+            const rlim_t n = (now.rlim_max != RLIM_INFINITY && now.rlim_max < cb) ? now.rlim_max : rlim_t(cb);
+            const rlimit next{n, n};
+            return setrlimit(nResource, &next) == 0;
+        };
+        if ((startup.cbMaxFileSize && !bound(RLIMIT_FSIZE, startup.cbMaxFileSize)) ||
+            (startup.cbMaxMemory && !bound(RLIMIT_AS, startup.cbMaxMemory)))
             _exit(127);
         execve(strFile.c_str(), argv.data(), environ);
         const int nError = errno;

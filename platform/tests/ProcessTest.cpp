@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -90,6 +93,28 @@ TEST(Process, LimitsBindTheChildOnly)
         EXPECT_EQ(dw, c.exit);
         if (c.cbFile) { EXPECT_LE(std::filesystem::file_size(strOut), c.cbFile); }
     }
+    // A limited program starting a child with a higher limit (the movie
+    // maker starting the movie host): the child starts, bound by the
+    // lower one.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const rlimit lower{2 * kMiB, 2 * kMiB};
+        if (setrlimit(RLIMIT_FSIZE, &lower) != 0) _exit(90);
+        KW_STARTUPINFO higher;
+        higher.cbMaxFileSize = 64 * kMiB;
+        CKwProcess p;
+        if (!p.CreateProcess(u"/bin/dd", {u"dd", u"if=/dev/zero", of, u"bs=1M", u"count=3", u"status=none"}, &higher))
+            _exit(91);
+        if (p.WaitForSingleObject(10000) != WAIT_OBJECT_0) _exit(92);
+        DWORD dw = 0;
+        p.GetExitCodeProcess(&dw);
+        _exit(dw == 128 + SIGXFSZ ? 0 : 93);
+    }
+    int nStatus = -1;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
     KW_STARTUPINFO limited;
     limited.cbMaxMemory = 256 * kMiB;
     CKwProcess missing;

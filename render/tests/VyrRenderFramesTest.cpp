@@ -464,10 +464,12 @@ TEST_F(VyrRenderFramesTest, TheMovieMakerGetsTheLengthInSixtiethsAndTenTakes)
         EXPECT_EQ(a[14], CString(k.pszInterlace));
     }
     EXPECT_TRUE(VyrMovieMakerPath().Right(16) == CString(u"/VyrMovieMaker64"));
-    // The real start, of a program that is not there.
-    VyrSetMovieMakerLauncher(nullptr);
-    EXPECT_EQ(Locked([&] { return VyrCallQvoMovieFileMaker(h, strOut.c_str(), 150); }), 11);
+    // The built movie maker lies beside this program, so the real start is
+    // left to the movie maker's own tests; a library with none beside it
+    // answers 11 (VyrRender64Test).
+    g_launches.clear();
     EXPECT_EQ(Locked([&] { return VyrCallQvoMovieFileMaker(nullptr, strOut.c_str(), 150); }), 1);
+    EXPECT_TRUE(g_launches.empty());
 }
 
 } // namespace

@@ -1,0 +1,181 @@
+#include "tools/VyrMovieMaker64/VyrMovieMakerDlg.h"
+
+#include <algorithm>
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "platform/Format.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/ShowInFolder.h"
+
+namespace {
+
+constexpr int kPollMs = 30;
+
+bool IsSwallowedKey(const QEvent* pEvent)
+{
+    if (pEvent->type() != QEvent::KeyPress && pEvent->type() != QEvent::ShortcutOverride) return false;
+    const int nKey = static_cast<const QKeyEvent*>(pEvent)->key();
+    return nKey == Qt::Key_Return || nKey == Qt::Key_Enter || nKey == Qt::Key_Escape;
+}
+
+} // namespace
+
+CVyrMovieMakerDlg::CVyrMovieMakerDlg(const CVyrMovieMakerArgs& args)
+    : CDialogEx(IDD, CSize(186, 52), u"MS UI Gothic", 9, nullptr), m_args(args)
+{
+    SetWindowText(CString(u"VyrMovieMaker"));
+    setWindowTitle(u"VyrMovieMaker"_qs);
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kPollMs);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
+}
+
+CVyrMovieMakerDlg::~CVyrMovieMakerDlg() = default;
+
+int CVyrMovieMakerDlg::DoModal()
+{
+    if (!CreateDlg(nullptr)) return IDCANCEL;
+    // A fixed frame with its caption and without a system menu.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(size());
+    if (!m_bEnded) {
+        show();
+        m_loop.exec();
+    }
+    return IDCANCEL;
+}
+
+BOOL CVyrMovieMakerDlg::OnInitDialog()
+{
+    m_pCount = new QLabel(this);
+    m_pCount->setObjectName(u"1001"_qs);
+    m_pCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    PlaceItem(m_pCount, RECT{7, 7, 179, 17});
+    m_pProgress = new QProgressBar(this);
+    m_pProgress->setObjectName(u"1000"_qs);
+    m_pProgress->setTextVisible(false);
+    PlaceItem(m_pProgress, RECT{7, 19, 179, 29});
+    m_pCancel = new QPushButton(u"キャンセル"_qs, this);
+    m_pCancel->setObjectName(u"2"_qs);
+    PlaceItem(m_pCancel, RECT{68, 33, 118, 47});
+    QObject::connect(m_pCancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+    for (QObject* pChild : {static_cast<QObject*>(this), static_cast<QObject*>(m_pCount),
+                            static_cast<QObject*>(m_pProgress), static_cast<QObject*>(m_pCancel)})
+        pChild->installEventFilter(this);
+    if (!StartWrite()) PostCancel();
+    return TRUE;
+}
+
+bool CVyrMovieMakerDlg::StartWrite()
+{
+    if (!m_render.Load(VyrRenderLibraryPath())) {
+        Fail(u"ライブラリ読み込みエラー", false);
+        return false;
+    }
+    m_render.pfnInitLog(u"VyrMovieMaker", 7);
+    if (m_render.pfnInitializeVyrRender() != 0) {
+        Fail(u"初期化エラー", true);
+        return false;
+    }
+    m_hQvo = m_args.nInterlace != 0 ? m_render.pfnOpenQvoEx(m_args.strQvoPath.GetString(), 0, 30, 1)
+                                    : m_render.pfnOpenQvo(m_args.strQvoPath.GetString(), 0);
+    if (m_hQvo == nullptr) {
+        Fail(u"オープンエラー", true);
+        return false;
+    }
+    for (unsigned int i = 0; i < 10; ++i)
+        m_render.pfnSetQvoImageTake(m_hQvo, i, static_cast<unsigned int>(m_args.nTakes[i]));
+    m_finished.CreateEvent(FALSE, FALSE, nullptr);
+    if (m_render.pfnSaveQvoMovieFile(m_hQvo, m_args.strMoviePath.GetString(), static_cast<unsigned int>(m_args.nFrames),
+                                     &m_finished) != 0) {
+        Fail(u"スタンバイエラー", true);
+        return false;
+    }
+    m_timer.start();
+    return true;
+}
+
+void CVyrMovieMakerDlg::Fail(const char16_t* pszMessage, bool bLog)
+{
+    if (bLog) Log(pszMessage);
+    KwMessageBox(CString(pszMessage), CString(u"VyrMovieMaker"), MB_OK);
+}
+
+void CVyrMovieMakerDlg::Log(const char16_t* pszText)
+{
+    if (m_render.IsBound()) m_render.pfnWriteLog(pszText);
+}
+
+void CVyrMovieMakerDlg::PostCancel()
+{
+    QMetaObject::invokeMethod(this, [this] { OnCancel(); }, Qt::QueuedConnection);
+}
+
+void CVyrMovieMakerDlg::OnTimer()
+{
+    if (m_bEnded || m_hQvo == nullptr) return;
+    int32_t nWritten = 0;
+    const int32_t nStatus = m_render.pfnGetQvoMovieFileStatus(m_hQvo, &nWritten);
+    m_pCount->setText(QString::fromStdU16String(KwFormat(u"%d / %d", int(nWritten), m_args.nFrames)));
+    // Qt shows a range of 0..0 as busy, not empty: no frames show as an
+    // empty bar.
+    m_pProgress->setRange(0, std::max(1, m_args.nFrames));
+    m_pProgress->setValue(m_args.nFrames > 0 ? std::clamp(int(nWritten), 0, m_args.nFrames) : 0);
+    if (nStatus == VYR_CHANGED) {
+        m_timer.start();
+        return;
+    }
+    if (nStatus != 0) Fail(u"書き込みエラー", true);
+    PostCancel();
+    KwShowFileInFolder(m_args.strMoviePath);
+}
+
+void CVyrMovieMakerDlg::OnCancel()
+{
+    if (m_bEnded) return;
+    if (m_hQvo != nullptr) {
+        int32_t nWritten = 0;
+        if (m_render.pfnGetQvoMovieFileStatus(m_hQvo, &nWritten) == VYR_CHANGED) {
+            if (KwMessageBox(CString(u"キャンセルしますか？"), CString(u"VyrMovieMaker"), MB_OKCANCEL) != IDOK) return;
+            m_timer.stop();
+            Log(u"キャンセル");
+            m_render.pfnCancelQvoMovieFile(m_hQvo);
+            m_finished.WaitForSingleObject(INFINITE);
+        }
+        m_timer.stop();
+        m_finished.Close();
+        m_render.pfnCloseQvo(m_hQvo);
+        m_hQvo = nullptr;
+    }
+    if (m_render.IsBound()) m_render.pfnFinalizeVyrRender();
+    Log(u"終了");
+    EndDialog();
+}
+
+void CVyrMovieMakerDlg::EndDialog()
+{
+    m_bEnded = true;
+    m_timer.stop();
+    hide();
+    m_loop.quit();
+}
+
+bool CVyrMovieMakerDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    // The dialog closes only through its Cancel button or by itself.
+    if (IsSwallowedKey(pEvent)) {
+        pEvent->accept();
+        return true;
+    }
+    return CDialogEx::eventFilter(pWatched, pEvent);
+}
+
+void CVyrMovieMakerDlg::closeEvent(QCloseEvent* pEvent)
+{
+    if (!m_bEnded) pEvent->ignore();
+}

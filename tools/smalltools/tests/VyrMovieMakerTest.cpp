@@ -1,0 +1,523 @@
+// The movie maker in this process under the offscreen platform: its
+// arguments, its dialog over a scripted render library for the choices,
+// failures and cancels, and over the real render library for the movie,
+// which ffprobe reads back; and the real program started by the render
+// library's CallQvoMovieFileMaker.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "platform/FontSetup.h"
+#include "platform/MessageBox.h"
+#include "platform/NamedSync.h"
+#include "platform/tests/FilesTestSupport.h"
+#include "platform/tests/RunProgramSupport.h"
+#include "platform/qt/ShowInFolder.h"
+#include "system/base/VyrFiles.h"
+#include "tools/VyrMovieMaker64/VyrMovieMakerApp.h"
+#include "tools/VyrMovieMaker64/VyrMovieMakerDlg.h"
+#include "tools/smalltools/tests/FakeVyrRender.h"
+#include "tools/smalltools/tests/WipeCaption.h"
+
+namespace {
+
+std::u16string U(const std::string& s) { return kw::Utf8ToUtf16(s); }
+
+void EnsureApplication()
+{
+    static int s_argc = 1;
+    static char s_name[] = "smalltools_tests";
+    static char* s_argv[] = {s_name, nullptr};
+    static QApplication* s_pApp = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        auto* p = new QApplication(s_argc, s_argv);
+        KwFontSetup();
+        return p;
+    }();
+    (void)s_pApp;
+}
+
+// Every box's text; a question gets the next scripted answer (OK when none
+// is left).
+class CBoxes : public IKwMessageBoxHost {
+public:
+    CBoxes() { KwSetMessageBoxHost(this); }
+    ~CBoxes() override { KwSetMessageBoxHost(nullptr); }
+    int Show(const CString& strText, const CString&, UINT nType) override
+    {
+        m_texts.push_back(strText.ToUtf8());
+        m_types.push_back(nType);
+        if (m_answers.empty()) return IDOK;
+        const int n = m_answers.front();
+        m_answers.erase(m_answers.begin());
+        return n;
+    }
+    std::vector<std::string> m_texts;
+    std::vector<UINT> m_types;
+    std::vector<int> m_answers;
+};
+
+std::vector<CString> Arguments(const std::string& strQvo, const std::string& strMovie, const std::string& strFrames,
+                               const std::string& strInterlace, int nTakeBase = 0)
+{
+    std::vector<CString> args{CString(strQvo.c_str()), CString(strMovie.c_str()), CString(strFrames.c_str())};
+    for (int i = 0; i < 10; ++i) args.emplace_back(std::to_string(nTakeBase + i).c_str());
+    args.emplace_back(strInterlace.c_str());
+    return args;
+}
+
+// Runs fn on the GUI thread whenever the event loop turns, until it
+// answers true: the test's hand on a dialog that runs modally.
+class CWhile {
+public:
+    explicit CWhile(std::function<bool()> fn) : m_fn(std::move(fn))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_fn()) m_timer.stop();
+        });
+        m_timer.start(5);
+    }
+
+private:
+    std::function<bool()> m_fn;
+    QTimer m_timer;
+};
+
+CVyrMovieMakerDlg* TheDialog()
+{
+    for (QWidget* p : QApplication::topLevelWidgets())
+        if (auto* pDlg = dynamic_cast<CVyrMovieMakerDlg*>(p); pDlg != nullptr && pDlg->isVisible()) return pDlg;
+    return nullptr;
+}
+
+class MovieMakerTest : public CTempRootTest {
+protected:
+    void SetUp() override
+    {
+        CTempRootTest::SetUp();
+        EnsureApplication();
+        KwSetShowFileInFolderHook([this](const CString& strPath) {
+            m_shown.push_back(strPath.ToUtf8());
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        KwSetShowFileInFolderHook(nullptr);
+        CTempRootTest::TearDown();
+    }
+    // A program folder holding the fake as "libVyrRender64.so"; a fresh
+    // copy in every folder, so that every test loads a library of its own.
+    CFakeVyrScript* UseFake(const char* pszFake = KW_FAKE_VYR_PATH, const std::string& strName = "program")
+    {
+        const std::string strDir = m_strRoot + "/" + strName;
+        std::filesystem::create_directories(strDir);
+        m_strLibrary = strDir + "/libVyrRender64.so";
+        std::filesystem::copy_file(pszFake, m_strLibrary, std::filesystem::copy_options::overwrite_existing);
+        SaveEnv("KW_PROGRAM_DIR", strDir);
+        void* h = dlopen(m_strLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
+        EXPECT_NE(h, nullptr) << dlerror();
+        return h != nullptr ? reinterpret_cast<FakeVyrScriptFn>(dlsym(h, "FakeVyrScript"))() : nullptr;
+    }
+    std::string Qvo() const { return Root() + "/cap.qvo"; }
+    std::string Movie() const { return Root() + "/cap.mov"; }
+
+    std::string m_strLibrary;
+    std::vector<std::string> m_shown;
+};
+
+TEST_F(MovieMakerTest, AnyOtherArgumentCountShowsItsMessageAndLoadsNothing)
+{
+    const std::string strDir = m_strRoot + "/program";
+    std::filesystem::create_directories(strDir);
+    std::filesystem::copy_file(KW_FAKE_VYR_PATH, strDir + "/libVyrRender64.so");
+    SaveEnv("KW_PROGRAM_DIR", strDir);
+    std::vector<CString> full = Arguments(Qvo(), Movie(), "60", "0");
+    for (size_t nCount : {size_t(13), size_t(15), size_t(0)}) {
+        SCOPED_TRACE(nCount);
+        std::vector<CString> args = full;
+        args.resize(nCount, CString(u"1"));
+        CBoxes boxes;
+        EXPECT_EQ(CVyrMovieMakerApp::InitInstance(args), 0);
+        EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"コマンド引数エラー"});
+        EXPECT_EQ(dlopen((strDir + "/libVyrRender64.so").c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    }
+    EXPECT_TRUE(m_shown.empty());
+}
+
+TEST_F(MovieMakerTest, TheOpenFollowsTheInterlaceFlagAndTheTakesAndCountReachTheWriter)
+{
+    struct Case {
+        const char* pszInterlace;
+        const char* pszFrames;
+        std::string strOpen;
+        int nFrames;
+    };
+    const Case cases[] = {
+        {"1", "60", "OpenQvoEx " + Qvo() + " 0 30 1", 60},
+        {"0", "60", "OpenQvo " + Qvo() + " 0", 60},
+        {"7", "12", "OpenQvoEx " + Qvo() + " 0 30 1", 12},
+        // Not a number reads as 0; a negative count is taken as 0.
+        {"0", "abc", "OpenQvo " + Qvo() + " 0", 0},
+        {"0", "-5", "OpenQvo " + Qvo() + " 0", 0},
+    };
+    int nCase = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszFrames + std::string(" ") + c.pszInterlace);
+        CFakeVyrScript* pFake = UseFake(KW_FAKE_VYR_PATH, "program" + std::to_string(nCase++));
+        ASSERT_NE(pFake, nullptr);
+        pFake->nPollsToEnd = 2;
+        CBoxes boxes;
+        CVyrMovieMakerArgs fields;
+        ASSERT_TRUE(CVyrMovieMakerApp::ReadArguments(Arguments(Qvo(), Movie(), c.pszFrames, c.pszInterlace, 100),
+                                                     &fields));
+        CVyrMovieMakerDlg dialog(fields);
+        dialog.DoModal();
+        std::vector<std::string> expected{"InitLog VyrMovieMaker 7", "InitializeVyrRender", c.strOpen};
+        for (int i = 0; i < 10; ++i)
+            expected.push_back("SetQvoImageTake " + std::to_string(i) + " " + std::to_string(100 + i));
+        for (const std::string& s : {"SaveQvoMovieFile " + Movie() + " " + std::to_string(c.nFrames),
+                                     std::string("writer ended 0"), std::string("CloseQvo"),
+                                     std::string("FinalizeVyrRender"), std::string("WriteLog 終了")})
+            expected.push_back(s);
+        EXPECT_EQ(pFake->Calls(), expected);
+        EXPECT_TRUE(boxes.m_texts.empty());
+        const std::string strCount = std::to_string(c.nFrames) + " / " + std::to_string(c.nFrames);
+        EXPECT_EQ(dialog.CountText()->text().toStdString(), strCount);
+        EXPECT_EQ(dialog.Progress()->minimum(), 0);
+        // No frames: an empty bar (Qt's 0..0 would be a busy one).
+        EXPECT_EQ(dialog.Progress()->maximum(), std::max(1, c.nFrames));
+        EXPECT_EQ(dialog.Progress()->value(), c.nFrames);
+        EXPECT_EQ(m_shown, std::vector<std::string>{Movie()});
+        EXPECT_FALSE(dialog.isVisible());
+        m_shown.clear();
+    }
+}
+
+TEST_F(MovieMakerTest, EachFailureIsShownLoggedAndClosesWithWhatWasBound)
+{
+    struct Case {
+        const char* pszName;
+        const char* pszFake;
+        std::function<void(CFakeVyrScript*)> script;
+        std::string strBox;
+        std::vector<std::string> calls;
+        bool bShown;
+    };
+    const std::vector<std::string> takes = [] {
+        std::vector<std::string> v;
+        for (int i = 0; i < 10; ++i) v.push_back("SetQvoImageTake " + std::to_string(i) + " " + std::to_string(i));
+        return v;
+    }();
+    auto with = [&](std::vector<std::string> head, std::vector<std::string> tail) {
+        head.insert(head.end(), takes.begin(), takes.end());
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const std::string strOpen = "OpenQvo " + Qvo() + " 0";
+    const std::string strSave = "SaveQvoMovieFile " + Movie() + " 30";
+    const Case cases[] = {
+        {"an entry point missing", KW_FAKE_VYR_LACKING_PATH, [](CFakeVyrScript*) {}, "ライブラリ読み込みエラー", {}, false},
+        {"initialisation fails", KW_FAKE_VYR_PATH, [](CFakeVyrScript* p) { p->nInitialize = 3; }, "初期化エラー",
+         {"InitLog VyrMovieMaker 7", "InitializeVyrRender", "WriteLog 初期化エラー", "FinalizeVyrRender",
+          "WriteLog 終了"},
+         false},
+        {"no handle", KW_FAKE_VYR_PATH, [](CFakeVyrScript* p) { p->bNullOpen = true; }, "オープンエラー",
+         {"InitLog VyrMovieMaker 7", "InitializeVyrRender", strOpen, "WriteLog オープンエラー", "FinalizeVyrRender",
+          "WriteLog 終了"},
+         false},
+        {"the writer does not start", KW_FAKE_VYR_PATH, [](CFakeVyrScript* p) { p->nSave = 3; }, "スタンバイエラー",
+         with({"InitLog VyrMovieMaker 7", "InitializeVyrRender", strOpen},
+              {strSave, "WriteLog スタンバイエラー", "CloseQvo", "FinalizeVyrRender", "WriteLog 終了"}),
+         false},
+        {"the write fails", KW_FAKE_VYR_PATH,
+         [](CFakeVyrScript* p) {
+             p->nPollsToEnd = 3;
+             p->nEndStatus = 35;
+         },
+         "書き込みエラー",
+         with({"InitLog VyrMovieMaker 7", "InitializeVyrRender", strOpen},
+              {strSave, "writer ended 35", "WriteLog 書き込みエラー", "CloseQvo", "FinalizeVyrRender", "WriteLog 終了"}),
+         true},
+    };
+    int nCase = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CFakeVyrScript* pFake = UseFake(c.pszFake, "program" + std::to_string(nCase++));
+        ASSERT_NE(pFake, nullptr);
+        c.script(pFake);
+        CBoxes boxes;
+        EXPECT_EQ(CVyrMovieMakerApp::InitInstance(Arguments(Qvo(), Movie(), "30", "0")), 0);
+        EXPECT_EQ(boxes.m_texts, std::vector<std::string>{c.strBox});
+        EXPECT_EQ(pFake->Calls(), c.calls);
+        // The file manager shows the movie also after a write error.
+        EXPECT_EQ(m_shown, c.bShown ? std::vector<std::string>{Movie()} : std::vector<std::string>{});
+        m_shown.clear();
+    }
+}
+
+TEST_F(MovieMakerTest, ACancelWhileWritingAsksFirstAndWaitsForTheWriter)
+{
+    for (const bool bConfirm : {true, false}) {
+        SCOPED_TRACE(bConfirm);
+        CFakeVyrScript* pFake = UseFake(KW_FAKE_VYR_PATH, bConfirm ? "confirm" : "decline");
+        ASSERT_NE(pFake, nullptr);
+        CBoxes boxes;
+        boxes.m_answers = {bConfirm ? IDOK : IDCANCEL};
+        int nPollsAtAnswer = -1;
+        CWhile hand([&] {
+            CVyrMovieMakerDlg* pDlg = TheDialog();
+            if (pDlg == nullptr || pFake->nPolls < 3) return false;
+            if (nPollsAtAnswer < 0) {
+                EXPECT_EQ(pDlg->CountText()->text().toStdString(), "3 / 40");
+                EXPECT_EQ(pDlg->Progress()->value(), 3);
+                pDlg->CancelButton()->click();
+                nPollsAtAnswer = pFake->nPolls;
+                return bConfirm;
+            }
+            // Declined: the write and the polling go on until the writer
+            // ends by itself.
+            if (pFake->nPolls < nPollsAtAnswer + 3) return false;
+            EXPECT_TRUE(pDlg->IsPolling());
+            pFake->FinishWrite(0);
+            return true;
+        });
+        EXPECT_EQ(CVyrMovieMakerApp::InitInstance(Arguments(Qvo(), Movie(), "40", "0")), 0);
+        EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"キャンセルしますか？"});
+        EXPECT_EQ(boxes.m_types, std::vector<UINT>{MB_OKCANCEL});
+        std::vector<std::string> calls = pFake->Calls();
+        calls.erase(calls.begin(), std::find(calls.begin(), calls.end(), "SaveQvoMovieFile " + Movie() + " 40") + 1);
+        if (bConfirm) {
+            // The handle closes only after the writer has set the event.
+            EXPECT_EQ(calls, (std::vector<std::string>{"WriteLog キャンセル", "CancelQvoMovieFile", "writer ended 35",
+                                                       "CloseQvo", "FinalizeVyrRender", "WriteLog 終了"}));
+            EXPECT_TRUE(m_shown.empty());
+        } else {
+            EXPECT_EQ(calls, (std::vector<std::string>{"writer ended 0", "CloseQvo", "FinalizeVyrRender",
+                                                       "WriteLog 終了"}));
+            EXPECT_EQ(m_shown, std::vector<std::string>{Movie()});
+        }
+        m_shown.clear();
+    }
+}
+
+TEST_F(MovieMakerTest, TwoMovieMakersEachWaitForTheirOwnWriter)
+{
+    // The first maker runs without being cancelled; the second's cancel
+    // happens while the first's writer ends and sets its event.
+    CFakeVyrScript* pFirst = UseFake(KW_FAKE_VYR_PATH, "first");
+    ASSERT_NE(pFirst, nullptr);
+    CVyrMovieMakerArgs fields;
+    ASSERT_TRUE(CVyrMovieMakerApp::ReadArguments(Arguments(Qvo(), Root() + "/first.mov", "50", "0"), &fields));
+    CVyrMovieMakerDlg first(fields);
+    ASSERT_TRUE(first.CreateDlg(nullptr));
+    ASSERT_NE(pFirst->pEvent, nullptr);
+
+    CFakeVyrScript* pSecond = UseFake(KW_FAKE_VYR_PATH, "second");
+    ASSERT_NE(pSecond, nullptr);
+    int nOwnAfterOther = -1;
+    pSecond->onCancel = [&] {
+        pFirst->FinishWrite(0);
+        nOwnAfterOther = int(static_cast<CKwNamedEvent*>(pSecond->pEvent)->WaitForSingleObject(0));
+    };
+    CBoxes boxes;
+    CWhile hand([&] {
+        CVyrMovieMakerDlg* pDlg = TheDialog();
+        if (pDlg == nullptr || pDlg == &first || pSecond->nPolls < 1) return false;
+        pDlg->CancelButton()->click();
+        return true;
+    });
+    EXPECT_EQ(CVyrMovieMakerApp::InitInstance(Arguments(Qvo(), Movie(), "50", "0")), 0);
+    EXPECT_NE(pFirst->pEvent, pSecond->pEvent);
+    EXPECT_EQ(nOwnAfterOther, int(WAIT_TIMEOUT));
+    const std::vector<std::string> calls = pSecond->Calls();
+    const auto itEnded = std::find(calls.begin(), calls.end(), "writer ended 35");
+    ASSERT_NE(itEnded, calls.end());
+    EXPECT_EQ(*(itEnded + 1), "CloseQvo");
+    first.OnCancel();
+    EXPECT_EQ(pFirst->Calls().back(), "WriteLog 終了");
+}
+
+TEST_F(MovieMakerTest, EnterAndEscapeLeaveTheDialogRunning)
+{
+    CFakeVyrScript* pFake = UseFake();
+    ASSERT_NE(pFake, nullptr);
+    CVyrMovieMakerArgs fields;
+    ASSERT_TRUE(CVyrMovieMakerApp::ReadArguments(Arguments(Qvo(), Movie(), "10", "0"), &fields));
+    CVyrMovieMakerDlg dialog(fields);
+    ASSERT_TRUE(dialog.CreateDlg(nullptr));
+    dialog.show();
+    CBoxes boxes;
+    for (QWidget* pTarget : {static_cast<QWidget*>(&dialog), static_cast<QWidget*>(dialog.CancelButton())}) {
+        for (int nKey : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier);
+            QApplication::sendEvent(pTarget, &press);
+            QKeyEvent release(QEvent::KeyRelease, nKey, Qt::NoModifier);
+            QApplication::sendEvent(pTarget, &release);
+        }
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.m_texts.empty());
+    EXPECT_TRUE(dialog.isVisible());
+    const std::vector<std::string> calls = pFake->Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CancelQvoMovieFile"), 0);
+    pFake->FinishWrite(0);
+    dialog.OnCancel();
+    EXPECT_EQ(pFake->Calls().back(), "WriteLog 終了");
+}
+
+// The real render library in the build's program folder, with its movie
+// host beside it.
+class MovieMakerRealTest : public MovieMakerTest {
+protected:
+    void SetUp() override
+    {
+        MovieMakerTest::SetUp();
+        m_strBin = std::filesystem::path(KW_VYRRENDER64_PATH).parent_path().string();
+        SaveEnv("KW_PROGRAM_DIR", m_strBin);
+        CVyrFiles::SetRetry(0, 0);
+    }
+    std::string WriteWipe()
+    {
+        const std::string strQvo = WriteWipeCaption(Root());
+        EXPECT_FALSE(strQvo.empty());
+        return strQvo;
+    }
+    std::string Probe(const std::string& strMovie)
+    {
+        const kwtest::CRunResult r = kwtest::RunProgram(
+            "/usr/bin/ffprobe",
+            {"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_streams", "-of", "flat",
+             strMovie},
+            m_strRoot + "/probe.txt");
+        EXPECT_TRUE(r.bEnded);
+        EXPECT_EQ(r.dwExit, 0u);
+        return r.out;
+    }
+    // The movie maker's lines of the library's hourly logs, in order.
+    std::vector<std::string> LogLines()
+    {
+        std::vector<std::string> paths;
+        const std::string strFolder = Root() + "/AppData/Roaming/OVRIN/LOG";
+        if (std::filesystem::exists(strFolder))
+            for (const auto& e : std::filesystem::directory_iterator(strFolder))
+                if (e.path().filename().string().rfind("VyrMovieMaker", 0) == 0) paths.push_back(e.path().string());
+        std::sort(paths.begin(), paths.end());
+        std::vector<std::string> lines;
+        for (const std::string& p : paths) {
+            std::ifstream in(p, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::u16string text;
+            for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+                text.push_back(char16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8)));
+            size_t nStart = 0;
+            for (size_t n = text.find(u'\n'); n != std::u16string::npos; nStart = n + 1, n = text.find(u'\n', nStart)) {
+                std::u16string line = text.substr(nStart, n - nStart);
+                if (!line.empty() && line.back() == u'\r') line.pop_back();
+                lines.push_back(CString(line.c_str()).ToUtf8());
+            }
+        }
+        return lines;
+    }
+    static bool EndsWith(const std::string& s, const std::string& strEnd)
+    {
+        return s.size() >= strEnd.size() && s.compare(s.size() - strEnd.size(), strEnd.size(), strEnd) == 0;
+    }
+    std::string m_strBin;
+};
+
+TEST_F(MovieMakerRealTest, ACaptionBecomesASixtyFrameMovieShownInTheFileManager)
+{
+    const std::string strQvo = WriteWipe();
+    const std::string strMovie = Root() + "/wipe.mov";
+    CBoxes boxes;
+    CVyrMovieMakerArgs fields;
+    ASSERT_TRUE(CVyrMovieMakerApp::ReadArguments(Arguments(strQvo, strMovie, "60", "0"), &fields));
+    CVyrMovieMakerDlg dialog(fields);
+    dialog.DoModal();
+    EXPECT_TRUE(boxes.m_texts.empty()) << boxes.m_texts[0];
+    EXPECT_EQ(dialog.CountText()->text().toStdString(), "60 / 60");
+    EXPECT_EQ(dialog.Progress()->value(), 60);
+    EXPECT_EQ(m_shown, std::vector<std::string>{strMovie});
+    const std::string strProbe = Probe(strMovie);
+    for (const char* psz : {"codec_name=\"qtrle\"", "nb_read_frames=\"60\"", "width=1920", "height=1080"})
+        EXPECT_NE(strProbe.find(psz), std::string::npos) << psz << "\n" << strProbe;
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(EndsWith(lines.back(), "終了")) << lines.back();
+}
+
+TEST_F(MovieMakerRealTest, TheRenderLibraryStartsTheBuiltProgramWhichWritesTheMovie)
+{
+    ASSERT_TRUE(std::filesystem::exists(m_strBin + "/VyrMovieMaker64"));
+    // The program it starts finds the library beside itself and shows its
+    // window offscreen; the file manager's stand-in records what it gets.
+    ::unsetenv("KW_PROGRAM_DIR");
+    SaveEnv("QT_QPA_PLATFORM", "offscreen");
+    SaveEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_strRoot + "/no-bus");
+    const std::string strTools = m_strRoot + "/tools";
+    std::filesystem::create_directories(strTools);
+    {
+        std::ofstream script(strTools + "/xdg-open");
+        script << "#!/bin/sh\necho \"$1\" >> '" << m_strRoot << "/opened.txt'\n";
+    }
+    std::filesystem::permissions(strTools + "/xdg-open", std::filesystem::perms::owner_all);
+    SaveEnv("PATH", strTools + ":/usr/bin:/bin");
+
+    const std::string strQvo = WriteWipe();
+    const std::string strMovie = Root() + "/made.mov";
+    void* hLibrary = dlopen(KW_VYRRENDER64_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(hLibrary, nullptr) << dlerror();
+    // This process's own lines stay out of the program's log.
+    reinterpret_cast<void (*)(const char16_t*, int32_t)>(dlsym(hLibrary, "InitLog"))(u"debugger output", 7);
+    auto pfnInit = reinterpret_cast<int32_t (*)()>(dlsym(hLibrary, "InitializeVyrRender"));
+    auto pfnFinal = reinterpret_cast<int32_t (*)()>(dlsym(hLibrary, "FinalizeVyrRender"));
+    auto pfnOpen = reinterpret_cast<VYRQVOHANDLE (*)(const char16_t*, int32_t, int32_t, int32_t)>(
+        dlsym(hLibrary, "OpenQvoEx"));
+    auto pfnClose = reinterpret_cast<int32_t (*)(VYRQVOHANDLE)>(dlsym(hLibrary, "CloseQvo"));
+    auto pfnCall = reinterpret_cast<int32_t (*)(VYRQVOHANDLE, const char16_t*, unsigned int)>(
+        dlsym(hLibrary, "CallQvoMovieFileMaker"));
+    ASSERT_TRUE(pfnInit && pfnFinal && pfnOpen && pfnClose && pfnCall);
+    ASSERT_EQ(pfnInit(), 0);
+    const VYRQVOHANDLE h = pfnOpen(U(strQvo).c_str(), 0, 60, 0);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(pfnCall(h, U(strMovie).c_str(), 60), 0);
+    pfnClose(h);
+    pfnFinal();
+
+    // The program is not awaited by the library: its last log line tells
+    // that it has closed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    std::vector<std::string> lines;
+    while (std::chrono::steady_clock::now() < deadline) {
+        lines = LogLines();
+        if (!lines.empty() && EndsWith(lines.back(), "終了")) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(lines.empty());
+    std::string strLog;
+    for (const std::string& s : lines) strLog += s + "\n";
+    EXPECT_TRUE(EndsWith(lines.back(), "終了")) << strLog;
+    const std::string strProbe = Probe(strMovie);
+    EXPECT_NE(strProbe.find("nb_read_frames=\"60\""), std::string::npos) << strProbe;
+}
+
+} // namespace
