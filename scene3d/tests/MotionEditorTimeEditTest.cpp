@@ -18,6 +18,7 @@
 #include "platform/qt/Wnd.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/motion/FrameGroupArray.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motion.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
@@ -154,6 +155,31 @@ TEST_F(MotionEditorTimeEdit, OkMapsTheOldRangeOntoTheNewFramesAndTellsTheParent)
     EXPECT_EQ(m_pParent->notices[0].first, CTimeEdit_Dlg::kObjectEdited);
     EXPECT_EQ(m_pParent->notices[0].second, reinterpret_cast<LPARAM>(pDlg.get()));
     EXPECT_TRUE(m_box.texts.empty());
+}
+
+TEST_F(MotionEditorTimeEdit, TakesMoveWithTheKeysOnlyWithTheirOption)
+{
+    for (int bTakes : {0, 1}) {
+        SCOPED_TRACE(bTakes);
+        ClearKeys(m_pBox);
+        for (int t : {20, 40, 60}) m_pBox->GetPostureMotion().GetChannel(0)->InsertKey(Key(t, 1.0f), 0, 0);
+        CFrameGroupArray& takes = m_pBox->GetTakeList();
+        while (takes.GetTakeCount() > 0) takes.DeleteTake(0);
+        LM3D_TAKE_RECORD take{};
+        take.inTime = 20;
+        take.outTime = 60;
+        takes.AddTake(take, 0);
+        m_options[1] = bTakes;
+        auto pDlg = Open(m_pBox);
+        ASSERT_EQ(pDlg->m_chkTakes.GetCheck(), bTakes);
+        Type(pDlg->m_editMin, "0");
+        Type(pDlg->m_editMax, "10");
+        Click(pDlg->m_btnOK);
+        EXPECT_EQ(Times(m_pBox->GetPostureMotion().GetChannel(0)), (std::vector<int>{0, 10, 20}));
+        ASSERT_EQ(takes.GetTakeCount(), 1);
+        EXPECT_EQ(takes.GetTake(0, 0).inTime, bTakes ? 0 : 20);
+        EXPECT_EQ(takes.GetTake(0, 0).outTime, bTakes ? 20 : 60);
+    }
 }
 
 TEST_F(MotionEditorTimeEdit, AMotionIsMappedAloneWithoutTheTakesOption)
