@@ -193,7 +193,9 @@ void CVisualEdit_Sub_Dlg::OnPaint()
     const COLORREF c = EditorCtlColor(nullptr, this, kCtlColorDlg);
     const QColor back = m_view.m_bActive ? QColor(kActiveFrame) : QColor(GetRValue(c), GetGValue(c), GetBValue(c));
     painter.fillRect(rect(), back);
-    m_view.Invalidate();
+    // The view is painted over this frame whenever this paint reaches it;
+    // asking for its paint from here painted the frame again under it, for
+    // ever, and kept an idle editor drawing.
 }
 
 void CVisualEdit_Sub_Dlg::resizeEvent(QResizeEvent* pEvent)
