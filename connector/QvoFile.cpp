@@ -133,32 +133,36 @@ std::u16string CQvoFile::GetCaptoEditorName()
     return u"CaptoBoard";
 }
 
-int CQvoFile::GetCaptoEditorBackgroundImagePath(std::u16string& strOut)
+namespace {
+
+// One of the library's folder queries into strOut; a failure is logged
+// under the query's own name.
+int QueryFolder(decltype(&::GetCaptoDefaultSaveFolder) pfn, const char* pszOp, const char* pszQuery,
+                std::u16string& strOut)
 {
     strOut.clear();
     char16_t szBuffer[TEXT_BUFFER_SIZE + 1] = {};
-    const int32_t nRet = s_GetCaptoEditorBackgroundImagePath.load()(szBuffer, TEXT_BUFFER_SIZE);
+    const int32_t nRet = pfn(szBuffer, TEXT_BUFFER_SIZE);
     if (!IsVyrOk(nRet)) {
-        CONNECTOR_LOG_ERROR("CQvoFile::GetCaptoEditorBackgroundImagePath",
-                            "s_GetCaptoEditorBackgroundImagePath() Error. Ret = %d, End = %d", nRet, 0);
+        CONNECTOR_LOG_ERROR(pszOp, "%s() Error. Ret = %d, End = %d", pszQuery, nRet, 0);
         return 0;
     }
     strOut = TextOf(szBuffer);
     return 1;
 }
 
+} // namespace
+
+int CQvoFile::GetCaptoEditorBackgroundImagePath(std::u16string& strOut)
+{
+    return QueryFolder(s_GetCaptoEditorBackgroundImagePath.load(), "CQvoFile::GetCaptoEditorBackgroundImagePath",
+                       "s_GetCaptoEditorBackgroundImagePath", strOut);
+}
+
 int CQvoFile::GetCaptoDefaultSaveFolder(std::u16string& strOut)
 {
-    strOut.clear();
-    char16_t szBuffer[TEXT_BUFFER_SIZE + 1] = {};
-    const int32_t nRet = s_GetCaptoDefaultSaveFolder.load()(szBuffer, TEXT_BUFFER_SIZE);
-    if (!IsVyrOk(nRet)) {
-        CONNECTOR_LOG_ERROR("CQvoFile::GetCaptoDefaultSaveFolder",
-                            "s_GetCaptoDefaultSaveFolder() Error. Ret = %d, End = %d", nRet, 0);
-        return 0;
-    }
-    strOut = TextOf(szBuffer);
-    return 1;
+    return QueryFolder(s_GetCaptoDefaultSaveFolder.load(), "CQvoFile::GetCaptoDefaultSaveFolder",
+                       "s_GetCaptoDefaultSaveFolder", strOut);
 }
 
 int CQvoFile::Open(const std::u16string& strPath, ICtsPlugInSequenceSettingSuite* pSetting)

@@ -40,17 +40,22 @@ if(X11_FOUND AND X11_Xtst_FOUND)
 endif()
 # A small program that shows one window of the editor, and the test that
 # drives it; the test finds the program by the definition given.
+# A display test of an existing host program: the test finds the host
+# through definition and leaves its screens in Testing/display.
+function(kw_display_test target test definition)
+  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
+  add_dependencies(editor_display_tests ${target})
+  kw_file_definitions(${definition}="$<TARGET_FILE:${target}>" ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
+  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
+    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
+endfunction()
 function(kw_display_host target test definition)
   add_executable(${target} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${target}.cpp)
   # X11::xcb: the program asks the server where its window shows.
   target_link_libraries(${target} PRIVATE CptBoardEditor X11::xcb)
   kw_test_code(${target})
   set_property(GLOBAL APPEND PROPERTY KW_DISPLAY_HOSTS ${target})
-  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
-  add_dependencies(editor_display_tests ${target})
-  kw_file_definitions(${definition}="$<TARGET_FILE:${target}>" ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
-  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
-    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${test})
+  kw_display_test(${target} ${test} ${definition})
 endfunction()
 if(X11_FOUND AND X11_Xtst_FOUND)
   # The filter editor and its stage dialogs in a window of their own.
@@ -130,41 +135,20 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   target_link_libraries(MotionEditorShow PRIVATE Lumora3DMotionEditorRUi Lumora3DUiKit Lumora3DCommon CptBoardControls
                         KwPlatformGL X11::xcb)
   kw_test_code(MotionEditorShow)
-  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MotionEditorDisplayTest.cpp)
-  add_dependencies(editor_display_tests MotionEditorShow)
-  kw_file_definitions(KW_MEDITOR_SHOW_PATH="$<TARGET_FILE:MotionEditorShow>"
-    ${CMAKE_CURRENT_LIST_DIR}/MotionEditorDisplayTest.cpp)
-  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
-    ${CMAKE_CURRENT_LIST_DIR}/MotionEditorDisplayTest.cpp)
+  kw_display_test(MotionEditorShow MotionEditorDisplayTest.cpp KW_MEDITOR_SHOW_PATH)
   # The motion editor's visual edit panes in the same program.
   find_package(OpenGL REQUIRED COMPONENTS OpenGL)
   target_link_libraries(MotionEditorShow PRIVATE OpenGL::GL)
-  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MotionEditorViewsDisplayTest.cpp)
-  kw_file_definitions(KW_MEDITOR_SHOW_PATH="$<TARGET_FILE:MotionEditorShow>"
-    ${CMAKE_CURRENT_LIST_DIR}/MotionEditorViewsDisplayTest.cpp)
-  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
-    ${CMAKE_CURRENT_LIST_DIR}/MotionEditorViewsDisplayTest.cpp)
+  kw_display_test(MotionEditorShow MotionEditorViewsDisplayTest.cpp KW_MEDITOR_SHOW_PATH)
   # The under-base pane and the take page in the same program.
   target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorTakesShow.cpp)
-  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MotionEditorTakesDisplayTest.cpp)
-  kw_file_definitions(KW_MEDITOR_SHOW_PATH="$<TARGET_FILE:MotionEditorShow>"
-    ${CMAKE_CURRENT_LIST_DIR}/MotionEditorTakesDisplayTest.cpp)
-  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
-    ${CMAKE_CURRENT_LIST_DIR}/MotionEditorTakesDisplayTest.cpp)
+  kw_display_test(MotionEditorShow MotionEditorTakesDisplayTest.cpp KW_MEDITOR_SHOW_PATH)
   # The key-frame, object and sound property panels in the same program.
   target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorShowPanels.cpp)
-  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MotionEditorPanelsDisplayTest.cpp)
-  kw_file_definitions(KW_MEDITOR_SHOW_PATH="$<TARGET_FILE:MotionEditorShow>"
-    ${CMAKE_CURRENT_LIST_DIR}/MotionEditorPanelsDisplayTest.cpp)
-  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
-    ${CMAKE_CURRENT_LIST_DIR}/MotionEditorPanelsDisplayTest.cpp)
+  kw_display_test(MotionEditorShow MotionEditorPanelsDisplayTest.cpp KW_MEDITOR_SHOW_PATH)
   # The key-frame graph beside the under-base pane in the same program.
   target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorGraphShow.cpp)
-  target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MotionEditorGraphDisplayTest.cpp)
-  kw_file_definitions(KW_MEDITOR_SHOW_PATH="$<TARGET_FILE:MotionEditorShow>"
-    ${CMAKE_CURRENT_LIST_DIR}/MotionEditorGraphDisplayTest.cpp)
-  kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
-    ${CMAKE_CURRENT_LIST_DIR}/MotionEditorGraphDisplayTest.cpp)
+  kw_display_test(MotionEditorShow MotionEditorGraphDisplayTest.cpp KW_MEDITOR_SHOW_PATH)
 endif()
 if(X11_FOUND AND X11_Xtst_FOUND AND TARGET editor_fake_script)
   # The script window over the stand-in script library.
