@@ -9,22 +9,40 @@
 #include "platform/WinTypes.h"
 
 class CLumora3DCommon;
+class CMemFile;
 
-// The selector's operations, in the library's slot order.
+// The selector's operations, in the library's slot order. The selector
+// previews on one source at a time: a second setter replaces the first and
+// its object list.
 class CMotionSelect {
 public:
     virtual void SetCommonSceneObjects(CLumora3DCommon* pScene, const UINT* pIds, int nCount) = 0;
     virtual void SetCommonSceneObject(CLumora3DCommon* pScene, UINT nId) = 0;
-    virtual void SetSceneHandleObjects(void* hScene, const UINT* pIds, int nCount) = 0;
-    virtual void SetSceneHandleObject(void* hScene, UINT nId) = 0;
-    // A null argument leaves that one unchanged; the initial selection is
-    // the result until a motion is chosen.
-    virtual void SetFolders(const char16_t* pszRoot, const char16_t* pszInitial) = 0;
-    virtual void SetCharacterOptions(int bCharacter, int bRandom, int nDelay, int nOption) = 0;
+    // A scene image from CLumora3DCommon::SaveToMemFile; on OK the selector
+    // writes its preview scene back into it.
+    virtual void SetSceneImageObjects(CMemFile* pImage, const UINT* pIds, int nCount) = 0;
+    virtual void SetSceneImageObject(CMemFile* pImage, UINT nId) = 0;
+    // A null argument leaves that one unchanged; the initial path is the
+    // result until a motion loads.
+    virtual void SetInitialPath(const char16_t* pszRoot, const char16_t* pszMotion) = 0;
+    virtual void SetLineMotionOptions(int bLine, int bRandom, int nValue1, int nValue2) = 0;
     // Folder, a backslash and the file name; owned by the selector.
-    virtual const char16_t* GetSelectedMotion() = 0;
-    // 1 when the operator chose a motion.
+    virtual const char16_t* GetMotionPath() = 0;
+    // 1 when the operator chose a motion, 2 on cancel, -1 without a window.
     virtual int DoModal() = 0;
+
+    // The names the caption editor calls them by.
+    void SetSceneHandleObjects(void* hScene, const UINT* pIds, int nCount)
+    {
+        SetSceneImageObjects(static_cast<CMemFile*>(hScene), pIds, nCount);
+    }
+    void SetSceneHandleObject(void* hScene, UINT nId) { SetSceneImageObject(static_cast<CMemFile*>(hScene), nId); }
+    void SetFolders(const char16_t* pszRoot, const char16_t* pszInitial) { SetInitialPath(pszRoot, pszInitial); }
+    void SetCharacterOptions(int bCharacter, int bRandom, int nDelay, int nOption)
+    {
+        SetLineMotionOptions(bCharacter, bRandom, nDelay, nOption);
+    }
+    const char16_t* GetSelectedMotion() { return GetMotionPath(); }
 
 protected:
     virtual ~CMotionSelect() = default;

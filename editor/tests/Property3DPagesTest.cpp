@@ -33,18 +33,18 @@ public:
         m_calls.push_back(std::string("SetCommonSceneObject(") + (pScene == m_pScene ? "scene" : "other") + "," +
                           std::to_string(nId) + ")");
     }
-    void SetSceneHandleObjects(void*, const UINT*, int) override { m_calls.push_back("SetSceneHandleObjects"); }
-    void SetSceneHandleObject(void*, UINT) override { m_calls.push_back("SetSceneHandleObject"); }
-    void SetFolders(const char16_t* pszRoot, const char16_t* pszInitial) override
+    void SetSceneImageObjects(CMemFile*, const UINT*, int) override { m_calls.push_back("SetSceneImageObjects"); }
+    void SetSceneImageObject(CMemFile*, UINT) override { m_calls.push_back("SetSceneImageObject"); }
+    void SetInitialPath(const char16_t* pszRoot, const char16_t* pszInitial) override
     {
-        m_calls.push_back("SetFolders(" + kw::Utf16ToUtf8(pszRoot) + "," + kw::Utf16ToUtf8(pszInitial) + ")");
+        m_calls.push_back("SetInitialPath(" + kw::Utf16ToUtf8(pszRoot) + "," + kw::Utf16ToUtf8(pszInitial) + ")");
     }
-    void SetCharacterOptions(int bCharacter, int bRandom, int nDelay, int nOption) override
+    void SetLineMotionOptions(int bCharacter, int bRandom, int nDelay, int nOption) override
     {
-        m_calls.push_back("SetCharacterOptions(" + std::to_string(bCharacter) + "," + std::to_string(bRandom) + "," +
+        m_calls.push_back("SetLineMotionOptions(" + std::to_string(bCharacter) + "," + std::to_string(bRandom) + "," +
                           std::to_string(nDelay) + "," + std::to_string(nOption) + ")");
     }
-    const char16_t* GetSelectedMotion() override { return m_strMotion.c_str(); }
+    const char16_t* GetMotionPath() override { return m_strMotion.c_str(); }
     int DoModal() override
     {
         m_calls.push_back("DoModal");
@@ -367,7 +367,7 @@ TEST_F(Property3DPages, TheMotionButtonPreviewsOnTheObjectAndSendsTheChoice)
     m_select.m_strMotion = u"C:\\motions\\spin.lm3m";
     Click(Page(), 5611);
     ASSERT_EQ(m_select.m_calls.size(), 4u);
-    EXPECT_EQ(m_select.m_calls[0], "SetFolders(C:\\motions,)");
+    EXPECT_EQ(m_select.m_calls[0], "SetInitialPath(C:\\motions,)");
     EXPECT_EQ(m_select.m_calls[1].rfind("SetCommonSceneObject(scene,", 0), 0u) << m_select.m_calls[1];
     EXPECT_NE(m_select.m_calls[1], "SetCommonSceneObject(scene,0)");
     EXPECT_EQ(m_select.m_calls[2], "DoModal");
@@ -398,7 +398,7 @@ TEST_F(Property3DPages, TheMotionButtonPreviewsOnTheObjectAndSendsTheChoice)
     m_select.m_nAnswer = 1;
     Click(Page(), 5689);
     ASSERT_FALSE(m_select.m_calls.empty());
-    EXPECT_EQ(m_select.m_calls[0], "SetCharacterOptions(1,1,6,0)");
+    EXPECT_EQ(m_select.m_calls[0], "SetLineMotionOptions(1,1,6,0)");
     EXPECT_EQ(nBusyDuring, 0);
     ASSERT_FALSE(Journal().empty());
     EXPECT_EQ(Journal().front(), u"SetActiveProperty3D(2, 4, \"C:\\motions\\spin.lm3m\")");
@@ -514,7 +514,7 @@ TEST_F(Property3DObjPage, SeveralModelsTakeTheEditButNoMotion)
     m_select.m_strMotion = u"C:\\motions\\walk.lm3m";
     Click(ObjPage(), 6827);
     ASSERT_FALSE(m_select.m_calls.empty());
-    EXPECT_EQ(m_select.m_calls[0], "SetFolders(C:\\motions,)");
+    EXPECT_EQ(m_select.m_calls[0], "SetInitialPath(C:\\motions,)");
     ASSERT_FALSE(Journal().empty());
     EXPECT_EQ(Journal().front(), u"SetActiveProperty3DObj(1, 4, \"C:\\motions\\walk.lm3m\")");
     EXPECT_EQ(Label(), u"３Ｄオブジェクトプロパティ変更");
