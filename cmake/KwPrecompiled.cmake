@@ -114,19 +114,21 @@ if(NOT KW_FUZZ)
   endforeach()
 endif()
 
-# The test programs compile in unity groups of up to eight files, written
-# out by scripts/unity-groups (KwTestUnityGroups.cmake): their files are
-# short, and each spent most of its compile time on the same project
-# headers and on emitting the same inline code; eight of them in one file
-# took about a third of the time they took apart. Two files that define a
-# helper, type or constant under the same name (or bring one in with a
-# using-declaration) go to different groups, since in one file a call could
-# reach the other file's overload; a file with definitions of its own, a
-# using directive of a project namespace or a macro compiles alone, and so
-# does a file the list does not name: a new test file never breaks the
-# build of the others, and joins a group when the script runs again. The
-# display tests' file definitions (each the path of one host program, every
-# name distinct) are given to the whole program first.
+# The test programs and most libraries compile in unity groups of up to
+# eight files, written out by scripts/unity-groups (KwUnityGroups.cmake):
+# each file spent most of its compile time on the same project headers and
+# on emitting the same inline code; eight test files in one took about a
+# third of the time they took apart, and an optimised library's groups
+# about two thirds. Two files that define a helper, type, constant or
+# enumerator under the same name (or one the other's headers define) go to
+# different groups, since in one file a call could reach the other file's
+# overload; the names are read from the text, as the optimiser leaves no
+# symbol of a helper it inlined. A file with options of its own, a using
+# directive of a project namespace or a macro compiles alone, and so does a
+# file the list does not name: a new file never breaks the build of the
+# others, and joins a group when the script runs again. The display tests'
+# file definitions (each the path of one host program, every name
+# distinct) are given to the whole program first.
 if(NOT KW_FUZZ)
   if(TARGET editor_display_tests)
     get_target_property(_kw_display_sources editor_display_tests SOURCES)
@@ -142,7 +144,7 @@ if(NOT KW_FUZZ)
     target_compile_definitions(editor_display_tests PRIVATE ${_kw_display_defs})
   endif()
   set(_kw_unity_grouped)
-  include(${CMAKE_CURRENT_LIST_DIR}/KwTestUnityGroups.cmake)
+  include(${CMAKE_CURRENT_LIST_DIR}/KwUnityGroups.cmake)
   foreach(_kw_target IN LISTS _kw_unity_grouped)
     set_target_properties(${_kw_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
     target_compile_options(${_kw_target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
