@@ -508,11 +508,6 @@ void CKFEditStatic::FocusMainDialog()
     if (QWidget* pMain = FindEditorMessenger(this, CWndMessengerIF::kRoleMainDialog)) pMain->setFocus();
 }
 
-void CKFEditStatic::Capture()
-{
-    if (isVisible()) grabMouse();
-}
-
 void CKFEditStatic::SetTimeFromX(int x)
 {
     const int t = XToTime(x);
@@ -835,9 +830,10 @@ void CKFEditStatic::NudgeSelection(UINT nVirtKey)
     SaveIncludedKeys();
 }
 
+// The mouse is held by the pressed window while a button is down (the
+// toolkit's own grab), so moves and the release outside still come here.
 void CKFEditStatic::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    Capture();
     m_downPoint = point;
     m_curPoint = point;
     FocusMainDialog();
@@ -878,7 +874,6 @@ void CKFEditStatic::OnLButtonUp(UINT, CPoint point)
     else if (g_graphViewMode == 0) KFRelease(point);
     else if (g_graphViewMode == 1) TimeRelease(point);
     m_downTime = 0;
-    releaseMouse();
 }
 
 void CKFEditStatic::OnLButtonDblClk(UINT nFlags, CPoint point)
@@ -889,16 +884,8 @@ void CKFEditStatic::OnLButtonDblClk(UINT nFlags, CPoint point)
 
 void CKFEditStatic::OnRButtonDown(UINT, CPoint)
 {
-    Capture();
     FocusMainDialog();
     if (g_graphViewMode == 0) KFCancel();
-}
-
-void CKFEditStatic::OnRButtonUp(UINT nFlags, CPoint)
-{
-    // The capture of the right press ends with it, unless the left button
-    // still holds it for its own release.
-    if (!(nFlags & MK_LBUTTON)) releaseMouse();
 }
 
 void CKFEditStatic::mousePressEvent(QMouseEvent* pEvent)
@@ -909,14 +896,4 @@ void CKFEditStatic::mousePressEvent(QMouseEvent* pEvent)
         return;
     }
     CStatic::mousePressEvent(pEvent);
-}
-
-void CKFEditStatic::mouseReleaseEvent(QMouseEvent* pEvent)
-{
-    if (pEvent->button() == Qt::RightButton) {
-        const QPoint p = pEvent->position().toPoint();
-        OnRButtonUp(KwMouseFlags(pEvent), CPoint(p.x(), p.y()));
-        return;
-    }
-    CStatic::mouseReleaseEvent(pEvent);
 }

@@ -175,9 +175,7 @@ protected:
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     virtual void OnRButtonDown(UINT nFlags, CPoint point);
-    virtual void OnRButtonUp(UINT nFlags, CPoint point);
     void mousePressEvent(QMouseEvent* pEvent) override;
-    void mouseReleaseEvent(QMouseEvent* pEvent) override;
 
 private:
     class CCanvas;
@@ -191,7 +189,6 @@ private:
     // SaveKeys on entry 0 and on every entry taking part in snapshots.
     void SaveIncludedKeys();
     void FocusMainDialog();
-    void Capture();
     void DrawText(CCanvas& cv, const CString& str, RECT rc, UINT nFormat);
     void DrawGrid(CCanvas& cv, const RECT& rc);
     void DrawValueRuler(CCanvas& cv, const RECT& rc);
