@@ -37,11 +37,17 @@ TEST_F(MotionEditorGraphOnDisplay, EndHandleDragStretchesTheSpan)
     // Halfway from the start to the end.
     const int xStart = dialog["start"].left();
     const int xHalf = xStart + (end.x() - xStart) / 2;
-    m_x.Drag(end.x(), end.y(), xHalf, end.y());
+    // The graph takes no move in the first 200 ms of a press: the pointer
+    // is moved (by a pixel to and fro) until the end circle follows it.
+    m_x.Press(end.x(), end.y());
+    int n = 0;
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        m_x.MoveTo(xHalf + (n++ % 2), end.y());
+        return qBlue(ScreenAt(QPoint(xHalf, end.y()))) == 255;
+    })) << Shot("graph-stretched");
+    m_x.MoveTo(xHalf, end.y());
+    m_x.Release();
     SettleShow();
-    // The end circle follows the pointer.
-    EXPECT_TRUE(m_x.WaitFor([&] { return qBlue(ScreenAt(QPoint(xHalf, end.y()))) == 255; }))
-        << Shot("graph-stretched");
     Shot("graph-stretched");
 
     const QRect ok = dialog["ok"];

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -9,9 +10,12 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/Clock.h"
+#include "platform/qt/MouseFlags.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motion.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
+#include "scene3d/Lumora3DMotionEditorR/MEditorModel.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameGraphCanvas.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/OrgDesignTreeCtrl.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/RectPlacement.h"
@@ -43,6 +47,18 @@ int ToPixel(double d)
 }
 
 double RoundHalfAway2(double f) { return std::round(f * 100.0) / 100.0; }
+
+// Counts the hit tests of every graph: where both handles of a key lie
+// under the cursor, successive presses take them in turn.
+unsigned s_nHitTests = 0;
+
+// The 10 x 10 box of a point, half-open.
+bool Hits(CPoint p, int x, int y) { return x - 5 <= p.x && p.x < x + 5 && y - 5 <= p.y && p.y < y + 5; }
+
+int32_t ToTime(int64_t t)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(t, INT32_MIN, INT32_MAX));
+}
 
 } // namespace
 
@@ -468,4 +484,416 @@ void CKFEditStatic::DrawCursor(CCanvas& cv, const RECT& rc)
     DrawText(cv, str, RECT{x + 4, 0, x + 4 + size.cx, size.cy}, DT_NOPREFIX | DT_SINGLELINE);
     cv.dc.SetTextColor(crText);
     cv.dc.SetBkColor(crBack);
+}
+
+// ---- Editing in "KF" mode and the ruler's clicks --------------------------
+
+int CKFEditStatic::EntryCount() const { return std::clamp(m_channelCount, 0, 4); }
+
+void CKFEditStatic::DeselectAllKeys()
+{
+    if (!m_motion) return;
+    for (int i = 0; i < EntryCount(); ++i)
+        if (m_entries[i].keys) m_entries[i].keys->SelectAll(0);
+}
+
+void CKFEditStatic::SaveIncludedKeys()
+{
+    for (int i = 0; i < EntryCount(); ++i)
+        if ((i == 0 || m_entries[i].include) && m_entries[i].keys) m_entries[i].keys->SaveKeys();
+}
+
+void CKFEditStatic::FocusMainDialog()
+{
+    if (QWidget* pMain = FindEditorMessenger(this, CWndMessengerIF::kRoleMainDialog)) pMain->setFocus();
+}
+
+void CKFEditStatic::SetTimeFromX(int x)
+{
+    const int t = XToTime(x);
+    if (m_timeOwner) m_timeOwner->SetTime(static_cast<float>(t), 1);
+    Notify(4);
+}
+
+int CKFEditStatic::HitTest(CPoint point, UINT nFlags)
+{
+    if (!m_motion) return -2;
+    const CKFChannelEntry& e = m_entries[0];
+    const int n = e.keys ? e.keys->GetKeyCount() : 0;
+    const int nCur = e.currentKey;
+    const bool bCurrent = n > 0 && nCur >= 0 && nCur < n;
+    int r = 0;
+    if (n > 0) {
+        bool bPrevHit = false, bNextHit = false;
+        if (bCurrent) {
+            const LM3D_KEY_RECORD k = e.keys->GetKey(nCur, 1);
+            const auto handleHit = [&](int nNeighbour, const float* f) {
+                if (nNeighbour < 0 || nNeighbour >= n) return false;
+                const LM3D_KEY_RECORD p = e.keys->GetKey(nNeighbour, 1);
+                const int hx = TimeToX((static_cast<double>(p.time) - k.time) * f[0] + k.time);
+                const int hy = ValueToY((static_cast<double>(p.value) - k.value) * f[1] + k.value);
+                return Hits(point, hx, hy);
+            };
+            bPrevHit = handleHit(nCur - 1, k.prevSpline);
+            bNextHit = handleHit(nCur + 1, k.nextSpline);
+        }
+        if (++s_nHitTests % 2 == 1) r = bPrevHit ? 2 : (bNextHit ? 3 : 0);
+        else r = bNextHit ? 3 : (bPrevHit ? 2 : 0);
+        if (r != 0 && (nFlags & MK_CONTROL)) return r;
+    }
+    if (bCurrent) {
+        const LM3D_KEY_RECORD k = e.keys->GetKey(nCur, 1);
+        if (Hits(point, TimeToX(k.time), ValueToY(k.value))) return 1;
+    }
+    if (r != 0) return r;
+    for (int i = 0; i < EntryCount(); ++i) {
+        CKeyFrameArray* pKeys = m_entries[i].keys;
+        if (!pKeys) continue;
+        const int nKeys = pKeys->GetKeyCount();
+        for (int j = 0; j < nKeys; ++j) {
+            const LM3D_KEY_RECORD k = pKeys->GetKey(j, 1);
+            if (!Hits(point, TimeToX(k.time), ValueToY(k.value))) continue;
+            BringChannelToFront(m_entries[i].channel, j);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void CKFEditStatic::KFPress(UINT nFlags, CPoint point)
+{
+    m_dragState = HitTest(point, nFlags);
+    if (m_dragState > 0) {
+        if (MEditorIsLocked(m_motion)) {
+            m_dragState = 0;
+            return;
+        }
+        m_axisLock = m_dragState == 1 ? 1 : 0;
+        CKFChannelEntry& e = m_entries[0];
+        if (e.keys && e.currentKey >= 0 && e.currentKey < e.keys->GetKeyCount()) {
+            if (!e.keys->IsSelected(e.currentKey)) {
+                if (!(nFlags & MK_SHIFT)) DeselectAllKeys();
+                e.keys->SetSelected(e.currentKey, 1);
+            }
+            m_savedKey = e.keys->GetKey(e.currentKey, 1);
+        }
+        SaveIncludedKeys();
+        Notify(0);
+    } else if (m_dragState == 0) {
+        m_dragState = -1;
+        DeselectAllKeys();
+        Notify(3);
+        Notify(5);
+    }
+    Invalidate();
+}
+
+bool CKFEditStatic::NewHandleFractions(CPoint point, int nSide, LM3D_KEY_RECORD* pKey)
+{
+    const CKFChannelEntry& e = m_entries[0];
+    if (!e.keys || !pKey) return false;
+    const int n = e.keys->GetKeyCount();
+    if (e.currentKey < 0 || e.currentKey >= n) return false;
+    const int nNeighbour = nSide == 3 ? e.currentKey + 1 : e.currentKey - 1;
+    if (nNeighbour < 0 || nNeighbour >= n) return false;
+    LM3D_KEY_RECORD k = e.keys->GetKey(e.currentKey, 1);
+    const LM3D_KEY_RECORD b = e.keys->GetKey(nNeighbour, 1);
+    float* f = nSide == 3 ? k.nextSpline : k.prevSpline;
+    if (b.time == k.time || b.value == k.value) {
+        f[0] = 0.0f;
+        f[1] = 0.0f;
+    } else {
+        const double mt = XToTime(point.x);
+        f[0] = static_cast<float>(std::clamp((mt - k.time) / (static_cast<double>(b.time) - k.time), 0.0, 1.0));
+        // A graph without a value scale has no value under the cursor: the
+        // value fraction stays.
+        const double fScale = static_cast<double>(m_vScale) * m_vZoom;
+        if (fScale != 0.0 && std::isfinite(fScale)) {
+            const double mv = YToValue(point.y);
+            const double fy = (mv - k.value) / (static_cast<double>(b.value) - k.value);
+            if (std::isfinite(fy)) f[1] = static_cast<float>(std::clamp(fy, -2.0, 3.0));
+        }
+    }
+    *pKey = k;
+    return true;
+}
+
+bool CKFEditStatic::MoveSelectedKeys(int dt, float dv)
+{
+    CKFChannelEntry& e0 = m_entries[0];
+    if (!e0.keys) return false;
+    if (e0.currentKey >= 0 && e0.currentKey < e0.keys->GetKeyCount() && !e0.keys->IsSelected(e0.currentKey))
+        e0.keys->SetSelected(e0.currentKey, 1);
+    // The nearest a key comes to an unselected neighbour: one unit of the
+    // edited object's time, and never less than one unit of scene time, as
+    // a key clamped onto its neighbour would land on it and the re-sort
+    // would push the unselected key on.
+    const int64_t g = std::max<int64_t>(m_editObject ? Lm3dTruncTime(m_editObject->ToGlobalTime(1.0f)) : 1, 1);
+    int64_t d = dt;
+    // Each clamp moves d one way to a bound of its own, so a key is
+    // examined a few times at most. Where a key's neighbours leave it no
+    // room (g or less apart), the next clamp would go back on the last one
+    // and the key land on or pass a neighbour: the move then keeps every
+    // key at its time of the press, where the keys were in order.
+    bool bNoRoom = false;
+    for (int i = 0; i < EntryCount() && !bNoRoom; ++i) {
+        CKeyFrameArray* pKeys = m_entries[i].keys;
+        if (!pKeys) continue;
+        const int n = pKeys->GetKeyCount();
+        for (int j = 0; j < n && !bNoRoom; ++j) {
+            if (!pKeys->IsSelected(j)) continue;
+            const int64_t t = pKeys->GetSavedTime(j, 1);
+            int nLastWay = 0;
+            for (;;) {
+                const int64_t nt = t + d;
+                int64_t want = d;
+                int nWay = 0;
+                if (nt < 0) {
+                    want = -t;
+                    nWay = 1;
+                } else if (j > 0 && !pKeys->IsSelected(j - 1) && nt <= pKeys->GetKey(j - 1, 1).time) {
+                    want = pKeys->GetKey(j - 1, 1).time + g - t;
+                    nWay = 1;
+                } else if (j + 1 < n && !pKeys->IsSelected(j + 1) && nt >= pKeys->GetKey(j + 1, 1).time) {
+                    want = pKeys->GetKey(j + 1, 1).time - g - t;
+                    nWay = -1;
+                } else {
+                    break;
+                }
+                if (nLastWay != 0 && nWay != nLastWay) {
+                    d = 0;
+                    bNoRoom = true;
+                    break;
+                }
+                d = want;
+                nLastWay = nWay;
+            }
+        }
+    }
+    if (d == 0 && dv == 0.0f) return false;
+    bool bWritten = false;
+    for (int i = 0; i < EntryCount(); ++i) {
+        CKeyFrameArray* pKeys = m_entries[i].keys;
+        if (!pKeys) continue;
+        const int n = pKeys->GetKeyCount();
+        // Toward later times the last key goes first: a key written before
+        // the selected one after it has moved would pass it, and the
+        // re-sort would leave the saved copies, kept by index, on the
+        // wrong keys.
+        for (int s = 0; s < n; ++s) {
+            const int j = d > 0 ? n - 1 - s : s;
+            if (!pKeys->IsSelected(j)) continue;
+            LM3D_KEY_RECORD k = pKeys->GetKey(j, 1);
+            k.time = ToTime(pKeys->GetSavedTime(j, 1) + d);
+            k.value = pKeys->GetSavedValue(j) + dv;
+            pKeys->SetKey(j, k, 1, 1);
+            bWritten = true;
+        }
+    }
+    return bWritten;
+}
+
+void CKFEditStatic::KFMove(UINT nFlags)
+{
+    if (m_dragState > 0) {
+        const CPoint d = m_downPoint;
+        CPoint c = m_curPoint;
+        if (nFlags & MK_SHIFT) {
+            if (std::abs(c.x - d.x) > std::abs(c.y - d.y)) c.y = d.y;
+            else c.x = d.x;
+        } else if (m_axisLock == 1) {
+            if (std::abs(c.x - d.x) >= 10) {
+                m_axisLock = 2;
+                c.y = d.y;
+            } else {
+                c.x = d.x;
+            }
+        } else if (m_axisLock == 2) {
+            if (std::abs(c.y - d.y) >= 10) m_axisLock = 0;
+            else c.y = d.y;
+        }
+        if (m_dragState == 1) {
+            const int dt = XToTime(c.x) - XToTime(d.x);
+            // Without a value scale the cursor names no value: only time.
+            const double fScale = static_cast<double>(m_vScale) * m_vZoom;
+            double dv = 0.0;
+            if (fScale != 0.0 && std::isfinite(fScale)) dv = YToValue(c.y) - YToValue(d.y);
+            if (!std::isfinite(dv)) dv = 0.0;
+            MoveSelectedKeys(dt, static_cast<float>(dv));
+        } else {
+            LM3D_KEY_RECORD k;
+            CKFChannelEntry& e = m_entries[0];
+            if (NewHandleFractions(c, m_dragState, &k)) e.keys->SetKey(e.currentKey, k, 1, 1);
+        }
+        Invalidate();
+        Notify(1);
+        Notify(5);
+    } else if (m_dragState == -1) {
+        SelectInRect(m_downPoint, m_curPoint, (nFlags & MK_SHIFT) != 0);
+        Invalidate();
+        Notify(3);
+        Notify(5);
+    }
+}
+
+void CKFEditStatic::SelectInRect(CPoint a, CPoint b, bool bAdd)
+{
+    if (!m_motion) return;
+    const int l = std::min(a.x, b.x), r = std::max(a.x, b.x);
+    const int t = std::min(a.y, b.y), bt = std::max(a.y, b.y);
+    for (int i = 0; i < EntryCount(); ++i) {
+        if (i != 0 && !m_entries[i].include) continue;
+        CKeyFrameArray* pKeys = m_entries[i].keys;
+        if (!pKeys) continue;
+        const int n = pKeys->GetKeyCount();
+        for (int j = 0; j < n; ++j) {
+            const LM3D_KEY_RECORD k = pKeys->GetKey(j, 1);
+            const int x = TimeToX(k.time), y = ValueToY(k.value);
+            if (l <= x && x < r && t <= y && y < bt) {
+                pKeys->SetSelected(j, 1);
+                if (!bAdd && i == 0 && !pKeys->IsSelected(m_entries[0].currentKey)) {
+                    BringChannelToFront(m_entries[0].channel, j);
+                    Notify(0);
+                }
+            } else if (!bAdd) {
+                pKeys->SetSelected(j, 0);
+            }
+        }
+    }
+}
+
+void CKFEditStatic::KFRelease(CPoint point)
+{
+    if (m_dragState > 0) {
+        Notify(2);
+        if (point.x != m_downPoint.x || point.y != m_downPoint.y) {
+            Notify(6);
+            SaveIncludedKeys();
+        }
+    } else if (m_dragState == -1) {
+        Notify(3);
+    }
+    m_dragState = 0;
+    m_axisLock = 0;
+    Invalidate();
+    m_downTime = 0;
+}
+
+void CKFEditStatic::KFCancel()
+{
+    if (m_dragState > 0) {
+        for (int i = 0; i < EntryCount(); ++i)
+            if (m_entries[i].keys) m_entries[i].keys->RestoreSelected();
+        CKFChannelEntry& e = m_entries[0];
+        if (e.keys && e.currentKey >= 0 && e.currentKey < e.keys->GetKeyCount())
+            e.keys->SetKey(e.currentKey, m_savedKey, 1, 1);
+        Notify(1);
+        Notify(5);
+        Invalidate();
+    } else if (m_dragState == -1) {
+        DeselectAllKeys();
+        Invalidate();
+    }
+    m_dragState = 0;
+    m_downTime = 0;
+}
+
+void CKFEditStatic::KFDoubleClick(UINT nFlags, CPoint point)
+{
+    if (HitTest(point, nFlags) != 1) return;
+    const CKFChannelEntry& e = m_entries[0];
+    if (m_timeOwner && e.keys) m_timeOwner->SetTime(static_cast<float>(e.keys->GetKey(e.currentKey, 1).time), 1);
+    Notify(2);
+    Notify(3);
+    Notify(4);
+}
+
+void CKFEditStatic::NudgeSelection(UINT nVirtKey)
+{
+    int dt = 0;
+    float dv = 0.0f;
+    switch (nVirtKey) {
+    case kVkLeft: dt = -2; break;
+    case kVkRight: dt = 2; break;
+    case kVkUp: dv = m_nudgeStep; break;
+    case kVkDown: dv = -m_nudgeStep; break;
+    default: return;
+    }
+    // The arrows change keys as a drag does: a locked motion refuses them.
+    if (MEditorIsLocked(m_motion)) return;
+    if (!MoveSelectedKeys(dt, dv)) return;
+    m_modified = 1;
+    repaint();
+    Notify(3);
+    Notify(5);
+    Notify(1);
+    SaveIncludedKeys();
+}
+
+// The mouse is held by the pressed window while a button is down (the
+// toolkit's own grab), so moves and the release outside still come here.
+void CKFEditStatic::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    m_downPoint = point;
+    m_curPoint = point;
+    FocusMainDialog();
+    m_downTime = KwClock().QueryPerformanceCounter();
+    if (point.y <= kRulerHeight) {
+        m_rulerDrag = 1;
+        SetTimeFromX(point.x);
+        Invalidate();
+        Notify(3);
+    } else if (g_graphViewMode == 0) {
+        KFPress(nFlags, point);
+    } else if (g_graphViewMode == 1) {
+        TimePress(point);
+    }
+}
+
+void CKFEditStatic::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (m_downTime != 0) {
+        const int64_t nFrequency = std::max<int64_t>(KwClock().QueryPerformanceFrequency(), 1);
+        if ((KwClock().QueryPerformanceCounter() - m_downTime) * 1000 / nFrequency < 200) return;
+    }
+    m_curPoint = point;
+    if (m_rulerDrag) {
+        SetTimeFromX(point.x);
+        Invalidate();
+        Notify(3);
+    } else if (g_graphViewMode == 0) {
+        KFMove(nFlags);
+    } else if (g_graphViewMode == 1) {
+        TimeMove(point);
+    }
+}
+
+void CKFEditStatic::OnLButtonUp(UINT, CPoint point)
+{
+    if (m_rulerDrag) m_rulerDrag = 0;
+    else if (g_graphViewMode == 0) KFRelease(point);
+    else if (g_graphViewMode == 1) TimeRelease(point);
+    m_downTime = 0;
+}
+
+void CKFEditStatic::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    FocusMainDialog();
+    if (g_graphViewMode == 0) KFDoubleClick(nFlags, point);
+}
+
+void CKFEditStatic::OnRButtonDown(UINT, CPoint)
+{
+    FocusMainDialog();
+    if (g_graphViewMode == 0) KFCancel();
+}
+
+void CKFEditStatic::mousePressEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() == Qt::RightButton) {
+        const QPoint p = pEvent->position().toPoint();
+        OnRButtonDown(KwMouseFlags(pEvent), CPoint(p.x(), p.y()));
+        return;
+    }
+    CStatic::mousePressEvent(pEvent);
 }

@@ -71,6 +71,38 @@ public:
     // One whole paint into dc (of the client size).
     void Render(CDC& dc);
 
+    // Virtual-key codes the host hands NudgeSelection.
+    static constexpr UINT kVkLeft = 0x25;
+    static constexpr UINT kVkUp = 0x26;
+    static constexpr UINT kVkRight = 0x27;
+    static constexpr UINT kVkDown = 0x28;
+    // Arrow-key editing in "KF" mode: left and right move the selected keys
+    // by one frame, up and down their values by the nudge step; any other
+    // key does nothing. A change sets m_modified for the host's undo point.
+    void NudgeSelection(UINT nVirtKey);
+
+    // What lies under a point of "KF" mode: -2 without a motion, 0 nothing,
+    // 1 a key (one of another entry brings its channel to the front), 2 or
+    // 3 the current key's previous-side or next-side handle.
+    int HitTest(CPoint point, UINT nFlags);
+    // Moves every selected key of the entries from its saved copy by dt in
+    // time and dv in value, held off time 0 and off unselected neighbours;
+    // false when nothing was written.
+    bool MoveSelectedKeys(int dt, float dv);
+    // The current key of entry 0 with the fractions of one side (2
+    // previous, 3 next) taken from a point; false when that side has no
+    // neighbour.
+    bool NewHandleFractions(CPoint point, int nSide, LM3D_KEY_RECORD* pKey);
+    void SelectInRect(CPoint a, CPoint b, bool bAdd);
+    // Sets the time owner's time from x and tells the host (4).
+    void SetTimeFromX(int x);
+
+    void KFPress(UINT nFlags, CPoint point);
+    void KFMove(UINT nFlags);
+    void KFRelease(CPoint point);
+    void KFCancel();
+    void KFDoubleClick(UINT nFlags, CPoint point);
+
     // Filled by the host.
     CMotion* m_motion = nullptr;
     CVyr3DObject* m_timeOwner = nullptr;
@@ -141,11 +173,22 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    virtual void OnRButtonDown(UINT nFlags, CPoint point);
+    void mousePressEvent(QMouseEvent* pEvent) override;
 
 private:
     class CCanvas;
     COrgDesignTreeCtrl* AskDesignTree();
     void Notify(int nCode, LPARAM lParam);
+    void Notify(int nCode) { Notify(nCode, reinterpret_cast<LPARAM>(this)); }
+    // The entries in use: the channel count, at most four.
+    int EntryCount() const;
+    // SelectAll(0) on every entry, only with a motion.
+    void DeselectAllKeys();
+    // SaveKeys on entry 0 and on every entry taking part in snapshots.
+    void SaveIncludedKeys();
+    void FocusMainDialog();
     void DrawText(CCanvas& cv, const CString& str, RECT rc, UINT nFormat);
     void DrawGrid(CCanvas& cv, const RECT& rc);
     void DrawValueRuler(CCanvas& cv, const RECT& rc);

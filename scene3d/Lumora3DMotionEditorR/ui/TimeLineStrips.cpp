@@ -379,21 +379,6 @@ void CKFEditStatic::DrawSpanTooltip(CCanvas& cv, const RECT& rc)
     cv.dc.SetBkColor(crBack);
 }
 
-void CKFEditStatic::OnLButtonDown(UINT, CPoint point)
-{
-    if (g_graphViewMode == 1 && point.y > kRulerHeight) TimePress(point);
-}
-
-void CKFEditStatic::OnMouseMove(UINT, CPoint point)
-{
-    if (g_graphViewMode == 1) TimeMove(point);
-}
-
-void CKFEditStatic::OnLButtonUp(UINT, CPoint point)
-{
-    if (g_graphViewMode == 1) TimeRelease(point);
-}
-
 void CKFEditStatic::TimePress(CPoint point)
 {
     int h = 1;
