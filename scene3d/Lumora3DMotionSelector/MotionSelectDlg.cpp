@@ -185,7 +185,7 @@ void CMotionSelectPreview::OnPaint()
 CMotionSelectWnd::CMotionSelectWnd(CMotionSelect_Dlg& dlg, QWidget* pParent)
     : CKwTemplateDialog(IDD, CSize(419, 278), u"MS Shell Dlg", 8, pParent), m_dlg(dlg)
 {
-    SetWindowText(CString(u"モーション選択"));
+    setWindowTitle(QString::fromUtf16(u"モーション選択"));
     SetCtlColorHandler(MotionSelectCtlColor);
     m_bResizableHost = true;
     setMouseTracking(true);
