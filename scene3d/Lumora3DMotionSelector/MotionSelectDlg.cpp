@@ -447,10 +447,11 @@ void CMotionSelectWnd::SelectMotion(const CString& strName)
         CLumora3DMotionPack* pPack = pLoder->GetMotionPack();
         if (CLumora3DCommon* pScene = m_pRender->Get3DCommon()) {
             for (int nId : m_dlg.m_ids) {
+                // The type name fills at most 64 units; it is read within them.
                 char16_t szType[64] = {};
-                if (m_dlg.m_bLine && pScene->GetObjectType(nId, szType) &&
-                    std::u16string_view(szType, std::char_traits<char16_t>::length(szType)).find(kTextLineType) !=
-                        std::u16string_view::npos) {
+                const bool bType = m_dlg.m_bLine && pScene->GetObjectType(nId, szType);
+                const std::u16string_view type(szType, static_cast<size_t>(std::find(szType, szType + 64, u'\0') - szType));
+                if (bType && type.find(kTextLineType) != std::u16string_view::npos) {
                     pScene->InitMotion_MLine(nId);
                     pScene->AttachMotion_MLine(nId, pPack, 0, m_dlg.m_nValue1, m_dlg.m_nValue2);
                     pScene->SetRandomMotion_MLine(nId, m_dlg.m_bRandom ? 1 : 0);
