@@ -28,6 +28,11 @@ int Mix(int a, int b, int i, int n) { return n <= 1 ? a : a + (b - a) * i / (n -
 CButtonImage_Base::CButtonImage_Base() = default;
 CButtonImage_Base::~CButtonImage_Base() = default;
 
+const QImage* CButtonImage_Base::Picture(UINT nID)
+{
+    return m_pImageCache ? m_pImageCache->Get(nID) : GetPngImage(nID);
+}
+
 void CButtonImage_Base::SetBlendColor(COLORREF cr)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
@@ -57,10 +62,10 @@ void CButtonImage_Base::UseRadioImages()
 void CButtonImage_Base::SetImages(UINT nNormal, UINT nHover, UINT nPressed, UINT nDisabled)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    m_pImages[0] = GetPngImage(nNormal);
-    m_pImages[1] = GetPngImage(nHover);
-    m_pImages[2] = GetPngImage(nPressed);
-    m_pImages[3] = GetPngImage(nDisabled);
+    m_pImages[0] = Picture(nNormal);
+    m_pImages[1] = Picture(nHover);
+    m_pImages[2] = Picture(nPressed);
+    m_pImages[3] = Picture(nDisabled);
     m_nLook = kLookImages;
     m_nState = kStateNormal;
     m_pCurrent = m_pImages[0];
@@ -71,10 +76,10 @@ void CButtonImage_Base::SetImages(UINT nNormal, UINT nHover, UINT nPressed, UINT
 void CButtonImage_Base::SetCheckedImages(UINT nNormal, UINT nHover, UINT nPressed, UINT nDisabled)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    m_pImages[4] = GetPngImage(nNormal);
-    m_pImages[5] = GetPngImage(nHover);
-    m_pImages[6] = GetPngImage(nPressed);
-    m_pImages[7] = GetPngImage(nDisabled);
+    m_pImages[4] = Picture(nNormal);
+    m_pImages[5] = Picture(nHover);
+    m_pImages[6] = Picture(nPressed);
+    m_pImages[7] = Picture(nDisabled);
     m_nHasCheckedImages = 1;
 }
 
@@ -214,7 +219,7 @@ void CButtonImage::OnPaint()
         return;
     }
     const QImage* pBlended = GetBlendedImage();
-    if (m_nLook != kLookImages) {
+    if (m_nLook != kLookImages && !m_nLooksAsImages) {
         dc.FillSolidRect(rc, m_crBlend);
         RECT rcText = rc;
         rcText.left += pBlended ? pBlended->width() : 0;

@@ -3,8 +3,9 @@
 // button on a vertical gradient; look 1 a picture button with four state
 // pictures (normal, hover, pressed, disabled); looks 2 and 3 a check box
 // and a radio button whose box is a picture, caption beside it. Pictures
-// come from the process-wide cache (PngImageCache.h) and are never freed
-// here. Colours are Windows values 0x00BBGGRR. GUI thread only.
+// come from a picture cache (PngImageCache.h: the motion editor's unless
+// another module's is set) and are never freed here. Colours are Windows
+// values 0x00BBGGRR. GUI thread only.
 
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include "platform/qt/Wnd.h"
 #include "platform/WinTypes.h"
 
+class CPngImageCache;
 class QImage;
 
 class CButtonImage_Base {
@@ -37,6 +39,28 @@ public:
     virtual int IsChecked() const;
     virtual void Refresh(int nEnabled);
 
+    // The motion selector's names of the slots above, in the same order.
+    // Its two caption modes only set the look: the selector has no check
+    // box or radio pictures of its own.
+    void SetBackColor(COLORREF cr) { SetBlendColor(cr); }
+    void SetFaceColor(COLORREF cr) { SetGradientColors(cr); }
+    void SetFaceBottomColor(COLORREF cr) { SetGradientBottom(cr); }
+    COLORREF GetFaceColor() const { return GetGradientTop(); }
+    COLORREF GetFaceBottomColor() const { return GetGradientBottom(); }
+    void SetModeImageText() { m_nLook = kLookRadio; }
+    void SetModeImageCaption() { m_nLook = kLookCheck; }
+    void SetStateImages(UINT nNormal, UINT nHover, UINT nPressed, UINT nDisabled)
+    {
+        SetImages(nNormal, nHover, nPressed, nDisabled);
+    }
+    void SetCheckedState(int nChecked, int nEnabled) { SetChecked(nChecked, nEnabled); }
+    int GetCheckedState() const { return IsChecked(); }
+    void UpdateState(int nEnabled) { Refresh(nEnabled); }
+
+    // Where SetImages and SetCheckedImages find their pictures; null is
+    // the motion editor's cache.
+    void SetImageCache(CPngImageCache* pCache) { m_pImageCache = pCache; }
+
     // Chooses the current picture for a state (0 keeps the state); 0 when
     // nothing changed, 1 when a picture was chosen.
     int SelectImage(int nState, int nEnabled);
@@ -57,12 +81,16 @@ public:
     COLORREF m_crBlend = 0x4B4B4B;
     COLORREF m_crGradientTop = 0x919191;
     COLORREF m_crGradientBottom = 0x4B4B4B;
+    // Looks 2 and 3 painted as look 1: the picture alone, no caption.
+    int m_nLooksAsImages = 0;
 
 protected:
+    const QImage* Picture(UINT nID);
     // Orders the choice of the current picture against painting.
     std::recursive_mutex m_lock;
 
 private:
+    CPngImageCache* m_pImageCache = nullptr;
     const QImage* m_pCurrent = nullptr;
     std::unique_ptr<QImage> m_pBlended;
     bool m_bDirty = true;
@@ -80,6 +108,12 @@ public:
     void SetBitmaps(UINT nNormal, UINT nHover, UINT nPressed, UINT nDisabled);
     void SetCheck(int nCheck);
     int GetCheck() const { return CButtonImage_Base::m_nCheck; }
+    // The motion selector's names: its SetImages is SetBitmaps above, as
+    // the kit's SetImages is the base's slot that keeps the size.
+    using CButtonImage_Base::SetChecked;
+    void SetChecked(int nChecked) { SetCheck(nChecked); }
+    int GetChecked() const { return GetCheck(); }
+    void UpdateImage() { Refresh(); }
     // Re-chooses the picture for the button's enabled state.
     void Refresh();
     using CButtonImage_Base::Refresh;

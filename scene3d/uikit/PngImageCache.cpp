@@ -13,26 +13,37 @@ struct CEntry {
     QImage image;
 };
 
-std::array<CEntry, kPngImageCacheSize> s_entries;
-int s_nDecodes = 0;
-QString s_strFolder = QStringLiteral(":/Lumora3DMotionEditorR/PNG");
-
 } // namespace
 
-const QImage* GetPngImage(UINT nID)
+struct CPngImageCache::CImpl {
+    std::array<CEntry, kPngImageCacheSize> entries;
+    int nDecodes = 0;
+    QString strPrefix;
+    QString strFolder;
+};
+
+CPngImageCache::CPngImageCache(const char16_t* pszPrefix) : m_pImpl(std::make_unique<CImpl>())
+{
+    m_pImpl->strPrefix = QString::fromUtf16(pszPrefix);
+    m_pImpl->strFolder = m_pImpl->strPrefix;
+}
+
+CPngImageCache::~CPngImageCache() = default;
+
+const QImage* CPngImageCache::Get(UINT nID)
 {
     if (nID == 0) return nullptr;
-    for (CEntry& e : s_entries)
+    for (CEntry& e : m_pImpl->entries)
         if (e.nID == nID) return &e.image;
     CEntry* pFree = nullptr;
-    for (CEntry& e : s_entries)
+    for (CEntry& e : m_pImpl->entries)
         if (e.nID == 0) { pFree = &e; break; }
     if (!pFree) return nullptr;
-    QFile file(s_strFolder + u'/' + QString::number(nID));
+    QFile file(m_pImpl->strFolder + u'/' + QString::number(nID));
     if (!file.open(QIODevice::ReadOnly)) return nullptr;
     const QByteArray bytes = file.readAll();
     if (bytes.isEmpty()) return nullptr;
-    ++s_nDecodes;
+    ++m_pImpl->nDecodes;
     QImage decoded;
     if (decoded.loadFromData(bytes, "PNG"))
         pFree->image = decoded.convertToFormat(QImage::Format_ARGB32);
@@ -42,21 +53,37 @@ const QImage* GetPngImage(UINT nID)
     return &pFree->image;
 }
 
-void ClearPngImageCache()
+void CPngImageCache::Clear()
 {
-    for (CEntry& e : s_entries) e = CEntry{};
+    for (CEntry& e : m_pImpl->entries) e = CEntry{};
 }
 
-int GetPngImageEntryCount()
+int CPngImageCache::EntryCount() const
 {
     int n = 0;
-    for (const CEntry& e : s_entries) n += e.nID != 0;
+    for (const CEntry& e : m_pImpl->entries) n += e.nID != 0;
     return n;
 }
 
-int GetPngImageDecodeCount() { return s_nDecodes; }
+int CPngImageCache::DecodeCount() const { return m_pImpl->nDecodes; }
 
-void SetPngImageFolderForTest(const char16_t* pszFolder)
+void CPngImageCache::SetFolderForTest(const char16_t* pszFolder)
 {
-    s_strFolder = pszFolder ? QString::fromUtf16(pszFolder) : QStringLiteral(":/Lumora3DMotionEditorR/PNG");
+    m_pImpl->strFolder = pszFolder ? QString::fromUtf16(pszFolder) : m_pImpl->strPrefix;
 }
+
+CPngImageCache& DefaultPngImageCache()
+{
+    static CPngImageCache s_cache(u":/Lumora3DMotionEditorR/PNG");
+    return s_cache;
+}
+
+const QImage* GetPngImage(UINT nID) { return DefaultPngImageCache().Get(nID); }
+
+void ClearPngImageCache() { DefaultPngImageCache().Clear(); }
+
+int GetPngImageEntryCount() { return DefaultPngImageCache().EntryCount(); }
+
+int GetPngImageDecodeCount() { return DefaultPngImageCache().DecodeCount(); }
+
+void SetPngImageFolderForTest(const char16_t* pszFolder) { DefaultPngImageCache().SetFolderForTest(pszFolder); }

@@ -5,11 +5,39 @@
 // ":/Lumora3DMotionEditorR/PNG/<id>" and found by id alone, never by
 // loading a library by its file name. Dialog thread only; no lock.
 
+#include <memory>
+
 #include "platform/WinTypes.h"
 
 class QImage;
 
 constexpr int kPngImageCacheSize = 1024;
+
+// One cache over one module's compiled-in pictures, found under
+// "<prefix>/<id>". Each module that shows pictures keeps its own, so two
+// modules' ids never meet.
+class CPngImageCache {
+public:
+    explicit CPngImageCache(const char16_t* pszPrefix);
+    ~CPngImageCache();
+    CPngImageCache(const CPngImageCache&) = delete;
+    CPngImageCache& operator=(const CPngImageCache&) = delete;
+
+    // As GetPngImage below, from this cache.
+    const QImage* Get(UINT nID);
+    void Clear();
+    int EntryCount() const;
+    int DecodeCount() const;
+    // Null restores the prefix given at construction.
+    void SetFolderForTest(const char16_t* pszFolder);
+
+private:
+    struct CImpl;
+    std::unique_ptr<CImpl> m_pImpl;
+};
+
+// The motion editor's cache, which the functions below use.
+CPngImageCache& DefaultPngImageCache();
 
 // The cached picture of the id, decoded on first request (ARGB32, alpha
 // 255 where the PNG has none). Null for id 0, for an id without a picture

@@ -201,3 +201,12 @@ if(X11_FOUND AND X11_Xtst_FOUND AND TARGET VyrSystemW64Ui)
   # The caption preview dialog: a caption taken and cleared by its buttons.
   kw_display_host(PreviewDlgShow PreviewDlgDisplayTest.cpp KW_PREVIEW_DLG_SHOW_PATH)
 endif()
+if(X11_FOUND AND X11_Xtst_FOUND AND TARGET Lumora3DMotionSelector)
+  # The motion selector on the render library's own renderer; the program
+  # lives with the library's tests.
+  add_executable(MotionSelectShow ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionSelectShow.cpp)
+  target_link_libraries(MotionSelectShow PRIVATE Lumora3DMotionSelector Lumora3DUiKit Lumora3DCommon CptBoardControls
+                        KwPlatformQt KwPlatform X11::xcb)
+  kw_test_code(MotionSelectShow)
+  kw_display_test(MotionSelectShow MotionSelectDisplayTest.cpp KW_MSELECT_SHOW_PATH)
+endif()
