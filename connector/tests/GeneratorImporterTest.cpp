@@ -337,10 +337,12 @@ TEST_F(PlugInTest, NewCaptionsGoBesideTheProjectOrUnderTheSaveFolderOrDocuments)
     // The name passes over a path that exists or that the host refuses.
     Setting().strProjectFile = u"C:\\Proj\\show.ezp";
     CTestSequenceSuite& sequence = *m_pFactory->pSequence;
-    const std::u16string strTaken = sequence.names.back();
-    const std::string strDate = Narrow(strTaken).substr(Narrow(strTaken).size() - 17, 8);
+    // The next name follows the last one given: the same date, one more.
+    const std::string strTaken = Narrow(sequence.names.back());
+    const std::string strDate = strTaken.substr(strTaken.size() - 17, 8);
+    const int nNext = std::atoi(strTaken.substr(strTaken.size() - 8, 4).c_str()) + 1;
     char szNext[32];
-    std::snprintf(szNext, sizeof(szNext), "%s-%04zu.qvo", strDate.c_str(), sequence.names.size());
+    std::snprintf(szNext, sizeof(szNext), "%s-%04d.qvo", strDate.c_str(), nNext);
     std::ofstream(DriveC() + "/Proj/ovrin/" + szNext) << "taken";
     {
         const size_t nBefore = sequence.names.size();
