@@ -563,7 +563,9 @@ int32_t AlphaBlocks(const uint8_t* pSrc, uint8_t* pDst, int32_t nWidth)
     return x;
 }
 
-const bool s_bSsse3 = __builtin_cpu_supports("ssse3");
+// Read at load time, before the processor's description may have been
+// read for this module: it is read here first.
+const bool s_bSsse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
 #endif
 
 }  // namespace
