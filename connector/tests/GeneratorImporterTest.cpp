@@ -383,6 +383,59 @@ TEST_F(PlugInTest, NewCaptionsGoBesideTheProjectOrUnderTheSaveFolderOrDocuments)
     }
 }
 
+namespace {
+
+// A sequence suite whose name check waits inside for a second check to
+// arrive, up to a bound: with the importer's exclusion none arrives.
+class CGateSequenceSuite : public CTestSequenceSuite {
+public:
+    edius::HRESULT CheckFileName(const char16_t* p) override
+    {
+        {
+            std::unique_lock lock(m_csGate);
+            ++m_nInside;
+            m_nMostInside = std::max(m_nMostInside, m_nInside);
+            m_cvGate.notify_all();
+            m_cvGate.wait_for(lock, std::chrono::milliseconds(300), [&] { return m_nInside > 1; });
+            --m_nInside;
+        }
+        return CTestSequenceSuite::CheckFileName(p);
+    }
+    std::mutex m_csGate;
+    std::condition_variable m_cvGate;
+    int m_nInside = 0;
+    int m_nMostInside = 0;
+};
+
+}  // namespace
+
+TEST_F(PlugInTest, TwoHostThreadsAskingForANewFileMakeOneCaption)
+{
+    Start();
+    auto* pGate = new CGateSequenceSuite;
+    m_pFactory->pSequence->Release();
+    m_pFactory->pSequence = pGate;
+    std::filesystem::create_directories(DriveC() + "/Proj");
+    Setting().strProjectFile = u"C:\\Proj\\show.ezp";
+    CInstance c = New();
+    m_pFake->calls.clear();
+    std::latch start(2);
+    HRESULT results[2] = {};
+    std::thread threads[2];
+    for (int t = 0; t < 2; ++t)
+        threads[t] = std::thread([&, t] {
+            start.arrive_and_wait();
+            results[t] = c.pImporter->NewFile();
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(pGate->m_nMostInside, 1);
+    std::sort(std::begin(results), std::end(results));
+    EXPECT_EQ(results[0], edius::S_OK);
+    EXPECT_EQ(results[1], edius::S_FALSE);
+    EXPECT_EQ(std::count(m_pFake->calls.begin(), m_pFake->calls.end(), "Make 2"), 1);
+    Lines();
+}
+
 TEST_F(PlugInTest, TheVideoInfoIsReadAfreshAndAnUnreadableCaptionHasNoFrame)
 {
     Start();
