@@ -323,7 +323,11 @@ void BM_R31MovieUpload(benchmark::State& state)
         return;
     }
     LoadGlExtensions();
-    const bool bDirect = state.range(0) == 1;
+    // 1: one texture written again and again (it stays in the caches);
+    // 2: as many textures as the players hold, in turn, so that the
+    // written texture is out of the caches as the players' are.
+    const bool bDirect = state.range(0) >= 1;
+    const int nTextures = state.range(0) == 2 ? 3 * 8 : 1;
     const fs::path dir = fs::temp_directory_path() / ("kwbench_r31m_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string strClip = (dir / "clip.avi").string();
@@ -331,11 +335,14 @@ void BM_R31MovieUpload(benchmark::State& state)
     constexpr int kPlayers = 8;
     std::vector<std::unique_ptr<CMPlayerEngene_Entity>> players;
     CFramePlugin source;
-    GLuint nTexture = 0;
+    std::vector<GLuint> textures;
     if (bDirect) {
-        glGenTextures(1, &nTexture);
-        glBindTexture(GL_TEXTURE_2D, nTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kW, kH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        textures.resize(size_t(nTextures));
+        glGenTextures(nTextures, textures.data());
+        for (GLuint n : textures) {
+            glBindTexture(GL_TEXTURE_2D, n);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kW, kH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        }
     } else {
         for (int i = 0; i < kPlayers; ++i) {
             auto p = std::make_unique<CMPlayerEngene_Entity>(nullptr, nullptr, MPLAYER_REVISION::Render1());
@@ -351,9 +358,10 @@ void BM_R31MovieUpload(benchmark::State& state)
     for (auto _ : state) {
         if (bDirect) {
             for (int i = 0; i < kPlayers; ++i) {
-                glBindTexture(GL_TEXTURE_2D, nTexture);
+                glBindTexture(GL_TEXTURE_2D, textures[size_t(nFrame % nTextures)]);
                 glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_BGRA, GL_UNSIGNED_BYTE,
-                                source.GetFrameBuffer(nFrame++, 0));
+                                source.GetFrameBuffer(nFrame, 0));
+                ++nFrame;
             }
         } else {
             for (auto& p : players) {
@@ -364,14 +372,16 @@ void BM_R31MovieUpload(benchmark::State& state)
         glFinish();
     }
     state.SetItemsProcessed(state.iterations() * kPlayers);
-    state.SetLabel(bDirect ? "direct glTexSubImage2D" : "player texture step");
+    state.SetLabel(!bDirect ? "player texture step"
+                   : nTextures == 1 ? "direct glTexSubImage2D, one texture"
+                                    : "direct glTexSubImage2D, 24 textures in turn");
     for (auto& p : players) p->Terminate(nullptr);
     players.clear();
-    if (nTexture) glDeleteTextures(1, &nTexture);
+    if (!textures.empty()) glDeleteTextures(nTextures, textures.data());
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
-BENCHMARK(BM_R31MovieUpload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_R31MovieUpload)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The render thread's start and stop of the 200 players: made,
 // initialised (a loader thread each) and given their GL entry points,

@@ -334,3 +334,62 @@ TEST_F(RenderBoardRing, ShdFormatTwoHandsTheFillThenKeyPlanePairOnChannelTwo)
     }
     EXPECT_FALSE(FirstShown(pFill, nStart, 960, 540, 30));
 }
+
+// Formats 1 and 3 at 1920 x 1080: format 1's words, one a pixel, reach the
+// fill ring as the output read them back; format 3's plane pair goes to
+// board channel 2, which the front of one card refuses.
+TEST_F(RenderBoardRing, ShdFormatOneReachesTheFillRingAsReadBackAndFormatThreeGoesToChannelTwo)
+{
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    const struct {
+        int nFormat;
+        int nOutput;
+        bool bPair;
+    } cases[] = {{1, 0, false}, {3, 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nFormat);
+        Handed().clear();
+        KwSetTR57ImageSink(&WatchAndForward);
+        const FRONT_PTR pFrontOwned = MakeLineFront(1920, 1080);
+        CKwVac* pFront = pFrontOwned.get();
+        ASSERT_NE(pFront, nullptr);
+        IMvSdiVideoOutputConnector* pFill = FillRing();
+        ASSERT_NE(pFill, nullptr);
+        CTR57Simple link(pFront);
+        // The word the line's centre pixel is read from.
+        uint32_t nCentre = 0;
+        CRender_SHD::SetFrameObserverForTest([&](int, const uint8_t* p, const uint8_t*, size_t n, int) {
+            const size_t i = (size_t(540) * 1920 + 960) * 4;
+            if (i + 4 <= n) std::memcpy(&nCentre, p + i, 4);
+        });
+        const uint64_t nStart = UnitNow();
+        std::shared_ptr<const CVbPicture> pShown;
+        {
+            CRender_SHD shd(&link);
+            shd.m_nWidth = 1920;
+            shd.m_nHeight = 1080;
+            shd.m_nFormat = c.nFormat;
+            ASSERT_TRUE(shd.Create(0));
+            for (int k = 0; k < 6; ++k) {
+                ShdFrame(shd, 0.6f);
+                if (k == 4 && !c.bPair) pShown = FirstShown(pFill, nStart, 960, 540, int(UnitNow() - nStart) + 240);
+            }
+            shd.Destroy();
+        }
+        CRender_SHD::SetFrameObserverForTest({});
+        ASSERT_EQ(Handed().size(), 2u);
+        for (const HANDED_TO_FRONT& h : Handed()) {
+            EXPECT_EQ(h.nOutput, c.nOutput);
+            EXPECT_EQ(h.bPair, c.bPair);
+        }
+        if (c.bPair) {
+            EXPECT_FALSE(FirstShown(pFill, nStart, 960, 540, 30));
+        } else {
+            ASSERT_TRUE(pShown);
+            EXPECT_NE(nCentre & 0xFFFFFFu, 0u);
+            EXPECT_EQ(pShown->Row(540)[960] & 0xFFFFFFu, nCentre & 0xFFFFFFu);
+        }
+    }
+}
