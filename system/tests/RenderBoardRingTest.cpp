@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -26,7 +29,9 @@
 #include "scene3d/Lumora3DRender/BoardOutput.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/ShdOutput.h"
+#include "platform/Process.h"
 #include "system/base/Render3DService.h"
+#include "system/output/KwOutputInterfaceVacBase.h"
 #include "system/output/RenderBoardCalls.h"
 
 #include <GL/gl.h>
@@ -392,4 +397,75 @@ TEST_F(RenderBoardRing, ShdFormatOneReachesTheFillRingAsReadBackAndFormatThreeGo
             EXPECT_EQ(pShown->Row(540)[960] & 0xFFFFFFu, nCentre & 0xFFFFFFu);
         }
     }
+}
+
+// The board part's own set-ups against this library, loaded from the
+// program's folder, put on air as the 3D output does (the renderer's entry
+// second on line 0, the line played), with a channel showing a red
+// underlay. 0x2002 (InstanceMIO2Render with its command and the part's
+// front): the pictures reach line 0's fill ring. 7 (InstanceSHDRender over
+// the part's link): 3840 x 2160 frames are handed on channel 0 (what they
+// hold is the SHD tests' business); the part
+// sets its lines up at 1080 (Setup 1, 1), so the 4K frames do not show on
+// the line's ring.
+TEST_F(RenderBoardRing, TheBoardPartsSetUpsDrawThroughTheLibraryToTheBoard)
+{
+    ASSERT_TRUE(KwLoadLumora3DRenderLibrary(kw::ProgramFolder()));
+    const HWND hMain = reinterpret_cast<HWND>(intptr_t(0x6A01)), hCapture = reinterpret_cast<HWND>(intptr_t(0x6A02));
+    KwGLSetPresenter(hMain, 64, 36, {});
+    KwGLSetPresenter(hCapture, 64, 36, {});
+    struct SHD_SEEN {
+        std::mutex cs;
+        int nFrames = 0, nChannel = -1;
+        size_t nBytes = 0;
+    } shd;
+    CRender_SHD::SetFrameObserverForTest([&](int nChannel, const uint8_t* p, const uint8_t*, size_t n, int) {
+        std::lock_guard lock(shd.cs);
+        ++shd.nFrames;
+        shd.nChannel = nChannel;
+        shd.nBytes = n;
+        (void)p;
+    });
+    for (const uint32_t dwFormat : {0x2002u, 7u}) {
+        SCOPED_TRACE(dwFormat);
+        int nLevel = 0, nFlush = 0;
+        CKwOutputInterfaceVacBase part(nLevel, nFlush);
+        CLumora3DRender* pRender = nullptr;
+        ASSERT_EQ(part.OpenBoard(dwFormat, 0, hMain, hCapture, &pRender, 4, false), 0);
+        ASSERT_NE(pRender, nullptr);
+        IMvSdiVideoOutputConnector* pFill = FillRing();
+        const int32_t codes[4] = {0, 21, 0, 0};
+        part.GetVac()->SetComposeLayer(0, codes);
+        part.GetVac()->Play(0, 0);
+        std::vector<uint32_t> red(64 * 36, 0xFFFF0000u);
+        pRender->SetBGTexture(red.data(), 64, 36, 32);
+        pRender->Play();
+        std::shared_ptr<const CVbPicture> pShown;
+        if (dwFormat == 0x2002 && pFill) {
+            pShown = FirstShown(pFill, UnitNow(), 960, 540, 600);
+        } else {
+            for (int i = 0; i < 2000; ++i) {
+                {
+                    std::lock_guard lock(shd.cs);
+                    if (shd.nFrames >= 2) break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        ReleaseLumora3DRender(pRender);
+        part.CloseBoard();
+        if (dwFormat == 0x2002) {
+            ASSERT_NE(pFill, nullptr);
+            ASSERT_TRUE(pShown);
+            EXPECT_EQ(pShown->Row(540)[960] & 0xFFFFFFu, 0xFF0000u);
+        } else {
+            std::lock_guard lock(shd.cs);
+            EXPECT_GE(shd.nFrames, 2);
+            EXPECT_EQ(shd.nChannel, 0);
+            EXPECT_EQ(shd.nBytes, size_t(3840) * 2160 * 4);
+        }
+    }
+    CRender_SHD::SetFrameObserverForTest({});
+    KwGLSetPresenter(hMain, 1, 1, {});
+    KwGLSetPresenter(hCapture, 1, 1, {});
 }
