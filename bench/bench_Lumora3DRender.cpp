@@ -313,8 +313,12 @@ public:
 // Eight players of 1920 x 1080 sources, one texture step each per
 // iteration; against it, in the same run, a direct glTexSubImage2D of a
 // frame from memory into a texture of the same size. The player's upload
-// (copy into the unpack buffer, upload from it) should stay within 1.5
-// times the direct one.
+// (copy into the unpack buffer, upload from it) is asked to stay within
+// 1.5 times the direct one. On a software GL it cannot: the upload from
+// the unpack buffer is a second copy on the processor (a GPU takes it by
+// DMA), so the step costs two copies where the direct upload costs one;
+// against one texture written again and again the direct upload also
+// writes into the caches, which the players' 24 textures do not fit.
 void BM_R31MovieUpload(benchmark::State& state)
 {
     CKwGLTestContext gl(64, 64);

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -155,13 +155,14 @@ using FRONT_PTR = std::unique_ptr<CKwVac, FRONT_DELETE>;
 
 // A front on the default card with a 1080 line taking whole frames from
 // its 3D queue (the frame queue).
-FRONT_PTR MakeLineFront(int w, int h)
+FRONT_PTR MakeLineFront(int w, int h, int nCoreMode = 0, int nVideoMode = 1)
 {
     const REN_BOARD_CALLS* c = KwRenderBoardCalls();
     CKwVac* pFront = c->pfnCreate();
     if (!pFront) return nullptr;
     const int32_t codes[4] = {21, 0, 0, 0};
-    if (!c->pfnInitialize(pFront, 1, 0) || !pFront->Set3DPBufFrameMode(true) || !c->pfnSetup(pFront, 1, 1)) {
+    if (!c->pfnInitialize(pFront, 1, nCoreMode) || !pFront->Set3DPBufFrameMode(true) ||
+        !c->pfnSetup(pFront, nVideoMode, nVideoMode)) {
         c->pfnDelete(pFront);
         return nullptr;
     }
@@ -416,15 +417,16 @@ TEST_F(RenderBoardRing, TheBoardPartsSetUpsDrawThroughTheLibraryToTheBoard)
     KwGLSetPresenter(hCapture, 64, 36, {});
     struct SHD_SEEN {
         std::mutex cs;
+        std::condition_variable cv;
         int nFrames = 0, nChannel = -1;
         size_t nBytes = 0;
     } shd;
-    CRender_SHD::SetFrameObserverForTest([&](int nChannel, const uint8_t* p, const uint8_t*, size_t n, int) {
+    CRender_SHD::SetFrameObserverForTest([&](int nChannel, const uint8_t*, const uint8_t*, size_t n, int) {
         std::lock_guard lock(shd.cs);
         ++shd.nFrames;
         shd.nChannel = nChannel;
         shd.nBytes = n;
-        (void)p;
+        shd.cv.notify_all();
     });
     for (const uint32_t dwFormat : {0x2002u, 7u}) {
         SCOPED_TRACE(dwFormat);
@@ -444,13 +446,8 @@ TEST_F(RenderBoardRing, TheBoardPartsSetUpsDrawThroughTheLibraryToTheBoard)
         if (dwFormat == 0x2002 && pFill) {
             pShown = FirstShown(pFill, UnitNow(), 960, 540, 600);
         } else {
-            for (int i = 0; i < 2000; ++i) {
-                {
-                    std::lock_guard lock(shd.cs);
-                    if (shd.nFrames >= 2) break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+            std::unique_lock lock(shd.cs);
+            shd.cv.wait_for(lock, std::chrono::seconds(30), [&] { return shd.nFrames >= 2; });
         }
         ReleaseLumora3DRender(pRender);
         part.CloseBoard();
@@ -468,4 +465,35 @@ TEST_F(RenderBoardRing, TheBoardPartsSetUpsDrawThroughTheLibraryToTheBoard)
     CRender_SHD::SetFrameObserverForTest({});
     KwGLSetPresenter(hMain, 1, 1, {});
     KwGLSetPresenter(hCapture, 1, 1, {});
+}
+
+// A front set up for a 4K line (core mode 4, video mode 4): the SHD
+// output's 3840 x 2160 format-0 frames reach that line's fill ring.
+TEST_F(RenderBoardRing, ShdFramesOfThe4KPictureReachA4KLinesFillRing)
+{
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    KwSetTR57ImageSink(nullptr);
+    const FRONT_PTR pFrontOwned = MakeLineFront(3840, 2160, 4, 4);
+    CKwVac* pFront = pFrontOwned.get();
+    ASSERT_NE(pFront, nullptr);
+    IMvSdiVideoOutputConnector* pFill = FillRing();
+    ASSERT_NE(pFill, nullptr);
+    CTR57Simple link(pFront);
+    std::shared_ptr<const CVbPicture> pShown;
+    {
+        CRender_SHD shd(&link);
+        ASSERT_TRUE(shd.Create(0));
+        const uint64_t nStart = UnitNow();
+        for (int k = 0; k < 6; ++k) {
+            ShdFrame(shd, 200.0f / 255.0f);
+            if (k == 4) pShown = FirstShown(pFill, nStart, 1920, 1080, int(UnitNow() - nStart) + 240);
+        }
+        shd.Destroy();
+    }
+    ASSERT_TRUE(pShown);
+    EXPECT_EQ(pShown->nWidth, 3840u);
+    EXPECT_EQ(pShown->nHeight, 2160u);
+    EXPECT_EQ(pShown->Row(1080)[1920] & 0xFFFFFFu, 200u << 16);
 }
