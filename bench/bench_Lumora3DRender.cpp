@@ -313,8 +313,12 @@ public:
 // Eight players of 1920 x 1080 sources, one texture step each per
 // iteration; against it, in the same run, a direct glTexSubImage2D of a
 // frame from memory into a texture of the same size. The player's upload
-// (copy into the unpack buffer, upload from it) should stay within 1.5
-// times the direct one.
+// (copy into the unpack buffer, upload from it) is asked to stay within
+// 1.5 times the direct one. On a software GL it cannot: the upload from
+// the unpack buffer is a second copy on the processor (a GPU takes it by
+// DMA), so the step costs two copies where the direct upload costs one;
+// against one texture written again and again the direct upload also
+// writes into the caches, which the players' 24 textures do not fit.
 void BM_R31MovieUpload(benchmark::State& state)
 {
     CKwGLTestContext gl(64, 64);
@@ -323,7 +327,11 @@ void BM_R31MovieUpload(benchmark::State& state)
         return;
     }
     LoadGlExtensions();
-    const bool bDirect = state.range(0) == 1;
+    // 1: one texture written again and again (it stays in the caches);
+    // 2: as many textures as the players hold, in turn, so that the
+    // written texture is out of the caches as the players' are.
+    const bool bDirect = state.range(0) >= 1;
+    const int nTextures = state.range(0) == 2 ? 3 * 8 : 1;
     const fs::path dir = fs::temp_directory_path() / ("kwbench_r31m_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string strClip = (dir / "clip.avi").string();
@@ -331,11 +339,14 @@ void BM_R31MovieUpload(benchmark::State& state)
     constexpr int kPlayers = 8;
     std::vector<std::unique_ptr<CMPlayerEngene_Entity>> players;
     CFramePlugin source;
-    GLuint nTexture = 0;
+    std::vector<GLuint> textures;
     if (bDirect) {
-        glGenTextures(1, &nTexture);
-        glBindTexture(GL_TEXTURE_2D, nTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kW, kH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        textures.resize(size_t(nTextures));
+        glGenTextures(nTextures, textures.data());
+        for (GLuint n : textures) {
+            glBindTexture(GL_TEXTURE_2D, n);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kW, kH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        }
     } else {
         for (int i = 0; i < kPlayers; ++i) {
             auto p = std::make_unique<CMPlayerEngene_Entity>(nullptr, nullptr, MPLAYER_REVISION::Render1());
@@ -351,9 +362,10 @@ void BM_R31MovieUpload(benchmark::State& state)
     for (auto _ : state) {
         if (bDirect) {
             for (int i = 0; i < kPlayers; ++i) {
-                glBindTexture(GL_TEXTURE_2D, nTexture);
+                glBindTexture(GL_TEXTURE_2D, textures[size_t(nFrame % nTextures)]);
                 glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_BGRA, GL_UNSIGNED_BYTE,
-                                source.GetFrameBuffer(nFrame++, 0));
+                                source.GetFrameBuffer(nFrame, 0));
+                ++nFrame;
             }
         } else {
             for (auto& p : players) {
@@ -364,14 +376,16 @@ void BM_R31MovieUpload(benchmark::State& state)
         glFinish();
     }
     state.SetItemsProcessed(state.iterations() * kPlayers);
-    state.SetLabel(bDirect ? "direct glTexSubImage2D" : "player texture step");
+    state.SetLabel(!bDirect ? "player texture step"
+                   : nTextures == 1 ? "direct glTexSubImage2D, one texture"
+                                    : "direct glTexSubImage2D, 24 textures in turn");
     for (auto& p : players) p->Terminate(nullptr);
     players.clear();
-    if (nTexture) glDeleteTextures(1, &nTexture);
+    if (!textures.empty()) glDeleteTextures(nTextures, textures.data());
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
-BENCHMARK(BM_R31MovieUpload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_R31MovieUpload)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The render thread's start and stop of the 200 players: made,
 // initialised (a loader thread each) and given their GL entry points,

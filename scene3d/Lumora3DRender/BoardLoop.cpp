@@ -182,6 +182,9 @@ void CVyr3DRender::BoardPass(THREAD_RECORD& r)
     CheckGlErrorToRing();
     for (int n = 0; n < kChannels; ++n) {
         if (!m_channels[n].bOutput || !m_channels[n].pCapture.load()) continue;
+        // Pictures the scene still streams in are asked for before the
+        // capture, so that it does not show them missing.
+        if (WaitSceneReady(n)) glFlush();
         ServeCapture(r, n);
         KwGLMakeCurrent(r.hDC, m_hMain);
         BindBoardTarget();

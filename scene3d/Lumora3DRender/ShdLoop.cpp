@@ -161,6 +161,9 @@ void CVyr3DRender::ShdPass(THREAD_RECORD& r, CRender_SHD& shd)
         CHANNEL& c = m_channels[n];
         if (!c.bOutput || !c.pCapture.load()) continue;
         RebuildCaptureBuffer(r);
+        // Pictures the scene still streams in are asked for before the
+        // capture, so that it does not show them missing.
+        WaitSceneReady(n);
         shd.Lock();
         {
             std::lock_guard render(m_csRender);

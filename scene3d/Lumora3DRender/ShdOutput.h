@@ -120,6 +120,10 @@ public:
     using FRAME_OBSERVER =
         std::function<void(int nChannel, const uint8_t* pData, const uint8_t* pSecond, size_t nBytes, int bHd)>;
     static void SetFrameObserverForTest(FRAME_OBSERVER fn);
+    // Tests: whether the output thread asks for the context, and the event
+    // it sets each time it counted a frame.
+    bool YieldRequestedForTest() const { return m_bYield.load(); }
+    CKwEvent& CountedEventForTest() { return m_evCounted; }
 
 private:
     void OutputLoop();

@@ -435,6 +435,8 @@ public:
         m_channels[n].pRoot = pRoot;
         m_channels[n].bOutput = bOutput;
     }
+    // Tests: the lock the render thread holds while it updates a player.
+    std::mutex& MovieLockForTest() { return m_csMovie; }
 
     // The threads' side of the protocol: running once started, the
     // worker's id so that its own calls never wait for itself.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -418,6 +419,46 @@ TEST_F(R31SlotsTest, Of201MoviesTheFirst200BindAndTheTableTakes32)
     }
     CMovieRoot empty;
     EXPECT_EQ(m_pRender->UpdateSceneMovieTextures(&empty), 0);
+}
+
+TEST_F(R31SlotsTest, TheSceneRestartWaitsForTheMovieLockAndPlayResumesTheBoundSlotsLoading)
+{
+    CMovieRoot root;
+    root.Add(4, m_frames, 0, 2);
+    m_pRender->SetChannelSceneForTest(0, &root, 1);
+    m_pRender->BindSceneMovies(&root);
+    const std::vector<int> slots = SlotsOf(&root);
+    ASSERT_EQ(slots.size(), 1u);
+    const CVyr3DRender::MovieSlot& s = m_pRender->GetMovieSlot(slots[0]);
+    const double dStart = s.pPlayer->GetPlayClockForTest();
+    // Two steps wait out the start delay, three advance the player.
+    for (int k = 0; k < 5; ++k) m_pRender->AdvanceSceneMovies(&root);
+    EXPECT_EQ(s.nCounter, 0);
+    EXPECT_DOUBLE_EQ(s.pPlayer->GetPlayClockForTest(), dStart + 3.0);
+
+    // The render thread holds the movie lock while it updates the players:
+    // the restart waits for it.
+    std::unique_lock movie(m_pRender->MovieLockForTest());
+    auto restart = std::async(std::launch::async, [&] { return m_pRender->ReSet3DMotionAndTake(); });
+    EXPECT_EQ(restart.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    EXPECT_EQ(s.nCounter, 0);
+    EXPECT_DOUBLE_EQ(s.pPlayer->GetPlayClockForTest(), dStart + 3.0);
+    movie.unlock();
+    EXPECT_EQ(restart.get(), 1);
+    // Restarted paced with its start delay to wait again.
+    EXPECT_EQ(s.nCounter, 2);
+    EXPECT_DOUBLE_EQ(s.pPlayer->GetPlayClockForTest(), 1.0001);
+    EXPECT_DOUBLE_EQ(s.pPlayer->GetPositionForTest(), 0.0);
+    EXPECT_TRUE(s.pPlayer->IsPlaying());
+
+    // Play resumes the loading of bound slots only.
+    const int nFree = slots[0] == 0 ? 1 : 0;
+    CMPlayerEngene_Entity* pFree = m_pRender->GetMovieSlot(nFree).pPlayer;
+    s.pPlayer->ClearAutoRun();
+    pFree->ClearAutoRun();
+    EXPECT_EQ(m_pRender->Play(), 1);
+    EXPECT_EQ(s.pPlayer->GetAutoRunForTest(), 1);
+    EXPECT_EQ(pFree->GetAutoRunForTest(), 0);
 }
 
 } // namespace

@@ -29,14 +29,19 @@
 #include "scene3d/Lumora3DCommon/GlErrorList.h"
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureSource.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DRender/Lumora3DRenderExports.h"
 #include "scene3d/Lumora3DRender/OutputShaders.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/Vyr3DRender.h"
+#include "scene3d/Lumora3DRender2/kit/MPlayerEngene.h"
 #include "scene3d/Lumora3DRender2/kit/R2FrameBuffer.h"
+#include "scene3d/tests/R2PlayerFixtures.h"
 
 #include <GL/gl.h>
 
@@ -1992,4 +1997,81 @@ TEST_F(CLoopTest, WithTheSecondCaptureContextASceneIsCapturedThroughIt)
         ASSERT_EQ(p->DoCapture(out.data(), w, h, -1, 1, 0), 1);
         EXPECT_EQ(PixelAt(out, w, 0, 0), (std::array<int, 4> {0, 255, 0, 255})) << w;
     }
+}
+
+// A scene whose 2D effect shows a three-file PNG sequence (frame i red
+// 20 + 20 i), built and put on air by the renderer's own calls: the
+// capture shows a frame of the movie, and releasing the meshes frees the
+// slot the channel has seen while one bound since stays.
+TEST_F(CLoopTest, AMovieScenesCaptureShowsTheMoviesFrameAndItsMeshesFreeTheSlotsSeenOnAir)
+{
+    RenderCreateInfo info {};
+    info.bg = {0.0f, 0.0f, 0.0f, 1.0f};
+    CVyr3DRender* p = MakeShown(0x515C, 16, 9, info);
+    ASSERT_EQ(p->Init(), 1);
+    constexpr int kFrames = 3;
+    std::vector<char16_t> table(size_t(kFrames) * 260, u'\0');
+    for (int i = 0; i < kFrames; ++i) {
+        const std::string strPath = (m_root / ("m" + std::to_string(i) + ".png")).string();
+        ASSERT_TRUE(r2player::WriteSolidPng(strPath, 8, 8, 0xFF000000u | uint32_t(20 + 20 * i) << 16));
+        const std::u16string w = kw::Utf8ToUtf16(strPath);
+        std::copy(w.begin(), w.end(), table.begin() + std::ptrdiff_t(i) * 260);
+    }
+    auto* pEffect = new CVyr2DEffect;
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(pEffect->GetWorldMatrixPtr(), identity, sizeof identity);
+    TextureSourceInfo source {};
+    source.nBits = 32;
+    source.nCount = kFrames;
+    source.nHeight = 8;
+    source.fTexRect[2] = source.fTexRect[3] = 1.0f;
+    source.nDataKind = kTexKindNameBit + 9;
+    source.fOpacity = 1.0f;
+    source.nLoopCount = 1;
+    source.nStep = 1;
+    source.nEndFrame = kFrames - 1;
+    source.nNearest = 1;
+    ASSERT_EQ(pEffect->SetTexture(&source, table.data(), MemReleaseMode_Copy), 1);
+    pEffect->SetEffectType(0, 0);
+    CLumora3DCommon* pScene = p->Get3DCommon();
+    ASSERT_NE(pScene, nullptr);
+    pScene->MakeNewScene();
+    CVyr3DScene* pRoot = pScene->GetRoot();
+    ASSERT_NE(pRoot, nullptr);
+    pRoot->GetLayer(0, 1, 1)->AttachChild(pEffect, 0);
+    ASSERT_EQ(p->MakeMesh3DScene(), 1);
+    ASSERT_EQ(p->Switch3DScene(0), 1);
+    auto slotsOf = [&] {
+        std::vector<int> v;
+        for (int i = 0; i < CVyr3DRender::kMovieSlots; ++i)
+            if (p->GetMovieSlot(i).nNumber >= 0 && p->GetMovieSlot(i).pRoot == pRoot) v.push_back(i);
+        return v;
+    };
+    const std::vector<int> bound = slotsOf();
+    ASSERT_EQ(bound.size(), 1u);
+    EXPECT_EQ(p->GetMovieSlot(bound[0]).nNumber, 9);
+
+    constexpr int w = 64, h = 36;
+    std::vector<uint8_t> out(size_t(w) * h * 4, 0xEE);
+    ASSERT_EQ(p->DoCapture(out.data(), w, h, -1, 1, 0), 1);
+    const auto centre = PixelAt(out, w, w / 2, h / 2);
+    EXPECT_EQ(centre[0], 0);
+    EXPECT_EQ(centre[1], 0);
+    EXPECT_TRUE(centre[2] == 20 || centre[2] == 40) << "red " << centre[2] << ": no frame of the movie";
+
+    // Built again while on air: the channel pass tags the slot with
+    // channel 0 and the request binds a second slot.
+    pScene->SwapCurrentScene(0);
+    ASSERT_EQ(pScene->GetRoot2(), pRoot);
+    ASSERT_EQ(p->MakeMesh3DScene(), 1);
+    const std::vector<int> both = slotsOf();
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(p->GetMovieSlot(bound[0]).nNumber, 9 | 4096);
+    const int nSince = both[0] == bound[0] ? both[1] : both[0];
+    EXPECT_EQ(p->GetMovieSlot(nSince).nNumber, 9);
+    ASSERT_EQ(p->RemoveMesh3DScene(), 1);
+    EXPECT_EQ(slotsOf(), (std::vector<int> {nSince}));
+    EXPECT_EQ(p->GetMovieSlot(bound[0]).nNumber, -1);
+    EXPECT_TRUE(p->GetMovieSlot(bound[0]).pPlayer->IsStopped());
+    EXPECT_EQ(p->GetMovieSlot(bound[0]).pPlayer->GetPluginForTest(), nullptr);
 }

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
@@ -19,6 +20,7 @@
 #include <GL/gl.h>
 
 #include "platform/gl/KwGLTestContext.h"
+#include "platform/gl/KwPlatformGL.h"
 
 namespace {
 
@@ -169,6 +171,44 @@ TEST(ShdOutput, EachFrameIsHandedFourFramesAfterItsReadAndNothingBeforeTheFirstF
     shd.m_light.bOn = 1;
     Frame(shd, 0.0f, 0.0f, 0.0f);
     EXPECT_EQ(shd.m_light.fTime, 30.0f);
+    shd.Destroy();
+}
+
+// Threaded mode: the render side holds the SHD lock from BeginFrame to
+// the end of EndFrame, so the output thread counts no frame meanwhile; it
+// asks for the context and counts once the lock is free again.
+TEST(ShdOutput, InThreadedModeTheOutputThreadCountsNoFrameWhileTheRenderSideHoldsTheLock)
+{
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    CRender_SHD shd(nullptr);
+    shd.m_nWidth = 64;
+    shd.m_nHeight = 8;
+    shd.m_bThreaded = true;
+    ASSERT_TRUE(shd.Create(0));
+    shd.SetState(2);
+    for (int k = 0; k < 3; ++k) Frame(shd, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(shd.Queued(), 3u);
+    EXPECT_EQ(shd.Sent(), 0u);
+    shd.StartOutputThread();
+    shd.BeginFrame(0);
+    shd.Go();
+    for (int i = 0; i < 100000 && !shd.YieldRequestedForTest(); ++i) std::this_thread::yield();
+    ASSERT_TRUE(shd.YieldRequestedForTest());
+    // Three frames wait to be counted, and none is while the lock is held.
+    EXPECT_NE(shd.CountedEventForTest().Wait(200), WAIT_OBJECT_0);
+    EXPECT_EQ(shd.Sent(), 0u);
+    // Lending the context keeps it current on this side.
+    const HGLRC hContext = KwGLGetCurrentContext();
+    EXPECT_EQ(shd.Wait(), 1);
+    EXPECT_EQ(KwGLGetCurrentContext(), hContext);
+    glClear(GL_COLOR_BUFFER_BIT);
+    shd.EndFrame(1);
+    EXPECT_EQ(shd.CountedEventForTest().Wait(10000), WAIT_OBJECT_0);
+    EXPECT_GE(shd.Sent(), 1u);
+    shd.StopOutputThread();
+    EXPECT_LE(shd.Sent(), shd.Queued());
     shd.Destroy();
 }
 

@@ -21,6 +21,7 @@
 #include "scene3d/Lumora3DRender2/kit/MPLibPlugin.h"
 #include "scene3d/tests/Lm3dTestSupport.h"
 #include "scene3d/tests/R2PlayerFixtures.h"
+#include "system/tests/HqTestMovie.h"
 
 namespace {
 
@@ -411,6 +412,31 @@ TEST_F(MPlayerEngeneGlTest, APngSequencePlaysInOrder)
         engine.AdvanceClock();
     }
     EXPECT_EQ(shown, (std::vector<uint32_t>(std::begin(colours), std::end(colours))));
+    engine.Terminate(nullptr);
+}
+
+// The 3D render library's revision opens an HQ movie of the system
+// library's writer through the HQ reader and the codec library: a new
+// source shows its frame 0 while stopped, a seek its last frame.
+TEST_F(MPlayerEngeneGlTest, TheRenderLibrarysRevisionShowsAFourFrameHqAviOfTheWriter)
+{
+    const uint32_t colours[] = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u};
+    ASSERT_TRUE(hqtest::WriteHqMovieWithCodecLibrary(Path("four.avi"), 8, 8,
+                                                     std::vector<uint32_t>(std::begin(colours), std::end(colours))));
+    const CStringArray list = List({"four.avi"});
+    CMPlayerEngene_Entity engine(nullptr, &m_recoder, MPLAYER_REVISION::Render1());
+    engine.SetUploadContext(nullptr, nullptr);
+    engine.Initialize(4, int64_t(1) << 30);
+    ASSERT_EQ(engine.OpenFiles(&list), 1);
+    EXPECT_EQ(engine.GetFrameCount(), 4);
+    EXPECT_EQ(engine.GetWidth(), 8);
+    EXPECT_EQ(engine.UpdateTextures(), 1);
+    EXPECT_EQ(TexturePixel(engine.GetTexture(0)), colours[0]);
+    EXPECT_EQ(TexturePixel(engine.GetTexture(1)), colours[0]);
+    engine.Seek(3, 0);
+    EXPECT_EQ(engine.UpdateTextures(), 1);
+    EXPECT_EQ(TexturePixel(engine.GetTexture(0)), colours[3]);
+    EXPECT_EQ(m_recoder.GetCount(), 0);
     engine.Terminate(nullptr);
 }
 

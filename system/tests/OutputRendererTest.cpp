@@ -3,13 +3,20 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
+#include "platform/gl/KwPlatformGL.h"
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "system/output/KwOutputInterfaceWnd.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
 namespace {
@@ -163,6 +170,75 @@ TEST(OutputRenderer, NothingInstalledLoadsTheLibraryBesideTheProgram)
     EXPECT_EQ(ReleaseLumora3DRender(pEngine), 1);
     EXPECT_EQ(ReleaseLumora3DRender(p), 1);
     KwSetSoftOutputRenderer(nullptr);
+}
+
+// A window output made while nothing is installed draws through the
+// library beside the program: a ".lm3d" scene of one rectangle loaded into
+// its renderer shows in the output's main window over the background.
+TEST(OutputRenderer, AWindowOutputShowsALm3dSceneThroughTheLibraryBesideTheProgram)
+{
+    CSettingHome home;
+    CLoaderFolder folder(true);
+    const std::filesystem::path scene =
+        std::filesystem::temp_directory_path() / ("kwbox-" + std::to_string(getpid()) + ".lm3d");
+    const std::u16string wide = kw::Utf8ToUtf16(scene.string());
+    {
+        CLumora3DCommon* p = CreateLumora3DCommon(1);
+        ASSERT_NE(p, nullptr);
+        p->MakeNewScene();
+        p->AddObject(p->GetLayer(0), u"Object_Plain_Mesh_Figure_Rect", u"box");
+        ASSERT_EQ(p->Save3DScene(wide.c_str()), 1);
+        ReleaseLumora3DCommon(p);
+    }
+    struct SHOWN {
+        std::mutex cs;
+        std::condition_variable cv;
+        std::vector<uint8_t> last;
+        int nFrames = 0;
+    } shown;
+    const HWND hMain = reinterpret_cast<HWND>(intptr_t(0x7102));
+    constexpr int w = 64, h = 36;
+    KwGLSetPresenter(hMain, w, h, [&](const uint8_t* p, int nWidth, int nHeight) {
+        std::lock_guard lock(shown.cs);
+        shown.last.assign(p, p + size_t(nWidth) * nHeight * 4);
+        ++shown.nFrames;
+        shown.cv.notify_all();
+    });
+    auto next = [&](int nAfter) {
+        std::unique_lock lock(shown.cs);
+        const int nTarget = shown.nFrames + nAfter;
+        EXPECT_TRUE(shown.cv.wait_for(lock, std::chrono::seconds(30), [&] { return shown.nFrames >= nTarget; }));
+        return shown.last;
+    };
+    auto at = [&](const std::vector<uint8_t>& v, int x, int y) {
+        const size_t i = (size_t(y) * w + size_t(x)) * 4;
+        return i + 3 < v.size() ? uint32_t(v[i]) | uint32_t(v[i + 1]) << 8 | uint32_t(v[i + 2]) << 16 : 0u;
+    };
+    int nLevel = 0, nFlush = 0;
+    std::vector<uint8_t> before, after;
+    std::string strModule;
+    {
+        CKwOutputInterfaceWnd out(nLevel, nFlush);
+        ASSERT_EQ(out.Open(0x02, 0, reinterpret_cast<HWND>(intptr_t(0x7101)), hMain,
+                           reinterpret_cast<HWND>(intptr_t(0x7103)), reinterpret_cast<HWND>(intptr_t(0x7104))),
+                  0);
+        CLumora3DRender* p = out.Get3DRender();
+        strModule = ModuleOf(p);
+        before = next(2);
+        if (p) EXPECT_EQ(p->Load3DScene(wide.c_str()), 1);
+        after = next(3);
+        out.Close();
+    }
+    KwGLSetPresenter(hMain, 1, 1, {});
+    std::error_code ec;
+    std::filesystem::remove(scene, ec);
+    EXPECT_NE(strModule.find("libLumora3DRender.so"), std::string::npos) << strModule;
+    EXPECT_TRUE(folder.Loaded());
+    ASSERT_EQ(after.size(), size_t(w) * h * 4);
+    // The rectangle lies over the middle; the corner keeps the background
+    // the window showed before the scene.
+    EXPECT_EQ(at(after, 0, 0), at(before, 0, 0));
+    EXPECT_NE(at(after, w / 2, h / 2), at(before, w / 2, h / 2));
 }
 
 TEST(OutputRenderer, SoftSettingOrAnEarlierInstallLoadsNothing)

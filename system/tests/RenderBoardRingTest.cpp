@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -26,7 +29,9 @@
 #include "scene3d/Lumora3DRender/BoardOutput.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/ShdOutput.h"
+#include "platform/Process.h"
 #include "system/base/Render3DService.h"
+#include "system/output/KwOutputInterfaceVacBase.h"
 #include "system/output/RenderBoardCalls.h"
 
 #include <GL/gl.h>
@@ -150,13 +155,14 @@ using FRONT_PTR = std::unique_ptr<CKwVac, FRONT_DELETE>;
 
 // A front on the default card with a 1080 line taking whole frames from
 // its 3D queue (the frame queue).
-FRONT_PTR MakeLineFront(int w, int h)
+FRONT_PTR MakeLineFront(int w, int h, int nCoreMode = 0, int nVideoMode = 1)
 {
     const REN_BOARD_CALLS* c = KwRenderBoardCalls();
     CKwVac* pFront = c->pfnCreate();
     if (!pFront) return nullptr;
     const int32_t codes[4] = {21, 0, 0, 0};
-    if (!c->pfnInitialize(pFront, 1, 0) || !pFront->Set3DPBufFrameMode(true) || !c->pfnSetup(pFront, 1, 1)) {
+    if (!c->pfnInitialize(pFront, 1, nCoreMode) || !pFront->Set3DPBufFrameMode(true) ||
+        !c->pfnSetup(pFront, nVideoMode, nVideoMode)) {
         c->pfnDelete(pFront);
         return nullptr;
     }
@@ -333,4 +339,161 @@ TEST_F(RenderBoardRing, ShdFormatTwoHandsTheFillThenKeyPlanePairOnChannelTwo)
         EXPECT_EQ(h.nSecondWord, 512u << 20 | 940u << 10 | 512u);
     }
     EXPECT_FALSE(FirstShown(pFill, nStart, 960, 540, 30));
+}
+
+// Formats 1 and 3 at 1920 x 1080: format 1's words, one a pixel, reach the
+// fill ring as the output read them back; format 3's plane pair goes to
+// board channel 2, which the front of one card refuses.
+TEST_F(RenderBoardRing, ShdFormatOneReachesTheFillRingAsReadBackAndFormatThreeGoesToChannelTwo)
+{
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    const struct {
+        int nFormat;
+        int nOutput;
+        bool bPair;
+    } cases[] = {{1, 0, false}, {3, 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nFormat);
+        Handed().clear();
+        KwSetTR57ImageSink(&WatchAndForward);
+        const FRONT_PTR pFrontOwned = MakeLineFront(1920, 1080);
+        CKwVac* pFront = pFrontOwned.get();
+        ASSERT_NE(pFront, nullptr);
+        IMvSdiVideoOutputConnector* pFill = FillRing();
+        ASSERT_NE(pFill, nullptr);
+        CTR57Simple link(pFront);
+        // The word the line's centre pixel is read from.
+        uint32_t nCentre = 0;
+        CRender_SHD::SetFrameObserverForTest([&](int, const uint8_t* p, const uint8_t*, size_t n, int) {
+            const size_t i = (size_t(540) * 1920 + 960) * 4;
+            if (i + 4 <= n) std::memcpy(&nCentre, p + i, 4);
+        });
+        const uint64_t nStart = UnitNow();
+        std::shared_ptr<const CVbPicture> pShown;
+        {
+            CRender_SHD shd(&link);
+            shd.m_nWidth = 1920;
+            shd.m_nHeight = 1080;
+            shd.m_nFormat = c.nFormat;
+            ASSERT_TRUE(shd.Create(0));
+            for (int k = 0; k < 6; ++k) {
+                ShdFrame(shd, 0.6f);
+                if (k == 4 && !c.bPair) pShown = FirstShown(pFill, nStart, 960, 540, int(UnitNow() - nStart) + 240);
+            }
+            shd.Destroy();
+        }
+        CRender_SHD::SetFrameObserverForTest({});
+        ASSERT_EQ(Handed().size(), 2u);
+        for (const HANDED_TO_FRONT& h : Handed()) {
+            EXPECT_EQ(h.nOutput, c.nOutput);
+            EXPECT_EQ(h.bPair, c.bPair);
+        }
+        if (c.bPair) {
+            EXPECT_FALSE(FirstShown(pFill, nStart, 960, 540, 30));
+        } else {
+            ASSERT_TRUE(pShown);
+            EXPECT_NE(nCentre & 0xFFFFFFu, 0u);
+            EXPECT_EQ(pShown->Row(540)[960] & 0xFFFFFFu, nCentre & 0xFFFFFFu);
+        }
+    }
+}
+
+// The board part's own set-ups against this library, loaded from the
+// program's folder, put on air as the 3D output does (the renderer's entry
+// second on line 0, the line played), with a channel showing a red
+// underlay. 0x2002 (InstanceMIO2Render with its command and the part's
+// front): the pictures reach line 0's fill ring. 7 (InstanceSHDRender over
+// the part's link): 3840 x 2160 frames are handed on channel 0 (what they
+// hold is the SHD tests' business); the part
+// sets its lines up at 1080 (Setup 1, 1), so the 4K frames do not show on
+// the line's ring.
+TEST_F(RenderBoardRing, TheBoardPartsSetUpsDrawThroughTheLibraryToTheBoard)
+{
+    ASSERT_TRUE(KwLoadLumora3DRenderLibrary(kw::ProgramFolder()));
+    const HWND hMain = reinterpret_cast<HWND>(intptr_t(0x6A01)), hCapture = reinterpret_cast<HWND>(intptr_t(0x6A02));
+    KwGLSetPresenter(hMain, 64, 36, {});
+    KwGLSetPresenter(hCapture, 64, 36, {});
+    struct SHD_SEEN {
+        std::mutex cs;
+        std::condition_variable cv;
+        int nFrames = 0, nChannel = -1;
+        size_t nBytes = 0;
+    } shd;
+    CRender_SHD::SetFrameObserverForTest([&](int nChannel, const uint8_t*, const uint8_t*, size_t n, int) {
+        std::lock_guard lock(shd.cs);
+        ++shd.nFrames;
+        shd.nChannel = nChannel;
+        shd.nBytes = n;
+        shd.cv.notify_all();
+    });
+    for (const uint32_t dwFormat : {0x2002u, 7u}) {
+        SCOPED_TRACE(dwFormat);
+        int nLevel = 0, nFlush = 0;
+        CKwOutputInterfaceVacBase part(nLevel, nFlush);
+        CLumora3DRender* pRender = nullptr;
+        ASSERT_EQ(part.OpenBoard(dwFormat, 0, hMain, hCapture, &pRender, 4, false), 0);
+        ASSERT_NE(pRender, nullptr);
+        IMvSdiVideoOutputConnector* pFill = FillRing();
+        const int32_t codes[4] = {0, 21, 0, 0};
+        part.GetVac()->SetComposeLayer(0, codes);
+        part.GetVac()->Play(0, 0);
+        std::vector<uint32_t> red(64 * 36, 0xFFFF0000u);
+        pRender->SetBGTexture(red.data(), 64, 36, 32);
+        pRender->Play();
+        std::shared_ptr<const CVbPicture> pShown;
+        if (dwFormat == 0x2002 && pFill) {
+            pShown = FirstShown(pFill, UnitNow(), 960, 540, 600);
+        } else {
+            std::unique_lock lock(shd.cs);
+            shd.cv.wait_for(lock, std::chrono::seconds(30), [&] { return shd.nFrames >= 2; });
+        }
+        ReleaseLumora3DRender(pRender);
+        part.CloseBoard();
+        if (dwFormat == 0x2002) {
+            ASSERT_NE(pFill, nullptr);
+            ASSERT_TRUE(pShown);
+            EXPECT_EQ(pShown->Row(540)[960] & 0xFFFFFFu, 0xFF0000u);
+        } else {
+            std::lock_guard lock(shd.cs);
+            EXPECT_GE(shd.nFrames, 2);
+            EXPECT_EQ(shd.nChannel, 0);
+            EXPECT_EQ(shd.nBytes, size_t(3840) * 2160 * 4);
+        }
+    }
+    CRender_SHD::SetFrameObserverForTest({});
+    KwGLSetPresenter(hMain, 1, 1, {});
+    KwGLSetPresenter(hCapture, 1, 1, {});
+}
+
+// A front set up for a 4K line (core mode 4, video mode 4): the SHD
+// output's 3840 x 2160 format-0 frames reach that line's fill ring.
+TEST_F(RenderBoardRing, ShdFramesOfThe4KPictureReachA4KLinesFillRing)
+{
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    KwSetTR57ImageSink(nullptr);
+    const FRONT_PTR pFrontOwned = MakeLineFront(3840, 2160, 4, 4);
+    CKwVac* pFront = pFrontOwned.get();
+    ASSERT_NE(pFront, nullptr);
+    IMvSdiVideoOutputConnector* pFill = FillRing();
+    ASSERT_NE(pFill, nullptr);
+    CTR57Simple link(pFront);
+    std::shared_ptr<const CVbPicture> pShown;
+    {
+        CRender_SHD shd(&link);
+        ASSERT_TRUE(shd.Create(0));
+        const uint64_t nStart = UnitNow();
+        for (int k = 0; k < 6; ++k) {
+            ShdFrame(shd, 200.0f / 255.0f);
+            if (k == 4) pShown = FirstShown(pFill, nStart, 1920, 1080, int(UnitNow() - nStart) + 240);
+        }
+        shd.Destroy();
+    }
+    ASSERT_TRUE(pShown);
+    EXPECT_EQ(pShown->nWidth, 3840u);
+    EXPECT_EQ(pShown->nHeight, 2160u);
+    EXPECT_EQ(pShown->Row(1080)[1920] & 0xFFFFFFu, 200u << 16);
 }

@@ -242,6 +242,7 @@ public:
     int GetSeekRequestForTest() const { return m_nSeekRequest; }
     int GetDisplayFrameForTest() const { return m_nDisplayFrame; }
     int GetStateForTest() const { return m_nState; }
+    int GetAutoRunForTest() const { return m_bAutoRun; }
     double GetPlayClockForTest() const { return m_dPlayClock; }
     int GetReadyForTest() const { return m_nReady.load(); }
     int GetConsumedForTest() const { return m_nConsumed.load(); }
