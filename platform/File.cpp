@@ -200,9 +200,22 @@ int AcquireShareLock(int fd, bool bRead, bool bWrite, UINT nShareFlags)
             return CFileException::none;  // no locks here: see above
         }
     }
-    bool bConflict = (bRead && HeldByOther(fd, kDenyRead, 1)) || (bWrite && HeldByOther(fd, kDenyWrite, 1)) ||
-                     (bDenyRead && HeldByOther(fd, kAccessRead, 1)) ||
-                     (bDenyWrite && HeldByOther(fd, kAccessWrite, 1));
+    // The bytes whose holders this open conflicts with, looked at a run of
+    // neighbours at a time: any holder within a run is a conflict, and a
+    // read with others' writes denied (the common open) then takes one look.
+    bool probe[kShareBytes] = {};
+    probe[kDenyRead] = bRead;
+    probe[kDenyWrite] = bWrite;
+    probe[kAccessRead] = bDenyRead;
+    probe[kAccessWrite] = bDenyWrite;
+    bool bConflict = false;
+    for (int i = 0; i < kShareBytes && !bConflict; ++i) {
+        if (!probe[i]) continue;
+        int n = 1;
+        while (i + n < kShareBytes && probe[i + n]) ++n;
+        bConflict = HeldByOther(fd, i, n);
+        i += n - 1;
+    }
     if (bConflict) {
         LockBytes(fd, F_UNLCK, 0, kShareBytes);
         return CFileException::sharingViolation;
