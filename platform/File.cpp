@@ -299,7 +299,11 @@ BOOL CFile::Open(const char16_t* pszFileName, UINT nOpenFlags, CFileException* p
     // held file before touching its content.
     int nFlags = O_CLOEXEC | (bCreate ? O_CREAT : 0);
     int fd = ::open(strLocal.c_str(), nFlags | ((bWrite || bTruncate) ? O_RDWR : O_RDONLY), 0666);
-    if (fd < 0 && errno == EACCES && bWrite && !bRead) fd = ::open(strLocal.c_str(), nFlags | O_WRONLY, 0666);
+    bool bWriteOnly = false;  // a descriptor that takes no share lock
+    if (fd < 0 && errno == EACCES && bWrite && !bRead) {
+        fd = ::open(strLocal.c_str(), nFlags | O_WRONLY, 0666);
+        bWriteOnly = true;
+    }
     if (fd < 0) {
         int nErr = errno;
         return fail(CauseForOpen(nErr, strLocal), nErr);
@@ -316,7 +320,9 @@ BOOL CFile::Open(const char16_t* pszFileName, UINT nOpenFlags, CFileException* p
         return fail(cause, EAGAIN);
     }
     if (bTruncate) {
-        cause = CheckTruncateShare(fd, bWrite);
+        // An open that holds the write byte has just looked for deniers of
+        // writes.
+        cause = bWrite && !bWriteOnly ? CFileException::none : CheckTruncateShare(fd, bWrite);
         if (cause != CFileException::none) {
             ::close(fd);
             return fail(cause, EAGAIN);
