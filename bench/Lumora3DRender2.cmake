@@ -3,7 +3,8 @@
 # it is built on; one frame of the renderer beside the same GL work done
 # directly; a still sequence through the player's loaders beside the same
 # files decoded one after the other; one movie-player Update uploading a
-# 1920 x 1080 frame beside a direct glTexSubImage2D of the same pixels;
+# 1920 x 1080 frame beside a direct glTexSubImage2D of the same pixels
+# (into one texture, and into three in turn as the engine's ring writes);
 # the frames a PNG sequence and an HQ movie could not show in time over 300
 # paced frames at three rates.
 if(TARGET Lumora3DRenderKit AND TARGET Lumora3DRender2 AND TARGET VyrSystemW64)

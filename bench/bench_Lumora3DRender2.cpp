@@ -1272,6 +1272,32 @@ void BM_R2DirectTexSubImage(benchmark::State& state)
 }
 BENCHMARK(BM_R2DirectTexSubImage)->Unit(benchmark::kMillisecond)->Iterations(60);
 
+// The same direct upload into three textures in turn, as the engine's ring
+// writes them: the texture written is then not the one the last frame left
+// in the cache, which the one texture above always is.
+void BM_R2DirectTexSubImageRing(benchmark::State& state)
+{
+    CBenchContext context(state);
+    if (!context.IsValid()) return;
+    CFramePool& pool = FramePool();
+    GLuint textures[3] = {};
+    glGenTextures(3, textures);
+    for (GLuint n : textures) {
+        glBindTexture(GL_TEXTURE_2D, n);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, CFramePool::kW, CFramePool::kH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        glBindTexture(GL_TEXTURE_2D, textures[i % 3]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, CFramePool::kW, CFramePool::kH, GL_BGRA, GL_UNSIGNED_BYTE,
+                        pool.frames[i++ % CFramePool::kFrames].data());
+        glFinish();
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(3, textures);
+}
+BENCHMARK(BM_R2DirectTexSubImageRing)->Unit(benchmark::kMillisecond)->Iterations(60);
+
 // ---- underruns with the real plug-ins ----
 
 // A 1920 x 1080 HQ movie of 30 frames written through the codec library.

@@ -200,9 +200,22 @@ int AcquireShareLock(int fd, bool bRead, bool bWrite, UINT nShareFlags)
             return CFileException::none;  // no locks here: see above
         }
     }
-    bool bConflict = (bRead && HeldByOther(fd, kDenyRead, 1)) || (bWrite && HeldByOther(fd, kDenyWrite, 1)) ||
-                     (bDenyRead && HeldByOther(fd, kAccessRead, 1)) ||
-                     (bDenyWrite && HeldByOther(fd, kAccessWrite, 1));
+    // The bytes whose holders this open conflicts with, looked at a run of
+    // neighbours at a time: any holder within a run is a conflict, and a
+    // read with others' writes denied (the common open) then takes one look.
+    bool probe[kShareBytes] = {};
+    probe[kDenyRead] = bRead;
+    probe[kDenyWrite] = bWrite;
+    probe[kAccessRead] = bDenyRead;
+    probe[kAccessWrite] = bDenyWrite;
+    bool bConflict = false;
+    for (int i = 0; i < kShareBytes && !bConflict; ++i) {
+        if (!probe[i]) continue;
+        int n = 1;
+        while (i + n < kShareBytes && probe[i + n]) ++n;
+        bConflict = HeldByOther(fd, i, n);
+        i += n - 1;
+    }
     if (bConflict) {
         LockBytes(fd, F_UNLCK, 0, kShareBytes);
         return CFileException::sharingViolation;
@@ -286,7 +299,11 @@ BOOL CFile::Open(const char16_t* pszFileName, UINT nOpenFlags, CFileException* p
     // held file before touching its content.
     int nFlags = O_CLOEXEC | (bCreate ? O_CREAT : 0);
     int fd = ::open(strLocal.c_str(), nFlags | ((bWrite || bTruncate) ? O_RDWR : O_RDONLY), 0666);
-    if (fd < 0 && errno == EACCES && bWrite && !bRead) fd = ::open(strLocal.c_str(), nFlags | O_WRONLY, 0666);
+    bool bWriteOnly = false;  // a descriptor that takes no share lock
+    if (fd < 0 && errno == EACCES && bWrite && !bRead) {
+        fd = ::open(strLocal.c_str(), nFlags | O_WRONLY, 0666);
+        bWriteOnly = true;
+    }
     if (fd < 0) {
         int nErr = errno;
         return fail(CauseForOpen(nErr, strLocal), nErr);
@@ -303,7 +320,9 @@ BOOL CFile::Open(const char16_t* pszFileName, UINT nOpenFlags, CFileException* p
         return fail(cause, EAGAIN);
     }
     if (bTruncate) {
-        cause = CheckTruncateShare(fd, bWrite);
+        // An open that holds the write byte has just looked for deniers of
+        // writes.
+        cause = bWrite && !bWriteOnly ? CFileException::none : CheckTruncateShare(fd, bWrite);
         if (cause != CFileException::none) {
             ::close(fd);
             return fail(cause, EAGAIN);

@@ -1,5 +1,6 @@
 #include "platform/WinPath.h"
 
+#include "platform/LocalPathScope.h"
 #include "platform/CodePage.h"
 #include "platform/FolderNameCache.h"
 #include "platform/ProfileIni.h"
@@ -220,8 +221,11 @@ std::string MapPath(const CString& strPath)
     return JoinUnderRoot(strBase, SplitComponents(rest));
 }
 
-std::string ResolveCase(const std::string& strLocal)
+// ResolveCase; when the path exists as written, *pbWhole is set and *pWhole
+// holds the look at it (lstat), which a caller checking the file can use.
+static std::string ResolveCaseLooking(const std::string& strLocal, struct stat* pWhole, bool* pbWhole)
 {
+    *pbWhole = false;
     if (strLocal.empty()) return strLocal;
     std::string strCur = strLocal[0] == '/' ? "/" : "";
     std::vector<std::string> parts;
@@ -244,8 +248,10 @@ std::string ResolveCase(const std::string& strLocal)
             strWhole += parts[i];
         }
         if (bTrailingSep) strWhole += '/';
-        struct stat st {};
-        if (!parts.empty() && ::lstat(strWhole.c_str(), &st) == 0) return strWhole;
+        if (!parts.empty() && ::lstat(strWhole.c_str(), pWhole) == 0) {
+            *pbWhole = true;
+            return strWhole;
+        }
     }
     // The last component was just looked at as written and is missing.
     const bool bLastMissing = !parts.empty() && !bTrailingSep;
@@ -301,9 +307,50 @@ std::string ResolveCase(const std::string& strLocal)
     return strCur;
 }
 
+std::string ResolveCase(const std::string& strLocal)
+{
+    struct stat st {};
+    bool bWhole = false;
+    return ResolveCaseLooking(strLocal, &st, &bWhole);
+}
+
+namespace {
+thread_local const CLocalPathScope* t_pScope = nullptr;
+} // namespace
+
 std::string LocalPath(const CString& strPath)
 {
+    if (t_pScope && t_pScope->Path() == strPath) return t_pScope->Local();
     return ResolveCase(MapPath(strPath));
+}
+
+CLocalPathScope::CLocalPathScope(const CString& strPath) : m_strPath(strPath), m_pOuter(t_pScope)
+{
+    struct stat st {};
+    bool bWhole = false;
+    if (m_pOuter && m_pOuter->Path() == strPath) {
+        m_strLocal = m_pOuter->Local();
+    } else {
+        m_strLocal = ResolveCaseLooking(MapPath(strPath), &st, &bWhole);
+    }
+    // The resolution's look at the file stands for the check's unless it
+    // saw a link, which the check follows.
+    if (bWhole && !S_ISLNK(st.st_mode)) {
+        m_nLook = S_ISREG(st.st_mode) ? 1 : 0;
+        m_nSize = static_cast<unsigned long long>(st.st_size);
+    }
+    t_pScope = this;
+}
+
+CLocalPathScope::~CLocalPathScope() { t_pScope = m_pOuter; }
+
+bool CLocalPathScope::IsPlainFileWithin(unsigned long long nMaxBytes) const
+{
+    if (m_strPath.IsEmpty() || m_strLocal.empty()) return false;
+    if (m_nLook >= 0) return m_nLook == 1 && m_nSize <= nMaxBytes;
+    struct stat st {};
+    return ::stat(m_strLocal.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<unsigned long long>(st.st_size) <= nMaxBytes;
 }
 
 void SplitPath(const CString& strPath, CString* pDrive, CString* pDir, CString* pFname, CString* pExt)

@@ -1,9 +1,12 @@
 #include "platform/WinPath.h"
 
 #include "platform/CodePage.h"
+#include "platform/LocalPathScope.h"
 #include "platform/ProfileIni.h"
 
 #include "FilesTestSupport.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -60,6 +63,48 @@ TEST_F(WinPath, FindsExistingNamesWithoutRegardToCase)
         SCOPED_TRACE(CString(c.path).ToUtf8());
         EXPECT_EQ(kw::LocalPath(CString(c.path)), c.local);
     }
+}
+
+// A look at a file and its open share one resolution: the look answers as
+// stat would (links followed, only regular files, the size bound), and
+// LocalPath of that path answers the scope's resolution while it lives.
+TEST_F(WinPath, ALocalPathScopeLooksOnceAndAnswersItsResolution)
+{
+    const std::string d = Root() + "/D/";
+    std::filesystem::create_directories(d + "Dir");
+    std::ofstream(d + "Small.txt") << "12345";
+    std::filesystem::create_symlink(d + "Small.txt", d + "link");
+    std::filesystem::create_symlink(d + "Dir", d + "dirlink");
+    ASSERT_EQ(::mkfifo((d + "fifo").c_str(), 0600), 0);
+    const struct { const char16_t* path; unsigned long long nMax; bool bPlain; } cases[] = {
+        {u"D:\small.TXT", 5, true},   // found without regard to case
+        {u"D:\Small.txt", 4, false},  // over the bound
+        {u"D:\link", 5, true},        // a link to the file
+        {u"D:\Dir", 1 << 20, false},
+        {u"D:\dirlink", 1 << 20, false},
+        {u"D:\fifo", 1 << 20, false},
+        {u"D:\missing.txt", 1 << 20, false},
+        {u"", 1 << 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.path).ToUtf8());
+        const kw::CLocalPathScope scope {CString(c.path)};
+        EXPECT_EQ(scope.IsPlainFileWithin(c.nMax), c.bPlain);
+    }
+
+    // A file of the exact name made while the scope lives is found only
+    // once it ended; an inner scope of another path hides nothing of it.
+    {
+        const kw::CLocalPathScope scope {CString(u"D:\SMALL.txt")};
+        ASSERT_EQ(scope.Local(), d + "Small.txt");
+        std::ofstream(d + "SMALL.txt") << "";
+        {
+            const kw::CLocalPathScope inner {CString(u"D:\link")};
+            EXPECT_EQ(kw::LocalPath(CString(u"D:\link")), d + "link");
+        }
+        EXPECT_EQ(kw::LocalPath(CString(u"D:\SMALL.txt")), d + "Small.txt");
+    }
+    EXPECT_EQ(kw::LocalPath(CString(u"D:\SMALL.txt")), d + "SMALL.txt");
 }
 
 // A folder where a lookup missed is watched rather than listed again; what

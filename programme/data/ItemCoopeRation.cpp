@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/CrtNumbers.h"
 #include "platform/File.h"
+#include "platform/LocalPathScope.h"
 #include "programme/data/QvsFiles.h"
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/data/QvsTextFiles.h"
@@ -65,7 +66,8 @@ int CItemCoopeRation::CodeWidth() const
 
 int CItemCoopeRation::ReadLines(const CString& strPath)
 {
-    if (!qvs::IsPlainFileWithin(strPath, kMaxFileBytes)) return 0;
+    const kw::CLocalPathScope scope(strPath);   // the look and the opens resolve it once
+    if (!scope.IsPlainFileWithin(kMaxFileBytes)) return 0;
     for (int i = 0; i < kAttempts; ++i) {
         if (i > 0) Sleep(kRetryWaitMs);
         CKwTextFile file;

@@ -7,6 +7,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/LocalPathScope.h"
 #include "platform/SafeWrite.h"
 #include "platform/WinPath.h"
 #include "programme/data/QvsFiles.h"
@@ -43,7 +44,9 @@ bool IsPlainFileWithin(const CString& strPath, ULONGLONG nMaxBytes)
 
 int LoadBoundedEnvFile(CCptEnvFile& env, const CString& strPath)
 {
-    if (!IsPlainFileWithin(strPath, kMaxQvsTextFileBytes)) {
+    // The look and the open resolve the stored path once between them.
+    const kw::CLocalPathScope scope(strPath);
+    if (!scope.IsPlainFileWithin(kMaxQvsTextFileBytes)) {
         env.Load(nullptr);
         return 0;
     }

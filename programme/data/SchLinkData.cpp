@@ -2,6 +2,7 @@
 
 #include "platform/CrtNumbers.h"
 #include "platform/File.h"
+#include "platform/LocalPathScope.h"
 #include "programme/data/QvsTextFiles.h"
 #include "system/base/KwTextFile.h"
 #include "system/base/VyrFiles.h"
@@ -34,7 +35,8 @@ int CSchLinkData::Load()
     Clear();
     CString strPath;
     strPath.Format(u"%s%s.DAT", m_strFolder.GetString(), m_strName.GetString());
-    if (!qvs::IsPlainFileWithin(strPath, kMaxFileBytes)) return 1;
+    const kw::CLocalPathScope scope(strPath);   // the look and the open resolve it once
+    if (!scope.IsPlainFileWithin(kMaxFileBytes)) return 1;
     CKwTextFile file;
     if (!CVyrFiles::FileOpenR(&file, strPath)) return 1;
     CString strLine;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DRender2/Lumora3DRender2.h"
 #include "scene3d/Lumora3DRender2/kit/MPLibPlugin.h"
 #include "scene3d/tests/Lm3dTestSupport.h"
@@ -390,6 +392,36 @@ TEST_F(MPlayerEngeneGlTest, AMissingFrameShowsThePreviousTextureAndAHoldPointHol
     engine.SetHoldPoint(-1);
     engine.Update(1);
     EXPECT_EQ(engine.GetStateForTest(), 1);
+    engine.Terminate(nullptr);
+}
+
+// Frames above 518,400 pixels go through the unpack buffer, which is
+// mapped for every frame: each texture holds the whole of its own frame,
+// never a part of the frame the buffer held before.
+TEST_F(MPlayerEngeneGlTest, LargeFramesUploadWholeThroughTheUnpackBuffer)
+{
+    std::ofstream(Path("clip.avi")) << "avi";
+    const CStringArray list = List({"clip.avi"});
+    const int w = 1024, h = 576;   // 589,824 pixels
+    LoadGlExtensions();            // the buffer entries, as the renderer loads them
+    ASSERT_NE(Lm3dGl().glMapBufferARB, nullptr);
+    CMPlayerEngene_Entity engine(nullptr, &m_recoder);
+    UseFake(engine, 50, w, h);
+    engine.Initialize(8, int64_t(1) << 30);
+    ASSERT_EQ(engine.OpenFiles(&list), 1);
+    engine.SetRingSize(8);
+    engine.Play(0);
+    std::vector<uint32_t> pixels(size_t(w) * h);
+    for (int i = 0; i < 5; ++i) {
+        WaitReady(engine, 3);
+        ASSERT_EQ(engine.Update(1), 1);
+        std::fill(pixels.begin(), pixels.end(), 0u);
+        glBindTexture(GL_TEXTURE_2D, engine.GetTexture(0));
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        const uint32_t want = 0xFF000000u | uint32_t(i + 1);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), want), std::ptrdiff_t(pixels.size())) << "frame " << i;
+    }
     engine.Terminate(nullptr);
 }
 

@@ -3,10 +3,12 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -14,6 +16,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/ThreadPriority.h"
 #include "platform/WinPath.h"
+#include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
 #include "scene3d/Lumora3DCommon/GlErrorList.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
@@ -39,6 +42,33 @@ bool HasBufferEntries()
     const auto& gl = Lm3dGl();
     return gl.glGenBuffersARB && gl.glBindBufferARB && gl.glBufferDataARB && gl.glMapBufferARB &&
            gl.glUnmapBufferARB && gl.glDeleteBuffersARB;
+}
+
+// glMapBufferRange when the current context offers it (version 3.0 or the
+// extension), looked up once per process from the first context that
+// answers; Mesa gives an address for any name, so the name alone proves
+// nothing.
+PFNGLMAPBUFFERRANGEPROC MapBufferRangeEntry()
+{
+    static std::atomic<int> s_nState {0};  // 0 not looked at, 1 offered, 2 not offered
+    static std::atomic<PFNGLMAPBUFFERRANGEPROC> s_entry {nullptr};
+    int nState = s_nState.load(std::memory_order_acquire);
+    if (nState == 0) {
+        const char* pszVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        if (!pszVersion) return nullptr;  // no current context: ask again later
+        const char* pszList = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        bool bOffered = std::atoi(pszVersion) >= 3;
+        if (!bOffered && pszList) {
+            const char* const pszName = "GL_ARB_map_buffer_range";
+            const size_t n = std::strlen(pszName);
+            for (const char* p = pszList; !bOffered && (p = std::strstr(p, pszName)) != nullptr; p += n)
+                bOffered = (p == pszList || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0');
+        }
+        if (bOffered) s_entry.store(reinterpret_cast<PFNGLMAPBUFFERRANGEPROC>(KwGLGetProcAddress("glMapBufferRange")));
+        nState = bOffered && s_entry.load() ? 1 : 2;
+        s_nState.store(nState, std::memory_order_release);
+    }
+    return nState == 1 ? s_entry.load(std::memory_order_relaxed) : nullptr;
 }
 
 // Makes the texture's storage now rather than at its first draw.
@@ -734,9 +764,21 @@ void CMPlayerEngene_Entity::UploadFrame(int nFrame, int nWaitMs)
     const void* pSource = pPixels;
     if (bBuffer) {
         gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, m_nUnpackBuffer);
-        gl.glBufferDataARB(GL_PIXEL_UNPACK_BUFFER_ARB, static_cast<GLsizeiptrARB>(m_nUnpackBytes), nullptr,
-                           GL_STREAM_DRAW_ARB);
-        if (void* pMapped = gl.glMapBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, GL_WRITE_ONLY_ARB)) {
+        void* pMapped = nullptr;
+        if (const PFNGLMAPBUFFERRANGEPROC mapRange = MapBufferRangeEntry()) {
+            // Invalidating the whole buffer while mapping it is the storage
+            // respecified: a driver still reading the last upload from it
+            // hands out fresh memory. An idle buffer is written in place,
+            // where respecifying it made the software renderer allocate,
+            // clear and fault in a whole frame of new memory every frame.
+            pMapped = mapRange(GL_PIXEL_UNPACK_BUFFER_ARB, 0, static_cast<GLsizeiptr>(m_nUnpackBytes),
+                               GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+        } else {
+            gl.glBufferDataARB(GL_PIXEL_UNPACK_BUFFER_ARB, static_cast<GLsizeiptrARB>(m_nUnpackBytes), nullptr,
+                               GL_STREAM_DRAW_ARB);
+            pMapped = gl.glMapBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, GL_WRITE_ONLY_ARB);
+        }
+        if (pMapped) {
             std::memcpy(pMapped, pPixels, std::min<size_t>(cbFrame, static_cast<size_t>(m_nUnpackBytes)));
             gl.glUnmapBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB);
         }
