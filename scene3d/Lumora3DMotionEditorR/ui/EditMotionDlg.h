@@ -179,11 +179,12 @@ public:
     int m_nCurrentKey = 0;
     int m_nColorPart = -1;
 
-    CStatic m_stcTime;
-    CStatic m_stcValue;
-    CStatic m_stcSeparatorHidden;
-    CStatic m_stcSeparator1;
-    CStatic m_stcSeparator2;
+    // The labels and separators in the editor's colours.
+    CUnderBaseStatic m_stcTime;
+    CUnderBaseStatic m_stcValue;
+    CUnderBaseStatic m_stcSeparatorHidden;
+    CUnderBaseStatic m_stcSeparator1;
+    CUnderBaseStatic m_stcSeparator2;
 
 protected:
     BOOL OnInitDialog() override;
