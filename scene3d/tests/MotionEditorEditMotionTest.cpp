@@ -514,9 +514,12 @@ TEST_F(MotionEditorEditMotion, UndoThenRedoReturnsTheKeysExactly)
     dlg.RedoMotion();
     EXPECT_EQ(Snapshot(motion), after);
     EXPECT_TRUE(m_box.texts.empty());
-    // The main dialog's commands.
+    // The main dialog's command; an array without its editing selection is
+    // replaced all the same, never added to.
+    Channel(0)->SetEditMode(0);
     EXPECT_TRUE(dlg.OnCmdMsg(CEditMotion_Dlg::ID_UNDO, CN_COMMAND, nullptr));
-    EXPECT_NE(Snapshot(motion), after);
+    EXPECT_EQ(Times(Channel(0)), (std::vector<int>{0, 60}));
+    EXPECT_EQ(Times(Channel(1)), (std::vector<int>{60}));
 }
 
 TEST_F(MotionEditorEditMotion, ALockedMotionRefusesEveryEdit)
