@@ -49,6 +49,8 @@ constexpr int kCaptionBand = 24;
 
 bool Is(CEditorObject* p, const char16_t* pszPrefix) { return p && p->IsTypeOf(pszPrefix); }
 
+CString SecondsText(int nFrame) { return MEditorSecondsText(nFrame) + CString(u"sec"); }
+
 COLORREF MainCtlColor(CDC* pDC, UINT nCtlColor, COLORREF) { return EditorCtlColor(pDC, nullptr, nCtlColor); }
 
 // The stand-in motion edit dialog: a window that edits nothing.
@@ -423,7 +425,6 @@ BOOL CLumora3DMotionEditorDlg::OnInitDialog()
 
     if (auto* pLine = qobject_cast<QLineEdit*>(m_editFrame.GetField())) {
         QObject::connect(pLine, &QLineEdit::textChanged, this, [this] { OnFrameEditChanged(); });
-        pLine->installEventFilter(this);
     }
     qApp->installEventFilter(this);
 
@@ -892,7 +893,7 @@ void CLumora3DMotionEditorDlg::ShowFrameText(bool bFocused)
     ++m_nBusy;
     m_editFrame.SetWindowText(str);
     --m_nBusy;
-    m_stcSeconds.SetWindowText(MEditorSecondsText(GetFrame()));
+    m_stcSeconds.SetWindowText(SecondsText(GetFrame()));
 }
 
 void CLumora3DMotionEditorDlg::OnFrameEditChanged()
@@ -912,7 +913,7 @@ void CLumora3DMotionEditorDlg::OnFrameEditChanged()
         RedrawViews();
         PostEditorMessage(this, kRoleMainDialog, kMEditorRefreshReread, 0);
     }
-    m_stcSeconds.SetWindowText(MEditorSecondsText(f));
+    m_stcSeconds.SetWindowText(SecondsText(f));
 }
 
 void CLumora3DMotionEditorDlg::ShowCurrentTime()
@@ -1009,12 +1010,11 @@ bool CLumora3DMotionEditorDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
     auto* pWidget = qobject_cast<QWidget*>(pWatched);
     QWidget* pTop = m_pHost ? m_pHost : this;
     if (!pWidget || (pWidget != pTop && !pTop->isAncestorOf(pWidget))) return false;
-    // A key travels up the parents until one takes it; each step meets the
-    // filter again.
+    // A key travels from the focus up the parents until one takes it, and
+    // meets the filter at each step: only its first receiver counts.
+    QWidget* pFocus = QApplication::focusWidget();
+    if (pFocus && pWidget != pFocus && pWidget->isAncestorOf(pFocus)) return false;
     auto* pKey = static_cast<QKeyEvent*>(pEvent);
-    if (pEvent == m_pLastKey && pKey->timestamp() == m_nLastKeyTime) return false;
-    m_pLastKey = pEvent;
-    m_nLastKeyTime = pKey->timestamp();
     if (pKey->isAutoRepeat() && t == QEvent::KeyRelease) return false;
     const UINT nKey = VirtualKeyOf(pKey);
     if (t == QEvent::KeyRelease) {

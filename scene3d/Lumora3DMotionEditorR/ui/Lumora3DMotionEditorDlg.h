@@ -267,6 +267,4 @@ private:
     int m_nBusy = 0;
     int m_bDestroyed = 0;
     int m_bDragging = 0;
-    const QEvent* m_pLastKey = nullptr;
-    ulong m_nLastKeyTime = 0;
 };

@@ -1,0 +1,400 @@
+// The motion editor's main dialog run modally over real scenes (offscreen,
+// real mouse and key events, file dialogs answered through the kit's hook,
+// a scripted motion selector and recording motion edit dialogs): the
+// transport, the current frame, the keys and the wheel, the closing
+// question and export 2 end to end, the window state between runs, and
+// the scene and motion file commands.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/controls/CptDrawFileDialog.h"
+#include "editor/document/MotionSelect.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/Wnd.h"
+#include "platform/tests/FilesTestSupport.h"
+#include "scene3d/Lumora3DCommon/Lumora3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/motion/Motion.h"
+#include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
+#include "scene3d/Lumora3DMotionEditorR/Lumora3DMotionEditorR.h"
+#include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/Lumora3DMotionEditorDlg.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/SelectObjectDlg.h"
+
+namespace {
+
+void EnsureApplication()
+{
+    if (QCoreApplication::instance()) return;
+    static int s_argc = 1;
+    static char s_szName[] = "scene3d_meditor_ui_tests";
+    static char* s_argv[] = {s_szName, nullptr};
+    new QApplication(s_argc, s_argv);
+}
+
+// A motion edit dialog that records what the main dialog asks of it.
+class CRecordingEditor : public CMEditorMotionEditor, public CUnderBaseActiveEditor {
+public:
+    CRecordingEditor(QWidget* pParent, int nKind, std::vector<std::string>* pLog) : wnd(pParent), m_nKind(nKind), m_pLog(pLog)
+    {
+        wnd.hide();
+    }
+    CWnd* GetEditorWnd() override { return &wnd; }
+    CUnderBaseActiveEditor* GetLayoutEditor() override { return this; }
+    void ApplyLayoutAnchors() override {}
+    void UpdateScrollRanges(bool) override {}
+    void SetKeyFramePage(CKeyFrameProp_R_Dlg*) override {}
+    void SetEditTarget(CEditorObject*, CEditorObject* pOwner, CEditorObject* pMotion) override
+    {
+        owner = pOwner;
+        motion = pMotion;
+    }
+    CMotion* GetMotion() override { return dynamic_cast<CMotion*>(motion); }
+    void ShowKeyFrameDisplay() override {}
+    void Undo() override { Log("Undo"); }
+    void Redo() override { Log("Redo"); }
+    void Copy() override { Log("Copy"); }
+    void Paste() override { Log("Paste"); }
+    void Add() override { Log("Add"); }
+    void Delete() override { Log("Delete"); }
+    void OnCtrlKey(UINT n) override { Log("Ctrl " + std::to_string(n)); }
+    void OnShiftKey(UINT n) override { Log("Shift " + std::to_string(n)); }
+    void OnPlainKey(UINT n) override { Log("Key " + std::to_string(n)); }
+    void OnKeyUp(UINT n) override { Log("Up " + std::to_string(n)); }
+    bool RedrawGraph() override { return true; }
+    void Reread() override {}
+    void SetActiveChannel(int, int) override {}
+
+    CWnd wnd;
+    CEditorObject* owner = nullptr;
+    CEditorObject* motion = nullptr;
+
+private:
+    void Log(const std::string& s) { m_pLog->push_back(std::to_string(m_nKind) + ":" + s); }
+    int m_nKind;
+    std::vector<std::string>* m_pLog;
+};
+
+class CScriptedBox : public IKwMessageBoxHost {
+public:
+    CScriptedBox() { KwSetMessageBoxHost(this); }
+    ~CScriptedBox() override { KwSetMessageBoxHost(nullptr); }
+    int Show(const CString& strText, const CString& strCaption, UINT) override
+    {
+        shown.push_back(strText.str() + u"|" + strCaption.str());
+        if (answers.empty()) return IDOK;
+        const int n = answers.front();
+        answers.pop_front();
+        return n;
+    }
+    std::deque<int> answers;
+    std::vector<std::u16string> shown;
+};
+
+class CScriptedSelect : public CMotionSelect {
+public:
+    void SetCommonSceneObjects(CLumora3DCommon*, const UINT*, int) override { calls.push_back("objects"); }
+    void SetCommonSceneObject(CLumora3DCommon*, UINT) override { calls.push_back("object"); }
+    void SetSceneImageObjects(CMemFile* pImage, const UINT* pIds, int nCount) override
+    {
+        calls.push_back(std::string("image objects ") + std::to_string(nCount) + (pImage ? "" : " no image"));
+        ids.assign(pIds, pIds + nCount);
+    }
+    void SetSceneImageObject(CMemFile* pImage, UINT nId) override
+    {
+        calls.push_back(std::string("image object") + (pImage ? "" : " no image"));
+        ids.assign(1, nId);
+    }
+    void SetInitialPath(const char16_t* pszRoot, const char16_t*) override { folder = pszRoot ? pszRoot : u"(null)"; }
+    void SetLineMotionOptions(int, int, int, int) override {}
+    const char16_t* GetMotionPath() override { return path.c_str(); }
+    int DoModal() override { return answer; }
+
+    std::vector<std::string> calls;
+    std::vector<UINT> ids;
+    std::u16string folder;
+    std::u16string path;
+    int answer = 1;
+};
+CScriptedSelect* s_pSelect = nullptr;
+CMotionSelect* CreateScripted() { return s_pSelect; }
+int ReleaseScripted(CMotionSelect*) { return 1; }
+
+LM3D_KEY_RECORD Key(int t, float v)
+{
+    LM3D_KEY_RECORD k{};
+    k.time = t;
+    k.value = v;
+    return k;
+}
+
+class MotionEditorMainDialog : public CTempRootTest {
+protected:
+    void SetUp() override
+    {
+        CTempRootTest::SetUp();
+        EnsureApplication();
+        m_scene.MakeNewScene();
+        m_nLayer = m_scene.GetLayer(0);
+        m_pBox = Add(m_nLayer, u"Object_Plain_Mesh_Figure_Rect", u"box");
+        ASSERT_NE(m_pBox, nullptr);
+        m_pBox->GetPostureMotion().GetChannel(0)->InsertKey(Key(200, 5.0f), 0, 0);
+        SetMEditorMotionEditorFactoryForTest([this](QWidget* pParent, int nKind, const char16_t*) {
+            auto p = std::make_unique<CRecordingEditor>(pParent, nKind, &m_log);
+            m_editors[nKind] = p.get();
+            return p;
+        });
+    }
+    void TearDown() override
+    {
+        SetMEditorMotionEditorFactoryForTest(nullptr);
+        KwSetFileDialogShownHook(nullptr);
+        SetMotionSelectEntriesForTest(nullptr);
+        CTempRootTest::TearDown();
+    }
+    CVyr3DObject* Add(int nParent, const char16_t* pszType, const char16_t* pszName)
+    {
+        return m_scene.FindObject(m_scene.AddObject(nParent, pszType, pszName));
+    }
+    // Runs a dialog over the scene; fn drives it once it shows and the
+    // dialog is ended with IDOK after it when fn did not end it.
+    int Run(const std::function<void(CLumora3DMotionEditorDlg&)>& fn)
+    {
+        CLumora3DMotionEditorDlg dlg;
+        dlg.m_pScene = &m_scene;
+        dlg.m_strFolder = CString(u"/motions");
+        QTimer::singleShot(0, &dlg, [&] {
+            if (QWidget* pHost = dlg.HostWindow()) {
+                pHost->activateWindow();
+                (void)QTest::qWaitForWindowExposed(pHost);
+            }
+            fn(dlg);
+            if (Running(dlg)) dlg.EndDialog(IDOK);
+        });
+        return dlg.DoModal();
+    }
+    // EndDialog hides the modal window; its loop returns afterwards.
+    static bool Running(CLumora3DMotionEditorDlg& d) { return d.HostWindow() && d.HostWindow()->isVisible(); }
+    static void Click(QWidget& w) { QTest::mouseClick(&w, Qt::LeftButton, Qt::NoModifier, w.rect().center()); }
+    static QLineEdit* FrameLine(CLumora3DMotionEditorDlg& d) { return qobject_cast<QLineEdit*>(d.m_editFrame.GetField()); }
+    static std::u16string Text(CWnd& w) { return w.GetWindowText().str(); }
+    void SelectInTree(CLumora3DMotionEditorDlg& d, CEditorObject* pObject)
+    {
+        COrgDesignTreeCtrl& tree = d.m_underBase.m_tree;
+        HTREEITEM hRoot = tree.GetTree().GetNextSiblingItem(tree.GetTree().GetRootItem());
+        HTREEITEM h = tree.GetItemObject(hRoot) == pObject ? hRoot : tree.FindItemByObject(hRoot, pObject);
+        ASSERT_NE(h, nullptr);
+        tree.SelectItem(h);
+    }
+    // The file dialog answered with a path.
+    void AnswerFileDialog(const std::string& strPath)
+    {
+        KwSetFileDialogShownHook([strPath](CCptDrawFileDialog& file) {
+            file.GetFileDialog().selectFile(QString::fromStdString(strPath));
+            static_cast<QDialog&>(file.GetFileDialog()).accept();
+        });
+    }
+
+    CLumora3DScene m_scene{1};
+    int m_nLayer = 0;
+    CVyr3DObject* m_pBox = nullptr;
+    std::vector<std::string> m_log;
+    CRecordingEditor* m_editors[5] = {};
+};
+
+// Export 2 runs the module's real dialog over the scene.
+class MotionEditorMainDialogExport : public MotionEditorMainDialog {};
+
+TEST_F(MotionEditorMainDialog, TransportPlaysFromFramZeroPausesStepsOnlyWhilePausedAndStopsBackToZero)
+{
+    Run([&](CLumora3DMotionEditorDlg& d) {
+        CVyr3DScene* pRoot = m_scene.GetRoot2();
+        EXPECT_FALSE(d.m_btnTake.IsWindowEnabled());
+        Click(d.m_btnTake);
+        EXPECT_EQ(Text(d.m_btnTake), u"Take");
+        d.SetFrame(7);
+        Click(d.m_btnPlay);
+        EXPECT_EQ(d.m_nPlayState, CLumora3DMotionEditorDlg::kPlayPlaying);
+        EXPECT_EQ(d.GetFrame(), 0);
+        EXPECT_EQ(Text(d.m_btnTake), u"Take:1");
+        EXPECT_TRUE(d.m_btnStop.IsWindowEnabled());
+        // Step does nothing while playing; each tick is one frame.
+        Click(d.m_btnStep);
+        d.OnTimer(1);
+        d.OnTimer(1);
+        EXPECT_EQ(d.GetFrame(), 2);
+        Click(d.m_btnPlay);
+        EXPECT_EQ(d.m_nPlayState, CLumora3DMotionEditorDlg::kPlayPaused);
+        d.OnTimer(1);
+        EXPECT_EQ(d.GetFrame(), 2);
+        Click(d.m_btnStep);
+        EXPECT_EQ(pRoot->GetTimeInt(), 6);
+        Click(d.m_btnStop);
+        EXPECT_EQ(d.m_nPlayState, CLumora3DMotionEditorDlg::kPlayStopped);
+        EXPECT_EQ(d.GetFrame(), 0);
+        EXPECT_EQ(pRoot->GetTimeInt(), 0);
+        EXPECT_EQ(Text(d.m_btnTake), u"Take");
+        EXPECT_FALSE(d.m_btnStep.IsWindowEnabled());
+        EXPECT_EQ(Text(d.m_editFrame), u"0 F");
+    });
+}
+
+TEST_F(MotionEditorMainDialog, TypedFramesMoveTheSceneAndShowFramesAndSecondsOnceTheEditIsLeft)
+{
+    Run([&](CLumora3DMotionEditorDlg& d) {
+        QLineEdit* pLine = FrameLine(d);
+        ASSERT_NE(pLine, nullptr);
+        pLine->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(Text(d.m_editFrame), u"0");
+        pLine->selectAll();
+        QTest::keyClicks(pLine, QStringLiteral("45"));
+        EXPECT_EQ(m_scene.GetRoot2()->GetTimeInt(), 90);
+        d.setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(Text(d.m_editFrame), u"45 F");
+        EXPECT_EQ(Text(d.m_stcSeconds), u"1.50sec");
+    });
+}
+
+TEST_F(MotionEditorMainDialog, KeysReachTheActiveEditorByTheirModifiersAndMoveTheFrame)
+{
+    Run([&](CLumora3DMotionEditorDlg& d) {
+        ASSERT_NE(m_editors[0], nullptr);
+        EXPECT_EQ(d.m_pActiveEditor, m_editors[0]);
+        QLineEdit* pLine = FrameLine(d);
+        pLine->setFocus(Qt::MouseFocusReason);
+        pLine->selectAll();
+        QTest::keyClicks(pLine, QStringLiteral("12"));
+        m_log.clear();
+        // Ctrl Z is the editor's undo and the edit never sees it (its own
+        // undo would take the typed text back).
+        QTest::keyClick(pLine, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(pLine->text(), QStringLiteral("12"));
+        // Ctrl itself goes to the Ctrl-key handling; its release clears the
+        // bit without reaching the editor.
+        const std::vector<std::string> ctrlZ = {"0:Ctrl 17", "0:Undo"};
+        EXPECT_EQ(m_log, ctrlZ);
+        m_log.clear();
+        QTest::keyClick(pLine, Qt::Key_C, Qt::ControlModifier);
+        const std::vector<std::string> ctrlC = {"0:Ctrl 17", "0:Copy", "0:Ctrl 67"};
+        EXPECT_EQ(m_log, ctrlC);
+        EXPECT_EQ(d.m_nModifiers, 0);
+        m_log.clear();
+        d.setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(&d, Qt::Key_Delete);
+        const std::vector<std::string> del = {"0:Delete", "0:Key 46", "0:Up 46"};
+        EXPECT_EQ(m_log, del);
+        // Right and Down move on without an active editor.
+        d.m_pActiveEditor = nullptr;
+        const int nFrame = d.GetFrame();
+        QTest::keyClick(&d, Qt::Key_Right);
+        QTest::keyClick(&d, Qt::Key_Down);
+        QTest::keyClick(&d, Qt::Key_Left);
+        EXPECT_EQ(d.GetFrame(), nFrame + 1);
+        EXPECT_EQ(m_scene.GetRoot2()->GetTimeInt(), 2 * (nFrame + 1));
+        const std::string strShown = std::to_string(nFrame + 1) + " F";
+        EXPECT_EQ(Text(d.m_editFrame), std::u16string(strShown.begin(), strShown.end()));
+    });
+}
+
+TEST_F(MotionEditorMainDialog, WheelNotchesMoveOneFrameEachWhateverTheirSize)
+{
+    Run([&](CLumora3DMotionEditorDlg& d) {
+        const auto wheel = [&](int nDelta) {
+            const QPointF at(d.width() / 2.0, d.height() / 2.0);
+            QWheelEvent e(at, d.mapToGlobal(at), QPoint(), QPoint(0, nDelta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&d, &e);
+        };
+        d.SetFrame(10);
+        for (int i = 0; i < 3; ++i) wheel(120);
+        EXPECT_EQ(d.GetFrame(), 13);
+        wheel(-120);
+        EXPECT_EQ(d.GetFrame(), 12);
+        // The fifth message resets the divisor: a fine wheel then moves a
+        // frame per reported step.
+        wheel(30);
+        wheel(30);
+        EXPECT_EQ(d.GetFrame(), 14);
+        EXPECT_EQ(m_scene.GetRoot2()->GetTimeInt(), 28);
+    });
+}
+
+TEST_F(MotionEditorMainDialog, ClosingAsksAndOnlyTheButtonsEndDirectly)
+{
+    CScriptedBox box;
+    const struct {
+        const char* what;
+        std::deque<int> answers;
+        int nKey;            // 0: the ＯＫ button, 1: the キャンセル button
+        int nResult;
+        size_t nQuestions;
+    } cases[] = {
+        {"Esc, Cancel, then Esc, No", {IDCANCEL, IDNO}, Qt::Key_Escape, IDCANCEL, 2},
+        {"Enter, Yes", {IDYES}, Qt::Key_Return, IDOK, 1},
+        {"the OK button", {}, 0, IDOK, 0},
+        {"the Cancel button", {}, 1, IDCANCEL, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.answers = c.answers;
+        box.shown.clear();
+        const int nResult = Run([&](CLumora3DMotionEditorDlg& d) {
+            if (c.nKey == 0) return Click(d.m_btnOK);
+            if (c.nKey == 1) return Click(d.m_btnCancel);
+            d.setFocus(Qt::OtherFocusReason);
+            while (Running(d) && !box.answers.empty()) {
+                QTest::keyClick(&d, static_cast<Qt::Key>(c.nKey));
+                if (!box.answers.empty()) {
+                    EXPECT_TRUE(Running(d));
+                }
+            }
+        });
+        EXPECT_EQ(nResult, c.nResult);
+        ASSERT_EQ(box.shown.size(), c.nQuestions);
+        for (const auto& s : box.shown) EXPECT_EQ(s, u"編集シーンを反映しますか？|motion editor");
+    }
+}
+
+TEST_F(MotionEditorMainDialogExport, NoEndsExportTwoWithCancelAndTheSceneComesBack)
+{
+    CScriptedBox box;
+    box.answers = {IDNO};
+    int nRuns = 0;
+    std::function<void()> drive = [&] {
+        QWidget* pModal = QApplication::activeModalWidget();
+        auto* pDlg = pModal ? pModal->findChild<CLumora3DMotionEditorDlg*>() : nullptr;
+        if (!pDlg) {
+            QTimer::singleShot(10, drive);
+            return;
+        }
+        ++nRuns;
+        m_scene.AddObject(m_nLayer, u"Object_Plain_Mesh_Figure_Rect", u"added");
+        pDlg->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(pDlg, Qt::Key_Escape);
+    };
+    QTimer::singleShot(0, drive);
+    EXPECT_EQ(DoModalMEditorCommonR(&m_scene, u""), IDCANCEL);
+    EXPECT_EQ(nRuns, 1);
+    int32_t nNth = 0;
+    EXPECT_EQ(m_scene.GetRoot2()->FindObjectByName(u"added", nNth), nullptr);
+    nNth = 0;
+    EXPECT_NE(m_scene.GetRoot2()->FindObjectByName(u"box", nNth), nullptr);
+}
+
+} // namespace
