@@ -30,6 +30,7 @@
 #include "scene3d/Lumora3DMotionEditorR/MEditorLog.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorModel.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/EditMotionDlg.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/SelectObjectDlg.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/TimeEditDlg.h"
@@ -53,42 +54,46 @@ CString SecondsText(int nFrame) { return MEditorSecondsText(nFrame) + CString(u"
 
 COLORREF MainCtlColor(CDC* pDC, UINT nCtlColor, COLORREF) { return EditorCtlColor(pDC, nullptr, nCtlColor); }
 
-// The stand-in motion edit dialog: a window that edits nothing.
-class CIdleMotionEditor : public CMEditorMotionEditor, public CUnderBaseActiveEditor {
+// The main dialog's side of a motion edit dialog.
+class CEditMotionAdapter : public CMEditorMotionEditor {
 public:
-    CIdleMotionEditor(QWidget* pParent, const char16_t* pszName) : m_wnd(pParent)
+    CEditMotionAdapter(QWidget* pParent, const char16_t* pszName) : m_dlg(pParent)
     {
-        m_wnd.setObjectName(QString::fromUtf16(pszName));
-        m_wnd.hide();
+        m_dlg.SetRegistryName(CString(pszName));
+        m_dlg.CreateDlg(pParent);
+        m_dlg.hide();
     }
-    CWnd* GetEditorWnd() override { return &m_wnd; }
-    CUnderBaseActiveEditor* GetLayoutEditor() override { return this; }
-    void ApplyLayoutAnchors() override {}
-    void UpdateScrollRanges(bool) override {}
-    void SetKeyFramePage(CKeyFrameProp_R_Dlg*) override {}
-    void SetEditTarget(CEditorObject*, CEditorObject*, CEditorObject* pMotion) override
+    CWnd* GetEditorWnd() override { return &m_dlg; }
+    CUnderBaseActiveEditor* GetLayoutEditor() override { return &m_dlg; }
+    void SetKeyFramePage(CKeyFrameProp_R_Dlg* pPage) override { m_dlg.SetKeyFramePanel(pPage); }
+    void SetEditTarget(CEditorObject* pRoot, CEditorObject* pOwner, CEditorObject* pMotion) override
     {
-        m_pMotion = dynamic_cast<CMotion*>(pMotion);
+        m_dlg.SetEditTarget(dynamic_cast<CVyr3DObject*>(pRoot), dynamic_cast<CVyr3DObject*>(pOwner),
+                            dynamic_cast<CMotion*>(pMotion));
     }
-    CMotion* GetMotion() override { return m_pMotion; }
-    void ShowKeyFrameDisplay() override {}
-    void Undo() override {}
-    void Redo() override {}
-    void Copy() override {}
-    void Paste() override {}
-    void Add() override {}
-    void Delete() override {}
-    void OnCtrlKey(UINT) override {}
-    void OnShiftKey(UINT) override {}
-    void OnPlainKey(UINT) override {}
-    void OnKeyUp(UINT) override {}
-    bool RedrawGraph() override { return true; }
-    void Reread() override {}
-    void SetActiveChannel(int, int) override {}
+    CMotion* GetMotion() override { return m_dlg.m_pMotion; }
+    void ShowKeyFrameDisplay() override { m_dlg.SetViewMode(0); }
+    void Undo() override { m_dlg.UndoMotion(); }
+    void Redo() override { m_dlg.RedoMotion(); }
+    void Copy() override { m_dlg.OnCopy(); }
+    void Paste() override { m_dlg.OnPaste(); }
+    void Add() override { m_dlg.OnAdd(); }
+    void Delete() override { m_dlg.OnDelete(); }
+    // The graph takes what it nudges by; the release is the undo point.
+    void OnCtrlKey(UINT nKey) override { m_dlg.NudgeKeys(nKey); }
+    void OnShiftKey(UINT nKey) override { m_dlg.NudgeKeys(nKey); }
+    void OnPlainKey(UINT nKey) override { m_dlg.NudgeKeys(nKey); }
+    void OnKeyUp(UINT) override { m_dlg.CommitGraphEdit(); }
+    bool RedrawGraph() override
+    {
+        m_dlg.RefreshView(0);
+        return true;
+    }
+    void Reread() override { m_dlg.RefreshView(1); }
+    void SetActiveChannel(int nChannel, int nKey) override { m_dlg.SelectChannelKey(nChannel, nKey); }
 
 private:
-    CWnd m_wnd;
-    CMotion* m_pMotion = nullptr;
+    CEditMotion_Dlg m_dlg;
 };
 
 MEditorMotionEditorFactory& EditorFactory()
@@ -400,7 +405,7 @@ BOOL CLumora3DMotionEditorDlg::OnInitDialog()
     const MEditorMotionEditorFactory& factory = EditorFactory();
     for (int k = 0; k < kEditDialogs; ++k) {
         m_editDialogs[k] = factory ? factory(&m_underBase, k, kEditDialogNames[k]) : nullptr;
-        if (!m_editDialogs[k]) m_editDialogs[k] = std::make_unique<CIdleMotionEditor>(&m_underBase, kEditDialogNames[k]);
+        if (!m_editDialogs[k]) m_editDialogs[k] = std::make_unique<CEditMotionAdapter>(&m_underBase, kEditDialogNames[k]);
         if (CWnd* p = m_editDialogs[k]->GetEditorWnd()) p->hide();
     }
 

@@ -30,10 +30,9 @@ class CMotion;
 class CVyr3DScene;
 class QTimer;
 
-// What the main dialog asks of one of its five motion edit dialogs: the
-// target through the edit interface, showing, the editing commands and the
-// keys. The dialogs themselves are another window's; until they are here,
-// a dialog that does nothing stands in.
+// What the main dialog asks of one of its five motion edit dialogs
+// (CEditMotion_Dlg): the target through the edit interface, showing, the
+// editing commands and the keys. Tests put recording dialogs behind it.
 class CMEditorMotionEditor {
 public:
     virtual ~CMEditorMotionEditor() = default;
@@ -65,7 +64,7 @@ public:
 // dialog's name ("EditNoneMotionDlg" ...).
 using MEditorMotionEditorFactory =
     std::function<std::unique_ptr<CMEditorMotionEditor>(QWidget* pParent, int nKind, const char16_t* pszName)>;
-// Tests put their own dialogs in; an empty function puts the stand-in back.
+// Tests put their own dialogs in; an empty function puts the real ones back.
 void SetMEditorMotionEditorFactoryForTest(MEditorMotionEditorFactory fn);
 
 // The arrangement of the views in a view area of w x h for a view type
