@@ -397,4 +397,135 @@ TEST_F(MotionEditorMainDialogExport, NoEndsExportTwoWithCancelAndTheSceneComesBa
     EXPECT_NE(m_scene.GetRoot2()->FindObjectByName(u"box", nNth), nullptr);
 }
 
+
+// The view area's shown panes.
+int ShownViews(CLumora3DMotionEditorDlg& d)
+{
+    int n = 0;
+    for (CVisualEdit_Sub_Dlg& v : d.m_views) n += v.isVisible() ? 1 : 0;
+    return n;
+}
+
+CRect RectOf(QWidget& w)
+{
+    CRect rc;
+    GetRectInParent(&w, &rc);
+    return rc;
+}
+
+// A drag with the real mouse from one point of the dialog to another.
+void Drag(CLumora3DMotionEditorDlg& d, QPoint from, QPoint to)
+{
+    QTest::mousePress(&d, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(&d, (from + to) / 2);
+    QTest::mouseMove(&d, to);
+    QTest::mouseRelease(&d, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+TEST_F(MotionEditorMainDialog, AFreshRegistryOpensOneViewAndTheFourViewButtonIsKeptForTheNextRun)
+{
+    Run([&](CLumora3DMotionEditorDlg& d) {
+        EXPECT_EQ(ShownViews(d), 1);
+        EXPECT_TRUE(d.m_btnView1.IsChecked());
+        Click(d.m_btnView4);
+        EXPECT_EQ(ShownViews(d), 4);
+        // A 2 x 2 grid of the view area.
+        const CRect rcArea = RectOf(d.m_stcViews);
+        EXPECT_EQ(RectOf(d.m_views[3]).left, rcArea.Width() / 2);
+        EXPECT_EQ(RectOf(d.m_views[3]).top, rcArea.Height() / 2);
+        // Each picture keeps 16:9.
+        const CRect rcPicture = RectOf(d.m_views[0].m_view);
+        EXPECT_NEAR(rcPicture.Width() * 9.0 / 16.0, rcPicture.Height(), 1.0);
+    });
+    Run([&](CLumora3DMotionEditorDlg& d) {
+        EXPECT_EQ(ShownViews(d), 4);
+        EXPECT_TRUE(d.m_btnView4.IsChecked());
+        EXPECT_FALSE(d.m_btnView1.IsChecked());
+    });
+}
+
+TEST_F(MotionEditorMainDialog, TheViewTypesArrangeTheirViewsByTheTallRule)
+{
+    const struct {
+        int nType, w, h;
+        int nShown;
+        CRect last;
+    } cases[] = {
+        {0, 800, 400, 1, CRect(0, 0, 800, 400)},
+        {1, 800, 400, 2, CRect(400, 0, 800, 400)},      // wide: columns
+        {1, 400, 800, 2, CRect(0, 400, 400, 800)},      // tall: rows
+        {2, 900, 300, 3, CRect(600, 0, 900, 300)},
+        {3, 900, 300, 3, CRect(300, 0, 900, 300)},
+        {3, 400, 900, 3, CRect(0, 300, 400, 900)},
+        {4, 801, 401, 4, CRect(400, 200, 800, 400)},
+        {5, 800, 300, 4, CRect(200, 0, 800, 300)},
+        {5, 400, 800, 4, CRect(0, 200, 400, 800)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nType) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+        CRect out[4];
+        ASSERT_EQ(MEditorArrangeViews(c.nType, c.w, c.h, out), c.nShown);
+        EXPECT_EQ(out[c.nShown - 1], c.last);
+    }
+    // Wide pictures keep the width, high ones the height, centred.
+    EXPECT_EQ(MEditorFitPicture(CRect(0, 20, 320, 400), 320, 400), CRect(0, 120, 320, 300));
+    EXPECT_EQ(MEditorFitPicture(CRect(0, 20, 640, 200), 640, 200), CRect(160, 20, 480, 200));
+}
+
+TEST_F(MotionEditorMainDialog, AMaximisedRunWithMovedSplittersComesBackMaximisedAndTheNormalRectangleStays)
+{
+    CRect rcNormal;
+    int nTimeLineTop = 0;
+    int nPropRight = 0;
+    Run([&](CLumora3DMotionEditorDlg& d) {
+        QWidget* pHost = d.HostWindow();
+        ASSERT_NE(pHost, nullptr);
+        pHost->setGeometry(40, 50, 1100, 700);
+        QApplication::processEvents();
+        rcNormal = CRect(pHost->geometry().left(), pHost->geometry().top(), pHost->geometry().right() + 1,
+                         pHost->geometry().bottom() + 1);
+        pHost->showMaximized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pHost->isMaximized(); }));
+        QApplication::processEvents();
+        // The time-line area's top edge and the property area's right edge.
+        CRect rcTime = RectOf(d.m_stcTimeLine);
+        Drag(d, QPoint(rcTime.left + 300, rcTime.top), QPoint(rcTime.left + 300, rcTime.top - 60));
+        CRect rcProp = RectOf(d.m_stcProperty);
+        Drag(d, QPoint(rcProp.right, rcProp.top + 40), QPoint(rcProp.right + 80, rcProp.top + 40));
+        nTimeLineTop = RectOf(d.m_stcTimeLine).top;
+        nPropRight = RectOf(d.m_stcProperty).right;
+        EXPECT_EQ(nTimeLineTop, rcTime.top - 60);
+        EXPECT_EQ(nPropRight, rcProp.right + 80);
+        // The view area and the transport follow the property area's edge.
+        EXPECT_GT(RectOf(d.m_stcViews).left, nPropRight);
+        EXPECT_GT(RectOf(d.m_btnPlay).left, nPropRight);
+    });
+    int nState = 0;
+    EXPECT_EQ(RegGetEditorInt(u"CLumora3DMotionEditorDlg", u"DialogState", &nState), 1);
+    EXPECT_EQ(nState, 1);
+    Run([&](CLumora3DMotionEditorDlg& d) {
+        QWidget* pHost = d.HostWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pHost->isMaximized(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(RectOf(d.m_stcTimeLine).top, nTimeLineTop);
+        EXPECT_EQ(RectOf(d.m_stcProperty).right, nPropRight);
+        pHost->showNormal();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pHost->isMaximized(); }));
+        QApplication::processEvents();
+        const QRect g = pHost->geometry();
+        EXPECT_EQ(CRect(g.left(), g.top(), g.right() + 1, g.bottom() + 1), rcNormal);
+    });
+}
+
+TEST_F(MotionEditorMainDialog, ThePropertyAreasEdgeStopsAHundredPixelsBeforeTheDialogsEdge)
+{
+    Run([&](CLumora3DMotionEditorDlg& d) {
+        const CRect rcProp = RectOf(d.m_stcProperty);
+        Drag(d, QPoint(rcProp.right, rcProp.top + 40), QPoint(d.width() + 200, rcProp.top + 40));
+        EXPECT_EQ(RectOf(d.m_stcProperty).right, d.width() - 100);
+        Drag(d, QPoint(RectOf(d.m_stcProperty).right, rcProp.top + 40), QPoint(-300, rcProp.top + 40));
+        EXPECT_EQ(RectOf(d.m_stcProperty).Width(), 100);
+    });
+}
+
 } // namespace

@@ -283,6 +283,10 @@ void CLumora3DMotionEditorDlg::PrepareHost(QWidget& host)
     // WM_DESTROY comes while the window still stands: its rectangle is kept.
     if (auto* pDialog = qobject_cast<QDialog*>(&host))
         QObject::connect(pDialog, &QDialog::finished, this, [this] { OnDestroy(); });
+    // The stored state needs the window the dialog fills.
+    ++m_nRestoring;
+    RestoreWindowState();
+    --m_nRestoring;
 }
 
 void CLumora3DMotionEditorDlg::SetupButtons()
@@ -434,7 +438,6 @@ BOOL CLumora3DMotionEditorDlg::OnInitDialog()
     qApp->installEventFilter(this);
 
     SetupAnchors();
-    RestoreWindowState();
     NormalizeSceneKeyTimes();
     SetupGL();
     SetEditObject(GetSceneRoot());
@@ -542,8 +545,11 @@ void CLumora3DMotionEditorDlg::RestoreWindowState()
         RECT rc{};
         if (pHost && RegGetEditorRect(kSubKey, pszRect, &rc) && rc.right > rc.left && rc.bottom > rc.top) {
             pHost->setGeometry(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
-            // The dialog fills the window's client area below its menu.
-            if (pHost->layout()) pHost->layout()->activate();
+            // The dialog fills the window's client area below its menu; a
+            // hidden window lays it out only when shown.
+            QWidget* pBar = pHost->layout() ? pHost->layout()->menuBar() : nullptr;
+            const int nBar = pBar ? pBar->sizeHint().height() : 0;
+            setGeometry(0, nBar, pHost->width(), std::max(0, pHost->height() - nBar));
             ApplyAnchors();
         }
         int nTop = 0;
@@ -634,7 +640,7 @@ void CLumora3DMotionEditorDlg::CheckViewButtons()
 
 void CLumora3DMotionEditorDlg::AfterSizeChange()
 {
-    if (!m_nStarted) return;
+    if (!m_nStarted || m_nRestoring) return;
     if (ApplyAnchors()) ArrangeViews();
     RefitUnderBase();
     SaveWindowState();
@@ -667,6 +673,8 @@ void CLumora3DMotionEditorDlg::OnMouseMove(UINT nFlags, CPoint point)
         bMoved = now != before[i];
     }
     if (bMoved) {
+        // The view area comes before the property area it follows.
+        ApplyAnchors();
         ArrangeViews();
         RefitUnderBase();
     }

@@ -266,4 +266,5 @@ private:
     int m_nBusy = 0;
     int m_bDestroyed = 0;
     int m_bDragging = 0;
+    int m_nRestoring = 0;
 };
