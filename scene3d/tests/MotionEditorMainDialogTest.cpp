@@ -26,6 +26,7 @@
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/document/MotionSelect.h"
 #include "platform/MessageBox.h"
+#include "platform/CodePage.h"
 #include "platform/qt/Wnd.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
@@ -133,8 +134,6 @@ public:
     int answer = 1;
 };
 CScriptedSelect* s_pSelect = nullptr;
-CMotionSelect* CreateScripted() { return s_pSelect; }
-int ReleaseScripted(CMotionSelect*) { return 1; }
 
 LM3D_KEY_RECORD Key(int t, float v)
 {
@@ -526,6 +525,162 @@ TEST_F(MotionEditorMainDialog, ThePropertyAreasEdgeStopsAHundredPixelsBeforeTheD
         Drag(d, QPoint(RectOf(d.m_stcProperty).right, rcProp.top + 40), QPoint(-300, rcProp.top + 40));
         EXPECT_EQ(RectOf(d.m_stcProperty).Width(), 100);
     });
+}
+
+
+// The value of channel 0's key at time 100 of the object's position, or -1.
+float ValueAt100(CVyr3DObject* p)
+{
+    CKeyFrameArray* pKeys = p->GetPostureMotion().GetChannel(0);
+    for (int32_t i = 0; i < pKeys->GetKeyCount(); ++i)
+        if (pKeys->GetKey(i, 0).time == 100) return pKeys->GetKey(i, 0).value;
+    return -1.0f;
+}
+
+std::string Head(const std::string& strPath, size_t n)
+{
+    std::ifstream in(strPath, std::ios::binary);
+    std::string s(n, '\0');
+    in.read(s.data(), static_cast<std::streamsize>(n));
+    s.resize(static_cast<size_t>(in.gcount()));
+    return s;
+}
+
+TEST_F(MotionEditorMainDialog, SavedScenesAndMotionsTakeTheirExtensionUnlessItEndsTheName)
+{
+    const struct {
+        std::string typed;
+        std::string written;
+    } scenes[] = {{"a.lm3d.bak", "a.lm3d.bak.lm3d"}, {"a.lm3d", "a.lm3d"}, {"b", "b.lm3d"}};
+    CScriptedBox box;
+    Run([&](CLumora3DMotionEditorDlg& d) {
+        for (const auto& c : scenes) {
+            SCOPED_TRACE(c.typed);
+            AnswerFileDialog(m_strRoot + "/" + c.typed);
+            d.OnCommand(CLumora3DMotionEditorDlg::ID_SAVE_SCENE);
+            EXPECT_TRUE(std::filesystem::exists(m_strRoot + "/" + c.written));
+        }
+        EXPECT_FALSE(std::filesystem::exists(m_strRoot + "/a.lm3d.lm3d"));
+        // Motions: the scene root is no owner; the box is.
+        AnswerFileDialog(m_strRoot + "/walk");
+        SelectInTree(d, m_scene.GetRoot2());
+        d.OnCommand(CLumora3DMotionEditorDlg::ID_SAVE_MOTION);
+        EXPECT_FALSE(std::filesystem::exists(m_strRoot + "/walk.txt"));
+        SelectInTree(d, &m_pBox->GetPostureMotion());
+        d.OnCommand(CLumora3DMotionEditorDlg::ID_SAVE_MOTION);
+    });
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0], u"オブジェクトが選択されていません。|モーションエディット");
+    const std::string strHead = Head(m_strRoot + "/walk.txt", 32);
+    EXPECT_EQ(strHead.substr(0, 4), "txt ");
+    EXPECT_NE(strHead.find("version=3"), std::string::npos) << strHead;
+    EXPECT_FALSE(std::filesystem::exists(m_strRoot + "/walk"));
+}
+
+TEST_F(MotionEditorMainDialog, OpenMotionReplacesTheOwnersMotionsOnlyWhenTheSelectorAnswersOne)
+{
+    CVyr3DObject* pSource = Add(m_nLayer, u"Object_Plain_Mesh_Figure_Rect", u"source");
+    pSource->GetPostureMotion().GetChannel(0)->InsertKey(Key(100, 7.0f), 0, 0);
+    const std::u16string strMotion = kw::Utf8ToUtf16(m_strRoot + "/seven.txt");
+    ASSERT_EQ(pSource->PutMotionText(strMotion.c_str(), 1, 1), 1);
+    CScriptedSelect select;
+    select.path = strMotion;
+    s_pSelect = &select;
+    CMotionSelectEntries entries{[] { return static_cast<CMotionSelect*>(s_pSelect); }, [](CMotionSelect*) { return 1; }};
+    SetMotionSelectEntriesForTest(&entries);
+    CScriptedBox box;
+    Run([&](CLumora3DMotionEditorDlg& d) {
+        SelectInTree(d, m_scene.GetRoot2());
+        d.OnCommand(CLumora3DMotionEditorDlg::ID_OPEN_MOTION);
+        EXPECT_TRUE(select.calls.empty());
+        ASSERT_EQ(box.shown.size(), 1u);
+        EXPECT_EQ(box.shown[0], u"オブジェクトが選択されていません。|モーションエディット");
+
+        SelectInTree(d, &m_pBox->GetPostureMotion());
+        select.answer = 2;
+        d.OnCommand(CLumora3DMotionEditorDlg::ID_OPEN_MOTION);
+        EXPECT_EQ(ValueAt100(m_pBox), -1.0f);
+        const std::vector<std::string> calls = {"image object"};
+        EXPECT_EQ(select.calls, calls);
+        EXPECT_EQ(select.ids, std::vector<UINT>{static_cast<UINT>(m_pBox->GetID())});
+        EXPECT_EQ(select.folder, u"/motions");
+
+        select.answer = 1;
+        d.SetFrame(30);
+        d.OnCommand(CLumora3DMotionEditorDlg::ID_OPEN_MOTION);
+        EXPECT_EQ(ValueAt100(m_pBox), 7.0f);
+        EXPECT_TRUE(d.IsWindowEnabled());
+        EXPECT_EQ(m_scene.GetRoot2()->GetTimeInt(), 0);
+        // The editors start again from the scene root.
+        EXPECT_EQ(d.m_underBase.m_tree.GetItemObject(d.m_underBase.m_tree.GetTree().GetSelectedItem()),
+                  static_cast<CEditorObject*>(m_scene.GetRoot2()));
+    });
+    SetMotionSelectEntriesForTest(nullptr);
+    s_pSelect = nullptr;
+}
+
+TEST_F(MotionEditorMainDialog, OpenMotionIntoSeveralObjectsGivesEachTheMotionAndSpreadsTextLines)
+{
+    const auto line = [&](const char16_t* pszName, float fFirst, float fSecond) {
+        CVyr3DObject* pLine = Add(m_nLayer, u"Object_Plain_Group_GColor_MLine", pszName);
+        CVyr3DObject* p1 = Add(static_cast<int>(pLine->GetID()), u"Object_Plain_Mesh_Moji", u"一");
+        CVyr3DObject* p2 = Add(static_cast<int>(pLine->GetID()), u"Object_Plain_Mesh_Moji", u"二");
+        if (fFirst >= 0) p1->GetPostureMotion().GetChannel(0)->InsertKey(Key(100, fFirst), 0, 0);
+        if (fSecond >= 0) p2->GetPostureMotion().GetChannel(0)->InsertKey(Key(100, fSecond), 0, 0);
+        return pLine;
+    };
+    CVyr3DObject* pSource = line(u"source", 7.0f, 3.0f);
+    const std::u16string strMotion = kw::Utf8ToUtf16(m_strRoot + "/line.txt");
+    ASSERT_EQ(pSource->PutMotionText(strMotion.c_str(), 1, 1), 1);
+    CVyr3DObject* pTargets[] = {line(u"t1", -1, -1), line(u"t2", -1, -1), line(u"t3", -1, -1)};
+    CVyr3DObject* pUntouched = line(u"t4", -1, -1);
+
+    CScriptedSelect select;
+    select.path = strMotion;
+    s_pSelect = &select;
+    CMotionSelectEntries entries{[] { return static_cast<CMotionSelect*>(s_pSelect); }, [](CMotionSelect*) { return 1; }};
+    SetMotionSelectEntriesForTest(&entries);
+    int nChooserRuns = 0;
+    std::function<void()> choose = [&] {
+        QWidget* pModal = QApplication::activeModalWidget();
+        auto* pSelectDlg = pModal ? pModal->findChild<CSelectObjectDlg*>() : nullptr;
+        if (!pSelectDlg) {
+            QTimer::singleShot(10, choose);
+            return;
+        }
+        ++nChooserRuns;
+        CTreeCtrl& tree = pSelectDlg->m_tree;
+        std::function<void(HTREEITEM)> walk = [&](HTREEITEM hFirst) {
+            for (HTREEITEM h = hFirst; h; h = tree.GetNextSiblingItem(h)) {
+                const std::u16string s = tree.GetItemText(h).str();
+                if (s == u"t1" || s == u"t2" || s == u"t3") tree.SetCheck(h, TRUE);
+                walk(tree.GetChildItem(h));
+            }
+        };
+        walk(tree.GetRootItem());
+        QTest::mouseClick(&pSelectDlg->m_btnOK, Qt::LeftButton);
+    };
+    Run([&](CLumora3DMotionEditorDlg& d) {
+        Click(d.m_btnPlay);
+        QTimer::singleShot(0, choose);
+        d.OnCommand(CLumora3DMotionEditorDlg::ID_OPEN_MOTIONS);
+        EXPECT_EQ(nChooserRuns, 1);
+        EXPECT_EQ(d.m_nPlayState, CLumora3DMotionEditorDlg::kPlayStopped);
+        EXPECT_TRUE(d.IsWindowEnabled());
+    });
+    const std::vector<std::string> calls = {"image objects 3"};
+    EXPECT_EQ(select.calls, calls);
+    ASSERT_EQ(select.ids.size(), 3u);
+    for (CVyr3DObject* pLine : pTargets) {
+        SCOPED_TRACE(CString(pLine->GetName()).ToUtf8());
+        EXPECT_NE(std::find(select.ids.begin(), select.ids.end(), static_cast<UINT>(pLine->GetID())), select.ids.end());
+        EXPECT_EQ(ValueAt100(pLine->GetChildObject(0)), 7.0f);
+        // The second character takes the first's motions, not the file's.
+        EXPECT_EQ(ValueAt100(pLine->GetChildObject(1)), 7.0f);
+    }
+    EXPECT_EQ(ValueAt100(pUntouched->GetChildObject(0)), -1.0f);
+    SetMotionSelectEntriesForTest(nullptr);
+    s_pSelect = nullptr;
 }
 
 } // namespace
