@@ -621,19 +621,21 @@ TEST_F(MotionEditorMainDialog, OpenMotionReplacesTheOwnersMotionsOnlyWhenTheSele
 
 TEST_F(MotionEditorMainDialog, OpenMotionIntoSeveralObjectsGivesEachTheMotionAndSpreadsTextLines)
 {
-    const auto line = [&](const char16_t* pszName, float fFirst, float fSecond) {
+    const auto line = [&](const char16_t* pszName, float fFirst, float fSecond, bool bThird) {
         CVyr3DObject* pLine = Add(m_nLayer, u"Object_Plain_Group_GColor_MLine", pszName);
         CVyr3DObject* p1 = Add(static_cast<int>(pLine->GetID()), u"Object_Plain_Mesh_Moji", u"一");
         CVyr3DObject* p2 = Add(static_cast<int>(pLine->GetID()), u"Object_Plain_Mesh_Moji", u"二");
+        if (bThird) Add(static_cast<int>(pLine->GetID()), u"Object_Plain_Mesh_Moji", u"三");
         if (fFirst >= 0) p1->GetPostureMotion().GetChannel(0)->InsertKey(Key(100, fFirst), 0, 0);
         if (fSecond >= 0) p2->GetPostureMotion().GetChannel(0)->InsertKey(Key(100, fSecond), 0, 0);
         return pLine;
     };
-    CVyr3DObject* pSource = line(u"source", 7.0f, 3.0f);
+    CVyr3DObject* pSource = line(u"source", 7.0f, 3.0f, false);
     const std::u16string strMotion = kw::Utf8ToUtf16(m_strRoot + "/line.txt");
     ASSERT_EQ(pSource->PutMotionText(strMotion.c_str(), 1, 1), 1);
-    CVyr3DObject* pTargets[] = {line(u"t1", -1, -1), line(u"t2", -1, -1), line(u"t3", -1, -1)};
-    CVyr3DObject* pUntouched = line(u"t4", -1, -1);
+    // The targets have a character more than the file holds.
+    CVyr3DObject* pTargets[] = {line(u"t1", -1, -1, true), line(u"t2", -1, -1, true), line(u"t3", -1, -1, true)};
+    CVyr3DObject* pUntouched = line(u"t4", -1, -1, true);
 
     CScriptedSelect select;
     select.path = strMotion;
@@ -675,8 +677,9 @@ TEST_F(MotionEditorMainDialog, OpenMotionIntoSeveralObjectsGivesEachTheMotionAnd
         SCOPED_TRACE(CString(pLine->GetName()).ToUtf8());
         EXPECT_NE(std::find(select.ids.begin(), select.ids.end(), static_cast<UINT>(pLine->GetID())), select.ids.end());
         EXPECT_EQ(ValueAt100(pLine->GetChildObject(0)), 7.0f);
-        // The second character takes the first's motions, not the file's.
+        // The other characters take the first's motions.
         EXPECT_EQ(ValueAt100(pLine->GetChildObject(1)), 7.0f);
+        EXPECT_EQ(ValueAt100(pLine->GetChildObject(2)), 7.0f);
     }
     EXPECT_EQ(ValueAt100(pUntouched->GetChildObject(0)), -1.0f);
     SetMotionSelectEntriesForTest(nullptr);
