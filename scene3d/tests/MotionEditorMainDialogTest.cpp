@@ -259,7 +259,8 @@ TEST_F(MotionEditorMainDialog, TypedFramesMoveTheSceneAndShowFramesAndSecondsOnc
     Run([&](CLumora3DMotionEditorDlg& d) {
         QLineEdit* pLine = FrameLine(d);
         ASSERT_NE(pLine, nullptr);
-        pLine->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(pLine, Qt::LeftButton, Qt::NoModifier, pLine->rect().center());
+        EXPECT_TRUE(pLine->hasFocus());
         EXPECT_EQ(Text(d.m_editFrame), u"0");
         pLine->selectAll();
         QTest::keyClicks(pLine, QStringLiteral("45"));

@@ -27,7 +27,8 @@
 //               active pane, pane 1's pan x and y times 1000
 
 #include <GL/gl.h>
-// With "panels": the property panels (MotionEditorShowPanels.cpp).
+// With "panels": the property panels (MotionEditorShowPanels.cpp); with
+// "main" the whole main dialog (MotionEditorMainShow.cpp).
 
 #include <QApplication>
 
@@ -335,6 +336,7 @@ int RunViews(const std::string& strFolder)
 int RunTakes(const std::string& strFolder);
 // The key-frame graph beside the pane (MotionEditorGraphShow.cpp).
 int RunGraph(const std::string& strFolder);
+int RunMain(const std::string& strFolder);
 
 int main(int argc, char** argv)
 {
@@ -348,6 +350,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::string(argv[2]) == "takes") return RunTakes(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "panels") return RunPanels(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "graph") return RunGraph(strFolder);
+    if (argc >= 3 && std::string(argv[2]) == "main") return RunMain(strFolder);
     CControlsDlg dlg;
     const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
         WriteHostRect(out, "ok", &dlg.m_ok);

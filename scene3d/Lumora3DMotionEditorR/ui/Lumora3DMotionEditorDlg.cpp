@@ -325,7 +325,7 @@ void CLumora3DMotionEditorDlg::SetupButtons()
         b.p->SetWindowText(CString(b.pszText));
         b.p->SetBlendColor(kEditorControlBack);
         if (b.nImage) {
-            b.p->SetImages(b.nImage, b.nImage + 1, b.nImage + 2, b.nImage + 3);
+            b.p->SetBitmaps(b.nImage, b.nImage + 1, b.nImage + 2, b.nImage + 3);
             if (b.nID == IDC_PLAY) b.p->SetCheckedImages(6231, 6233, 6232, 6234);
             else if (b.bCheck) b.p->SetCheckedImages(b.nImage + 2, b.nImage + 2, b.nImage + 2, b.nImage + 3);
         }

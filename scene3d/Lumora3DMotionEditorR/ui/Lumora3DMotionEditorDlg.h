@@ -77,6 +77,20 @@ CRect MEditorFitPicture(const CRect& rcAnchor, int cw, int ch);
 // ends the path.
 CString MEditorWithExtension(const CString& strPath, const char16_t* pszExtension);
 
+// The current-frame edit: a press places the caret and takes the focus,
+// as an edit of the window system does.
+class CFrameEdit : public CEdit {
+public:
+    using CEdit::CEdit;
+
+protected:
+    void OnLButtonDown(UINT nFlags, CPoint point) override
+    {
+        (void)nFlags;
+        DefaultLButtonDown(point);
+    }
+};
+
 class CLumora3DMotionEditorDlg : public CKwTemplateDialog,
                                  public CWndMessengerIF,
                                  public CMPlayerIF,
@@ -117,18 +131,18 @@ public:
     // follow the property area as the tool buttons do.
     CLayoutAnchor m_anchors[kAnchors];
 
-    CStatic m_stcViews;
-    CStatic m_stcProperty;
-    CStatic m_stcTimeLine;
+    CUnderBaseStatic m_stcViews;
+    CUnderBaseStatic m_stcProperty;
+    CUnderBaseStatic m_stcTimeLine;
     CVisualEdit_Sub_Dlg m_views[kViews];
     std::unique_ptr<CMEditorMotionEditor> m_editDialogs[kEditDialogs];
     CPropBaseDlg m_propBase;
     CUnderBase_Dlg m_underBase;
-    CEdit m_editFrame;
+    CFrameEdit m_editFrame;
     CSpinButtonCtrl m_spinFrame;
-    CStatic m_stcTime;
-    CStatic m_stcSeconds;
-    CStatic m_stcBands[5];
+    CUnderBaseStatic m_stcTime;
+    CUnderBaseStatic m_stcSeconds;
+    CUnderBaseStatic m_stcBands[5];
     CButtonImage m_btnView1, m_btnView2, m_btnView4, m_btnMove, m_btnRotate, m_btnSize, m_btnHand, m_btnCameraReset,
         m_btnPlay, m_btnStop, m_btnStep, m_btnTake, m_btnTimeEdit, m_btnUndo, m_btnRedo, m_btnBackground,
         m_btnNoBackground, m_btnOK, m_btnCancel;
