@@ -337,6 +337,8 @@ int RunTakes(const std::string& strFolder);
 // The key-frame graph beside the pane (MotionEditorGraphShow.cpp).
 int RunGraph(const std::string& strFolder);
 int RunMain(const std::string& strFolder);
+// The motion edit dialog (MotionEditorEditMotionShow.cpp).
+int RunEditMotion(const std::string& strFolder);
 
 int main(int argc, char** argv)
 {
@@ -351,6 +353,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::string(argv[2]) == "panels") return RunPanels(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "graph") return RunGraph(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "main") return RunMain(strFolder);
+    if (argc >= 3 && std::string(argv[2]) == "motion") return RunEditMotion(strFolder);
     CControlsDlg dlg;
     const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
         WriteHostRect(out, "ok", &dlg.m_ok);

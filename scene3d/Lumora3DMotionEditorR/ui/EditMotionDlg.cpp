@@ -716,8 +716,10 @@ void CEditMotion_Dlg::PasteKeys(const std::array<std::vector<LM3D_KEY_RECORD>, 4
     const int64_t span = hi - lo;
     const float t = m_pObject->GetTime();
     const int64_t nT = static_cast<int64_t>(t);
-    // Every time written must stay a time: nothing moves when one would not.
-    constexpr int64_t kMaxTime = std::numeric_limits<int32_t>::max();
+    // Every time written must stay a time of the editor's frames (times are
+    // also handled as floats, which hold no odd numbers beyond 2^24):
+    // nothing moves when one would leave them.
+    constexpr int64_t kMaxTime = MEditorFrameToTime(kMEditorMaxFrame);
     for (int c = 0; c < 4; ++c) {
         if (keys[c].empty()) continue;
         CKeyFrameArray* pKeys = m_pMotion->GetChannel(c);

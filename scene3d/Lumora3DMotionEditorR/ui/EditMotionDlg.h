@@ -153,6 +153,8 @@ public:
     void OnScroll(CScrollBar* pBar, UINT nSBCode, int nPos);
     // WM_DESTROY: the tool tips go and both magnifications are stored.
     void OnDestroy();
+    // The commands 1086 (undo) and 1087 (redo).
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
 
     const CString& GetRegistryName() const { return m_strRegistryName; }
 
@@ -189,7 +191,6 @@ public:
 protected:
     BOOL OnInitDialog() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
     void showEvent(QShowEvent* pEvent) override;
     void hideEvent(QHideEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;

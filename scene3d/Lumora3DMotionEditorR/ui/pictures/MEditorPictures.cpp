@@ -126,6 +126,74 @@ void DrawKeyDot(cairo_t* cr, const CRgb& ink)
     cairo_fill(cr);
 }
 
+// The motion edit dialog's buttons (36 x 20): a face with its frame and a
+// glyph: 0 add, 1 delete, 2 copy, 3 paste, 4 key frames, 5 time line. The
+// states are normal, hover, pressed and disabled.
+void DrawEditButton(cairo_t* cr, int nGlyph, int nState)
+{
+    const CRgb frame = nState == 1 ? Rgb(120, 180, 240) : nState == 3 ? Rgb(110, 110, 110) : Rgb(200, 200, 200);
+    const CRgb face = nState == 2 ? Rgb(70, 70, 70) : nState == 3 ? Rgb(60, 60, 60) : Rgb(40, 40, 40);
+    const CRgb ink = nState == 3 ? Rgb(110, 110, 110) : Rgb(235, 235, 235);
+    cairo_rectangle(cr, 0.5, 0.5, 35, 19);
+    Source(cr, face);
+    cairo_fill_preserve(cr);
+    Source(cr, frame);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    Source(cr, ink);
+    cairo_set_line_width(cr, 2);
+    switch (nGlyph) {
+    case 0:
+        cairo_move_to(cr, 12, 10);
+        cairo_line_to(cr, 24, 10);
+        cairo_move_to(cr, 18, 4);
+        cairo_line_to(cr, 18, 16);
+        cairo_stroke(cr);
+        break;
+    case 1:
+        cairo_move_to(cr, 13, 5);
+        cairo_line_to(cr, 23, 15);
+        cairo_move_to(cr, 23, 5);
+        cairo_line_to(cr, 13, 15);
+        cairo_stroke(cr);
+        break;
+    case 2:
+        cairo_set_line_width(cr, 1);
+        cairo_rectangle(cr, 11.5, 3.5, 9, 10);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, 15.5, 6.5, 9, 10);
+        Source(cr, face);
+        cairo_fill_preserve(cr);
+        Source(cr, ink);
+        cairo_stroke(cr);
+        break;
+    case 3:
+        cairo_set_line_width(cr, 1);
+        cairo_rectangle(cr, 12.5, 4.5, 11, 12);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, 15, 3, 6, 3);
+        cairo_fill(cr);
+        break;
+    case 4:
+        cairo_move_to(cr, 18, 4);
+        cairo_line_to(cr, 24, 10);
+        cairo_line_to(cr, 18, 16);
+        cairo_line_to(cr, 12, 10);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        break;
+    default:
+        cairo_set_line_width(cr, 1);
+        for (int i = 0; i < 3; ++i) {
+            cairo_rectangle(cr, 9 + 4 * i, 5 + 4 * i, 10, 2);
+            cairo_fill(cr);
+        }
+        break;
+    }
+}
+
+template <int nGlyph, int nState> void DrawEditButtonOf(cairo_t* cr) { DrawEditButton(cr, nGlyph, nState); }
+
 struct CPicture {
     int nID;
     int cx, cy;
@@ -137,6 +205,30 @@ const CRgb s_frame = Rgb(200, 200, 200), s_hover = Rgb(120, 180, 240), s_face = 
            s_keyInk = Rgb(240, 200, 60);
 
 const CPicture s_pictures[] = {
+    {6203, 36, 20, &DrawEditButtonOf<0, 0>},
+    {6204, 36, 20, &DrawEditButtonOf<0, 1>},
+    {6205, 36, 20, &DrawEditButtonOf<0, 2>},
+    {6206, 36, 20, &DrawEditButtonOf<0, 3>},
+    {6207, 36, 20, &DrawEditButtonOf<1, 0>},
+    {6208, 36, 20, &DrawEditButtonOf<1, 1>},
+    {6209, 36, 20, &DrawEditButtonOf<1, 2>},
+    {6210, 36, 20, &DrawEditButtonOf<1, 3>},
+    {6211, 36, 20, &DrawEditButtonOf<2, 0>},
+    {6212, 36, 20, &DrawEditButtonOf<2, 1>},
+    {6213, 36, 20, &DrawEditButtonOf<2, 2>},
+    {6214, 36, 20, &DrawEditButtonOf<2, 3>},
+    {6215, 36, 20, &DrawEditButtonOf<3, 0>},
+    {6216, 36, 20, &DrawEditButtonOf<3, 1>},
+    {6217, 36, 20, &DrawEditButtonOf<3, 2>},
+    {6218, 36, 20, &DrawEditButtonOf<3, 3>},
+    {6219, 36, 20, &DrawEditButtonOf<4, 0>},
+    {6220, 36, 20, &DrawEditButtonOf<4, 1>},
+    {6221, 36, 20, &DrawEditButtonOf<4, 2>},
+    {6222, 36, 20, &DrawEditButtonOf<4, 3>},
+    {6223, 36, 20, &DrawEditButtonOf<5, 0>},
+    {6224, 36, 20, &DrawEditButtonOf<5, 1>},
+    {6225, 36, 20, &DrawEditButtonOf<5, 2>},
+    {6226, 36, 20, &DrawEditButtonOf<5, 3>},
     {6251, 18, 19, [](cairo_t* cr) { DrawCheck(cr, s_frame, s_face, false, s_ink); }},
     {6252, 18, 19, [](cairo_t* cr) { DrawCheck(cr, s_hover, s_face, false, s_ink); }},
     {6253, 18, 19, [](cairo_t* cr) { DrawCheck(cr, s_frame, s_face, true, s_ink); }},
