@@ -35,6 +35,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DMotionEditorR/Lumora3DMotionEditorR.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
+#include "scene3d/Lumora3DMotionEditorR/MEditorRun.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/Lumora3DMotionEditorDlg.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/SelectObjectDlg.h"
 
@@ -216,6 +217,8 @@ protected:
     std::vector<std::string> m_log;
     CRecordingEditor* m_editors[5] = {};
 };
+
+extern "C" int Lumora3DMotionEditorRunDialog(const MEditorRunInfo* pInfo);
 
 // Export 2 runs the module's real dialog over the scene.
 class MotionEditorMainDialogExport : public MotionEditorMainDialog {};
@@ -685,6 +688,31 @@ TEST_F(MotionEditorMainDialog, OpenMotionIntoSeveralObjectsGivesEachTheMotionAnd
     EXPECT_EQ(ValueAt100(pUntouched->GetChildObject(0)), -1.0f);
     SetMotionSelectEntriesForTest(nullptr);
     s_pSelect = nullptr;
+}
+
+TEST_F(MotionEditorMainDialogExport, TheModuleEntryRunsTheDialogAndAnswersItsButtons)
+{
+    const struct {
+        bool bOk;
+        int nResult;
+    } cases[] = {{true, IDOK}, {false, IDCANCEL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bOk ? "OK" : "Cancel");
+        std::function<void()> press = [&] {
+            QWidget* pModal = QApplication::activeModalWidget();
+            auto* pDlg = pModal ? pModal->findChild<CLumora3DMotionEditorDlg*>() : nullptr;
+            if (!pDlg) {
+                QTimer::singleShot(10, press);
+                return;
+            }
+            EXPECT_EQ(pDlg->m_pScene, &m_scene);
+            EXPECT_EQ(pDlg->m_strFolder.str(), u"/folder");
+            Click(c.bOk ? pDlg->m_btnOK : pDlg->m_btnCancel);
+        };
+        QTimer::singleShot(0, press);
+        const MEditorRunInfo info{&m_scene, m_scene.GetRoot2(), u"/folder"};
+        EXPECT_EQ(Lumora3DMotionEditorRunDialog(&info), c.nResult);
+    }
 }
 
 } // namespace
