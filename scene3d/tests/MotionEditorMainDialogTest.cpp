@@ -38,6 +38,7 @@
 #include "scene3d/Lumora3DMotionEditorR/MEditorRun.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/Lumora3DMotionEditorDlg.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/SelectObjectDlg.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/TimeEditDlg.h"
 
 namespace {
 
@@ -713,6 +714,65 @@ TEST_F(MotionEditorMainDialogExport, TheModuleEntryRunsTheDialogAndAnswersItsBut
         const MEditorRunInfo info{&m_scene, m_scene.GetRoot2(), u"/folder"};
         EXPECT_EQ(Lumora3DMotionEditorRunDialog(&info), c.nResult);
     }
+}
+
+TEST_F(MotionEditorMainDialog, OpenSceneStopsAndShowsTheNewRootInEveryWindow)
+{
+    CLumora3DScene other(1);
+    other.MakeNewScene();
+    other.AddObject(other.GetLayer(0), u"Object_Plain_Mesh_Figure_Rect", u"opened");
+    const std::string strPath = m_strRoot + "/other.lm3d";
+    ASSERT_EQ(other.Save3DScene(kw::Utf8ToUtf16(strPath).c_str()), 1);
+    Run([&](CLumora3DMotionEditorDlg& d) {
+        Click(d.m_btnPlay);
+        AnswerFileDialog(strPath);
+        d.OnCommand(CLumora3DMotionEditorDlg::ID_OPEN_SCENE);
+        EXPECT_EQ(d.m_nPlayState, CLumora3DMotionEditorDlg::kPlayStopped);
+        CVyr3DScene* pRoot = m_scene.GetRoot2();
+        int32_t nNth = 0;
+        CVyr3DObject* pOpened = pRoot->FindObjectByName(u"opened", nNth);
+        ASSERT_NE(pOpened, nullptr);
+        nNth = 0;
+        EXPECT_EQ(pRoot->FindObjectByName(u"box", nNth), nullptr);
+        for (CVisualEdit_Sub_Dlg& v : d.m_views) {
+            EXPECT_EQ(v.m_view.m_pRoot, pRoot);
+            // The root, selected as edited object, is its own owner.
+            EXPECT_EQ(v.m_view.m_pSelected, pRoot);
+        }
+        COrgDesignTreeCtrl& tree = d.m_underBase.m_tree;
+        HTREEITEM hRoot = tree.GetTree().GetNextSiblingItem(tree.GetTree().GetRootItem());
+        EXPECT_EQ(tree.GetItemObject(hRoot), static_cast<CEditorObject*>(pRoot));
+        EXPECT_NE(tree.FindItemByObject(hRoot, pOpened), nullptr);
+        EXPECT_EQ(d.m_pActiveEditor, m_editors[0]);
+    });
+}
+
+TEST_F(MotionEditorMainDialog, TimeEditMapsTheSelectedObjectsKeysAndDoesNothingWithoutASelection)
+{
+    int nTimeEdits = 0;
+    std::function<void()> answer = [&] {
+        QWidget* pModal = QApplication::activeModalWidget();
+        auto* pTime = pModal ? pModal->findChild<CTimeEdit_Dlg*>() : nullptr;
+        if (!pTime) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        ++nTimeEdits;
+        // The box's keys run from frame 0 to 100: the end moves to 50.
+        EXPECT_EQ(pTime->GetMaxPos(), 100);
+        pTime->m_editMax.SetWindowText(CString(u"50"));
+        Click(pTime->m_btnOK);
+    };
+    Run([&](CLumora3DMotionEditorDlg& d) {
+        d.m_underBase.m_tree.GetTree().SelectItem(nullptr);
+        d.OnCommand(CLumora3DMotionEditorDlg::ID_TIME_EDIT);
+        EXPECT_EQ(nTimeEdits, 0);
+        SelectInTree(d, m_pBox);
+        QTimer::singleShot(0, answer);
+        Click(d.m_btnTimeEdit);
+        EXPECT_EQ(nTimeEdits, 1);
+    });
+    EXPECT_EQ(ValueAt100(m_pBox), 5.0f);
 }
 
 } // namespace
