@@ -914,6 +914,7 @@ struct _TREEITEM {
     DWORD_PTR dwData = 0;
     bool bExpanded = false;
     bool bSelected = false;
+    bool bChecked = false;
     _TREEITEM* pParent = nullptr;
     std::vector<std::unique_ptr<_TREEITEM>> children;
 };
@@ -1082,7 +1083,22 @@ UINT CTreeCtrl::GetItemState(HTREEITEM h, UINT nMask) const
 {
     if (h == nullptr)
         return 0;
-    return ((h->bSelected ? TVIS_SELECTED : 0u) | (h->bExpanded ? TVIS_EXPANDED : 0u)) & nMask;
+    const UINT nBox = (GetStyle() & TVS_CHECKBOXES) ? (h->bChecked ? 2u : 1u) << 12 : 0u;
+    return ((h->bSelected ? TVIS_SELECTED : 0u) | (h->bExpanded ? TVIS_EXPANDED : 0u) | nBox) & nMask;
+}
+
+BOOL CTreeCtrl::GetCheck(HTREEITEM h) const
+{
+    return h != nullptr && (GetStyle() & TVS_CHECKBOXES) && h->bChecked ? TRUE : FALSE;
+}
+
+BOOL CTreeCtrl::SetCheck(HTREEITEM h, BOOL bCheck)
+{
+    if (h == nullptr || !(GetStyle() & TVS_CHECKBOXES))
+        return FALSE;
+    h->bChecked = bCheck != FALSE;
+    GetViewport()->update();
+    return TRUE;
 }
 
 BOOL CTreeCtrl::SetItemState(HTREEITEM h, UINT nState, UINT nMask)
@@ -1093,6 +1109,8 @@ BOOL CTreeCtrl::SetItemState(HTREEITEM h, UINT nState, UINT nMask)
         h->bSelected = (nState & TVIS_SELECTED) != 0;
     if (nMask & TVIS_EXPANDED)
         h->bExpanded = (nState & TVIS_EXPANDED) != 0;
+    if ((nMask & TVIS_STATEIMAGEMASK) && (GetStyle() & TVS_CHECKBOXES))
+        h->bChecked = ((nState & TVIS_STATEIMAGEMASK) >> 12) == 2;
     GetViewport()->update();
     return TRUE;
 }
@@ -1228,8 +1246,12 @@ HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const
     }
     HTREEITEM h = items[static_cast<size_t>(nRow)];
     const int xButton = DepthOf(h) * s_nIndent;
+    const int xBox = (GetStyle() & TVS_CHECKBOXES) ? s_nIndent : 0;
     if (pFlags)
-        *pFlags = pt.x < xButton ? TVHT_ONITEMINDENT : pt.x < xButton + s_nIndent ? TVHT_ONITEMBUTTON : TVHT_ONITEMLABEL;
+        *pFlags = pt.x < xButton                        ? TVHT_ONITEMINDENT
+                  : pt.x < xButton + s_nIndent          ? TVHT_ONITEMBUTTON
+                  : pt.x < xButton + s_nIndent + xBox   ? TVHT_ONITEMSTATEICON
+                                                        : TVHT_ONITEMLABEL;
     return h;
 }
 
@@ -1287,6 +1309,17 @@ void CTreeCtrl::OnClientPaint(CDC& dc)
             dc.DrawText(p->bExpanded ? CString(u"-") : CString(u"+"), &rcButton, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
         int xText = x + s_nIndent;
+        if (GetStyle() & TVS_CHECKBOXES) {
+            const int nBox = std::min(s_nIndent, h) - 4;
+            const CRect rcBox(xText + 2, y + (h - nBox) / 2, xText + 2 + nBox, y + (h - nBox) / 2 + nBox);
+            dc.FillSolidRect(rcBox, RGB(255, 255, 255));
+            if (p->bChecked) {
+                dc.SetTextColor(RGB(0, 0, 0));
+                RECT rcMark = rcBox;
+                dc.DrawText(CString(u"✓"), &rcMark, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            }
+            xText += s_nIndent;
+        }
         if (m_pImageList && p->nImage >= 0 && p->nImage < static_cast<int>(m_pImageList->images.size())) {
             QPainter painter(dc.GetImage());
             painter.drawImage(xText, y + (h - m_pImageList->nHeight) / 2, m_pImageList->images[static_cast<size_t>(p->nImage)]);
@@ -1323,6 +1356,10 @@ void CTreeCtrl::OnLButtonDown(UINT, CPoint point)
         return;
     if (nFlags == TVHT_ONITEMBUTTON && !h->children.empty()) {
         Expand(h, TVE_TOGGLE);
+        return;
+    }
+    if (nFlags == TVHT_ONITEMSTATEICON) {
+        SetCheck(h, !h->bChecked);
         return;
     }
     if (nFlags & TVHT_ONITEM)

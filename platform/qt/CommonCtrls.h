@@ -271,6 +271,10 @@ constexpr UINT TVE_EXPAND = 0x2;
 constexpr UINT TVE_TOGGLE = 0x3;
 constexpr UINT TVIS_SELECTED = 0x2;
 constexpr UINT TVIS_EXPANDED = 0x20;
+// The state-image bits: with TVS_CHECKBOXES, 1 << 12 unchecked, 2 << 12
+// checked.
+constexpr UINT TVIS_STATEIMAGEMASK = 0xF000;
+constexpr DWORD TVS_CHECKBOXES = 0x0100;
 constexpr UINT TVC_UNKNOWN = 0;
 constexpr UINT TVC_BYMOUSE = 1;
 constexpr UINT TVC_BYKEYBOARD = 2;
@@ -281,6 +285,7 @@ constexpr UINT TVHT_ONITEM = 0x46;
 constexpr UINT TVHT_ONITEMINDENT = 0x8;
 constexpr UINT TVHT_ONITEMBUTTON = 0x10;
 constexpr UINT TVHT_ONITEMRIGHT = 0x20;
+constexpr UINT TVHT_ONITEMSTATEICON = 0x40;
 // The wide selection-changed notice; 0xFE3D in a 16-bit word.
 constexpr UINT TVN_SELCHANGEDW = static_cast<UINT>(-451);
 
@@ -303,7 +308,8 @@ struct NMTVCUSTOMDRAW {
 // A tree of texts with an image index and a data word per item; items are
 // rows indented by depth, a click on the row selects, one on the button
 // left of it toggles. TVN_SELCHANGEDW goes to the parent with the action
-// readable from GetLastSelectAction.
+// readable from GetLastSelectAction. With TVS_CHECKBOXES every item shows
+// a box between its button and its text, which a click toggles.
 class CTreeCtrl : public CKwNcWnd {
 public:
     explicit CTreeCtrl(QWidget* pParent = nullptr, DWORD dwStyle = 0);
@@ -328,6 +334,9 @@ public:
     BOOL SetItemData(HTREEITEM hItem, DWORD_PTR dwData);
     UINT GetItemState(HTREEITEM hItem, UINT nStateMask) const;
     BOOL SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask);
+    // The item's box (TVS_CHECKBOXES); FALSE without the style.
+    BOOL GetCheck(HTREEITEM hItem) const;
+    BOOL SetCheck(HTREEITEM hItem, BOOL bCheck = TRUE);
     BOOL Expand(HTREEITEM hItem, UINT nCode);
     // Removes the item and its children (a removed caret leaves no caret).
     BOOL DeleteItem(HTREEITEM hItem);

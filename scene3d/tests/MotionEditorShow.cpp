@@ -27,7 +27,8 @@
 //               active pane, pane 1's pan x and y times 1000
 
 #include <GL/gl.h>
-// With "panels": the property panels (MotionEditorShowPanels.cpp).
+// With "panels": the property panels (MotionEditorShowPanels.cpp); with
+// "main" the whole main dialog (MotionEditorMainShow.cpp).
 
 #include <QApplication>
 
@@ -337,6 +338,7 @@ int RunTakes(const std::string& strFolder);
 int RunGraph(const std::string& strFolder);
 // The key-frame graph's editing of keys (MotionEditorGraphEditShow.cpp).
 int RunGraphKeys(const std::string& strFolder);
+int RunMain(const std::string& strFolder);
 // The motion edit dialog (MotionEditorEditMotionShow.cpp).
 int RunEditMotion(const std::string& strFolder);
 
@@ -353,6 +355,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::string(argv[2]) == "panels") return RunPanels(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "graph") return RunGraph(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "graphkeys") return RunGraphKeys(strFolder);
+    if (argc >= 3 && std::string(argv[2]) == "main") return RunMain(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "motion") return RunEditMotion(strFolder);
     CControlsDlg dlg;
     const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {

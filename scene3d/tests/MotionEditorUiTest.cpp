@@ -242,9 +242,10 @@ TEST_F(MotionEditorUi, MessagesClimbToTheWindowOfTheirRole)
     EXPECT_EQ(SendEditorMessage(nullptr, CWndMessengerIF::kRoleMainDialog, 100, 0), 0);
 }
 
-TEST_F(MotionEditorUi, ModuleEntryAnswersCancelUntilTheDialogIsBuilt)
+TEST_F(MotionEditorUi, ModuleEntryRefusesARunWithoutAScene)
 {
+    // The runs themselves are the main dialog's tests.
     EXPECT_EQ(Lumora3DMotionEditorRunDialog(nullptr), -1);
-    const MEditorRunInfo info {reinterpret_cast<CLumora3DCommon*>(&m_parent), nullptr, u""};
-    EXPECT_EQ(Lumora3DMotionEditorRunDialog(&info), 2);
+    const MEditorRunInfo info {nullptr, nullptr, u""};
+    EXPECT_EQ(Lumora3DMotionEditorRunDialog(&info), -1);
 }

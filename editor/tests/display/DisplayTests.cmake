@@ -152,6 +152,9 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   # Editing key frames in the graph in the same program.
   target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorGraphEditShow.cpp)
   kw_display_test(MotionEditorShow MotionEditorGraphEditDisplayTest.cpp KW_MEDITOR_SHOW_PATH)
+  # The whole modal main dialog in the same program.
+  target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorMainShow.cpp)
+  kw_display_test(MotionEditorShow MotionEditorMainDisplayTest.cpp KW_MEDITOR_SHOW_PATH)
   # The motion edit dialog in the same program.
   target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorEditMotionShow.cpp)
   kw_display_test(MotionEditorShow MotionEditorEditMotionDisplayTest.cpp KW_MEDITOR_SHOW_PATH)

@@ -1,12 +1,12 @@
-// The editor module's entry: the dialog runs inside the caller's Qt widget
-// application. Until the main dialog is built the run ends at once with
-// IDCANCEL, so export 2 restores its snapshot and nothing is kept.
+// The editor module's entry: the main dialog runs modally inside the
+// caller's Qt widget application and its result goes back to the export.
 
 #include <QApplication>
 
 #include "platform/CString.h"
 #include "platform/DebugOutput.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRun.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/Lumora3DMotionEditorDlg.h"
 
 extern "C" __attribute__((visibility("default"))) int Lumora3DMotionEditorRunDialog(const MEditorRunInfo* pInfo)
 {
@@ -15,5 +15,13 @@ extern "C" __attribute__((visibility("default"))) int Lumora3DMotionEditorRunDia
         return -1;
     }
     if (!pInfo || !pInfo->pScene) return -1;
-    return 2;
+    try {
+        CLumora3DMotionEditorDlg dlg;
+        dlg.m_pScene = pInfo->pScene;
+        dlg.m_strFolder = CString(pInfo->pszFolder ? pInfo->pszFolder : u"");
+        return dlg.DoModal();
+    } catch (...) {
+        OutputDebugStringW(u"Lumora3DMotionEditorRUi: the dialog failed\n");
+        return -1;
+    }
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,76 @@ const CPicture s_pictures[] = {
     {6403, 16, 16, [](cairo_t* cr) { DrawEye(cr, s_ink, false); }},
 };
 
+// The main dialog's tool and transport buttons: a face in the state's
+// grey with the button's label; the checked faces are lit.
+enum { kFaceNormal, kFaceHover, kFacePressed, kFaceDisabled, kFaceChecked, kFaceCheckedHover };
+
+void DrawToolButton(cairo_t* cr, int cx, int cy, const char* pszLabel, int nFace)
+{
+    const CRgb faces[] = {Rgb(72, 72, 72), Rgb(96, 96, 96), Rgb(40, 40, 40), Rgb(60, 60, 60), Rgb(30, 70, 120),
+                          Rgb(45, 95, 150)};
+    cairo_rectangle(cr, 0.5, 0.5, cx - 1, cy - 1);
+    Source(cr, faces[nFace]);
+    cairo_fill_preserve(cr);
+    Source(cr, nFace == kFacePressed ? Rgb(150, 150, 150) : Rgb(25, 25, 25));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_select_font_face(cr, "IPAPGothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 12);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, pszLabel, &e);
+    const double dShift = nFace == kFacePressed ? 1 : 0;
+    cairo_move_to(cr, (cx - e.width) / 2 - e.x_bearing + dShift, (cy - e.height) / 2 - e.y_bearing + dShift);
+    Source(cr, nFace == kFaceDisabled ? Rgb(120, 120, 120) : Rgb(240, 240, 240));
+    cairo_show_text(cr, pszLabel);
+}
+
+struct CToolButton {
+    int nFirst;
+    int cx, cy;
+    const char* pszLabel;
+    // The four faces from nFirst on.
+    int faces[4];
+};
+
+const CToolButton s_toolButtons[] = {
+    {6155, 26, 22, "ET", {kFaceNormal, kFaceHover, kFacePressed, kFaceDisabled}},
+    {6159, 26, 22, "UN", {kFaceNormal, kFaceHover, kFacePressed, kFaceDisabled}},
+    {6163, 26, 22, "RE", {kFaceNormal, kFaceHover, kFacePressed, kFaceDisabled}},
+    {6167, 26, 22, "①", {kFaceNormal, kFaceHover, kFaceChecked, kFaceDisabled}},
+    {6171, 26, 22, "②", {kFaceNormal, kFaceHover, kFaceChecked, kFaceDisabled}},
+    {6175, 26, 22, "④", {kFaceNormal, kFaceHover, kFaceChecked, kFaceDisabled}},
+    {6179, 26, 22, "動", {kFaceNormal, kFaceHover, kFaceChecked, kFaceDisabled}},
+    {6183, 26, 22, "回", {kFaceNormal, kFaceHover, kFaceChecked, kFaceDisabled}},
+    {6187, 26, 22, "大", {kFaceNormal, kFaceHover, kFaceChecked, kFaceDisabled}},
+    {6191, 26, 22, "手", {kFaceNormal, kFaceHover, kFaceChecked, kFaceDisabled}},
+    {6195, 26, 22, "戻", {kFaceNormal, kFaceHover, kFacePressed, kFaceDisabled}},
+    {6199, 40, 22, "背景", {kFaceNormal, kFaceHover, kFacePressed, kFaceDisabled}},
+    {6227, 30, 22, "▲", {kFaceNormal, kFaceHover, kFacePressed, kFaceDisabled}},
+    {6231, 30, 22, "▲", {kFaceChecked, kFaceChecked, kFaceCheckedHover, kFaceDisabled}},
+    {6235, 30, 22, "■", {kFaceNormal, kFaceHover, kFacePressed, kFaceDisabled}},
+    {6239, 32, 22, "||>", {kFaceNormal, kFaceHover, kFacePressed, kFaceDisabled}},
+    {6243, 52, 22, "Take", {kFaceNormal, kFaceHover, kFacePressed, kFaceDisabled}},
+};
+
+bool WritePicture(const std::string& strFolder, std::ofstream& qrc, int nID, int cx, int cy,
+                  const std::function<void(cairo_t*)>& fnDraw)
+{
+    cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cx, cy);
+    cairo_t* cr = cairo_create(pSurface);
+    fnDraw(cr);
+    cairo_destroy(cr);
+    const std::string strName = std::to_string(nID) + ".png";
+    const bool bOk = cairo_surface_write_to_png(pSurface, (strFolder + "/" + strName).c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(pSurface);
+    if (!bOk) {
+        std::fprintf(stderr, "meditorpictures: cannot write %s\n", strName.c_str());
+        return false;
+    }
+    qrc << "    <file alias=\"" << nID << "\">" << strName << "</file>\n";
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -268,20 +339,13 @@ int main(int argc, char** argv)
     const std::string strFolder = argv[1];
     std::ofstream qrc(strFolder + "/pictures.qrc");
     qrc << "<RCC>\n  <qresource prefix=\"/Lumora3DMotionEditorR/PNG\">\n";
-    for (const CPicture& p : s_pictures) {
-        cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.cx, p.cy);
-        cairo_t* cr = cairo_create(pSurface);
-        p.pfnDraw(cr);
-        cairo_destroy(cr);
-        const std::string strName = std::to_string(p.nID) + ".png";
-        if (cairo_surface_write_to_png(pSurface, (strFolder + "/" + strName).c_str()) != CAIRO_STATUS_SUCCESS) {
-            std::fprintf(stderr, "meditorpictures: cannot write %s\n", strName.c_str());
-            cairo_surface_destroy(pSurface);
-            return 1;
-        }
-        cairo_surface_destroy(pSurface);
-        qrc << "    <file alias=\"" << p.nID << "\">" << strName << "</file>\n";
-    }
+    for (const CPicture& p : s_pictures)
+        if (!WritePicture(strFolder, qrc, p.nID, p.cx, p.cy, p.pfnDraw)) return 1;
+    for (const CToolButton& b : s_toolButtons)
+        for (int i = 0; i < 4; ++i)
+            if (!WritePicture(strFolder, qrc, b.nFirst + i, b.cx, b.cy,
+                              [&](cairo_t* cr) { DrawToolButton(cr, b.cx, b.cy, b.pszLabel, b.faces[i]); }))
+                return 1;
     qrc << "  </qresource>\n</RCC>\n";
     return qrc.good() ? 0 : 1;
 }
