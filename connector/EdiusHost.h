@@ -267,7 +267,8 @@ protected:
     ~ICtsPlugInPixCopySuite() = default;
 };
 
-// The copy progress callback: stage 0 before, 3 after.
-using CtsCopyProgressCallback = void (*)(void* pContext, int32_t nStage, const void* pProgress);
+// The copy progress callback: stage 0 before, 3 after, with the
+// progress record. A negative answer before the copy skips it.
+using CtsCopyProgressCallback = int32_t (*)(void* pContext, int32_t nStage, const void* pProgress);
 
 }  // namespace edius
