@@ -64,11 +64,11 @@ std::u16string Wide(const std::string& s) { return CString(s).str(); }
 
 TEST_F(PluginRemoverTest, RemovesThePlugInOfEveryInstallation)
 {
-    // A folder of 400 characters (eight components of 49 and their
-    // separators). Cut at 260 bytes it would name the folder of its first
+    // A folder of 400 characters with its "C:\" (eight components of up to
+    // 49 and their separators). Cut at 260 bytes it would name the folder of its first
     // 126 characters, which holds a plug-in of its own that must stay.
     std::string strLong;
-    for (int i = 0; i < 8; ++i) strLong += (i ? "/" : "") + std::string(49, static_cast<char>('a' + i));
+    for (int i = 0; i < 8; ++i) strLong += (i ? "/" : "") + std::string(i < 7 ? 49 : 47, static_cast<char>('a' + i));
     std::string strLongWindows = strLong;
     for (char& c : strLongWindows)
         if (c == '/') c = '\\';

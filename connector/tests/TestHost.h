@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "connector/EdiusHost.h"
+#include "connector/GeneratorImporterSetup.h"
 #include "connector/tests/FakeVyrRender.h"
 #include "platform/tests/FilesTestSupport.h"
 
@@ -117,20 +118,22 @@ struct CConversion {
     int64_t nTargetB;
     uint32_t nSourceCompression;
     int32_t nSourceDepth;
+    // For YCbCr to RGB the compression, depth and rows are the target's.
     std::vector<uint8_t> bgr;  // the source's rows, 3 bytes a pixel, without padding
 };
 
 class CTestConverter : public CHostObject<edius::ICtsCorePixColorSpaceConverter> {
 public:
-    explicit CTestConverter(std::vector<CConversion>* pLog) : m_pLog(pLog) {}
+    explicit CTestConverter(std::vector<CConversion>* pLog, edius::HRESULT hrToRgb = edius::S_OK)
+        : m_pLog(pLog), m_hrToRgb(hrToRgb) {}
     edius::HRESULT Convert_RGB_to_YCbCr_Frame(edius::ICtsPix* pSource, int32_t a, int32_t b, int64_t c, bool d,
                                               edius::ICtsPix* pTarget, int32_t e, int32_t f, int64_t g) override;
-    edius::HRESULT Convert_YCbCr_to_RGB_Frame(edius::ICtsPix*, int32_t, int32_t, int64_t, bool, edius::ICtsPix*,
-                                              int32_t, int32_t, int64_t) override
-    {
-        return edius::E_NOTIMPL;
-    }
+    // The target's 'BGR3' pixel (x, y) gets (Y, C, y): each row differs
+    // from the next, so a picture read back upside down shows.
+    edius::HRESULT Convert_YCbCr_to_RGB_Frame(edius::ICtsPix* pSource, int32_t a, int32_t b, int64_t c, bool d,
+                                              edius::ICtsPix* pTarget, int32_t e, int32_t f, int64_t g) override;
     std::vector<CConversion>* m_pLog;
+    edius::HRESULT m_hrToRgb;
 };
 
 class CTestSettingSuite : public CHostObject<edius::ICtsPlugInSequenceSettingSuite> {
@@ -275,8 +278,33 @@ public:
     std::vector<GUID> suitesAsked;
     std::vector<CConversion> conversions;
     CTestRegistrationSuite* pRegistration = nullptr;  // kept by the test, when set
+    // Kept by the test, when set, and handed out with a reference each.
+    CTestSequenceSuite* pSequence = nullptr;
+    CTestPlaybackSuite* pPlayback = nullptr;
+    CTestNotifierSuite* pNotifier = nullptr;
+    std::vector<GUID> refused;  // suites answered E_FAIL
+    edius::HRESULT hrConvertToRgb = edius::S_OK;
     bool bRefuseRegistration = false;
     edius::HRESULT hrCreateVideoInfo = edius::S_OK;
+};
+
+// The importer as its setup reaches it through IID_ImporterObject: its
+// file name and its parameter.
+class CTestImporterObject : public CHostObject<OVRINCaptoConnector::IGeneratorImporterObject> {
+public:
+    edius::HRESULT QueryInterface(const GUID& riid, void** pp) override
+    {
+        if (pp && edius::IsEqualGUID(riid, edius::IID_ImporterObject)) {
+            AddRef();
+            *pp = static_cast<OVRINCaptoConnector::IGeneratorImporterObject*>(this);
+            return edius::S_OK;
+        }
+        return CHostObject::QueryInterface(riid, pp);
+    }
+    std::u16string GetFileName() override { return strFile; }
+    OVRINCaptoConnector::CGeneratorImporterParameter* GetParameter() override { return &parameter; }
+    std::u16string strFile = u"C:\\Captions\\clip.qvo";
+    OVRINCaptoConnector::CGeneratorImporterParameter parameter{0x10005};
 };
 
 // The real render library, or a fake one, at the fixed install folder.
