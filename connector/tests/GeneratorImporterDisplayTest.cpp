@@ -76,7 +76,9 @@ TEST_F(GeneratorImporterOnDisplay, TypedValueIsClampedAndOkClosesTheSetup)
         m_x.Type("300");
         SettleShow();
     }
-    ClickAt(dialog["y"]);
+    EXPECT_NE(m_x.Grab(dialog["v"]), before) << Shot("typed");
+    Shot("typed");
+    EXPECT_TRUE(ClickChanges(dialog["y"], dialog["v"])) << Shot("clamped");
     Shot("clamped");
 
     // Cancel is disabled: nothing reaches the host.
