@@ -28,7 +28,7 @@ int Startup(ICtsPlugInServiceFactory* pHost)
 {
     static const char* const pszOp = "Startup";
     if (pHost == nullptr) return 0;
-    SetGeneratorImporterSetupCreator(&CreateGeneratorImporterSetup);
+    RegisterGeneratorImporterDialog();
     ICtsPlugInRegistrationSuite* pSuite = nullptr;
     const HRESULT hrSuite = pHost->CreateSuite(nullptr, 0, SUITE_PlugInRegistration, reinterpret_cast<void**>(&pSuite));
     if (FAILED(hrSuite) || pSuite == nullptr) {

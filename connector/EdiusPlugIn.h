@@ -64,7 +64,7 @@ class ICtsPlugInImporter : public ICtsPlugInRenderer {
 public:
     virtual HRESULT OpenFile(const char16_t* pszPath) = 0;  // 8
     virtual HRESULT NewFile() = 0;                          // 9
-    virtual const char16_t* GetFileName() = 0;             // 10
+    virtual const char16_t* GetFilePath() = 0;             // 10
     virtual HRESULT Importer11() = 0;                       // 11
     virtual HRESULT Importer12() = 0;                       // 12
     virtual HRESULT Importer13() = 0;                       // 13

@@ -1,5 +1,6 @@
 #include "connector/GeneratorImporterDialog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
@@ -525,9 +526,21 @@ private:
 
 }  // namespace
 
+namespace {
+
+bool HostRunsWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+}  // namespace
+
+void RegisterGeneratorImporterDialog()
+{
+    if (HostRunsWidgets()) SetGeneratorImporterSetupCreator(&CreateGeneratorImporterSetup);
+}
+
 IGeneratorImporterSetup* CreateGeneratorImporterSetup(uint64_t nInstance, IKwUnknown* pRenderer,
                                                       ICtsPlugInServiceFactory* pFactory)
 {
+    if (!HostRunsWidgets()) return nullptr;
     auto* pDialog = new (std::nothrow) CGeneratorImporterDialog(nInstance, pRenderer, pFactory);
     if (pDialog == nullptr) return nullptr;
     auto* pSetup = new (std::nothrow) CGeneratorImporterSetup(pDialog);

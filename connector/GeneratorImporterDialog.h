@@ -137,8 +137,12 @@ private:
     bool m_bReleased = false;    // the owner let go
 };
 
-// The maker the importer's create setup calls; registered by Startup.
+// The maker the importer's create setup calls. Null without a Qt widget
+// application: a host that runs none can show no dialog.
 IGeneratorImporterSetup* CreateGeneratorImporterSetup(uint64_t nInstance, edius::IKwUnknown* pRenderer,
                                                       edius::ICtsPlugInServiceFactory* pFactory);
+// Registers the maker, when the host runs a Qt widget application (Startup
+// calls it); otherwise the importer makes no setup.
+void RegisterGeneratorImporterDialog();
 
 }  // namespace OVRINCaptoConnector

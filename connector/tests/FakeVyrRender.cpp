@@ -43,7 +43,13 @@ FAKE_API void WriteLog(const char16_t* psz) { s_state.lines.emplace_back(psz); }
 FAKE_API int32_t InitializeVyrRender(void) { return FAKE_INIT_ANSWER; }
 FAKE_API int32_t SetPlugInType(unsigned int) { return FAKE_INIT_ANSWER; }
 FAKE_API int32_t FinalizeVyrRender() { s_state.calls.push_back("Finalize"); return 0; }
-FAKE_API int32_t GetCaptoDefaultSaveFolder(char16_t* p, unsigned) { p[0] = 0; return 0; }
+FAKE_API int32_t GetCaptoDefaultSaveFolder(char16_t* p, unsigned n)
+{
+    const size_t k = std::min<size_t>(s_state.strSaveFolder.size(), n);
+    s_state.strSaveFolder.copy(p, k);
+    p[k] = 0;
+    return s_state.nSaveFolderAnswer;
+}
 FAKE_API int32_t GetCaptoEditorBackgroundImagePath(char16_t* p, unsigned n)
 {
     const size_t k = std::min<size_t>(s_state.strBackgroundPath.size(), n ? n - 1 : 0);
@@ -106,6 +112,7 @@ FAKE_API int32_t GetQvoImageSequential(VYRQVOHANDLE, unsigned f, unsigned t, voi
 #ifndef FAKE_WITHOUT_COPY
 FAKE_API int32_t CopyQvoData(const char16_t*, const char16_t*, char16_t* p, unsigned)
 {
+    s_state.calls.push_back("Copy");
     const std::u16string s = u"C:\\Copies\\A.qvo";
     s.copy(p, s.size());
     p[s.size()] = 0;

@@ -1,8 +1,11 @@
 #include "connector/tests/TestHost.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -40,7 +43,7 @@ edius::HRESULT CTestConverter::Convert_RGB_to_YCbCr_Frame(edius::ICtsPix* pSourc
                                                           bool d, edius::ICtsPix* pTarget, int32_t e, int32_t f,
                                                           int64_t g)
 {
-    CConversion conv{a, b, c, d, e, f, g, 0, 0, {}};
+    CConversion conv{a, b, c, d, e, f, g, 0, 0, {}, pTarget};
     edius::ICtsVideoInfo* pInfo = nullptr;
     if (pSource->GetVideoInfo(&pInfo) == 0) {
         auto* pTest = static_cast<CTestVideoInfo*>(pInfo);
@@ -64,6 +67,8 @@ edius::HRESULT CTestConverter::Convert_RGB_to_YCbCr_Frame(edius::ICtsPix* pSourc
             out[x * 2 + 1] = static_cast<uint8_t>(std::clamp(C + 0.5, 0.0, 255.0));
         }
     }
+    std::unique_lock<std::mutex> lock;
+    if (m_pLock) lock = std::unique_lock(*m_pLock);
     m_pLog->push_back(std::move(conv));
     return 0;
 }
@@ -80,6 +85,8 @@ edius::HRESULT CTestConverter::Convert_YCbCr_to_RGB_Frame(edius::ICtsPix* pSourc
         conv.nSourceDepth = pTest->m.nDepth;
         pInfo->Release();
     }
+    std::unique_lock<std::mutex> lock;
+    if (m_pLock) lock = std::unique_lock(*m_pLock);
     if (m_hrToRgb < 0) {
         m_pLog->push_back(std::move(conv));
         return m_hrToRgb;
@@ -103,22 +110,31 @@ edius::HRESULT CTestConverter::Convert_YCbCr_to_RGB_Frame(edius::ICtsPix* pSourc
 }
 
 namespace {
-
-template <class TSuite, class TInterface>
-edius::HRESULT HandOut(TSuite* pKept, void** pp)
+// The kept object with a reference, else a new one.
+template <class I, class T>
+I* KeptOrNew(T* pKept)
 {
-    TSuite* p = pKept;
-    if (p) p->AddRef();
-    else p = new TSuite;
-    *pp = static_cast<TInterface*>(p);
-    return 0;
+    if (pKept) {
+        pKept->AddRef();
+        return pKept;
+    }
+    return new T;
 }
-
 }  // namespace
+
+int CTestFactory::Asked(const GUID& suite)
+{
+    std::lock_guard lock(m_cs);
+    return static_cast<int>(std::count_if(suitesAsked.begin(), suitesAsked.end(),
+                                          [&](const GUID& g) { return edius::IsEqualGUID(g, suite); }));
+}
 
 edius::HRESULT CTestFactory::CreateSuite(edius::IKwUnknown*, uint64_t, const GUID& suite, void** pp)
 {
-    suitesAsked.push_back(suite);
+    {
+        std::lock_guard lock(m_cs);
+        suitesAsked.push_back(suite);
+    }
     *pp = nullptr;
     for (const GUID& g : refused)
         if (edius::IsEqualGUID(g, suite)) return edius::E_FAIL;
@@ -131,23 +147,31 @@ edius::HRESULT CTestFactory::CreateSuite(edius::IKwUnknown*, uint64_t, const GUI
         return 0;
     }
     if (edius::IsEqualGUID(suite, edius::IID_ICtsCorePixColorSpaceConverter)) {
-        *pp = static_cast<edius::ICtsCorePixColorSpaceConverter*>(new CTestConverter(&conversions, hrConvertToRgb));
+        *pp = static_cast<edius::ICtsCorePixColorSpaceConverter*>(
+            new CTestConverter(&conversions, &m_cs, hrConvertToRgb));
         return 0;
     }
     if (edius::IsEqualGUID(suite, edius::IID_ICtsPlugInSequenceSettingSuite)) {
-        *pp = static_cast<edius::ICtsPlugInSequenceSettingSuite*>(new CTestSettingSuite);
+        *pp = KeptOrNew<edius::ICtsPlugInSequenceSettingSuite>(pSetting);
         return 0;
     }
-    if (edius::IsEqualGUID(suite, edius::IID_ICtsPlugInSequenceSuite))
-        return HandOut<CTestSequenceSuite, edius::ICtsPlugInSequenceSuite>(pSequence, pp);
-    if (edius::IsEqualGUID(suite, edius::SUITE_PlugInNotifier))
-        return HandOut<CTestNotifierSuite, edius::ICtsPlugInNotifierSuite>(pNotifier, pp);
+    if (edius::IsEqualGUID(suite, edius::IID_ICtsPlugInSequenceSuite)) {
+        *pp = KeptOrNew<edius::ICtsPlugInSequenceSuite>(pSequence);
+        return 0;
+    }
+    if (edius::IsEqualGUID(suite, edius::SUITE_PlugInNotifier)) {
+        if (hrNotifier < 0) return hrNotifier;
+        *pp = KeptOrNew<edius::ICtsPlugInNotifierSuite>(pNotifier);
+        return 0;
+    }
     if (edius::IsEqualGUID(suite, edius::SUITE_PixCopy)) {
         *pp = static_cast<edius::ICtsPlugInPixCopySuite*>(new CTestPixCopySuite);
         return 0;
     }
-    if (edius::IsEqualGUID(suite, edius::IID_ICtsPlugInPlaybackControlSuite))
-        return HandOut<CTestPlaybackSuite, edius::ICtsPlugInPlaybackControlSuite>(pPlayback, pp);
+    if (edius::IsEqualGUID(suite, edius::IID_ICtsPlugInPlaybackControlSuite)) {
+        *pp = KeptOrNew<edius::ICtsPlugInPlaybackControlSuite>(pPlayback);
+        return 0;
+    }
     return edius::E_NOINTERFACE;
 }
 
@@ -204,6 +228,32 @@ std::vector<std::string> CConnectorTest::TakeFakeLines()
     for (const auto& s : p->lines) out.push_back(Narrow(s));
     p->lines.clear();
     return out;
+}
+
+long PlugInModuleCount(void* hPlugIn, const char* pszPath)
+{
+    static const char* const pszSymbol = "_ZZN19OVRINCaptoConnector14ImporterModuleEvE8s_module";
+    std::ifstream in(pszPath, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (file.size() < sizeof(Elf64_Ehdr)) return -1;
+    const auto* pHeader = reinterpret_cast<const Elf64_Ehdr*>(file.data());
+    if (pHeader->e_shoff + uint64_t{pHeader->e_shnum} * sizeof(Elf64_Shdr) > file.size()) return -1;
+    const auto* pSections = reinterpret_cast<const Elf64_Shdr*>(file.data() + pHeader->e_shoff);
+    for (int i = 0; i < pHeader->e_shnum; ++i) {
+        if (pSections[i].sh_type != SHT_SYMTAB || pSections[i].sh_link >= pHeader->e_shnum) continue;
+        const Elf64_Shdr& names = pSections[pSections[i].sh_link];
+        const auto* pSymbols = reinterpret_cast<const Elf64_Sym*>(file.data() + pSections[i].sh_offset);
+        const size_t nSymbols = pSections[i].sh_size / sizeof(Elf64_Sym);
+        for (size_t k = 0; k < nSymbols; ++k) {
+            if (pSymbols[k].st_name >= names.sh_size) continue;
+            if (std::strcmp(file.data() + names.sh_offset + pSymbols[k].st_name, pszSymbol) != 0) continue;
+            link_map* pMap = nullptr;
+            if (dlinfo(hPlugIn, RTLD_DI_LINKMAP, &pMap) != 0 || pMap == nullptr) return -1;
+            const auto* pCount = reinterpret_cast<const std::atomic<long>*>(pMap->l_addr + pSymbols[k].st_value);
+            return pCount->load();
+        }
+    }
+    return -1;
 }
 
 std::string Narrow(const std::u16string& s)

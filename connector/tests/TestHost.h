@@ -5,6 +5,7 @@
 // install folder holds the render library the test chose.
 
 #include <atomic>
+#include <mutex>
 #include <utility>
 #include <string>
 #include <vector>
@@ -120,12 +121,17 @@ struct CConversion {
     int32_t nSourceDepth;
     // For YCbCr to RGB the compression, depth and rows are the target's.
     std::vector<uint8_t> bgr;  // the source's rows, 3 bytes a pixel, without padding
+    const edius::ICtsPix* pTarget = nullptr;
 };
 
 class CTestConverter : public CHostObject<edius::ICtsCorePixColorSpaceConverter> {
 public:
-    explicit CTestConverter(std::vector<CConversion>* pLog, edius::HRESULT hrToRgb = edius::S_OK)
-        : m_pLog(pLog), m_hrToRgb(hrToRgb) {}
+    // pLock guards the log when conversions run on several threads.
+    explicit CTestConverter(std::vector<CConversion>* pLog, std::mutex* pLock = nullptr,
+                            edius::HRESULT hrToRgb = edius::S_OK)
+        : m_pLog(pLog), m_pLock(pLock), m_hrToRgb(hrToRgb)
+    {
+    }
     edius::HRESULT Convert_RGB_to_YCbCr_Frame(edius::ICtsPix* pSource, int32_t a, int32_t b, int64_t c, bool d,
                                               edius::ICtsPix* pTarget, int32_t e, int32_t f, int64_t g) override;
     // The target's 'BGR3' pixel (x, y) gets (Y, C, y): each row differs
@@ -133,15 +139,26 @@ public:
     edius::HRESULT Convert_YCbCr_to_RGB_Frame(edius::ICtsPix* pSource, int32_t a, int32_t b, int64_t c, bool d,
                                               edius::ICtsPix* pTarget, int32_t e, int32_t f, int64_t g) override;
     std::vector<CConversion>* m_pLog;
+    std::mutex* m_pLock;
     edius::HRESULT m_hrToRgb;
 };
 
 class CTestSettingSuite : public CHostObject<edius::ICtsPlugInSequenceSettingSuite> {
 public:
+    ~CTestSettingSuite() override
+    {
+        for (CTestVideoInfo* p : made) p->Release();
+    }
     edius::HRESULT GetOutputFormat(edius::ICtsVideoInfo** pp, int32_t) override
     {
-        if (hrOutput < 0) return hrOutput;
-        *pp = new CTestVideoInfo(project);
+        const int nCall = ++nOutputCalls;
+        if (hrOutput < 0 && nCall >= nFailFromCall) return hrOutput;
+        auto* p = new CTestVideoInfo(project);
+        if (bKeepMade) {
+            p->AddRef();
+            made.push_back(p);
+        }
+        *pp = p;
         return 0;
     }
     edius::HRESULT GetProjectFileName(char16_t* p, uint32_t n) override
@@ -155,6 +172,10 @@ public:
     CVideoFormat project;
     std::u16string strProjectFile;
     edius::HRESULT hrOutput = edius::S_OK;
+    std::atomic<int> nOutputCalls{0};
+    int nFailFromCall = 0;  // hrOutput answers this call and every later one
+    bool bKeepMade = false;             // on one thread only
+    std::vector<CTestVideoInfo*> made;  // each with a reference of the suite's
 };
 
 class CTestSequenceSuite : public CHostObject<edius::ICtsPlugInSequenceSuite> {
@@ -246,13 +267,23 @@ public:
 
 class CTestRegistrationSuite : public CHostObject<edius::ICtsPlugInRegistrationSuite> {
 public:
+    ~CTestRegistrationSuite() override
+    {
+        if (pKept) pKept->Release();
+    }
     edius::HRESULT Register(edius::IKwUnknown* p) override
     {
         ++nRegistered;
+        if (p && bKeep && !pKept) {
+            p->AddRef();
+            pKept = p;
+        }
         return p ? hrRegister : edius::E_POINTER;
     }
     int nRegistered = 0;
     edius::HRESULT hrRegister = edius::S_OK;
+    bool bKeep = false;                  // hold the first registered interface, as the host does
+    edius::IKwUnknown* pKept = nullptr;  // with a reference
 };
 
 class CTestMemory : public CHostObject<edius::ICtsMemory> {
@@ -275,17 +306,23 @@ public:
     }
     edius::HRESULT CreatePix(edius::ICtsVideoInfo* pInfo, int32_t nFlag, edius::ICtsPix** pp) override;
 
+    // How often the suite was asked for.
+    int Asked(const GUID& suite);
+
+    std::mutex m_cs;  // guards the two logs: requests come from several threads
     std::vector<GUID> suitesAsked;
     std::vector<CConversion> conversions;
-    CTestRegistrationSuite* pRegistration = nullptr;  // kept by the test, when set
-    // Kept by the test, when set, and handed out with a reference each.
+    // Kept by the test, when set: handed out with a reference each time.
+    CTestRegistrationSuite* pRegistration = nullptr;
+    CTestNotifierSuite* pNotifier = nullptr;
+    CTestSettingSuite* pSetting = nullptr;
     CTestSequenceSuite* pSequence = nullptr;
     CTestPlaybackSuite* pPlayback = nullptr;
-    CTestNotifierSuite* pNotifier = nullptr;
     std::vector<GUID> refused;  // suites answered E_FAIL
     edius::HRESULT hrConvertToRgb = edius::S_OK;
     bool bRefuseRegistration = false;
     edius::HRESULT hrCreateVideoInfo = edius::S_OK;
+    edius::HRESULT hrNotifier = edius::S_OK;
 };
 
 // The importer as its setup reaches it through IID_ImporterObject: its
@@ -329,6 +366,11 @@ extern const char* const g_pszFakeNoCopy;
 extern const char* const g_pszFakeChanged;
 extern const char* const g_pszBinDir;
 extern const char* const g_pszConnectorPath;
+
+// The module lock count inside a loaded plug-in file, read where its
+// symbol table places the module object (the file exports only its two
+// entries).
+long PlugInModuleCount(void* hPlugIn, const char* pszPath);
 
 std::string Narrow(const std::u16string& s);
 // The line without its "[ERROR:unit:line]" position, for comparing.
