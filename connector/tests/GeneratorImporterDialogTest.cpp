@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 
+#include "connector/GeneratorImporter.h"
 #include "connector/QvoFile.h"
 #include "connector/tests/TestHost.h"
 #include "platform/Clock.h"
@@ -438,6 +439,49 @@ TEST_F(GeneratorImporterDialogTest, TheHostDestroyingTheSetupInsideCloseSetupDel
     FlushDeletes();
     EXPECT_TRUE(pDialog.isNull());
     m_pNotifier->fnOnClose = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The importer's own create setup makes the dialog once it is registered,
+// and the host's destroy setup from inside close setup is safe.
+TEST_F(GeneratorImporterDialogTest, TheImportersSetupIsTheDialogWhileTheHostRunsWidgets)
+{
+    RegisterGeneratorImporterDialog();
+    ASSERT_EQ(GetGeneratorImporterSetupCreator(), &CreateGeneratorImporterSetup);
+    edius::IKwUnknown* pObject = nullptr;
+    ASSERT_EQ(CGeneratorImporter::CreateInfoObject(m_pFactory, &pObject), edius::S_OK);
+    edius::ICtsPlugInImporterInfo* pInfo = nullptr;
+    ASSERT_EQ(pObject->QueryInterface(edius::IID_ImporterInfo, reinterpret_cast<void**>(&pInfo)), edius::S_OK);
+    edius::IKwUnknown* pRender = nullptr;
+    ASSERT_EQ(pInfo->CreateInstance(nullptr, 9, &pRender), edius::S_OK);
+    edius::ICtsPlugInImporter* r = nullptr;
+    ASSERT_EQ(pRender->QueryInterface(edius::IID_ICtsPlugInImporter, reinterpret_cast<void**>(&r)), edius::S_OK);
+
+    m_pNotifier->fnOnClose = [&] { EXPECT_EQ(r->DestroySetup(), edius::S_OK); };
+    EXPECT_EQ(r->CreateSetup(nullptr), edius::S_OK);
+    QPointer<CGeneratorImporterDialog> pDialog = Dialog();
+    ASSERT_FALSE(pDialog.isNull());
+    EXPECT_EQ(r->ShowSetup(1), edius::S_OK);
+    EXPECT_EQ(r->IsSetupHidden(), 0);
+    EXPECT_EQ(r->ApplySetup(), edius::E_NOTIMPL);
+    TickAndRun(3);
+    EXPECT_EQ(m_pNotifier->changed, std::vector<uint64_t>{9});
+    EXPECT_EQ(m_pNotifier->closes, std::vector<int32_t>{1});
+    FlushDeletes();
+    EXPECT_TRUE(pDialog.isNull());
+    EXPECT_EQ(r->IsSetupHidden(), 1);
+    EXPECT_EQ(r->DestroySetup(), edius::E_INVALIDARG);
+
+    m_pNotifier->fnOnClose = nullptr;
+    r->Release();
+    pRender->Release();
+    pInfo->Release();
+    pObject->Release();
+    m_pNotifier->Notify(edius::CtsPiCallbackTypeUnLoadedPiDLL, nullptr);
+    SetGeneratorImporterSetupCreator(nullptr);
 }
 
 }  // namespace
