@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -423,6 +424,17 @@ void CGeneratorImporterDialog::showEvent(QShowEvent* pEvent)
 }
 
 void CGeneratorImporterDialog::paintEvent(QPaintEvent*) {}
+
+void CGeneratorImporterDialog::closeEvent(QCloseEvent* pEvent)
+{
+    // A dialog's close box is its Cancel, and does nothing while Cancel is
+    // disabled.
+    if (m_pCancel && !m_pCancel->isEnabled()) {
+        pEvent->ignore();
+        return;
+    }
+    QDialog::closeEvent(pEvent);
+}
 
 bool CGeneratorImporterDialog::eventFilter(QObject* pWatched, QEvent* pEvent)
 {

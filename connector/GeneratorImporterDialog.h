@@ -90,6 +90,7 @@ protected:
     void accept() override;
     void reject() override;
     void showEvent(QShowEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
     void timerEvent(QTimerEvent* pEvent) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;

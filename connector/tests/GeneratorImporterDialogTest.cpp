@@ -342,6 +342,10 @@ TEST_F(GeneratorImporterDialogTest, TheImportersOperationsReachTheWindow)
     EXPECT_EQ(m_pSetup->Hidden(), 1);
     EXPECT_EQ(m_pSetup->Show(), edius::S_OK);
     EXPECT_EQ(m_pSetup->Hidden(), 0);
+    // The close box is the disabled Cancel: nothing happens.
+    EXPECT_FALSE(pDialog->close());
+    EXPECT_EQ(m_pSetup->Hidden(), 0);
+    EXPECT_EQ(m_pNotifier->closes, std::vector<int32_t>{});
     EXPECT_EQ(m_pSetup->Hide(), edius::S_OK);
     EXPECT_EQ(m_pSetup->Hidden(), 1);
     // A click posted before the window went is dropped with it.
