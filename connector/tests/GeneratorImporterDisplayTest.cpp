@@ -87,7 +87,7 @@ TEST_F(GeneratorImporterOnDisplay, TypedValueIsClampedAndOkClosesTheSetup)
 
     ClickAt(dialog["ok"]);
     ASSERT_TRUE(m_x.WaitFor([&] { return Words().size() >= 4; })) << Shot("ok");
-    EXPECT_EQ(Words(), (std::vector<std::string>{"1", "1", "255", "65541"}));
+    EXPECT_EQ(Words(), (std::vector<std::string>{"1", "1", "255", "65541"})) << Shot("result");
     ASSERT_EQ(m_show.WaitForSingleObject(30000), WAIT_OBJECT_0);
     DWORD dwExit = 99;
     m_show.GetExitCodeProcess(&dwExit);
