@@ -275,6 +275,12 @@ TEST_F(GeneratorImporterDialogTest, WithoutANotifierEachOkAndCancelLogsTwiceAndT
     CGeneratorImporterDialog* pDialog = Open();
     ASSERT_NE(pDialog, nullptr);
     TakeFakeLines();
+    // The lines name the dialog's own source unit.
+    pDialog->Tick(3);
+    QCoreApplication::processEvents();
+    const std::vector<std::string> raw = TakeFakeLines();
+    ASSERT_EQ(raw.size(), 2u);
+    for (const std::string& s : raw) EXPECT_EQ(s.rfind("[ERROR:GeneratorImporterDialog:", 0), 0u) << s;
     const std::vector<std::string> twice = {
         "[ERROR]CGeneratorImporterDialog::NotifyeChangeParameter > !m_pIPlugInNotifier || !m_pIPlugInRenderer. "
         "End = -2147483638",
@@ -284,12 +290,12 @@ TEST_F(GeneratorImporterDialogTest, WithoutANotifierEachOkAndCancelLogsTwiceAndT
     EXPECT_EQ(Lines(), twice);
     TickAndRun(3);
     EXPECT_EQ(Lines(), twice);
-    EXPECT_EQ(m_clock.m_dwSlept, 3000u);
+    EXPECT_EQ(m_clock.m_dwSlept, 4500u);
     EXPECT_EQ(Dialog(), pDialog);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(pDialog, &escape);
     EXPECT_EQ(Lines(), twice);
-    EXPECT_EQ(m_clock.m_dwSlept, 3000u);
+    EXPECT_EQ(m_clock.m_dwSlept, 4500u);
 }
 
 TEST_F(GeneratorImporterDialogTest, LeavingTheVBoxClampsItsNumber)

@@ -41,6 +41,14 @@ protected:
         m_x.Click(rc.center().x(), rc.center().y());
         SettleShow();
     }
+    // Whether the host still runs, or how it ended.
+    std::string ShowState()
+    {
+        if (m_show.WaitForSingleObject(0) == WAIT_TIMEOUT) return "the host runs";
+        DWORD dwExit = 0;
+        m_show.GetExitCodeProcess(&dwExit);
+        return "the host ended with " + std::to_string(dwExit);
+    }
     std::vector<std::string> Words() const
     {
         std::ifstream in(File("result.txt"));
@@ -55,7 +63,7 @@ TEST_F(GeneratorImporterOnDisplay, TypedValueIsClampedAndOkClosesTheSetup)
     ASSERT_TRUE(m_show.CreateProcess(CString(KW_GENERATOR_IMPORTER_SHOW_PATH),
                                      {u"GeneratorImporterShow", CString(m_strRoot.c_str())}));
     CHostRects dialog;
-    ASSERT_TRUE(Placed(dialog)) << Shot("placed");
+    ASSERT_TRUE(Placed(dialog)) << Shot("placed") << "; " << ShowState();
     // An empty corner of the client activates a dialog the manager did not.
     if (!m_x.WaitFor([&] { return Active(); }, 5000)) ClickAt(QRect(dialog["window"].topLeft() + QPoint(3, 3), QSize(1, 1)));
     ASSERT_TRUE(m_x.WaitFor([&] { return Active(); })) << Shot("active");
