@@ -1,6 +1,7 @@
 #include "connector/Connector.h"
 
 #include "connector/ConnectorLog.h"
+#include "connector/GeneratorImporterDialog.h"
 #include "connector/QvoFile.h"
 
 namespace OVRINCaptoConnector {
@@ -27,6 +28,7 @@ int Startup(ICtsPlugInServiceFactory* pHost)
 {
     static const char* const pszOp = "Startup";
     if (pHost == nullptr) return 0;
+    RegisterGeneratorImporterDialog();
     ICtsPlugInRegistrationSuite* pSuite = nullptr;
     const HRESULT hrSuite = pHost->CreateSuite(nullptr, 0, SUITE_PlugInRegistration, reinterpret_cast<void**>(&pSuite));
     if (FAILED(hrSuite) || pSuite == nullptr) {

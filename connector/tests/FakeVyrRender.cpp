@@ -50,7 +50,13 @@ FAKE_API int32_t GetCaptoDefaultSaveFolder(char16_t* p, unsigned n)
     p[k] = 0;
     return s_state.nSaveFolderAnswer;
 }
-FAKE_API int32_t GetCaptoEditorBackgroundImagePath(char16_t* p, unsigned) { p[0] = 0; return 0; }
+FAKE_API int32_t GetCaptoEditorBackgroundImagePath(char16_t* p, unsigned n)
+{
+    const size_t k = std::min<size_t>(s_state.strBackgroundPath.size(), n ? n - 1 : 0);
+    s_state.strBackgroundPath.copy(p, k);
+    p[k] = 0;
+    return 0;
+}
 FAKE_API int32_t GetCaptoEditorName(char16_t* p, unsigned)
 {
     const std::u16string s = u"FakeEditor";
@@ -59,7 +65,11 @@ FAKE_API int32_t GetCaptoEditorName(char16_t* p, unsigned)
     return s_state.nEditorNameAnswer;
 }
 FAKE_API int32_t GetCaptoEditorPath(char16_t* p, unsigned) { p[0] = 0; return 0; }
-FAKE_API int32_t CallCaptoEditor(const char16_t*) { return 0; }
+FAKE_API int32_t CallCaptoEditor(const char16_t* p)
+{
+    s_state.editorCalls.emplace_back(p);
+    return 0;
+}
 FAKE_API int32_t MakeNewQvo(const char16_t*, unsigned n) { s_state.calls.push_back("Make " + std::to_string(n)); return 0; }
 FAKE_API VYRQVOHANDLE OpenQvo(const char16_t*, int32_t) { return Handle(); }
 FAKE_API VYRQVOHANDLE OpenQvoEx(const char16_t*, int32_t nLock, int32_t nRate, int32_t nMode)

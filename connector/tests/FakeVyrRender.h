@@ -16,6 +16,8 @@ struct CFakeVyrState {
     int nWidth = 720, nHeight = 486, nInLength = 30, nOutLength = 20;
     std::u16string strSaveFolder;       // GetCaptoDefaultSaveFolder's answer
     int nSaveFolderAnswer = 0;
+    std::u16string strBackgroundPath;           // GetCaptoEditorBackgroundImagePath's answer
+    std::vector<std::u16string> editorCalls;    // CallCaptoEditor's files
 };
 
 using FakeVyrStateFn = CFakeVyrState* (*)();

@@ -73,6 +73,42 @@ edius::HRESULT CTestConverter::Convert_RGB_to_YCbCr_Frame(edius::ICtsPix* pSourc
     return 0;
 }
 
+edius::HRESULT CTestConverter::Convert_YCbCr_to_RGB_Frame(edius::ICtsPix* pSource, int32_t a, int32_t b, int64_t c,
+                                                          bool d, edius::ICtsPix* pTarget, int32_t e, int32_t f,
+                                                          int64_t g)
+{
+    CConversion conv{a, b, c, d, e, f, g, 0, 0, {}};
+    edius::ICtsVideoInfo* pInfo = nullptr;
+    if (pTarget->GetVideoInfo(&pInfo) == 0) {
+        auto* pTest = static_cast<CTestVideoInfo*>(pInfo);
+        conv.nSourceCompression = pTest->m.nCompression;
+        conv.nSourceDepth = pTest->m.nDepth;
+        pInfo->Release();
+    }
+    std::unique_lock<std::mutex> lock;
+    if (m_pLock) lock = std::unique_lock(*m_pLock);
+    if (m_hrToRgb < 0) {
+        m_pLog->push_back(std::move(conv));
+        return m_hrToRgb;
+    }
+    const int w = std::min(pSource->GetWidth(), pTarget->GetWidth());
+    const int h = std::min(pSource->GetHeight(), pTarget->GetHeight());
+    const auto* pSrc = static_cast<const uint8_t*>(pSource->GetBuffer());
+    auto* pDst = static_cast<uint8_t*>(pTarget->GetBuffer());
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* in = pSrc + static_cast<size_t>(y) * pSource->GetRowBytes();
+        uint8_t* out = pDst + static_cast<size_t>(y) * pTarget->GetRowBytes();
+        for (int x = 0; x < w; ++x) {
+            out[x * 3] = in[x * 2];
+            out[x * 3 + 1] = in[x * 2 + 1];
+            out[x * 3 + 2] = static_cast<uint8_t>(y);
+        }
+        conv.bgr.insert(conv.bgr.end(), out, out + w * 3);
+    }
+    m_pLog->push_back(std::move(conv));
+    return 0;
+}
+
 namespace {
 // The kept object with a reference, else a new one.
 template <class I, class T>
@@ -100,6 +136,8 @@ edius::HRESULT CTestFactory::CreateSuite(edius::IKwUnknown*, uint64_t, const GUI
         suitesAsked.push_back(suite);
     }
     *pp = nullptr;
+    for (const GUID& g : refused)
+        if (edius::IsEqualGUID(g, suite)) return edius::E_FAIL;
     if (edius::IsEqualGUID(suite, edius::SUITE_PlugInRegistration)) {
         if (bRefuseRegistration) return edius::E_FAIL;
         CTestRegistrationSuite* p = pRegistration;
@@ -109,7 +147,8 @@ edius::HRESULT CTestFactory::CreateSuite(edius::IKwUnknown*, uint64_t, const GUI
         return 0;
     }
     if (edius::IsEqualGUID(suite, edius::IID_ICtsCorePixColorSpaceConverter)) {
-        *pp = static_cast<edius::ICtsCorePixColorSpaceConverter*>(new CTestConverter(&conversions, &m_cs));
+        *pp = static_cast<edius::ICtsCorePixColorSpaceConverter*>(
+            new CTestConverter(&conversions, &m_cs, hrConvertToRgb));
         return 0;
     }
     if (edius::IsEqualGUID(suite, edius::IID_ICtsPlugInSequenceSettingSuite)) {
@@ -130,7 +169,7 @@ edius::HRESULT CTestFactory::CreateSuite(edius::IKwUnknown*, uint64_t, const GUI
         return 0;
     }
     if (edius::IsEqualGUID(suite, edius::IID_ICtsPlugInPlaybackControlSuite)) {
-        *pp = static_cast<edius::ICtsPlugInPlaybackControlSuite*>(new CTestPlaybackSuite);
+        *pp = KeptOrNew<edius::ICtsPlugInPlaybackControlSuite>(pPlayback);
         return 0;
     }
     return edius::E_NOINTERFACE;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "connector/EdiusHost.h"
+#include "connector/GeneratorImporterSetup.h"
 #include "connector/tests/FakeVyrRender.h"
 #include "platform/tests/FilesTestSupport.h"
 
@@ -118,6 +119,7 @@ struct CConversion {
     int64_t nTargetB;
     uint32_t nSourceCompression;
     int32_t nSourceDepth;
+    // For YCbCr to RGB the compression, depth and rows are the target's.
     std::vector<uint8_t> bgr;  // the source's rows, 3 bytes a pixel, without padding
     const edius::ICtsPix* pTarget = nullptr;
 };
@@ -125,18 +127,20 @@ struct CConversion {
 class CTestConverter : public CHostObject<edius::ICtsCorePixColorSpaceConverter> {
 public:
     // pLock guards the log when conversions run on several threads.
-    explicit CTestConverter(std::vector<CConversion>* pLog, std::mutex* pLock = nullptr) : m_pLog(pLog), m_pLock(pLock)
+    explicit CTestConverter(std::vector<CConversion>* pLog, std::mutex* pLock = nullptr,
+                            edius::HRESULT hrToRgb = edius::S_OK)
+        : m_pLog(pLog), m_pLock(pLock), m_hrToRgb(hrToRgb)
     {
     }
     edius::HRESULT Convert_RGB_to_YCbCr_Frame(edius::ICtsPix* pSource, int32_t a, int32_t b, int64_t c, bool d,
                                               edius::ICtsPix* pTarget, int32_t e, int32_t f, int64_t g) override;
-    edius::HRESULT Convert_YCbCr_to_RGB_Frame(edius::ICtsPix*, int32_t, int32_t, int64_t, bool, edius::ICtsPix*,
-                                              int32_t, int32_t, int64_t) override
-    {
-        return edius::E_NOTIMPL;
-    }
+    // The target's 'BGR3' pixel (x, y) gets (Y, C, y): each row differs
+    // from the next, so a picture read back upside down shows.
+    edius::HRESULT Convert_YCbCr_to_RGB_Frame(edius::ICtsPix* pSource, int32_t a, int32_t b, int64_t c, bool d,
+                                              edius::ICtsPix* pTarget, int32_t e, int32_t f, int64_t g) override;
     std::vector<CConversion>* m_pLog;
     std::mutex* m_pLock;
+    edius::HRESULT m_hrToRgb;
 };
 
 class CTestSettingSuite : public CHostObject<edius::ICtsPlugInSequenceSettingSuite> {
@@ -313,9 +317,31 @@ public:
     CTestNotifierSuite* pNotifier = nullptr;
     CTestSettingSuite* pSetting = nullptr;
     CTestSequenceSuite* pSequence = nullptr;
+    CTestPlaybackSuite* pPlayback = nullptr;
+    std::vector<GUID> refused;  // suites answered E_FAIL
+    edius::HRESULT hrConvertToRgb = edius::S_OK;
     bool bRefuseRegistration = false;
     edius::HRESULT hrCreateVideoInfo = edius::S_OK;
     edius::HRESULT hrNotifier = edius::S_OK;
+};
+
+// The importer as its setup reaches it through IID_ImporterObject: its
+// file name and its parameter.
+class CTestImporterObject : public CHostObject<OVRINCaptoConnector::IGeneratorImporterObject> {
+public:
+    edius::HRESULT QueryInterface(const GUID& riid, void** pp) override
+    {
+        if (pp && edius::IsEqualGUID(riid, edius::IID_ImporterObject)) {
+            AddRef();
+            *pp = static_cast<OVRINCaptoConnector::IGeneratorImporterObject*>(this);
+            return edius::S_OK;
+        }
+        return CHostObject::QueryInterface(riid, pp);
+    }
+    std::u16string GetFileName() override { return strFile; }
+    OVRINCaptoConnector::CGeneratorImporterParameter* GetParameter() override { return &parameter; }
+    std::u16string strFile = u"C:\\Captions\\clip.qvo";
+    OVRINCaptoConnector::CGeneratorImporterParameter parameter{0x10005};
 };
 
 // The real render library, or a fake one, at the fixed install folder.
