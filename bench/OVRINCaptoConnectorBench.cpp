@@ -3,7 +3,7 @@
 // memcpy of the same 1920 x 1080 x 4 bytes. Before each timed run the
 // source is written again, as the render library has just written a
 // rendered frame; best_ms and memcpy_ms are the best runs of each, and
-// x_memcpy their ratio.
+// x_memcpy their ratio; x_memcpy_mean is the ratio of the mean runs.
 
 #include <benchmark/benchmark.h>
 
@@ -40,14 +40,16 @@ void BM_ConnectorFrameConversion(benchmark::State& state)
 {
     std::vector<uint8_t> frame(static_cast<size_t>(W) * H * 4), copy(frame.size());
     std::vector<uint8_t> rows(static_cast<size_t>(PITCH) * H, 0), alpha(static_cast<size_t>(ALPHA_PITCH) * H, 0);
-    double dBest = 1e30, dMemcpy = 1e30;
+    double dBest = 1e30, dMemcpy = 1e30, dSum = 0, dMemcpySum = 0;
     uint8_t nSeed = 0;
     for (auto _ : state) {
         WriteFrame(frame, ++nSeed);
         auto t0 = std::chrono::steady_clock::now();
         std::memcpy(copy.data(), frame.data(), frame.size());
         benchmark::DoNotOptimize(copy.data());
-        dMemcpy = std::min(dMemcpy, TimeMs(t0));
+        const double dCopyMs = TimeMs(t0);
+        dMemcpy = std::min(dMemcpy, dCopyMs);
+        dMemcpySum += dCopyMs;
 
         WriteFrame(frame, ++nSeed);
         t0 = std::chrono::steady_clock::now();
@@ -57,11 +59,13 @@ void BM_ConnectorFrameConversion(benchmark::State& state)
         benchmark::DoNotOptimize(alpha.data());
         const double dMs = TimeMs(t0);
         dBest = std::min(dBest, dMs);
+        dSum += dMs;
         state.SetIterationTime(dMs / 1000.0);
     }
     state.counters["best_ms"] = dBest;
     state.counters["memcpy_ms"] = dMemcpy;
     state.counters["x_memcpy"] = dBest / dMemcpy;
+    state.counters["x_memcpy_mean"] = dMemcpySum > 0 ? dSum / dMemcpySum : 0;
 }
 
 }  // namespace
