@@ -7,6 +7,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "connector/ConnectorLog.h"
 #include "connector/QvoFileBinding.h"
 #include "platform/CString.h"
@@ -426,15 +430,7 @@ int CQvoFile::GetQvoImage(ICtsPix* pDest, int64_t nFrame, int64_t nTotal, ICtsPl
                             nAlphaPitch, 0);
         return 0;
     }
-    for (int32_t y = 0; y < nHeight; ++y) {
-        const uint8_t* pSrc = vecBGRA.data() + static_cast<size_t>(y) * nWidth * 4;
-        uint8_t* pDst = pRgb + static_cast<size_t>(y) * nRgbPitch;
-        for (int32_t x = 0; x < nWidth; ++x) {
-            pDst[x * 3 + 0] = pSrc[x * 4 + 0];
-            pDst[x * 3 + 1] = pSrc[x * 4 + 1];
-            pDst[x * 3 + 2] = pSrc[x * 4 + 2];
-        }
-    }
+    qvofile::BgraToBgrRows(vecBGRA.data(), nWidth, nHeight, pRgb, nRgbPitch);
     CHostRef<ICtsCorePixColorSpaceConverter> converter;
     hr = pFactory->CreateSuite(nullptr, 0, IID_ICtsCorePixColorSpaceConverter, converter.OutVoid());
     if (FAILED(hr) || !converter) {
@@ -446,15 +442,7 @@ int CQvoFile::GetQvoImage(ICtsPix* pDest, int64_t nFrame, int64_t nTotal, ICtsPl
         CONNECTOR_LOG_ERROR(pszOp, "Convert_RGB_to_YCbCr_Frame() Error. Ret = %d, End = %d", hr, 0);
         return 0;
     }
-    auto* pAlphaBytes = reinterpret_cast<uint8_t*>(pAlpha);
-    for (int32_t y = 0; y < nHeight; ++y) {
-        const uint8_t* pSrc = vecBGRA.data() + static_cast<size_t>(y) * nWidth * 4;
-        auto* pDst = reinterpret_cast<uint16_t*>(pAlphaBytes + static_cast<size_t>(y) * nAlphaPitch);
-        for (int32_t x = 0; x < nWidth; ++x) {
-            const uint8_t a = pSrc[x * 4 + 3];
-            pDst[x] = a == 255 ? 4096 : static_cast<uint16_t>(a * 16);
-        }
-    }
+    qvofile::BgraToAlphaPlane(vecBGRA.data(), nWidth, nHeight, reinterpret_cast<uint8_t*>(pAlpha), nAlphaPitch);
     return 1;
 }
 
@@ -508,6 +496,104 @@ std::u16string MakeNewFileName()
     std::u16string strName;
     for (const char* p = szName; *p; ++p) strName.push_back(static_cast<unsigned char>(*p));
     return strName;
+}
+
+namespace {
+
+// One row's pixels from x on, three bytes each, through 64-bit words.
+void BgrTail(const uint8_t* pSrc, uint8_t* pDst, int32_t x, int32_t nWidth)
+{
+    for (; x + 4 <= nWidth; x += 4) {
+        uint64_t a, b;
+        std::memcpy(&a, pSrc + x * 4, 8);
+        std::memcpy(&b, pSrc + x * 4 + 8, 8);
+        const uint64_t lo = (a & 0xFFFFFF) | ((a >> 8) & 0xFFFFFF000000ull) | (b << 48);
+        const uint32_t hi = static_cast<uint32_t>(((b >> 16) & 0xFF) | ((b >> 24) & 0xFFFFFF00ull));
+        std::memcpy(pDst + x * 3, &lo, 8);
+        std::memcpy(pDst + x * 3 + 8, &hi, 4);
+    }
+    for (; x < nWidth; ++x) {
+        pDst[x * 3] = pSrc[x * 4];
+        pDst[x * 3 + 1] = pSrc[x * 4 + 1];
+        pDst[x * 3 + 2] = pSrc[x * 4 + 2];
+    }
+}
+
+void AlphaTail(const uint8_t* pSrc, uint8_t* pDst, int32_t x, int32_t nWidth)
+{
+    for (; x < nWidth; ++x) {
+        const uint32_t a = pSrc[x * 4 + 3];
+        // 255 gives 4096: the one step past a * 16.
+        const uint16_t v = static_cast<uint16_t>((a + ((a + 1) >> 8)) << 4);
+        std::memcpy(pDst + x * 2, &v, 2);
+    }
+}
+
+#if defined(__x86_64__)
+// Sixteen pixels at a time; the frame was just written and is large, so
+// these run at about the speed of the memory.
+__attribute__((target("ssse3"))) int32_t BgrBlocks(const uint8_t* pSrc, uint8_t* pDst, int32_t nWidth)
+{
+    const __m128i mask = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int32_t x = 0;
+    for (; x + 16 <= nWidth; x += 16) {
+        const __m128i c0 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc + x * 4)), mask);
+        const __m128i c1 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc + x * 4 + 16)), mask);
+        const __m128i c2 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc + x * 4 + 32)), mask);
+        const __m128i c3 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc + x * 4 + 48)), mask);
+        auto* pOut = reinterpret_cast<__m128i*>(pDst + x * 3);
+        _mm_storeu_si128(pOut, _mm_or_si128(c0, _mm_slli_si128(c1, 12)));
+        _mm_storeu_si128(pOut + 1, _mm_or_si128(_mm_srli_si128(c1, 4), _mm_slli_si128(c2, 8)));
+        _mm_storeu_si128(pOut + 2, _mm_or_si128(_mm_srli_si128(c2, 8), _mm_slli_si128(c3, 4)));
+    }
+    return x;
+}
+
+int32_t AlphaBlocks(const uint8_t* pSrc, uint8_t* pDst, int32_t nWidth)
+{
+    const __m128i one = _mm_set1_epi16(1);
+    int32_t x = 0;
+    for (; x + 8 <= nWidth; x += 8) {
+        const __m128i a0 = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc + x * 4)), 24);
+        const __m128i a1 = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc + x * 4 + 16)), 24);
+        const __m128i a = _mm_packs_epi32(a0, a1);
+        const __m128i v = _mm_slli_epi16(_mm_add_epi16(a, _mm_srli_epi16(_mm_add_epi16(a, one), 8)), 4);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst + x * 2), v);
+    }
+    return x;
+}
+
+// Read at load time, before the processor's description may have been
+// read for this module: it is read here first.
+const bool s_bSsse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+#endif
+
+}  // namespace
+
+void BgraToBgrRows(const uint8_t* pBgra, int32_t nWidth, int32_t nHeight, uint8_t* pRows, int32_t nPitch)
+{
+    for (int32_t y = 0; y < nHeight; ++y) {
+        const uint8_t* pSrc = pBgra + static_cast<size_t>(y) * nWidth * 4;
+        uint8_t* pDst = pRows + static_cast<size_t>(y) * nPitch;
+        int32_t x = 0;
+#if defined(__x86_64__)
+        if (s_bSsse3) x = BgrBlocks(pSrc, pDst, nWidth);
+#endif
+        BgrTail(pSrc, pDst, x, nWidth);
+    }
+}
+
+void BgraToAlphaPlane(const uint8_t* pBgra, int32_t nWidth, int32_t nHeight, uint8_t* pPlane, int32_t nPitch)
+{
+    for (int32_t y = 0; y < nHeight; ++y) {
+        const uint8_t* pSrc = pBgra + static_cast<size_t>(y) * nWidth * 4;
+        uint8_t* pDst = pPlane + static_cast<size_t>(y) * nPitch;
+        int32_t x = 0;
+#if defined(__x86_64__)
+        x = AlphaBlocks(pSrc, pDst, nWidth);
+#endif
+        AlphaTail(pSrc, pDst, x, nWidth);
+    }
 }
 
 }  // namespace qvofile

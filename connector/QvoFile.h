@@ -67,6 +67,14 @@ edius::HRESULT CreateEmptyFile(const std::u16string& strPath, int nWidth, int nH
 // "YYYYMMDD-NNNN.qvo" from the local date and one process-wide counter.
 std::u16string MakeNewFileName();
 
+// A rendered frame of nWidth x nHeight BGRA pixels (rows without padding)
+// as the host's 'BGR3' rows of nPitch bytes (at least nWidth * 3), and its
+// alpha as the host's 16-bit samples in rows of nPitch bytes (at least
+// nWidth * 2): 255 becomes 4096 (opaque), any other value a * 16. The
+// bytes of a row past its pixels are left as they are.
+void BgraToBgrRows(const uint8_t* pBgra, int32_t nWidth, int32_t nHeight, uint8_t* pRows, int32_t nPitch);
+void BgraToAlphaPlane(const uint8_t* pBgra, int32_t nWidth, int32_t nHeight, uint8_t* pPlane, int32_t nPitch);
+
 }  // namespace qvofile
 
 }  // namespace OVRINCaptoConnector

@@ -21,8 +21,15 @@
 
 #include "connector/GeneratorImporterAsyncPix.h"
 #include "connector/tests/TestHost.h"
+#include "engine/drawfile/QvoFile.h"
+#include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+#include "engine/objects/CptDrawBox.h"
 #include "platform/CString.h"
+#include "platform/Clock.h"
 #include "platform/ShellFiles.h"
+#include "platform/WinPath.h"
+#include "system/base/VyrFiles.h"
 
 using namespace kwtest;
 using namespace OVRINCaptoConnector;
@@ -330,10 +337,12 @@ TEST_F(PlugInTest, NewCaptionsGoBesideTheProjectOrUnderTheSaveFolderOrDocuments)
     // The name passes over a path that exists or that the host refuses.
     Setting().strProjectFile = u"C:\\Proj\\show.ezp";
     CTestSequenceSuite& sequence = *m_pFactory->pSequence;
-    const std::u16string strTaken = sequence.names.back();
-    const std::string strDate = Narrow(strTaken).substr(Narrow(strTaken).size() - 17, 8);
+    // The next name follows the last one given: the same date, one more.
+    const std::string strTaken = Narrow(sequence.names.back());
+    const std::string strDate = strTaken.substr(strTaken.size() - 17, 8);
+    const int nNext = std::atoi(strTaken.substr(strTaken.size() - 8, 4).c_str()) + 1;
     char szNext[32];
-    std::snprintf(szNext, sizeof(szNext), "%s-%04zu.qvo", strDate.c_str(), sequence.names.size());
+    std::snprintf(szNext, sizeof(szNext), "%s-%04d.qvo", strDate.c_str(), nNext);
     std::ofstream(DriveC() + "/Proj/ovrin/" + szNext) << "taken";
     {
         const size_t nBefore = sequence.names.size();
@@ -372,6 +381,59 @@ TEST_F(PlugInTest, NewCaptionsGoBesideTheProjectOrUnderTheSaveFolderOrDocuments)
         EXPECT_EQ(m_pFake->calls[0], a.make);
         EXPECT_EQ(Lines(), a.lines);
     }
+}
+
+namespace {
+
+// A sequence suite whose name check waits inside for a second check to
+// arrive, up to a bound: with the importer's exclusion none arrives.
+class CGateSequenceSuite : public CTestSequenceSuite {
+public:
+    edius::HRESULT CheckFileName(const char16_t* p) override
+    {
+        {
+            std::unique_lock lock(m_csGate);
+            ++m_nInside;
+            m_nMostInside = std::max(m_nMostInside, m_nInside);
+            m_cvGate.notify_all();
+            m_cvGate.wait_for(lock, std::chrono::milliseconds(300), [&] { return m_nInside > 1; });
+            --m_nInside;
+        }
+        return CTestSequenceSuite::CheckFileName(p);
+    }
+    std::mutex m_csGate;
+    std::condition_variable m_cvGate;
+    int m_nInside = 0;
+    int m_nMostInside = 0;
+};
+
+}  // namespace
+
+TEST_F(PlugInTest, TwoHostThreadsAskingForANewFileMakeOneCaption)
+{
+    Start();
+    auto* pGate = new CGateSequenceSuite;
+    m_pFactory->pSequence->Release();
+    m_pFactory->pSequence = pGate;
+    std::filesystem::create_directories(DriveC() + "/Proj");
+    Setting().strProjectFile = u"C:\\Proj\\show.ezp";
+    CInstance c = New();
+    m_pFake->calls.clear();
+    std::latch start(2);
+    HRESULT results[2] = {};
+    std::thread threads[2];
+    for (int t = 0; t < 2; ++t)
+        threads[t] = std::thread([&, t] {
+            start.arrive_and_wait();
+            results[t] = c.pImporter->NewFile();
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(pGate->m_nMostInside, 1);
+    std::sort(std::begin(results), std::end(results));
+    EXPECT_EQ(results[0], edius::S_OK);
+    EXPECT_EQ(results[1], edius::S_FALSE);
+    EXPECT_EQ(std::count(m_pFake->calls.begin(), m_pFake->calls.end(), "Make 2"), 1);
+    Lines();
 }
 
 TEST_F(PlugInTest, TheVideoInfoIsReadAfreshAndAnUnreadableCaptionHasNoFrame)
@@ -638,4 +700,407 @@ TEST_F(PlugInTest, ImportFollowsAResavedCaptionAndAFailingFormatGivesNoFrame)
                                                 "-2147024891"});
     Setting().hrOutput = edius::S_OK;
     EXPECT_EQ(c.pVideo->ImportVideoEnd(0, &pContext), edius::S_OK);
+}
+
+namespace {
+
+// The render library's own clock reads, shifted forward by whole seconds,
+// so that its check of a caption's file runs at once after a save.
+class CShiftedClock : public IKwClock {
+public:
+    explicit CShiftedClock(int64_t nShift) : m_real(KwClock()), m_nShift(nShift) {}
+    void GetLocalTime(SYSTEMTIME* p) override { m_real.GetLocalTime(p); }
+    void GetSystemTime(SYSTEMTIME* p) override { m_real.GetSystemTime(p); }
+    DWORD GetTickCount() override { return m_real.GetTickCount(); }
+    uint64_t GetTickCount64() override { return m_real.GetTickCount64(); }
+    int64_t QueryPerformanceCounter() override { return m_real.QueryPerformanceCounter(); }
+    int64_t QueryPerformanceFrequency() override { return m_real.QueryPerformanceFrequency(); }
+    void Sleep(DWORD dw) override { m_real.Sleep(dw); }
+    int64_t GetTime64() override { return m_real.GetTime64() + m_nShift; }
+
+private:
+    IKwClock& m_real;
+    int64_t m_nShift;
+};
+
+// What the caption editor saves into a new clip's caption: one layer whose
+// box wipes in over 60 frames.
+void FillWithWipe(const std::string& strPath)
+{
+    ::CQvoFile qvo;
+    qvo.SetVideoMode(2);
+    CLayerCtrl doc;
+    qvo.CreateLayerCtrl(&doc, 0);
+    doc.AddLayer(u"L1");
+    doc.SetTitle(u"Wipe");
+    doc.GetLayer(0)->SetInEffectType(2);
+    doc.GetLayer(0)->SetInEffectSpeed(60);
+    auto* pBox = new CCptDrawRect;
+    pBox->SetLeft(200);
+    pBox->SetTop(200);
+    pBox->SetRight(1700);
+    pBox->SetBottom(900);
+    doc.GetLayer(0)->AddObject(pBox);
+    ASSERT_EQ(qvo.Save(CString(std::u16string(strPath.begin(), strPath.end()).c_str()).GetString(), &doc), 1);
+}
+
+// The plug-in's lines in the render library's log file, as UTF-8.
+std::string LogText(const std::string& strRoot)
+{
+    std::string out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(strRoot + "/AppData/Roaming/OVRIN/LOG", ec)) {
+        if (e.path().filename().string().rfind("OvrinCaptoConnector", 0) != 0) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2) out.push_back(bytes[i + 1] == 0 ? bytes[i] : '?');
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PlugInTest, FourHostThreadsImportTheWipeAsTheRenderLibraryRendersIt)
+{
+    CVyrFiles::SetRetry(0, 0);
+    Start(true);
+    std::filesystem::create_directories(DriveC() + "/Proj");
+    Setting().strProjectFile = u"C:\\Proj\\show.ezp";
+    Setting().project.nRateNum = 60;
+    Setting().project.nRateDen = 1;
+    CInstance c = New();
+    ASSERT_EQ(c.pImporter->NewFile(), edius::S_OK);
+    const std::u16string strPath = Text(c.pImporter->GetFilePath());
+    const std::string strLocal = kw::LocalPath(CString(strPath.c_str()));
+    ASSERT_TRUE(std::filesystem::exists(strLocal)) << strLocal;
+    FillWithWipe(strLocal);
+    std::filesystem::last_write_time(strLocal, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(10));
+    CShiftedClock clock(10);
+    KwSetClock(&clock);
+
+    constexpr int FRAMES = 60, THREADS = 4, W = 192, H = 108;
+    void* pContext = nullptr;
+    ASSERT_EQ(c.pVideo->ImportVideoBegin(0, 0, 0, 0, FRAMES, &pContext), edius::S_OK);
+    edius::CtsRect rect = c.pVideo->GetFrameRect(0);
+    EXPECT_EQ(std::vector<int32_t>({rect.right, rect.bottom}), std::vector<int32_t>({1920, 1080}));
+
+    std::vector<CTestPix*> pictures(FRAMES, nullptr);
+    std::atomic<int> nFailures{0};
+    std::latch start(THREADS);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            for (int f = t; f < FRAMES; f += THREADS) {
+                edius::ICtsPlugInAsyncPix* pAsync = nullptr;
+                if (c.pVideo->ImportVideo(0, 0, 0, 0, f, 0x020000, &pContext, 0, &pAsync) != edius::S_OK) {
+                    ++nFailures;
+                    continue;
+                }
+                CVideoFormat format;
+                format.nWidth = W;
+                format.nHeight = H;
+                format.nRateNum = 60;
+                format.nRateDen = 1;
+                auto* pInfo = new CTestVideoInfo(format);
+                auto* pPix = new CTestPix(pInfo, true);
+                pInfo->Release();
+                edius::ICtsPix* pOut = nullptr;
+                if (pAsync->SetPix(pPix) != edius::S_OK || pAsync->GetPix(0, &pOut) != edius::S_OK || pOut != pPix)
+                    ++nFailures;
+                if (pOut) pOut->Release();
+                pAsync->ReleasePix();
+                pAsync->Release();
+                pictures[f] = pPix;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(nFailures.load(), 0);
+    EXPECT_EQ(m_pFactory->Asked(edius::SUITE_PixCopy), 1);
+    EXPECT_EQ(c.pVideo->ImportVideoEnd(0, &pContext), edius::S_OK);
+
+    // The render library's own frames of the same caption.
+    void* hLibrary = dlopen((InstallFolder() + "/libVyrRender64.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(hLibrary, nullptr);
+    const auto pfnOpen = reinterpret_cast<decltype(&::OpenQvoEx)>(dlsym(hLibrary, "OpenQvoEx"));
+    const auto pfnLock = reinterpret_cast<decltype(&::LockQvo)>(dlsym(hLibrary, "LockQvo"));
+    const auto pfnUnlock = reinterpret_cast<decltype(&::UnlockQvo)>(dlsym(hLibrary, "UnlockQvo"));
+    const auto pfnClose = reinterpret_cast<decltype(&::CloseQvo)>(dlsym(hLibrary, "CloseQvo"));
+    const auto pfnFrame = reinterpret_cast<decltype(&::GetQvoImageRandom)>(dlsym(hLibrary, "GetQvoImageRandom"));
+    const VYRQVOHANDLE hOwn = pfnOpen(strPath.c_str(), 0, 60, 0);
+    ASSERT_NE(hOwn, nullptr);
+    std::vector<int> covered(FRAMES, 0);
+    {
+        std::lock_guard lock(m_pFactory->m_cs);
+        ASSERT_EQ(m_pFactory->conversions.size(), static_cast<size_t>(FRAMES));
+    }
+    for (int f = 0; f < FRAMES; ++f) {
+        SCOPED_TRACE(f);
+        ASSERT_NE(pictures[f], nullptr);
+        std::vector<uint8_t> own(W * H * 4);
+        ASSERT_EQ(pfnLock(hOwn), 0);
+        ASSERT_EQ(pfnFrame(hOwn, f, FRAMES, own.data(), W, H), 0);
+        pfnUnlock(hOwn);
+        const auto it = std::find_if(m_pFactory->conversions.begin(), m_pFactory->conversions.end(),
+                                     [&](const CConversion& k) { return k.pTarget == pictures[f]; });
+        ASSERT_NE(it, m_pFactory->conversions.end());
+        ASSERT_EQ(it->bgr.size(), static_cast<size_t>(W * H * 3));
+        for (int i = 0; i < W * H; ++i) {
+            ASSERT_EQ(it->bgr[i * 3], own[i * 4]) << i;
+            ASSERT_EQ(it->bgr[i * 3 + 1], own[i * 4 + 1]) << i;
+            ASSERT_EQ(it->bgr[i * 3 + 2], own[i * 4 + 2]) << i;
+            const uint8_t a = own[i * 4 + 3];
+            ASSERT_EQ(pictures[f]->Alpha(i % W, i / W), a == 255 ? 4096 : a * 16) << i;
+            covered[f] += a != 0;
+        }
+    }
+    pfnClose(hOwn);
+    dlclose(hLibrary);
+    KwSetClock(nullptr);
+    for (CTestPix* p : pictures) if (p) p->Release();
+    // The wipe uncovers the box over the frames.
+    EXPECT_LT(covered[0], covered[30]);
+    EXPECT_LT(covered[30], covered[59]);
+    EXPECT_GT(covered[30], 0);
+
+    // The unload notice lets the library go; later lines are dropped.
+    m_pFactory->pNotifier->Notify(edius::CtsPiCallbackTypeUnLoadedPiDLL, nullptr);
+    EXPECT_EQ(c.pVideo->GetVideoInfo(0, nullptr), edius::E_POINTER);
+    const std::string strLog = LogText(Root());
+    EXPECT_NE(strLog.find("[INFO]CGeneratorImporter::FnPlugInCallback > type == CtsPiCallbackTypeUnLoadedPiDLL."),
+              std::string::npos);
+    EXPECT_NE(strLog.find("[INFO]CQvoFile::Finalize > End EDIUS 7.0 Plug-in."), std::string::npos);
+    EXPECT_EQ(strLog.find("ppVideoInfo == NULL"), std::string::npos);
+}
+
+// ---- the importer inside this program: the setup seam and the lock ----
+
+namespace {
+
+struct CSetupLog {
+    std::vector<std::string> calls;
+    bool bCreateOk = true;
+    int32_t nHidden = 0;
+    uint32_t nApplyValue = 0x20000;
+    int nAlive = 0;
+    // What the setup saw of its importer when it was made.
+    uint64_t nInstance = 0;
+    edius::IKwUnknown* pRenderer = nullptr;
+    std::u16string strFileName;
+    uint32_t nParameter = 0;
+};
+
+CSetupLog* s_pSetupLog = nullptr;
+
+// A setup as the dialog makes one: it holds the renderer and the factory
+// and reaches the importer back through the importer's own identity.
+class CTestSetup : public IGeneratorImporterSetup {
+public:
+    CTestSetup(uint64_t nInstance, edius::IKwUnknown* pRenderer, edius::ICtsPlugInServiceFactory* pFactory)
+        : m_pRenderer(pRenderer), m_pFactory(pFactory)
+    {
+        m_pRenderer->AddRef();
+        m_pFactory->AddRef();
+        ++s_pSetupLog->nAlive;
+        s_pSetupLog->nInstance = nInstance;
+        s_pSetupLog->pRenderer = pRenderer;
+        IGeneratorImporterObject* pObject = nullptr;
+        if (pRenderer->QueryInterface(edius::IID_ImporterObject, reinterpret_cast<void**>(&pObject)) == edius::S_OK) {
+            s_pSetupLog->strFileName = pObject->GetFileName();
+            m_pParameter = pObject->GetParameter();
+            s_pSetupLog->nParameter = m_pParameter->m_nValue;
+            pObject->Release();
+        }
+    }
+    ~CTestSetup() override
+    {
+        --s_pSetupLog->nAlive;
+        m_pFactory->Release();
+        m_pRenderer->Release();
+    }
+    bool Create(HWND hParent) override
+    {
+        s_pSetupLog->calls.push_back(hParent ? "Create parent" : "Create");
+        return s_pSetupLog->bCreateOk;
+    }
+    edius::HRESULT Show() override { return Call("Show", edius::S_OK); }
+    edius::HRESULT Hide() override { return Call("Hide", edius::S_OK); }
+    edius::HRESULT Destroy() override { return Call("Destroy", edius::S_OK); }
+    edius::HRESULT Apply() override
+    {
+        if (m_pParameter) m_pParameter->m_nValue = s_pSetupLog->nApplyValue;
+        return Call("Apply", edius::E_NOTIMPL);
+    }
+    int32_t Hidden() override { return s_pSetupLog->nHidden; }
+
+private:
+    edius::HRESULT Call(const char* psz, edius::HRESULT hr)
+    {
+        s_pSetupLog->calls.push_back(psz);
+        return hr;
+    }
+    edius::IKwUnknown* m_pRenderer;
+    edius::ICtsPlugInServiceFactory* m_pFactory;
+    CGeneratorImporterParameter* m_pParameter = nullptr;
+};
+
+IGeneratorImporterSetup* MakeTestSetup(uint64_t nInstance, edius::IKwUnknown* pRenderer,
+                                       edius::ICtsPlugInServiceFactory* pFactory)
+{
+    return new CTestSetup(nInstance, pRenderer, pFactory);
+}
+
+IGeneratorImporterSetup* MakeNoSetup(uint64_t, edius::IKwUnknown*, edius::ICtsPlugInServiceFactory*) { return nullptr; }
+
+// The importer of this program's own copy of the plug-in's code, on the
+// fake render library.
+class ImporterTest : public CConnectorTest {
+protected:
+    void SetUp() override
+    {
+        CConnectorTest::SetUp();
+        InstallFake(g_pszFakeChanged);
+        ASSERT_EQ(OVRINCaptoConnector::CQvoFile::Initialize(), 1);
+        m_pFactory = new CTestFactory;
+        m_pFactory->pNotifier = new CTestNotifierSuite;
+        edius::IKwUnknown* pObject = nullptr;
+        ASSERT_EQ(CGeneratorImporter::CreateInfoObject(m_pFactory, &pObject), edius::S_OK);
+        ASSERT_EQ(pObject->QueryInterface(edius::IID_ImporterInfo, reinterpret_cast<void**>(&m_pInfo)), edius::S_OK);
+        pObject->Release();
+        s_pSetupLog = &m_setup;
+    }
+    void TearDown() override
+    {
+        SetGeneratorImporterSetupCreator(nullptr);
+        if (m_pInfo) m_pInfo->Release();
+        EXPECT_EQ(ImporterModule().GetLockCount(), 0);
+        EXPECT_EQ(m_setup.nAlive, 0);
+        s_pSetupLog = nullptr;
+        m_pFactory->pNotifier->Release();
+        m_pFactory->Release();
+        OVRINCaptoConnector::CQvoFile::Finalize();
+        CConnectorTest::TearDown();
+    }
+    edius::ICtsPlugInImporter* NewImporter()
+    {
+        edius::IKwUnknown* pRender = nullptr;
+        EXPECT_EQ(m_pInfo->CreateInstance(nullptr, 7, &pRender), edius::S_OK);
+        edius::ICtsPlugInImporter* p = nullptr;
+        if (pRender) {
+            pRender->QueryInterface(edius::IID_ICtsPlugInImporter, reinterpret_cast<void**>(&p));
+            pRender->Release();
+        }
+        return p;
+    }
+
+    CTestFactory* m_pFactory = nullptr;
+    edius::ICtsPlugInImporterInfo* m_pInfo = nullptr;
+    CSetupLog m_setup;
+};
+
+}  // namespace
+
+TEST_F(ImporterTest, TheSetupIsMadeByTheRegisteredMakerAndForwardedTo)
+{
+    SetGeneratorImporterSetupCreator(&MakeTestSetup);
+    edius::ICtsPlugInImporter* p = NewImporter();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->OpenFile(u"C:\\A.qvo"), edius::S_OK);
+    HWND hParent = reinterpret_cast<HWND>(0x10);
+    EXPECT_EQ(p->CreateSetup(hParent), edius::S_OK);
+    EXPECT_EQ(m_setup.nInstance, 7u);
+    EXPECT_EQ(m_setup.pRenderer, static_cast<edius::IKwUnknown*>(p));
+    EXPECT_EQ(m_setup.strFileName, u"C:\\A.qvo");
+    EXPECT_EQ(m_setup.nParameter, 0x10000u);
+    EXPECT_EQ(p->CreateSetup(hParent), edius::S_FALSE);  // one at a time
+    EXPECT_EQ(m_setup.nAlive, 1);
+    EXPECT_EQ(p->ShowSetup(1), edius::S_OK);
+    EXPECT_EQ(p->ShowSetup(0), edius::S_OK);
+    EXPECT_EQ(p->IsSetupHidden(), 0);
+    m_setup.nHidden = 1;
+    EXPECT_EQ(p->IsSetupHidden(), 1);
+    EXPECT_EQ(p->ApplySetup(), edius::E_NOTIMPL);
+    IGeneratorImporterObject* pObject = nullptr;
+    ASSERT_EQ(p->QueryInterface(edius::IID_ImporterObject, reinterpret_cast<void**>(&pObject)), edius::S_OK);
+    EXPECT_EQ(pObject->GetParameter()->m_nValue, 0x20000u);
+    pObject->Release();
+    EXPECT_EQ(p->DestroySetup(), edius::S_OK);
+    EXPECT_EQ(m_setup.nAlive, 0);
+    EXPECT_EQ(p->DestroySetup(), edius::E_INVALIDARG);
+    EXPECT_EQ(m_setup.calls, (std::vector<std::string>{"Create parent", "Show", "Hide", "Apply", "Destroy"}));
+
+    // A setup whose window is not made goes at once, and the host hears it.
+    m_setup.calls.clear();
+    m_setup.bCreateOk = false;
+    EXPECT_EQ(p->CreateSetup(nullptr), edius::E_FAIL);
+    EXPECT_EQ(m_setup.calls, (std::vector<std::string>{"Create", "Destroy"}));
+    EXPECT_EQ(m_setup.nAlive, 0);
+    EXPECT_EQ(p->IsSetupHidden(), 1);
+    EXPECT_EQ(p->ShowSetup(1), edius::E_FAIL);
+
+    SetGeneratorImporterSetupCreator(&MakeNoSetup);
+    EXPECT_EQ(p->CreateSetup(nullptr), edius::E_OUTOFMEMORY);
+
+    p->Release();
+}
+
+namespace {
+
+// A factory whose pix-copy request waits inside for a second request to
+// arrive, up to a bound: with the context's exclusion none arrives.
+class CGateFactory : public CTestFactory {
+public:
+    edius::HRESULT CreateSuite(edius::IKwUnknown* pRenderer, uint64_t nInstance, const GUID& suite, void** pp) override
+    {
+        if (edius::IsEqualGUID(suite, edius::SUITE_PixCopy)) {
+            std::unique_lock lock(m_csGate);
+            ++m_nInside;
+            m_nMostInside = std::max(m_nMostInside, m_nInside);
+            m_cvGate.notify_all();
+            m_cvGate.wait_for(lock, std::chrono::milliseconds(300), [&] { return m_nInside > 1; });
+            --m_nInside;
+        }
+        return CTestFactory::CreateSuite(pRenderer, nInstance, suite, pp);
+    }
+    std::mutex m_csGate;
+    std::condition_variable m_cvGate;
+    int m_nInside = 0;
+    int m_nMostInside = 0;
+};
+
+}  // namespace
+
+TEST(RenderContextPlugin, ThreadsFirstAskingForThePixCopySuiteMakeOne)
+{
+    g_nLiveHostObjects = 0;
+    auto* pFactory = new CGateFactory;
+    auto* pInfo = new CTestVideoInfo;
+    auto* pRenderer = new CHostObject<edius::IKwUnknown>;
+    {
+        CRenderContextPlugin context(7, pRenderer, pFactory, pInfo, 30);
+        EXPECT_EQ(context.GetPixCopy(nullptr), edius::E_POINTER);
+        constexpr int THREADS = 8;
+        std::latch start(THREADS);
+        std::vector<edius::ICtsPlugInPixCopySuite*> got(THREADS, nullptr);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < THREADS; ++t)
+            threads.emplace_back([&, t] {
+                start.arrive_and_wait();
+                EXPECT_EQ(context.GetPixCopy(&got[t]), edius::S_OK);
+            });
+        for (auto& t : threads) t.join();
+        EXPECT_EQ(pFactory->m_nMostInside, 1);
+        EXPECT_EQ(pFactory->Asked(edius::SUITE_PixCopy), 1);
+        for (auto* p : got) {
+            EXPECT_EQ(p, got[0]);
+            if (p) p->Release();
+        }
+        EXPECT_EQ(pRenderer->Refs(), 2u);
+    }
+    EXPECT_EQ(pRenderer->Refs(), 1u);
+    EXPECT_EQ(pFactory->Refs(), 1u);
+    pRenderer->Release();
+    pInfo->Release();
+    pFactory->Release();
+    EXPECT_EQ(g_nLiveHostObjects.load(), 0);
 }

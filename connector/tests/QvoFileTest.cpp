@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -505,4 +506,30 @@ TEST_F(RealLibraryTest, ACaptionLockedByAnotherProcessTimesOutTheWait)
     // With the other process gone the lock is had at once.
     EXPECT_EQ(file.WaitLock(file.GetQvoHandle()), 1);
     s_UnlockQvo.load()(file.GetQvoHandle());
+}
+
+TEST(QvoFileConversion, RowsOfEveryWidthKeepTheirPixelsAndLeaveThePadding)
+{
+    for (int32_t w : {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23, 33}) {
+        SCOPED_TRACE(w);
+        const int32_t h = 3, nPitch = w * 3 + 5, nAlphaPitch = w * 2 + 6;
+        std::vector<uint8_t> bgra(static_cast<size_t>(w) * h * 4);
+        for (size_t i = 0; i < bgra.size(); ++i) bgra[i] = static_cast<uint8_t>(i * 37 + 11);
+        bgra[3] = 255;
+        bgra[7 % bgra.size()] = 0;
+        std::vector<uint8_t> rows(static_cast<size_t>(nPitch) * h, 0xEE), alpha(static_cast<size_t>(nAlphaPitch) * h, 0xEE);
+        qvofile::BgraToBgrRows(bgra.data(), w, h, rows.data(), nPitch);
+        qvofile::BgraToAlphaPlane(bgra.data(), w, h, alpha.data(), nAlphaPitch);
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                const uint8_t* p = &bgra[(static_cast<size_t>(y) * w + x) * 4];
+                for (int c = 0; c < 3; ++c) ASSERT_EQ(rows[y * nPitch + x * 3 + c], p[c]) << x << "," << y;
+                uint16_t v = 0;
+                std::memcpy(&v, &alpha[y * nAlphaPitch + x * 2], 2);
+                ASSERT_EQ(v, p[3] == 255 ? 4096 : p[3] * 16) << x << "," << y;
+            }
+            for (int32_t i = w * 3; i < nPitch; ++i) ASSERT_EQ(rows[y * nPitch + i], 0xEE);
+            for (int32_t i = w * 2; i < nAlphaPitch; ++i) ASSERT_EQ(alpha[y * nAlphaPitch + i], 0xEE);
+        }
+    }
 }
