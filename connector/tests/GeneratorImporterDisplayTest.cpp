@@ -76,17 +76,26 @@ TEST_F(GeneratorImporterOnDisplay, TypedValueIsClampedAndOkClosesTheSetup)
     EXPECT_TRUE(bDrawn) << Shot("flat");
     Shot("opened");
 
-    // Typed into V, then the focus goes to Y: the box says 255. A click
-    // the just-activated window lost is given again.
-    const QImage before = m_x.Grab(dialog["v"]);
-    for (int nTry = 0; nTry < 3 && m_x.Grab(dialog["v"]) == before; ++nTry) {
+    // Typed into V, then the focus goes to Y: the box says 255. A click or
+    // keys the just-activated window lost are given again.
+    const auto vIs = [&](const char* psz) { return m_x.WaitFor([&] { return FirstLine("v.txt") == psz; }, 3000); };
+    bool bTyped = false;
+    for (int nTry = 0; nTry < 3 && !bTyped; ++nTry) {
         ClickAt(dialog["v"]);
+        m_x.Key("End");
+        for (int i = 0; i < 12; ++i) m_x.Key("BackSpace");
         m_x.Type("300");
         SettleShow();
+        bTyped = vIs("300");
     }
-    EXPECT_NE(m_x.Grab(dialog["v"]), before) << Shot("typed");
+    ASSERT_TRUE(bTyped) << Shot("typed") << "; V: " << FirstLine("v.txt");
     Shot("typed");
-    EXPECT_TRUE(ClickChanges(dialog["y"], dialog["v"])) << Shot("clamped");
+    bool bClamped = false;
+    for (int nTry = 0; nTry < 3 && !bClamped; ++nTry) {
+        ClickAt(dialog["y"]);
+        bClamped = vIs("255");
+    }
+    ASSERT_TRUE(bClamped) << Shot("clamped") << "; V: " << FirstLine("v.txt");
     Shot("clamped");
 
     // Cancel is disabled: nothing reaches the host.

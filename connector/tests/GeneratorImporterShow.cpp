@@ -3,6 +3,7 @@
 // resource size, and its timers are held, so that it waits for the test's
 // clicks instead of clicking its own OK. Argument: the folder for files.
 //   dialog.txt  "name x y w h" of the window, the three boxes and buttons
+//   v.txt       the V box's text, rewritten whenever it changes
 //   result.txt  written at close setup: the OK flag, the change notices
 //               so far, the V box's text and the parameter applied
 // As a host may, it destroys the setup inside close setup, then ends.
@@ -76,6 +77,11 @@ int main(int argc, char** argv)
         pSetup = nullptr;
         QTimer::singleShot(0, &application, &QApplication::quit);
     };
+    // The V box's text as it changes, for the test to wait on.
+    QObject::connect(static_cast<QLineEdit*>(pDialog->GetDlgItem(IDC_EDIT_V)), &QLineEdit::textChanged,
+                     [&](const QString& strText) {
+                         WriteHostFile(strFolder, "v", [&](std::ostream& out) { out << strText.toStdString() << '\n'; });
+                     });
     pSetup->Show();
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
