@@ -21,5 +21,7 @@ target_sources(VyrSystemW64 PRIVATE
 # The outputs' loader cases load the real render library from a program
 # folder of their own.
 add_dependencies(system_tests Lumora3DRender)
+# A window output's pictures are read back from its window's presenter.
+target_link_libraries(system_tests PRIVATE KwPlatformGL)
 kw_file_definitions(KW_RENDER_LIBRARY="$<TARGET_FILE:Lumora3DRender>"
   ${CMAKE_CURRENT_LIST_DIR}/../tests/OutputRendererTest.cpp)

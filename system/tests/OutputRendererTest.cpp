@@ -16,6 +16,7 @@
 #include "platform/Registry.h"
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/Lumora3DCommon/Lumora3DRecords.h"
 #include "system/output/KwOutputInterfaceWnd.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
@@ -173,23 +174,34 @@ TEST(OutputRenderer, NothingInstalledLoadsTheLibraryBesideTheProgram)
 }
 
 // A window output made while nothing is installed draws through the
-// library beside the program: a ".lm3d" scene of one rectangle loaded into
-// its renderer shows in the output's main window over the background.
-TEST(OutputRenderer, AWindowOutputShowsALm3dSceneThroughTheLibraryBesideTheProgram)
+// library beside the program: a ".lm3d" caption of one red picture over
+// the middle of the frame, loaded into the output's renderer and drawn on
+// request, shows in the output's main window over the background.
+TEST(OutputRenderer, AWindowOutputShowsALm3dCaptionThroughTheLibraryBesideTheProgram)
 {
     CSettingHome home;
     CLoaderFolder folder(true);
     const std::filesystem::path scene =
-        std::filesystem::temp_directory_path() / ("kwbox-" + std::to_string(getpid()) + ".lm3d");
+        std::filesystem::temp_directory_path() / ("kwcaption-" + std::to_string(getpid()) + ".lm3d");
     const std::u16string wide = kw::Utf8ToUtf16(scene.string());
     {
         CLumora3DCommon* p = CreateLumora3DCommon(1);
         ASSERT_NE(p, nullptr);
         p->MakeNewScene();
-        p->AddObject(p->GetLayer(0), u"Object_Plain_Mesh_Figure_Rect", u"box");
+        const int nId = p->AddObject(p->GetLayer(0), u"Object_Plain_2DEffect", u"picture");
+        std::vector<uint32_t> red(64 * 64, 0xFFFF0000u);
+        VYR3D_TEXTURE_HEADER header {};
+        header.nBits = 32;
+        header.nCount = 1;
+        header.nWidth = 64;
+        header.nHeight = 64;
+        ASSERT_EQ(p->SetTexture(nId, &header, red.data(), MemReleaseMode_Copy), 1);
+        // The middle 640 x 360 of the 1920 x 1080 frame.
+        p->Set2DEffectBoundingBox(nId, -320.0f, -180.0f, 320.0f, 180.0f);
         ASSERT_EQ(p->Save3DScene(wide.c_str()), 1);
         ReleaseLumora3DCommon(p);
     }
+    constexpr int w = 64, h = 36;
     struct SHOWN {
         std::mutex cs;
         std::condition_variable cv;
@@ -197,7 +209,6 @@ TEST(OutputRenderer, AWindowOutputShowsALm3dSceneThroughTheLibraryBesideTheProgr
         int nFrames = 0;
     } shown;
     const HWND hMain = reinterpret_cast<HWND>(intptr_t(0x7102));
-    constexpr int w = 64, h = 36;
     KwGLSetPresenter(hMain, w, h, [&](const uint8_t* p, int nWidth, int nHeight) {
         std::lock_guard lock(shown.cs);
         shown.last.assign(p, p + size_t(nWidth) * nHeight * 4);
@@ -210,6 +221,7 @@ TEST(OutputRenderer, AWindowOutputShowsALm3dSceneThroughTheLibraryBesideTheProgr
         EXPECT_TRUE(shown.cv.wait_for(lock, std::chrono::seconds(30), [&] { return shown.nFrames >= nTarget; }));
         return shown.last;
     };
+    // BGRA, the colour without alpha.
     auto at = [&](const std::vector<uint8_t>& v, int x, int y) {
         const size_t i = (size_t(y) * w + size_t(x)) * 4;
         return i + 3 < v.size() ? uint32_t(v[i]) | uint32_t(v[i + 1]) << 8 | uint32_t(v[i + 2]) << 16 : 0u;
@@ -225,7 +237,11 @@ TEST(OutputRenderer, AWindowOutputShowsALm3dSceneThroughTheLibraryBesideTheProgr
         CLumora3DRender* p = out.Get3DRender();
         strModule = ModuleOf(p);
         before = next(2);
-        if (p) EXPECT_EQ(p->Load3DScene(wide.c_str()), 1);
+        if (p) {
+            EXPECT_EQ(p->Load3DScene(wide.c_str()), 1);
+            // The output draws on request, as the caption engine asks it to.
+            EXPECT_EQ(p->DoRequestDraw(1, 5000), 0);
+        }
         after = next(3);
         out.Close();
     }
@@ -235,10 +251,9 @@ TEST(OutputRenderer, AWindowOutputShowsALm3dSceneThroughTheLibraryBesideTheProgr
     EXPECT_NE(strModule.find("libLumora3DRender.so"), std::string::npos) << strModule;
     EXPECT_TRUE(folder.Loaded());
     ASSERT_EQ(after.size(), size_t(w) * h * 4);
-    // The rectangle lies over the middle; the corner keeps the background
-    // the window showed before the scene.
-    EXPECT_EQ(at(after, 0, 0), at(before, 0, 0));
-    EXPECT_NE(at(after, w / 2, h / 2), at(before, w / 2, h / 2));
+    EXPECT_NE(at(before, w / 2, h / 2), 0xFF0000u);
+    EXPECT_EQ(at(after, w / 2, h / 2), 0xFF0000u);
+    EXPECT_EQ(at(after, 2, 2), at(before, 2, 2));
 }
 
 TEST(OutputRenderer, SoftSettingOrAnEarlierInstallLoadsNothing)

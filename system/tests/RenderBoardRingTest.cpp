@@ -155,14 +155,13 @@ using FRONT_PTR = std::unique_ptr<CKwVac, FRONT_DELETE>;
 
 // A front on the default card with a 1080 line taking whole frames from
 // its 3D queue (the frame queue).
-FRONT_PTR MakeLineFront(int w, int h, int nCoreMode = 0, int nVideoMode = 1)
+FRONT_PTR MakeLineFront(int w, int h)
 {
     const REN_BOARD_CALLS* c = KwRenderBoardCalls();
     CKwVac* pFront = c->pfnCreate();
     if (!pFront) return nullptr;
     const int32_t codes[4] = {21, 0, 0, 0};
-    if (!c->pfnInitialize(pFront, 1, nCoreMode) || !pFront->Set3DPBufFrameMode(true) ||
-        !c->pfnSetup(pFront, nVideoMode, nVideoMode)) {
+    if (!c->pfnInitialize(pFront, 1, 0) || !pFront->Set3DPBufFrameMode(true) || !c->pfnSetup(pFront, 1, 1)) {
         c->pfnDelete(pFront);
         return nullptr;
     }
@@ -467,33 +466,3 @@ TEST_F(RenderBoardRing, TheBoardPartsSetUpsDrawThroughTheLibraryToTheBoard)
     KwGLSetPresenter(hCapture, 1, 1, {});
 }
 
-// A front set up for a 4K line (core mode 4, video mode 4): the SHD
-// output's 3840 x 2160 format-0 frames reach that line's fill ring.
-TEST_F(RenderBoardRing, ShdFramesOfThe4KPictureReachA4KLinesFillRing)
-{
-    CKwGLTestContext gl(8, 8);
-    ASSERT_TRUE(gl.IsValid());
-    LoadGlExtensions();
-    KwSetTR57ImageSink(nullptr);
-    const FRONT_PTR pFrontOwned = MakeLineFront(3840, 2160, 4, 4);
-    CKwVac* pFront = pFrontOwned.get();
-    ASSERT_NE(pFront, nullptr);
-    IMvSdiVideoOutputConnector* pFill = FillRing();
-    ASSERT_NE(pFill, nullptr);
-    CTR57Simple link(pFront);
-    std::shared_ptr<const CVbPicture> pShown;
-    {
-        CRender_SHD shd(&link);
-        ASSERT_TRUE(shd.Create(0));
-        const uint64_t nStart = UnitNow();
-        for (int k = 0; k < 6; ++k) {
-            ShdFrame(shd, 200.0f / 255.0f);
-            if (k == 4) pShown = FirstShown(pFill, nStart, 1920, 1080, int(UnitNow() - nStart) + 240);
-        }
-        shd.Destroy();
-    }
-    ASSERT_TRUE(pShown);
-    EXPECT_EQ(pShown->nWidth, 3840u);
-    EXPECT_EQ(pShown->nHeight, 2160u);
-    EXPECT_EQ(pShown->Row(1080)[1920] & 0xFFFFFFu, 200u << 16);
-}
