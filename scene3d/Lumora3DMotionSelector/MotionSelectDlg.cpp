@@ -169,7 +169,20 @@ CMotionSelectPreview::~CMotionSelectPreview() = default;
 void CMotionSelectPreview::resizeEvent(QResizeEvent* pEvent)
 {
     CWnd::resizeEvent(pEvent);
+    SyncView();
+}
+
+void CMotionSelectPreview::SyncView()
+{
+    const QSize old = m_pView->size();
     m_pView->setGeometry(1, 1, std::max(1, width() - 2), std::max(1, height() - 2));
+    // A hidden widget hears of its size only when it shows; the renderer
+    // takes the view's surface at its start, before the dialog shows, so
+    // the view is told now.
+    if (!m_pView->isVisible() && m_pView->size() != old) {
+        QResizeEvent e(m_pView->size(), old);
+        QApplication::sendEvent(m_pView.get(), &e);
+    }
 }
 
 void CMotionSelectPreview::OnPaint()
@@ -284,6 +297,9 @@ BOOL CMotionSelectWnd::OnInitDialog()
     for (int n : {kOK, kCancel}) m_anchors[n].SetNeighbours(nullptr, nullptr, &m_anchors[kList]);
     m_sizeMin = CSize(width(), height());
 
+    // The render view takes its surface's size when the renderer starts:
+    // the preview gets its 16:9 shape first.
+    FitPreview();
     // 5-7. The renderer on the preview, the private copy of the scene, and
     // drawing on request.
     CreateRenderer();
@@ -382,6 +398,7 @@ void CMotionSelectWnd::FitPreview()
         rc.bottom = rc.top + h;
     }
     m_pPreview->setGeometry(rc.left, rc.top, w, h);
+    m_pPreview->SyncView();
     if (m_pRender) m_pRender->SetViewport(0, 0, w, h);
     for (QWidget* p : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) p->update();
 }

@@ -69,6 +69,8 @@ public:
     explicit CMotionSelectPreview(QWidget* pParent);
     ~CMotionSelectPreview() override;
     CKwRenderView& View() { return *m_pView; }
+    // The view made as large as the inside of the frame, and told so.
+    void SyncView();
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;

@@ -30,15 +30,17 @@ inline CLumora3DCommon* MakeRectScene(int* pnId = nullptr)
     return pScene;
 }
 
-// A motion file that moves a rectangle from 0 to fEnd over 30 frames.
-inline bool WriteMotionFile(const std::filesystem::path& path, float fEnd)
+// A motion file that keys an object of the type on channel 0 (x) from
+// fStart at frame 0 to fEnd at nFrames.
+inline bool WriteMotionFile(const std::filesystem::path& path, float fEnd, float fStart = 0.0f, int nFrames = 30,
+                            const char16_t* pszType = u"Object_Plain_Mesh_Figure_Rect")
 {
     std::filesystem::create_directories(path.parent_path());
-    int nId = 0;
-    CLumora3DCommon* pScene = MakeRectScene(&nId);
-    if (pScene == nullptr || nId == 0) return false;
-    VYR3D_MOTION_KEY a {0, 0.0f, {0.2f, 0.2f, 0.2f, 0.2f}}, b {30, fEnd, {0.2f, 0.2f, 0.2f, 0.2f}};
-    const bool bDone = pScene->AddMotion(nId, 0, 0, &a) && pScene->AddMotion(nId, 0, 0, &b) &&
+    CLumora3DCommon* pScene = CreateLumora3DCommon(1);
+    if (pScene == nullptr) return false;
+    const int nId = pScene->MakeNewScene() ? pScene->AddObject(pScene->GetLayer(0), pszType, u"m") : 0;
+    VYR3D_MOTION_KEY a {0, fStart, {0.2f, 0.2f, 0.2f, 0.2f}}, b {nFrames, fEnd, {0.2f, 0.2f, 0.2f, 0.2f}};
+    const bool bDone = nId != 0 && pScene->AddMotion(nId, 0, 0, &a) && pScene->AddMotion(nId, 0, 0, &b) &&
                        pScene->PutMotionText(nId, 0, 1, U16(path).c_str());
     ReleaseLumora3DCommon(pScene);
     return bDone;

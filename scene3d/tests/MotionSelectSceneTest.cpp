@@ -1,5 +1,5 @@
 // The motion selector on the real renderer and real scenes (offscreen,
-// Mesa): previewing leaves the caller's scene alone until OK, OK writes
+// Mesa): the preview shows the scene and its motion, previewing leaves the caller's scene alone until OK, OK writes
 // the attached motion back into the caller's image or live scene, and the
 // editor's binder reaches the library file and gets the chosen path.
 
@@ -13,8 +13,11 @@
 #include "editor/document/MotionSelect.h"
 #include "platform/Process.h"
 #include "scene3d/Lumora3DMotionSelector/MotionSelectExports.h"
+#include "platform/qt/QtMessagePump.h"
+#include "scene3d/tests/CroppingPictureScene.h"
 #include "scene3d/tests/Lm3dTestSupport.h"
 #include "scene3d/tests/MotionSelectTestSupport.h"
+#include "system/output/ui/KwRenderView.h"
 
 using namespace mselecttest;
 
@@ -85,6 +88,44 @@ TEST_F(MotionSelectScene, CancelAfterThreeMotionsLeavesTheImageByteForByteAndOkR
     EXPECT_NE(Bytes(*pImage), before);
     EXPECT_EQ(RectFrames(*pImage), 30);
     m_pCaller->DeleteMemFile(pImage);
+}
+
+// The blue pixels of the render view's picture.
+int BluePixels(QWidget& view)
+{
+    const QImage shot = view.grab().toImage();
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) n += qBlue(shot.pixel(x, y)) > 150 && qRed(shot.pixel(x, y)) < 90;
+    return n;
+}
+
+TEST_F(MotionSelectScene, ThePreviewShowsTheScenesPictureAndAMotionMovesIt)
+{
+    // The view's pictures arrive as posted messages.
+    CKwQtMessagePump pump;
+    CScenePtr pScene(CreateLumora3DCommon(1));
+    ASSERT_TRUE(MakeCroppingPictureScene(*pScene));
+    ASSERT_TRUE(WriteMotionFile(m_folder.Path() / "left.txt", -600.0f, -600.0f, 30, u"Object_Plain_Group"));
+    CMotionSelect_Dlg dlg;
+    dlg.SetInitialPath(U16(m_folder.Path()).c_str(), nullptr);
+    dlg.SetCommonSceneObject(pScene.get(), static_cast<UINT>(pScene->GetObjectByName(u"Crop", 0)));
+    RunSelector(dlg, [&](CMotionSelectWnd& wnd) {
+        CKwRenderView& view = wnd.Preview().View();
+        const auto Frame = [&] {
+            wnd.Renderer()->DoRequestDraw(1, 5000);
+            for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        };
+        Frame();
+        EXPECT_EQ(view.size(), wnd.Preview().size() - QSize(2, 2));
+        const QPoint centre(view.width() / 2, view.height() / 2);
+        EXPECT_GT(BluePixels(view), view.width() * view.height() / 20);
+        EXPECT_GT(qBlue(view.grab().toImage().pixel(centre)), 150);   // the picture in the middle
+        PickRow(wnd, RowOf(wnd, u"left.txt"));
+        Frame();
+        EXPECT_GT(BluePixels(view), 0);
+        EXPECT_LT(qBlue(view.grab().toImage().pixel(centre)), 100);   // moved to the left
+    });
 }
 
 TEST_F(MotionSelectScene, TheLiveSceneStaysUntouchedUntilOkReplacesItsTreeWithTheAttachedMotion)

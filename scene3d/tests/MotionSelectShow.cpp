@@ -1,11 +1,13 @@
 // The motion selector on its own, for the display suite, on the render
 // library's own renderer: a folder of three motion files written by the
-// program, and a scene image of one rectangle as the source.
+// program (each keys a group from x -600 to 600, over 60, 90 and 120
+// frames), and as the source a scene image of the cut-out tests' blue
+// picture in its group "Crop", so a motion shows as the picture moving.
 // Argument: the folder for the files.
 //   dialog.txt  "name x y w h" of the tree, the list, the preview and the
 //               buttons, once the window shows
 //   result.txt  the result code, the index of the chosen file (-1 none)
-//               and whether the image's rectangle then has key frames
+//               and whether the image's group then holds that motion
 
 #include <QApplication>
 
@@ -19,6 +21,7 @@
 #include "scene3d/Lumora3DMotionSelector/FolderListBox.h"
 #include "platform/MemFile.h"
 #include "scene3d/Lumora3DMotionSelector/MotionSelectDlg.h"
+#include "scene3d/tests/CroppingPictureScene.h"
 #include "scene3d/tests/MotionSelectFixtures.h"
 #include "scene3d/uikit/ButtonImage.h"
 
@@ -33,11 +36,15 @@ int main(int argc, char** argv)
     // The preview's pictures reach the view as posted messages.
     CKwQtMessagePump pump;
     const std::filesystem::path motions = std::filesystem::path(strFolder) / "motions";
+    const int frames[3] = {60, 90, 120};
     for (int n = 0; n < 3; ++n)
-        if (!WriteMotionFile(motions / ("m" + std::to_string(n) + ".txt"), 3.0f * float(n + 1))) return 3;
-    int nRect = 0;
-    CLumora3DCommon* pScene = MakeRectScene(&nRect);
-    if (pScene == nullptr || nRect == 0) return 3;
+        if (!WriteMotionFile(motions / ("m" + std::to_string(n) + ".txt"), 600.0f, -600.0f, frames[n],
+                             u"Object_Plain_Group"))
+            return 3;
+    CLumora3DCommon* pScene = CreateLumora3DCommon(1);
+    if (pScene == nullptr || !MakeCroppingPictureScene(*pScene)) return 3;
+    const int nRect = pScene->GetObjectByName(u"Crop", 0);
+    if (nRect == 0) return 3;
     CMemFile* pImage = pScene->SaveToMemFile();
     if (pImage == nullptr) return 3;
 
@@ -71,9 +78,9 @@ int main(int argc, char** argv)
     CLumora3DCommon* pCheck = CreateLumora3DCommon(1);
     pImage->SeekToBegin();
     const int nKeys = pCheck && pCheck->Load3DSceneFromMemFile(pImage)
-                          ? pCheck->GetMotionLength(pCheck->GetObjectByName(u"r", 0), -1)
+                          ? pCheck->GetMotionLength(pCheck->GetObjectByName(u"Crop", 0), -1)
                           : -1;
-    WriteHostFile(strFolder, "result", [&](std::ostream& out) { out << nResult << ' ' << nChosen << ' ' << (nKeys == 30) << '\n'; });
+    WriteHostFile(strFolder, "result", [&](std::ostream& out) { out << nResult << ' ' << nChosen << ' ' << (nChosen >= 0 && nKeys == frames[nChosen]) << '\n'; });
     ReleaseLumora3DCommon(pCheck);
     pScene->DeleteMemFile(pImage);
     ReleaseLumora3DCommon(pScene);

@@ -1,10 +1,12 @@
 // The motion selector as an operator meets it on a display of the test's
 // own (MotionSelectShow): the preview shows the renderer's grey, a click
-// on the second motion file loads it, play and pause flip the play
-// button, and OK returns it with the motion written into the scene image.
+// on the second motion file puts the blue picture at the motion's start,
+// play moves it across the preview until pause, and OK returns the file
+// with the motion written into the scene image.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -15,6 +17,22 @@ namespace {
 class MotionSelectOnDisplay : public CHostOnDisplayTest {};
 
 bool IsPreviewGrey(QRgb c) { return std::abs(qRed(c) - 76) <= 3 && std::abs(qBlue(c) - 76) <= 3; }
+
+// The blue of the show's picture.
+bool IsBlue(QRgb c) { return qBlue(c) > 150 && qRed(c) < 90; }
+
+// The middle column of the blue picture in the preview's middle row, -1
+// when the row shows none.
+int BlueMiddle(const QImage& screen, const QRect& preview)
+{
+    int nFirst = -1, nLast = -1;
+    for (int x = preview.left(); x <= preview.right(); ++x)
+        if (IsBlue(screen.pixel(x, preview.center().y()))) {
+            if (nFirst < 0) nFirst = x;
+            nLast = x;
+        }
+    return nFirst < 0 ? -1 : (nFirst + nLast) / 2;
+}
 
 TEST_F(MotionSelectOnDisplay, AClickedMotionPlaysInThePreviewAndOkWritesItBack)
 {
@@ -30,11 +48,25 @@ TEST_F(MotionSelectOnDisplay, AClickedMotionPlaysInThePreviewAndOkWritesItBack)
 
     const QRect second = dialog["second"];
     m_x.Click(second.left() + 20, second.center().y());
-    SettleShow();
+    // The motion's first frame: the picture left of the middle.
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const int x = BlueMiddle(m_x.Grab(), preview);
+        return x >= 0 && x < preview.center().x();
+    })) << Shot("loaded");
+    Shot("loaded");
     const QRect play = dialog["play"];
     m_x.Click(play.center().x(), play.center().y());
-    SettleShow();
-    Shot("playing");
+    std::vector<int> middles;
+    ASSERT_TRUE(m_x.WaitFor(
+        [&] {
+            const int x = BlueMiddle(m_x.Grab(), preview);
+            if (x >= 0 && (middles.empty() || x != middles.back())) middles.push_back(x);
+            if (middles.size() == 3) Shot("playing");
+            return middles.size() >= 4;
+        },
+        30000))
+        << Shot("playing");
+    EXPECT_TRUE(std::is_sorted(middles.begin(), middles.end()));
     m_x.Click(play.center().x(), play.center().y());
     SettleShow();
 
@@ -44,7 +76,7 @@ TEST_F(MotionSelectOnDisplay, AClickedMotionPlaysInThePreviewAndOkWritesItBack)
     const std::vector<int> r = Result();
     EXPECT_EQ(r[0], 1);   // IDOK
     EXPECT_EQ(r[1], 1);   // the second file
-    EXPECT_EQ(r[2], 1);   // its keys on the image's rectangle
+    EXPECT_EQ(r[2], 1);   // its keys on the image's group
 }
 
 } // namespace
