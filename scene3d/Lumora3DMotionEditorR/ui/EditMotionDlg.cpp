@@ -90,13 +90,6 @@ int ClampToInt(double d)
                                        double(std::numeric_limits<int>::max() / 2)));
 }
 
-// The graph's nudge of its selection (key editing of the graph); until the
-// graph has one, a key press does nothing.
-template <class Graph> void GraphNudge(Graph& graph, UINT nVirtKey)
-{
-    if constexpr (requires { graph.NudgeSelection(nVirtKey); }) graph.NudgeSelection(nVirtKey);
-}
-
 // The motion block of a motion text read into a pack named after the
 // motion's type: its four key-frame blocks' records by position. False
 // when the text holds no such block.
@@ -351,7 +344,7 @@ void CEditMotion_Dlg::SelectChannelKey(int nChannel, int nKey)
 
 void CEditMotion_Dlg::NudgeKeys(UINT nVirtKey)
 {
-    if (g_graphViewMode == 0) GraphNudge(m_graph, nVirtKey);
+    if (g_graphViewMode == 0) m_graph.NudgeSelection(nVirtKey);
 }
 
 void CEditMotion_Dlg::CommitGraphEdit()
