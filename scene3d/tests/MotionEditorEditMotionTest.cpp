@@ -391,6 +391,22 @@ TEST_F(MotionEditorEditMotion, CopyHoldsTheSelectedKeysAndTheCurrentKeyAsMotionT
     EXPECT_TRUE(m_box.texts.empty());
 }
 
+TEST_F(MotionEditorEditMotion, ArrowKeysNudgeTheSelectedKeyByTheKindsStepOnlyInKFMode)
+{
+    CKeyFrameArray* pSize = m_pBox->GetSizeMotion().GetChannel(0);
+    for (int t : {0, 40}) pSize->InsertKey(Key(t, 1.0f), 0, 0);
+    CEditMotion_Dlg& dlg = Open(&m_pBox->GetSizeMotion());
+    dlg.SelectChannelKey(0, 1);
+    dlg.NudgeKeys(CKFEditStatic::kVkUp);
+    EXPECT_NEAR(pSize->GetKey(1, 1).value, 1.01f, 1e-5);
+    EXPECT_EQ(pSize->GetKey(1, 1).time, 40);
+    // In "Time" mode the arrows belong to the time strips.
+    g_graphViewMode = 1;
+    dlg.NudgeKeys(CKFEditStatic::kVkUp);
+    g_graphViewMode = 0;
+    EXPECT_NEAR(pSize->GetKey(1, 1).value, 1.01f, 1e-5);
+}
+
 TEST_F(MotionEditorEditMotion, PasteStartsTheBlockAtTheCurrentTimeAndMakesRoom)
 {
     const struct {
