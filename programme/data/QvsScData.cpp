@@ -287,7 +287,10 @@ CString CQvsScDataEx::BuildText() const
         CString s(pszKey);
         for (int i = 0; i < nPages; ++i) {
             if (i > 0) s += u",";
-            s += bQuoted ? CKwTextFile::DecString(table[i]) : table[i];
+            // An unquoted text holding a comma or a quote would come back
+            // split or joined with its neighbours, shifting every later page.
+            const bool bQuote = bQuoted || table[i].Find(u',') >= 0 || table[i].Find(u'"') >= 0;
+            s += bQuote ? CKwTextFile::DecString(table[i]) : table[i];
         }
         return s + u"\n";
     };

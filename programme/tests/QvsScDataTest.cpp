@@ -256,6 +256,19 @@ TEST_F(QvsScDataEx, LinesAreWrittenAndReadBack)
     ASSERT_EQ(Load(back), 1);
     EXPECT_EQ(back.m_arrAddress, (CStringArray{u"Q\"1", u""}));
 
+    // Parent IDs stay unquoted unless a comma or a quote in one would split
+    // it or join it with the next on the way back.
+    back.SetFolder(u"D:\\LOC\\0001\\B1\\");
+    back.m_nPageMax = 3;
+    back.m_strParentID = {u"a,b", u"c\"", u"P9"};
+    back.m_strParentID.resize(600);
+    ASSERT_EQ(back.Save(), 1);
+    EXPECT_NE(ReadBytes(Ex()).find("SetParentID=\"a,b\",\"c\"\"\",P9\r\n"), std::string::npos);
+    ASSERT_EQ(Load(back), 1);
+    EXPECT_EQ(back.m_strParentID[0], u"a,b");
+    EXPECT_EQ(back.m_strParentID[1], u"c\"");
+    EXPECT_EQ(back.m_strParentID[2], u"P9");
+
     CQvsScDataEx empty;
     empty.SetFolder(u"D:\\LOC\\0001\\B1\\");
     empty.m_nPageMax = 0;
