@@ -33,19 +33,11 @@
 #include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/TransitionCell.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
+#include "scene3d/tests/MEditorTestApp.h"
 
 namespace {
 
 const char16_t* const kRect = u"Object_Plain_Mesh_Figure_Rect";
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance()) return;
-    static int s_argc = 1;
-    static char s_szName[] = "scene3d_meditor_ui_tests";
-    static char* s_argv[] = {s_szName, nullptr};
-    new QApplication(s_argc, s_argv);
-}
 
 class CCountingBox : public IKwMessageBoxHost {
 public:

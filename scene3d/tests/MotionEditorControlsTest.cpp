@@ -30,17 +30,9 @@
 #include "scene3d/Lumora3DMotionEditorR/ui/RectPlacement.h"
 #include "scene3d/uikit/ButtonImage.h"
 #include "scene3d/uikit/PngImageCache.h"
+#include "scene3d/tests/MEditorTestApp.h"
 
 namespace {
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance()) return;
-    static int s_argc = 1;
-    static char s_szName[] = "scene3d_meditor_ui_tests";
-    static char* s_argv[] = {s_szName, nullptr};
-    new QApplication(s_argc, s_argv);
-}
 
 QRgb PixelOf(QWidget& w, int x, int y) { return w.grab().toImage().pixel(x, y) & 0xFFFFFF; }
 QRgb Grey(int v) { return qRgb(v, v, v) & 0xFFFFFF; }

@@ -33,17 +33,9 @@
 #include "scene3d/Lumora3DMotionEditorR/ui/EditMotionDlg.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/OrgDesignTreeCtrl.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
+#include "scene3d/tests/MEditorTestApp.h"
 
 namespace {
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance()) return;
-    static int s_argc = 1;
-    static char s_szName[] = "scene3d_meditor_ui_tests";
-    static char* s_argv[] = {s_szName, nullptr};
-    new QApplication(s_argc, s_argv);
-}
 
 // The main dialog: records the editor messages and answers 101 with the
 // design tree.

@@ -39,17 +39,9 @@
 #include "scene3d/Lumora3DMotionEditorR/ui/Lumora3DMotionEditorDlg.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/SelectObjectDlg.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/TimeEditDlg.h"
+#include "scene3d/tests/MEditorTestApp.h"
 
 namespace {
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance()) return;
-    static int s_argc = 1;
-    static char s_szName[] = "scene3d_meditor_ui_tests";
-    static char* s_argv[] = {s_szName, nullptr};
-    new QApplication(s_argc, s_argv);
-}
 
 // A motion edit dialog that records what the main dialog asks of it.
 class CRecordingEditor : public CMEditorMotionEditor, public CUnderBaseActiveEditor {

@@ -41,21 +41,13 @@
 #include "scene3d/Lumora3DMotionEditorR/ui/SoundPropDlg.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
 #include "system/tests/WaveTestSupport.h"
+#include "scene3d/tests/MEditorTestApp.h"
 
 namespace {
 
 const char16_t* const kRect = u"Object_Plain_Mesh_Figure_Rect";
 const char16_t* const kLine = u"Object_Plain_Group_GColor_MLine";
 const char16_t* const kEffect = u"Object_Plain_2DEffect";
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance()) return;
-    static int s_argc = 1;
-    static char s_szName[] = "scene3d_meditor_ui_tests";
-    static char* s_argv[] = {s_szName, nullptr};
-    new QApplication(s_argc, s_argv);
-}
 
 class CCountingBox : public IKwMessageBoxHost {
 public:

@@ -24,17 +24,9 @@
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/TimeEditDlg.h"
+#include "scene3d/tests/MEditorTestApp.h"
 
 namespace {
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance()) return;
-    static int s_argc = 1;
-    static char s_szName[] = "scene3d_meditor_ui_tests";
-    static char* s_argv[] = {s_szName, nullptr};
-    new QApplication(s_argc, s_argv);
-}
 
 // The main dialog: records the editor messages it is sent.
 class CNoticeParent : public CWnd {

@@ -20,17 +20,9 @@
 #include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/TransitionCell.h"
+#include "scene3d/tests/MEditorTestApp.h"
 
 namespace {
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance()) return;
-    static int s_argc = 1;
-    static char s_szName[] = "scene3d_meditor_ui_tests";
-    static char* s_argv[] = {s_szName, nullptr};
-    new QApplication(s_argc, s_argv);
-}
 
 void Copy(char16_t* pszOut, int nSize, const std::u16string& str)
 {

@@ -18,19 +18,11 @@
 #include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
 #include "scene3d/uikit/EditorCtlColor.h"
 #include "scene3d/uikit/LayoutAnchor.h"
+#include "scene3d/tests/MEditorTestApp.h"
 
 extern "C" int Lumora3DMotionEditorRunDialog(const MEditorRunInfo* pInfo);
 
 namespace {
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance()) return;
-    static int s_argc = 1;
-    static char s_szName[] = "scene3d_meditor_ui_tests";
-    static char* s_argv[] = {s_szName, nullptr};
-    new QApplication(s_argc, s_argv);
-}
 
 // A base, so the application is there before the fixture's widgets.
 struct CApplicationFirst {
