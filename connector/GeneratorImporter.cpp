@@ -203,15 +203,12 @@ HRESULT CGeneratorImporter::DefaultParameter()
 
 // ---- host callbacks ----
 
-HRESULT CGeneratorImporter::RegisterCallback()
+HRESULT CGeneratorImporter::OpenNotifier(const char* pszOp, CKwComPtr<ICtsPlugInNotifierSuite>& notifier)
 {
-    static const char* const pszOp = "CGeneratorImporter::RegisterCallback";
-    if (m_nInstance != 1) return S_OK;
     if (!m_pIPlugInServiceFactory) {
         CONNECTOR_LOG_ERROR(pszOp, "GetPlugInServiceFactory() Error. End = %d", E_PENDING);
         return E_PENDING;
     }
-    CKwComPtr<ICtsPlugInNotifierSuite> notifier;
     HRESULT hr = m_pIPlugInServiceFactory->CreateSuite(Renderer(), m_nIdentifier, SUITE_PlugInNotifier,
                                                       notifier.OutVoid());
     if (FAILED(hr) || !notifier) {
@@ -219,6 +216,16 @@ HRESULT CGeneratorImporter::RegisterCallback()
         CONNECTOR_LOG_ERROR(pszOp, "CreateSuite() Error. End = %d", hr);
         return hr;
     }
+    return S_OK;
+}
+
+HRESULT CGeneratorImporter::RegisterCallback()
+{
+    static const char* const pszOp = "CGeneratorImporter::RegisterCallback";
+    if (m_nInstance != 1) return S_OK;
+    CKwComPtr<ICtsPlugInNotifierSuite> notifier;
+    HRESULT hr = OpenNotifier(pszOp, notifier);
+    if (FAILED(hr)) return hr;
     hr = notifier->RegisterToNotifyCallback(CtsPiCallbackTypeUnLoadedPiDLL, Renderer(), 0, &FnPlugInCallback, this);
     if (FAILED(hr)) {
         CONNECTOR_LOG_ERROR(pszOp, "RegisterToNotifyCallback(CtsPiCallbackTypeUnLoadedPiDLL) Error. End = %d", hr);
@@ -236,18 +243,9 @@ HRESULT CGeneratorImporter::UnregisterCallback()
 {
     static const char* const pszOp = "CGeneratorImporter::UnregisterCallback";
     if (m_nInstance != 1) return S_OK;
-    if (!m_pIPlugInServiceFactory) {
-        CONNECTOR_LOG_ERROR(pszOp, "GetPlugInServiceFactory() Error. End = %d", E_PENDING);
-        return E_PENDING;
-    }
     CKwComPtr<ICtsPlugInNotifierSuite> notifier;
-    HRESULT hr = m_pIPlugInServiceFactory->CreateSuite(Renderer(), m_nIdentifier, SUITE_PlugInNotifier,
-                                                      notifier.OutVoid());
-    if (FAILED(hr) || !notifier) {
-        if (!FAILED(hr)) hr = E_POINTER;
-        CONNECTOR_LOG_ERROR(pszOp, "CreateSuite() Error. End = %d", hr);
-        return hr;
-    }
+    HRESULT hr = OpenNotifier(pszOp, notifier);
+    if (FAILED(hr)) return hr;
     // The unload registration stays with the host: its notice may come
     // after the last importer went, and the callback needs no object.
     hr = notifier->UnRegisterToNotifyCallback(CtsPiCallbackTypeProjectSetting, Renderer(), 0, &FnPlugInCallback, this);

@@ -122,6 +122,9 @@ private:
                                       CGeneratorImporter** ppNew);
     edius::HRESULT RegisterCallback();
     edius::HRESULT UnregisterCallback();
+    // The host's notifier suite for the callbacks; a failure is logged
+    // under pszOp and answered.
+    edius::HRESULT OpenNotifier(const char* pszOp, CKwComPtr<edius::ICtsPlugInNotifierSuite>& notifier);
     edius::HRESULT CreateVideoFile();
     edius::HRESULT OpenAndReadVideoInfo(bool bOpen);
     edius::IKwUnknown* Renderer() { return static_cast<edius::ICtsPlugInImporter*>(this); }
