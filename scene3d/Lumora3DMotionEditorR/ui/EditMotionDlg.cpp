@@ -22,6 +22,7 @@
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorModel.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/ClipboardText.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameCells.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/OrgDesignTreeCtrl.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/PropDialog.h"
@@ -638,27 +639,7 @@ void CEditMotion_Dlg::OnCopy()
     if (!m_pMotion) return;
     if (CKeyFrameArray* pActive = m_pMotion->GetChannel(m_graph.m_activeChannel))
         pActive->SetSelected(m_graph.m_entries[0].currentKey, 1);
-    KwClipboardItem item;
-    try {
-        CString strText;
-        m_pMotion->WriteText(strText, CString(), 1, 1);
-        item = KwMakeUnicodeTextItem(strText);
-    } catch (const std::bad_alloc&) {
-        Box(u"Cannot alloc Memory");
-        return;
-    }
-    IKwClipboard* pClipboard = KwGetClipboard();
-    if (!pClipboard || !pClipboard->Open()) {
-        Box(u"Cannot open the Clipboard");
-        return;
-    }
-    if (!pClipboard->Empty()) {
-        Box(u"Cannot empty the Clipboard");
-        pClipboard->Close();
-        return;
-    }
-    if (!pClipboard->SetData(item)) Box(u"Unable to set Clipboard data");
-    pClipboard->Close();
+    MEditorCopyText([&](CString& strText) { m_pMotion->WriteText(strText, CString(), 1, 1); });
 }
 
 void CEditMotion_Dlg::OnPaste()

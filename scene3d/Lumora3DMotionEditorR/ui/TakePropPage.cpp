@@ -19,6 +19,7 @@
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorModel.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
+#include "scene3d/Lumora3DMotionEditorR/ui/ClipboardText.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
 #include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
 #include "scene3d/uikit/EditorCtlColor.h"
@@ -389,27 +390,7 @@ void CFrameGroupProp_R_Dlg::OnDelete()
 void CFrameGroupProp_R_Dlg::OnCopy()
 {
     if (!m_pFrameGroup) return;
-    KwClipboardItem item;
-    try {
-        CString strText;
-        m_pFrameGroup->WriteText(strText, CString());
-        item = KwMakeUnicodeTextItem(strText);
-    } catch (const std::bad_alloc&) {
-        Box(u"Cannot alloc Memory");
-        return;
-    }
-    IKwClipboard* pClipboard = KwGetClipboard();
-    if (!pClipboard || !pClipboard->Open()) {
-        Box(u"Cannot open the Clipboard");
-        return;
-    }
-    if (!pClipboard->Empty()) {
-        Box(u"Cannot empty the Clipboard");
-        pClipboard->Close();
-        return;
-    }
-    if (!pClipboard->SetData(item)) Box(u"Unable to set Clipboard data");
-    pClipboard->Close();
+    MEditorCopyText([&](CString& strText) { m_pFrameGroup->WriteText(strText, CString()); });
 }
 
 void CFrameGroupProp_R_Dlg::OnPaste() { PasteTakes(); }

@@ -1,0 +1,39 @@
+#include "scene3d/Lumora3DMotionEditorR/ui/ClipboardText.h"
+
+#include <new>
+
+#include "platform/Clipboard.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+void Box(const char16_t* pszText) { KwMessageBox(CString(pszText), CString(), MB_OK); }
+
+}  // namespace
+
+bool MEditorCopyText(const std::function<void(CString&)>& fnWrite)
+{
+    KwClipboardItem item;
+    try {
+        CString strText;
+        fnWrite(strText);
+        item = KwMakeUnicodeTextItem(strText);
+    } catch (const std::bad_alloc&) {
+        Box(u"Cannot alloc Memory");
+        return false;
+    }
+    IKwClipboard* pClipboard = KwGetClipboard();
+    if (!pClipboard || !pClipboard->Open()) {
+        Box(u"Cannot open the Clipboard");
+        return false;
+    }
+    if (!pClipboard->Empty()) {
+        Box(u"Cannot empty the Clipboard");
+        pClipboard->Close();
+        return false;
+    }
+    const bool bSet = pClipboard->SetData(item);
+    if (!bSet) Box(u"Unable to set Clipboard data");
+    pClipboard->Close();
+    return bSet;
+}
