@@ -21,6 +21,7 @@
 #include <system_error>
 
 #include "connector/ConnectorLog.h"
+#include "connector/KwComObject.h"
 #include "connector/QvoFile.h"
 #include "platform/CString.h"
 #include "platform/Clock.h"
@@ -48,24 +49,7 @@ std::atomic<IGeneratorImporterTimers*> s_pTimers{nullptr};
 
 // A counted host object released on every path.
 template <class T>
-class CHostRef {
-public:
-    CHostRef() = default;
-    ~CHostRef()
-    {
-        if (m_p) m_p->Release();
-    }
-    CHostRef(const CHostRef&) = delete;
-    CHostRef& operator=(const CHostRef&) = delete;
-    T** Out() { return &m_p; }
-    void** OutVoid() { return reinterpret_cast<void**>(&m_p); }
-    T* operator->() const { return m_p; }
-    T* Get() const { return m_p; }
-    explicit operator bool() const { return m_p != nullptr; }
-
-private:
-    T* m_p = nullptr;
-};
+using CHostRef = OVRINCaptoConnector::CKwComPtr<T>;
 
 // The host's length for a sequence without one.
 bool IsNoLength(int64_t nLength) { return nLength == INT32_MIN || nLength == int64_t{0x80000000}; }

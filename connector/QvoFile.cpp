@@ -12,6 +12,7 @@
 #endif
 
 #include "connector/ConnectorLog.h"
+#include "connector/KwComObject.h"
 #include "connector/QvoFileBinding.h"
 #include "platform/CString.h"
 #include "platform/Clock.h"
@@ -35,24 +36,7 @@ constexpr DWORD LOCK_RETRY_PAUSE_MS = 5;
 
 // A counted host object released on every path.
 template <class T>
-class CHostRef {
-public:
-    CHostRef() = default;
-    ~CHostRef()
-    {
-        if (m_p) m_p->Release();
-    }
-    CHostRef(const CHostRef&) = delete;
-    CHostRef& operator=(const CHostRef&) = delete;
-    T** Out() { return &m_p; }
-    void** OutVoid() { return reinterpret_cast<void**>(&m_p); }
-    T* operator->() const { return m_p; }
-    T* Get() const { return m_p; }
-    explicit operator bool() const { return m_p != nullptr; }
-
-private:
-    T* m_p = nullptr;
-};
+using CHostRef = OVRINCaptoConnector::CKwComPtr<T>;
 
 std::atomic<unsigned int> s_nNewFileNumber{0};
 
