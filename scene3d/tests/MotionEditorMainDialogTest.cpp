@@ -224,7 +224,7 @@ extern "C" int Lumora3DMotionEditorRunDialog(const MEditorRunInfo* pInfo);
 // Export 2 runs the module's real dialog over the scene.
 class MotionEditorMainDialogExport : public MotionEditorMainDialog {};
 
-TEST_F(MotionEditorMainDialog, TransportPlaysFromFramZeroPausesStepsOnlyWhilePausedAndStopsBackToZero)
+TEST_F(MotionEditorMainDialog, TransportPlaysFromFrameZeroPausesStepsOnlyWhilePausedAndStopsBackToZero)
 {
     Run([&](CLumora3DMotionEditorDlg& d) {
         CVyr3DScene* pRoot = m_scene.GetRoot2();
