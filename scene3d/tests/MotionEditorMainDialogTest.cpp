@@ -216,7 +216,7 @@ extern "C" int Lumora3DMotionEditorRunDialog(const MEditorRunInfo* pInfo);
 // Export 2 runs the module's real dialog over the scene.
 class MotionEditorMainDialogExport : public MotionEditorMainDialog {};
 
-TEST_F(MotionEditorMainDialog, TransportPlaysFromFramZeroPausesStepsOnlyWhilePausedAndStopsBackToZero)
+TEST_F(MotionEditorMainDialog, TransportPlaysFromFrameZeroPausesStepsOnlyWhilePausedAndStopsBackToZero)
 {
     Run([&](CLumora3DMotionEditorDlg& d) {
         CVyr3DScene* pRoot = m_scene.GetRoot2();
@@ -765,6 +765,27 @@ TEST_F(MotionEditorMainDialog, TimeEditMapsTheSelectedObjectsKeysAndDoesNothingW
         EXPECT_EQ(nTimeEdits, 1);
     });
     EXPECT_EQ(ValueAt100(m_pBox), 5.0f);
+}
+
+TEST_F(MotionEditorMainDialog, StoredSplittersOutsideTheDialogKeepTheMinimums)
+{
+    const struct {
+        const char* what;
+        int nTop, nRight;
+    } cases[] = {{"far beyond", 100000, 100000}, {"negative", -500, -500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegSetEditorInt(u"CLumora3DMotionEditorDlg", u"Dialog_UnderBase_Top", c.nTop);
+        RegSetEditorInt(u"CLumora3DMotionEditorDlg", u"Dialog_PropTabRight", c.nRight);
+        Run([&](CLumora3DMotionEditorDlg& d) {
+            const CRect rcTime = RectOf(d.m_stcTimeLine);
+            const CRect rcProp = RectOf(d.m_stcProperty);
+            EXPECT_GE(rcTime.top, 100);
+            EXPECT_GE(rcTime.Height(), 100);
+            EXPECT_LE(rcProp.right, d.width() - 100);
+            EXPECT_GE(rcProp.Width(), 100);
+        });
+    }
 }
 
 } // namespace

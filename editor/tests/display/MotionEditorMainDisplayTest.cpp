@@ -1,6 +1,7 @@
 // The motion editor's whole modal dialog on a display of the test's own
 // (MotionEditorShow FOLDER main): ④ shows four views, ▲ plays and ■
-// stops, typed frames move the scene, and ＯＫ ends the run with 1.
+// stops, typed frames and wheel notches move the scene, and ＯＫ ends the
+// run with 1.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,11 @@ TEST_F(MotionEditorMainOnDisplay, FourViewsTypedFramesPlayStopAndOk)
     m_x.Key("Tab");
     SettleShow();
     Shot("main-frame-45");
+    // Two notches up over the seconds label: two frames on.
+    const QRect seconds = dialog["seconds"];
+    m_x.Wheel(seconds.center().x(), seconds.center().y(), -2);
+    SettleShow();
+    Shot("main-frame-47");
 
     const QRect ok = dialog["ok"];
     m_x.Click(ok.center().x(), ok.center().y());
@@ -58,9 +64,9 @@ TEST_F(MotionEditorMainOnDisplay, FourViewsTypedFramesPlayStopAndOk)
     const std::vector<int> r = Result();
     EXPECT_EQ(r[0], 1);
     EXPECT_EQ(r[1], 4);
-    EXPECT_EQ(r[2], 45);
+    EXPECT_EQ(r[2], 47);
     EXPECT_EQ(r[3], 0);
-    EXPECT_EQ(r[4], 150);
+    EXPECT_EQ(r[4], 157);
 }
 
 } // namespace

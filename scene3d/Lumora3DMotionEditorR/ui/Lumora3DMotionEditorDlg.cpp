@@ -543,8 +543,9 @@ void CLumora3DMotionEditorDlg::RestoreWindowState()
     QWidget* pHost = m_pHost;
     const auto place = [&](const char16_t* pszRect, const char16_t* pszTop, const char16_t* pszRight) {
         RECT rc{};
-        if (pHost && RegGetEditorRect(kSubKey, pszRect, &rc) && rc.right > rc.left && rc.bottom > rc.top) {
+        if (pHost && RegGetEditorRect(kSubKey, pszRect, &rc) && rc.right > rc.left && rc.bottom > rc.top)
             pHost->setGeometry(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+        if (pHost) {
             // The dialog fills the window's client area below its menu; a
             // hidden window lays it out only when shown.
             QWidget* pBar = pHost->layout() ? pHost->layout()->menuBar() : nullptr;
@@ -552,10 +553,20 @@ void CLumora3DMotionEditorDlg::RestoreWindowState()
             setGeometry(0, nBar, pHost->width(), std::max(0, pHost->height() - nBar));
             ApplyAnchors();
         }
+        // A stored edge keeps the minimums a drag keeps, so a damaged value
+        // cannot put an area outside the dialog.
+        const int nMargin = m_anchors[2].minVertMargin;
         int nTop = 0;
-        if (RegGetEditorInt(kSubKey, pszTop, &nTop)) m_anchors[2].SetMargin(CLayoutAnchor::kEdgeTop, nTop);
+        if (RegGetEditorInt(kSubKey, pszTop, &nTop))
+            m_anchors[2].SetMargin(CLayoutAnchor::kEdgeTop,
+                                   std::clamp(nTop, nMargin,
+                                              std::max(nMargin, height() - m_anchors[2].distBottom - m_anchors[2].minHeight)));
         int nRight = 0;
-        if (RegGetEditorInt(kSubKey, pszRight, &nRight)) m_anchors[1].SetMargin(CLayoutAnchor::kEdgeRight, nRight);
+        if (RegGetEditorInt(kSubKey, pszRight, &nRight)) {
+            const int nRightMargin = m_anchors[1].minHorzMargin;
+            const int nMost = std::max(nRightMargin, width() - m_anchors[1].distLeft - m_anchors[1].minWidth);
+            m_anchors[1].SetMargin(CLayoutAnchor::kEdgeRight, std::clamp(nRight, nRightMargin, nMost));
+        }
         ApplyAnchors();
     };
     int bMax = 0;
@@ -1019,6 +1030,8 @@ bool CLumora3DMotionEditorDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
         else if (pEvent->type() == QEvent::FocusOut) ShowFrameText(false);
     }
     const QEvent::Type t = pEvent->type();
+    // A click on the property area's caption gives the dialog the keys.
+    if (t == QEvent::MouseButtonPress && pWatched == &m_stcProperty) setFocus(Qt::MouseFocusReason);
     if (t != QEvent::KeyPress && t != QEvent::KeyRelease) return false;
     auto* pWidget = qobject_cast<QWidget*>(pWatched);
     QWidget* pTop = m_pHost ? m_pHost : this;
