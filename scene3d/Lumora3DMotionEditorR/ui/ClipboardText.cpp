@@ -37,3 +37,17 @@ bool MEditorCopyText(const std::function<void(CString&)>& fnWrite)
     pClipboard->Close();
     return bSet;
 }
+
+bool MEditorPasteText(CString& strText)
+{
+    IKwClipboard* pClipboard = KwGetClipboard();
+    if (!pClipboard || !pClipboard->Open()) {
+        Box(u"Cannot open the Clipboard");
+        return false;
+    }
+    KwClipboardItem item;
+    const bool bText = pClipboard->GetData(CF_UNICODETEXT, item);
+    pClipboard->Close();
+    if (bText) strText = KwReadUnicodeText(item.bytes);
+    return bText;
+}

@@ -9,7 +9,6 @@
 #include <limits>
 #include <new>
 
-#include "platform/Clipboard.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageTarget.h"
 #include "platform/qt/Gdi.h"
@@ -646,18 +645,11 @@ void CEditMotion_Dlg::OnPaste()
 {
     if (!m_pMotion) return;
     if (IsMotionLocked()) return;
-    IKwClipboard* pClipboard = KwGetClipboard();
-    if (!pClipboard || !pClipboard->Open()) {
-        Box(u"Cannot open the Clipboard");
-        return;
-    }
-    KwClipboardItem item;
-    const bool bText = pClipboard->GetData(CF_UNICODETEXT, item);
-    pClipboard->Close();
-    if (!bText) return;
+    CString strText;
+    if (!MEditorPasteText(strText)) return;
     std::array<std::vector<LM3D_KEY_RECORD>, 4> keys;
     bool bBlock = false;
-    if (!ReadMotionKeys(CString(m_pMotion->GetTypeName()), KwReadUnicodeText(item.bytes), keys, &bBlock)) return;
+    if (!ReadMotionKeys(CString(m_pMotion->GetTypeName()), strText, keys, &bBlock)) return;
     PasteKeys(keys);
     UpdateScrollRanges(true);
     m_graph.Invalidate();

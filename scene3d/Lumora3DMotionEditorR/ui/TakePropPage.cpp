@@ -7,9 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/Clipboard.h"
 #include "platform/CrtNumbers.h"
-#include "platform/MessageBox.h"
 #include "platform/MessageTarget.h"
 #include "platform/qt/Gdi.h"
 #include "scene3d/Lumora3DCommon/Lumora3DMotionLoder.h"
@@ -63,8 +61,6 @@ void DeleteListItem(CListCtrl& list, int nItem)
         if (kept[i].second) list.SetItemState(static_cast<int>(i), kept[i].second, LVIS_SELECTED | LVIS_FOCUSED);
     }
 }
-
-void Box(const char16_t* pszText) { KwMessageBox(CString(pszText), CString(), MB_OK); }
 
 // A stored or chosen magnification as a scale; a text that reads as no
 // positive number keeps the scale it had, so the bars never vanish.
@@ -399,16 +395,8 @@ void CFrameGroupProp_R_Dlg::PasteTakes()
 {
     if (!m_pFrameGroup) return;
     if (IsLocked()) return;
-    IKwClipboard* pClipboard = KwGetClipboard();
-    if (!pClipboard || !pClipboard->Open()) {
-        Box(u"Cannot open the Clipboard");
-        return;
-    }
-    KwClipboardItem item;
-    const bool bText = pClipboard->GetData(CF_UNICODETEXT, item);
-    pClipboard->Close();
-    if (!bText) return;
-    const CString strText = KwReadUnicodeText(item.bytes);
+    CString strText;
+    if (!MEditorPasteText(strText)) return;
 
     CLumora3DMotionLoder* pLoder = CreateLumora3DMotionLoder();
     if (!pLoder) return;
