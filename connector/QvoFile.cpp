@@ -100,7 +100,14 @@ int CQvoFile::MakeNewQvo(const std::u16string& strPath, int nWidth, int nHeight,
 
 int CQvoFile::CallCaptoEditor(const std::u16string& strPath)
 {
-    const int32_t nRet = s_CallCaptoEditor.load()(strPath.c_str());
+    // An entry the library lacked (or a call before the binding) is told,
+    // never called through a null pointer.
+    const auto pfn = s_CallCaptoEditor.load();
+    if (pfn == nullptr) {
+        CONNECTOR_LOG_ERROR("CQvoFile::CallCaptoEditor", "s_CallCaptoEditor == NULL. End = %d", 0);
+        return 0;
+    }
+    const int32_t nRet = pfn(strPath.c_str());
     if (IsVyrOk(nRet)) return 1;
     CONNECTOR_LOG_ERROR("CQvoFile::CallCaptoEditor", "s_CallCaptoEditor() Error. End = %d", nRet);
     return 0;
@@ -129,6 +136,10 @@ int QueryFolder(decltype(&::GetCaptoDefaultSaveFolder) pfn, const char* pszOp, c
                 std::u16string& strOut)
 {
     strOut.clear();
+    if (pfn == nullptr) {
+        CONNECTOR_LOG_ERROR(pszOp, "%s == NULL. End = %d", pszQuery, 0);
+        return 0;
+    }
     char16_t szBuffer[TEXT_BUFFER_SIZE + 1] = {};
     const int32_t nRet = pfn(szBuffer, TEXT_BUFFER_SIZE);
     if (!IsVyrOk(nRet)) {

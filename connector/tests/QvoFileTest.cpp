@@ -353,6 +353,18 @@ TEST_F(QvoFileTest, CopyAndEditorNameWithAndWithoutTheLibrary)
                            "[ERROR]CQvoFile::GetCaptoEditorName > s_GetCaptoEditorName() Error. Ret = 3.",
                            "[ERROR]CQvoFile::GetCaptoEditorName > s_GetCaptoEditorName == NULL.",
                        }));
+    // The editor's start and its folders without their entries fail with a
+    // line instead of calling through a null pointer.
+    s_CallCaptoEditor = nullptr;
+    s_GetCaptoEditorBackgroundImagePath = nullptr;
+    EXPECT_EQ(CQvoFile::CallCaptoEditor(u"C:\\A.qvo"), 0);
+    strOut = u"unchanged";
+    EXPECT_EQ(CQvoFile::GetCaptoEditorBackgroundImagePath(strOut), 0);
+    EXPECT_TRUE(strOut.empty());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "[ERROR]CQvoFile::CallCaptoEditor > s_CallCaptoEditor == NULL. End = 0",
+                           "[ERROR]CQvoFile::GetCaptoEditorBackgroundImagePath > s_GetCaptoEditorBackgroundImagePath == NULL. End = 0",
+                       }));
 }
 
 namespace {
