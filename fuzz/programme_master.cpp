@@ -33,13 +33,10 @@ std::string ReadBytes(const std::string& strPath)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// One load and save of each file; the files' bytes afterwards. Both
-// readers start each load from their empty state, so one of each serves
-// the whole run: making the extension file's page tables (thousands of
-// texts) and freeing them again was a sixth of every input's time.
+// One load and save of each file; the files' bytes afterwards.
 std::string Round(const CQvsScSelectInit& engine, const CString& strFolder)
 {
-    static CQVSProgramDataEnv env;
+    CQVSProgramDataEnv env;
     env.SetEngine(&engine);
     env.SetPaths(u"", strFolder);
     env.Load();
@@ -48,7 +45,7 @@ std::string Round(const CQvsScSelectInit& engine, const CString& strFolder)
     env.SetPaths(u"", strFolder + u"\\");
     env.Save();
 
-    static CQvsScDataEx ex;
+    CQvsScDataEx ex;
     ex.m_nDefaultPageMax = 40;
     ex.m_nDefaultPageMaxFlag = 0;
     ex.SetFolder(strFolder + u"\\");
