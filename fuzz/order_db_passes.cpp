@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "platform/Clock.h"
 #include "programme/data/QvsOrderDbPasses.h"
 #include "system/base/VyrLog.h"
 
@@ -41,6 +42,10 @@ const char* const s_sentinels[] = {"D/x/Order/B/P.dat", "D/Order/B/P.dat", "x/Or
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {
     static const bool s_ready = [] {
+        // The readers' retries after a refused open, write or rename wait
+        // 100 ms each (up to seconds an input): the waits pass at once.
+        static kwfuzz::CNoSleepClock s_clock;
+        KwSetClock(&s_clock);
         CVyrLog::SetHookFuncInfo([](void*, SYSTEMTIME, int, int, const char16_t*, const char16_t*, int) -> int64_t {
             return 1;
         }, nullptr);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "platform/Clock.h"
 #include "programme/data/QVSProgramDataEnv.h"
 #include "programme/data/QvsScData.h"
 #include "programme/data/QvsScSelectInit.h"
@@ -60,6 +61,10 @@ std::string Round(const CQvsScSelectInit& engine, const CString& strFolder)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {
     static const CString s_folder = [] {
+        // The readers' retries after a refused open, write or rename wait
+        // 100 ms each (up to seconds an input): the waits pass at once.
+        static kwfuzz::CNoSleepClock s_clock;
+        KwSetClock(&s_clock);
         CVyrLog::SetHookFuncInfo([](void*, SYSTEMTIME, int, int, const char16_t*, const char16_t*, int) -> int64_t {
             return 1;
         }, nullptr);
