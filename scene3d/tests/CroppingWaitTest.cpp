@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -14,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "CroppingTestSupport.h"
+#include "platform/NamedSegment.h"
 #include "platform/NamedSync.h"
 #include "scene3d/CptDrawCtrl/CptDrawCtrlExports.h"
 #include "scene3d/CptDrawCtrl/ItemdlWaitDialog.h"
@@ -57,6 +61,18 @@ public:
     std::vector<HWND> senders;
 };
 
+// The downloader's mutex name is the system's own: ctest runs these tests
+// in processes beside one another, and one test's fake downloader would
+// answer another's queries, so each process names its objects apart.
+void OwnObjectNamespace()
+{
+    static const bool s_bSet = [] {
+        ::setenv(kw::kObjectNamespaceVariable, ("cropping-wait-" + std::to_string(::getpid())).c_str(), 1);
+        return true;
+    }();
+    (void)s_bSet;
+}
+
 // The wait dialog the export shows, once it is the modal window.
 CItemdlWaitDialog* ShownWait()
 {
@@ -71,6 +87,7 @@ CItemdlWaitDialog* ShownWait()
 
 TEST(CroppingWait, TheRepliesAreReadAsTheDownloaderMeansThem)
 {
+    OwnObjectNamespace();
     EnsureCroppingApplication();
     EXPECT_EQ(FindItemDownloaderWindow(), nullptr);
     EXPECT_EQ(SendItemDownloader(nullptr, 2, u"/x/CAP.DAT"), 0);
@@ -90,6 +107,7 @@ TEST(CroppingWait, TheRepliesAreReadAsTheDownloaderMeansThem)
 
 TEST(CroppingWait, TheWaitStaysOpenWhileTheDownloaderWorksAndEndsWhenItIsDone)
 {
+    OwnObjectNamespace();
     EnsureCroppingApplication();
     CFakeDownloader downloader;
     // 5 ends the wait as 1 does.
@@ -121,6 +139,7 @@ TEST(CroppingWait, TheWaitStaysOpenWhileTheDownloaderWorksAndEndsWhenItIsDone)
 
 TEST(CroppingWait, CancellingTheWaitEndsTheExportWith2AndLeavesTheFiles)
 {
+    OwnObjectNamespace();
     EnsureCroppingApplication();
     const fs::path dir = fs::temp_directory_path() / ("kw-wait-" + std::to_string(::getpid()));
     fs::remove_all(dir);
