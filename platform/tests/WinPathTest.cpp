@@ -77,13 +77,13 @@ TEST_F(WinPath, ALocalPathScopeLooksOnceAndAnswersItsResolution)
     std::filesystem::create_symlink(d + "Dir", d + "dirlink");
     ASSERT_EQ(::mkfifo((d + "fifo").c_str(), 0600), 0);
     const struct { const char16_t* path; unsigned long long nMax; bool bPlain; } cases[] = {
-        {u"D:\small.TXT", 5, true},   // found without regard to case
-        {u"D:\Small.txt", 4, false},  // over the bound
-        {u"D:\link", 5, true},        // a link to the file
-        {u"D:\Dir", 1 << 20, false},
-        {u"D:\dirlink", 1 << 20, false},
-        {u"D:\fifo", 1 << 20, false},
-        {u"D:\missing.txt", 1 << 20, false},
+        {u"D:\\small.TXT", 5, true},   // found without regard to case
+        {u"D:\\Small.txt", 4, false},  // over the bound
+        {u"D:\\link", 5, true},        // a link to the file
+        {u"D:\\Dir", 1 << 20, false},
+        {u"D:\\dirlink", 1 << 20, false},
+        {u"D:\\fifo", 1 << 20, false},
+        {u"D:\\missing.txt", 1 << 20, false},
         {u"", 1 << 20, false},
     };
     for (const auto& c : cases) {
@@ -95,16 +95,16 @@ TEST_F(WinPath, ALocalPathScopeLooksOnceAndAnswersItsResolution)
     // A file of the exact name made while the scope lives is found only
     // once it ended; an inner scope of another path hides nothing of it.
     {
-        const kw::CLocalPathScope scope {CString(u"D:\SMALL.txt")};
+        const kw::CLocalPathScope scope {CString(u"D:\\SMALL.txt")};
         ASSERT_EQ(scope.Local(), d + "Small.txt");
         std::ofstream(d + "SMALL.txt") << "";
         {
-            const kw::CLocalPathScope inner {CString(u"D:\link")};
-            EXPECT_EQ(kw::LocalPath(CString(u"D:\link")), d + "link");
+            const kw::CLocalPathScope inner {CString(u"D:\\link")};
+            EXPECT_EQ(kw::LocalPath(CString(u"D:\\link")), d + "link");
         }
-        EXPECT_EQ(kw::LocalPath(CString(u"D:\SMALL.txt")), d + "Small.txt");
+        EXPECT_EQ(kw::LocalPath(CString(u"D:\\SMALL.txt")), d + "Small.txt");
     }
-    EXPECT_EQ(kw::LocalPath(CString(u"D:\SMALL.txt")), d + "SMALL.txt");
+    EXPECT_EQ(kw::LocalPath(CString(u"D:\\SMALL.txt")), d + "SMALL.txt");
 }
 
 // A folder where a lookup missed is watched rather than listed again; what
