@@ -1237,6 +1237,13 @@ void BM_R2MovieUpdate(benchmark::State& state)
     }
     engine.SetRingSize(16);
     engine.Play(0);
+    // The first Update makes the textures and buffers (once per media
+    // size, as the renderer's priming updates do); the loop times the
+    // uploads that follow.
+    while (engine.GetReadyForTest() < engine.GetConsumedForTest() + 2) std::this_thread::yield();
+    engine.Update(0);
+    glFinish();
+    const int nStagedBefore = engine.GetStagedUploadsForTest();
     int nUpdates = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -1246,6 +1253,8 @@ void BM_R2MovieUpdate(benchmark::State& state)
         glFinish();
     }
     state.counters["uploads"] = nUpdates;
+    // Uploads of frames the loader had already copied into a staging buffer.
+    state.counters["staged"] = engine.GetStagedUploadsForTest() - nStagedBefore;
     engine.Terminate(nullptr);
     engine.ReleaseGL();
     std::filesystem::remove(file);

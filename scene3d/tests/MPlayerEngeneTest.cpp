@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -55,12 +56,23 @@ public:
     }
     int IdleLoad() override { return 1; }
     int WaitFrameLoaded(int, int) override { return 0; }
+    // Each frame's pixels are made once and stay, as a real plug-in's stay
+    // while the frame is held: the loader thread reads them while the
+    // render thread may ask for another frame.
     void* GetFrameBuffer(int n, int) override
     {
         std::lock_guard lock(m_cs);
         if (m_missing.count(n)) return nullptr;
-        m_pixels.assign(size_t(m_nW) * m_nH, 0xFF000000u | uint32_t(n + 1));
-        return m_pixels.data();
+        std::vector<uint32_t>& v = m_pixels[n];
+        if (v.empty()) {
+            v.resize(size_t(m_nW) * m_nH);
+            if (m_fnPixel)
+                for (int y = 0; y < m_nH; ++y)
+                    for (int x = 0; x < m_nW; ++x) v[size_t(y) * m_nW + x] = m_fnPixel(n, x, y);
+            else
+                std::fill(v.begin(), v.end(), 0xFF000000u | uint32_t(n + 1));
+        }
+        return v.data();
     }
     int IsRequested(int) override { return 1; }
     void ReleaseFrame(int) override {}
@@ -80,7 +92,9 @@ public:
     std::vector<int> m_requests;
     std::set<int> m_missing;
     std::function<void()> m_fnOnRequest;   // set before the loader runs
-    std::vector<uint32_t> m_pixels;
+    // Frame n's pixel at x, y (else every pixel n + 1); set before the loader runs.
+    std::function<uint32_t(int n, int x, int y)> m_fnPixel;
+    std::map<int, std::vector<uint32_t>> m_pixels;
     int m_nFrames, m_nW, m_nH;
 };
 
