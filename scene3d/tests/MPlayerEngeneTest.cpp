@@ -491,7 +491,8 @@ TEST_F(MPlayerEngeneGlTest, EveryUploadedTextureHoldsItsWholeSourceFrameStagedOr
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.pszName);
-        CMPlayerEngene_Entity engine(nullptr, &m_recoder, c.bRender1 ? MPLAYER_REVISION::Render1() : MPLAYER_REVISION {});
+        const MPLAYER_REVISION revision = c.bRender1 ? MPLAYER_REVISION::Render1() : MPLAYER_REVISION {};
+        CMPlayerEngene_Entity engine(nullptr, &m_recoder, revision);
         UseFake(engine, 50, kStagedW, kStagedH);
         engine.SetStagingForTest(c.bStaging);
         engine.Initialize(8, int64_t(1) << 30);

@@ -19,6 +19,7 @@
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
 #include "scene3d/Lumora3DCommon/GlErrorList.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/FrameCopy.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DRender2/kit/MPLibPlugin_Movie.h"
 #include "scene3d/Lumora3DRender2/kit/MPLibPlugin_Still.h"
@@ -112,7 +113,8 @@ const STAGING_ENTRIES* StagingEntries()
             s_entries.bufferStorage = reinterpret_cast<PFNGLBUFFERSTORAGEPROC>(KwGLGetProcAddress("glBufferStorage"));
             s_entries.mapRange = reinterpret_cast<PFNGLMAPBUFFERRANGEPROC>(KwGLGetProcAddress("glMapBufferRange"));
             s_entries.fenceSync = reinterpret_cast<PFNGLFENCESYNCPROC>(KwGLGetProcAddress("glFenceSync"));
-            s_entries.clientWaitSync = reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(KwGLGetProcAddress("glClientWaitSync"));
+            s_entries.clientWaitSync =
+                reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(KwGLGetProcAddress("glClientWaitSync"));
             s_entries.deleteSync = reinterpret_cast<PFNGLDELETESYNCPROC>(KwGLGetProcAddress("glDeleteSync"));
         }
         nState = bOffered && s_entries.bufferStorage && s_entries.mapRange && s_entries.fenceSync &&
@@ -779,7 +781,9 @@ int CMPlayerEngene_Entity::FillStageLocked(CMPLibPlugin* p, CFrameInfo& e, int n
     if (!pPixels) return 0;
     CStage& st = m_stages[nFree];
     if (m_fnStageCopyForTest) m_fnStageCopyForTest(st.pMapped, pPixels, static_cast<size_t>(cb));
-    else std::memcpy(st.pMapped, pPixels, static_cast<size_t>(cb));
+    else
+        Lm3dCopyFrameForOtherThread(static_cast<uint8_t*>(st.pMapped), static_cast<const uint8_t*>(pPixels),
+                                    uint64_t(cb));
     st.nFrame = nFrame;
     st.nState.store(kStageFilled, std::memory_order_relaxed);
     // Released only now that the pixels are in: the render thread that
