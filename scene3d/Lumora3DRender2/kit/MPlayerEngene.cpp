@@ -705,7 +705,7 @@ void CMPlayerEngene_Entity::EnsureStages(int64_t cb)
         if (m_nStageBytes.load() != 0) ReleaseStages();
         return;
     }
-    if (m_nStageBytes.load() == cb) return;
+    if (m_nStageBytes.load() == cb || m_nStagesRefused == cb) return;
     ReleaseStages();
     const auto& gl = Lm3dGl();
     const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
@@ -725,10 +725,11 @@ void CMPlayerEngene_Entity::EnsureStages(int64_t cb)
         m_nStageBytes = cb;
         return;
     }
-    // Without every buffer no frame is staged: the unpack buffer serves.
+    // Without every buffer no frame is staged: the unpack buffer serves,
+    // and the buffers are not asked for again every frame.
     lock.unlock();
-    m_nStageBytes = 1;
     ReleaseStages();
+    m_nStagesRefused = cb;
 }
 
 void CMPlayerEngene_Entity::ReleaseStages()
@@ -772,7 +773,7 @@ void CMPlayerEngene_Entity::DropStageBindingsLocked()
 int CMPlayerEngene_Entity::FillStageLocked(CMPLibPlugin* p, CFrameInfo& e, int nFrame, bool bQueued)
 {
     const int64_t cb = m_nStageBytes.load();
-    if (cb <= 1 || int64_t(p->GetWidth()) * p->GetHeight() * 4 != cb) return 0;
+    if (cb <= 0 || int64_t(p->GetWidth()) * p->GetHeight() * 4 != cb) return 0;
     int nFree = -1;
     for (int i = 0; i < kStages && nFree < 0; ++i)
         if (m_stages[i].nState.load(std::memory_order_acquire) == kStageFree) nFree = i;
@@ -802,7 +803,7 @@ int CMPlayerEngene_Entity::FillStageLocked(CMPLibPlugin* p, CFrameInfo& e, int n
 // far as free buffers go.
 void CMPlayerEngene_Entity::StageQueuedFrames(CMPLibPlugin* p, int nRing)
 {
-    if (m_nStageBytes.load() <= 1 || !m_ring || nRing <= 0) return;
+    if (m_nStageBytes.load() <= 0 || !m_ring || nRing <= 0) return;
     std::lock_guard lock(m_stageLock);
     const int nReady = m_nReady.load(std::memory_order_acquire);
     for (int i = m_nConsumed.load(std::memory_order_acquire); i < nReady; ++i) {
@@ -821,7 +822,7 @@ int CMPlayerEngene_Entity::TakeStage(int idx, int nFrame)
     if (n < 0 || n >= kStages) return -1;
     CStage& st = m_stages[n];
     if (st.nState.load(std::memory_order_acquire) != kStageFilled) return -1;
-    if (st.nFrame != nFrame || m_nStageBytes.load() <= 1) {
+    if (st.nFrame != nFrame || m_nStageBytes.load() <= 0) {
         st.nState.store(kStageFree, std::memory_order_release);
         return -1;
     }
@@ -838,13 +839,15 @@ void CMPlayerEngene_Entity::UploadStage(int nStage)
     ++m_nStagedUploads;
 }
 
-void CMPlayerEngene_Entity::RecycleStages()
+// bFlush right after an upload's fence was made: only the fence is flushed.
+void CMPlayerEngene_Entity::RecycleStages(bool bFlush)
 {
     const STAGING_ENTRIES* pEntries = StagingEntries();
     for (CStage& st : m_stages) {
         if (st.nState.load(std::memory_order_acquire) != kStageUploading) continue;
         if (st.pFence && pEntries) {
-            const GLenum r = pEntries->clientWaitSync(static_cast<GLsync>(st.pFence), GL_SYNC_FLUSH_COMMANDS_BIT, 0);
+            const GLbitfield flags = bFlush ? GL_SYNC_FLUSH_COMMANDS_BIT : 0;
+            const GLenum r = pEntries->clientWaitSync(static_cast<GLsync>(st.pFence), flags, 0);
             if (r == GL_TIMEOUT_EXPIRED) continue;
             if (r == GL_WAIT_FAILED) glFinish();
             pEntries->deleteSync(static_cast<GLsync>(st.pFence));
@@ -914,7 +917,7 @@ int CMPlayerEngene_Entity::Update(int bYield)
     const int nReady = m_nReady.load(std::memory_order_acquire);
     StepDisplayState(p, m_nConsumed % nRing, false);
     AllocateTextures();
-    RecycleStages();
+    RecycleStages(false);
     UploadDirtyImages();
     int nResult = 0;
     const int nState = m_nState;
@@ -1035,7 +1038,7 @@ void CMPlayerEngene_Entity::UploadFrame(int nFrame, int nWaitMs, int nStage)
     RecordGlError();
     if (bBuffer) gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, 0);
     restore();
-    if (bStaged) RecycleStages();
+    if (bStaged) RecycleStages(true);
 }
 
 void CMPlayerEngene_Entity::AllocateTextures()
@@ -1160,6 +1163,7 @@ void CMPlayerEngene_Entity::ReleaseGL()
     m_nUnpackBuffer = 0;
     m_nUnpackBytes = 0;
     ReleaseStages();
+    m_nStagesRefused = 0;
     for (CTexEntry& t : m_tex) {
         if (t.nTexture) glDeleteTextures(1, &t.nTexture);
         t.nTexture = 0;
@@ -1223,7 +1227,7 @@ int CMPlayerEngene_Entity::TextureStep()
         const int nRing = m_nRingSize;
         StepDisplayState(p, m_nConsumed % nRing, true);
         AllocateMovieTextures();
-        RecycleStages();
+        RecycleStages(false);
         RecordGlError();
         UploadDirtyImages();
         const int nState = m_nState;
@@ -1378,5 +1382,5 @@ void CMPlayerEngene_Entity::UploadMovieFrame(int nWaitMs, int nStage)
     gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glPopAttrib();
-    if (bStaged) RecycleStages();
+    if (bStaged) RecycleStages(true);
 }

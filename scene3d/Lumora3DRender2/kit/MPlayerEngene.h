@@ -323,7 +323,7 @@ private:
     void StageQueuedFrames(CMPLibPlugin* p, int nRing);
     int TakeStage(int idx, int nFrame);
     void UploadStage(int nStage);
-    void RecycleStages();
+    void RecycleStages(bool bFlush);
     void DropStageBindingsLocked();
     bool IsRunSet() { return m_runEvent.Wait(0) == WAIT_OBJECT_0; }
     float Rate() const { return m_fSpeed * m_fSpeedFactor; }
@@ -405,6 +405,7 @@ private:
     // render thread takes a filled buffer through its entry's atomic.
     CStage m_stages[kStages];
     std::atomic<int64_t> m_nStageBytes {0};
+    int64_t m_nStagesRefused = 0;   // a size the driver gave no buffers for
     std::mutex m_stageLock;
     bool m_bStagingAllowed = true;
     int m_nStagedUploads = 0;
