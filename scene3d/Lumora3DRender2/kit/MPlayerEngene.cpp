@@ -610,6 +610,8 @@ void CMPlayerEngene_Entity::LoaderPass()
         m_consumedEvent.Wait(8);
         return;
     }
+    // The next frames to be shown are staged before new ones are asked for.
+    StageQueuedFrames(p, nRing);
     if (m_nReady - m_nConsumed < nRing) {
         const int64_t nPixels = int64_t(m_nWidth) * m_nHeight;
         int nBatch = nPixels == 0 ? 6 : nPixels < kLargePixels ? 1 : nPixels < 2 * kLargePixels ? 3 : 4;
