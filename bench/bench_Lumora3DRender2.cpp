@@ -1219,7 +1219,10 @@ public:
 };
 
 // One Update taking a ready 1920 x 1080 frame through the unpack buffer
-// (compare BM_R2DirectTexSubImage).
+// (compare BM_R2DirectTexSubImage). 0: as the engine plays, the loader
+// thread having copied the frame into a staging buffer, so that the
+// Update only uploads it; 1: staging off, the Update copying the frame
+// into the unpack buffer itself and uploading it from there.
 void BM_R2MovieUpdate(benchmark::State& state)
 {
     CBenchContext context(state);
@@ -1229,6 +1232,7 @@ void BM_R2MovieUpdate(benchmark::State& state)
     { FILE* f = std::fopen(file.c_str(), "wb"); if (f) std::fclose(f); }
     CMPlayerEngene_Entity engine(nullptr, nullptr);
     engine.SetPluginMakerForTest([](bool, int, int) { return new CPoolPlugin; });
+    engine.SetStagingForTest(state.range(0) == 0);
     engine.Initialize(16, int64_t(1) << 30);
     const CStringArray list {CString(file.string())};
     if (engine.OpenFiles(&list) != 1) {
@@ -1237,6 +1241,13 @@ void BM_R2MovieUpdate(benchmark::State& state)
     }
     engine.SetRingSize(16);
     engine.Play(0);
+    // The first Update makes the textures and buffers (once per media
+    // size, as the renderer's priming updates do); the loop times the
+    // uploads that follow.
+    while (engine.GetReadyForTest() < engine.GetConsumedForTest() + 2) std::this_thread::yield();
+    engine.Update(0);
+    glFinish();
+    const int nStagedBefore = engine.GetStagedUploadsForTest();
     int nUpdates = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -1246,11 +1257,13 @@ void BM_R2MovieUpdate(benchmark::State& state)
         glFinish();
     }
     state.counters["uploads"] = nUpdates;
+    // Uploads of frames the loader had already copied into a staging buffer.
+    state.counters["staged"] = engine.GetStagedUploadsForTest() - nStagedBefore;
     engine.Terminate(nullptr);
     engine.ReleaseGL();
     std::filesystem::remove(file);
 }
-BENCHMARK(BM_R2MovieUpdate)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_R2MovieUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 void BM_R2DirectTexSubImage(benchmark::State& state)
 {

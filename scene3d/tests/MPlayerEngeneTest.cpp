@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -55,12 +57,23 @@ public:
     }
     int IdleLoad() override { return 1; }
     int WaitFrameLoaded(int, int) override { return 0; }
+    // Each frame's pixels are made once and stay, as a real plug-in's stay
+    // while the frame is held: the loader thread reads them while the
+    // render thread may ask for another frame.
     void* GetFrameBuffer(int n, int) override
     {
         std::lock_guard lock(m_cs);
         if (m_missing.count(n)) return nullptr;
-        m_pixels.assign(size_t(m_nW) * m_nH, 0xFF000000u | uint32_t(n + 1));
-        return m_pixels.data();
+        std::vector<uint32_t>& v = m_pixels[n];
+        if (v.empty()) {
+            v.resize(size_t(m_nW) * m_nH);
+            if (m_fnPixel)
+                for (int y = 0; y < m_nH; ++y)
+                    for (int x = 0; x < m_nW; ++x) v[size_t(y) * m_nW + x] = m_fnPixel(n, x, y);
+            else
+                std::fill(v.begin(), v.end(), 0xFF000000u | uint32_t(n + 1));
+        }
+        return v.data();
     }
     int IsRequested(int) override { return 1; }
     void ReleaseFrame(int) override {}
@@ -80,7 +93,9 @@ public:
     std::vector<int> m_requests;
     std::set<int> m_missing;
     std::function<void()> m_fnOnRequest;   // set before the loader runs
-    std::vector<uint32_t> m_pixels;
+    // Frame n's pixel at x, y (else every pixel n + 1); set before the loader runs.
+    std::function<uint32_t(int n, int x, int y)> m_fnPixel;
+    std::map<int, std::vector<uint32_t>> m_pixels;
     int m_nFrames, m_nW, m_nH;
 };
 
@@ -423,6 +438,138 @@ TEST_F(MPlayerEngeneGlTest, LargeFramesUploadWholeThroughTheUnpackBuffer)
         EXPECT_EQ(std::count(pixels.begin(), pixels.end(), want), std::ptrdiff_t(pixels.size())) << "frame " << i;
     }
     engine.Terminate(nullptr);
+}
+
+// Frames of this size take the unpack buffer and the staging buffers.
+constexpr int kStagedW = 1024, kStagedH = 520;   // 532,480 pixels
+
+// Every pixel its own value in every frame: a torn, shifted or stale copy
+// shows.
+uint32_t FramePixel(int n, int x, int y)
+{
+    return 0xFF000000u | ((uint32_t(n) * 2654435761u) ^ (uint32_t(y) * 40503u) ^ uint32_t(x) * 7u) & 0xFFFFFFu;
+}
+
+std::vector<uint32_t> TexturePixels(GLuint n, int w, int h)
+{
+    std::vector<uint32_t> pixels(size_t(w) * h, 0);
+    glBindTexture(GL_TEXTURE_2D, n);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return pixels;
+}
+
+// How many pixels of the texture differ from frame n's.
+size_t PixelsNotOfFrame(GLuint nTexture, int n)
+{
+    const std::vector<uint32_t> pixels = TexturePixels(nTexture, kStagedW, kStagedH);
+    size_t nWrong = 0;
+    for (int y = 0; y < kStagedH; ++y)
+        for (int x = 0; x < kStagedW; ++x) nWrong += pixels[size_t(y) * kStagedW + x] != FramePixel(n, x, y);
+    return nWrong;
+}
+
+// Both texture paths, the loader's staging buffers on and off: each upload
+// leaves in the newest texture exactly the pixels of its frame, and with
+// staging on the render thread uploads frames the loader copied.
+TEST_F(MPlayerEngeneGlTest, EveryUploadedTextureHoldsItsWholeSourceFrameStagedOrNot)
+{
+    std::ofstream(Path("clip.avi")) << "avi";
+    const CStringArray list = List({"clip.avi"});
+    LoadGlExtensions();
+    struct CASE {
+        const char* pszName;
+        bool bRender1;   // the 3D render library's texture step, else Update
+        bool bStaging;
+    };
+    const CASE cases[] = {
+        {"Update, staged", false, true},
+        {"Update, unstaged", false, false},
+        {"TextureStep, staged", true, true},
+        {"TextureStep, unstaged", true, false},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const MPLAYER_REVISION revision = c.bRender1 ? MPLAYER_REVISION::Render1() : MPLAYER_REVISION {};
+        CMPlayerEngene_Entity engine(nullptr, &m_recoder, revision);
+        UseFake(engine, 50, kStagedW, kStagedH);
+        engine.SetStagingForTest(c.bStaging);
+        engine.Initialize(8, int64_t(1) << 30);
+        ASSERT_EQ(engine.OpenFiles(&list), 1);
+        m_pFake->m_fnPixel = FramePixel;
+        engine.SetRingSize(8);
+        engine.Play(0);
+        for (int i = 0; i < 10; ++i) {
+            WaitReady(engine, 3);
+            ASSERT_EQ(c.bRender1 ? engine.TextureStep() : engine.Update(1), 1);
+            EXPECT_EQ(PixelsNotOfFrame(engine.GetTexture(0), i), 0u) << "frame " << i;
+        }
+        if (c.bStaging) {
+            EXPECT_TRUE(engine.IsStagingForTest());
+            EXPECT_GT(engine.GetStagedUploadsForTest(), 0);
+        } else {
+            EXPECT_EQ(engine.GetStagedUploadsForTest(), 0);
+        }
+        engine.Terminate(nullptr);
+        engine.ReleaseGL();
+    }
+}
+
+// The loader's copy into a staging buffer is held half done. A frame is
+// counted ready only once its copy is whole, and a frame already ready
+// whose copy is under way is uploaded by the render thread from the
+// plug-in's pixels instead: no texture ever holds half a frame.
+TEST_F(MPlayerEngeneGlTest, AFrameIsNeverUploadedFromAStagingBufferItsCopyHasNotFinished)
+{
+    std::ofstream(Path("clip.avi")) << "avi";
+    const CStringArray list = List({"clip.avi"});
+    LoadGlExtensions();
+    CMPlayerEngene_Entity engine(nullptr, &m_recoder);
+    UseFake(engine, 50, kStagedW, kStagedH);
+    r2player::CGate gates[2];
+    std::atomic<int> nCopies {0};
+    // Copies 1 (frame 0, written with its entry) and 5 (frame 4, staged
+    // later, once the first upload has freed a buffer) stop halfway.
+    engine.SetStageCopyForTest([&](void* pDst, const void* pSrc, size_t cb) {
+        const int nCopy = ++nCopies;
+        std::memcpy(pDst, pSrc, cb / 2);
+        if (nCopy == 1) gates[0].Enter();
+        if (nCopy == 5) gates[1].Enter();
+        std::memcpy(static_cast<uint8_t*>(pDst) + cb / 2, static_cast<const uint8_t*>(pSrc) + cb / 2, cb - cb / 2);
+    });
+    engine.Initialize(8, int64_t(1) << 30);
+    ASSERT_EQ(engine.OpenFiles(&list), 1);
+    m_pFake->m_fnPixel = FramePixel;
+    engine.SetRingSize(8);
+    // A stopped update makes the textures and the staging buffers.
+    ASSERT_EQ(engine.Update(1), 1);
+    ASSERT_TRUE(engine.IsStagingForTest());
+    engine.Play(0);
+
+    ASSERT_TRUE(gates[0].WaitEntered(1, 4000));
+    EXPECT_EQ(engine.GetReadyForTest(), 0);
+    EXPECT_EQ(engine.Update(1), 0);
+    gates[0].Open();
+
+    // Frames 0 to 3 were staged with their entries, 4 to 7 found no buffer.
+    WaitReady(engine, 8);
+    ASSERT_EQ(engine.Update(1), 1);
+    EXPECT_EQ(PixelsNotOfFrame(engine.GetTexture(0), 0), 0u);
+    ASSERT_TRUE(gates[1].WaitEntered(1, 4000));
+    for (int i = 1; i < 5; ++i) {
+        ASSERT_EQ(engine.Update(1), 1);
+        EXPECT_EQ(PixelsNotOfFrame(engine.GetTexture(0), i), 0u) << "frame " << i;
+    }
+    EXPECT_EQ(engine.GetStagedUploadsForTest(), 4);
+    gates[1].Open();
+    for (int i = 5; i < 12; ++i) {
+        WaitReady(engine, 3);
+        ASSERT_EQ(engine.Update(1), 1);
+        EXPECT_EQ(PixelsNotOfFrame(engine.GetTexture(0), i), 0u) << "frame " << i;
+    }
+    engine.Terminate(nullptr);
+    engine.ReleaseGL();
 }
 
 TEST_F(MPlayerEngeneGlTest, APngSequencePlaysInOrder)

@@ -19,6 +19,7 @@
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
 #include "scene3d/Lumora3DCommon/GlErrorList.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/FrameCopy.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DRender2/kit/MPLibPlugin_Movie.h"
 #include "scene3d/Lumora3DRender2/kit/MPLibPlugin_Still.h"
@@ -69,6 +70,60 @@ PFNGLMAPBUFFERRANGEPROC MapBufferRangeEntry()
         s_nState.store(nState, std::memory_order_release);
     }
     return nState == 1 ? s_entry.load(std::memory_order_relaxed) : nullptr;
+}
+
+bool HasExtension(const char* pszName)
+{
+    const char* pszList = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!pszList) return false;
+    const size_t n = std::strlen(pszName);
+    for (const char* p = pszList; (p = std::strstr(p, pszName)) != nullptr; p += n)
+        if ((p == pszList || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+    return false;
+}
+
+// What the staging buffers need: storage mapped for good (so the loader
+// thread writes into it without a GL call) and fences (so a buffer is
+// written again only once the upload that read it is done).
+struct STAGING_ENTRIES {
+    PFNGLBUFFERSTORAGEPROC bufferStorage;
+    PFNGLMAPBUFFERRANGEPROC mapRange;
+    PFNGLFENCESYNCPROC fenceSync;
+    PFNGLCLIENTWAITSYNCPROC clientWaitSync;
+    PFNGLDELETESYNCPROC deleteSync;
+};
+
+// Looked up once per process from the first context that answers, as
+// MapBufferRangeEntry is; null when a context lacks one of them.
+const STAGING_ENTRIES* StagingEntries()
+{
+    static std::atomic<int> s_nState {0};  // 0 not looked at, 1 offered, 2 not offered
+    static STAGING_ENTRIES s_entries {};
+    int nState = s_nState.load(std::memory_order_acquire);
+    if (nState == 0) {
+        const char* pszVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        if (!pszVersion) return nullptr;
+        const int nMajor = std::atoi(pszVersion);
+        const char* pszDot = std::strchr(pszVersion, '.');
+        const int nMinor = pszDot ? std::atoi(pszDot + 1) : 0;
+        const int nVersion = nMajor * 10 + nMinor;
+        const bool bOffered = (nVersion >= 44 || HasExtension("GL_ARB_buffer_storage")) &&
+                              (nVersion >= 32 || HasExtension("GL_ARB_sync"));
+        if (bOffered) {
+            s_entries.bufferStorage = reinterpret_cast<PFNGLBUFFERSTORAGEPROC>(KwGLGetProcAddress("glBufferStorage"));
+            s_entries.mapRange = reinterpret_cast<PFNGLMAPBUFFERRANGEPROC>(KwGLGetProcAddress("glMapBufferRange"));
+            s_entries.fenceSync = reinterpret_cast<PFNGLFENCESYNCPROC>(KwGLGetProcAddress("glFenceSync"));
+            s_entries.clientWaitSync =
+                reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(KwGLGetProcAddress("glClientWaitSync"));
+            s_entries.deleteSync = reinterpret_cast<PFNGLDELETESYNCPROC>(KwGLGetProcAddress("glDeleteSync"));
+        }
+        nState = bOffered && s_entries.bufferStorage && s_entries.mapRange && s_entries.fenceSync &&
+                         s_entries.clientWaitSync && s_entries.deleteSync
+                     ? 1
+                     : 2;
+        s_nState.store(nState, std::memory_order_release);
+    }
+    return nState == 1 ? &s_entries : nullptr;
 }
 
 // Makes the texture's storage now rather than at its first draw.
@@ -404,6 +459,11 @@ void CMPlayerEngene_Entity::ResetPosition(int nClockMode)
                 m_ring[i].nRequestedPause = -1;
             }
         }
+        {
+            // Frames staged for the old queue are not the new queue's.
+            std::lock_guard lock(m_stageLock);
+            DropStageBindingsLocked();
+        }
         std::fill(m_stats.begin(), m_stats.end(), 0);
         m_nRequested = 0;
         m_nCompleted = 0;
@@ -550,6 +610,8 @@ void CMPlayerEngene_Entity::LoaderPass()
         m_consumedEvent.Wait(8);
         return;
     }
+    // The next frames to be shown are staged before new ones are asked for.
+    StageQueuedFrames(p, nRing);
     if (m_nReady - m_nConsumed < nRing) {
         const int64_t nPixels = int64_t(m_nWidth) * m_nHeight;
         int nBatch = nPixels == 0 ? 6 : nPixels < kLargePixels ? 1 : nPixels < 2 * kLargePixels ? 3 : 4;
@@ -596,6 +658,13 @@ void CMPlayerEngene_Entity::LoaderPass()
                 CFrameInfo& e = m_ring[m_nReady % nRing];
                 e.nReadyFrame = nFrame;
                 e.nReadyPause = oldest.nRequestedPause.load();
+                {
+                    // Only a frame among the next few to be shown takes a
+                    // buffer now; one further ahead would hold it from them.
+                    std::lock_guard lock(m_stageLock);
+                    e.nStage.store(kNoStage, std::memory_order_relaxed);
+                    if (m_nReady - m_nConsumed < kStages) FillStageLocked(p, e, nFrame, false);
+                }
                 m_nCompleted.fetch_add(1);
                 // Only after its entry is written: the render thread reads it unlocked.
                 m_nReady.fetch_add(1, std::memory_order_release);
@@ -607,6 +676,7 @@ void CMPlayerEngene_Entity::LoaderPass()
             }
         }
     }
+    StageQueuedFrames(p, nRing);
     if (m_nReady - m_nConsumed >= nRing) {
         p->IdleLoad();
         m_consumedEvent.ResetEvent();
@@ -626,6 +696,169 @@ void CMPlayerEngene_Entity::SetUploadContext(void* pDC, void* pContext)
 void CMPlayerEngene_Entity::YieldIfAsked()
 {
     if (m_bYield) std::this_thread::yield();
+}
+
+// ---- staging buffers ----
+
+void CMPlayerEngene_Entity::EnsureStages(int64_t cb)
+{
+    const STAGING_ENTRIES* pEntries = m_bStagingAllowed && HasBufferEntries() ? StagingEntries() : nullptr;
+    if (!pEntries || cb <= 0) {
+        if (m_nStageBytes.load() != 0) ReleaseStages();
+        return;
+    }
+    if (m_nStageBytes.load() == cb || m_nStagesRefused == cb) return;
+    ReleaseStages();
+    const auto& gl = Lm3dGl();
+    const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+    bool bMade = true;
+    std::unique_lock lock(m_stageLock);
+    for (CStage& st : m_stages) {
+        gl.glGenBuffersARB(1, &st.nBuffer);
+        gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, st.nBuffer);
+        pEntries->bufferStorage(GL_PIXEL_UNPACK_BUFFER, static_cast<GLsizeiptr>(cb), nullptr, flags);
+        st.pMapped = pEntries->mapRange(GL_PIXEL_UNPACK_BUFFER, 0, static_cast<GLsizeiptr>(cb), flags);
+        st.nFrame = -1;
+        st.nState.store(kStageFree, std::memory_order_release);
+        bMade = bMade && st.pMapped;
+    }
+    gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, 0);
+    if (bMade) {
+        m_nStageBytes = cb;
+        return;
+    }
+    // Without every buffer no frame is staged: the unpack buffer serves,
+    // and the buffers are not asked for again every frame.
+    lock.unlock();
+    ReleaseStages();
+    m_nStagesRefused = cb;
+}
+
+void CMPlayerEngene_Entity::ReleaseStages()
+{
+    const STAGING_ENTRIES* pEntries = StagingEntries();
+    const auto& gl = Lm3dGl();
+    std::lock_guard lock(m_stageLock);
+    m_nStageBytes = 0;
+    for (CStage& st : m_stages) {
+        if (st.pFence && pEntries) pEntries->deleteSync(static_cast<GLsync>(st.pFence));
+        st.pFence = nullptr;
+        if (st.nBuffer && HasBufferEntries()) {
+            gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, st.nBuffer);
+            if (st.pMapped) gl.glUnmapBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB);
+            gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, 0);
+            gl.glDeleteBuffersARB(1, &st.nBuffer);
+        }
+        st.nBuffer = 0;
+        st.pMapped = nullptr;
+        st.nFrame = -1;
+        st.nState.store(kStageFree, std::memory_order_release);
+    }
+    DropStageBindingsLocked();
+}
+
+// Entries no longer name a staging buffer, and the filled ones are free;
+// a buffer still under an upload stays until its fence is passed.
+void CMPlayerEngene_Entity::DropStageBindingsLocked()
+{
+    if (m_ring)
+        for (int i = 0; i < m_nRingEntries; ++i) m_ring[i].nStage.store(kNoStage, std::memory_order_relaxed);
+    for (CStage& st : m_stages) {
+        int nFilled = kStageFilled;
+        st.nState.compare_exchange_strong(nFilled, kStageFree, std::memory_order_acq_rel);
+    }
+}
+
+// Loader thread, stage lock held. 1 when the entry now names a buffer
+// holding nFrame's pixels, 0 when it cannot (no pixels, another size, or
+// the render thread took the entry first), -1 when no buffer is free.
+int CMPlayerEngene_Entity::FillStageLocked(CMPLibPlugin* p, CFrameInfo& e, int nFrame, bool bQueued)
+{
+    const int64_t cb = m_nStageBytes.load();
+    if (cb <= 0 || int64_t(p->GetWidth()) * p->GetHeight() * 4 != cb) return 0;
+    int nFree = -1;
+    for (int i = 0; i < kStages && nFree < 0; ++i)
+        if (m_stages[i].nState.load(std::memory_order_acquire) == kStageFree) nFree = i;
+    if (nFree < 0) return -1;
+    const void* pPixels = p->GetFrameBuffer(nFrame, 0);
+    if (!pPixels) return 0;
+    CStage& st = m_stages[nFree];
+    if (m_fnStageCopyForTest) m_fnStageCopyForTest(st.pMapped, pPixels, static_cast<size_t>(cb));
+    else
+        Lm3dCopyFrameForOtherThread(static_cast<uint8_t*>(st.pMapped), static_cast<const uint8_t*>(pPixels),
+                                    uint64_t(cb));
+    st.nFrame = nFrame;
+    st.nState.store(kStageFilled, std::memory_order_relaxed);
+    // Released only now that the pixels are in: the render thread that
+    // finds the buffer in the entry reads a whole frame.
+    if (!bQueued) {
+        e.nStage.store(nFree, std::memory_order_release);
+        return 1;
+    }
+    int nExpected = kNoStage;
+    if (e.nStage.compare_exchange_strong(nExpected, nFree, std::memory_order_acq_rel)) return 1;
+    st.nState.store(kStageFree, std::memory_order_relaxed);
+    return 0;
+}
+
+// Queued entries written while every buffer was in use, oldest first, as
+// far as free buffers go.
+void CMPlayerEngene_Entity::StageQueuedFrames(CMPLibPlugin* p, int nRing)
+{
+    if (m_nStageBytes.load() <= 0 || !m_ring || nRing <= 0) return;
+    std::lock_guard lock(m_stageLock);
+    const int nReady = m_nReady.load(std::memory_order_acquire);
+    for (int i = m_nConsumed.load(std::memory_order_acquire); i < nReady; ++i) {
+        CFrameInfo& e = m_ring[i % nRing];
+        if (e.nStage.load(std::memory_order_acquire) != kNoStage) continue;
+        if (FillStageLocked(p, e, e.nReadyFrame.load(), true) < 0) break;
+    }
+}
+
+// Render thread: the entry it is about to consume gives up its buffer;
+// the buffer's index when it holds nFrame, else -1.
+int CMPlayerEngene_Entity::TakeStage(int idx, int nFrame)
+{
+    if (!m_ring || idx < 0 || idx >= m_nRingEntries) return -1;
+    const int n = m_ring[idx].nStage.exchange(kTaken, std::memory_order_acq_rel);
+    if (n < 0 || n >= kStages) return -1;
+    CStage& st = m_stages[n];
+    if (st.nState.load(std::memory_order_acquire) != kStageFilled) return -1;
+    if (st.nFrame != nFrame || m_nStageBytes.load() <= 0) {
+        st.nState.store(kStageFree, std::memory_order_release);
+        return -1;
+    }
+    return n;
+}
+
+// After the upload from a staging buffer was issued, buffer still bound.
+void CMPlayerEngene_Entity::UploadStage(int nStage)
+{
+    const STAGING_ENTRIES* pEntries = StagingEntries();
+    CStage& st = m_stages[nStage];
+    st.pFence = pEntries ? pEntries->fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
+    st.nState.store(kStageUploading, std::memory_order_release);
+    ++m_nStagedUploads;
+}
+
+// bFlush right after an upload's fence was made: only the fence is flushed.
+void CMPlayerEngene_Entity::RecycleStages(bool bFlush)
+{
+    const STAGING_ENTRIES* pEntries = StagingEntries();
+    for (CStage& st : m_stages) {
+        if (st.nState.load(std::memory_order_acquire) != kStageUploading) continue;
+        if (st.pFence && pEntries) {
+            const GLbitfield flags = bFlush ? GL_SYNC_FLUSH_COMMANDS_BIT : 0;
+            const GLenum r = pEntries->clientWaitSync(static_cast<GLsync>(st.pFence), flags, 0);
+            if (r == GL_TIMEOUT_EXPIRED) continue;
+            if (r == GL_WAIT_FAILED) glFinish();
+            pEntries->deleteSync(static_cast<GLsync>(st.pFence));
+        } else {
+            glFinish();
+        }
+        st.pFence = nullptr;
+        st.nState.store(kStageFree, std::memory_order_release);
+    }
 }
 
 // Where the shown frame stands before a texture round: playing follows the
@@ -686,17 +919,19 @@ int CMPlayerEngene_Entity::Update(int bYield)
     const int nReady = m_nReady.load(std::memory_order_acquire);
     StepDisplayState(p, m_nConsumed % nRing, false);
     AllocateTextures();
+    RecycleStages(false);
     UploadDirtyImages();
     int nResult = 0;
     const int nState = m_nState;
     if (nState == 0) {
-        UploadFrame(m_nDisplayFrame, 10000);
+        UploadFrame(m_nDisplayFrame, 10000, -1);
         nResult = 1;
     } else if (m_dPlayClock <= m_dConsumedTime) {
         nResult = 0;
     } else if (nReady >= m_nConsumed + 2) {
         if ((m_nSkipMode == 0 || (m_nUpdateCount & 1)) && nState != 3) {
-            UploadFrame(m_nDisplayFrame, nState == 1 && bYield == 0 ? 0 : 10000);
+            const int nStage = nState == 1 ? TakeStage(m_nConsumed % nRing, m_nDisplayFrame) : -1;
+            UploadFrame(m_nDisplayFrame, nState == 1 && bYield == 0 ? 0 : 10000, nStage);
             const size_t nStat = static_cast<size_t>(nRing - (nReady - m_nConsumed));
             if (nStat < m_stats.size()) ++m_stats[nStat];
             if (nState == 1) {
@@ -734,7 +969,7 @@ CMPlayerEngene_Entity::CTexEntry& CMPlayerEngene_Entity::NextUploadSlot(CMPLibPl
     return m_tex[(m_nCurrent + 1) % 3];
 }
 
-void CMPlayerEngene_Entity::UploadFrame(int nFrame, int nWaitMs)
+void CMPlayerEngene_Entity::UploadFrame(int nFrame, int nWaitMs, int nStage)
 {
     CMPLibPlugin* p = m_pPlugin;
     const int w = m_nWidth, h = m_nHeight, nFormat = m_nPixelFormat;
@@ -749,20 +984,29 @@ void CMPlayerEngene_Entity::UploadFrame(int nFrame, int nWaitMs)
         glPopClientAttrib();
         glPopAttrib();
     };
+    if (nStage >= 0 && (!bBuffer || nFrame < 0)) {
+        m_stages[nStage].nState.store(kStageFree, std::memory_order_release);
+        nStage = -1;
+    }
     if (bBuffer && nFrame < 0) {
         if (p->IsRequested(m_nDisplayFrame)) p->ReleaseFrame(m_nDisplayFrame);
         restore();
         return;
     }
-    const void* pPixels = nFrame >= 0 ? p->GetFrameBuffer(nFrame, nWaitMs) : nullptr;
+    // A staged frame is already in its buffer: the loader copied it there.
+    const bool bStaged = nStage >= 0;
+    const void* pPixels = bStaged ? nullptr : nFrame >= 0 ? p->GetFrameBuffer(nFrame, nWaitMs) : nullptr;
     int bFallback = 0;
-    if (!pPixels) {
+    if (!pPixels && !bStaged) {
         if (m_fallback.size() < size_t(w) * size_t(h) * 4) m_fallback.assign(size_t(w) * size_t(h) * 4, 0);
         pPixels = m_fallback.data();
         bFallback = 1;
     }
     const void* pSource = pPixels;
-    if (bBuffer) {
+    if (bStaged) {
+        gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, m_stages[nStage].nBuffer);
+        pSource = nullptr;
+    } else if (bBuffer) {
         gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, m_nUnpackBuffer);
         void* pMapped = nullptr;
         if (const PFNGLMAPBUFFERRANGEPROC mapRange = MapBufferRangeEntry()) {
@@ -788,6 +1032,7 @@ void CMPlayerEngene_Entity::UploadFrame(int nFrame, int nWaitMs)
     glBindTexture(GL_TEXTURE_2D, e.nTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_nAllocW, m_nAllocH, format, GL_UNSIGNED_BYTE, pSource);
+    if (bStaged) UploadStage(nStage);
     e.nFrame = nFrame;
     e.nPause = m_nDisplayPause;
     e.bFallback = bFallback;
@@ -795,6 +1040,7 @@ void CMPlayerEngene_Entity::UploadFrame(int nFrame, int nWaitMs)
     RecordGlError();
     if (bBuffer) gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, 0);
     restore();
+    if (bStaged) RecycleStages(true);
 }
 
 void CMPlayerEngene_Entity::AllocateTextures()
@@ -814,6 +1060,9 @@ void CMPlayerEngene_Entity::AllocateTextures()
             m_nUnpackBytes = cb;
             YieldIfAsked();
         }
+        EnsureStages(cb);
+    } else {
+        EnsureStages(0);
     }
     if (nFormat != m_nAllocFormat || w != m_nAllocW || h != m_nAllocH) MakeTextures(w, h, nFormat, nullptr, false);
 }
@@ -915,6 +1164,8 @@ void CMPlayerEngene_Entity::ReleaseGL()
     }
     m_nUnpackBuffer = 0;
     m_nUnpackBytes = 0;
+    ReleaseStages();
+    m_nStagesRefused = 0;
     for (CTexEntry& t : m_tex) {
         if (t.nTexture) glDeleteTextures(1, &t.nTexture);
         t.nTexture = 0;
@@ -978,6 +1229,7 @@ int CMPlayerEngene_Entity::TextureStep()
         const int nRing = m_nRingSize;
         StepDisplayState(p, m_nConsumed % nRing, true);
         AllocateMovieTextures();
+        RecycleStages(false);
         RecordGlError();
         UploadDirtyImages();
         const int nState = m_nState;
@@ -990,7 +1242,7 @@ int CMPlayerEngene_Entity::TextureStep()
                 const int nReady = m_nReady.load(std::memory_order_acquire);
                 if (nReady > m_nConsumed + 1) {
                     if ((m_nSkipMode == 1 && (m_nUpdateCount & 1) == 0) || nState == 3) break;
-                    UploadFrame(nWait);
+                    UploadMovieFrame(nWait, nState == 1 ? TakeStage(m_nConsumed % nRing, m_nDisplayFrame) : -1);
                     const size_t nStat = static_cast<size_t>(nRing + m_nConsumed - nReady);
                     if (nStat < m_stats.size()) ++m_stats[nStat];
                     if (nState == 1) {
@@ -1067,57 +1319,70 @@ void CMPlayerEngene_Entity::AllocateMovieTextures()
     gl.glBufferDataARB(GL_PIXEL_UNPACK_BUFFER_ARB, static_cast<GLsizeiptrARB>(m_nUnpackBytes), nullptr,
                        GL_STREAM_DRAW_ARB);
     gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, 0);
+    // Staged frames are the plug-in's, four bytes a pixel whatever the format.
+    EnsureStages(int64_t(w) * h > kLargePixels ? int64_t(w) * h * 4 : 0);
 }
 
-void CMPlayerEngene_Entity::UploadFrame(int nWaitMs)
+void CMPlayerEngene_Entity::UploadMovieFrame(int nWaitMs, int nStage)
 {
     CMPLibPlugin* p = m_pPlugin;
     const int nFormat = m_nPixelFormat;
+    const int nFrame = m_nDisplayFrame;
+    if (nStage >= 0 && (!m_nUnpackBuffer || !p || !nFormat || !m_nWidth || !m_nHeight || nFrame < 0)) {
+        m_stages[nStage].nState.store(kStageFree, std::memory_order_release);
+        nStage = -1;
+    }
     if (!m_nUnpackBuffer || !p || !nFormat || !m_nWidth || !m_nHeight) return;
     glPushAttrib(0xFFFFF);
     const GLenum format = nFormat == 1 ? GL_BGR : GL_BGRA;
     const auto& gl = Lm3dGl();
-    const int nFrame = m_nDisplayFrame;
     if (nFrame < 0) {
         if (p->IsRequested(nFrame)) p->ReleaseFrame(nFrame);
         m_consumedEvent.SetEvent();
         glPopAttrib();
         return;
     }
-    const void* pPixels = p->GetFrameBuffer(nFrame, nWaitMs);
     // The bytes the plug-in's frame holds (its sizes are the source's,
     // four bytes a pixel for both built-in plug-ins).
     const size_t n = size_t(std::max(0, p->GetWidth())) * size_t(std::max(0, p->GetHeight())) * 4;
+    // A staged frame is already in its buffer: the loader copied it there.
+    const bool bStaged = nStage >= 0;
+    const GLuint nBuffer = bStaged ? m_stages[nStage].nBuffer : m_nUnpackBuffer;
     int bSpare = 0;
-    if (!pPixels) {
-        if (m_fallback.size() < n) m_fallback.assign(n, 0);
-        pPixels = m_fallback.data();
-        bSpare = 1;
-    }
-    gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, m_nUnpackBuffer);
-    // The storage is given anew only when the frame's size differs from
-    // it: on Mesa every new storage is fresh memory, and filling it costs
-    // a page fault per 4 KiB (a 1920 x 1080 step took 4.3 ms instead of 2.7).
-    if (static_cast<int64_t>(n) != m_nUnpackBytes) {
-        gl.glBufferDataARB(GL_PIXEL_UNPACK_BUFFER_ARB, static_cast<GLsizeiptrARB>(n), nullptr, GL_STREAM_DRAW_ARB);
-        m_nUnpackBytes = static_cast<int64_t>(n);
-    }
-    if (void* pMapped = gl.glMapBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, GL_WRITE_ONLY_ARB)) {
-        std::memcpy(pMapped, pPixels, n);
-        gl.glUnmapBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB);
+    if (!bStaged) {
+        const void* pPixels = p->GetFrameBuffer(nFrame, nWaitMs);
+        if (!pPixels) {
+            if (m_fallback.size() < n) m_fallback.assign(n, 0);
+            pPixels = m_fallback.data();
+            bSpare = 1;
+        }
+        gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, m_nUnpackBuffer);
+        // The storage is given anew only when the frame's size differs from
+        // it: on Mesa every new storage is fresh memory, and filling it costs
+        // a page fault per 4 KiB (a 1920 x 1080 step took 4.3 ms instead of 2.7).
+        if (static_cast<int64_t>(n) != m_nUnpackBytes) {
+            gl.glBufferDataARB(GL_PIXEL_UNPACK_BUFFER_ARB, static_cast<GLsizeiptrARB>(n), nullptr, GL_STREAM_DRAW_ARB);
+            m_nUnpackBytes = static_cast<int64_t>(n);
+        }
+        if (void* pMapped = gl.glMapBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, GL_WRITE_ONLY_ARB)) {
+            std::memcpy(pMapped, pPixels, n);
+            gl.glUnmapBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB);
+        }
     }
     CTexEntry& e = NextUploadSlot(p, nFrame);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, e.nTexture);
-    gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, m_nUnpackBuffer);
+    gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, nBuffer);
     // The buffer holds the plug-in's frame; a source size the textures do
     // not have would read past it, so only a matching one is taken.
     if (int64_t(m_nAllocW) * m_nAllocH * 4 <= static_cast<int64_t>(n))
         TexSubImage2DFitOrigin(m_nAllocW, m_nAllocH, format, nullptr);
+    if (bStaged) UploadStage(nStage);
     e.nFrame = nFrame;
     e.nPause = m_nDisplayPause;
     e.bFallback = bSpare;
     gl.glBindBufferARB(GL_PIXEL_UNPACK_BUFFER_ARB, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glPopAttrib();
+    if (bStaged) RecycleStages(true);
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -223,7 +224,7 @@ public:
     // One unpack buffer and three textures at the source's format and size.
     void AllocateMovieTextures();
     // The current frame through the unpack buffer into the next slot.
-    void UploadFrame(int nWaitMs);
+    void UploadFrame(int nWaitMs) { UploadMovieFrame(nWaitMs, -1); }
     int GetShownFrame() { return GetDispFrame(); }
     float GetBlend() { return GetFraction(); }
     int GetLoadedTotal() { return GetLoadedCount(); }
@@ -249,9 +250,38 @@ public:
     int GetRequestedForTest() const { return m_nRequested.load(); }
     const MPLAYER_RANGE& GetRangeForTest() const { return m_range; }
 
+    // Large frames of a playing engine are copied by the loader thread into
+    // staging unpack buffers, ahead of the render thread, which then only
+    // uploads them (the copy into the player's own unpack buffer is left to
+    // frames that found no staging buffer free). Tests: the copy the loader
+    // makes (memcpy otherwise; called on the loader thread); staging off,
+    // so that every frame takes the render thread's copy; the uploads made
+    // from staging buffers. Set before the loader runs.
+    static constexpr int kStages = 4;
+    using StageCopy = std::function<void(void* pDst, const void* pSrc, size_t cb)>;
+    void SetStageCopyForTest(StageCopy fn) { m_fnStageCopyForTest = std::move(fn); }
+    void SetStagingForTest(bool bAllowed) { m_bStagingAllowed = bAllowed; }
+    int GetStagedUploadsForTest() const { return m_nStagedUploads; }
+    bool IsStagingForTest() const { return m_nStageBytes.load() > 0; }
+
 private:
+    // nStage: the staging buffer holding the ready frame's pixels, kNoStage,
+    // or kTaken once the render thread took the entry.
+    static constexpr int kNoStage = -1, kTaken = -2;
     struct CFrameInfo {
         std::atomic<int> nReadyFrame {0}, nRequestedFrame {0}, nReadyPause {-1}, nRequestedPause {-1};
+        std::atomic<int> nStage {kNoStage};
+    };
+    // A staging buffer: free (the loader may fill it), filled (the pixels
+    // of the frame an entry names; the loader wrote them) or uploading
+    // (the render thread read it; free again once its fence is passed).
+    enum { kStageFree = 0, kStageFilled = 1, kStageUploading = 2 };
+    struct CStage {
+        GLuint nBuffer = 0;
+        void* pMapped = nullptr;
+        std::atomic<int> nState {kStageFree};
+        int nFrame = -1;
+        void* pFence = nullptr;   // GLsync of the upload that read it
     };
     struct CTexEntry {
         int nFrame = -1;
@@ -272,13 +302,29 @@ private:
     void LoaderPass();
     bool SerchPlugin(const CStringArray& paths);
     void DeletePluginLocked();
-    void UploadFrame(int nFrame, int nWaitMs);
+    // nStage: a staging buffer the loader filled with the frame
+    // (TakeStage), uploaded instead of the plug-in's pixels; -1 none.
+    void UploadFrame(int nFrame, int nWaitMs, int nStage);
+    void UploadMovieFrame(int nWaitMs, int nStage);
     void AllocateTextures();
     void StepDisplayState(CMPLibPlugin* p, int idx, bool bAnyNegativeIsNoCue);
     void UploadDirtyImages();
     CTexEntry& NextUploadSlot(CMPLibPlugin* p, int nFrame);
     void MakeTextures(int w, int h, int nFormat, CKwEvent* pEvent, bool bZeroed);
     void YieldIfAsked();
+    // Staging: made or remade for frames of cb bytes (render thread); the
+    // ready entry written with a staging buffer when one is free, and the
+    // queued entries that found none (loader thread, in its pass); the
+    // staged buffer of the entry the render thread consumes; buffers whose
+    // upload has passed made free again; everything dropped.
+    void EnsureStages(int64_t cb);
+    void ReleaseStages();
+    int FillStageLocked(CMPLibPlugin* p, CFrameInfo& e, int nFrame, bool bQueued);
+    void StageQueuedFrames(CMPLibPlugin* p, int nRing);
+    int TakeStage(int idx, int nFrame);
+    void UploadStage(int nStage);
+    void RecycleStages(bool bFlush);
+    void DropStageBindingsLocked();
     bool IsRunSet() { return m_runEvent.Wait(0) == WAIT_OBJECT_0; }
     float Rate() const { return m_fSpeed * m_fSpeedFactor; }
 
@@ -352,6 +398,18 @@ private:
     CKwEvent m_autoEvent {TRUE, FALSE};
     CSemaphore_ m_loaderLock;
     CSemaphore_ m_pluginLock;
+
+    // Staging buffers. The table (buffers, mappings, size) changes only
+    // on the render thread under the stage lock; the loader fills buffers
+    // only under it, so a buffer is never unmapped under its copy. The
+    // render thread takes a filled buffer through its entry's atomic.
+    CStage m_stages[kStages];
+    std::atomic<int64_t> m_nStageBytes {0};
+    int64_t m_nStagesRefused = 0;   // a size the driver gave no buffers for
+    std::mutex m_stageLock;
+    bool m_bStagingAllowed = true;
+    int m_nStagedUploads = 0;
+    StageCopy m_fnStageCopyForTest;
 
     PluginMaker m_fnMakerForTest;
 };

@@ -10,51 +10,13 @@
 
 #include "scene3d/Lumora3DCommon/GlErrorList.h"
 #include "scene3d/Lumora3DCommon/Log.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/FrameCopy.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
-// From this size on a pushed frame is written past the caches. By the time
-// the GL thread uploads it, the producer has written the next frame and the
-// GL thread the texture, so a frame this large has left the pushing core's
-// caches anyway; ordinary stores would first read every destination line
-// (as much memory traffic again as the copy, shared with the upload running
-// beside it) and push the texture's lines out of the shared cache.
-constexpr uint64_t kStreamCopyBytes = 1u << 20;
-
 std::atomic<void (*)(CStreamingTextureBuffer*, int)> s_pfnSlotFreedProbe {nullptr};
-
-void CopyFrame(uint8_t* pDst, const uint8_t* pSrc, uint64_t nBytes)
-{
-#if defined(__SSE2__)
-    if (nBytes >= kStreamCopyBytes) {
-        const uint64_t nHead = (16 - (reinterpret_cast<uintptr_t>(pDst) & 15)) & 15;
-        std::memcpy(pDst, pSrc, nHead);
-        uint64_t i = nHead;
-        for (; i + 64 <= nBytes; i += 64) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc + i + 16));
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc + i + 32));
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc + i + 48));
-            _mm_stream_si128(reinterpret_cast<__m128i*>(pDst + i), a);
-            _mm_stream_si128(reinterpret_cast<__m128i*>(pDst + i + 16), b);
-            _mm_stream_si128(reinterpret_cast<__m128i*>(pDst + i + 32), c);
-            _mm_stream_si128(reinterpret_cast<__m128i*>(pDst + i + 48), d);
-        }
-        // The streamed stores are ordered before the slot's lock is let go
-        // and its key published.
-        _mm_sfence();
-        std::memcpy(pDst + i, pSrc + i, nBytes - i);
-        return;
-    }
-#endif
-    std::memcpy(pDst, pSrc, nBytes);
-}
 
 } // namespace
 
@@ -174,7 +136,8 @@ int CStreamingTextureBuffer::PushFrame(const void* pPixels, int nKey, int nTime)
         if (slot.nKey.load(std::memory_order_acquire) >= 0) continue;
         const int64_t nBytes = static_cast<int64_t>(m_nWidth) * m_nHeight * m_nBits / 8;
         const uint64_t nCopy = std::min<uint64_t>(nBytes > 0 ? static_cast<uint64_t>(nBytes) : 0, slot.nBytes);
-        if (pPixels && slot.pPixels && nCopy) CopyFrame(slot.pPixels, static_cast<const uint8_t*>(pPixels), nCopy);
+        if (pPixels && slot.pPixels && nCopy)
+            Lm3dCopyFrameForOtherThread(slot.pPixels, static_cast<const uint8_t*>(pPixels), nCopy);
         slot.nSequence.store(m_nNextSequence.fetch_add(1), std::memory_order_relaxed);
         slot.nKey.store(nKey, std::memory_order_release);
         m_nLastPushedKey.store(nKey);
