@@ -96,14 +96,15 @@ protected:
     }
     // The connector a board's on-air line composes onto, as its assigned
     // port list names it: a 4K board's line leaves on its 4K fill.
-    static IMvSdiVideoOutputConnector* LineFillRing(int nBoard)
+    // Line 1 (the next line) likewise.
+    static IMvSdiVideoOutputConnector* LineFillRing(int nBoard, int nLine = 0)
     {
         CKwMio* pMio = LastMio();
         CMioBase* pBoard = pMio ? pMio->m_pBoards[nBoard] : nullptr;
-        CMioSession* pSession = pBoard ? pBoard->GetSession(0) : nullptr;
+        CMioSession* pSession = pBoard ? pBoard->GetSession(nLine) : nullptr;
         if (!pSession || !pSession->m_bPortLists) return nullptr;
         for (const OUTPUT_PORT_ST& rec : pSession->m_outputPorts) {
-            if (!rec.primary) continue;
+            if (rec.primary != (nLine == 0)) continue;
             IMvSdiVideoOutputConnector* pFill = nullptr;
             const int32_t nBit = pSession->m_b4K ? rec.uhdFill : rec.fill;
             if (pSession->m_pInputOutput->GetSdiOutputConnectorByBit(uint32_t(nBit), &pFill) != MV_NOERROR) break;
@@ -135,6 +136,24 @@ protected:
             if (VbGetOutputFrame(pFill, CVirtualClock::UnitStart(u, nNum, nDen), &frame, 200) != MV_NOERROR) continue;
             const CVbPicture* p = frame.pPicture.get();
             if (p && uint32_t(x) < p->nWidth && uint32_t(y) < p->nHeight && (p->Row(uint32_t(y))[x] & 0xFFFFFFu))
+                return frame.pPicture;
+        }
+        return nullptr;
+    }
+
+    // The first picture of the ring from unit nFirst on whose pixel (x, y)
+    // passes the test, within nUnits units; null when none came.
+    template <class F>
+    static std::shared_ptr<const CVbPicture> FirstShownWhere(IMvSdiVideoOutputConnector* pFill, uint64_t nFirst, int x,
+                                                             int y, int nUnits, F&& fnPasses)
+    {
+        uint32_t nNum = 60000, nDen = 1001;
+        VbMachine().Clock(0)->GetUnitRate(&nNum, &nDen);
+        for (uint64_t u = nFirst; u < nFirst + uint64_t(nUnits); ++u) {
+            CVbOutputFrame frame;
+            if (VbGetOutputFrame(pFill, CVirtualClock::UnitStart(u, nNum, nDen), &frame, 200) != MV_NOERROR) continue;
+            const CVbPicture* p = frame.pPicture.get();
+            if (p && uint32_t(x) < p->nWidth && uint32_t(y) < p->nHeight && fnPasses(p->Row(uint32_t(y))[x]))
                 return frame.pPicture;
         }
         return nullptr;
@@ -683,4 +702,59 @@ TEST_F(RenderBoardRing, AV210PlanePairIsRefusedByTheSecondBoardsFrameQueue)
     }
     EXPECT_EQ(pQueue->GetCounter(), nQueuedBefore);
     EXPECT_FALSE(FirstShown(pSecond, nStart, 960, 540, 30));
+}
+
+// The board part's 0x2002 set-up of two lines of two layers each: channels
+// 0 and 1 on the on-air bus at depths 0 and 1, channels 2 and 3 on the
+// next bus. The on-air line shows channel 0's half green over channel 1's
+// red (depth 1 lies under depth 0), the next line channel 3's blue,
+// composed into NEXT and handed on the board's line 1.
+TEST_F(RenderBoardRing, TheNextBusReachesLineOneAndTheDeeperChannelLiesUnder)
+{
+    ASSERT_TRUE(KwLoadLumora3DRenderLibrary(kw::ProgramFolder()));
+    const HWND hMain = reinterpret_cast<HWND>(intptr_t(0x6A03)), hCapture = reinterpret_cast<HWND>(intptr_t(0x6A04));
+    KwGLSetPresenter(hMain, 64, 36, {});
+    KwGLSetPresenter(hCapture, 64, 36, {});
+    int nLevel = 0, nFlush = 0;
+    CKwOutputInterfaceVacBase part(nLevel, nFlush);
+    CLumora3DRender* pRender = nullptr;
+    // Mode 1, two lines (bits 12-15), two layers (bits 16-19).
+    ASSERT_EQ(part.OpenBoard(0x2002, 0x22001, hMain, hCapture, &pRender, 4, false), 0);
+    ASSERT_NE(pRender, nullptr);
+    IMvSdiVideoOutputConnector* pOnAir = LineFillRing(0, 0);
+    IMvSdiVideoOutputConnector* pNext = LineFillRing(0, 1);
+    const int32_t codes[4] = {0, 21, 0, 0};
+    for (const int nLine : {0, 1}) {
+        part.GetVac()->SetComposeLayer(nLine, codes);
+        part.GetVac()->Play(nLine, 0);
+    }
+    const struct {
+        int nChannel;
+        uint32_t nPixel;
+    } underlays[] = {{0, 0x8000FF00u}, {1, 0xFFFF0000u}, {3, 0xFF0000FFu}};
+    for (const auto& u : underlays) {
+        std::vector<uint32_t> pixels(64 * 36, u.nPixel);
+        pRender->ChangeCurrentTargetChannel(u.nChannel);
+        pRender->SetBGTexture(pixels.data(), 64, 36, 32);
+        pRender->Play();
+    }
+    const auto near = [](uint32_t n, uint32_t nWant) { return n + 3 >= nWant && n <= nWant + 3; };
+    const auto halfGreenOverRed = [&](uint32_t p) {
+        return near((p >> 16) & 0xFF, 127) && near((p >> 8) & 0xFF, 128) && (p & 0xFF) == 0;
+    };
+    std::shared_ptr<const CVbPicture> pShownOnAir, pShownNext;
+    if (pOnAir && pNext) {
+        pShownOnAir = FirstShownWhere(pOnAir, UnitNow(), 960, 540, 600, halfGreenOverRed);
+        pShownNext = FirstShownWhere(pNext, UnitNow(), 960, 540, 600,
+                                     [](uint32_t p) { return (p & 0xFFFFFFu) == 0x0000FFu; });
+    }
+    ReleaseLumora3DRender(pRender);
+    part.CloseBoard();
+    KwGLSetPresenter(hMain, 1, 1, {});
+    KwGLSetPresenter(hCapture, 1, 1, {});
+    ASSERT_NE(pOnAir, nullptr);
+    ASSERT_NE(pNext, nullptr);
+    ASSERT_NE(pOnAir, pNext);
+    EXPECT_TRUE(pShownOnAir);
+    EXPECT_TRUE(pShownNext);
 }
