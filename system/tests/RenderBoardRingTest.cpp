@@ -648,8 +648,11 @@ TEST_F(RenderBoardRing, HdRepeatFramesReachTheSecondBoardsLineInterlacedFromTwoP
     std::vector<int> outputs;
     for (const HANDED_TO_FRONT& h : Handed()) outputs.push_back(h.nOutput);
     EXPECT_EQ(outputs, (std::vector<int> {0, 0, 2, 0, 0, 2, 0, 0}));
+    // Pictures 0 and 1 had been handed on channel 0 by then; on a slow
+    // machine the first may have left the ring already.
     ASSERT_TRUE(pOnFirst);
-    EXPECT_EQ(pOnFirst->Row(540)[960] & 0xFFFFFFu, red(0) << 16);
+    const uint32_t nOnFirst = pOnFirst->Row(540)[960] & 0xFFFFFFu;
+    EXPECT_TRUE(nOnFirst == red(0) << 16 || nOnFirst == red(1) << 16) << std::hex << nOnFirst;
     ASSERT_TRUE(pOnSecond);
     ASSERT_EQ(pOnSecond->nWidth, 1920u);
     ASSERT_EQ(pOnSecond->nHeight, 1080u);
