@@ -636,10 +636,10 @@ TEST_F(RenderBoardRing, HdRepeatFramesReachTheSecondBoardsLineInterlacedFromTwoP
         for (int k = 0; k < 8; ++k) {
             ShdFrame(shd, float(red(k)) / 255.0f);
             // The first HD frame (of pictures 0 and 1) leaves with picture 4.
+            // Each look reaches past the units already gone by.
             if (k == 4) {
-                const int nUnits = int(UnitNow() - nStart) + 240;
-                pOnSecond = FirstShown(pSecond, nStart, 960, 540, nUnits);
-                pOnFirst = FirstShown(pFirst, nStart, 960, 540, nUnits);
+                pOnFirst = FirstShown(pFirst, nStart, 960, 540, int(UnitNow() - nStart) + 240);
+                pOnSecond = FirstShown(pSecond, nStart, 960, 540, int(UnitNow() - nStart) + 240);
             }
         }
         shd.Destroy();
