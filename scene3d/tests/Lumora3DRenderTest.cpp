@@ -2075,3 +2075,60 @@ TEST_F(CLoopTest, AMovieScenesCaptureShowsTheMoviesFrameAndItsMeshesFreeTheSlots
     EXPECT_TRUE(p->GetMovieSlot(bound[0]).pPlayer->IsStopped());
     EXPECT_EQ(p->GetMovieSlot(bound[0]).pPlayer->GetPluginForTest(), nullptr);
 }
+
+namespace {
+
+// An object of the displayed scene that answers the readiness question
+// with 0 until it was asked a given number of times (never with 0),
+// counting the asks made on one thread.
+class CReadyAfter : public CVyr3DObject {
+public:
+    explicit CReadyAfter(std::thread::id asker) : m_asker(asker) {}
+    void Reset(int nReadyAt)
+    {
+        m_nReadyAt = nReadyAt;
+        m_nAsked = 0;
+    }
+    int StreamTextures(int nArg) override
+    {
+        if (std::this_thread::get_id() != m_asker) return 1;
+        EXPECT_EQ(nArg, 0);
+        const int n = ++m_nAsked;
+        return m_nReadyAt > 0 && n >= m_nReadyAt ? 1 : 0;
+    }
+    int Asked() const { return m_nAsked.load(); }
+
+private:
+    const std::thread::id m_asker;
+    std::atomic<int> m_nReadyAt {0};
+    std::atomic<int> m_nAsked {0};
+};
+
+} // namespace
+
+// Before a real-time pass or a capture the frame loops ask the displayed
+// scene whether it is ready, at most 16 times: a scene that never is does
+// not hold the loop, one that becomes ready is asked no further.
+TEST_F(CRenderTest, TheDisplayedSceneIsAskedUpToSixteenTimesWhetherItIsReady)
+{
+    CVyr3DRender* p = Make();
+    ASSERT_EQ(p->Init(), 1);
+    ASSERT_EQ(p->ChangeCurrentTargetChannel(0), 1);
+    CLumora3DCommon* pScene = p->Get3DCommon();
+    ASSERT_NE(pScene, nullptr);
+    pScene->MakeNewScene();
+    CVyr3DScene* pRoot = pScene->GetRoot();
+    ASSERT_NE(pRoot, nullptr);
+    auto* pObject = new CReadyAfter(std::this_thread::get_id());
+    pRoot->GetLayer(0, 1, 1)->AttachChild(pObject, 0);
+    ASSERT_EQ(pScene->GetRoot2(), pRoot);
+    const struct {
+        int nReadyAt, nAsked, nAnswer;
+    } cases[] = {{0, 16, 0}, {5, 5, 1}, {1, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nReadyAt);
+        pObject->Reset(c.nReadyAt);
+        EXPECT_EQ(p->WaitSceneReady(0), c.nAnswer);
+        EXPECT_EQ(pObject->Asked(), c.nAsked);
+    }
+}

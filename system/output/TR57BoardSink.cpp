@@ -11,8 +11,11 @@ void ForwardToBoard(CKwVac* pFront, int nOutput, void* const* ppBuffers)
 {
     if (!pFront || !ppBuffers) return;
     // Output 2 takes a plane pair by its address, a single frame as it is;
-    // the board's errors are not the renderer's to act on.
-    if (nOutput == 2 && ppBuffers[1]) pFront->SetImageBuffer(2, reinterpret_cast<unsigned char*>(const_cast<void**>(ppBuffers)));
+    // the board's errors are not the renderer's to act on. The pair goes
+    // with the size of its two pointers: a board whose queue takes frames
+    // refuses it instead of reading a whole frame from that address.
+    if (nOutput == 2 && ppBuffers[1])
+        pFront->SetImageBuffer(2, reinterpret_cast<const unsigned char*>(ppBuffers), sizeof(void*) * 2);
     else pFront->SetImageBuffer(nOutput, static_cast<unsigned char*>(ppBuffers[0]));
 }
 

@@ -1,7 +1,7 @@
 // The 3D render library's board and SHD outputs end to end: the library
 // is handed the system library's board calls, its frames go through the
-// board front to the virtual board (one card), and the line's output ring
-// is read back.
+// board front to the virtual board (one card, with one board or, as
+// assigned, two), and the lines' output rings are read back.
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,17 @@
 #include <mutex>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "board/core/Kw3DPBuf.h"
 #include "board/core/KwMio.h"
 #include "board/core/MioBase.h"
 #include "board/core/MioSession.h"
+#include "board/core/MioThread.h"
 #include "board/core/MioTpInputOutput.h"
 #include "board/front/KwVac.h"
 #include "outside/vboard/VbConnectors.h"
@@ -30,6 +33,7 @@
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/ShdOutput.h"
 #include "platform/Process.h"
+#include "platform/Registry.h"
 #include "system/base/Render3DService.h"
 #include "system/output/KwOutputInterfaceVacBase.h"
 #include "system/output/RenderBoardCalls.h"
@@ -68,6 +72,8 @@ protected:
     }
     void TearDown() override
     {
+        // A test that stopped at a failed assertion may leave its observer.
+        CRender_SHD::SetFrameObserverForTest({});
         XMIO2_Output::ResetForTest();
         RenBoardFront() = nullptr;
         RenSetBoardCalls(nullptr);
@@ -87,6 +93,24 @@ protected:
         if (pSession->m_pInputOutput->GetSdiOutputConnectorByBit(pSession->m_nFillOutput, &pFill) != MV_NOERROR)
             return nullptr;
         return pFill;
+    }
+    // The connector a board's on-air line composes onto, as its assigned
+    // port list names it: a 4K board's line leaves on its 4K fill.
+    // Line 1 (the next line) likewise.
+    static IMvSdiVideoOutputConnector* LineFillRing(int nBoard, int nLine = 0)
+    {
+        CKwMio* pMio = LastMio();
+        CMioBase* pBoard = pMio ? pMio->m_pBoards[nBoard] : nullptr;
+        CMioSession* pSession = pBoard ? pBoard->GetSession(nLine) : nullptr;
+        if (!pSession || !pSession->m_bPortLists) return nullptr;
+        for (const OUTPUT_PORT_ST& rec : pSession->m_outputPorts) {
+            if (rec.primary != (nLine == 0)) continue;
+            IMvSdiVideoOutputConnector* pFill = nullptr;
+            const int32_t nBit = pSession->m_b4K ? rec.uhdFill : rec.fill;
+            if (pSession->m_pInputOutput->GetSdiOutputConnectorByBit(uint32_t(nBit), &pFill) != MV_NOERROR) break;
+            return pFill;
+        }
+        return nullptr;
     }
     // The card's unit now.
     static uint64_t UnitNow()
@@ -112,6 +136,24 @@ protected:
             if (VbGetOutputFrame(pFill, CVirtualClock::UnitStart(u, nNum, nDen), &frame, 200) != MV_NOERROR) continue;
             const CVbPicture* p = frame.pPicture.get();
             if (p && uint32_t(x) < p->nWidth && uint32_t(y) < p->nHeight && (p->Row(uint32_t(y))[x] & 0xFFFFFFu))
+                return frame.pPicture;
+        }
+        return nullptr;
+    }
+
+    // The first picture of the ring from unit nFirst on whose pixel (x, y)
+    // passes the test, within nUnits units; null when none came.
+    template <class F>
+    static std::shared_ptr<const CVbPicture> FirstShownWhere(IMvSdiVideoOutputConnector* pFill, uint64_t nFirst, int x,
+                                                             int y, int nUnits, F&& fnPasses)
+    {
+        uint32_t nNum = 60000, nDen = 1001;
+        VbMachine().Clock(0)->GetUnitRate(&nNum, &nDen);
+        for (uint64_t u = nFirst; u < nFirst + uint64_t(nUnits); ++u) {
+            CVbOutputFrame frame;
+            if (VbGetOutputFrame(pFill, CVirtualClock::UnitStart(u, nNum, nDen), &frame, 200) != MV_NOERROR) continue;
+            const CVbPicture* p = frame.pPicture.get();
+            if (p && uint32_t(x) < p->nWidth && uint32_t(y) < p->nHeight && fnPasses(p->Row(uint32_t(y))[x]))
                 return frame.pPicture;
         }
         return nullptr;
@@ -154,23 +196,72 @@ struct FRONT_DELETE {
 using FRONT_PTR = std::unique_ptr<CKwVac, FRONT_DELETE>;
 
 // A front on the default card with a 1080 line taking whole frames from
-// its 3D queue (the frame queue).
-FRONT_PTR MakeLineFront(int w, int h)
+// its 3D queue (the frame queue). The board's mode decides the line's
+// size (4: 3840 x 2160 ARGB, the front's set-up staying at 1080); with a
+// second board assigned its line (channel 2) takes frames too.
+FRONT_PTR MakeLineFront(int w, int h, int nBoardMode = 0, bool bChannelTwo = false)
 {
     const REN_BOARD_CALLS* c = KwRenderBoardCalls();
     CKwVac* pFront = c->pfnCreate();
     if (!pFront) return nullptr;
     const int32_t codes[4] = {21, 0, 0, 0};
-    if (!c->pfnInitialize(pFront, 1, 0) || !pFront->Set3DPBufFrameMode(true) || !c->pfnSetup(pFront, 1, 1)) {
+    if (!c->pfnInitialize(pFront, 1, nBoardMode) || !pFront->Set3DPBufFrameMode(true) || !c->pfnSetup(pFront, 1, 1)) {
         c->pfnDelete(pFront);
         return nullptr;
     }
-    c->pfnSetRenderSize(pFront, 0, w, h);
-    c->pfnSetOpenGlDirectOutput(pFront, 0, true);
-    c->pfnSetComposeLayer(pFront, 0, codes);
-    c->pfnPlay(pFront, 0, 0);
+    for (const int nChannel : {0, 2}) {
+        if (nChannel == 2 && !bChannelTwo) break;
+        c->pfnSetRenderSize(pFront, nChannel, w, h);
+        c->pfnSetOpenGlDirectOutput(pFront, nChannel, true);
+        c->pfnSetComposeLayer(pFront, nChannel, codes);
+        c->pfnPlay(pFront, nChannel, 0);
+    }
     return FRONT_PTR(pFront);
 }
+
+// A registry of the test's own in which the card carries two boards: the
+// first board's lines on outputs 1 to 4, the second board's on outputs 5
+// to 8 (fill, key of the on-air line, then of the next line).
+class CTwoBoardsAssigned {
+public:
+    CTwoBoardsAssigned()
+    {
+        char szFolder[] = "/tmp/kw-render-board-two-XXXXXX";
+        if (!mkdtemp(szFolder)) return;
+        m_strFolder = szFolder;
+        const char* pszOld = std::getenv("XDG_CONFIG_HOME");
+        m_bHadOld = pszOld != nullptr;
+        if (pszOld) m_strOld = pszOld;
+        setenv("XDG_CONFIG_HOME", m_strFolder.c_str(), 1);
+        Assign(u"AssignBoardCount", u"2");
+        Assign(u"AssignMode1", u"7,7,3,4,5,6,0,0,0,0,0,0");
+        Assign(u"AssignMode2", u"7,10,0,0,0,0,3,4,5,6,0,0");
+    }
+    ~CTwoBoardsAssigned()
+    {
+        if (m_strFolder.empty()) return;
+        if (m_bHadOld) setenv("XDG_CONFIG_HOME", m_strOld.c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
+        std::error_code ec;
+        std::filesystem::remove_all(m_strFolder, ec);
+    }
+    bool IsValid() const { return !m_strFolder.empty(); }
+
+private:
+    static void Assign(const char16_t* pszValue, const std::u16string& text)
+    {
+        HKEY hKey = nullptr;
+        if (RegCreateKeyEx(HKEY_CURRENT_USER, u"SOFTWARE\\OVRIN\\KwMio", 0, nullptr, 0, KEY_WRITE, nullptr, &hKey,
+                           nullptr) != ERROR_SUCCESS)
+            return;
+        RegSetValueEx(hKey, pszValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                      static_cast<DWORD>((text.size() + 1) * 2));
+        RegCloseKey(hKey);
+    }
+
+    std::string m_strFolder, m_strOld;
+    bool m_bHadOld = false;
+};
 
 void ShdFrame(CRender_SHD& shd, float r)
 {
@@ -297,8 +388,8 @@ TEST_F(RenderBoardRing, ShdFramesReachTheFillRingInOrderAndNothingBeforeTheFirst
 // Format 2 at 3840 x 2160 reads 2560 x 4320 words: the fill plane, then
 // the key plane, handed as one pair on board channel 2; the first four
 // frames hand nothing. Channel 2 is the front's second board's first
-// line: the front of one card has none, so it refuses the pair and the
-// first card's line shows nothing of it.
+// line: with the card's one board it has none, so the front refuses the
+// pair and the first board's line shows nothing of it.
 TEST_F(RenderBoardRing, ShdFormatTwoHandsTheFillThenKeyPlanePairOnChannelTwo)
 {
     CKwGLTestContext gl(8, 8);
@@ -342,7 +433,7 @@ TEST_F(RenderBoardRing, ShdFormatTwoHandsTheFillThenKeyPlanePairOnChannelTwo)
 
 // Formats 1 and 3 at 1920 x 1080: format 1's words, one a pixel, reach the
 // fill ring as the output read them back; format 3's plane pair goes to
-// board channel 2, which the front of one card refuses.
+// board channel 2, which a front with the card's one board refuses.
 TEST_F(RenderBoardRing, ShdFormatOneReachesTheFillRingAsReadBackAndFormatThreeGoesToChannelTwo)
 {
     CKwGLTestContext gl(8, 8);
@@ -402,12 +493,10 @@ TEST_F(RenderBoardRing, ShdFormatOneReachesTheFillRingAsReadBackAndFormatThreeGo
 // The board part's own set-ups against this library, loaded from the
 // program's folder, put on air as the 3D output does (the renderer's entry
 // second on line 0, the line played), with a channel showing a red
-// underlay. 0x2002 (InstanceMIO2Render with its command and the part's
+// underlay (the board loop) or background (the SHD loop). 0x2002 (InstanceMIO2Render with its command and the part's
 // front): the pictures reach line 0's fill ring. 7 (InstanceSHDRender over
-// the part's link): 3840 x 2160 frames are handed on channel 0 (what they
-// hold is the SHD tests' business); the part
-// sets its lines up at 1080 (Setup 1, 1), so the 4K frames do not show on
-// the line's ring.
+// the part's link): 3840 x 2160 frames are handed on channel 0; the part
+// puts the board in its 4K mode, so they show on the line's 4K fill.
 TEST_F(RenderBoardRing, TheBoardPartsSetUpsDrawThroughTheLibraryToTheBoard)
 {
     ASSERT_TRUE(KwLoadLumora3DRenderLibrary(kw::ProgramFolder()));
@@ -440,13 +529,19 @@ TEST_F(RenderBoardRing, TheBoardPartsSetUpsDrawThroughTheLibraryToTheBoard)
         part.GetVac()->Play(0, 0);
         std::vector<uint32_t> red(64 * 36, 0xFFFF0000u);
         pRender->SetBGTexture(red.data(), 64, 36, 32);
+        // The SHD loop draws no underlay: its pictures show the background.
+        if (dwFormat == 7) pRender->ChangeBGColor(1.0f, 0.0f, 0.0f, 1.0f);
         pRender->Play();
         std::shared_ptr<const CVbPicture> pShown;
         if (dwFormat == 0x2002 && pFill) {
             pShown = FirstShown(pFill, UnitNow(), 960, 540, 600);
         } else {
-            std::unique_lock lock(shd.cs);
-            shd.cv.wait_for(lock, std::chrono::seconds(30), [&] { return shd.nFrames >= 2; });
+            {
+                std::unique_lock lock(shd.cs);
+                shd.cv.wait_for(lock, std::chrono::seconds(30), [&] { return shd.nFrames >= 2; });
+            }
+            if (IMvSdiVideoOutputConnector* pUhdFill = LineFillRing(0))
+                pShown = FirstShown(pUhdFill, UnitNow(), 1920, 1080, 600);
         }
         ReleaseLumora3DRender(pRender);
         part.CloseBoard();
@@ -459,6 +554,9 @@ TEST_F(RenderBoardRing, TheBoardPartsSetUpsDrawThroughTheLibraryToTheBoard)
             EXPECT_GE(shd.nFrames, 2);
             EXPECT_EQ(shd.nChannel, 0);
             EXPECT_EQ(shd.nBytes, size_t(3840) * 2160 * 4);
+            ASSERT_TRUE(pShown);
+            EXPECT_EQ(pShown->nWidth, 3840u);
+            EXPECT_EQ(pShown->Row(1080)[1920] & 0xFFFFFFu, 0xFF0000u);
         }
     }
     CRender_SHD::SetFrameObserverForTest({});
@@ -466,3 +564,200 @@ TEST_F(RenderBoardRing, TheBoardPartsSetUpsDrawThroughTheLibraryToTheBoard)
     KwGLSetPresenter(hCapture, 1, 1, {});
 }
 
+
+// A board in 4K mode (the front's set-up at 1080 as the board part makes
+// it): its on-air line leaves on the card's 4K fill, and the SHD output's
+// 3840 x 2160 format-0 frames reach that ring, the first picture drawn
+// first and nothing handed before the first place was filled.
+TEST_F(RenderBoardRing, ShdFramesOfThe4KPictureReachA4KLinesFillRing)
+{
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    Handed().clear();
+    KwSetTR57ImageSink(&WatchAndForward);
+    const FRONT_PTR pFrontOwned = MakeLineFront(3840, 2160, 4);
+    CKwVac* pFront = pFrontOwned.get();
+    ASSERT_NE(pFront, nullptr);
+    IMvSdiVideoOutputConnector* pFill = LineFillRing(0);
+    ASSERT_NE(pFill, nullptr);
+    CTR57Simple link(pFront);
+    std::shared_ptr<const CVbPicture> pShown;
+    {
+        CRender_SHD shd(&link);
+        ASSERT_EQ(shd.m_nWidth, 3840);
+        ASSERT_TRUE(shd.Create(0));
+        const uint64_t nStart = UnitNow();
+        for (int k = 0; k < 6; ++k) {
+            ShdFrame(shd, float(100 + 10 * k) / 255.0f);
+            EXPECT_EQ(Handed().size(), size_t(std::max(0, k - 3))) << k;
+            if (k == 4) pShown = FirstShown(pFill, nStart, 1920, 1080, int(UnitNow() - nStart) + 240);
+        }
+        shd.Destroy();
+    }
+    ASSERT_TRUE(pShown);
+    EXPECT_EQ(pShown->nWidth, 3840u);
+    EXPECT_EQ(pShown->nHeight, 2160u);
+    for (uint32_t y : {0u, 1080u, 2159u}) EXPECT_EQ(pShown->Row(y)[1920] & 0xFFFFFFu, 100u << 16) << y;
+    for (const HANDED_TO_FRONT& h : Handed()) EXPECT_EQ(h.nOutput, 0);
+}
+
+// Two boards on the card: the HD SHD output with the repeat on hands its
+// pictures on channel 0 and, after every second picture, a 1920 x 1080
+// frame interlaced from the last two pictures on channel 2, which the
+// second board's on-air line shows: the later picture on the even rows,
+// the earlier on the odd rows.
+TEST_F(RenderBoardRing, HdRepeatFramesReachTheSecondBoardsLineInterlacedFromTwoPictures)
+{
+    const CTwoBoardsAssigned assigned;
+    ASSERT_TRUE(assigned.IsValid());
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    Handed().clear();
+    KwSetTR57ImageSink(&WatchAndForward);
+    const FRONT_PTR pFrontOwned = MakeLineFront(1920, 1080, 0, true);
+    CKwVac* pFront = pFrontOwned.get();
+    ASSERT_NE(pFront, nullptr);
+    ASSERT_NE(LastMio()->m_pBoards[1], nullptr);
+    IMvSdiVideoOutputConnector* pFirst = LineFillRing(0);
+    IMvSdiVideoOutputConnector* pSecond = LineFillRing(1);
+    ASSERT_NE(pFirst, nullptr);
+    ASSERT_NE(pSecond, nullptr);
+    ASSERT_NE(pFirst, pSecond);
+    CTR57Simple link(pFront);
+    const auto red = [](int k) { return uint32_t(40 + 20 * k); };
+    std::shared_ptr<const CVbPicture> pOnFirst, pOnSecond;
+    {
+        CRender_SHD shd(&link, true);
+        shd.m_bRepeat = 1;
+        ASSERT_TRUE(shd.Create(0));
+        const uint64_t nStart = UnitNow();
+        for (int k = 0; k < 8; ++k) {
+            ShdFrame(shd, float(red(k)) / 255.0f);
+            // The first HD frame (of pictures 0 and 1) leaves with picture 4.
+            // Each look reaches past the units already gone by.
+            if (k == 4) {
+                pOnFirst = FirstShown(pFirst, nStart, 960, 540, int(UnitNow() - nStart) + 240);
+                pOnSecond = FirstShown(pSecond, nStart, 960, 540, int(UnitNow() - nStart) + 240);
+            }
+        }
+        shd.Destroy();
+    }
+    // Places read: picture, picture, HD frame, ...; the first eight handed.
+    std::vector<int> outputs;
+    for (const HANDED_TO_FRONT& h : Handed()) outputs.push_back(h.nOutput);
+    EXPECT_EQ(outputs, (std::vector<int> {0, 0, 2, 0, 0, 2, 0, 0}));
+    // Pictures 0 and 1 had been handed on channel 0 by then; on a slow
+    // machine the first may have left the ring already.
+    ASSERT_TRUE(pOnFirst);
+    const uint32_t nOnFirst = pOnFirst->Row(540)[960] & 0xFFFFFFu;
+    EXPECT_TRUE(nOnFirst == red(0) << 16 || nOnFirst == red(1) << 16) << std::hex << nOnFirst;
+    ASSERT_TRUE(pOnSecond);
+    ASSERT_EQ(pOnSecond->nWidth, 1920u);
+    ASSERT_EQ(pOnSecond->nHeight, 1080u);
+    const uint32_t nEven = (pOnSecond->Row(0)[960] >> 16) & 0xFF, nOdd = (pOnSecond->Row(1)[960] >> 16) & 0xFF;
+    // The pair of pictures 0 and 1. The HD program takes the second
+    // picture on odd rows counted from the top of its quad, which the read
+    // back turns into memory rows 0, 2, 4 ...: the later picture there.
+    EXPECT_EQ(nEven, red(1));
+    EXPECT_EQ(nOdd, red(0));
+    for (uint32_t y : {2u, 540u, 1078u}) EXPECT_EQ(pOnSecond->Row(y)[960] & 0xFFFFFFu, nEven << 16) << y;
+    for (uint32_t y : {3u, 541u, 1079u}) EXPECT_EQ(pOnSecond->Row(y)[960] & 0xFFFFFFu, nOdd << 16) << y;
+}
+
+// With a second board its line takes frames of 32-bit pixels, and the
+// v210 plane pair is no such frame: the pair is handed with its own size,
+// the board refuses it, and the line shows nothing read from the pair's
+// address.
+TEST_F(RenderBoardRing, AV210PlanePairIsRefusedByTheSecondBoardsFrameQueue)
+{
+    const CTwoBoardsAssigned assigned;
+    ASSERT_TRUE(assigned.IsValid());
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    Handed().clear();
+    KwSetTR57ImageSink(&WatchAndForward);
+    const FRONT_PTR pFrontOwned = MakeLineFront(1920, 1080, 0, true);
+    CKwVac* pFront = pFrontOwned.get();
+    ASSERT_NE(pFront, nullptr);
+    IMvSdiVideoOutputConnector* pSecond = LineFillRing(1);
+    ASSERT_NE(pSecond, nullptr);
+    CMioSession* pSession = LastMio()->m_pBoards[1]->GetSession(0);
+    ASSERT_NE(pSession, nullptr);
+    CKw3DPBuf2* pQueue = pSession->GetMioThread()->Get3DPBuf2();
+    ASSERT_NE(pQueue, nullptr);
+    const uint32_t nQueuedBefore = pQueue->GetCounter();
+    CTR57Simple link(pFront);
+    const uint64_t nStart = UnitNow();
+    {
+        CRender_SHD shd(&link);
+        shd.m_nFormat = 2;
+        ASSERT_TRUE(shd.Create(0));
+        for (int k = 0; k < 6; ++k) ShdFrame(shd, 1.0f);
+        shd.Destroy();
+    }
+    ASSERT_EQ(Handed().size(), 2u);
+    for (const HANDED_TO_FRONT& h : Handed()) {
+        EXPECT_EQ(h.nOutput, 2);
+        EXPECT_TRUE(h.bPair);
+    }
+    EXPECT_EQ(pQueue->GetCounter(), nQueuedBefore);
+    EXPECT_FALSE(FirstShown(pSecond, nStart, 960, 540, 30));
+}
+
+// The board part's 0x2002 set-up of two lines of two layers each: channels
+// 0 and 1 on the on-air bus at depths 0 and 1, channels 2 and 3 on the
+// next bus. The on-air line shows channel 0's half green over channel 1's
+// red (depth 1 lies under depth 0), the next line channel 3's blue,
+// composed into NEXT and handed on the board's line 1.
+TEST_F(RenderBoardRing, TheNextBusReachesLineOneAndTheDeeperChannelLiesUnder)
+{
+    ASSERT_TRUE(KwLoadLumora3DRenderLibrary(kw::ProgramFolder()));
+    const HWND hMain = reinterpret_cast<HWND>(intptr_t(0x6A03)), hCapture = reinterpret_cast<HWND>(intptr_t(0x6A04));
+    KwGLSetPresenter(hMain, 64, 36, {});
+    KwGLSetPresenter(hCapture, 64, 36, {});
+    int nLevel = 0, nFlush = 0;
+    CKwOutputInterfaceVacBase part(nLevel, nFlush);
+    CLumora3DRender* pRender = nullptr;
+    // Mode 1, two lines (bits 12-15), two layers (bits 16-19).
+    ASSERT_EQ(part.OpenBoard(0x2002, 0x22001, hMain, hCapture, &pRender, 4, false), 0);
+    ASSERT_NE(pRender, nullptr);
+    IMvSdiVideoOutputConnector* pOnAir = LineFillRing(0, 0);
+    IMvSdiVideoOutputConnector* pNext = LineFillRing(0, 1);
+    const int32_t codes[4] = {0, 21, 0, 0};
+    for (const int nLine : {0, 1}) {
+        part.GetVac()->SetComposeLayer(nLine, codes);
+        part.GetVac()->Play(nLine, 0);
+    }
+    const struct {
+        int nChannel;
+        uint32_t nPixel;
+    } underlays[] = {{0, 0x8000FF00u}, {1, 0xFFFF0000u}, {3, 0xFF0000FFu}};
+    for (const auto& u : underlays) {
+        std::vector<uint32_t> pixels(64 * 36, u.nPixel);
+        pRender->ChangeCurrentTargetChannel(u.nChannel);
+        pRender->SetBGTexture(pixels.data(), 64, 36, 32);
+        pRender->Play();
+    }
+    const auto near = [](uint32_t n, uint32_t nWant) { return n + 3 >= nWant && n <= nWant + 3; };
+    const auto halfGreenOverRed = [&](uint32_t p) {
+        return near((p >> 16) & 0xFF, 127) && near((p >> 8) & 0xFF, 128) && (p & 0xFF) == 0;
+    };
+    std::shared_ptr<const CVbPicture> pShownOnAir, pShownNext;
+    if (pOnAir && pNext) {
+        pShownOnAir = FirstShownWhere(pOnAir, UnitNow(), 960, 540, 600, halfGreenOverRed);
+        pShownNext = FirstShownWhere(pNext, UnitNow(), 960, 540, 600,
+                                     [](uint32_t p) { return (p & 0xFFFFFFu) == 0x0000FFu; });
+    }
+    ReleaseLumora3DRender(pRender);
+    part.CloseBoard();
+    KwGLSetPresenter(hMain, 1, 1, {});
+    KwGLSetPresenter(hCapture, 1, 1, {});
+    ASSERT_NE(pOnAir, nullptr);
+    ASSERT_NE(pNext, nullptr);
+    ASSERT_NE(pOnAir, pNext);
+    EXPECT_TRUE(pShownOnAir);
+    EXPECT_TRUE(pShownNext);
+}
