@@ -1406,7 +1406,7 @@ BENCHMARK(BM_R2MovieUnderruns)
 // last layer).
 void BM_R2MonitorFrameStages(benchmark::State& state)
 {
-    const bool bNoCoveredClears = state.range(0) != 0;
+    const bool bLeaveOutUnreadClears = state.range(0) != 0;
     constexpr int pw = 384, ph = 216;
     KwGLSurface* pWindow = KwGLCreatePbuffer(pw, ph, 1, 0);
     CBenchContext gl(state);
@@ -1467,17 +1467,17 @@ void BM_R2MonitorFrameStages(benchmark::State& state)
             });
             timed(pStage[5], [&] { quad(nSource, true, true); });
             timed(pStage[6], [&] {
-                if (!bNoCoveredClears) glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                if (!bLeaveOutUnreadClears) glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             });
             timed(pStage[7], [&] { scene.ResolveInto(nFrame); });
             timed(pStage[1], [&] {
                 output.Bind();
-                if (!bNoCoveredClears) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                if (!bLeaveOutUnreadClears) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 quad(nFrame, false, false);
                 copyInto(nComposed);
             });
             timed(pStage[2], [&] {
-                if (!bNoCoveredClears) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                if (!bLeaveOutUnreadClears) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
                 quad(nComposed, false, false);
                 copyInto(nPreview);
             });
