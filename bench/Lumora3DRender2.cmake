@@ -6,7 +6,9 @@
 # 1920 x 1080 frame beside a direct glTexSubImage2D of the same pixels
 # (into one texture, and into three in turn as the engine's ring writes);
 # the frames a PNG sequence and an HQ movie could not show in time over 300
-# paced frames at three rates.
+# paced frames at three rates; the GL work of one frame on the preview
+# monitor's road, stage by stage, with every clear and without those the
+# renderer leaves out.
 if(TARGET Lumora3DRenderKit AND TARGET Lumora3DRender2 AND TARGET VyrSystemW64)
   add_executable(bench_Lumora3DRender2 ${CMAKE_CURRENT_LIST_DIR}/bench_Lumora3DRender2.cpp)
   target_include_directories(bench_Lumora3DRender2 PRIVATE ${PROJECT_SOURCE_DIR})

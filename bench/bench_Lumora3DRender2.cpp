@@ -1402,6 +1402,129 @@ BENCHMARK(BM_R2MovieUnderruns)
     ->Args({0, 1})->Args({0, 2})->Args({0, 4})->Args({1, 1})->Args({1, 2})->Args({1, 4})
     ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// The GL work of one frame on the preview monitor's road, done directly in
+// one context and timed stage by stage (each ended by glFinish), at
+// 1920 x 1080 with 4 samples as the monitor's renderer draws: the scene
+// (clear of colour, depth and stencil; one textured quad with depth test
+// and blending; the depth and stencil clear after the layer; the resolve
+// into the scene's frame texture), the composition (clear, the frame
+// texture without blending, the copy into the render control's texture),
+// the preview entry's output (clear, the composed texture, the copy into
+// the preview's texture) and the preview's window picture of 384 x 216
+// (clear, the texture scaled down, the read-back). These are the
+// rasteriser's own costs of a frame; the monitor shows a new picture after
+// two frames (the outputs draw the composition of the frame before).
+// Argument 0 draws every clear; 1 leaves out those the renderer now leaves
+// out (under a quad without blending that covers the buffer, and after the
+// last layer).
+void BM_R2MonitorFrameStages(benchmark::State& state)
+{
+    const bool bLeaveOutUnreadClears = state.range(0) != 0;
+    constexpr int pw = 384, ph = 216;
+    KwGLSurface* pWindow = KwGLCreatePbuffer(pw, ph, 1, 0);
+    CBenchContext gl(state);
+    if (!gl.IsValid() || !pWindow) {
+        if (pWindow) KwGLDestroySurface(pWindow);
+        if (gl.IsValid()) state.SkipWithError("no pbuffer");
+        return;
+    }
+    double fStage[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int64_t nFrames = 0;
+    {
+        CR2FrameBuffer scene, output;
+        scene.Create(kW, kH, 4);
+        output.Create(kW, kH, 0);
+        const GLuint nSource = MakePatternTexture(), nFrame = MakeEmptyTexture(), nComposed = MakeEmptyTexture(),
+                     nPreview = MakeEmptyTexture();
+        std::vector<uint8_t> picture(size_t(pw) * ph * 4);
+        const auto quad = [](GLuint nTexture, bool bBlend, bool bDepth) {
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            if (bDepth) glEnable(GL_DEPTH_TEST);
+            else glDisable(GL_DEPTH_TEST);
+            if (bBlend) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, nTexture);
+            glBegin(GL_QUADS);
+            glTexCoord2f(0, 1), glVertex2f(-1, -1);
+            glTexCoord2f(1, 1), glVertex2f(1, -1);
+            glTexCoord2f(1, 0), glVertex2f(1, 1);
+            glTexCoord2f(0, 0), glVertex2f(-1, 1);
+            glEnd();
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glDisable(GL_BLEND);
+            glDisable(GL_DEPTH_TEST);
+        };
+        const auto copyInto = [](GLuint nTexture) {
+            glBindTexture(GL_TEXTURE_2D, nTexture);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kW, kH);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        };
+        const auto timed = [](double& fMs, auto&& work) {
+            const auto t0 = std::chrono::steady_clock::now();
+            work();
+            glFinish();
+            fMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        };
+        glClearColor(0, 0, 0, 0);
+        const auto frame = [&](double* pStage) {
+            timed(pStage[4], [&] {
+                KwGLMakeCurrent(nullptr, gl.Get());
+                scene.Bind();
+                glViewport(0, 0, kW, kH);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            });
+            timed(pStage[5], [&] { quad(nSource, true, true); });
+            timed(pStage[6], [&] {
+                if (!bLeaveOutUnreadClears) glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            });
+            timed(pStage[7], [&] { scene.ResolveInto(nFrame); });
+            timed(pStage[1], [&] {
+                output.Bind();
+                if (!bLeaveOutUnreadClears) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                quad(nFrame, false, false);
+                copyInto(nComposed);
+            });
+            timed(pStage[2], [&] {
+                if (!bLeaveOutUnreadClears) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                quad(nComposed, false, false);
+                copyInto(nPreview);
+            });
+            timed(pStage[3], [&] {
+                KwGLMakeCurrent(pWindow, gl.Get());
+                glViewport(0, 0, pw, ph);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                quad(nPreview, false, false);
+                glReadPixels(0, 0, pw, ph, GL_BGRA, GL_UNSIGNED_BYTE, picture.data());
+            });
+        };
+        double fWarm[8] = {};
+        frame(fWarm);
+        for (auto _ : state) {
+            frame(fStage);
+            ++nFrames;
+        }
+        KwGLMakeCurrent(nullptr, gl.Get());
+        const GLuint textures[] = {nSource, nFrame, nComposed, nPreview};
+        glDeleteTextures(4, textures);
+    }
+    KwGLDestroySurface(pWindow);
+    if (nFrames == 0) return;
+    const char* const names[] = {"scene_ms",   "compose_ms", "output_ms",      "window_ms",
+                                 "scene_clear", "scene_quad", "scene_ds_clear", "scene_resolve"};
+    double fSum = 0;
+    for (int i = 0; i < 8; ++i) fSum += fStage[i] / double(nFrames);
+    // The scene's four parts, and their sum as the scene stage.
+    fStage[0] = fStage[4] + fStage[5] + fStage[6] + fStage[7];
+    for (int i = 0; i < 8; ++i) state.counters[names[i]] = fStage[i] / double(nFrames);
+    state.counters["of_16.68ms"] = fSum / 16.68;
+}
+BENCHMARK(BM_R2MonitorFrameStages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -137,8 +137,6 @@ int CVyr3DR2_OutputCtrl_Entry::GetPassCount() { return 1; }
 int CVyr3DR2_OutputCtrl_Entry::Draw(int)
 {
     CHoldDraw hold(m_drawLock);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_LIGHTING);
     // The alpha of a layer over another must add up as coverage does, or a
     // half-transparent layer over an opaque one would read back as
@@ -148,15 +146,22 @@ int CVyr3DR2_OutputCtrl_Entry::Draw(int)
     else
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
+    // A render control without its textures (before its Init) has no
+    // picture; texture 0 would draw the layer white.
+    GLuint nTextures[kLayers] = {};
+    bool bAny = false;
+    for (int i = kLayers - 1; i >= 0; --i)
+        if (auto* pRender = dynamic_cast<CVyr3DR2_RenderCtrl_Entry*>(m_pLayers[i]))
+            bAny = (nTextures[i] = pRender->GetBackTexture()) != 0 || bAny;
+    // The first layer is drawn without blending over the whole buffer and
+    // nothing after it reads the depth or stencil it would have cleared.
+    glClearColor(0, 0, 0, 0);
+    if (!bAny || !Ren2ShortensPasses() || !Ren2QuadWritesWholeTarget(m_pOwner->GetWidth(), m_pOwner->GetHeight()))
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     bool bFirst = true;
     for (int i = kLayers - 1; i >= 0; --i) {
-        auto* pRender = dynamic_cast<CVyr3DR2_RenderCtrl_Entry*>(m_pLayers[i]);
-        if (!pRender) continue;
-        // A render control without its textures (before its Init) has no
-        // picture; texture 0 would draw the layer white.
-        const GLuint nTexture = pRender->GetBackTexture();
-        if (!nTexture) continue;
-        DrawPictureQuad(nTexture, !bFirst, m_bOrientation != 0);
+        if (!nTextures[i]) continue;
+        DrawPictureQuad(nTextures[i], !bFirst, m_bOrientation != 0);
         bFirst = false;
     }
     glEnable(GL_DEPTH_TEST);

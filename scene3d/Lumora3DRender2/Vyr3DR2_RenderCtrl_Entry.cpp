@@ -546,17 +546,32 @@ void CVyr3DR2_RenderCtrl_Entry::DrawFrame()
         m_lock.Unlock();
         return;
     }
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
+    // Each value read once: a caller may arm a change meanwhile, and the
+    // clear below is left out only for the draws decided here.
+    unsigned int nTextures[2] = {};
+    int nCountdowns[2] = {-1, -1};
+    bool bPlain = false, bChange = false;
     for (int n = 1; n >= 0; --n) {
-        CVyr3DR2_SceneCtrl_Entry* p = m_pSources[n];
-        if (!p) continue;
-        const unsigned int nTexture = p->GetFrameTexture();
+        if (CVyr3DR2_SceneCtrl_Entry* p = m_pSources[n]) nTextures[n] = p->GetFrameTexture();
+        if (!nTextures[n]) continue;
+        nCountdowns[n] = m_change[n].nCountdown;
+        if (nCountdowns[n] >= 0) bChange = true;
+        else if (bDisp) bPlain = true;
+    }
+    // A plain source covers the whole picture without blending and without
+    // the depth test, so the clear under it would be overwritten; a change
+    // may draw only part of it, over what is there.
+    glClearColor(0, 0, 0, 0);
+    if (bChange || !bPlain || !Ren2ShortensPasses() ||
+        !Ren2QuadWritesWholeTarget(m_pOwner->GetWidth(), m_pOwner->GetHeight()))
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (int n = 1; n >= 0; --n) {
+        const unsigned int nTexture = nTextures[n];
         if (!nTexture) continue;
         R2_SCENE_CHANGE& c = m_change[n];
-        const int nCountdown = c.nCountdown;
+        const int nCountdown = nCountdowns[n];
         if (nCountdown >= 0) {
             if (bDisp) DrawWithChange(nTexture, n, Ren2SceneChangeProgress(nCountdown, c.nFrames));
             // A caller may have armed it again meanwhile: only the value

@@ -205,6 +205,9 @@ void CVyr3DR2_SceneCtrl_Entry::DrawRoot(CVyr3DScene* pRoot, float fAspect, const
     context.nWidth = m_pOwner->GetWidth();
     context.nHeight = m_pOwner->GetHeight();
     for (int& nFlag : context.anColorMask) nFlag = 1;
+    // The loop resolves or copies the picture, and every draw into the
+    // scene buffer starts with a full clear.
+    context.bOnlyColourAfter = Ren2ShortensPasses() ? 1 : 0;
     for (int i = 0; i < 10; ++i) context.anExternalTextures[i] = m_anSdiTextures[i];
     MPLAYER_TEXTURE_INFO table[32];
     for (auto& e : table) e = {0, 0, 0.0f, -1};
@@ -690,14 +693,21 @@ int CVyr3DR2_SceneCtrl_Entry::SwapCurrentScene(int nScene)
 {
     EndStill();
     if (!mScene) return 0;
+    bool bShown = false;
     const int nResult = Both([&] {
+        // Read under the render lock, as the frame reads it.
+        bShown = m_bDisp != 0;
         if (nScene == 0) {
             m_bTimingReset = 1;
             m_pRenderedRoot = mScene->GetRoot();
         }
         return mScene->SwapCurrentScene(nScene);
     });
-    m_pOwner->WakeRender();
+    // A hidden scene draws blank whichever root it holds, so a resting
+    // loop need not draw the old pictures again for it; showing it wakes
+    // the loop. Else a caption stood by behind a still one would cost a
+    // whole frame before it can be shown.
+    if (bShown) m_pOwner->WakeRender();
     return nResult;
 }
 

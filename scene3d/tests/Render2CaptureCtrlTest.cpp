@@ -477,7 +477,8 @@ TEST(Render2Capture, SceneControlsKeyedCaptureUnpremultiplies)
 // the way across, so every step gives another picture.
 class CMovingBand : public r2scene::CFlat {
 public:
-    explicit CMovingBand(const float (&rgba)[4]) : CFlat(rgba, rgba)
+    // With a depth, the band is drawn depth-tested at that z.
+    explicit CMovingBand(const float (&rgba)[4], float fDepth = 2.0f) : CFlat(rgba, rgba), m_fDepth(fDepth)
     {
         for (int i = 0; i < 4; ++i) m_rgba[i] = rgba[i];
     }
@@ -488,20 +489,26 @@ public:
         glDisable(GL_LIGHTING);
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_CULL_FACE);
-        glDisable(GL_DEPTH_TEST);
+        const bool bDepth = m_fDepth < 1.0f;
+        if (bDepth) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LESS);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
         glMatrixMode(GL_PROJECTION);
         glPushMatrix();
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glLoadIdentity();
-        const float x = -1.0f + float(nStep.load() % 64) / 32.0f;
+        const float x = -1.0f + float(nStep.load() % 64) / 32.0f, z = bDepth ? m_fDepth : 0.0f;
         glColor4fv(m_rgba);
         glBegin(GL_QUADS);
-        glVertex2f(x, -0.5f);
-        glVertex2f(x + 0.5f, -0.5f);
-        glVertex2f(x + 0.5f, 0.75f);
-        glVertex2f(x, 0.75f);
+        glVertex3f(x, -0.5f, z);
+        glVertex3f(x + 0.5f, -0.5f, z);
+        glVertex3f(x + 0.5f, 0.75f, z);
+        glVertex3f(x, 0.75f, z);
         glEnd();
         glPopMatrix();
         glMatrixMode(GL_PROJECTION);
@@ -514,6 +521,7 @@ public:
 
 private:
     float m_rgba[4];
+    const float m_fDepth;
 };
 
 // A board line of the renderer's size in a format the test sets, keeping
@@ -566,11 +574,15 @@ private:
 };
 
 // Frames that would be blank leave out the clears, draws and copies whose
-// result a texture holds already, and a multisampled scene is resolved
-// straight into its texture: the captured pictures of a moving and a
+// result a texture holds already, a multisampled scene is resolved
+// straight into its texture, and the clears that a plain picture covers
+// whole or that nothing reads (the depth and stencil after the scene's
+// last layer) are left out: the captured pictures of a moving and a
 // still scene over 60 frames, shown, hidden by the scene's display flag
 // and by the render control's, and with nothing on air, single-sampled
-// and with 4 samples, are byte for byte those of the full passes.
+// and with 4 samples, and of two depth-tested layers (the nearer one
+// drawn first, so that the later one shows only over a cleared depth),
+// are byte for byte those of the full passes.
 TEST(Render2Capture, BlankFramesWithoutTheirPassesCaptureAsWithThem)
 {
     constexpr int w = r2scene::kWidth, h = r2scene::kHeight, kFrames = 60;
@@ -581,12 +593,14 @@ TEST(Render2Capture, BlankFramesWithoutTheirPassesCaptureAsWithThem)
         const char* what;
         bool bMoving, bOnAir;
         int nAntiAliasing;
+        bool bTwoLayers = false;
     } cases[] = {
         {"moving scene", true, true, 0},
         {"still scene", false, true, 0},
         {"nothing on air", false, false, 0},
         {"moving scene, 4 samples", true, true, 4},
         {"still scene, 4 samples", false, true, 4},
+        {"two depth-tested layers, 4 samples", true, true, 4, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -597,9 +611,14 @@ TEST(Render2Capture, BlankFramesWithoutTheirPassesCaptureAsWithThem)
             ASSERT_NE(r.p, nullptr);
             CChain chain(r);
             ASSERT_TRUE(chain.IsValid());
-            constexpr float kGreen[4] = {0.2f, 0.8f, 0.4f, 1.0f};
-            auto* pBand = new CMovingBand(kGreen);
-            if (c.bOnAir) {
+            constexpr float kGreen[4] = {0.2f, 0.8f, 0.4f, 1.0f}, kRed[4] = {0.9f, 0.1f, 0.2f, 1.0f};
+            auto* pBand = new CMovingBand(kGreen, c.bTwoLayers ? 0.5f : 2.0f);
+            if (c.bOnAir && c.bTwoLayers) {
+                // Layer 1 is drawn before layer 0.
+                r2scene::BuildWorkRoot(chain.pScene, {{0, 0, pBand}, {1, 0, new CMovingBand(kRed, -0.5f)}});
+                chain.pScene->MakeMesh3DScene();
+                chain.pScene->SwapCurrentScene(0);
+            } else if (c.bOnAir) {
                 r2scene::BuildWorkRoot(chain.pScene, {{0, 0, pBand}});
                 chain.pScene->MakeMesh3DScene();
                 chain.pScene->SwapCurrentScene(0);

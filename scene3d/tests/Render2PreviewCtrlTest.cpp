@@ -390,7 +390,9 @@ TEST_F(PreviewCtrlTest, LoopRestsWhileItsOwnRenderControlShowsNothing)
 
 // The render control shows a scene: the loop draws on. Marked still, the
 // picture lets the loop rest as if nothing showed; a motion started on the
-// scene afterwards ends the mark, and the loop draws again.
+// scene afterwards ends the mark, and the loop draws again. A scene hidden
+// by its display flag lets the loop rest too, and a new root swapped into
+// it draws nothing (it would be blank) until the scene is shown.
 TEST_F(PreviewCtrlTest, LoopRestsWhileItsRenderControlShowsAStillPicture)
 {
     CVyr3DR2_RenderCtrl* pRender = m_renderer.p->CreateRenderCtrl();
@@ -424,6 +426,15 @@ TEST_F(PreviewCtrlTest, LoopRestsWhileItsRenderControlShowsAStillPicture)
     EXPECT_FALSE(drawsOn());
     EXPECT_EQ(pScene->Play3DMotion(-1), 1);
     EXPECT_FALSE(pScene->IsStillPicture());
+    EXPECT_TRUE(drawsOn());
+    pScene->Disp(0);
+    ASSERT_TRUE(window.WaitForMore(window.Pictures() + 6));
+    EXPECT_FALSE(drawsOn());
+    r2scene::BuildWorkRoot(pScene, {});
+    ASSERT_EQ(pScene->MakeMesh3DScene(), 1);
+    ASSERT_EQ(pScene->SwapCurrentScene(0), 1);
+    EXPECT_FALSE(drawsOn());
+    pScene->Disp(1);
     EXPECT_TRUE(drawsOn());
     m_pPreview->Release();
     m_pPreview->DetachRender(pRender);

@@ -3,6 +3,7 @@
 #include <GL/glext.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
 #include "scene3d/Lumora3DRender2/kit/EffectPluginBinding.h"
@@ -88,6 +89,21 @@ void DrawPictureQuad(GLuint nTexture, bool bBlend, bool bOrientation)
         glVertex2f(kCorners[i][0], kCorners[i][1]);
     }
     glEnd();
+}
+
+bool Ren2QuadWritesWholeTarget(int nWidth, int nHeight)
+{
+    for (GLenum cap : {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_ALPHA_TEST, GL_SCISSOR_TEST, GL_CULL_FACE,
+                       GL_POLYGON_STIPPLE, GL_COLOR_LOGIC_OP})
+        if (glIsEnabled(cap)) return false;
+    GLint viewport[4] = {}, modes[2] = {}, nProgram = 0;
+    GLboolean mask[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &nProgram);
+    return viewport[0] == 0 && viewport[1] == 0 && viewport[2] == nWidth && viewport[3] == nHeight &&
+           modes[0] == GL_FILL && mask[0] && mask[1] && mask[2] && mask[3] && nProgram == 0;
 }
 
 void DrawPictureQuad8(const GLuint pTextures[8], bool bOrientation)

@@ -23,6 +23,12 @@ struct EFFECT_PLUGIN_BINDING;
 // Texturing on with the texture bound (and left bound); orthographic -1 to
 // 1, identity modelview, blending as asked, white, lighting off.
 void DrawPictureQuad(GLuint nTexture, bool bBlend, bool bOrientation);
+// True when a DrawPictureQuad without blending writes every pixel of the
+// bound nWidth x nHeight target whatever it held, so that a clear under it
+// changes nothing: the viewport is the whole target and nothing that can
+// leave a pixel unwritten is in effect (depth, stencil, alpha or scissor
+// test, culling, stipple, logic op, a colour write mask, a program).
+bool Ren2QuadWritesWholeTarget(int nWidth, int nHeight);
 // The output program's quad: unit n samples pTextures[n] with the same
 // coordinates; blending off, depth cleared. Every unit is unbound and
 // disabled afterwards.

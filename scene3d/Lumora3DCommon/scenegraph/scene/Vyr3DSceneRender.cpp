@@ -288,9 +288,13 @@ void CVyr3DScene::Render(int32_t nGroup, DrawContext* pContext)
     glBindTexture(GL_TEXTURE_2D, 0);
     if (glIsEnabled(GL_BLEND)) glDisable(GL_BLEND);
     Lm3dApplyStandardBlend();
+    // Each layer starts on a clear depth and stencil; after the last one
+    // only a caller that reads them needs them cleared.
+    const CVyr3DLayer* pLast = nullptr;
+    if (pContext->bOnlyColourAfter) BackToFront(m_apLayers, nGroup, [&](CVyr3DLayer* pLayer) { pLast = pLayer; });
     BackToFront(m_apLayers, nGroup, [&](CVyr3DLayer* pLayer) {
         DrawOneLayer(pLayer, pContext);
-        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (pLayer != pLast) glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     });
     ResetTextureMatrix();
     pContext->pFramebuffers = nullptr;

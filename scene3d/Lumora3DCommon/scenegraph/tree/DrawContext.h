@@ -62,6 +62,10 @@ struct DrawContext {
     ArTrackingTable tracking;
     // Non-zero: the layers' perspective centres are not applied.
     int32_t bKeepCentre = 0;
+    // Non-zero: the caller reads only the colour of the target before it
+    // clears it again, so Render leaves out the depth and stencil clear
+    // after its last layer.
+    int32_t bOnlyColourAfter = 0;
 };
 
 struct EdgePassContext {
