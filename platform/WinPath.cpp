@@ -6,12 +6,12 @@
 #include "platform/ProfileIni.h"
 
 #include <dirent.h>
-#include <pthread.h>
 #include <fcntl.h>
-#include <unistd.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -176,8 +176,6 @@ private:
         return std::find(std::begin(kLocal), std::end(kLocal), nType) != std::end(kLocal);
     }
 
-    // A forked child shares its parent's queue: reading it would take the
-    // parent's notices away, so the child starts its own.
     void Close()
     {
         if (m_fd >= 0) ::close(m_fd);
@@ -185,6 +183,8 @@ private:
         m_strRoot.clear();
     }
 
+    // A forked child shares its parent's queue: reading it would take the
+    // parent's notices away, so a child starts its own.
     static inline unsigned s_nForks = 0;  // forks this process came through
     int m_fd = -1;
     unsigned m_nForks = 0;
@@ -210,7 +210,8 @@ std::shared_ptr<const CPathMapSettings> CurrentSettings()
     bool bExists = ::stat(strFile.c_str(), &st) == 0;
     // A notice naming the file reads it again even where its size and time
     // stayed (a copy renamed over it keeps both).
-    if (!s_cache || state == CMapFileWatch::kChanged || s_cache->strRoot != strRoot || (bExists ? st.st_size : -1) != s_cache->size ||
+    if (!s_cache || state == CMapFileWatch::kChanged || s_cache->strRoot != strRoot ||
+        (bExists ? st.st_size : -1) != s_cache->size ||
         (bExists && (st.st_mtim.tv_sec != s_cache->mtime.tv_sec || st.st_mtim.tv_nsec != s_cache->mtime.tv_nsec))) {
         auto fresh = std::make_shared<CPathMapSettings>();
         fresh->strRoot = strRoot;
