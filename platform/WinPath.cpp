@@ -366,6 +366,32 @@ static std::string ResolveCaseLooking(const std::string& strLocal, struct stat* 
     if (pFd) *pFd = -1;
     if (strLocal.empty()) return strLocal;
     std::string strCur = strLocal[0] == '/' ? "/" : "";
+    bool bTrailingSep = strLocal.size() > 1 && strLocal.back() == '/';
+    {
+        // Most paths name an existing file exactly as written: one look at
+        // the whole path (its components joined by single separators) then
+        // stands for one at each component.
+        std::string strWhole = strCur;
+        strWhole.reserve(strLocal.size());
+        bool bAny = false;
+        for (size_t pos = 0; pos < strLocal.size();) {
+            size_t e = strLocal.find('/', pos);
+            if (e == std::string::npos) e = strLocal.size();
+            if (e > pos) {
+                if (bAny) strWhole += '/';
+                strWhole.append(strLocal, pos, e - pos);
+                bAny = true;
+            }
+            pos = e + 1;
+        }
+        if (!bAny) return bTrailingSep ? strCur + '/' : strCur;
+        if (bTrailingSep) strWhole += '/';
+        const int nOpened = pFd && !bTrailingSep ? OpenLooking(strWhole, pWhole, pFd) : -1;
+        if (nOpened == 1 || (nOpened < 0 && ::lstat(strWhole.c_str(), pWhole) == 0)) {
+            *pbWhole = true;
+            return strWhole;
+        }
+    }
     std::vector<std::string> parts;
     {
         size_t pos = 0;
@@ -374,22 +400,6 @@ static std::string ResolveCaseLooking(const std::string& strLocal, struct stat* 
             if (e == std::string::npos) e = strLocal.size();
             if (e > pos) parts.push_back(strLocal.substr(pos, e - pos));
             pos = e + 1;
-        }
-    }
-    bool bTrailingSep = strLocal.size() > 1 && strLocal.back() == '/';
-    {
-        // Most paths name an existing file exactly as written: one look at
-        // the whole path then stands for one at each component.
-        std::string strWhole = strCur;
-        for (size_t i = 0; i < parts.size(); ++i) {
-            if (i) strWhole += '/';
-            strWhole += parts[i];
-        }
-        if (bTrailingSep) strWhole += '/';
-        const int nOpened = pFd && !parts.empty() && !bTrailingSep ? OpenLooking(strWhole, pWhole, pFd) : -1;
-        if (nOpened == 1 || (nOpened < 0 && !parts.empty() && ::lstat(strWhole.c_str(), pWhole) == 0)) {
-            *pbWhole = true;
-            return strWhole;
         }
     }
     // The last component was just looked at as written and is missing.

@@ -63,6 +63,21 @@ TEST_F(WinPath, FindsExistingNamesWithoutRegardToCase)
         SCOPED_TRACE(CString(c.path).ToUtf8());
         EXPECT_EQ(kw::LocalPath(CString(c.path)), c.local);
     }
+    // Separators come out single, a trailing one stays.
+    const struct { std::string local, resolved; } locals[] = {
+        {Root() + "//D//Caption///a/001/cptevlay.lay", base + "CptEvLay.lay"},
+        {Root() + "//D//Caption/A/001/CptEvLay.lay", base + "CptEvLay.lay"},
+        {Root() + "/D/caption/", Root() + "/D/Caption/"},
+        {Root() + "/D/Caption//", Root() + "/D/Caption/"},
+        {Root() + "/D/Caption/new//", Root() + "/D/Caption/new/"},
+        {"/", "/"},
+        {"//", "//"},
+        {"///", "//"},
+    };
+    for (const auto& c : locals) {
+        SCOPED_TRACE(c.local);
+        EXPECT_EQ(kw::ResolveCase(c.local), c.resolved);
+    }
 }
 
 // The drive map is watched rather than looked at for every path; whatever
