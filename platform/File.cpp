@@ -1,6 +1,7 @@
 #include "platform/File.h"
 
 #include "platform/CodePage.h"
+#include "platform/LocalPathScope.h"
 #include "platform/WinPath.h"
 
 #include <fcntl.h>
@@ -38,7 +39,10 @@
 namespace {
 
 constexpr off_t kShareBase = 0x7FFFFFFF00000000LL;
-enum { kAccessRead = 0, kAccessWrite = 1, kDenyRead = 2, kDenyWrite = 3, kShareBytes = 4 };
+// In this order the bytes the common opens take (a read denying writes, a
+// write, both with every denial) and those they test are runs of
+// neighbours, each taken or tested by one call.
+enum { kAccessRead = 0, kDenyWrite = 1, kAccessWrite = 2, kDenyRead = 3, kShareBytes = 4 };
 
 int LockBytes(int fd, short nType, off_t nFirst, off_t nCount)
 {
@@ -190,15 +194,22 @@ int AcquireShareLock(int fd, bool bRead, bool bWrite, UINT nShareFlags)
     case CFile::shareDenyNone: bDenyRead = bDenyWrite = false; break;
     default: break;
     }
-    const bool mine[kShareBytes] = {bRead, bWrite, bDenyRead, bDenyWrite};
+    bool mine[kShareBytes] = {};
+    mine[kAccessRead] = bRead;
+    mine[kAccessWrite] = bWrite;
+    mine[kDenyRead] = bDenyRead;
+    mine[kDenyWrite] = bDenyWrite;
     for (int i = 0; i < kShareBytes; ++i) {
         if (!mine[i]) continue;
-        if (LockBytes(fd, F_RDLCK, i, 1) != 0) {
+        int n = 1;
+        while (i + n < kShareBytes && mine[i + n]) ++n;
+        if (LockBytes(fd, F_RDLCK, i, n) != 0) {
             int nErr = errno;
             LockBytes(fd, F_UNLCK, 0, kShareBytes);
             if (nErr == EAGAIN || nErr == EACCES) return CFileException::sharingViolation;
             return CFileException::none;  // no locks here: see above
         }
+        i += n - 1;
     }
     // The bytes whose holders this open conflicts with, looked at a run of
     // neighbours at a time: any holder within a run is a conflict, and a
@@ -294,11 +305,16 @@ BOOL CFile::Open(const char16_t* pszFileName, UINT nOpenFlags, CFileException* p
     const bool bCreate = (nOpenFlags & modeCreate) != 0;
     const bool bTruncate = bCreate && !(nOpenFlags & modeNoTruncate);
 
-    std::string strLocal = kw::LocalPath(CString(pszFileName));
+    const CString strPath(pszFileName);
+    std::string strLocal = kw::LocalPath(strPath);
+    // A file just looked at for reading is already open: a read-only open
+    // takes its descriptor (a regular file's) instead of opening it again.
+    int fd = !bWrite && !bCreate ? kw::TakeScopeFile(strPath) : -1;
+    const bool bTaken = fd >= 0;
     // Truncation waits until the share check passed: Windows refuses a
     // held file before touching its content.
     int nFlags = O_CLOEXEC | (bCreate ? O_CREAT : 0);
-    int fd = ::open(strLocal.c_str(), nFlags | ((bWrite || bTruncate) ? O_RDWR : O_RDONLY), 0666);
+    if (!bTaken) fd = ::open(strLocal.c_str(), nFlags | ((bWrite || bTruncate) ? O_RDWR : O_RDONLY), 0666);
     bool bWriteOnly = false;  // a descriptor that takes no share lock
     if (fd < 0 && errno == EACCES && bWrite && !bRead) {
         fd = ::open(strLocal.c_str(), nFlags | O_WRONLY, 0666);
@@ -309,7 +325,7 @@ BOOL CFile::Open(const char16_t* pszFileName, UINT nOpenFlags, CFileException* p
         return fail(CauseForOpen(nErr, strLocal), nErr);
     }
     struct stat st {};
-    const bool bStat = ::fstat(fd, &st) == 0;
+    const bool bStat = !bTaken && ::fstat(fd, &st) == 0;
     if (bStat && S_ISDIR(st.st_mode)) {
         ::close(fd);
         return fail(CFileException::accessDenied, EISDIR);

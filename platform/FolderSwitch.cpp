@@ -69,32 +69,56 @@ bool SplitSwitchName(const std::string& strEntry, const char* pszMark, std::stri
     return true;
 }
 
+// The staging folders this thread is filling: a file written into one
+// reaches the disk with the whole set before the switch (SyncTree), so its
+// own write need not wait for the disk as well.
+thread_local std::vector<std::string> t_filling;
+
+void StartFilling(const std::string& strStaging) { t_filling.push_back(strStaging); }
+
+void StopFilling(const std::string& strStaging)
+{
+    for (auto it = t_filling.begin(); it != t_filling.end(); ++it)
+        if (*it == strStaging) {
+            t_filling.erase(it);
+            return;
+        }
+}
+
 bool IsLinkRefused(int nErr)
 {
     return nErr == EPERM || nErr == EXDEV || nErr == EMLINK || nErr == ENOTSUP || nErr == EOPNOTSUPP ||
            nErr == ENOSYS;
 }
 
-void SyncPath(const std::string& strPath, bool bFolder)
+// 0 or the errno of a failed sync (a file system that cannot sync a
+// folder, EINVAL, has nothing to report).
+int SyncPath(const std::string& strPath, bool bFolder)
 {
     const int fd = ::open(strPath.c_str(), (bFolder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return;
-    ::fsync(fd);
+    if (fd < 0) return 0;
+    const int nErr = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
     ::close(fd);
+    return nErr;
 }
 
 // Every file of the staged set reaches the disk before its name is
-// switched in, as a replaced file does (platform/SafeWrite.h).
-void SyncTree(const std::string& strFolder)
+// switched in, as a replaced file does (platform/SafeWrite.h); files
+// written into the set while it was filled were not synced on their own,
+// so a failure to write one back is the set's failure. 0 or the first
+// errno.
+int SyncTree(const std::string& strFolder)
 {
+    int nFirst = 0;
     for (const std::string& strName : Names(strFolder)) {
         const std::string strPath = strFolder + "/" + strName;
         struct stat st {};
         if (::lstat(strPath.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) SyncTree(strPath);
-        else if (S_ISREG(st.st_mode)) SyncPath(strPath, false);
+        const int nErr = S_ISDIR(st.st_mode) ? SyncTree(strPath) : S_ISREG(st.st_mode) ? SyncPath(strPath, false) : 0;
+        if (nFirst == 0) nFirst = nErr;
     }
-    SyncPath(strFolder, true);
+    const int nErr = SyncPath(strFolder, true);
+    return nFirst != 0 ? nFirst : nErr;
 }
 
 // A hard link shares the file itself, so a lock taken on it (the save
@@ -159,6 +183,7 @@ CFolderSwitch::~CFolderSwitch() { Discard(); }
 
 void CFolderSwitch::Discard()
 {
+    if (!m_strLocalStaging.empty()) StopFilling(m_strLocalStaging);
     if (!m_bCommitted && !m_strLocalStaging.empty()) RemoveTree(m_strLocalStaging);
     m_strLocalStaging.clear();
     m_strStaging.Empty();
@@ -182,6 +207,7 @@ bool CFolderSwitch::Begin(const CString& strFolder)
     buffer.push_back('\0');
     if (!::mkdtemp(buffer.data())) return false;
     m_strLocalStaging.assign(buffer.data());
+    StartFilling(m_strLocalStaging);
     // The switched-in folder keeps the permissions of the one it replaces,
     // which other workstations' users rely on.
     ::chmod(m_strLocalStaging.c_str(), st.st_mode & 07777);
@@ -219,7 +245,10 @@ int CFolderSwitch::Commit()
 {
     if (m_strLocalStaging.empty() || m_bCommitted) return CFileException::invalidFile;
     if (OldFileHeld(m_strFolder, m_strLocalStaging)) return CFileException::sharingViolation;
-    SyncTree(m_strLocalStaging);
+    // From here on the staged set is finished: nothing is written into it
+    // without waiting for the disk.
+    StopFilling(m_strLocalStaging);
+    if (const int nErr = SyncTree(m_strLocalStaging); nErr != 0) return CFileException::OsErrorToException(nErr);
     const std::string strParent = ParentOf(m_strFolder);
     if (s_bUseExchange &&
         ::renameat2(AT_FDCWD, m_strLocalStaging.c_str(), AT_FDCWD, m_strFolder.c_str(), RENAME_EXCHANGE) == 0) {
@@ -261,6 +290,15 @@ int CFolderSwitch::Commit()
     RemoveTree(strOld);
     m_strLocalStaging.clear();
     return CFileException::none;
+}
+
+bool IsBeingStagedOnThisThread(const std::string& strLocalPath)
+{
+    for (const std::string& strStaging : t_filling)
+        if (strLocalPath.size() > strStaging.size() && strLocalPath.compare(0, strStaging.size(), strStaging) == 0 &&
+            strLocalPath[strStaging.size()] == '/')
+            return true;
+    return false;
 }
 
 void RecoverFolderSwitch(const CString& strFolder)

@@ -59,6 +59,11 @@ private:
     bool m_bCommitted = false;
 };
 
+// True when strLocalPath lies in a staging folder that a switch begun on
+// this thread is still filling (not yet committed or discarded); such a
+// file reaches the disk with the set when it is committed.
+bool IsBeingStagedOnThisThread(const std::string& strLocalPath);
+
 // When strFolder is missing and a finished set of a switch that was cut
 // off between its two renames lies beside it, renames that set into
 // place. Needs no lock: of two callers at once one rename wins.

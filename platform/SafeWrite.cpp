@@ -1,5 +1,7 @@
 #include "platform/SafeWrite.h"
 
+#include "platform/FolderSwitch.h"
+
 #include "platform/File.h"
 #include "platform/WinPath.h"
 
@@ -188,9 +190,14 @@ int CommitTempFile(CTempBeside& temp)
             return CFileException::sharingViolation;
         }
     }
-    if (::fchmod(temp.m_fdLock, temp.m_nMode) != 0 || ::fsync(temp.m_fdLock) != 0) return failWith(errno);
+    // A file of a set being staged reaches the disk with the whole set
+    // before the set is switched in (FolderSwitch.h); syncing it here too
+    // cost a flush of the disk's cache per file.
+    const bool bSync = !IsBeingStagedOnThisThread(temp.m_strTarget);
+    if (::fchmod(temp.m_fdLock, temp.m_nMode) != 0 || (bSync && ::fsync(temp.m_fdLock) != 0)) return failWith(errno);
     // Renamed while its lock is held, so that no remover takes it between.
-    // The data is on the disk already: closing has nothing left to report.
+    // The data is on the disk already (or goes with its set): closing has
+    // nothing left to report.
     if (::rename(temp.m_strTemp.c_str(), temp.m_strTarget.c_str()) != 0) return failWith(errno);
     ::close(temp.m_fdLock);
     temp.m_fdLock = -1;

@@ -6,12 +6,19 @@
 #include "platform/ProfileIni.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -87,6 +94,104 @@ std::vector<std::pair<CString, std::string>> ReadMapSection(const CString& strFi
     return result;
 }
 
+constexpr char kMapFileName[] = "PathMap.ini";
+
+// Whether the map file may have changed since the last look, told by the
+// kernel's change notices (inotify) on the root folder rather than by a
+// look at the file for every path mapped. A notice is queued before the
+// call that made the change returns, whichever process made it, so a
+// change shows in the next mapping as the look showed it. Notices cannot
+// tell another folder put at the root's path through a folder above it
+// (a renamed parent, a switched link), nor changes made on another machine
+// of a network folder: network folders are looked at every time, and the
+// file is looked at again at least once a second.
+class CMapFileWatch {
+public:
+    enum EState { kUnknown, kUnchanged, kChanged };
+    // kUnchanged when nothing can have changed the map file of strRoot since
+    // Arm, kChanged when a notice names it, else kUnknown.
+    EState Look(const std::string& strRoot)
+    {
+        if (m_fd < 0 || m_nForks != s_nForks || strRoot != m_strRoot) return kUnknown;
+        struct timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        if ((now.tv_sec - m_armed.tv_sec) * 1000000000L + (now.tv_nsec - m_armed.tv_nsec) >= 1000000000L)
+            return kUnknown;
+        alignas(inotify_event) char buffer[4096];
+        EState state = kUnchanged;
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return state;
+            for (ssize_t i = 0; i + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+                const auto* ev = reinterpret_cast<const inotify_event*>(buffer + i);
+                i += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+                if (ev->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+                    Close();
+                    return kUnknown;
+                }
+                if (ev->len && std::strcmp(ev->name, kMapFileName) == 0) state = kChanged;
+            }
+        }
+    }
+
+    // Watches strRoot from now on, where notices can tell its changes;
+    // the caller looks at the file after this.
+    void Arm(const std::string& strRoot)
+    {
+        if (m_fd >= 0 && m_nForks == s_nForks && strRoot == m_strRoot) {
+            ::clock_gettime(CLOCK_MONOTONIC_COARSE, &m_armed);
+            return;
+        }
+        Close();
+        const int fdDir = ::open(strRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fdDir < 0) return;
+        struct statfs fs {};
+        if (::fstatfs(fdDir, &fs) == 0 && IsLocal(fs.f_type)) {
+            m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            // On the folder just opened, so notices and looks are of one
+            // folder even if another is put at the path meanwhile.
+            const std::string strSelf = "/proc/self/fd/" + std::to_string(fdDir);
+            constexpr uint32_t kMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
+                                       IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+            if (m_fd >= 0 && ::inotify_add_watch(m_fd, strSelf.c_str(), kMask) < 0) Close();
+        }
+        ::close(fdDir);
+        if (m_fd < 0) return;
+        static const bool s_bCounting = ::pthread_atfork(nullptr, nullptr, [] { ++s_nForks; }) == 0;
+        if (!s_bCounting) {
+            Close();
+            return;
+        }
+        m_nForks = s_nForks;
+        m_strRoot = strRoot;
+        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &m_armed);
+    }
+
+private:
+    static bool IsLocal(long nType)
+    {
+        constexpr long kLocal[] = {0xEF53 /* ext2-4 */, 0x58465342 /* xfs */, 0x9123683E /* btrfs */,
+                                   0x01021994 /* tmpfs */, 0xF2F52010 /* f2fs */};
+        return std::find(std::begin(kLocal), std::end(kLocal), nType) != std::end(kLocal);
+    }
+
+    void Close()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+        m_strRoot.clear();
+    }
+
+    // A forked child shares its parent's queue: reading it would take the
+    // parent's notices away, so a child starts its own.
+    static inline unsigned s_nForks = 0;  // forks this process came through
+    int m_fd = -1;
+    unsigned m_nForks = 0;
+    std::string m_strRoot;
+    struct timespec m_armed {};
+};
+
 // The map file is read again only when it changes.
 // Shared, not copied: every path a caller maps asks for them, and a copy of
 // the tables cost more than the look at the file.
@@ -94,12 +199,19 @@ std::shared_ptr<const CPathMapSettings> CurrentSettings()
 {
     static std::mutex s_mutex;
     static std::shared_ptr<const CPathMapSettings> s_cache;
+    static CMapFileWatch s_watch;
     std::string strRoot = kw::KwRootFolder();
-    std::string strFile = strRoot + "/PathMap.ini";
+    std::lock_guard lock(s_mutex);
+    const CMapFileWatch::EState state = s_cache ? s_watch.Look(strRoot) : CMapFileWatch::kUnknown;
+    if (state == CMapFileWatch::kUnchanged && s_cache->strRoot == strRoot) return s_cache;
+    s_watch.Arm(strRoot);
+    std::string strFile = strRoot + "/" + kMapFileName;
     struct stat st {};
     bool bExists = ::stat(strFile.c_str(), &st) == 0;
-    std::lock_guard lock(s_mutex);
-    if (!s_cache || s_cache->strRoot != strRoot || (bExists ? st.st_size : -1) != s_cache->size ||
+    // A notice naming the file reads it again even where its size and time
+    // stayed (a copy renamed over it keeps both).
+    if (!s_cache || state == CMapFileWatch::kChanged || s_cache->strRoot != strRoot ||
+        (bExists ? st.st_size : -1) != s_cache->size ||
         (bExists && (st.st_mtim.tv_sec != s_cache->mtime.tv_sec || st.st_mtim.tv_nsec != s_cache->mtime.tv_nsec))) {
         auto fresh = std::make_shared<CPathMapSettings>();
         fresh->strRoot = strRoot;
@@ -221,13 +333,65 @@ std::string MapPath(const CString& strPath)
     return JoinUnderRoot(strBase, SplitComponents(rest));
 }
 
+// Opens a path as written to look at it as lstat would: a name that is no
+// link is opened (never waiting, as a FIFO's open would, and never taking a
+// terminal) and looked at through the descriptor. Answers 1 with *pSt and
+// the descriptor of a regular file in *pFd (-1 for anything else), 0 when
+// the path is missing (lstat would fail alike), -1 when lstat must answer
+// instead (a link, a file this user may not read, a spent descriptor).
+static int OpenLooking(const std::string& strPath, struct stat* pSt, int* pFd)
+{
+    *pFd = -1;
+    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
+    if (::fstat(fd, pSt) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (S_ISREG(pSt->st_mode))
+        *pFd = fd;
+    else
+        ::close(fd);
+    return 1;
+}
+
 // ResolveCase; when the path exists as written, *pbWhole is set and *pWhole
 // holds the look at it (lstat), which a caller checking the file can use.
-static std::string ResolveCaseLooking(const std::string& strLocal, struct stat* pWhole, bool* pbWhole)
+// With pFd, that look opens the path (OpenLooking) and a regular file's
+// descriptor is left in *pFd.
+static std::string ResolveCaseLooking(const std::string& strLocal, struct stat* pWhole, bool* pbWhole,
+                                      int* pFd = nullptr)
 {
     *pbWhole = false;
+    if (pFd) *pFd = -1;
     if (strLocal.empty()) return strLocal;
     std::string strCur = strLocal[0] == '/' ? "/" : "";
+    bool bTrailingSep = strLocal.size() > 1 && strLocal.back() == '/';
+    {
+        // Most paths name an existing file exactly as written: one look at
+        // the whole path (its components joined by single separators) then
+        // stands for one at each component.
+        std::string strWhole = strCur;
+        strWhole.reserve(strLocal.size());
+        bool bAny = false;
+        for (size_t pos = 0; pos < strLocal.size();) {
+            size_t e = strLocal.find('/', pos);
+            if (e == std::string::npos) e = strLocal.size();
+            if (e > pos) {
+                if (bAny) strWhole += '/';
+                strWhole.append(strLocal, pos, e - pos);
+                bAny = true;
+            }
+            pos = e + 1;
+        }
+        if (!bAny) return bTrailingSep ? strCur + '/' : strCur;
+        if (bTrailingSep) strWhole += '/';
+        const int nOpened = pFd && !bTrailingSep ? OpenLooking(strWhole, pWhole, pFd) : -1;
+        if (nOpened == 1 || (nOpened < 0 && ::lstat(strWhole.c_str(), pWhole) == 0)) {
+            *pbWhole = true;
+            return strWhole;
+        }
+    }
     std::vector<std::string> parts;
     {
         size_t pos = 0;
@@ -236,21 +400,6 @@ static std::string ResolveCaseLooking(const std::string& strLocal, struct stat* 
             if (e == std::string::npos) e = strLocal.size();
             if (e > pos) parts.push_back(strLocal.substr(pos, e - pos));
             pos = e + 1;
-        }
-    }
-    bool bTrailingSep = strLocal.size() > 1 && strLocal.back() == '/';
-    {
-        // Most paths name an existing file exactly as written: one look at
-        // the whole path then stands for one at each component.
-        std::string strWhole = strCur;
-        for (size_t i = 0; i < parts.size(); ++i) {
-            if (i) strWhole += '/';
-            strWhole += parts[i];
-        }
-        if (bTrailingSep) strWhole += '/';
-        if (!parts.empty() && ::lstat(strWhole.c_str(), pWhole) == 0) {
-            *pbWhole = true;
-            return strWhole;
         }
     }
     // The last component was just looked at as written and is missing.
@@ -324,14 +473,14 @@ std::string LocalPath(const CString& strPath)
     return ResolveCase(MapPath(strPath));
 }
 
-CLocalPathScope::CLocalPathScope(const CString& strPath) : m_strPath(strPath), m_pOuter(t_pScope)
+CLocalPathScope::CLocalPathScope(const CString& strPath, bool bForReading) : m_strPath(strPath), m_pOuter(t_pScope)
 {
     struct stat st {};
     bool bWhole = false;
     if (m_pOuter && m_pOuter->Path() == strPath) {
         m_strLocal = m_pOuter->Local();
     } else {
-        m_strLocal = ResolveCaseLooking(MapPath(strPath), &st, &bWhole);
+        m_strLocal = ResolveCaseLooking(MapPath(strPath), &st, &bWhole, bForReading ? &m_fd : nullptr);
     }
     // The resolution's look at the file stands for the check's unless it
     // saw a link, which the check follows.
@@ -342,7 +491,23 @@ CLocalPathScope::CLocalPathScope(const CString& strPath) : m_strPath(strPath), m
     t_pScope = this;
 }
 
-CLocalPathScope::~CLocalPathScope() { t_pScope = m_pOuter; }
+CLocalPathScope::~CLocalPathScope()
+{
+    if (m_fd >= 0) ::close(m_fd);
+    t_pScope = m_pOuter;
+}
+
+int CLocalPathScope::TakeFile() const
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+int TakeScopeFile(const CString& strPath)
+{
+    return t_pScope && t_pScope->Path() == strPath ? t_pScope->TakeFile() : -1;
+}
 
 bool CLocalPathScope::IsPlainFileWithin(unsigned long long nMaxBytes) const
 {

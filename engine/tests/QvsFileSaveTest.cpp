@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -153,6 +155,91 @@ TEST_F(QvsFileSave, OnlyACaptionWithA3DLayerWaitsForThe3DLock)
     with3D.get();
     if (bPlainDone) EXPECT_EQ(plain.get(), 1);
     else plain.wait();
+}
+
+// The clock of a save waiting for a lock: a Sleep (the lock's retry wait)
+// is counted and held until the test lets it go.
+class CHeldSleepClock final : public IKwClock {
+public:
+    CHeldSleepClock() { KwSetClock(this); }
+    ~CHeldSleepClock() override { KwSetClock(nullptr); }
+    void GetLocalTime(SYSTEMTIME* p) override { *p = SYSTEMTIME{2026, 3, 1, 9, 7, 5, 4, 0}; }
+    DWORD GetTickCount() override { return 0; }
+    int64_t QueryPerformanceCounter() override { return 0; }
+    int64_t QueryPerformanceFrequency() override { return 1000; }
+    void Sleep(DWORD) override
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_nSleeps;
+        m_cv.notify_all();
+        m_cv.wait(lock, [this] { return m_bGo; });
+    }
+    // Until a Sleep or the end of the waiter (Done).
+    void WaitForASleep()
+    {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [this] { return m_nSleeps > 0 || m_bDone; });
+    }
+    void Done()
+    {
+        std::lock_guard lock(m_mutex);
+        m_bDone = true;
+        m_cv.notify_all();
+    }
+    int Sleeps()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_nSleeps;
+    }
+    void Go()
+    {
+        std::lock_guard lock(m_mutex);
+        m_bGo = true;
+        m_cv.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int m_nSleeps = 0;
+    bool m_bGo = false;
+    bool m_bDone = false;
+};
+
+// Two saves of one address never overlap: while the address is locked (by
+// another program's save) its save waits for the lock before it touches
+// the address, with or without a temporary folder, and a save of an
+// address of another page does not wait at all.
+TEST_F(QvsFileSave, ASaveWaitsForItsAddressesLockAndNoOther)
+{
+    Open();
+    m_folder.Write("store/A/001/A001.qvo", "old");
+    for (const bool bTemp : {false, true}) {
+        SCOPED_TRACE(bTemp ? "through a temporary folder" : "in place");
+        m_qvs.m_strTempFolder = bTemp ? CString(m_folder.Local("temp")) : CString();
+        CQvsFile holder;
+        CFile held;
+        ASSERT_EQ(holder.Lock(held, m_folder.Store("store") + u"A\\001\\", u"A001"), 1);
+        int nSame = -1;
+        {
+            CHeldSleepClock clock;
+            EXPECT_EQ(m_qvs.SaveDat(m_folder.Store("store"), 0, 101, nullptr, nullptr), 1);
+            EXPECT_EQ(clock.Sleeps(), 0) << "a save of another page waited";
+            std::thread same([&] {
+                nSame = Save();
+                clock.Done();
+            });
+            clock.WaitForASleep();
+            EXPECT_EQ(m_folder.Read("store/A/001/A001.qvo"), "old") << "a save went ahead under another's lock";
+            holder.Unlock(held);
+            clock.Go();
+            same.join();
+        }
+        KwSetClock(&m_clock);
+        EXPECT_EQ(nSame, 1);
+        EXPECT_NE(m_folder.Read("store/A/001/A001.qvo"), "old");
+        m_folder.Write("store/A/001/A001.qvo", "old");
+    }
 }
 
 // The stored record at its offsets, for two canvas formats.

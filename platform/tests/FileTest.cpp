@@ -1,4 +1,5 @@
 #include "platform/File.h"
+#include "platform/LocalPathScope.h"
 
 #include "FilesTestSupport.h"
 #include "IpcTestSupport.h"
@@ -6,6 +7,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -60,12 +64,31 @@ TEST_F(File, ShareModeMatrixInOneProcess)
         {"deny-write writer, deny-none rd", 0x21, 0x40, 0},
         {"deny-write writer, deny-none wr", 0x21, 0x41, 11},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        CFile first;
-        ASSERT_TRUE(first.Open(Path("m.bin"), c.first));
-        EXPECT_EQ(OpenCause(Path("m.bin"), c.second), c.cause);
-    }
+    // Again with each open made where the file was just looked at for
+    // reading: a read-only open then takes the look's descriptor, and the
+    // rule and the bytes read are the same.
+    const auto open = [&](CFile& file, UINT nFlags, bool bLooked) {
+        std::optional<kw::CLocalPathScope> scope;
+        if (bLooked) scope.emplace(Path("m.bin"), true);
+        CFileException e;
+        const int nCause = file.Open(Path("m.bin"), nFlags, &e) ? 0 : e.m_cause;
+        const int fd = kw::TakeScopeFile(Path("m.bin"));
+        EXPECT_EQ(fd < 0, !bLooked || (nFlags & 3) == CFile::modeRead) << "the look's descriptor taken";
+        if (fd >= 0) ::close(fd);
+        return nCause;
+    };
+    for (const auto& c : cases)
+        for (const bool bLooked : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (bLooked ? ", looked at first" : ""));
+            CFile first, second;
+            ASSERT_EQ(open(first, c.first, bLooked), 0);
+            EXPECT_EQ(open(second, c.second, bLooked), c.cause);
+            if ((c.first & 3) != CFile::modeWrite) {
+                char sz[4] = {};
+                EXPECT_EQ(first.Read(sz, 3), 3u);
+                EXPECT_STREQ(sz, "abc");
+            }
+        }
     // Every lock went with its file.
     EXPECT_EQ(OpenCause(Path("m.bin"), 0x12), 0);
 }

@@ -6,8 +6,10 @@
 
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "platform/File.h"
+#include "platform/SafeWrite.h"
 
 namespace {
 
@@ -85,6 +87,38 @@ TEST_F(FolderSwitch, SwitchesTheNewSetInWithTheKeptEntries)
         EXPECT_EQ(st.st_mode & 0777, 0750u);
         CFile other;
         EXPECT_FALSE(other.Open(CString(Folder() + "/keep.txt"), CFile::modeRead | CFile::shareDenyNone));
+    }
+}
+
+// A file written into a set being staged waits for the disk only with the
+// set, when it is committed: only on the thread that began the switch,
+// only inside its staging folder and only until it is committed or
+// discarded. What is switched in is what was written.
+TEST_F(FolderSwitch, FilesOfASetBeingStagedGoToTheDiskWithTheSet)
+{
+    Write(Folder() + "/a.dat", "old");
+    for (const bool bCommit : {true, false}) {
+        SCOPED_TRACE(bCommit ? "committed" : "discarded");
+        kw::CFolderSwitch sw;
+        ASSERT_TRUE(sw.Begin(CString(Folder())));
+        const std::string strStaging = sw.GetStaging().ToUtf8();
+        const std::string strFile = strStaging + "a.dat";
+        ASSERT_EQ(kw::SafeWriteLocalFile(strFile, "new", 3), CFileException::none);
+        EXPECT_TRUE(kw::IsBeingStagedOnThisThread(strFile));
+        EXPECT_TRUE(kw::IsBeingStagedOnThisThread(strStaging + "sub/b.tga"));
+        EXPECT_FALSE(kw::IsBeingStagedOnThisThread(strStaging.substr(0, strStaging.size() - 1)));
+        EXPECT_FALSE(kw::IsBeingStagedOnThisThread(strStaging.substr(0, strStaging.size() - 1) + "x/a.dat"));
+        EXPECT_FALSE(kw::IsBeingStagedOnThisThread(Folder() + "/a.dat"));
+        bool bOnOther = true;
+        std::thread([&] { bOnOther = kw::IsBeingStagedOnThisThread(strFile); }).join();
+        EXPECT_FALSE(bOnOther);
+        if (bCommit)
+            ASSERT_EQ(sw.Commit(), CFileException::none);
+        else
+            sw.Discard();
+        EXPECT_FALSE(kw::IsBeingStagedOnThisThread(strFile));
+        EXPECT_EQ(Contents(Folder()), (std::map<std::string, std::string> {{"a.dat", bCommit ? "new" : "old"}}));
+        Write(Folder() + "/a.dat", "old");
     }
 }
 

@@ -63,6 +63,51 @@ TEST_F(WinPath, FindsExistingNamesWithoutRegardToCase)
         SCOPED_TRACE(CString(c.path).ToUtf8());
         EXPECT_EQ(kw::LocalPath(CString(c.path)), c.local);
     }
+    // Separators come out single, a trailing one stays.
+    const struct { std::string local, resolved; } locals[] = {
+        {Root() + "//D//Caption///a/001/cptevlay.lay", base + "CptEvLay.lay"},
+        {Root() + "//D//Caption/A/001/CptEvLay.lay", base + "CptEvLay.lay"},
+        {Root() + "/D/caption/", Root() + "/D/Caption/"},
+        {Root() + "/D/Caption//", Root() + "/D/Caption/"},
+        {Root() + "/D/Caption/new//", Root() + "/D/Caption/new/"},
+        {"/", "/"},
+        {"//", "//"},
+        {"///", "//"},
+    };
+    for (const auto& c : locals) {
+        SCOPED_TRACE(c.local);
+        EXPECT_EQ(kw::ResolveCase(c.local), c.resolved);
+    }
+}
+
+// The drive map is watched rather than looked at for every path; whatever
+// another process does to it shows in the very next mapping.
+TEST_F(WinPath, AChangedDriveMapShowsInTheNextMapping)
+{
+    const auto run = [](const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; };
+    const auto mapped = [] { return kw::MapPath(CString(u"D:\\x")); };
+    const std::string map = Root() + "/PathMap.ini";
+    EXPECT_EQ(mapped(), Root() + "/D/x");
+    run("printf '[Drives]\\nD=/srv/a\\n' > '" + map + "'");
+    EXPECT_EQ(mapped(), "/srv/a/x");
+    run("printf '[Drives]\\nD=/srv/b\\n' > '" + map + "' && touch -d @1000000000 '" + map + "'");
+    EXPECT_EQ(mapped(), "/srv/b/x");
+    // A copy of the same size and time renamed over it: only the notice tells.
+    run("printf '[Drives]\\nD=/srv/c\\n' > '" + map + ".new' && touch -d @1000000000 '" + map +
+        ".new' && mv '" + map + ".new' '" + map + "'");
+    EXPECT_EQ(mapped(), "/srv/c/x");
+    run("touch '" + Root() + "/other.ini'");
+    EXPECT_EQ(mapped(), "/srv/c/x");
+    run("rm '" + map + "'");
+    EXPECT_EQ(mapped(), Root() + "/D/x");
+    // Another root folder at the path, then another root.
+    run("rm -r '" + Root() + "' && mkdir '" + Root() + "' && printf '[Drives]\\nD=/srv/d\\n' > '" + map + "'");
+    EXPECT_EQ(mapped(), "/srv/d/x");
+    run("mkdir '" + m_strRoot + "/root2' && printf '[Drives]\\nD=/srv/e\\n' > '" + m_strRoot + "/root2/PathMap.ini'");
+    ::setenv("KW_ROOT", (m_strRoot + "/root2").c_str(), 1);
+    EXPECT_EQ(mapped(), "/srv/e/x");
+    ::setenv("KW_ROOT", (m_strRoot + "/root").c_str(), 1);
+    EXPECT_EQ(mapped(), "/srv/d/x");
 }
 
 // A look at a file and its open share one resolution: the look answers as
@@ -76,21 +121,36 @@ TEST_F(WinPath, ALocalPathScopeLooksOnceAndAnswersItsResolution)
     std::filesystem::create_symlink(d + "Small.txt", d + "link");
     std::filesystem::create_symlink(d + "Dir", d + "dirlink");
     ASSERT_EQ(::mkfifo((d + "fifo").c_str(), 0600), 0);
-    const struct { const char16_t* path; unsigned long long nMax; bool bPlain; } cases[] = {
-        {u"D:\\small.TXT", 5, true},   // found without regard to case
-        {u"D:\\Small.txt", 4, false},  // over the bound
-        {u"D:\\link", 5, true},        // a link to the file
-        {u"D:\\Dir", 1 << 20, false},
-        {u"D:\\dirlink", 1 << 20, false},
-        {u"D:\\fifo", 1 << 20, false},
-        {u"D:\\missing.txt", 1 << 20, false},
-        {u"", 1 << 20, false},
+    const struct { const char16_t* path; unsigned long long nMax; bool bPlain, bOpened; } cases[] = {
+        {u"D:\\small.TXT", 5, true, false},   // found without regard to case
+        {u"D:\\Small.txt", 5, true, true},
+        {u"D:\\Small.txt", 4, false, true},  // over the bound
+        {u"D:\\link", 5, true, false},        // a link to the file
+        {u"D:\\Dir", 1 << 20, false, false},
+        {u"D:\\dirlink", 1 << 20, false, false},
+        {u"D:\\fifo", 1 << 20, false, false},  // never waited for
+        {u"D:\\missing.txt", 1 << 20, false, false},
+        {u"D:\\Dir\\missing\\x.txt", 1 << 20, false, false},
+        {u"D:\\Small.txt\\x.txt", 1 << 20, false, false},
+        {u"", 1 << 20, false, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(CString(c.path).ToUtf8());
-        const kw::CLocalPathScope scope {CString(c.path)};
-        EXPECT_EQ(scope.IsPlainFileWithin(c.nMax), c.bPlain);
-    }
+    for (const auto& c : cases)
+        for (const bool bForReading : {false, true}) {
+            SCOPED_TRACE(CString(c.path).ToUtf8() + (bForReading ? " for reading" : ""));
+            const kw::CLocalPathScope scope {CString(c.path), bForReading};
+            EXPECT_EQ(scope.IsPlainFileWithin(c.nMax), c.bPlain);
+            EXPECT_EQ(scope.Local(), kw::ResolveCase(kw::MapPath(CString(c.path))));
+            // Only a regular file opened as written is handed over, once;
+            // it is the file a fresh open of the path reads.
+            const int fd = kw::TakeScopeFile(CString(c.path));
+            EXPECT_EQ(fd >= 0, bForReading && c.bOpened);
+            if (fd < 0) continue;
+            EXPECT_EQ(kw::TakeScopeFile(CString(c.path)), -1);
+            char sz[16] = {};
+            EXPECT_EQ(::read(fd, sz, sizeof sz), 5);
+            EXPECT_STREQ(sz, "12345");
+            ::close(fd);
+        }
 
     // A file of the exact name made while the scope lives is found only
     // once it ended; an inner scope of another path hides nothing of it.

@@ -66,7 +66,7 @@ int CItemCoopeRation::CodeWidth() const
 
 int CItemCoopeRation::ReadLines(const CString& strPath)
 {
-    const kw::CLocalPathScope scope(strPath);   // the look and the opens resolve it once
+    const kw::CLocalPathScope scope(strPath, true);   // the look and the opens resolve it once
     if (!scope.IsPlainFileWithin(kMaxFileBytes)) return 0;
     for (int i = 0; i < kAttempts; ++i) {
         if (i > 0) Sleep(kRetryWaitMs);

@@ -45,7 +45,7 @@ bool IsPlainFileWithin(const CString& strPath, ULONGLONG nMaxBytes)
 int LoadBoundedEnvFile(CCptEnvFile& env, const CString& strPath)
 {
     // The look and the open resolve the stored path once between them.
-    const kw::CLocalPathScope scope(strPath);
+    const kw::CLocalPathScope scope(strPath, true);
     if (!scope.IsPlainFileWithin(kMaxQvsTextFileBytes)) {
         env.Load(nullptr);
         return 0;

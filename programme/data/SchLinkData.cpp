@@ -35,7 +35,7 @@ int CSchLinkData::Load()
     Clear();
     CString strPath;
     strPath.Format(u"%s%s.DAT", m_strFolder.GetString(), m_strName.GetString());
-    const kw::CLocalPathScope scope(strPath);   // the look and the open resolve it once
+    const kw::CLocalPathScope scope(strPath, true);   // the look and the open resolve it once
     if (!scope.IsPlainFileWithin(kMaxFileBytes)) return 1;
     CKwTextFile file;
     if (!CVyrFiles::FileOpenR(&file, strPath)) return 1;

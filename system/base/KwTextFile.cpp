@@ -410,7 +410,23 @@ int CKwTextFile::ReadStringW(CString& rString)
     std::u16string& line = rString.str();
     bool bAny = false;
     char16_t ch;
-    while (m_pStream->NextUnit(ch)) {
+    CStream& stream = *m_pStream;
+    for (;;) {
+        // A run of ASCII bytes read ahead decodes to the same units in
+        // UTF-8 and in the code page: taken at once, up to a line end or
+        // anything else, which the unit-by-unit steps below then decode.
+        if ((stream.bUtf8 || stream.bCp932) && !stream.bPushback && stream.chLowSurrogate == 0) {
+            const char* p = stream.raw.data() + stream.nRawPos;
+            const char* pEnd = stream.raw.data() + stream.raw.size();
+            const char* q = p;
+            while (q < pEnd && static_cast<unsigned char>(*q) < 0x80 && *q != '\r' && *q != '\n') ++q;
+            if (q != p) {
+                line.append(p, q);
+                stream.nRawPos += static_cast<size_t>(q - p);
+                bAny = true;
+            }
+        }
+        if (!stream.NextUnit(ch)) break;
         bAny = true;
         if (ch == u'\n') break;
         if (ch == u'\r') {

@@ -222,6 +222,10 @@ void CVyrLog::InsideAddGlobalLog(const SYSTEMTIME& time, int level, int type, co
 int CVyrLog::AddGlobalLog(int level, int type, const char16_t* pszSource, const char16_t* pszMessage, int flush)
 {
     std::lock_guard lock(m_GlobalCS);
+    // A line flushed at once with no log file, no window and no hook to
+    // take it would be built only to be dropped with the buffer.
+    if (flush && !m_GlobalStock && m_pHookFunc == nullptr && m_pDebugWnd == nullptr && m_GlobalLogPath.IsEmpty())
+        return InsideFlushGlobalLog();
     SYSTEMTIME time{};
     GetLocalTime(&time);
     if (m_GlobalStock) {
