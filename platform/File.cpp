@@ -39,10 +39,10 @@
 namespace {
 
 constexpr off_t kShareBase = 0x7FFFFFFF00000000LL;
-// In this order the bytes the common opens take (a read denying writes, a
-// write, both with every denial) and those they test are runs of
-// neighbours, each taken or tested by one call.
-enum { kAccessRead = 0, kDenyWrite = 1, kAccessWrite = 2, kDenyRead = 3, kShareBytes = 4 };
+// The bytes' places are what every program sharing a store agrees on (a
+// build with other places would miss the others' denials), so they stay as
+// they were; neighbouring bytes an open takes or tests go in one call.
+enum { kAccessRead = 0, kAccessWrite = 1, kDenyRead = 2, kDenyWrite = 3, kShareBytes = 4 };
 
 int LockBytes(int fd, short nType, off_t nFirst, off_t nCount)
 {
