@@ -293,6 +293,10 @@ protected:
     {
         return Locked([&] { return VyrGetQvoMovieFileStatus(h, pnProgress); });
     }
+    // The writer's done event outlives the test body: a failed assertion
+    // leaves the body while the writer still runs, and the writer sets the
+    // event before the tear-down joins it.
+    CKwNamedEvent m_done;
 };
 
 TEST_F(VyrRenderMovieTest, AWipeBecomesAQuickTimeAnimationMovieWithItsKey)
@@ -310,7 +314,7 @@ TEST_F(VyrRenderMovieTest, AWipeBecomesAQuickTimeAnimationMovieWithItsKey)
     ASSERT_EQ(Locked([&] { return VyrGetQvoInfo(h, &info); }), 0);
     ASSERT_GT(info.nInLength, 0);
     const std::string strMovie = Root() + "/wipe.mov";
-    CKwNamedEvent done;
+    CKwNamedEvent& done = m_done;
     ASSERT_TRUE(done.CreateEvent(TRUE, FALSE, nullptr));
     {
         // The writer waits for the lock this thread holds: the write runs.
@@ -370,7 +374,7 @@ TEST_F(VyrRenderMovieTest, CancelledAndEmptyWritesAndAHandleClosedMeanwhile)
 {
     const VYRQVOHANDLE h = OpenWipe();
     ASSERT_NE(h, nullptr);
-    CKwNamedEvent done;
+    CKwNamedEvent& done = m_done;
     ASSERT_TRUE(done.CreateEvent(FALSE, FALSE, nullptr));
     int32_t nProgress = -1;
 
