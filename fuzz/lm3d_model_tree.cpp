@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
 
+#include "fuzz/FuzzSupport.h"
 #include "platform/CodePage.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/import/FBXData.h"
@@ -35,9 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     // static object's destructor would run.
     static CKwGLTestContext* const s_pGl = new CKwGLTestContext(32, 32);
     if (!s_pGl->IsValid()) return 0;
-    static const std::filesystem::path s_dir =
-        std::filesystem::temp_directory_path() / ("fuzz-lm3d-model-tree-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(s_dir);
+    // The process's own folder, removed when it ends.
+    static const std::filesystem::path s_dir = kwfuzz::Folder();
     const std::filesystem::path model = s_dir / ((pData[0] & 1) ? "m.fbx" : "m.dae");
     std::filesystem::remove(model.string() + ".bin.fbx");
     std::ofstream(model, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(pData + 1), cb - 1);

@@ -679,8 +679,11 @@ int CKWFillMap::MakeFb_Sub_SetText(CKWFrameBuffer* pFb, int nType, const CString
     }
     if (nHsbH || nHsbS || nHsbB) CKWFillter::ConvertHsbImage(pFb, nHsbH, nHsbS, nHsbB);
     if (nKey) {
-        const int k = std::min(static_cast<int>((nKey + 100) * 255 / 200.0 + 0.5), 255);
-        CKWFillter::ChangeAlphaCoefficient(pFb->GetBufferDWord(), int(W * H), BYTE(std::max(k, 0)));
+        // A key from a draw file or a client may be any int: the scale is
+        // taken in double and held to the alpha range before it is an int.
+        const double dKey = (static_cast<double>(nKey) + 100) * 255 / 200.0 + 0.5;
+        const int k = static_cast<int>(std::clamp(dKey, 0.0, 255.0));
+        CKWFillter::ChangeAlphaCoefficient(pFb->GetBufferDWord(), int(W * H), BYTE(k));
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -306,6 +307,9 @@ TEST_F(KWFillMapFiles, TexturesThatCannotBeShown)
         {"undecodable, three tries", Path("broken.png"), 0, 0, 2},
         // The key still applies to the cleared picture: 100 makes it opaque.
         {"missing with key", Path("none.png"), 100, 0xFF000000, 0},
+        // Keys beyond the range (a client's or a file's int) hold at its ends.
+        {"missing with the largest key", Path("none.png"), INT_MAX, 0xFF000000, 0},
+        {"missing with the smallest key", Path("none.png"), INT_MIN, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

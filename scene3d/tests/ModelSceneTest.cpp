@@ -257,6 +257,44 @@ TEST(ModelScene, HostileInputLoadsNothing)
         EXPECT_FALSE(cache.ImportMemory(bytes.data(), bytes.size(), CLm3dModelScene::kFormatAssbin));
         EXPECT_NE(cache.GetLastError().find("counts pass its bytes"), std::string::npos) << cache.GetLastError();
     }
+    // An animation's channels and a channel's keys likewise: Assimp makes
+    // and fills the key arrays before it reads a key.
+    CLm3dModelScene animated;
+    ASSERT_TRUE(Import(animated, ColladaText({.bAnimated = true}), CLm3dModelScene::kFormatCollada));
+    std::vector<uint8_t> moving;
+    ASSERT_TRUE(animated.ExportBinary(moving));
+    const auto find = [&](uint8_t id, size_t from) {
+        const uint8_t chunk[] = {id, 0x12, 0, 0};
+        return size_t(std::search(moving.begin() + from, moving.end(), std::begin(chunk), std::end(chunk)) -
+                      moving.begin());
+    };
+    const size_t nAnimation = find(0x3b, 512), nChannel = find(0x38, nAnimation);
+    ASSERT_LT(nChannel, moving.size());
+    uint32_t cbAnimationName = 0, cbChannelName = 0;
+    std::memcpy(&cbAnimationName, moving.data() + nAnimation + 8, 4);
+    std::memcpy(&cbChannelName, moving.data() + nChannel + 8, 4);
+    const size_t nKeys = nChannel + 12 + cbChannelName;
+    const struct {
+        const char* what;
+        size_t at;
+        uint32_t nValue;
+    } keys[] = {
+        {"the dump as written", 0, 0},
+        {"an animation's channels past its chunk", nAnimation + 12 + cbAnimationName + 16, 0x01000000},
+        {"a channel's position keys past its chunk", nKeys, 0x40000000},
+        {"a channel's rotation keys past its chunk", nKeys + 4, 0x40000000},
+        {"a channel's scaling keys past its chunk", nKeys + 8, 0x40000000},
+    };
+    for (const auto& c : keys) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = moving;
+        if (c.at) std::memcpy(bytes.data() + c.at, &c.nValue, 4);
+        CLm3dModelScene cache;
+        EXPECT_EQ(cache.ImportMemory(bytes.data(), bytes.size(), CLm3dModelScene::kFormatAssbin), c.at == 0)
+            << cache.GetLastError();
+        if (c.at)
+            EXPECT_NE(cache.GetLastError().find("counts pass its bytes"), std::string::npos) << cache.GetLastError();
+    }
     // The size bound is checked before a byte is read: the buffer behind
     // this size is never touched.
     CLm3dModelScene scene;

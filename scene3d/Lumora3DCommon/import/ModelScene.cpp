@@ -83,7 +83,11 @@ bool IsPlainAssbin(const uint8_t* p, size_t cb)
 // count, then the properties' chunks; a property: its key (a string),
 // kind, index, data length, type and data.
 constexpr uint32_t kAssbinSceneChunk = 0x1239, kAssbinNodeChunk = 0x123c, kAssbinMeshChunk = 0x1237,
-                   kAssbinMaterialChunk = 0x123d, kAssbinPropertyChunk = 0x123e;
+                   kAssbinMaterialChunk = 0x123d, kAssbinPropertyChunk = 0x123e, kAssbinAnimationChunk = 0x123b,
+                   kAssbinNodeAnimationChunk = 0x1238;
+// A position or scaling key is stored in 20 bytes (time, vector), a
+// rotation key in 24 (time, quaternion).
+constexpr uint64_t kAssbinVectorKeyBytes = 20, kAssbinRotationKeyBytes = 24;
 // Assimp's strings hold at most 1023 bytes and its dump reader copies a
 // string's stored length into one unchecked.
 constexpr uint32_t kAssbinStringMax = 1024;
@@ -173,6 +177,36 @@ bool AssbinCountsFit(const uint8_t* p, size_t cb)
             r = nPropertyEnd;
         }
         q = nMaterialEnd;
+    }
+    // Assimp makes each channel's key arrays, every key constructed, before
+    // it reads a key: a few bytes declaring billions of keys would keep it
+    // filling memory until the helper's limit.
+    for (uint32_t i = 0; i < counts[2]; ++i) {
+        const size_t nAnimationEnd = chunk(q, end, kAssbinAnimationChunk);
+        uint32_t cbName = 0, nChannels = 0;
+        if (!nAnimationEnd || !u32(q + 8, nAnimationEnd, cbName) || cbName >= kAssbinStringMax ||
+            cbName > nAnimationEnd - q - 12)
+            return false;
+        size_t r = q + 12 + size_t(cbName) + 16;   // the name, the duration and the ticks a second
+        if (!u32(r, nAnimationEnd, nChannels)) return false;
+        r += 4;
+        if (uint64_t(nChannels) * 8 > nAnimationEnd - r) return false;
+        for (uint32_t k = 0; k < nChannels; ++k) {
+            const size_t nChannelEnd = chunk(r, nAnimationEnd, kAssbinNodeAnimationChunk);
+            uint32_t cbNode = 0, nPositions = 0, nRotations = 0, nScalings = 0;
+            if (!nChannelEnd || !u32(r + 8, nChannelEnd, cbNode) || cbNode >= kAssbinStringMax ||
+                cbNode > nChannelEnd - r - 12)
+                return false;
+            const size_t nKeys = r + 12 + size_t(cbNode);
+            if (nChannelEnd - nKeys < 20 || !u32(nKeys, nChannelEnd, nPositions) ||
+                !u32(nKeys + 4, nChannelEnd, nRotations) || !u32(nKeys + 8, nChannelEnd, nScalings))
+                return false;
+            const uint64_t cbKeys = (uint64_t(nPositions) + nScalings) * kAssbinVectorKeyBytes +
+                                    uint64_t(nRotations) * kAssbinRotationKeyBytes;
+            if (cbKeys > nChannelEnd - nKeys - 20) return false;
+            r = nChannelEnd;
+        }
+        q = nAnimationEnd;
     }
     return true;
 }
