@@ -194,7 +194,7 @@ if(TARGET cptdrawctrl_tests)
     ${PROJECT_SOURCE_DIR}/scene3d/tests/CroppingWaitTest.cpp
     TARGET_DIRECTORY cptdrawctrl_tests PROPERTY UNITY_GROUP cptdrawctrl_tests_0)
 endif()
-# render_tests: 3 files in 1 groups, 3 alone
+# render_tests: 5 files in 4 groups, 4 alone
 if(TARGET render_tests)
   list(APPEND _kw_unity_grouped render_tests)
   set_property(SOURCE
@@ -202,6 +202,17 @@ if(TARGET render_tests)
     ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderSettingsTest.cpp
     ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderLibraryTest.cpp
     TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/render/tests/MainRenderTest.cpp
+    ${PROJECT_SOURCE_DIR}/render/tests/VyrPathFoldTest.cpp
+    ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderCopyTest.cpp
+    TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_1)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderCaptionsTest.cpp
+    TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_2)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderFramesTest.cpp
+    TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_3)
 endif()
 # qvofontchanger_tests: 1 files in 1 groups, 7 alone
 if(TARGET qvofontchanger_tests)
