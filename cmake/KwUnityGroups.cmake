@@ -145,7 +145,6 @@ if(TARGET cptmonitor_tests)
     ${PROJECT_SOURCE_DIR}/tools/CptMonitor/tests/MonitorRealOutputTest.cpp
     TARGET_DIRECTORY cptmonitor_tests PROPERTY UNITY_GROUP cptmonitor_tests_0)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/system/tests/FakeLumora3DRender2.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptMonitor/tests/EditorRoadTest.cpp
     TARGET_DIRECTORY cptmonitor_tests PROPERTY UNITY_GROUP cptmonitor_tests_1)
 endif()
@@ -155,7 +154,6 @@ if(TARGET system_ui_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/LogDebugDlgTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwVideoWindowTest.cpp
-    ${PROJECT_SOURCE_DIR}/system/tests/FakeLumora3DRender2.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/VacLineNextWindowTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/ImageStaticTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/PlayoutWindowsUiTest.cpp
@@ -518,7 +516,6 @@ if(TARGET system_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputPlacementTest.cpp
     TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_5)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/system/tests/FakeLumora3DRender2.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/Lumora3DRender2Test.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/OutputCaptoCompTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/OutputCaptoConvertTest.cpp
