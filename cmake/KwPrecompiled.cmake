@@ -43,9 +43,9 @@ if(NOT KW_FUZZ)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     kw_test_code(${name})
     target_compile_options(${name} PRIVATE ${ARGN})
+    # Its one file takes the copy too: CMake makes no copy for a program
+    # none of whose files take it.
     kw_precompile(${name} ${_kw_test_headers})
-    set_source_files_properties(${CMAKE_BINARY_DIR}/kw_test_headers.cpp TARGET_DIRECTORY ${name}
-      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endfunction()
   kw_test_headers_copy(kw_test_headers)
   kw_test_headers_copy(kw_test_headers_pic -fPIC)
