@@ -27,19 +27,42 @@ endfunction()
 
 if(NOT KW_FUZZ)
   set(_kw_test_headers <gtest/gtest.h> <gmock/gmock.h> ${_kw_std_headers})
-  kw_precompile(platform_tests ${_kw_test_headers})
-  kw_precompile(raster_tests ${_kw_test_headers})
-  kw_precompile(system_tests ${_kw_test_headers})
-  kw_precompile(datareaders_tests ${_kw_test_headers})
+  # Most test programs take just these headers, with the same options, and
+  # one precompiled copy serves them all: each making its own cost some 5 s.
+  # The copy is made by a program of its own that links nothing of ours,
+  # so that building one test program never waits for another, and that
+  # defines nothing the programs using it lack (clang refuses a copy made
+  # under a macro the program lacks; one defining more is accepted by both
+  # compilers while nothing in these headers reads the macro). The test
+  # programs linking Qt compile position-independent as for a library,
+  # which the compilers take for another setting: they share a second copy.
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/kw_test_headers.cpp CONTENT "int main() { return 0; }\n")
+  function(kw_test_headers_copy name)
+    add_executable(${name} EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/kw_test_headers.cpp)
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock Threads::Threads)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    kw_test_code(${name})
+    target_compile_options(${name} PRIVATE ${ARGN})
+    # Its one file takes the copy too: CMake makes no copy for a program
+    # none of whose files take it.
+    kw_precompile(${name} ${_kw_test_headers})
+  endfunction()
+  kw_test_headers_copy(kw_test_headers)
+  kw_test_headers_copy(kw_test_headers_pic -fPIC)
+  foreach(_kw_target datareaders_tests platform_tests raster_tests system_tests
+                     board_tests scene3d_tests cptwebconv2_tests)
+    if(TARGET ${_kw_target})
+      target_precompile_headers(${_kw_target} REUSE_FROM kw_test_headers)
+    endif()
+  endforeach()
+  foreach(_kw_target cptmonitor_tests cptgraphcreate_tests editor_tests)
+    if(TARGET ${_kw_target})
+      target_precompile_headers(${_kw_target} REUSE_FROM kw_test_headers_pic)
+    endif()
+  endforeach()
   kw_precompile(engine_tests ${_kw_test_headers}
     <engine/layers/LayerCtrl.h>
     <engine/objects/CptDrawText.h>)
-  kw_precompile(editor_tests ${_kw_test_headers})
-  kw_precompile(board_tests ${_kw_test_headers})
-  kw_precompile(scene3d_tests ${_kw_test_headers})
-  kw_precompile(cptwebconv2_tests ${_kw_test_headers})
-  kw_precompile(cptgraphcreate_tests ${_kw_test_headers})
-  kw_precompile(cptmonitor_tests ${_kw_test_headers})
   # The output tool's and the font changer's tests (eight files each) took
   # longer with one: making it cost more than their files saved.
   # Unlike the editor's, these tests are nearly all of windows driven

@@ -145,7 +145,6 @@ if(TARGET cptmonitor_tests)
     ${PROJECT_SOURCE_DIR}/tools/CptMonitor/tests/MonitorRealOutputTest.cpp
     TARGET_DIRECTORY cptmonitor_tests PROPERTY UNITY_GROUP cptmonitor_tests_0)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/system/tests/FakeLumora3DRender2.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptMonitor/tests/EditorRoadTest.cpp
     TARGET_DIRECTORY cptmonitor_tests PROPERTY UNITY_GROUP cptmonitor_tests_1)
 endif()
@@ -155,7 +154,6 @@ if(TARGET system_ui_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/LogDebugDlgTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwVideoWindowTest.cpp
-    ${PROJECT_SOURCE_DIR}/system/tests/FakeLumora3DRender2.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/VacLineNextWindowTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/ImageStaticTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/PlayoutWindowsUiTest.cpp
@@ -194,7 +192,7 @@ if(TARGET cptdrawctrl_tests)
     ${PROJECT_SOURCE_DIR}/scene3d/tests/CroppingWaitTest.cpp
     TARGET_DIRECTORY cptdrawctrl_tests PROPERTY UNITY_GROUP cptdrawctrl_tests_0)
 endif()
-# render_tests: 3 files in 1 groups, 3 alone
+# render_tests: 5 files in 4 groups, 4 alone
 if(TARGET render_tests)
   list(APPEND _kw_unity_grouped render_tests)
   set_property(SOURCE
@@ -202,6 +200,17 @@ if(TARGET render_tests)
     ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderSettingsTest.cpp
     ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderLibraryTest.cpp
     TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/render/tests/MainRenderTest.cpp
+    ${PROJECT_SOURCE_DIR}/render/tests/VyrPathFoldTest.cpp
+    ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderCopyTest.cpp
+    TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_1)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderCaptionsTest.cpp
+    TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_2)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderFramesTest.cpp
+    TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_3)
 endif()
 # qvofontchanger_tests: 1 files in 1 groups, 7 alone
 if(TARGET qvofontchanger_tests)
@@ -507,7 +516,6 @@ if(TARGET system_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputPlacementTest.cpp
     TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_5)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/system/tests/FakeLumora3DRender2.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/Lumora3DRender2Test.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/OutputCaptoCompTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/OutputCaptoConvertTest.cpp
@@ -2079,4 +2087,201 @@ if(TARGET kwpictures)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/editor/pictures/StylePalettePictures.cpp
     TARGET_DIRECTORY kwpictures PROPERTY UNITY_GROUP kwpictures_8)
+endif()
+# scene3d_meditor_ui_tests: 14 files in 5 groups, 0 alone
+if(TARGET scene3d_meditor_ui_tests)
+  list(APPEND _kw_unity_grouped scene3d_meditor_ui_tests)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorUiTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorControlsTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorUnderBaseTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorGraphEditTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorTimeEditTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorSelectObjectTest.cpp
+    TARGET_DIRECTORY scene3d_meditor_ui_tests PROPERTY UNITY_GROUP scene3d_meditor_ui_tests_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorCellsTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorTakesTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorMainDialogTest.cpp
+    TARGET_DIRECTORY scene3d_meditor_ui_tests PROPERTY UNITY_GROUP scene3d_meditor_ui_tests_1)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorTransitionTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorDesignTreeTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorEditMotionTest.cpp
+    TARGET_DIRECTORY scene3d_meditor_ui_tests PROPERTY UNITY_GROUP scene3d_meditor_ui_tests_2)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorGraphTest.cpp
+    TARGET_DIRECTORY scene3d_meditor_ui_tests PROPERTY UNITY_GROUP scene3d_meditor_ui_tests_3)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorPanelsTest.cpp
+    TARGET_DIRECTORY scene3d_meditor_ui_tests PROPERTY UNITY_GROUP scene3d_meditor_ui_tests_4)
+endif()
+# connector_tests: 0 files in 0 groups, 6 alone
+if(TARGET connector_tests)
+  list(APPEND _kw_unity_grouped connector_tests)
+endif()
+# platform_qt_tests: 4 files in 2 groups, 0 alone
+if(TARGET platform_qt_tests)
+  list(APPEND _kw_unity_grouped platform_qt_tests)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/platform/qt/tests/QtMessagePumpTest.cpp
+    ${PROJECT_SOURCE_DIR}/platform/qt/tests/GdiTest.cpp
+    ${PROJECT_SOURCE_DIR}/platform/qt/tests/BarsTest.cpp
+    TARGET_DIRECTORY platform_qt_tests PROPERTY UNITY_GROUP platform_qt_tests_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/platform/qt/tests/ClipboardTest.cpp
+    TARGET_DIRECTORY platform_qt_tests PROPERTY UNITY_GROUP platform_qt_tests_1)
+endif()
+# lumora3drender_tests: 4 files in 1 groups, 1 alone
+if(TARGET lumora3drender_tests)
+  list(APPEND _kw_unity_grouped lumora3drender_tests)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/TrackingReceiverTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/Lumora3DShdOutputTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/Lumora3DBoardOutputTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/Lumora3DRenderMoviesTest.cpp
+    TARGET_DIRECTORY lumora3drender_tests PROPERTY UNITY_GROUP lumora3drender_tests_0)
+endif()
+# scene3d_mselect_tests: 1 files in 1 groups, 3 alone
+if(TARGET scene3d_mselect_tests)
+  list(APPEND _kw_unity_grouped scene3d_mselect_tests)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/editor/document/MotionSelect.cpp
+    TARGET_DIRECTORY scene3d_mselect_tests PROPERTY UNITY_GROUP scene3d_mselect_tests_0)
+endif()
+# Lumora3DMotionEditorRUi: 30 files in 10 groups, 1 alone
+if(TARGET Lumora3DMotionEditorRUi)
+  list(APPEND _kw_unity_grouped Lumora3DMotionEditorRUi)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/Lumora3DMotionEditorRUi.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/PropDialog.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/SettingCell.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/ClipboardText.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/TimeEditDlg.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/SelectObjectDlg.cpp
+    ${PROJECT_SOURCE_DIR}/editor/document/MotionSelect.cpp
+    TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/RectPlacement.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/DecimalEdit.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/ColorStatics.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/GlViewStatic.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/EditorMoviePlayers.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/VisualEditPane.cpp
+    TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_1)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/PropBaseDlg.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/KeyFrameCells.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/TakeList.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/ObjectPropDlg.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/VisualEditView.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/KeyFrameGraph.cpp
+    TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_2)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/SettingCells.cpp
+    TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_3)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/TransitionCell.cpp
+    TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_4)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/OrgDesignTreeCtrl.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/TakePropPage.cpp
+    TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_5)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/UnderBaseDlg.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/KeyFramePropDlg.cpp
+    TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_6)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/SoundPropDlg.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/TimeLineStrips.cpp
+    TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_7)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/Lumora3DMotionEditorDlg.cpp
+    TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_8)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/EditMotionDlg.cpp
+    TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_9)
+endif()
+# Lumora3DRender: 14 files in 6 groups, 0 alone
+if(TARGET Lumora3DRender)
+  list(APPEND _kw_unity_grouped Lumora3DRender)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender/Lumora3DRenderExports.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender/RenderEffectPlugin.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender/RenderThreads.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender/TrackingData.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender/OutputShaders.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender/ShdLoop.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender/MovieSlots.cpp
+    TARGET_DIRECTORY Lumora3DRender PROPERTY UNITY_GROUP Lumora3DRender_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender/RenderModule.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender/ShdOutput.cpp
+    TARGET_DIRECTORY Lumora3DRender PROPERTY UNITY_GROUP Lumora3DRender_1)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender/TrackingReceiver.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender/BoardOutput.cpp
+    TARGET_DIRECTORY Lumora3DRender PROPERTY UNITY_GROUP Lumora3DRender_2)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender/PreviewLoop.cpp
+    TARGET_DIRECTORY Lumora3DRender PROPERTY UNITY_GROUP Lumora3DRender_3)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender/BoardLoop.cpp
+    TARGET_DIRECTORY Lumora3DRender PROPERTY UNITY_GROUP Lumora3DRender_4)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender/Vyr3DRender.cpp
+    TARGET_DIRECTORY Lumora3DRender PROPERTY UNITY_GROUP Lumora3DRender_5)
+endif()
+# CptDrawCtrl: 11 files in 5 groups, 0 alone
+if(TARGET CptDrawCtrl)
+  list(APPEND _kw_unity_grouped CptDrawCtrl)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CptDrawCtrlApp.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CroppingRecord.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CroppingTempFolder.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CptDrawLauncher.cpp
+    TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CroppingEdit.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CroppingArea.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/ItemdlWaitDialog.cpp
+    TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_1)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CroppingTimeline.cpp
+    TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_2)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CroppingSettingDialog.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CroppingScene3D.cpp
+    TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_3)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CptDrawCtrlExports.cpp
+    TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_4)
+endif()
+# Lumora3DUiKit: 4 files in 2 groups, 0 alone
+if(TARGET Lumora3DUiKit)
+  list(APPEND _kw_unity_grouped Lumora3DUiKit)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/uikit/LayoutAnchor.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/uikit/EditorCtlColor.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/uikit/PngImageCache.cpp
+    TARGET_DIRECTORY Lumora3DUiKit PROPERTY UNITY_GROUP Lumora3DUiKit_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/uikit/ButtonImage.cpp
+    TARGET_DIRECTORY Lumora3DUiKit PROPERTY UNITY_GROUP Lumora3DUiKit_1)
+endif()
+# CptGraphCreateGui: 5 files in 3 groups, 0 alone
+if(TARGET CptGraphCreateGui)
+  list(APPEND _kw_unity_grouped CptGraphCreateGui)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/CptGraphCreateFrame.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/CptGraphDialogs.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/KWSpinCtrl.cpp
+    TARGET_DIRECTORY CptGraphCreateGui PROPERTY UNITY_GROUP CptGraphCreateGui_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/CptGraphCreateView.cpp
+    TARGET_DIRECTORY CptGraphCreateGui PROPERTY UNITY_GROUP CptGraphCreateGui_1)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/KWScrollBar.cpp
+    TARGET_DIRECTORY CptGraphCreateGui PROPERTY UNITY_GROUP CptGraphCreateGui_2)
 endif()

@@ -23,8 +23,7 @@ if(TARGET VyrSystemW64Ui)
     ${CMAKE_CURRENT_LIST_DIR}/ui/OutputCtrlWindowsQt.cpp)
   # The timing window reads the board front's frame counters.
   target_link_libraries(VyrSystemW64Ui PRIVATE KwVac64)
-  target_link_libraries(system_ui_tests PRIVATE Lumora3DCommon)
+  target_link_libraries(system_ui_tests PRIVATE Lumora3DCommon system_fake_render2)
   target_sources(system_ui_tests PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/../tests/FakeLumora3DRender2.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/OutctrlDebugDlgTest.cpp)
 endif()

@@ -199,9 +199,8 @@ if(X11_FOUND AND X11_Xtst_FOUND AND TARGET VyrSystemW64Ui)
   kw_display_host(PlayoutWindowsShow PlayoutWindowsDisplayTest.cpp KW_PLAYOUT_WINDOWS_SHOW_PATH)
   # The output control's status window and the output manager's timing window.
   kw_display_host(OutputDebugShow OutputDebugDisplayTest.cpp KW_OUTPUT_DEBUG_SHOW_PATH)
-  target_sources(OutputDebugShow PRIVATE ${PROJECT_SOURCE_DIR}/system/tests/FakeLumora3DRender2.cpp)
   # The fake renderer reports a broken lock protocol as a test failure.
-  target_link_libraries(OutputDebugShow PRIVATE VyrSystemW64Ui Lumora3DCommon GTest::gtest)
+  target_link_libraries(OutputDebugShow PRIVATE VyrSystemW64Ui Lumora3DCommon system_fake_render2 GTest::gtest)
   # A playout engine connected to the window and the file devices with its own windows.
   kw_display_host(PlayoutEngineShow PlayoutEngineDisplayTest.cpp KW_PLAYOUT_ENGINE_SHOW_PATH)
   # The caption preview dialog: a caption taken and cleared by its buttons.
