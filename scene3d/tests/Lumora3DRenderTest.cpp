@@ -1074,6 +1074,27 @@ TEST(Lumora3DRenderDraws, TheFrameQuadShowsTextureRowZeroOnTopAndTheFullScreenQu
             EXPECT_EQ(at(x, 7), c.bottom) << x;
         }
     }
+
+    // The full-screen quad clears the depth buffer first (render library
+    // 2's disables the depth test instead): with the depth test left on and
+    // every pixel already nearer than the quad, it still shows.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBegin(GL_QUADS);
+    glVertex3f(-1, -1, -1), glVertex3f(1, -1, -1), glVertex3f(1, 1, -1), glVertex3f(-1, 1, -1);
+    glEnd();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LESS);
+    CVyr3DRender::DrawTextureFullScreen(nTexture);
+    const std::vector<uint8_t> px = gl.ReadBGRA();
+    EXPECT_EQ(px[size_t(1 * 16 + 8) * 4 + 1], 255) << "the nearer depth hid the quad";
+    glDisable(GL_DEPTH_TEST);
     glDeleteTextures(1, &nTexture);
 }
 
