@@ -851,8 +851,10 @@ void CLumora3DMotionEditorDlg::OnStop()
         pRoot->ResetTake(1);
         pRoot->SetTime(0.0f, 1);
     }
-    for (CWnd* p : findChildren<CWnd*>())
-        if (p->GetDlgCtrlID() == 1046) {
+    // Children of other kinds (Qt's own edits) sit among the windows, and
+    // CWnd has no meta-object of its own, so each is asked what it is.
+    for (QWidget* pChild : findChildren<QWidget*>())
+        if (CWnd* p = dynamic_cast<CWnd*>(pChild); p && p->GetDlgCtrlID() == 1046) {
             p->update();
             break;
         }
