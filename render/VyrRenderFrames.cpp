@@ -11,6 +11,7 @@
 #include "platform/Format.h"
 #include "platform/NamedSync.h"
 #include "platform/Process.h"
+#include "platform/Sanitizers.h"
 #include "platform/ShellFiles.h"
 #include "platform/ThreadName.h"
 #include "platform/WinPath.h"
@@ -43,7 +44,8 @@ int StartBounded(const CString& strProgram, const std::vector<CString>& args, ui
 {
     KW_STARTUPINFO startup;
     startup.cbMaxFileSize = cbMaxFile;
-    startup.cbMaxMemory = uint64_t(16) << 30;
+    // An instrumented program cannot start under an address-space cap.
+    startup.cbMaxMemory = kw::kAddressSanitizer ? 0 : uint64_t(16) << 30;
     CKwProcess process;
     return process.CreateProcess(strProgram, args, &startup) ? 1 : 0;
 }
