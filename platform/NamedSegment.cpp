@@ -11,8 +11,10 @@
 #include <dirent.h>
 #include <limits.h>
 #include <pwd.h>
+#include <sched.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -375,8 +377,14 @@ bool CNamedSegment::Open(std::string_view strKind, std::u16string_view name, uin
     const std::string strName = ShmName(strKind, name);
     const std::string strPath = strFolder + "/" + strName;
     // Each turn ends or follows another process's change of the name (made
-    // or removed meanwhile); the bound only keeps a livelock finite.
-    for (int nTurn = 0; nTurn < 100; ++nTurn) {
+    // or removed meanwhile). Processes that make and close one name in a
+    // tight loop on a loaded machine took up to 80 turns, so after a few the
+    // turn gives the others the processor, and the bound is one of time: it
+    // only keeps a livelock finite, and an open must not fail under load.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int nTurn = 0; nTurn < 16 || std::chrono::steady_clock::now() < deadline; ++nTurn) {
+        if (nTurn >= 16)
+            sched_yield();
         int fd = open(strPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) {
             if (errno != ENOENT || !bCreate || cbCreate == 0)
