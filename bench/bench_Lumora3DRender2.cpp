@@ -118,15 +118,14 @@ GLuint MakeEmptyTexture()
     return n;
 }
 
-void DrawTexturedQuad(GLuint nTexture)
+// The texture over the whole viewport, matrices reset, in the state the
+// caller set; 2D texturing is left on.
+void FullViewportQuad(GLuint nTexture)
 {
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, nTexture);
     glBegin(GL_QUADS);
@@ -136,6 +135,14 @@ void DrawTexturedQuad(GLuint nTexture)
     glTexCoord2f(0, 0), glVertex2f(-1, 1);
     glEnd();
     glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void DrawTexturedQuad(GLuint nTexture)
+{
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    FullViewportQuad(nTexture);
     glDisable(GL_TEXTURE_2D);
 }
 
@@ -1438,24 +1445,12 @@ void BM_R2MonitorFrameStages(benchmark::State& state)
                      nPreview = MakeEmptyTexture();
         std::vector<uint8_t> picture(size_t(pw) * ph * 4);
         const auto quad = [](GLuint nTexture, bool bBlend, bool bDepth) {
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
             if (bDepth) glEnable(GL_DEPTH_TEST);
             else glDisable(GL_DEPTH_TEST);
             if (bBlend) glEnable(GL_BLEND);
             else glDisable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glEnable(GL_TEXTURE_2D);
-            glBindTexture(GL_TEXTURE_2D, nTexture);
-            glBegin(GL_QUADS);
-            glTexCoord2f(0, 1), glVertex2f(-1, -1);
-            glTexCoord2f(1, 1), glVertex2f(1, -1);
-            glTexCoord2f(1, 0), glVertex2f(1, 1);
-            glTexCoord2f(0, 0), glVertex2f(-1, 1);
-            glEnd();
-            glBindTexture(GL_TEXTURE_2D, 0);
+            FullViewportQuad(nTexture);
             glDisable(GL_BLEND);
             glDisable(GL_DEPTH_TEST);
         };
