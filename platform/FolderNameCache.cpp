@@ -1,5 +1,7 @@
 #include "platform/FolderNameCache.h"
 
+#include "platform/ChangeNotices.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -110,35 +112,28 @@ private:
 
     void Drain()
     {
-        alignas(inotify_event) char buffer[16384];
-        for (;;) {
-            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;
-            for (ssize_t i = 0; i + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
-                const auto* ev = reinterpret_cast<const inotify_event*>(buffer + i);
-                i += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
-                if (ev->mask & IN_Q_OVERFLOW) {
-                    // Notices were lost: nothing kept can be trusted.
-                    Reset();
-                    Ready();
-                    return;
-                }
-                auto it = m_folders.find(ev->wd);
-                if (it == m_folders.end()) continue;
-                if (ev->mask & IN_IGNORED) {
-                    Forget(ev->wd, false);
-                    continue;
-                }
-                if (ev->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
-                    Forget(ev->wd, true);
-                    continue;
-                }
-                const std::string_view name(ev->len ? ev->name : "");
-                const std::string_view trimmed = name.substr(0, name.find('\0'));
-                if (ev->mask & (IN_DELETE | IN_MOVED_FROM)) it->second.Remove(trimmed);
-                if (ev->mask & (IN_CREATE | IN_MOVED_TO)) it->second.Add(trimmed);
+        const bool bWhole = kw::ForEachChangeNotice(m_fd, [this](const inotify_event& ev) {
+            // Notices were lost: nothing kept can be trusted.
+            if (ev.mask & IN_Q_OVERFLOW) return false;
+            auto it = m_folders.find(ev.wd);
+            if (it == m_folders.end()) return true;
+            if (ev.mask & IN_IGNORED) {
+                Forget(ev.wd, false);
+                return true;
             }
+            if (ev.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+                Forget(ev.wd, true);
+                return true;
+            }
+            const std::string_view name(ev.len ? ev.name : "");
+            const std::string_view trimmed = name.substr(0, name.find('\0'));
+            if (ev.mask & (IN_DELETE | IN_MOVED_FROM)) it->second.Remove(trimmed);
+            if (ev.mask & (IN_CREATE | IN_MOVED_TO)) it->second.Add(trimmed);
+            return true;
+        });
+        if (!bWhole) {
+            Reset();
+            Ready();
         }
     }
 

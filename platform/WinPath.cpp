@@ -4,11 +4,10 @@
 #include "platform/CodePage.h"
 #include "platform/FolderNameCache.h"
 #include "platform/ProfileIni.h"
+#include "platform/ChangeNotices.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pthread.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -112,34 +111,29 @@ public:
     // Arm, kChanged when a notice names it, else kUnknown.
     EState Look(const std::string& strRoot)
     {
-        if (m_fd < 0 || m_nForks != s_nForks || strRoot != m_strRoot) return kUnknown;
+        if (m_fd < 0 || m_pid != ::getpid() || strRoot != m_strRoot) return kUnknown;
         struct timespec now {};
         ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
         if ((now.tv_sec - m_armed.tv_sec) * 1000000000L + (now.tv_nsec - m_armed.tv_nsec) >= 1000000000L)
             return kUnknown;
-        alignas(inotify_event) char buffer[4096];
         EState state = kUnchanged;
-        for (;;) {
-            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return state;
-            for (ssize_t i = 0; i + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
-                const auto* ev = reinterpret_cast<const inotify_event*>(buffer + i);
-                i += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
-                if (ev->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
-                    Close();
-                    return kUnknown;
-                }
-                if (ev->len && std::strcmp(ev->name, kMapFileName) == 0) state = kChanged;
-            }
+        const bool bWhole = kw::ForEachChangeNotice(m_fd, [&](const inotify_event& ev) {
+            if (ev.mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) return false;
+            if (ev.len && std::strcmp(ev.name, kMapFileName) == 0) state = kChanged;
+            return true;
+        });
+        if (!bWhole) {
+            Close();
+            return kUnknown;
         }
+        return state;
     }
 
     // Watches strRoot from now on, where notices can tell its changes;
     // the caller looks at the file after this.
     void Arm(const std::string& strRoot)
     {
-        if (m_fd >= 0 && m_nForks == s_nForks && strRoot == m_strRoot) {
+        if (m_fd >= 0 && m_pid == ::getpid() && strRoot == m_strRoot) {
             ::clock_gettime(CLOCK_MONOTONIC_COARSE, &m_armed);
             return;
         }
@@ -158,12 +152,7 @@ public:
         }
         ::close(fdDir);
         if (m_fd < 0) return;
-        static const bool s_bCounting = ::pthread_atfork(nullptr, nullptr, [] { ++s_nForks; }) == 0;
-        if (!s_bCounting) {
-            Close();
-            return;
-        }
-        m_nForks = s_nForks;
+        m_pid = ::getpid();
         m_strRoot = strRoot;
         ::clock_gettime(CLOCK_MONOTONIC_COARSE, &m_armed);
     }
@@ -185,9 +174,8 @@ private:
 
     // A forked child shares its parent's queue: reading it would take the
     // parent's notices away, so a child starts its own.
-    static inline unsigned s_nForks = 0;  // forks this process came through
     int m_fd = -1;
-    unsigned m_nForks = 0;
+    pid_t m_pid = 0;
     std::string m_strRoot;
     struct timespec m_armed {};
 };
