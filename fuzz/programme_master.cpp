@@ -33,19 +33,17 @@ std::string ReadBytes(const std::string& strPath)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// One load and save of each file; the files' bytes afterwards.
-std::string Round(const CQvsScSelectInit& engine, const CString& strFolder)
+// One load and save of each file; the files' bytes afterwards. The
+// objects serve every round, as their loads reset all they hold.
+std::string Round(CQVSProgramDataEnv& env, CQvsScDataEx& ex, const CString& strFolder)
 {
-    CQVSProgramDataEnv env;
-    env.SetEngine(&engine);
     env.SetPaths(u"", strFolder);
     env.Load();
-    CString strText;
-    if (!env.BuildText(strText)) std::abort();   // a loaded master's areas are always in range
     env.SetPaths(u"", strFolder + u"\\");
-    env.Save();
+    // A loaded master's areas are always in range, and nothing else can
+    // refuse the write into the private folder.
+    if (!env.Save()) std::abort();
 
-    CQvsScDataEx ex;
     ex.m_nDefaultPageMax = 40;
     ex.m_nDefaultPageMaxFlag = 0;
     ex.SetFolder(strFolder + u"\\");
@@ -74,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
         return CString(u"D:\\prog");
     }();
     static CQvsScSelectInit s_engine;
+    static CQVSProgramDataEnv s_env;
+    static CQvsScDataEx s_ex;
+    s_env.SetEngine(&s_engine);
     std::vector<uint8_t> master, ex;
     kwfuzz::NextPiece(pData, cb, master);
     kwfuzz::NextPiece(pData, cb, ex);
@@ -84,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     // The first save may lose what the file cannot carry (characters
     // outside the code page, an unquoted text's quotes); after that the
     // text is its own fixed point.
-    Round(s_engine, s_folder);
-    const std::string strSecond = Round(s_engine, s_folder);
-    if (Round(s_engine, s_folder) != strSecond) std::abort();
+    Round(s_env, s_ex, s_folder);
+    const std::string strSecond = Round(s_env, s_ex, s_folder);
+    if (Round(s_env, s_ex, s_folder) != strSecond) std::abort();
     return 0;
 }

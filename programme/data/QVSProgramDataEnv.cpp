@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -82,8 +83,29 @@ CString WithoutTrailingBackslash(const CString& s)
 CString Join(const int* p, int n)
 {
     CString s;
-    for (int i = 0; i < n; ++i) s.AppendFormat(i == 0 ? u"%d" : u",%d", p[i]);
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) s += u',';
+        qvs::AppendDecimal(s, p[i]);
+    }
     return s;
+}
+
+// "key=value" lines of this file's own texts and numbers, put together
+// without the formatter: a save writes some fifty of them.
+void AppendLine(CString& s, const char16_t* pszKey, const CString& strValue)
+{
+    s += pszKey;
+    s += u'=';
+    s += strValue;
+    s += u'\n';
+}
+
+void AppendLine(CString& s, const char16_t* pszKey, int n)
+{
+    s += pszKey;
+    s += u'=';
+    qvs::AppendDecimal(s, n);
+    s += u'\n';
 }
 
 } // namespace
@@ -141,7 +163,12 @@ void CQVSProgramDataEnv::ParseLine(const CString& strLine)
 {
     const CString strName = CCptEnvFile::GetEnvName(strLine);
     const CString strValue = qvs::GetValueText(strLine);
-    const auto is = [&](const char16_t* pszKey) { return strName.CompareNoCase(pszKey) == 0; };
+    // Names of another length are passed over without folding: each line
+    // is tried against some forty keys.
+    const auto is = [&](const char16_t* pszKey) {
+        return static_cast<size_t>(strName.GetLength()) == std::char_traits<char16_t>::length(pszKey) &&
+               strName.CompareNoCase(pszKey) == 0;
+    };
     const auto fields = [&](size_t nMax) { return qvs::SplitCsvFields(strValue.str(), nMax); };
 
     if (is(u"QvsProgramTitle")) {
@@ -252,23 +279,26 @@ int CQVSProgramDataEnv::BuildText(CString& strText) const
     strText.Empty();
     for (int n : m_nAreaShortcut)
         if (static_cast<unsigned>(n) > static_cast<unsigned>(kAreaMax)) return 0;
+    // The texts read from a file keep going through the formatter, which
+    // ends them at a zero unit as these files always did.
     CString s;
     s.AppendFormat(u"QvsProgramTitle=%s\n", CKwTextFile::DecString(m_strProgramTitle).GetString());
     s += u"QvsDataDiv=1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n";
-    s.AppendFormat(u"QvsAreaSC=%s\n", Join(m_nAreaShortcut, kAreaCount).GetString());
+    AppendLine(s, u"QvsAreaSC", Join(m_nAreaShortcut, kAreaCount));
     for (int k = 0; k < kEffectKinds; ++k) {
         const CEffectKind& kind = s_effectKinds[k];
         const QVS_EFFECT_ENTRY* p = m_effects[k];
         int values[kEffectEntries];
         const auto line = [&](const char16_t* pszKey, int QVS_EFFECT_ENTRY::*pField) {
             for (int i = 0; i < kEffectEntries; ++i) values[i] = p[i].*pField;
-            s.AppendFormat(u"%s=%s\n", pszKey, Join(values, kEffectEntries).GetString());
+            AppendLine(s, pszKey, Join(values, kEffectEntries));
         };
         if (kind.pszNo) {
             line(kind.pszNo, &QVS_EFFECT_ENTRY::nNo);
             line(kind.pszDir, &QVS_EFFECT_ENTRY::nDir);
         } else {
-            s.AppendFormat(u"%s=", kind.pszFile);
+            s += kind.pszFile;
+            s += u'=';
             for (int i = 0; i < kEffectEntries; ++i) {
                 if (i > 0) s += u",";
                 s += CKwTextFile::DecString(p[i].strFile);
@@ -277,21 +307,21 @@ int CQVSProgramDataEnv::BuildText(CString& strText) const
         }
         line(kind.pszSpeed, &QVS_EFFECT_ENTRY::nSpeed);
     }
-    s.AppendFormat(u"QvsSoundDefault=%d\n", m_nSoundDefault);
+    AppendLine(s, u"QvsSoundDefault", m_nSoundDefault);
     int delays[kSoundCount];
     for (int i = 0; i < kSoundCount; ++i) delays[i] = m_sounds[i].nDelay;
-    s.AppendFormat(u"QvsSoundTime=%s\n", Join(delays, kSoundCount).GetString());
+    AppendLine(s, u"QvsSoundTime", Join(delays, kSoundCount));
     s += u"QvsSoundName=";
     for (int i = 0; i < kSoundCount; ++i) {
         if (i > 0) s += u",";
         s += CKwTextFile::DecString(m_sounds[i].strTitle);
     }
     s += u"\n";
-    s.AppendFormat(u"QvsHD2SD=%d\n", m_nHD2SD);
-    s.AppendFormat(u"QvsSD2HD=%d\n", m_nSD2HD);
-    s.AppendFormat(u"QvsUxlCount=%d\n", m_nUxlCount);
-    s.AppendFormat(u"CurrenderFlag=%d\n", m_nCurrenderFlag);
-    s.AppendFormat(u"TouchConnectFlag=%d\n", m_nTouchConnectFlag);
+    AppendLine(s, u"QvsHD2SD", m_nHD2SD);
+    AppendLine(s, u"QvsSD2HD", m_nSD2HD);
+    AppendLine(s, u"QvsUxlCount", m_nUxlCount);
+    AppendLine(s, u"CurrenderFlag", m_nCurrenderFlag);
+    AppendLine(s, u"TouchConnectFlag", m_nTouchConnectFlag);
 
     unsigned nTail = m_nLoadedTail;
     if (m_pEngine != nullptr) {
@@ -302,12 +332,12 @@ int CQVSProgramDataEnv::BuildText(CString& strText) const
     if (nTail & kTailSystemFlag) {
         int flags[2 * kLineGroup];
         for (int k = 0; k < kLineGroup; ++k) flags[2 * k] = m_nLineFlagA[k], flags[2 * k + 1] = m_nLineFlagB[k];
-        s.AppendFormat(u"ProgSystemFlag=%s\n", Join(flags, 2 * kLineGroup).GetString());
+        AppendLine(s, u"ProgSystemFlag", Join(flags, 2 * kLineGroup));
     }
-    if (nTail & kTailPageMaxFlag) s.AppendFormat(u"SetPageMaxFlag=%d\n", m_nPageMaxFlag);
-    if (nTail & kTailPageMax) s.AppendFormat(u"SetPageMax=%d\n", m_nPageMax);
+    if (nTail & kTailPageMaxFlag) AppendLine(s, u"SetPageMaxFlag", m_nPageMaxFlag);
+    if (nTail & kTailPageMax) AppendLine(s, u"SetPageMax", m_nPageMax);
     if (nTail & kTailTemplate) s.AppendFormat(u"SetTemplate=%s\n", CKwTextFile::DecString(m_strTemplate).GetString());
-    if (nTail & kTailVisible) s.AppendFormat(u"SetProgramVisible=%d\n", m_nProgramVisible);
+    if (nTail & kTailVisible) AppendLine(s, u"SetProgramVisible", m_nProgramVisible);
     if (nTail & kTailBackImage)
         s.AppendFormat(u"SetBackImagePath=%s\n", CKwTextFile::DecString(m_strBackImagePath).GetString());
     if (nTail & kTailForwardImage)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <unordered_set>
 
 #include "platform/Clock.h"
@@ -191,7 +192,11 @@ void CQvsScDataEx::ParseLine(const CString& strLine)
     for (size_t i = m_nSort.size(); i < kPageTable; ++i) m_nSort.push_back(static_cast<int>(i));
     const CString strName = CCptEnvFile::GetEnvName(strLine);
     const CString strValue = qvs::GetValueText(strLine);
-    const auto is = [&](const char16_t* pszKey) { return strName.CompareNoCase(pszKey) == 0; };
+    // Names of another length are passed over without folding.
+    const auto is = [&](const char16_t* pszKey) {
+        return static_cast<size_t>(strName.GetLength()) == std::char_traits<char16_t>::length(pszKey) &&
+               strName.CompareNoCase(pszKey) == 0;
+    };
     const auto fields = [&](size_t nMax) { return qvs::SplitCsvFields(strValue.str(), nMax); };
     const auto field = [](const std::vector<CString>& f, size_t n) { return n < f.size() ? f[n] : CString(); };
 
@@ -204,24 +209,27 @@ void CQvsScDataEx::ParseLine(const CString& strLine)
         for (size_t i = 0; i < f.size(); ++i)
             if (qvs::IsDigitsOnly(f[i])) table[i] = Number(f[i]);
     } else if (is(u"SetUxlID")) {
+        // A missing position reads as an empty text, which is 0.
         const auto f = fields(kPageTable);
-        for (size_t i = 0; i < kPageTable; ++i) {
-            const CString s = field(f, i);
-            if (s.IsEmpty() || qvs::IsDigitsOnly(s)) m_nUxlID[i] = Number(s);
-        }
+        for (size_t i = 0; i < f.size(); ++i)
+            if (f[i].IsEmpty() || qvs::IsDigitsOnly(f[i])) m_nUxlID[i] = Number(f[i]);
+        std::fill(m_nUxlID.begin() + static_cast<std::ptrdiff_t>(f.size()), m_nUxlID.begin() + kPageTable, 0);
     } else if (is(u"SetAddress")) {
         // Every position counts, a missing one as an empty text, so the
         // list ends with one empty address unless an empty one is listed.
+        // The missing positions are one empty text as often: it counts
+        // once, and only when no listed address has taken it.
         const auto f = fields(kPageTable);
         m_arrAddress.clear();
         std::unordered_set<std::u16string> heads;
-        for (size_t i = 0; i < kPageTable; ++i) {
-            CString s = field(f, i);
+        const auto add = [&](CString s) {
             s.MakeUpper();
-            if (heads.count(s.str()) != 0) continue;
+            if (heads.count(s.str()) != 0) return;
             heads.insert(s.Left(4).str());
             m_arrAddress.push_back(s);
-        }
+        };
+        for (size_t i = 0; i < f.size(); ++i) add(f[i]);
+        if (f.size() < kPageTable) add(CString());
     } else if (is(u"SetPageMaxFlag")) {
         const CString s = field(fields(1), 0);
         if (qvs::IsDigitsOnly(s)) m_nPageMaxFlag = Number(s);
@@ -232,7 +240,8 @@ void CQvsScDataEx::ParseLine(const CString& strLine)
     } else if (is(u"SetParentID") || is(u"SetParentTitle")) {
         std::vector<CString>& table = is(u"SetParentID") ? m_strParentID : m_strParentTitle;
         const auto f = fields(kPageTable);
-        for (size_t i = 0; i < kPageTable; ++i) table[i] = field(f, i);
+        for (size_t i = 0; i < f.size(); ++i) table[i] = f[i];
+        for (size_t i = f.size(); i < kPageTable; ++i) table[i].Empty();
     } else if (is(u"SelectPattern")) {
         m_strSelectPattern = field(fields(1), 0);
     } else if (is(u"NextTitleFlag")) {
@@ -280,7 +289,10 @@ CString CQvsScDataEx::BuildText() const
     const int nPages = PagesInTables();
     const auto numbers = [&](const char16_t* pszKey, const std::vector<int>& table) {
         CString s(pszKey);
-        for (int i = 0; i < nPages; ++i) s.AppendFormat(i == 0 ? u"%d" : u",%d", table[i]);
+        for (int i = 0; i < nPages; ++i) {
+            if (i > 0) s += u',';
+            qvs::AppendDecimal(s, table[i]);
+        }
         return s + u"\n";
     };
     const auto texts = [&](const char16_t* pszKey, const std::vector<CString>& table, bool bQuoted) {
@@ -308,8 +320,11 @@ CString CQvsScDataEx::BuildText() const
         }
         s += u"\n";
     }
-    s.AppendFormat(u"SetPageMaxFlag=%d\n", m_nPageMaxFlag);
-    s.AppendFormat(u"SetPageMax=%d\n", m_nPageMax);
+    s += u"SetPageMaxFlag=";
+    qvs::AppendDecimal(s, m_nPageMaxFlag);
+    s += u"\nSetPageMax=";
+    qvs::AppendDecimal(s, m_nPageMax);
+    s += u'\n';
     s += texts(u"SetParentID=", m_strParentID, false);
     if (nPages > 0) s += texts(u"SetParentTitle=", m_strParentTitle, true);
     s += u"SelectPattern=" + CKwTextFile::DecString(m_strSelectPattern) + u"\n";

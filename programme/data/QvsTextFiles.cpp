@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <string>
 
 #include "platform/CodePage.h"
@@ -60,6 +62,12 @@ std::vector<CString> SplitCsvFields(std::u16string_view line, size_t nMax)
     // the field's value, and a lone quote at the very end hides the field
     // it starts and every later one.
     std::vector<CString> fields;
+    // A field per comma at most: the page lines hold hundreds, and growing
+    // the list moved every field again at each step.
+    size_t nCommas = 0;
+    for (size_t n = line.find(u','); n != std::u16string_view::npos && nCommas < nMax; n = line.find(u',', n + 1))
+        ++nCommas;
+    fields.reserve(std::min(nMax, nCommas + 1));
     auto unquote = [](std::u16string_view s) {
         std::u16string r;
         r.reserve(s.size());
@@ -112,6 +120,16 @@ CString GetValueText(const CString& strLine)
 {
     const int nEqual = strLine.Find(u'=');
     return nEqual < 0 ? CString() : strLine.Mid(nEqual + 1);
+}
+
+void AppendDecimal(CString& str, int n)
+{
+    char buf[16];
+    const auto res = std::to_chars(buf, buf + sizeof buf, n);
+    char16_t wide[16];
+    int nLen = 0;
+    for (const char* p = buf; p != res.ptr; ++p) wide[nLen++] = static_cast<char16_t>(*p);
+    str.Append(wide, nLen);
 }
 
 bool IsDigitsOnly(const CString& strText)

@@ -41,6 +41,11 @@ std::vector<CString> SplitCsvFields(std::u16string_view value, size_t nMax);
 // The text after the line's first "=" (empty without one).
 CString GetValueText(const CString& strLine);
 
+// Appends n in decimal as "%d" writes it. A master's save writes some
+// hundred numbers and a playlist's up to 1 800: formatted one by one they
+// were most of the save.
+void AppendDecimal(CString& str, int n);
+
 // True for a text of one or more of the digits 0 to 9 and nothing else.
 bool IsDigitsOnly(const CString& strText);
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,17 @@ TEST(QvsTextFiles, FieldsSplitAsTheSystemFindsThem)
     EXPECT_EQ(qvs::SplitCsvFields(u"1,2,3,4", 2).size(), 2u);
 }
 
+TEST(QvsTextFiles, DecimalsAreWrittenAsTheFormatterWroteThem)
+{
+    for (const int n : {std::numeric_limits<int>::min(), std::numeric_limits<int>::min() + 1, -1000000, -10, -1, 0, 1,
+                        9, 10, 599, 1000000, std::numeric_limits<int>::max()}) {
+        CString strFormatted(u"x,"), strDirect(u"x,");
+        strFormatted.AppendFormat(u"%d", n);
+        qvs::AppendDecimal(strDirect, n);
+        EXPECT_EQ(strDirect, strFormatted) << n;
+    }
+}
+
 TEST_F(QvsScDataEx, LinesAreWrittenAndReadBack)
 {
     CQvsScDataEx ex;
@@ -285,6 +297,17 @@ TEST_F(QvsScDataEx, LoadTakesOnlyWhatEachLineAllows)
          [](const CQvsScDataEx& e) { EXPECT_EQ(e.m_arrAddress, (CStringArray{u"A001", u"B002", u""})); }},
         {"a longer address with a listed head", "SetAddress=A001X,A001,A00\r\n",
          [](const CQvsScDataEx& e) { EXPECT_EQ(e.m_arrAddress, (CStringArray{u"A001X", u"A00", u""})); }},
+        {"a listed empty address is the only one", "SetAddress=A001,,B002\r\n",
+         [](const CQvsScDataEx& e) { EXPECT_EQ(e.m_arrAddress, (CStringArray{u"A001", u"", u"B002"})); }},
+        {"every position listed: no empty one added", [] {
+             std::string s = "SetAddress=";
+             for (int i = 0; i < 600; ++i) s += (i ? ",X" : "X") + std::to_string(1000 + i);
+             return s + "\r\n";
+         }(),
+         [](const CQvsScDataEx& e) {
+             ASSERT_EQ(e.m_arrAddress.size(), 600u);
+             EXPECT_EQ(e.m_arrAddress.back(), u"X1599");
+         }},
         {"no page count: the default", "SetPageMaxFlag=2\r\n",
          [](const CQvsScDataEx& e) { EXPECT_EQ(e.m_nPageMax, 40); EXPECT_EQ(e.m_nPageMaxFlag, 2); }},
         {"a negative count is no number", "SetPageMax=-5\r\nSetPageMaxFlag=x\r\n",
