@@ -376,8 +376,9 @@ void CQvsOrderDbPasses::RemoveIfEmpty(const CString& strRoot, const CString& str
     if (!IsUnderRoot(strRoot, strFolder)) return;
     std::error_code ec;
     const std::string strLocal = kw::LocalPath(strFolder);
-    if (fs::is_directory(fs::symlink_status(strLocal, ec)) && fs::is_empty(strLocal, ec) && !ec)
-        fs::remove(strLocal, ec);
+    // The removal itself refuses a folder that holds anything, which a
+    // listing before it could not have told for sure either.
+    if (fs::is_directory(fs::symlink_status(strLocal, ec))) fs::remove(strLocal, ec);
 }
 
 bool CQvsOrderDbPasses::RenameRounds(const CString& strFrom, const CString& strTo) const

@@ -167,6 +167,13 @@ TEST_F(OrderDbPassesTest, ProgrammeDeleteTakesTheOrderFileThenEachUsersFile)
     EXPECT_FALSE(m_pTx->UserDataDelete(ids[1], u"20240101", u"PROG"));
     EXPECT_TRUE(Logged(u"CFileSelectTx::UserDataDelete ユーザＤＢが存在しませんでした [D:\\USER\\U\\Order\\20240101\\PROG.dat] ", 0));
 
+    // A folder holding other files stays.
+    Put("ORDER/SC1/20240102/PROG.dat", {Record("SC1\\PROG\\20240102.T1A\\", "U")});
+    Put("ORDER/SC1/20240102/OTHER.dat", {Record("SC1\\OTHER\\20240102.T1A\\", "V")});
+    ASSERT_TRUE(m_pTx->GetOrderByUserData(u"SC1", u"20240102", u"PROG", ids));
+    EXPECT_FALSE(Exists("ORDER/SC1/20240102/PROG.dat"));
+    EXPECT_TRUE(Exists("ORDER/SC1/20240102/OTHER.dat"));
+
     // A missing order file: false, and no user pass follows.
     EXPECT_FALSE(m_pAbc->GetOrderByUserData(u"SC1", u"20240101", u"PROG", ids));
     EXPECT_TRUE(ids.empty());
