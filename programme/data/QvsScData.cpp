@@ -216,9 +216,8 @@ void CQvsScDataEx::ParseLine(const CString& strLine)
         std::fill(m_nUxlID.begin() + static_cast<std::ptrdiff_t>(f.size()), m_nUxlID.begin() + kPageTable, 0);
     } else if (is(u"SetAddress")) {
         // Every position counts, a missing one as an empty text, so the
-        // list ends with one empty address unless an empty one is listed.
-        // The missing positions are one empty text as often: it counts
-        // once, and only when no listed address has taken it.
+        // list ends with one empty address unless an empty one is listed:
+        // the missing positions are taken as that one text.
         const auto f = fields(kPageTable);
         m_arrAddress.clear();
         std::unordered_set<std::u16string> heads;
