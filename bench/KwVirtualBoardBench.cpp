@@ -12,7 +12,9 @@
 // copied, those at 0.5 still blended). BM_VbMixerCaption mixes what the
 // 4K playout line gives the mixer each unit: one 10-bit 4:2:2:4 frame, most
 // of it words of 0 (a caption's clear pixels), over transparent, with the
-// best memcpy of the output beside it. BM_VbDve scales an HD picture to
+// best memcpy of the output beside it; BM_VbMixerCaptionClearWords the
+// same with the caption the SHD output hands over (its clear word outside
+// a roll's stripes and a lower third). BM_VbDve scales an HD picture to
 // half size into an HD transform picture, as a live DVE does every unit.
 
 #include <benchmark/benchmark.h>
@@ -247,6 +249,45 @@ void BM_VbMixerCaption(benchmark::State& state)
     RunMix(state, job, bSplit);
 }
 BENCHMARK(BM_VbMixerCaption)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 4K line's caption as the SHD output hands it over at 4:2:2:4: the
+// clear word of key 0 outside the caption, a roll's stripes of one grey
+// 40 rows high on every other band across three quarters of the width,
+// and a lower third of one colour.
+void BM_VbMixerCaptionClearWords(benchmark::State& state)
+{
+    CBoard board;
+    const bool bSplit = state.range(0) > 1;
+    TMvSmartPtr<IMvSurfacePool> pPool;
+    board.pSystem->CreateSurfacePool("caption", 1, 1, Uhd(keMvSurfaceFormatYUAYVA4224, 10), 3, true, &pPool);
+    TMvSmartPtr<IMvSurface> pSurface;
+    if (!pPool || FAILED(pPool->GetSurface(0, &pSurface))) {
+        state.SkipWithError("no surface");
+        return;
+    }
+    constexpr uint32_t kClear = 512u << 10 | 64u;
+    constexpr uint32_t kGrey = 1023u << 20 | 512u << 10 | 830u, kBand = 900u << 20 | 600u << 10 | 300u;
+    SMvLockSurfaceDescription lock {};
+    pSurface->Lock(&lock);
+    auto* pWords = static_cast<uint32_t*>(lock.pBuffer);
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            const bool bInside = x >= kWidth / 8 && x < kWidth - kWidth / 8;
+            const bool bBand = y >= kHeight * 3 / 4 && y < kHeight * 3 / 4 + kHeight / 6;
+            pWords[size_t(y) * kWidth + x] = !bInside ? kClear : bBand ? kBand : (y / 40) % 2 == 0 ? kGrey : kClear;
+        }
+    pSurface->Unlock();
+    CVbMixJob job;
+    job.nWidth = kWidth;
+    job.nHeight = kHeight;
+    job.eBase = EVbMixBase::Transparent;
+    CVbMixInput in;
+    in.nViews = 1;
+    in.aView[0] = dynamic_cast<CVbSurface*>(pSurface.p())->View();
+    job.inputs.push_back(in);
+    RunMix(state, job, bSplit);
+}
+BENCHMARK(BM_VbMixerCaptionClearWords)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Four caption layers of 1920 x 1080 ARGB, as the 3D queue hands them to
 // the mixer below 4K: each holds pixels in a few bands of rows (a roll, a

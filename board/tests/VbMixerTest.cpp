@@ -119,6 +119,19 @@ TEST(VbMixer, MixedRowsFollowThePixelRules)
     CLayer yuv(W, H, rng), yuvNarrow(26, H, rng);
     yuv.MakeYuv(rng);
     yuvNarrow.MakeYuv(rng);
+    // 4:2:2:4 caption rows: each row one word throughout, words that read
+    // as pixels of 0 (key 0 or 2 on black, a Cb/Cr of 511) and ones that
+    // do not (0, key 3), and clear rows but for their first or last word
+    // (the widths are odd: the last pixel is a lone one).
+    constexpr uint32_t kClear = 512u << 10 | 64u, kWhite = 0x3FF00000u | 512u << 10 | 940u;
+    CLayer yuvRuns(W, H, rng), yuvRunsNarrow(25, H, rng);
+    for (CLayer* p : {&yuvRuns, &yuvRunsNarrow}) {
+        p->MakeYuv(rng);
+        const uint32_t aRows[H] = {kClear, kClear | 2u << 20, 0, 511u << 10 | 64u, kClear | 3u << 20, kClear};
+        for (uint32_t y = 0; y < H; ++y) std::fill_n(p->pixels.begin() + ptrdiff_t(y) * p->nWidth, p->nWidth, aRows[y]);
+    }
+    yuvRuns.pixels[0] = kWhite;
+    yuvRunsNarrow.pixels[size_t(5) * 25 + 24] = kWhite;
     // Caption layers: rows of nothing among drawn ones, and rows empty but
     // for one pixel in a block or in the tail of the row.
     CLayer sparse(W, H, rng), sparseNarrow(20, H, rng);
@@ -192,6 +205,18 @@ TEST(VbMixer, MixedRowsFollowThePixelRules)
         {"rows of nothing over black", EVbMixBase::Black,
          {{{&sparse}, keMvPolarityProgressiveFrame, 1.0, true, false, false},
           {{&sparseNarrow}, keMvPolarityProgressiveFrame, 0.5, true, true, false}}},
+        // A row of a word that reads as 0 is a row of nothing.
+        {"4:2:2:4 rows of one word alone over transparent", EVbMixBase::Transparent,
+         {{{&yuvRunsNarrow}, keMvPolarityProgressiveFrame, 1.0, true, false, false}}},
+        {"4:2:2:4 rows of one word first and later over transparent", EVbMixBase::Transparent,
+         {{{&yuvRuns}, keMvPolarityProgressiveFrame, 1.0, true, false, false},
+          {{&yuvRunsNarrow}, keMvPolarityProgressiveFrame, 0.5, true, true, false},
+          {{&yuvRuns}, keMvPolarityProgressiveFrame, 0.0021, true, false, false}}},
+        {"4:2:2:4 rows of one word alone and keyless over black", EVbMixBase::Black,
+         {{{&yuvRunsNarrow}, keMvPolarityProgressiveFrame, 1.0, true, false, false},
+          {{&yuvRuns}, keMvPolarityProgressiveFrame, 1.0, false, false, false}}},
+        {"4:2:2:4 rows of one word over a picture", EVbMixBase::Picture,
+         {{{&yuvRuns}, keMvPolarityProgressiveFrame, 0.7, true, false, false}}},
         {"fields and pictures over a smaller picture", EVbMixBase::Picture,
          {{{&top, &bottom}, keMvPolarityFirstField, 0.5, true, false, false},
           {{&field}, keMvPolarityFirstField, 1.0, true, false, false},

@@ -11,13 +11,15 @@
 
 namespace {
 
-// Runs the body once on each vector target this processor has.
+// Runs the body once on each vector target this processor has (taken
+// before the first is forced: a forced target is then all there is).
 template <class F>
 void ForEachTarget(F&& fnBody)
 {
     const int64_t aTargets[] = {HWY_EMU128 | HWY_SCALAR, HWY_SSE4, HWY_AVX2, HWY_AVX3};
+    const int64_t nHave = hwy::SupportedTargets();
     for (int64_t targets : aTargets) {
-        if ((hwy::SupportedTargets() & targets) == 0) continue;
+        if ((nHave & targets) == 0) continue;
         hwy::SetSupportedTargetsForTest(targets);
         SCOPED_TRACE(targets);
         fnBody();
@@ -96,8 +98,10 @@ TEST_F(VbSurfaceCopy, VectorRowsMatchTheScalarRule)
         SCOPED_TRACE(nWidth);
         std::vector<uint32_t> argb(nWidth), yuv(nWidth);
         for (auto& v : argb) v = rng();
-        // Runs of words of 0, as a cleared frame gives, between random ones.
-        for (uint32_t x = 0; x < nWidth; ++x) yuv[x] = (x / 24) % 3 == 1 ? 0 : rng() & 0x3FFFFFFF;
+        // Runs of words of 0, as a cleared frame gives, and of one pair
+        // of words over and over, between random ones.
+        for (uint32_t x = 0; x < nWidth; ++x)
+            yuv[x] = (x / 24) % 4 == 1 ? 0 : (x / 24) % 4 == 3 ? (x % 2 ? 0x2F3A5C71u : 0x0B1E2D3Cu) : rng() & 0x3FFFFFFF;
         for (uint32_t eColorimetry : {1u, 2u}) {
             const CVbMatrix& m = VbMatrixFor(eColorimetry);
             std::vector<uint32_t> want1(nWidth), want2(nWidth);
@@ -109,6 +113,26 @@ TEST_F(VbSurfaceCopy, VectorRowsMatchTheScalarRule)
                 VbYuv10ToArgbRow(yuv.data(), got2.data(), nWidth, m);
                 EXPECT_EQ(got1, want1);
                 EXPECT_EQ(got2, want2);
+            });
+        }
+    }
+    // Every Y and Cb/Cr in runs of one word, which the vector rows convert
+    // once and then repeat: runs of 11 leave vectors of every width that
+    // hold one word, two, or the end of one run and a new one.
+    const uint32_t aKeys[] = {0, 1, 2, 3, 511, 1023};
+    for (uint32_t eColorimetry : {1u, 2u}) {
+        const CVbMatrix& m = VbMatrixFor(eColorimetry);
+        std::vector<uint32_t> yuv(1024 * 11 + 5), want(yuv.size());
+        for (uint32_t y = 0; y < 1024; y += 1) {
+            for (size_t i = 0; i < yuv.size(); ++i) {
+                const uint32_t c = uint32_t(i / 11) % 1024;
+                yuv[i] = y | c << 10 | aKeys[(y + c) % std::size(aKeys)] << 20;
+            }
+            VbYuv10ToArgbRowScalar(yuv.data(), want.data(), uint32_t(yuv.size()), m);
+            ForEachTarget([&] {
+                std::vector<uint32_t> got(yuv.size());
+                VbYuv10ToArgbRow(yuv.data(), got.data(), uint32_t(yuv.size()), m);
+                ASSERT_EQ(got, want) << "Y " << y;
             });
         }
     }

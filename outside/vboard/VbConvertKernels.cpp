@@ -84,13 +84,20 @@ void Yuv10ToArgb(const uint32_t* HWY_RESTRICT pSrc, uint32_t* HWY_RESTRICT pDst,
             return hn::Or(hn::Or(hn::Min(hn::Max(b, kZero), k255), hn::ShiftLeft<8>(hn::Min(hn::Max(g, kZero), k255))),
                           hn::Or(hn::ShiftLeft<16>(hn::Min(hn::Max(r, kZero), k255)), hn::ShiftLeft<24>(a)));
         };
-        // Most of a caption frame is words of 0 (a cleared picture taken
-        // as 4:2:2:4), and a vector of them always gives the same pixels.
-        const VI zeroOut = convert(kZero);
+        // A vector holds whole pairs, so its pixels depend on its words
+        // alone: one equal to the vector before gives that one's pixels.
+        // Most of a caption frame is runs of one word (the clear word of
+        // key 0, or 0 where a picture was cleared as 4:2:2:4) and its
+        // drawn parts runs of a few colours.
+        VI lastIn = kZero;
+        VI lastOut = convert(kZero);
         for (; x + N <= nWidth; x += static_cast<uint32_t>(N)) {
             const VI w = hn::LoadU(di, reinterpret_cast<const int32_t*>(pSrc + x));
-            hn::StoreU(hn::AllTrue(di, hn::Eq(w, kZero)) ? zeroOut : convert(w), di,
-                       reinterpret_cast<int32_t*>(pDst + x));
+            if (!hn::AllTrue(di, hn::Eq(w, lastIn))) {
+                lastIn = w;
+                lastOut = convert(w);
+            }
+            hn::StoreU(lastOut, di, reinterpret_cast<int32_t*>(pDst + x));
         }
     }
     if (x < nWidth) VbYuv10ToArgbRowScalar(pSrc + x, pDst + x, nWidth - x, m);

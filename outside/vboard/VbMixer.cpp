@@ -6,6 +6,7 @@
 
 #include "platform/ThreadPriority.h"
 #include "raster/KWPixelKernels.h"
+#include "outside/vboard/VbConvert.h"
 #include "outside/vboard/VbEngine.h"
 
 namespace {
@@ -105,23 +106,50 @@ const uint32_t* StoredRow(const CVbMixInput& in, uint32_t y, uint32_t& n)
     return reinterpret_cast<const uint32_t*>(v.pMemory + static_cast<size_t>(nLine) * v.nPitch);
 }
 
-// Whether every pixel of the row is 0, looked at a cache line at a time
+// Whether every word of the row is w, looked at a cache line at a time
 // with the lines 8 kB on asked for early: the layers' rows come from frames
 // far larger than the caches, and a caption's first pixel ends the look.
-bool AllZero(const uint32_t* p, uint32_t n)
+bool AllEqual(const uint32_t* p, uint32_t n, uint32_t w)
 {
+    const uint64_t w2 = uint64_t(w) << 32 | w;
     uint32_t i = 0;
     for (; i + 16 <= n; i += 16) {
         __builtin_prefetch(p + i + 2048);
         uint64_t aWords[8];
         std::memcpy(aWords, p + i, sizeof aWords);
         uint64_t nAny = 0;
-        for (uint64_t w : aWords) nAny |= w;
+        for (uint64_t v : aWords) nAny |= v ^ w2;
         if (nAny != 0) return false;
     }
     for (; i < n; ++i)
-        if (p[i] != 0) return false;
+        if (p[i] != w) return false;
     return true;
+}
+
+bool AllZero(const uint32_t* p, uint32_t n) { return AllEqual(p, n, 0); }
+
+// Whether the input's 10-bit 4:2:2:4 row under output row y reads as n
+// pixels (at most) of 0: a row of one word that converts to 0, as the
+// rows outside a caption are (key 0 on black). Such a row is what a row of
+// 0 is to the mixer, and is seen at the cost of one read instead of a
+// conversion.
+bool YuvRowOfNothing(const CVbMixInput& in, uint32_t y, uint32_t n)
+{
+    if (in.pPicture || in.nViews <= 0) return false;
+    const CVbSurface::CView& v = in.nViews == 2 ? in.aView[y & 1] : in.aView[0];
+    const uint32_t nLine = in.nViews == 2 || IsFieldPolarity(v.ePolarity) ? y >> 1 : y;
+    if (!v.pMemory || nLine >= v.nHeight || v.nBits != 10 || VbLayoutFormat(v.eFormat) != keMvSurfaceFormatYUAYVA4224)
+        return false;
+    n = std::min(n, v.nWidth);
+    if (n == 0) return false;
+    const auto* pRow = reinterpret_cast<const uint32_t*>(v.pMemory + static_cast<size_t>(nLine) * v.nPitch);
+    // A pair of the word, and with an odd width a lone last pixel, whose
+    // missing Cr reads differently.
+    const uint32_t aWords[3] = {pRow[0], pRow[0], pRow[0]};
+    uint32_t aPixels[3] = {};
+    VbYuv10ToArgbRowScalar(aWords, aPixels, n % 2 ? 3 : 2, VbMatrixFor(v.eColorimetry));
+    if (aPixels[0] != 0 || aPixels[1] != 0 || aPixels[2] != 0) return false;
+    return AllEqual(pRow, n, pRow[0]);
 }
 
 } // namespace
@@ -174,7 +202,7 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
                 // layer are such, and cost one read instead of a mix.
                 uint32_t nStored = job.nWidth;
                 const uint32_t* pStored = StoredRow(in, y, nStored);
-                if (pStored && AllZero(pStored, nStored)) continue;
+                if (pStored ? AllZero(pStored, nStored) : YuvRowOfNothing(in, y, job.nWidth)) continue;
             }
             if (!in.bAlpha) {
                 // Keyed fully, the input's pixels replace the row's (an
