@@ -111,11 +111,21 @@ void PutPath(std::vector<uint8_t>& record, size_t nAt, const char16_t* const* pp
     }
 }
 
+// Made before the first input, so that no input's run carries its set-up.
+SServer* g_pServer = nullptr;
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static SServer s;
+    g_pServer = &s;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {
-    static SServer s;
+    SServer& s = *g_pServer;
     if (cb == 0) return 0;
     const uintptr_t nCode = s_codes[pData[0] % std::size(s_codes)];
     std::vector<uint8_t> record(pData + 1, pData + cb);

@@ -111,11 +111,21 @@ void CheckText(CCptDrawText& t)
     for (int i = 0; i < t.GetLength(); ++i) CheckCptWebConv2Record(*t.GetTextDrawInfo(i));
 }
 
+// Made before the first input, so that no input's run carries its set-up.
+SServer* g_pServer = nullptr;
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static SServer s;
+    g_pServer = &s;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {
-    static SServer s;
+    SServer& s = *g_pServer;
     if (cb < 1) return 0;
     const auto& command = s_commands[pData[0] % std::size(s_commands)];
     const size_t cbGiven = cb - 1;

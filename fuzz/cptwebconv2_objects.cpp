@@ -96,11 +96,21 @@ int32_t Get(const std::vector<uint8_t>& st, size_t at)
 }
 void Put(std::vector<uint8_t>& st, size_t at, int32_t v) { std::memcpy(st.data() + at, &v, 4); }
 
+// Made before the first input, so that no input's run carries its set-up.
+SServer* g_pServer = nullptr;
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static SServer s;
+    g_pServer = &s;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {
-    static SServer s;
+    SServer& s = *g_pServer;
     if (cb < 1) return 0;
     const auto& command = s_commands[pData[0] % std::size(s_commands)];
     std::vector<uint8_t> st(command.cb);

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "raster/KWBitKernels.h"
 #include "raster/KWMonoBitmap.h"
@@ -291,6 +293,10 @@ void DrawSplit(CTileScanner& scanner, LONG nSpanWidth, LONG nMaxRows, LONG nTile
     // The worker's threshold counts frame pixels; a 1-bit sample costs far
     // less, and four of them count as one.
     const size_t nPixels = static_cast<size_t>(nRight - nLeft) * static_cast<size_t>(nRows) / 4;
+    // The other parts share the scanners made for them as the threads come
+    // to them, as the bands of DrawBands do.
+    std::mutex mutex;
+    std::vector<std::unique_ptr<CTileScanner>> aIdle;   // guarded by mutex
     KwForRows(nBands, nPixels, [&](int nBegin, int nEnd) {
         const LONG y0 = static_cast<LONG>(nBegin) * nTileRows;
         const LONG y1 = std::min<LONG>(static_cast<LONG>(nEnd) * nTileRows, nRows);
@@ -299,9 +305,20 @@ void DrawSplit(CTileScanner& scanner, LONG nSpanWidth, LONG nMaxRows, LONG nTile
             scanner.Draw(paint, nWidth, nLeft, nRight, nTop + y0, y1 - y0, pBand, nLineByte, store);
             return;
         }
-        CTileScanner own(nSpanWidth, nMaxRows, nTileWidth, nTileRowsLimit);
+        std::unique_ptr<CTileScanner> pOwn;
+        {
+            std::lock_guard lock(mutex);
+            if (!aIdle.empty()) {
+                pOwn = std::move(aIdle.back());
+                aIdle.pop_back();
+            }
+        }
+        if (!pOwn) pOwn = std::make_unique<CTileScanner>(nSpanWidth, nMaxRows, nTileWidth, nTileRowsLimit);
+        CTileScanner& own = *pOwn;
         if (own.Ok()) {
             own.Draw(paint, nWidth, nLeft, nRight, nTop + y0, y1 - y0, pBand, nLineByte, store);
+            std::lock_guard lock(mutex);
+            aIdle.push_back(std::move(pOwn));
         } else if (store == EStore::Copy) {
             const size_t nFirst = static_cast<size_t>(nLeft) / 8, nRowBytes = (static_cast<size_t>(nWidth) + 7) / 8;
             for (LONG y = y0; y < y1; ++y) std::memset(pBand + static_cast<size_t>(y - y0) * nLineByte + nFirst, 0, nRowBytes - nFirst);
@@ -555,12 +572,33 @@ int CGraphScanCanvas::DrawBands(LONG nBandRows, const std::function<void(LONG nT
     std::atomic<bool> bFailed{false};
     // Counted as the whole raster's drawing would be: four samples a pixel.
     const size_t nPixels = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight) / 4;
-    KwForRows(nBands, nPixels, [&](int nBegin, int nEnd) {
-        // Each part has its own band and surfaces, made once and reused by
-        // all of its bands. The tiles differ from the whole raster's, which
-        // changes no bit.
+    // A band and its surfaces, made once and reused by every band drawn
+    // with them. The tiles differ from the whole raster's, which changes no
+    // bit. The parts are many more than the threads that take them, so a
+    // part takes the set another part has finished with, if any: a set of
+    // its own for every part made and freed a band and a surface of up to
+    // a megabyte each time.
+    struct CWork {
         CKWMonoBitmap band;
-        std::vector<std::unique_ptr<CTileScanner>> aScanners(m_aPasses.size());
+        std::vector<std::unique_ptr<CTileScanner>> aScanners;
+    };
+    std::mutex mutex;
+    std::vector<std::unique_ptr<CWork>> aIdle;   // guarded by mutex
+    KwForRows(nBands, nPixels, [&](int nBegin, int nEnd) {
+        std::unique_ptr<CWork> pWork;
+        {
+            std::lock_guard lock(mutex);
+            if (!aIdle.empty()) {
+                pWork = std::move(aIdle.back());
+                aIdle.pop_back();
+            }
+        }
+        if (!pWork) {
+            pWork = std::make_unique<CWork>();
+            pWork->aScanners.resize(m_aPasses.size());
+        }
+        CKWMonoBitmap& band = pWork->band;
+        std::vector<std::unique_ptr<CTileScanner>>& aScanners = pWork->aScanners;
         for (int b = nBegin; b < nEnd; ++b) {
             const LONG nTop = static_cast<LONG>(b) * nRows;
             const LONG nBand = std::min(nRows, m_nHeight - nTop);
@@ -593,6 +631,8 @@ int CGraphScanCanvas::DrawBands(LONG nBandRows, const std::function<void(LONG nT
             }
             fnBand(nTop, band);
         }
+        std::lock_guard lock(mutex);
+        aIdle.push_back(std::move(pWork));
     });
     return bFailed ? -1 : 0;
 }

@@ -436,6 +436,42 @@ TEST(GraphScanCanvas, LargeRastersDrawTheSameOnOneThreadOrTwo)
     EXPECT_TRUE(bPaddingClear);
 }
 
+// Shapes large enough that their tile rows are split over the worker, in
+// more parts than threads, so that a part draws with the surfaces an
+// earlier part left: the bits are those of the same shapes on one thread.
+TEST(GraphScanCanvas, SplitShapesDrawTheSameWhereverTheirPartsRun)
+{
+    const POINT star[] = {{4000, 100}, {6400, 3900}, {300, 1400}, {7700, 1400}, {1600, 3900}};
+    const auto draw = [&](CGraphScanCanvas& c) {
+        c.SetPen(Pen(60));
+        c.SetBrush(true);
+        c.Ellipse({200, 150}, {7900, 3850});
+        c.SetPen(Pen(0));
+        c.SetBrush(false);
+        c.Rectangle({2500, 1000}, {5500, 3000});    // a black brush: clears inside the ellipse
+        c.SetPen(Pen(25, false, EGraphScanJoin::Miter));
+        c.SetBrush(true);
+        c.Polygon(star);
+    };
+    CGraphScanCanvas one, two;
+    KwSetFrameThreads(false);
+    ASSERT_EQ(one.Create(8101, 4003), 0);
+    draw(one);
+    KwSetFrameThreads(true);
+    for (int i = 0; i < 2; ++i) {    // the second time on a worker already running
+        ASSERT_EQ(two.Create(8101, 4003), 0);
+        draw(two);
+        const CKWMonoBitmap& a = one.GetBitmap();
+        const CKWMonoBitmap& b = two.GetBitmap();
+        ASSERT_EQ(a.m_dwSize, b.m_dwSize);
+        EXPECT_EQ(std::memcmp(a.m_pData, b.m_pData, a.m_dwSize), 0);
+    }
+    const CKWMonoBitmap& b = two.GetBitmap();
+    EXPECT_GT(Cover(b).nCount, 10000000);
+    EXPECT_TRUE(Bit(b, 1000, 2000));     // the filled ellipse
+    EXPECT_FALSE(Bit(b, 4000, 2000));    // cleared by the black brush, in the star's unfilled middle
+}
+
 // A banded canvas hands over, band after band, the bits the whole raster
 // holds: outlines, fills and black brushes clearing earlier shapes, bands
 // crossing the tiles, on one thread or two.
