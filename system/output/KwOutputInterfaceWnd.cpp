@@ -397,6 +397,7 @@ int64_t CKwOutputInterfaceWnd::WaitNextFileFrame(int bFlag)
     int64_t nResult = 0;
 
     if (m_bOutputFileActive && m_p3DRender) {
+        const int64_t nDrawStart = KwStageNow();
         CKWFrameBuffer* pCapture = pTarget;
         bool bLetterbox = false;
         if ((m_nFileOption & 0x1000) && m_nOutputWidth > 0 && m_nOutputHeight > 0) {
@@ -451,7 +452,12 @@ int64_t CKwOutputInterfaceWnd::WaitNextFileFrame(int bFlag)
         if (bLetterbox)
             pTarget->FbCopy(pCapture, 0, 0, nWidth, nHeight, (m_nFileWidth - nWidth) / 2,
                             (m_nFileHeight - nHeight) / 2, 0);
+        KW_FILE_OUTPUT_TIMES& times = KwFileOutputTimes();
+        const int64_t nHandOver = KwStageNow();
         const int nError = m_SaveImage.Write(nCounter, pTarget);
+        times.nDrawNs += nHandOver - nDrawStart;
+        times.nHandOverNs += KwStageNow() - nHandOver;
+        ++times.nFrames;
         if (nError != 0) {
             AddLogErrorFormat(u"CKwOutputSaveImage::Write(%d,0x%08X) Error %s", int(nCounter), Low32(pTarget),
                               CKwOutputSaveImage::GetErrorText(nError));
@@ -514,6 +520,11 @@ int64_t CKwOutputInterfaceWnd::CloseOutputFile()
 {
     if (!m_bFileOutputMode || !m_bOutputFileActive) return 0;
     const int nError = m_SaveImage.Close();
+    const KW_FILE_OUTPUT_TIMES& t = KwFileOutputTimes();
+    AddLogTraceFormat(u"CloseOutputFile() frames=%lld draw=%lldms handover=%lldms write=%lldms close=%lldms",
+                      static_cast<long long>(t.nFrames.load()), static_cast<long long>(t.nDrawNs / 1000000),
+                      static_cast<long long>(t.nHandOverNs / 1000000), static_cast<long long>(t.nWriteNs / 1000000),
+                      static_cast<long long>(t.nCloseNs / 1000000));
     if (nError == 0) return 0;
     AddLogErrorFormat(u"CKwOutputSaveImage::Close() Error %s", CKwOutputSaveImage::GetErrorText(nError));
     return nError == kWriterErrorWrite ? kFileSaveFail : kInternalError;
