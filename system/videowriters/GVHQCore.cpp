@@ -1,6 +1,7 @@
 #include "system/videowriters/GVHQCore.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -774,6 +775,14 @@ int CGVHQCore::WriteCoded(CEncoder& e)
     e.bPending = false;
     if (!e.bCoded) return CutShort(e.strFailure);
     if (const char16_t* psz = m_pWriter->AddFrame(e.pBlock, e.dwLength)) return CutShort(CString(psz));
+    // The close flushes the movie to the disk; the disk starts on it now,
+    // without waiting, so that the flush finds little left.
+    m_nUnsyncedBytes += e.dwLength;
+    if (m_nUnsyncedBytes >= kWriteBackBytes) {
+        m_nUnsyncedBytes = 0;
+        const int fd = m_pWriteTemp ? m_pWriteTemp->m_file.m_hFile : m_pWriteFile ? m_pWriteFile->m_hFile : -1;
+        if (fd >= 0) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
     return 1;
 }
 
@@ -841,6 +850,7 @@ int CGVHQCore::OpenWriteVideoFile(const char16_t* pszPath, CSize size, DWORD dwF
     params.bIndexPadAlways = m_flavour.bIndexPadAlways;
     StopEncoders();
     for (int i = 0; i < m_nWriteEncoders; ++i) m_encoders.push_back(std::make_unique<CEncoder>());
+    m_nUnsyncedBytes = 0;
 
     if (m_flavour.bWriteBesideTarget) {
         // An older movie stays at the target until the new one is whole.

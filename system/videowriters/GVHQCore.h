@@ -167,4 +167,6 @@ private:
     int m_nWriteEncoders = 1;
     std::vector<std::unique_ptr<CEncoder>> m_encoders;   // of the open file
     size_t m_nNextEncoder = 0;
+    uint64_t m_nUnsyncedBytes = 0;   // written since the disk was last set going
+    static constexpr uint64_t kWriteBackBytes = 16u << 20;
 };
