@@ -565,13 +565,14 @@ int64_t KwStageNow()
 int CKwOutputSaveImage::HqEncoders()
 {
     if (const int n = s_nHqEncoders; n >= 0) return n;
-    // One encoder already codes beside the drawing of the next frame; each
-    // further one needs a processor of its own, and past four the frames'
-    // copies cost more memory than they gain.
+    // One encoder already codes beside the drawing of the next frame. With
+    // more processors, one encoder more than processors keeps a frame ready
+    // for each processor that finishes one; past four the frames' copies
+    // cost more memory than they gain.
     cpu_set_t set;
     CPU_ZERO(&set);
     const int nCpus = ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 2;
-    return std::clamp(nCpus, 1, 4);
+    return nCpus <= 1 ? 1 : std::min(nCpus + 1, 4);
 }
 
 void CKwOutputSaveImage::RunWrite()

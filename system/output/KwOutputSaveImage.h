@@ -91,9 +91,10 @@ public:
                                            int32_t* pnLength1, uint8_t* pBuffer2, int32_t* pnLength2, double dQ)>;
     void SetEncoder(ENCODE_FUNC fnEncode) { m_fnEncode = std::move(fnEncode); }
     // The encoders of every HQ movie opened after the call (see
-    // CGVHQCore::SetWriteEncoders); -1, the default, takes one for each
-    // processor the program may run on, one to four. 0 codes each frame
-    // with an encoder of its own, as the movie writer once did.
+    // CGVHQCore::SetWriteEncoders); -1, the default, takes one on a single
+    // processor, else one more than the processors the program may run on,
+    // at most four. 0 codes each frame with an encoder of its own, as the
+    // movie writer once did.
     static void SetHqEncoders(int n) { s_nHqEncoders = n; }
     static int HqEncoders();
     // How many of the five slots are used (1 to 5); for measuring.
