@@ -519,7 +519,7 @@ int64_t CKwOutputInterfaceWnd::CloseOutputFile()
     if (!m_bFileOutputMode || !m_bOutputFileActive) return 0;
     const int nError = m_SaveImage.Close();
     const KW_FILE_OUTPUT_TIMES& t = KwFileOutputTimes();
-    AddLogTraceFormat(u"CloseOutputFile() frames=%lld draw=%lldms handover=%lldms write=%lldms close=%lldms",
+    AddLogTraceFormat(u"CloseOutputFile() process totals: frames=%lld draw=%lldms handover=%lldms write=%lldms close=%lldms",
                       static_cast<long long>(t.nFrames.load()), static_cast<long long>(t.nDrawNs / 1000000),
                       static_cast<long long>(t.nHandOverNs / 1000000), static_cast<long long>(t.nWriteNs / 1000000),
                       static_cast<long long>(t.nCloseNs / 1000000));

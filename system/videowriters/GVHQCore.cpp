@@ -912,9 +912,13 @@ int CGVHQCore::AddWriteVideoFile(CKWFrameBuffer* pFrame)
         e.pixels.resize(cb);
         if (cb) std::memcpy(e.pixels.data(), pPixels, cb);
         e.bPending = true;
-        e.thread = std::thread([this, &e, nWidth, nHeight, bPixels = cb != 0] {
-            EncodeWith(e, bPixels ? e.pixels.data() : nullptr, nWidth, nHeight);
-        });
+        const BYTE* pCopy = cb ? e.pixels.data() : nullptr;
+        try {
+            e.thread = std::thread([this, &e, pCopy, nWidth, nHeight] { EncodeWith(e, pCopy, nWidth, nHeight); });
+        } catch (...) {
+            // Without a thread the frame is coded here, in its turn all the same.
+            EncodeWith(e, pCopy, nWidth, nHeight);
+        }
         return 1;
     }
     DWORD dwLength = 0;
