@@ -397,6 +397,7 @@ int64_t CKwOutputInterfaceWnd::WaitNextFileFrame(int bFlag)
     int64_t nResult = 0;
 
     if (m_bOutputFileActive && m_p3DRender) {
+        const int64_t nDrawStart = KwStageNow();
         CKWFrameBuffer* pCapture = pTarget;
         bool bLetterbox = false;
         if ((m_nFileOption & 0x1000) && m_nOutputWidth > 0 && m_nOutputHeight > 0) {
@@ -413,10 +414,10 @@ int64_t CKwOutputInterfaceWnd::WaitNextFileFrame(int bFlag)
         }
         if (nWidth <= 0 || nHeight <= 0) return kInternalError;
         Ensure(*pCapture, nWidth, nHeight, 0);
-        if (b30i) {
-            Ensure(m_fbField1, nWidth, nHeight, 0);
-            Ensure(m_fbField2, nWidth, nHeight, 0);
-        }
+        // The field that gives the even rows is drawn straight into the
+        // frame; only the other field's rows are copied in.
+        const bool bTopFirst = nRate == 0x200;
+        if (b30i) Ensure(m_fbOddField, nWidth, nHeight, 0);
         if (!b30i || !bFlag) {
             if (bFlag) {
                 if (b60p) {
@@ -431,27 +432,30 @@ int64_t CKwOutputInterfaceWnd::WaitNextFileFrame(int bFlag)
             Unlock3DRender();
             if (!nOk) return kErrCannotRender;
         } else {
+            DWORD* const pFirst = bTopFirst ? pCapture->GetBufferDWord() : m_fbOddField.GetBufferDWord();
+            DWORD* const pSecond = bTopFirst ? m_fbOddField.GetBufferDWord() : pCapture->GetBufferDWord();
             Lock3DRender();
             FirstStep(false);
-            int nOk = DoCapture(m_fbField1.GetBufferDWord(), nWidth, nHeight, -1, bBackFlag, bBackFlag);
+            int nOk = DoCapture(pFirst, nWidth, nHeight, -1, bBackFlag, bBackFlag);
             if (nOk) {
                 DoRequestStep(m_nStepsPerFrame);
-                nOk = DoCapture(m_fbField2.GetBufferDWord(), nWidth, nHeight, -1, bBackFlag, bBackFlag);
+                nOk = DoCapture(pSecond, nWidth, nHeight, -1, bBackFlag, bBackFlag);
             }
             Unlock3DRender();
             if (!nOk) return kErrCannotRender;
-            const CKWFrameBuffer& even = nRate == 0x200 ? m_fbField1 : m_fbField2;
-            const CKWFrameBuffer& odd = nRate == 0x200 ? m_fbField2 : m_fbField1;
-            for (int y = 0; y < nHeight; ++y) {
-                const CKWFrameBuffer& src = (y % 2 == 0) ? even : odd;
+            for (int y = 1; y < nHeight; y += 2)
                 std::memcpy(pCapture->GetBufferDWord() + size_t(y) * size_t(nWidth),
-                            src.GetBufferDWord() + size_t(y) * size_t(nWidth), size_t(nWidth) * 4);
-            }
+                            m_fbOddField.GetBufferDWord() + size_t(y) * size_t(nWidth), size_t(nWidth) * 4);
         }
         if (bLetterbox)
             pTarget->FbCopy(pCapture, 0, 0, nWidth, nHeight, (m_nFileWidth - nWidth) / 2,
                             (m_nFileHeight - nHeight) / 2, 0);
+        KW_FILE_OUTPUT_TIMES& times = KwFileOutputTimes();
+        const int64_t nHandOver = KwStageNow();
         const int nError = m_SaveImage.Write(nCounter, pTarget);
+        times.nDrawNs += nHandOver - nDrawStart;
+        times.nHandOverNs += KwStageNow() - nHandOver;
+        ++times.nFrames;
         if (nError != 0) {
             AddLogErrorFormat(u"CKwOutputSaveImage::Write(%d,0x%08X) Error %s", int(nCounter), Low32(pTarget),
                               CKwOutputSaveImage::GetErrorText(nError));
@@ -514,6 +518,11 @@ int64_t CKwOutputInterfaceWnd::CloseOutputFile()
 {
     if (!m_bFileOutputMode || !m_bOutputFileActive) return 0;
     const int nError = m_SaveImage.Close();
+    const KW_FILE_OUTPUT_TIMES& t = KwFileOutputTimes();
+    AddLogTraceFormat(u"CloseOutputFile() process totals: frames=%lld draw=%lldms handover=%lldms write=%lldms close=%lldms",
+                      static_cast<long long>(t.nFrames.load()), static_cast<long long>(t.nDrawNs / 1000000),
+                      static_cast<long long>(t.nHandOverNs / 1000000), static_cast<long long>(t.nWriteNs / 1000000),
+                      static_cast<long long>(t.nCloseNs / 1000000));
     if (nError == 0) return 0;
     AddLogErrorFormat(u"CKwOutputSaveImage::Close() Error %s", CKwOutputSaveImage::GetErrorText(nError));
     return nError == kWriterErrorWrite ? kFileSaveFail : kInternalError;

@@ -218,8 +218,7 @@ private:
     int32_t m_nFrameToggle = 0;
     CKWFrameBuffer m_fbCapture1;
     CKWFrameBuffer m_fbCapture2;
-    CKWFrameBuffer m_fbField1;
-    CKWFrameBuffer m_fbField2;
+    CKWFrameBuffer m_fbOddField;   // the field of an interlaced frame's odd rows
     CKWFrameBuffer m_fbLetterbox;
     int32_t m_nStepsPerFrame = 1;
     int32_t m_nWriterOption = 0;

@@ -1,8 +1,10 @@
 #include "system/output/KwOutputSaveImage.h"
 
 #include <dlfcn.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -229,8 +231,18 @@ void CKwOutputSaveImage::ThreadMain()
         lock.unlock();
         switch (nCommand) {
         case CMD_OPEN: RunOpen(); break;
-        case CMD_CLOSE: RunClose(); break;
-        case CMD_WRITE: RunWrite(); break;
+        case CMD_CLOSE: {
+            const int64_t nStart = KwStageNow();
+            RunClose();
+            KwFileOutputTimes().nCloseNs += KwStageNow() - nStart;
+            break;
+        }
+        case CMD_WRITE: {
+            const int64_t nStart = KwStageNow();
+            RunWrite();
+            KwFileOutputTimes().nWriteNs += KwStageNow() - nStart;
+            break;
+        }
         case CMD_END: RunEnd(); break;
         default: break;
         }
@@ -418,6 +430,7 @@ void CKwOutputSaveImage::RunOpen()
         for (int i = 0; i < nWriters && bOk; ++i) {
             if (!m_pHq[i]) m_pHq[i] = std::make_unique<CGVHQCtrl>();
             CGVHQCtrl* pHq = m_pHq[i].get();
+            pHq->SetWriteEncoders(HqEncoders());
             bOk = TryOpen(astrPath[i], [&] {
                 return pHq->OpenWriteVideoFile(astrPath[i].GetString(), CSize(m_nWidth, m_nHeight),
                                                DWORD(m_nTotalFrames), kHqxCodec, -1, -1, nRate,
@@ -535,6 +548,31 @@ bool CKwOutputSaveImage::WritePicture(CKWFrameBuffer* pPicture, int nWriter)
     case KIND_GIF: return m_pGif[nWriter] && m_pGif[nWriter]->AddFrame(pPicture) != 0;
     default: return false;
     }
+}
+
+KW_FILE_OUTPUT_TIMES& KwFileOutputTimes()
+{
+    static KW_FILE_OUTPUT_TIMES s_times;
+    return s_times;
+}
+
+int64_t KwStageNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int CKwOutputSaveImage::HqEncoders()
+{
+    if (const int n = s_nHqEncoders; n >= 0) return n;
+    // One encoder already codes beside the drawing of the next frame. With
+    // more processors, one encoder more than processors keeps a frame ready
+    // for each processor that finishes one; past four the frames' copies
+    // cost more memory than they gain.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int nCpus = ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 2;
+    return nCpus <= 1 ? 1 : std::min(nCpus + 1, 4);
 }
 
 void CKwOutputSaveImage::RunWrite()

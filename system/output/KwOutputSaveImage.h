@@ -6,6 +6,7 @@
 // thread; Open and Close wait for it, Write does not, so the failure of a
 // frame is answered by the next call.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,18 @@ enum {
     KWSAVE_ERROR_OPEN = 3,
     KWSAVE_ERROR_WRITE = 4,
 };
+
+// What the file outputs of this process spent, stage by stage, added up
+// for measuring: the engine's drawing and capture of each frame, its wait
+// for the writer to take the frame, the writer's own work on each frame
+// (coding and the file), and the closes. Nanoseconds of the steady clock.
+struct KW_FILE_OUTPUT_TIMES {
+    std::atomic<int64_t> nFrames {0}, nDrawNs {0}, nHandOverNs {0}, nWriteNs {0}, nCloseNs {0};
+    void Reset() { nFrames = 0, nDrawNs = 0, nHandOverNs = 0, nWriteNs = 0, nCloseNs = 0; }
+};
+KW_FILE_OUTPUT_TIMES& KwFileOutputTimes();
+// Nanoseconds of the steady clock, for the totals above.
+int64_t KwStageNow();
 
 class CKwOutputSaveImage {
 public:
@@ -77,6 +90,13 @@ public:
     using ENCODE_FUNC = std::function<BOOL(const uint8_t* pBGRA, uint32_t nWidth, uint32_t nHeight, uint8_t* pBuffer1,
                                            int32_t* pnLength1, uint8_t* pBuffer2, int32_t* pnLength2, double dQ)>;
     void SetEncoder(ENCODE_FUNC fnEncode) { m_fnEncode = std::move(fnEncode); }
+    // The encoders of every HQ movie opened after the call (see
+    // CGVHQCore::SetWriteEncoders); -1, the default, takes one on a single
+    // processor, else one more than the processors the program may run on,
+    // at most four. 0 codes each frame with an encoder of its own, as the
+    // movie writer once did.
+    static void SetHqEncoders(int n) { s_nHqEncoders = n; }
+    static int HqEncoders();
     // How many of the five slots are used (1 to 5); for measuring.
     void SetEncoderSlots(int nSlots) { m_nSlotsUsed = nSlots < 1 ? 1 : nSlots > kSlots ? kSlots : nSlots; }
     // Automatic quality: false when the result of quality dQ stands, else
@@ -161,5 +181,6 @@ private:
 
     CString m_strLibraryPath;
     DWORD m_dwGifDelay = 0;
+    static inline std::atomic<int> s_nHqEncoders {-1};
     CKWFrameBuffer m_cropped;
 };

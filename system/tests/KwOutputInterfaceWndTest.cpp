@@ -556,6 +556,14 @@ TEST(FileOutputStill, WeaveAndLetterbox)
         const auto at = [&](int x, int y) { return fb.GetBufferDWord()[size_t(y) * fb.GetWidth() + size_t(x)]; };
         EXPECT_EQ(at(10, c.nTop) & 0xFFFFFF, c.nRow0);
         EXPECT_EQ(at(10, c.nTop + 1) & 0xFFFFFF, c.nRow1);
+        if (c.nTop == 0) {
+            // Every row of a woven frame from its field, the last included.
+            int nWrong = 0;
+            for (int y = 0; y < c.nFileHeight; ++y)
+                for (int x : {0, 10, c.nFileWidth - 1})
+                    nWrong += (at(x, y) & 0xFFFFFF) != (y % 2 == 0 ? c.nRow0 : c.nRow1) ? 1 : 0;
+            EXPECT_EQ(nWrong, 0);
+        }
         if (c.nTop > 0) {
             EXPECT_EQ(at(10, c.nTop - 1) & 0xFFFFFF, 0u);
             EXPECT_EQ(at(10, c.nTop + 405) & 0xFFFFFF, 0u);

@@ -1,10 +1,16 @@
 // The system library's HQ movie class with the real codec module: a movie
 // of 30 HD frames that ffprobe reads as Ut Video and ffmpeg decodes back to
-// the source pixels and key, byte for byte.
+// the source pixels and key, byte for byte; kept encoders, serial and on
+// threads, write the file a fresh encoder for each frame writes, a frame
+// that cannot be coded included.
 
 #include "system/videowriters/GVHQCtrl.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/tests/RunProgramSupport.h"
@@ -76,6 +82,75 @@ TEST(SysGVHQCtrl, ThirtyHdFramesReadByOutsideTools)
         if (at != std::string::npos) decoded.push_back(uint32_t(std::stoul(line.substr(at), nullptr, 16)));
     }
     EXPECT_EQ(decoded, sums);
+}
+
+std::string FileBytes(const std::string& strPath)
+{
+    std::ifstream in(strPath, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The writer's frames one after another; nBad, when not -1, is a frame
+// without a picture, which no encoder takes. The results of every add and
+// of the close, and the file.
+struct CWritten {
+    std::vector<int> results;
+    std::string bytes;
+};
+CWritten WriteMovie(const std::string& strPath, int nEncoders, int nFrames, int nBad)
+{
+    constexpr int32_t w = 640, h = 360;
+    CWritten out;
+    {
+        kw::syslib::CGVHQCtrl writer;
+        writer.SetWriteEncoders(nEncoders);
+        EXPECT_EQ(writer.OpenWriteVideoFile(CString(strPath), CSize(w, h), DWORD(nFrames), GVC_CODEC_HQX, -1, -1, 30000,
+                                            1001, 0, 1000000000),
+                  1);
+        CKWFrameBuffer fb(w, h, 1), none;
+        for (int i = 0; i < nFrames; ++i) {
+            Paint(fb, uint32_t(i * 5));
+            out.results.push_back(writer.AddWriteVideoFile(i == nBad ? &none : &fb));
+            // The frame may be changed once the add returned.
+            fb.Clear();
+        }
+        out.results.push_back(writer.CloseWriteVideoFile());
+    }
+    out.bytes = FileBytes(strPath);
+    return out;
+}
+
+TEST(SysGVHQCtrl, KeptEncodersWriteTheBytesOfAnEncoderPerFrame)
+{
+    CTempFolder temp;
+    ASSERT_TRUE(temp.Made());
+    constexpr int nFrames = 12;
+    for (int nBad : {-1, 7}) {
+        SCOPED_TRACE(nBad);
+        const CWritten reference = WriteMovie(temp / "reference.avi", 0, nFrames, nBad);
+        ASSERT_FALSE(reference.bytes.empty());
+        for (int nEncoders : {1, 2, 3}) {
+            SCOPED_TRACE(nEncoders);
+            const CWritten kept = WriteMovie(temp / "kept.avi", nEncoders, nFrames, nBad);
+            EXPECT_TRUE(kept.bytes == reference.bytes) << kept.bytes.size() << " bytes against " << reference.bytes.size();
+            if (nBad < 0) {
+                EXPECT_EQ(kept.results, reference.results);
+                continue;
+            }
+            // A frame coded on a thread fails at a later call, within as
+            // many frames as there are encoders, and every call after it fails.
+            const auto first = [](const std::vector<int>& v) { return std::find(v.begin(), v.end(), 0) - v.begin(); };
+            EXPECT_EQ(first(reference.results), nBad);
+            EXPECT_GE(first(kept.results), nBad);
+            EXPECT_LE(first(kept.results), nBad + std::max(0, nEncoders - 1) + 1);
+            EXPECT_TRUE(std::all_of(kept.results.begin() + first(kept.results), kept.results.end(),
+                                    [](int n) { return n == 0; }));
+            size_t nLeft = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(temp / ""))
+                nLeft += entry.path().filename() != "reference.avi" && entry.path().filename() != "kept.avi" ? 1 : 0;
+            EXPECT_EQ(nLeft, 0u) << "no temporary is left beside the target";
+        }
+    }
 }
 
 } // namespace

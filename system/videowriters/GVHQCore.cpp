@@ -1,11 +1,13 @@
 #include "system/videowriters/GVHQCore.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include "platform/File.h"
 #include "platform/Process.h"
@@ -114,6 +116,7 @@ bool CGVHQCore::LoadCodecFrom(const CString& strFolder)
 
 void CGVHQCore::ReleaseCodec()
 {
+    StopEncoders();
     if (m_bInit) m_codec.GVC_Cleanup();
     m_bInit = false;
     m_codec = CGVHQCodec();
@@ -652,6 +655,152 @@ BYTE* CGVHQCore::ChangeFbtoHQX(CKWFrameBuffer* pFrame, DWORD& dwLength, int nAsp
     return pBlock;
 }
 
+// A kept encoder of the writer, its block, and on a thread of its own the
+// frame it codes.
+struct CGVHQCore::CEncoder {
+    GVC_VideoEncoder* pEncoder = nullptr;
+    int32_t nWidth = 0, nHeight = 0;
+    DWORD dwQuality[2] = {0, 0};
+    BYTE* pBlock = nullptr;   // from malloc, as ChangeFbtoHQX's
+    uint32_t dwMax = 0;
+    DWORD dwLength = 0;
+    CString strFailure;       // why the last frame was not coded
+    bool bCoded = false;
+    std::vector<BYTE> pixels;  // the copy a thread codes
+    std::thread thread;
+    bool bPending = false;     // a frame handed over and not yet written
+
+    void Close(const CGVHQCodec& codec)
+    {
+        if (thread.joinable()) thread.join();
+        if (pEncoder) codec.GVC_VideoEncoder_Close(pEncoder);
+        pEncoder = nullptr;
+        std::free(pBlock);
+        pBlock = nullptr;
+        bPending = false;
+    }
+};
+
+bool CGVHQCore::EncodeWith(CEncoder& e, const BYTE* pPixels, int32_t nWidth, int32_t nHeight) const
+{
+    e.dwLength = 0;
+    e.bCoded = false;
+    GVC_VideoFormat format {};
+    format.dwSize = sizeof format;
+    format.dwPixelFormat = GVC_PIXEL_FORMAT_BGRA;
+    format.dwReserved12 = 2;
+    format.nWidth = nWidth;
+    format.nHeight = nHeight;
+    format.nAspectX = m_nAspect[0];
+    format.nAspectY = m_nAspect[1];
+    format.nRate = m_nRate;
+    format.nScale = m_nScale;
+    format.nFieldOrder = m_nFieldOrder;
+    GVC_EncoderSettings settings {};
+    settings.dwSize = sizeof settings;
+    settings.dwId = GVC_ENCODER_SETTINGS_ID;
+    settings.nQuality1 = int16_t(m_dwQuality[0]);
+    settings.nQuality2 = int16_t(m_dwQuality[1]);
+    GVC_StreamInfo info {};
+    info.dwSize = sizeof info;
+    info.pFormat = &format;
+    info.pSettings = &settings;
+    // The codec's answers and the encoder hold for every picture of one
+    // size and quality: they are asked once, not for each frame.
+    if (!e.pEncoder || e.nWidth != nWidth || e.nHeight != nHeight || e.dwQuality[0] != m_dwQuality[0] ||
+        e.dwQuality[1] != m_dwQuality[1]) {
+        if (e.pEncoder) m_codec.GVC_VideoEncoder_Close(e.pEncoder);
+        e.pEncoder = nullptr;
+        std::free(e.pBlock);
+        e.pBlock = nullptr;
+        if (const int32_t n = m_codec.GVC_VideoEncoder_Query(GVC_CODEC_HQX, &info)) {
+            e.strFailure.Format(u"エンコーダへの設定値が不正です[%d]", n);
+            return false;
+        }
+        uint32_t dwMax = 0;
+        if (m_codec.GVC_VideoEncoder_GetMaxFrameSize(GVC_CODEC_HQX, &info, &dwMax) != 0) {
+            e.strFailure = u"最大フレーム数の取得に失敗しました";
+            return false;
+        }
+        e.pBlock = static_cast<BYTE*>(std::malloc(dwMax ? dwMax : 1));
+        if (!e.pBlock) {
+            e.strFailure = u"メモリの確保に失敗しました";
+            return false;
+        }
+        if (m_codec.GVC_VideoEncoder_Init(GVC_CODEC_HQX, &info, &e.pEncoder) != 0) {
+            e.pEncoder = nullptr;
+            e.strFailure = u"エンコーダの初期化に失敗しました";
+            return false;
+        }
+        e.dwMax = dwMax;
+        e.nWidth = nWidth;
+        e.nHeight = nHeight;
+        e.dwQuality[0] = m_dwQuality[0];
+        e.dwQuality[1] = m_dwQuality[1];
+    }
+    GVC_CompressedFrame frame {};
+    frame.dwSize = sizeof frame;
+    frame.pData = e.pBlock;
+    frame.dwCapacity = e.dwMax;
+    GVC_Picture picture {};
+    picture.dwSize = sizeof picture;
+    picture.pPlane[0] = const_cast<BYTE*>(pPixels);
+    picture.nStride[0] = nWidth * 4;
+    const int32_t nEncode = m_codec.GVC_VideoEncoder_EncodeFrame(e.pEncoder, &picture, nullptr, &frame);
+    // A length past the block would have the writer copy bytes it never had.
+    if (nEncode != 0 || frame.dwLength > e.dwMax) {
+        e.strFailure = u"フレームのエンコードに失敗しました";
+        return false;
+    }
+    e.dwLength = frame.dwLength;
+    e.bCoded = true;
+    return true;
+}
+
+int CGVHQCore::CutShort(CString strFailure)
+{
+    // A movie cut short is finished where it stands, unless it is written
+    // beside its target: then it is dropped and the target kept.
+    JoinEncoders();
+    if (m_pWriteTemp) AbandonWriter();
+    else CloseWriteVideoFile();
+    Fail(strFailure);
+    return 0;
+}
+
+int CGVHQCore::WriteCoded(CEncoder& e)
+{
+    if (e.thread.joinable()) e.thread.join();
+    if (!e.bPending) return 1;
+    e.bPending = false;
+    if (!e.bCoded) return CutShort(e.strFailure);
+    if (const char16_t* psz = m_pWriter->AddFrame(e.pBlock, e.dwLength)) return CutShort(CString(psz));
+    // The close flushes the movie to the disk; the disk starts on it now,
+    // without waiting, so that the flush finds little left.
+    m_nUnsyncedBytes += e.dwLength;
+    if (m_nUnsyncedBytes >= kWriteBackBytes) {
+        m_nUnsyncedBytes = 0;
+        const int fd = m_pWriteTemp ? m_pWriteTemp->m_file.m_hFile : m_pWriteFile ? m_pWriteFile->m_hFile : -1;
+        if (fd >= 0) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+    return 1;
+}
+
+void CGVHQCore::JoinEncoders()
+{
+    for (auto& p : m_encoders) {
+        if (p->thread.joinable()) p->thread.join();
+        p->bPending = false;
+    }
+}
+
+void CGVHQCore::StopEncoders()
+{
+    for (auto& p : m_encoders) p->Close(m_codec);
+    m_encoders.clear();
+    m_nNextEncoder = 0;
+}
+
 int CGVHQCore::OpenWriteVideoFile(const char16_t* pszPath, CSize size, DWORD dwFrames, DWORD /*dwCodec*/,
                                   int nAspect1, int nAspect2, int nRate, int nScale, GVC_FieldOrder nFieldOrder,
                                   DWORD dwMaxFormBytes)
@@ -699,6 +848,9 @@ int CGVHQCore::OpenWriteVideoFile(const char16_t* pszPath, CSize size, DWORD dwF
     if (params.dwHandler == GVC_CODEC_ULRA) params.formatExtra = GVC_ULRA_STREAM_HEADER;
 
     params.bIndexPadAlways = m_flavour.bIndexPadAlways;
+    StopEncoders();
+    for (int i = 0; i < m_nWriteEncoders; ++i) m_encoders.push_back(std::make_unique<CEncoder>());
+    m_nUnsyncedBytes = 0;
 
     if (m_flavour.bWriteBesideTarget) {
         // An older movie stays at the target until the new one is whole.
@@ -742,6 +894,33 @@ int CGVHQCore::AddWriteVideoFile(CKWFrameBuffer* pFrame)
         Fail(u"ビデオがオープンされていません");
         return 0;
     }
+    const int32_t nWidth = pFrame ? int32_t(pFrame->GetWidth()) : 0;
+    const int32_t nHeight = pFrame ? int32_t(pFrame->GetHeight()) : 0;
+    const BYTE* pPixels = pFrame ? pFrame->GetBufferByte() : nullptr;
+    if (m_encoders.size() == 1) {
+        CEncoder& e = *m_encoders[0];
+        e.bPending = true;
+        EncodeWith(e, pPixels, nWidth, nHeight);
+        return WriteCoded(e);
+    }
+    if (m_encoders.size() > 1) {
+        // The encoder's last frame is the oldest not yet written.
+        CEncoder& e = *m_encoders[m_nNextEncoder];
+        if (WriteCoded(e) == 0) return 0;
+        m_nNextEncoder = (m_nNextEncoder + 1) % m_encoders.size();
+        const size_t cb = pPixels ? size_t(nWidth) * size_t(nHeight) * 4 : 0;
+        e.pixels.resize(cb);
+        if (cb) std::memcpy(e.pixels.data(), pPixels, cb);
+        e.bPending = true;
+        const BYTE* pCopy = cb ? e.pixels.data() : nullptr;
+        try {
+            e.thread = std::thread([this, &e, pCopy, nWidth, nHeight] { EncodeWith(e, pCopy, nWidth, nHeight); });
+        } catch (...) {
+            // Without a thread the frame is coded here, in its turn all the same.
+            EncodeWith(e, pCopy, nWidth, nHeight);
+        }
+        return 1;
+    }
     DWORD dwLength = 0;
     BYTE* pBlock = ChangeFbtoHQX(pFrame, dwLength, m_nAspect[0], m_nAspect[1], m_nRate, m_nScale, m_nFieldOrder);
     const CString strFailure = pBlock ? CString() : m_strLastError;
@@ -766,6 +945,9 @@ int CGVHQCore::CloseWriteVideoFile()
         Fail(u"ビデオがオープンされていません");
         return 0;
     }
+    // The frames still being coded go in first, in their order.
+    for (size_t i = 0; i < m_encoders.size(); ++i)
+        if (WriteCoded(*m_encoders[(m_nNextEncoder + i) % m_encoders.size()]) == 0) return 0;
     const char16_t* psz = m_pWriter->Close();
     if (m_pWriteTemp) {
         if (!psz && kw::CommitTempFile(*m_pWriteTemp) != CFileException::none)
@@ -788,6 +970,7 @@ int CGVHQCore::CloseWriteVideoFile()
 
 void CGVHQCore::AbandonWriter()
 {
+    StopEncoders();
     m_pWriter.reset();
     if (m_pWriteFile) m_pWriteFile->Abort();
     m_pWriteFile.reset();

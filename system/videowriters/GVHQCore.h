@@ -10,6 +10,7 @@
 // hands each frame to the codec with the size the file's headers give;
 // a frame that decodes to another size than the target fails.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -81,6 +82,16 @@ public:
                            int nAspect2, int nRate, int nScale, GVC_FieldOrder nFieldOrder, DWORD dwMaxFormBytes);
     int AddWriteVideoFile(CKWFrameBuffer* pFrame);
     int CloseWriteVideoFile();
+    // How the writer codes its frames, from the next open on: 0 a fresh
+    // encoder for every frame (what the kept encoders are checked
+    // against), 1 one encoder kept for the file (the default), n > 1 n
+    // kept encoders coding frames on threads of their own while the frames
+    // go into the file in their order. With n > 1 a frame is copied before
+    // AddWriteVideoFile returns, and the failure of its coding is answered
+    // by a later AddWriteVideoFile or by the close, the file then ending
+    // where the failed frame would have stood, as it ends with one encoder.
+    void SetWriteEncoders(int n) { m_nWriteEncoders = std::clamp(n, 0, kMaxWriteEncoders); }
+    static constexpr int kMaxWriteEncoders = 8;
 
 protected:
     void SetFlavour(const CGVHQFlavour& flavour) { m_flavour = flavour; }
@@ -108,6 +119,7 @@ protected:
 private:
     struct CSlot;
     struct CHeaders;
+    struct CEncoder;
 
     void Bind(const CGVHQCodec& codec);
     void Fail(const CString& strText)
@@ -121,6 +133,18 @@ private:
     void ReleaseSlot(CSlot& slot);
     void AbandonWriter();
     bool IsWriting() const { return m_pWriteFile || m_pWriteTemp; }
+    // Codes one picture with a kept encoder, made (again) for the
+    // picture's size and the quality; false with the reason in the encoder.
+    bool EncodeWith(CEncoder& e, const BYTE* pPixels, int32_t nWidth, int32_t nHeight) const;
+    // Waits for the encoder's frame and adds it to the file; 1, or 0 once
+    // the movie has been finished where it stands.
+    int WriteCoded(CEncoder& e);
+    // Finishes the movie where it stands; the text is a copy, as the
+    // encoders that may hold it go with the movie.
+    int CutShort(CString strFailure);
+    // Waits for every frame being coded; none is written.
+    void JoinEncoders();
+    void StopEncoders();
 
     bool m_bInit = false;
     void* m_hModule = nullptr;
@@ -140,4 +164,9 @@ private:
     int m_nAspect[2] = {0, 0};
     int m_nRate = 0, m_nScale = 0;
     GVC_FieldOrder m_nFieldOrder = 0;
+    int m_nWriteEncoders = 1;
+    std::vector<std::unique_ptr<CEncoder>> m_encoders;   // of the open file
+    size_t m_nNextEncoder = 0;
+    uint64_t m_nUnsyncedBytes = 0;   // written since the disk was last set going
+    static constexpr uint64_t kWriteBackBytes = 16u << 20;
 };

@@ -27,6 +27,7 @@ public:
     using CGVHQCore::OpenReadVideoFile;
     using CGVHQCore::OpenWriteVideoFile;
     using CGVHQCore::AddWriteVideoFile;
+    using CGVHQCore::SetWriteEncoders;
     bool ReadVideoFrame(int nSlot, int nFrame, CKWFrameBuffer* pTarget)
     {
         return CGVHQCore::ReadVideoFrame(nSlot, nFrame, pTarget);

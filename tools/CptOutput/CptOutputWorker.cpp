@@ -213,6 +213,20 @@ int CCptOutputWorker::Start()
     return 0;
 }
 
+void CCptOutputWorker::EnterState(int nState)
+{
+    EndStageTime();
+    m_nTimedState = nState;
+    m_nState = nState;
+}
+
+void CCptOutputWorker::EndStageTime()
+{
+    const int64_t nNow = KwStageNow();
+    if (m_nTimedState > stateNone && m_nTimedState < kStates) m_nStageNs[m_nTimedState] += nNow - m_nStageStart;
+    m_nStageStart = nNow;
+}
+
 void CCptOutputWorker::Run()
 {
     int nResult = 4;
@@ -222,6 +236,7 @@ void CCptOutputWorker::Run()
         // An engine that throws is a rendering failure, never a success.
         nResult = 4;
     }
+    EndStageTime();
     m_nThreadResult = nResult;
     m_bEnded = true;
 }
@@ -245,7 +260,7 @@ int CCptOutputWorker::OutputThread()
 {
     V& video = *m_pVideo;
     // 1.
-    m_nState = stateInit;
+    EnterState(stateInit);
     m_paths = MakeOutputPaths(m_s.outputFolder, m_s.outputFName, m_s.outputDigit, m_s.outputExt,
                               m_s.nOutputFileNameRules);
     const int nFileMode = FileModeOf(m_s);
@@ -270,7 +285,7 @@ int CCptOutputWorker::OutputThread()
     }
 
     // 5.
-    m_nState = stateLoad;
+    EnterState(stateLoad);
     if (m_bCancel) return 6;
     video.NextCancel();
     video.NextClear();
@@ -287,7 +302,7 @@ int CCptOutputWorker::OutputThread()
     for (int nPass = 0; nPass < (bCountOnly ? 1 : 2); ++nPass) {
         m_nCurrent = 0;
         if (nPass == 0) {
-            m_nState = stateCount;
+            EnterState(stateCount);
             video.StartOutputFile(FALSE);
             if (m_s.window == 4 && m_s.optTotal != 0) {
                 video.SetOutputFileCounter(nTarget);
@@ -296,7 +311,7 @@ int CCptOutputWorker::OutputThread()
             }
         } else {
             kw::ShellCreateFolder(m_s.outputFolder);
-            m_nState = stateWrite;
+            EnterState(stateWrite);
             const int64_t nCounted = video.GetOutputFileCounter();
             if (m_s.optTotal > 0 && nCounted > nTarget) return 5;
             if (nCounted < nTarget) {
@@ -312,10 +327,10 @@ int CCptOutputWorker::OutputThread()
 
     // 7.
     if (m_paths.strKey.IsEmpty() || bCountOnly) {
-        m_nState = stateEnd;
+        EnterState(stateEnd);
         video.OutClear();
         video.EndOutputFile();
-        m_nState = stateDone;
+        EnterState(stateDone);
         return 0;
     }
 
@@ -323,13 +338,13 @@ int CCptOutputWorker::OutputThread()
     const int nOffset = m_nCurrent;
     video.EndOutputFile();
     SetOutputFile(m_paths.strKey, KeyPassOption(nOption));
-    m_nState = stateWrite;
+    EnterState(stateWrite);
     if (video.StartOutputFile(TRUE) != SUCCESS_KWVIDEO) return 4;
     if (const int n = PlayStages(nOffset, true); n >= 0) return n;
-    m_nState = stateEnd;
+    EnterState(stateEnd);
     video.OutClear();
     video.EndOutputFile();
-    m_nState = stateDone;
+    EnterState(stateDone);
     return 0;
 }
 

@@ -103,6 +103,13 @@ public:
     int GetFormatCode() const { return m_nFormatCode; }
     CString GetProgressRecordPath() const;
 
+    // The time the worker spent in a state (stateInit to stateDone), for
+    // measuring; read once the worker has ended.
+    int64_t GetStageNanoseconds(int nState) const
+    {
+        return nState >= 0 && nState < kStates ? m_nStageNs[nState] : 0;
+    }
+
     // The worker's poll, 10 ms on the process clock.
     static constexpr DWORD kPollMs = 10;
 
@@ -112,6 +119,9 @@ private:
     int PlayStages(int nOffset, bool bKeyPass);
     void SetOutputFile(const CString& strPath, int64_t nOption);
     void Run();
+    // m_nState, with the time of the state left added to its total.
+    void EnterState(int nState);
+    void EndStageTime();
 
     CCptOutputSettings m_s;
     VYR_EVENT_INFO_W m_event{};
@@ -128,5 +138,9 @@ private:
     std::atomic<bool> m_bCancel = false;
     std::atomic<bool> m_bEnded = false;
     std::atomic<int> m_nThreadResult = 0;
+    static constexpr int kStates = stateDone + 1;
+    int64_t m_nStageNs[kStates] = {};   // the worker's alone
+    int m_nTimedState = stateNone;
+    int64_t m_nStageStart = 0;
     std::thread m_thread;   // last: what it uses exists before it runs
 };

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <thread>
 
 #include "platform/Clock.h"
@@ -24,7 +25,9 @@
 #include "raster/KWTargaImage.h"
 #include "system/base/VyrFiles.h"
 #include "system/output/soft/KwSoftRender.h"
+#include "system/output/KwOutputSaveImage.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
+#include "tools/CptOutput/tests/LayeredCaption.h"
 
 namespace {
 
@@ -528,6 +531,51 @@ TEST_F(CptOutputWorker, AGoodRunLogsNoErrorLine)
             EXPECT_TRUE(line.level < 2 && line.message.find("Error") == std::string::npos &&
                         line.message.find("ERROR") == std::string::npos)
                 << line.level << "|" << line.source << "|" << line.message;
+    }
+}
+
+namespace {
+
+// Every file of a folder and its bytes, by name.
+std::map<std::string, std::string> FolderBytes(const std::string& strFolder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(strFolder))
+        files[entry.path().filename().string()] = ReadAll(entry.path().string());
+    return files;
+}
+
+} // namespace
+
+// A layered caption exported as HQ movies of fill and key at 1080i (at a
+// quarter of the size, to keep the test short): the kept encoders, one and
+// several on threads, write the bytes of a fresh encoder for each frame,
+// every frame and its key.
+TEST_F(CptOutputWorker, HqMoviesOfKeptEncodersMatchAnEncoderPerFrame)
+{
+    ASSERT_TRUE(layeredcaption::Write(u"C:\\lay\\", 2, 6));
+    CCptOutputSettings s = layeredcaption::Settings(u"C:\\lay\\", u".gvhq", 960, 540, 2);
+    s.fileMode = 1;   // RGB(Key): a fill and a key movie
+    std::map<std::string, std::string> reference;
+    for (int nEncoders : {0, 1, 3}) {
+        SCOPED_TRACE(nEncoders);
+        std::filesystem::remove_all(Local(u"D:\\out"));
+        CKwOutputSaveImage::SetHqEncoders(nEncoders);
+        const CRun run = RunWorker(s);
+        CKwOutputSaveImage::SetHqEncoders(-1);
+        ASSERT_EQ(run.nResult, 0);
+        const auto files = FolderBytes(Local(u"D:\\out"));
+        if (nEncoders == 0) {
+            ASSERT_EQ(files.size(), 2u);
+            ASSERT_GT(run.nTotal, 20);
+            reference = files;
+            continue;
+        }
+        ASSERT_EQ(files.size(), reference.size());
+        for (const auto& [name, bytes] : reference) {
+            ASSERT_TRUE(files.count(name)) << name;
+            EXPECT_TRUE(files.at(name) == bytes) << name << ": " << files.at(name).size() << " bytes against " << bytes.size();
+        }
     }
 }
 
