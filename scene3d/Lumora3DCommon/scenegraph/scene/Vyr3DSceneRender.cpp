@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <typeinfo>
 
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DCommon/Log.h"
@@ -258,7 +259,7 @@ bool CVyr3DScene::BeginFrame(DrawContext* pContext, float fMaterial, Framebuffer
     if (!pContext || !IsShown()) return false;
     for (uint32_t& nTexture : pContext->anExternalTextures)
         if (nTexture == 0) nTexture = m_nBackgroundTexture;
-    if (m_pSound && g_pfnSoundUpdater) g_pfnSoundUpdater(m_pSound, (pContext->nPassFlags >> 2) & 1u);
+    UpdateFrameSound(pContext);
     pContext->nSceneMode = m_nSceneMode;
     pContext->pFramebuffers = pFramebuffers;
     pContext->pPrograms = pPrograms;
@@ -299,6 +300,26 @@ void CVyr3DScene::Render(int32_t nGroup, DrawContext* pContext)
     ResetTextureMatrix();
     pContext->pFramebuffers = nullptr;
     pContext->pPrograms = nullptr;
+}
+
+void CVyr3DScene::UpdateFrameSound(const DrawContext* pContext)
+{
+    if (!pContext || !IsShown()) return;
+    if (m_pSound && g_pfnSoundUpdater) g_pfnSoundUpdater(m_pSound, (pContext->nPassFlags >> 2) & 1u);
+}
+
+bool CVyr3DScene::RendersNothing(int32_t nGroup)
+{
+    if (!IsShown()) return true;
+    bool bNothing = true;
+    BackToFront(m_apLayers, nGroup, [&](CVyr3DLayer* pLayer) {
+        if (!bNothing) return;
+        int32_t nDrawables = 0;
+        pLayer->CountDrawables(nDrawables);
+        if (nDrawables > 0 || typeid(*pLayer) != typeid(CVyr3DLayer) || pLayer->GetBlurInfo().nMode != 0)
+            bNothing = false;
+    });
+    return bNothing;
 }
 
 void CVyr3DScene::RenderSeparateContext(int32_t nGroup, DrawContext* pContext, KwGLSurface* pSurface,
