@@ -587,9 +587,10 @@ class CNothingDrawn : public CVyr3DObject {};
 // control's, and with nothing on air, single-sampled and with 4 samples,
 // of two depth-tested layers (the nearer one drawn first, so that the
 // later one shows only over a cleared depth), of an empty root on air (one
-// layer without objects, one holding an object that draws nothing), of a
-// band taken out of its root and put back, and across a scene change, are
-// byte for byte those of the full passes.
+// layer without objects, one holding an object that draws nothing), of
+// two depth-tested layers with an empty one between, of a band taken out
+// of its root and put back, and across a scene change, are byte for byte
+// those of the full passes.
 TEST(Render2Capture, BlankFramesWithoutTheirPassesCaptureAsWithThem)
 {
     constexpr int w = r2scene::kWidth, h = r2scene::kHeight, kFrames = 60;
@@ -599,7 +600,7 @@ TEST(Render2Capture, BlankFramesWithoutTheirPassesCaptureAsWithThem)
     const auto renderShown = [](int k) { return !(k >= 30 && k < 36) && k != 50; };
     const auto takenOut = [](int k) { return (k >= 24 && k < 28) || (k >= 44 && k < 47); };
     const auto changing = [](int k) { return k >= 52 && k < 56; };
-    enum { kBand, kTwoLayers, kEmptyRoot, kNothing };
+    enum { kBand, kTwoLayers, kLayerBetween, kEmptyRoot, kNothing };
     const struct {
         const char* what;
         bool bMoving;
@@ -612,6 +613,7 @@ TEST(Render2Capture, BlankFramesWithoutTheirPassesCaptureAsWithThem)
         {"moving scene, 4 samples", true, kBand, 4},
         {"still scene, 4 samples", false, kBand, 4},
         {"two depth-tested layers, 4 samples", true, kTwoLayers, 4},
+        {"two depth-tested layers, an empty one between", true, kLayerBetween, 0},
         {"empty root on air", false, kEmptyRoot, 0},
         {"empty root on air, 4 samples", false, kEmptyRoot, 4},
         {"band taken out and put back, scene change", true, kBand, 0, true, true},
@@ -637,6 +639,11 @@ TEST(Render2Capture, BlankFramesWithoutTheirPassesCaptureAsWithThem)
                 // Layer 1 is drawn before layer 0.
                 pBand = new CMovingBand(kGreen, 0.5f);
                 r2scene::BuildWorkRoot(chain.pScene, {{0, 0, pBand}, {1, 0, new CMovingBand(kRed, -0.5f)}});
+            } else if (c.nRoot == kLayerBetween) {
+                // Layer 2 is drawn first, then the empty layer 1.
+                pBand = new CMovingBand(kGreen, 0.5f);
+                r2scene::BuildWorkRoot(chain.pScene,
+                                       {{0, 0, pBand}, {1, 0, nullptr}, {2, 0, new CMovingBand(kRed, -0.5f)}});
             } else if (c.nRoot == kBand) {
                 pBand = new CMovingBand(kGreen);
                 pBandLayer = r2scene::BuildWorkRoot(chain.pScene, {{0, 0, pBand}})->GetLayer(0, 0, 0);
@@ -694,12 +701,12 @@ TEST(Render2Capture, BlankFramesWithoutTheirPassesCaptureAsWithThem)
         }
         // The short paths were taken, and the switch leaves them out.
         EXPECT_EQ(nDrawnIntoTexture[0], 0);
-        if (c.nRoot == kBand || c.nRoot == kTwoLayers) EXPECT_GE(nDrawnIntoTexture[1], kFrames / 2);
+        if (c.nRoot != kNothing && c.nRoot != kEmptyRoot) EXPECT_GE(nDrawnIntoTexture[1], kFrames / 2);
         EXPECT_FALSE(bRootCountedBlank[0] && c.nRoot != kNothing);
         EXPECT_EQ(bRootCountedBlank[1], c.nRoot == kNothing || c.nRoot == kEmptyRoot);
         // The schedule crosses from pictures to blank frames and back.
         EXPECT_EQ(nBlank, nExpectedBlank);
-        if (c.nRoot == kBand || c.nRoot == kTwoLayers) EXPECT_EQ(nExpectedBlank, 12 + 2 + 6 + 1 + (c.bTakeOut ? 7 : 0));
+        if (c.nRoot != kNothing && c.nRoot != kEmptyRoot) EXPECT_EQ(nExpectedBlank, 12 + 2 + 6 + 1 + (c.bTakeOut ? 7 : 0));
     }
 }
 

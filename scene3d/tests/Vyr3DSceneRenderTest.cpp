@@ -616,3 +616,55 @@ TEST(Vyr3DSceneRender, RendersNothingOnlyWhereRenderLeavesTheClear)
         EXPECT_EQ(bClear, c.bNothing);
     }
 }
+
+// A caller that reads only the colour gets the colour of the full clears:
+// the clear after the last layer and those around layers that draw
+// nothing are left out, and a drawing layer after an empty first one still
+// starts on a clear depth. The caller's depth is near, so that a layer
+// drawn over it uncleared loses its pixels.
+TEST(Vyr3DSceneRender, OnlyColourAfterLeavesOutClearsThatChangeNoColour)
+{
+    CFrameGl frame;
+    ASSERT_TRUE(frame.gl.IsValid());
+    using Layers = std::vector<std::pair<int32_t, CVyr3DObject*>>;
+    const struct {
+        const char* what;
+        std::function<Layers()> layers;
+    } cases[] = {
+        {"empty first layer", [] { return Layers {{5, nullptr}, {1, new CRect(1, kBlue, 0.5f)}}; }},
+        {"empty layer between two",
+         [] { return Layers {{5, new CRect(1, kRed, -0.5f)}, {3, nullptr}, {1, new CRect(2, kBlue, 0.5f, -1.0f, 0.0f)}}; }},
+        {"layers of objects that draw nothing",
+         [] {
+             return Layers {{6, new CRect(1, kGreen, -0.2f)}, {5, new CVyr3DObject(4)}, {3, nullptr},
+                            {1, new CRect(2, kHalfRed, 0.5f, 0.0f, 1.0f)}};
+         }},
+        {"two drawing layers", [] { return Layers {{5, new CRect(1, kRed, -0.5f)}, {1, new CRect(2, kBlue, 0.5f)}}; }},
+        {"three drawing layers, an empty one among them",
+         [] {
+             return Layers {{7, new CRect(1, kRed, -0.5f)}, {5, new CRect(2, kBlue, -0.5f)}, {4, nullptr},
+                            {1, new CRect(3, kGreen, 0.5f, 0.0f, 1.0f)}};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> pictures[2];
+        for (int bOnlyColour : {0, 1}) {
+            CVyr3DScene scene(0, 0, nullptr);
+            for (const auto& [nPos, pObject] : c.layers()) {
+                CVyr3DLayer* pLayer = FlatLayer(scene, nPos);
+                if (pObject) pLayer->AttachChild(pObject, 0);
+            }
+            frame.Clear();
+            glClearDepth(0.3);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glClearDepth(1.0);
+            DrawContext context = FrameContext();
+            context.bOnlyColourAfter = bOnlyColour;
+            scene.Render(-1, &context);
+            pictures[bOnlyColour] = frame.gl.ReadBGRA();
+        }
+        EXPECT_TRUE(pictures[1] == pictures[0]);
+        EXPECT_NE(std::count(pictures[0].begin(), pictures[0].end(), 0), long(pictures[0].size()));
+    }
+}
