@@ -238,8 +238,21 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
             for (auto* p : m_pScenes) {
                 if (!p) continue;
                 glViewport(0, 0, w, h);
+                // A single-sample picture is drawn straight into the frame
+                // texture: the copy would move the same pixels.
+                const GLuint nFrameTexture = p->GetFrameTexture();
+                const bool bDirect = nFrameTexture && m_pSceneBuffer && Ren2ShortensPasses() &&
+                                     m_pSceneBuffer->BindColorTexture(nFrameTexture);
                 p->DrawScene(fAspect, -1, -1, 1, 1);
-                if (const GLuint nTexture = p->GetFrameTexture(); nTexture && !p->IsFrameTextureCurrent()) {
+                if (bDirect) {
+                    m_pSceneBuffer->DetachColorTexture();
+                    if (!p->IsFrameTextureCurrent()) {
+                        // The state the copy leaves, which the next scene
+                        // control draws from.
+                        glEnable(GL_TEXTURE_2D);
+                        glBindTexture(GL_TEXTURE_2D, 0);
+                    }
+                } else if (const GLuint nTexture = p->GetFrameTexture(); nTexture && !p->IsFrameTextureCurrent()) {
                     // A multisampled picture goes into the texture in one
                     // pass, without the resolve buffer's copy.
                     if (m_pSceneBuffer && Ren2ShortensPasses() && m_pSceneBuffer->ResolveInto(nTexture)) {

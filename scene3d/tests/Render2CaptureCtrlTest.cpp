@@ -578,9 +578,9 @@ class CNothingDrawn : public CVyr3DObject {};
 
 // Frames that would be blank leave out the clears, draws and copies whose
 // result a texture holds already, a multisampled scene is resolved
-// straight into its texture, a root whose layers hold no drawable object
-// counts as blank, the render control draws plain pictures straight into
-// its texture, and the clears that a plain picture covers whole or that
+// straight into its texture and a single-sample one drawn there, a root
+// whose layers hold no drawable object counts as blank, the render
+// control draws plain pictures straight into its texture, and the clears that a plain picture covers whole or that
 // nothing reads (the depth and stencil after the scene's last layer) are
 // left out: the captured pictures of a moving and a still scene over 60
 // frames, shown, hidden by the scene's display flag and by the render
