@@ -122,6 +122,8 @@ public:
     CKwEvent* GetMakeWaitEvent() override { return &m_evMakeWait; }
     void BindScenePictureForRead() override;
     void BindSceneBuffer() override;
+    bool BindOutputTexture(unsigned int nTexture) override;
+    void BindOutputBuffer() override;
     void CreatePlayers_MPlayer() override;
     void DestroyPlayers_MPlayer() override;
     void InitGL_MPlayer() override;

@@ -162,6 +162,18 @@ void CLumora3DRender2_Main::BindSceneBuffer()
     if (m_pSceneBuffer) m_pSceneBuffer->Bind();
 }
 
+bool CLumora3DRender2_Main::BindOutputTexture(unsigned int nTexture)
+{
+    return m_pOutputBuffer && m_pOutputBuffer->BindColorTexture(nTexture);
+}
+
+void CLumora3DRender2_Main::BindOutputBuffer()
+{
+    if (!m_pOutputBuffer) return;
+    m_pOutputBuffer->DetachColorTexture();
+    m_pOutputBuffer->Bind();
+}
+
 void CLumora3DRender2_Main::RenderFrame(float fAspect)
 {
     const int w = m_info.width, h = m_info.height;
@@ -226,8 +238,21 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
             for (auto* p : m_pScenes) {
                 if (!p) continue;
                 glViewport(0, 0, w, h);
+                // A single-sample picture is drawn straight into the frame
+                // texture: the copy would move the same pixels.
+                const GLuint nFrameTexture = p->GetFrameTexture();
+                const bool bDirect = nFrameTexture && m_pSceneBuffer && Ren2ShortensPasses() &&
+                                     m_pSceneBuffer->BindColorTexture(nFrameTexture);
                 p->DrawScene(fAspect, -1, -1, 1, 1);
-                if (const GLuint nTexture = p->GetFrameTexture(); nTexture && !p->IsFrameTextureCurrent()) {
+                if (bDirect) {
+                    m_pSceneBuffer->DetachColorTexture();
+                    if (!p->IsFrameTextureCurrent()) {
+                        // The state the copy leaves, which the next scene
+                        // control draws from.
+                        glEnable(GL_TEXTURE_2D);
+                        glBindTexture(GL_TEXTURE_2D, 0);
+                    }
+                } else if (const GLuint nTexture = p->GetFrameTexture(); nTexture && !p->IsFrameTextureCurrent()) {
                     // A multisampled picture goes into the texture in one
                     // pass, without the resolve buffer's copy.
                     if (m_pSceneBuffer && Ren2ShortensPasses() && m_pSceneBuffer->ResolveInto(nTexture)) {
@@ -265,9 +290,15 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
                 p->DrawFrame();
                 // A composition drawn over the output buffer replaces
                 // whatever an output drew there.
-                if (!p->IsBackTextureCurrent()) m_pOutputBufferDrawnBy = nullptr;
+                const bool bInBack = p->IsBackTextureCurrent() || p->DrewIntoBackTexture();
+                if (!bInBack) m_pOutputBufferDrawnBy = nullptr;
                 if (const GLuint nBack = p->GetBackTexture()) {
-                    if (!p->IsBackTextureCurrent()) {
+                    if (p->DrewIntoBackTexture()) {
+                        // The state the copy leaves, which the next
+                        // render control draws from.
+                        glEnable(GL_TEXTURE_2D);
+                        glBindTexture(GL_TEXTURE_2D, 0);
+                    } else if (!p->IsBackTextureCurrent()) {
                         if (m_pOutputBuffer) m_pOutputBuffer->BindPictureForRead();
                         CopyPictureInto(nBack, w, h);
                         if (m_pOutputBuffer) m_pOutputBuffer->Bind();

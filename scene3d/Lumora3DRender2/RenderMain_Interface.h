@@ -52,6 +52,11 @@ public:
     // drawing into it again; nothing where the loop draws into no buffer.
     virtual void BindScenePictureForRead() {}
     virtual void BindSceneBuffer() {}
+    // The composition drawn straight into a texture of the output size in
+    // place of the output buffer's colour (false where it cannot be), and
+    // the output buffer bound again after it.
+    virtual bool BindOutputTexture(unsigned int) { return false; }
+    virtual void BindOutputBuffer() {}
     virtual CErrorRecoder* GetErrorRecoder() = 0;
     // The movie-player channels; every one answers at once (or with its
     // not-found value) while the players do not exist.

@@ -534,6 +534,7 @@ void CVyr3DR2_RenderCtrl_Entry::DrawFrame()
     m_bBackCurrent = bBlank && Ren2ShortensPasses() && m_nFrameTex[nBack] && m_abBlank[nBack];
     // The loop copies the picture into the back texture after this.
     m_abBlank[nBack] = bBlank;
+    m_bDrewIntoBack = false;
     if (m_bBackCurrent) {
         // A change counting down while not displayed still counts.
         for (int n = 0; n < 2; ++n) {
@@ -563,6 +564,12 @@ void CVyr3DR2_RenderCtrl_Entry::DrawFrame()
     // A plain source covers the whole picture without blending and without
     // the depth test, so the clear under it would be overwritten; a change
     // may draw only part of it, over what is there.
+    // Plain pictures (or none) are drawn straight into the back texture:
+    // the copy would move the same pixels. A change may read back what is
+    // drawn so far and draws in programs of its own, and keeps the buffer.
+    if (!bChange && Ren2ShortensPasses())
+        if (const unsigned int nBackTexture = m_nFrameTex[nBack])
+            m_bDrewIntoBack = m_pOwner->BindOutputTexture(nBackTexture);
     glClearColor(0, 0, 0, 0);
     if (bChange || !bPlain || !Ren2ShortensPasses() ||
         !Ren2QuadWritesWholeTarget(m_pOwner->GetWidth(), m_pOwner->GetHeight()))
@@ -583,6 +590,10 @@ void CVyr3DR2_RenderCtrl_Entry::DrawFrame()
         } else if (bDisp) {
             DrawPlain(nTexture);
         }
+    }
+    if (m_bDrewIntoBack) {
+        m_pOwner->BindOutputBuffer();
+        m_nDrawsIntoBack.fetch_add(1, std::memory_order_relaxed);
     }
     m_lock.Unlock();
 }

@@ -66,6 +66,11 @@ public:
     // After DrawFrame: the back texture already holds this frame's
     // picture, blank, so the loop's copy into it is left out.
     bool IsBackTextureCurrent() const { return m_bBackCurrent; }
+    // After DrawFrame: the frame was drawn straight into the back texture
+    // (the output buffer's colour left as it was), so no copy is needed.
+    bool DrewIntoBackTexture() const { return m_bDrewIntoBack; }
+    // Frames drawn so, counted for the tests.
+    int64_t GetDrawsIntoBackTexture() const { return m_nDrawsIntoBack.load(); }
     // After the loop's copy: both frame textures hold a blank picture.
     bool HoldsBlankPictures() const { return m_nFrameTex[0] && m_nFrameTex[1] && m_abBlank[0] && m_abBlank[1]; }
     // Whether one of the sources has a rendered root with its display on.
@@ -136,6 +141,8 @@ protected:
     // whether this frame left the copy into the back one out.
     bool m_abBlank[2] = {false, false};
     bool m_bBackCurrent = false;
+    bool m_bDrewIntoBack = false;
+    std::atomic<int64_t> m_nDrawsIntoBack {0};
     std::atomic<int32_t> m_nRequest {kRequestNone};
     CKwEvent m_evRequestDone {TRUE, FALSE};
     R2_SCENE_CHANGE m_change[2];

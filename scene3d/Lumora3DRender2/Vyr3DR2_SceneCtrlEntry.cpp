@@ -231,16 +231,32 @@ void CVyr3DR2_SceneCtrl_Entry::DrawScene(float fAspect, float fLeft, float fBott
 {
     CHold render(mRenderLocker);
     CVyr3DScene* pRoot = m_pRenderedRoot;
-    const bool bBlank = !pRoot || !m_bDisp;
+    const bool bShown = pRoot && m_bDisp;
+    // A shown root whose layers draw nothing leaves the clear as it is.
+    const bool bDrawsNothing = bShown && Ren2ShortensPasses() && pRoot->RendersNothing(-1);
+    const bool bBlank = !bShown || bDrawsNothing;
     // A blank frame over a texture that holds one already: neither the
     // clear nor the loop's copy would change a pixel anyone reads.
     m_bFrameTextureCurrent = bBlank && Ren2ShortensPasses() && IsFramePictureBlank();
-    if (m_bFrameTextureCurrent) return;
-    ClearFrame();
-    m_nBlankTexture = bBlank ? m_nFrameTexture : 0;
-    if (bBlank) return;
+    if (!m_bFrameTextureCurrent) {
+        ClearFrame();
+        m_nBlankTexture = bBlank ? m_nFrameTexture : 0;
+    }
+    if (!bShown) return;
     const float rect[4] = {fLeft, fBottom, fRight, fTop};
-    DrawRoot(pRoot, fAspect, rect, -1);
+    if (bDrawsNothing) {
+        // The layers' cameras and model views stay those of this frame
+        // (a pick or a tracking entry may read them before the next one),
+        // and the root's sound runs on as Render runs it.
+        DrawContext context;
+        context.nWidth = m_pOwner->GetWidth();
+        context.nHeight = m_pOwner->GetHeight();
+        pRoot->SetLayerProjections(fAspect, rect, &context, 1.0f, nullptr);
+        pRoot->CaptureLayerModelViews(&context, m_afDrawMatrix);
+        pRoot->UpdateFrameSound(&context);
+    } else {
+        DrawRoot(pRoot, fAspect, rect, -1);
+    }
     if (m_pStreaming) {
         if (!m_pStreaming->IsStreamingBusy() && m_pStreaming->GetRoot() != pRoot) {
             m_pStreaming->Lock();

@@ -573,62 +573,103 @@ private:
     std::vector<uint8_t> m_last;
 };
 
+// An object of the tree that draws nothing (no mesh, effect or import).
+class CNothingDrawn : public CVyr3DObject {};
+
 // Frames that would be blank leave out the clears, draws and copies whose
 // result a texture holds already, a multisampled scene is resolved
-// straight into its texture, and the clears that a plain picture covers
-// whole or that nothing reads (the depth and stencil after the scene's
-// last layer) are left out: the captured pictures of a moving and a
-// still scene over 60 frames, shown, hidden by the scene's display flag
-// and by the render control's, and with nothing on air, single-sampled
-// and with 4 samples, and of two depth-tested layers (the nearer one
-// drawn first, so that the later one shows only over a cleared depth),
-// are byte for byte those of the full passes.
+// straight into its texture and a single-sample one drawn there, a root
+// whose layers hold no drawable object counts as blank, the render
+// control draws plain pictures straight into its texture, and the clears that a plain picture covers whole or that
+// nothing reads (the depth and stencil after the scene's last layer) are
+// left out: the captured pictures of a moving and a still scene over 60
+// frames, shown, hidden by the scene's display flag and by the render
+// control's, and with nothing on air, single-sampled and with 4 samples,
+// of two depth-tested layers (the nearer one drawn first, so that the
+// later one shows only over a cleared depth), of an empty root on air (one
+// layer without objects, one holding an object that draws nothing), of
+// two depth-tested layers with an empty one between, of a band taken out
+// of its root and put back, and across a scene change, are byte for byte
+// those of the full passes.
 TEST(Render2Capture, BlankFramesWithoutTheirPassesCaptureAsWithThem)
 {
     constexpr int w = r2scene::kWidth, h = r2scene::kHeight, kFrames = 60;
-    // Per frame: the scene's display flag and the render control's.
+    // Per frame: the scene's display flag and the render control's, the
+    // band out of its root, and a change (a wipe at its end) drawn.
     const auto sceneShown = [](int k) { return !(k >= 10 && k < 22) && !(k >= 40 && k < 42); };
     const auto renderShown = [](int k) { return !(k >= 30 && k < 36) && k != 50; };
+    const auto takenOut = [](int k) { return (k >= 24 && k < 28) || (k >= 44 && k < 47); };
+    const auto changing = [](int k) { return k >= 52 && k < 56; };
+    enum { kBand, kTwoLayers, kLayerBetween, kEmptyRoot, kNothing };
     const struct {
         const char* what;
-        bool bMoving, bOnAir;
-        int nAntiAliasing;
-        bool bTwoLayers = false;
+        bool bMoving;
+        int nRoot, nAntiAliasing;
+        bool bTakeOut = false, bChange = false;
     } cases[] = {
-        {"moving scene", true, true, 0},
-        {"still scene", false, true, 0},
-        {"nothing on air", false, false, 0},
-        {"moving scene, 4 samples", true, true, 4},
-        {"still scene, 4 samples", false, true, 4},
-        {"two depth-tested layers, 4 samples", true, true, 4, true},
+        {"moving scene", true, kBand, 0},
+        {"still scene", false, kBand, 0},
+        {"nothing on air", false, kNothing, 0},
+        {"moving scene, 4 samples", true, kBand, 4},
+        {"still scene, 4 samples", false, kBand, 4},
+        {"two depth-tested layers, 4 samples", true, kTwoLayers, 4},
+        {"two depth-tested layers, an empty one between", true, kLayerBetween, 0},
+        {"empty root on air", false, kEmptyRoot, 0},
+        {"empty root on air, 4 samples", false, kEmptyRoot, 4},
+        {"band taken out and put back, scene change", true, kBand, 0, true, true},
+        {"band taken out and put back, scene change, 4 samples", true, kBand, 4, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::vector<uint8_t>> runs[2];
+        int64_t nDrawnIntoTexture[2] = {};
+        bool bRootCountedBlank[2] = {};
         for (const bool bShort : {false, true}) {
             Ren2SetShortPassesForTest(bShort);
             CSizedRenderer r(w, h, c.nAntiAliasing);
             ASSERT_NE(r.p, nullptr);
             CChain chain(r);
             ASSERT_TRUE(chain.IsValid());
+            auto* pRenderEntry = dynamic_cast<CVyr3DR2_RenderCtrl_Entry*>(chain.pRender);
+            ASSERT_NE(pRenderEntry, nullptr);
             constexpr float kGreen[4] = {0.2f, 0.8f, 0.4f, 1.0f}, kRed[4] = {0.9f, 0.1f, 0.2f, 1.0f};
-            auto* pBand = new CMovingBand(kGreen, c.bTwoLayers ? 0.5f : 2.0f);
-            if (c.bOnAir && c.bTwoLayers) {
+            CMovingBand* pBand = nullptr;
+            CVyr3DLayer* pBandLayer = nullptr;
+            if (c.nRoot == kTwoLayers) {
                 // Layer 1 is drawn before layer 0.
+                pBand = new CMovingBand(kGreen, 0.5f);
                 r2scene::BuildWorkRoot(chain.pScene, {{0, 0, pBand}, {1, 0, new CMovingBand(kRed, -0.5f)}});
+            } else if (c.nRoot == kLayerBetween) {
+                // Layer 2 is drawn first, then the empty layer 1.
+                pBand = new CMovingBand(kGreen, 0.5f);
+                r2scene::BuildWorkRoot(chain.pScene,
+                                       {{0, 0, pBand}, {1, 0, nullptr}, {2, 0, new CMovingBand(kRed, -0.5f)}});
+            } else if (c.nRoot == kBand) {
+                pBand = new CMovingBand(kGreen);
+                pBandLayer = r2scene::BuildWorkRoot(chain.pScene, {{0, 0, pBand}})->GetLayer(0, 0, 0);
+            } else if (c.nRoot == kEmptyRoot) {
+                r2scene::BuildWorkRoot(chain.pScene, {{0, 0, nullptr}, {1, 0, new CNothingDrawn}});
+            }
+            if (c.nRoot != kNothing) {
                 chain.pScene->MakeMesh3DScene();
                 chain.pScene->SwapCurrentScene(0);
-            } else if (c.bOnAir) {
-                r2scene::BuildWorkRoot(chain.pScene, {{0, 0, pBand}});
-                chain.pScene->MakeMesh3DScene();
-                chain.pScene->SwapCurrentScene(0);
-            } else {
-                delete pBand;
-                pBand = nullptr;
             }
             ASSERT_EQ(chain.pCapture->AttachRender(chain.pRender, 0), 1);
+            chain.pRender->SetSceneChangeFrame(chain.pScene, 0);
+            chain.pRender->SetSceneChangeEffect_Type(chain.pScene, 3);
+            bool bOut = false;
             for (int k = 0; k < kFrames; ++k) {
                 if (pBand && c.bMoving) pBand->nStep = k;
+                if (c.bTakeOut && takenOut(k) != bOut) {
+                    bOut = takenOut(k);
+                    chain.pScene->mRenderLocker.Lock();
+                    if (bOut) pBandLayer->DetachChild(pBand);
+                    else pBandLayer->AttachChild(pBand, 0);
+                    chain.pScene->mRenderLocker.Unlock();
+                }
+                // A change of no frames stays at its end until reset.
+                if (c.bChange && changing(k)) chain.pRender->StartSceneChange(chain.pScene);
+                else chain.pRender->ResetSceneChange(chain.pScene);
                 chain.pScene->Disp(sceneShown(k) ? 1 : 0);
                 chain.pRender->DsipSwitch(renderShown(k) ? 1 : 0);
                 // The loop runs on its own meanwhile: the frame captured
@@ -639,20 +680,33 @@ TEST(Render2Capture, BlankFramesWithoutTheirPassesCaptureAsWithThem)
                 chain.pCapture->Capture(px.data(), w, h);
                 runs[bShort].push_back(std::move(px));
             }
+            // The last frame shows both flags on.
+            chain.pScene->mRenderLocker.Lock();
+            bRootCountedBlank[bShort] = chain.pScene->IsFramePictureBlank();
+            chain.pScene->mRenderLocker.Unlock();
+            nDrawnIntoTexture[bShort] = pRenderEntry->GetDrawsIntoBackTexture();
             chain.pCapture->DetachRender(chain.pRender);
+            if (bOut) delete pBand;
         }
         Ren2SetShortPassesForTest(true);
         ASSERT_EQ(runs[0].size(), size_t(kFrames));
         ASSERT_EQ(runs[1].size(), size_t(kFrames));
-        int nBlank = 0;
+        int nBlank = 0, nExpectedBlank = 0;
         for (int k = 0; k < kFrames; ++k) {
             SCOPED_TRACE(k);
             EXPECT_TRUE(runs[1][size_t(k)] == runs[0][size_t(k)]);
             nBlank += std::count(runs[0][size_t(k)].begin(), runs[0][size_t(k)].end(), 0) == long(runs[0][size_t(k)].size());
+            nExpectedBlank += c.nRoot == kNothing || c.nRoot == kEmptyRoot || !sceneShown(k) || !renderShown(k) ||
+                              (c.bTakeOut && takenOut(k));
         }
+        // The short paths were taken, and the switch leaves them out.
+        EXPECT_EQ(nDrawnIntoTexture[0], 0);
+        if (c.nRoot != kNothing && c.nRoot != kEmptyRoot) EXPECT_GE(nDrawnIntoTexture[1], kFrames / 2);
+        EXPECT_FALSE(bRootCountedBlank[0] && c.nRoot != kNothing);
+        EXPECT_EQ(bRootCountedBlank[1], c.nRoot == kNothing || c.nRoot == kEmptyRoot);
         // The schedule crosses from pictures to blank frames and back.
-        if (c.bOnAir) EXPECT_EQ(nBlank, 12 + 2 + 6 + 1);
-        else EXPECT_EQ(nBlank, kFrames);
+        EXPECT_EQ(nBlank, nExpectedBlank);
+        if (c.nRoot != kNothing && c.nRoot != kEmptyRoot) EXPECT_EQ(nExpectedBlank, 12 + 2 + 6 + 1 + (c.bTakeOut ? 7 : 0));
     }
 }
 

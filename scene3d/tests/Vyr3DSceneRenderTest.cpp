@@ -4,9 +4,11 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -533,15 +535,136 @@ TEST(Vyr3DSceneRender, SoundPlaysAlongWithEachDrawnFrameByPassFlagBitTwo)
             context.nPassFlags = nFlags;
             scene.Render(-1, &context);
         }
+        // A caller that leaves Render out for a root drawing nothing
+        // keeps its sound going alike.
+        for (uint32_t nFlags : {4u, 3u}) {
+            context.nPassFlags = nFlags;
+            scene.UpdateFrameSound(&context);
+        }
         scene.SetVisible(0, 0);
         scene.Render(-1, &context);
-        ASSERT_EQ(g_soundCalls.size(), 3u);
-        const int expected[3] = {1, 0, 1};
-        for (int i = 0; i < 3; ++i) {
+        scene.UpdateFrameSound(&context);
+        ASSERT_EQ(g_soundCalls.size(), 5u);
+        const int expected[5] = {1, 0, 1, 1, 0};
+        for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(g_soundCalls[i].pSound, scene.GetSoundObject());
             EXPECT_EQ(g_soundCalls[i].bPlay, expected[i]) << i;
         }
     }
     SetSoundUpdater(nullptr);
     SetExternalObjectMaker(u"Object_Plain_Sound", nullptr);
+}
+
+// A root counts as drawing nothing only where its Render leaves the
+// cleared target as it is: no layers, layers without drawable objects
+// (or only objects that draw nothing), the layers of another group, or
+// the root hidden. A drawable, even a hidden one, a layer of another kind
+// or an afterimage counts as drawing.
+TEST(Vyr3DSceneRender, RendersNothingOnlyWhereRenderLeavesTheClear)
+{
+    CFrameGl frame;
+    ASSERT_TRUE(frame.gl.IsValid());
+    const struct {
+        const char* what;
+        std::function<void(CVyr3DScene&)> build;
+        int32_t nGroup;
+        bool bNothing;
+        bool bRenderChecked = true;
+    } cases[] = {
+        {"no layers", [](CVyr3DScene&) {}, -1, true},
+        {"layers without drawables",
+         [](CVyr3DScene& s) {
+             FlatLayer(s, 0);
+             FlatLayer(s, 3)->AttachChild(new CVyr3DObject(7), 0);
+         },
+         -1, true},
+        {"a rectangle", [](CVyr3DScene& s) { FlatLayer(s, 2)->AttachChild(new CRect(1, kRed, 0.0f), 0); }, -1, false},
+        {"a rectangle in another group",
+         [](CVyr3DScene& s) {
+             FlatLayer(s, 0);
+             FlatLayer(s, 2, 1)->AttachChild(new CRect(1, kRed, 0.0f), 0);
+         },
+         0, true},
+        {"a rectangle in a hidden root",
+         [](CVyr3DScene& s) {
+             FlatLayer(s, 2)->AttachChild(new CRect(1, kRed, 0.0f), 0);
+             s.SetVisible(0, 0);
+         },
+         -1, true},
+        {"a hidden rectangle",
+         [](CVyr3DScene& s) {
+             auto* p = new CRect(1, kRed, 0.0f);
+             p->SetVisible(0, 0);
+             FlatLayer(s, 2)->AttachChild(p, 0);
+         },
+         -1, false, false},
+        {"an empty QGL layer", [](CVyr3DScene& s) { s.GetQglLayer(1, 0, 0); }, -1, false, false},
+        {"an empty layer with an afterimage", [](CVyr3DScene& s) { FlatLayer(s, 1)->SetBlur(1, 0.5f, 4); }, -1,
+         false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVyr3DScene scene(0, 0, nullptr);
+        c.build(scene);
+        EXPECT_EQ(scene.RendersNothing(c.nGroup), c.bNothing);
+        if (!c.bRenderChecked) continue;
+        frame.Clear();
+        DrawContext context = FrameContext();
+        scene.Render(c.nGroup, &context);
+        const std::vector<uint8_t> bgra = frame.gl.ReadBGRA();
+        const bool bClear = std::count(bgra.begin(), bgra.end(), 0) == long(bgra.size());
+        EXPECT_EQ(bClear, c.bNothing);
+    }
+}
+
+// A caller that reads only the colour gets the colour of the full clears:
+// the clear after the last layer and those around layers that draw
+// nothing are left out, and a drawing layer after an empty first one still
+// starts on a clear depth. The caller's depth is near, so that a layer
+// drawn over it uncleared loses its pixels.
+TEST(Vyr3DSceneRender, OnlyColourAfterLeavesOutClearsThatChangeNoColour)
+{
+    CFrameGl frame;
+    ASSERT_TRUE(frame.gl.IsValid());
+    using Layers = std::vector<std::pair<int32_t, CVyr3DObject*>>;
+    const struct {
+        const char* what;
+        std::function<Layers()> layers;
+    } cases[] = {
+        {"empty first layer", [] { return Layers {{5, nullptr}, {1, new CRect(1, kBlue, 0.5f)}}; }},
+        {"empty layer between two",
+         [] { return Layers {{5, new CRect(1, kRed, -0.5f)}, {3, nullptr}, {1, new CRect(2, kBlue, 0.5f, -1.0f, 0.0f)}}; }},
+        {"layers of objects that draw nothing",
+         [] {
+             return Layers {{6, new CRect(1, kGreen, -0.2f)}, {5, new CVyr3DObject(4)}, {3, nullptr},
+                            {1, new CRect(2, kHalfRed, 0.5f, 0.0f, 1.0f)}};
+         }},
+        {"two drawing layers", [] { return Layers {{5, new CRect(1, kRed, -0.5f)}, {1, new CRect(2, kBlue, 0.5f)}}; }},
+        {"three drawing layers, an empty one among them",
+         [] {
+             return Layers {{7, new CRect(1, kRed, -0.5f)}, {5, new CRect(2, kBlue, -0.5f)}, {4, nullptr},
+                            {1, new CRect(3, kGreen, 0.5f, 0.0f, 1.0f)}};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> pictures[2];
+        for (int bOnlyColour : {0, 1}) {
+            CVyr3DScene scene(0, 0, nullptr);
+            for (const auto& [nPos, pObject] : c.layers()) {
+                CVyr3DLayer* pLayer = FlatLayer(scene, nPos);
+                if (pObject) pLayer->AttachChild(pObject, 0);
+            }
+            frame.Clear();
+            glClearDepth(0.3);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glClearDepth(1.0);
+            DrawContext context = FrameContext();
+            context.bOnlyColourAfter = bOnlyColour;
+            scene.Render(-1, &context);
+            pictures[bOnlyColour] = frame.gl.ReadBGRA();
+        }
+        EXPECT_TRUE(pictures[1] == pictures[0]);
+        EXPECT_NE(std::count(pictures[0].begin(), pictures[0].end(), 0), long(pictures[0].size()));
+    }
 }

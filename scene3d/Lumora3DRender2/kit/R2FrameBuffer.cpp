@@ -133,7 +133,8 @@ void CR2FrameBuffer::Destroy()
     const FBO_ENTRY_POINTS* f = Fbo();
     if (f) {
         if (m_nFramebuffer || m_nResolveFramebuffer) f->bindFramebuffer(GL_FRAMEBUFFER, 0);
-        const GLuint framebuffers[] = {m_nFramebuffer, m_nResolveFramebuffer, m_nTextureFramebuffer};
+        const GLuint framebuffers[] = {m_nFramebuffer, m_nResolveFramebuffer, m_nTextureFramebuffer,
+                                       m_nColorTextureFramebuffer};
         const GLuint renderbuffers[] = {m_nColor, m_nDepthStencil, m_nResolveColor};
         for (GLuint n : framebuffers)
             if (n) f->deleteFramebuffers(1, &n);
@@ -141,7 +142,7 @@ void CR2FrameBuffer::Destroy()
             if (n) f->deleteRenderbuffers(1, &n);
     }
     m_nFramebuffer = m_nColor = m_nDepthStencil = m_nResolveFramebuffer = m_nResolveColor = 0;
-    m_nTextureFramebuffer = 0;
+    m_nTextureFramebuffer = m_nColorTextureFramebuffer = 0;
     m_nSamples = 0;
 }
 
@@ -190,4 +191,38 @@ bool CR2FrameBuffer::ResolveInto(GLuint nTexture)
     f.framebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     f.bindFramebuffer(GL_FRAMEBUFFER, m_nFramebuffer);
     return bComplete;
+}
+
+bool CR2FrameBuffer::BindColorTexture(GLuint nTexture)
+{
+    if (!m_nFramebuffer || m_nSamples > 0 || !nTexture) return false;
+    const FBO_ENTRY_POINTS& f = *Fbo();
+    if (!f.framebufferTexture2D) return false;
+    // A texture fitted to another size would show the picture stretched
+    // where the copy filled only its lower-left part.
+    GLint nWidth = 0, nHeight = 0, nBound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
+    glBindTexture(GL_TEXTURE_2D, nTexture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &nWidth);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &nHeight);
+    glBindTexture(GL_TEXTURE_2D, GLuint(nBound));
+    if (nWidth != m_nWidth || nHeight != m_nHeight) return false;
+    if (!m_nColorTextureFramebuffer) f.genFramebuffers(1, &m_nColorTextureFramebuffer);
+    f.bindFramebuffer(GL_FRAMEBUFFER, m_nColorTextureFramebuffer);
+    f.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, nTexture, 0);
+    f.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_nDepthStencil);
+    if (f.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    DetachColorTexture();
+    return false;
+}
+
+void CR2FrameBuffer::DetachColorTexture()
+{
+    if (!m_nColorTextureFramebuffer) return;
+    const FBO_ENTRY_POINTS& f = *Fbo();
+    // Not left attached: the texture is freed from another context, which
+    // cannot take it out of this one's framebuffer.
+    f.bindFramebuffer(GL_FRAMEBUFFER, m_nColorTextureFramebuffer);
+    f.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    f.bindFramebuffer(GL_FRAMEBUFFER, m_nFramebuffer);
 }

@@ -37,6 +37,14 @@ public:
     // False, with nothing done, for a single-sample buffer or a texture
     // that cannot be drawn into.
     bool ResolveInto(GLuint nTexture);
+    // Draws into level 0 of the texture in place of the buffer's colour,
+    // with the buffer's own depth and stencil: the pixels a draw into the
+    // buffer and a copy of the whole picture into the texture would give.
+    // False, with nothing done, for a multisampled buffer or a texture not
+    // of the buffer's size or not drawable into. DetachColorTexture takes
+    // the texture out again and binds the buffer.
+    bool BindColorTexture(GLuint nTexture);
+    void DetachColorTexture();
     bool IsMade() const { return m_nFramebuffer != 0; }
     // The samples the driver gave (0 single-sample).
     int GetSamples() const { return m_nSamples; }
@@ -51,4 +59,5 @@ private:
     GLuint m_nResolveFramebuffer = 0;
     GLuint m_nResolveColor = 0;
     GLuint m_nTextureFramebuffer = 0;  // made at the first ResolveInto
+    GLuint m_nColorTextureFramebuffer = 0;  // made at the first BindColorTexture
 };

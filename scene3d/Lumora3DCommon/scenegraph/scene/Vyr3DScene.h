@@ -101,6 +101,15 @@ public:
                                      const float* pOffset2);
     virtual void CaptureLayerModelViews(DrawContext* pContext, const float* pMatrix16);
     virtual void Render(int32_t nGroup, DrawContext* pContext);
+    // True when Render of the group would leave every pixel of the target
+    // as the clear left it: the root hidden, or each of its layers a plain
+    // one without an afterimage whose tree holds no drawable object. A
+    // layer of another kind or an afterimage (whose history may still
+    // show) counts as drawing. A caller that leaves Render out for it
+    // still calls UpdateFrameSound, the frame's work of Render outside GL
+    // (the root's sound played or stopped by the pass flags).
+    bool RendersNothing(int32_t nGroup);
+    void UpdateFrameSound(const DrawContext* pContext);
     // Separate-render layers are drawn in hContext on pSurface (sharing
     // textures with the current context) and laid over the picture.
     virtual void RenderSeparateContext(int32_t nGroup, DrawContext* pContext, KwGLSurface* pSurface,

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <typeinfo>
 
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DCommon/Log.h"
@@ -43,6 +44,17 @@ template <class F> void BackToFront(CVyr3DLayer* const* apLayers, int32_t nGroup
         CVyr3DLayer* pLayer = apLayers[nPos];
         if (pLayer && (nGroup < 0 || pLayer->GetGroupNo() == nGroup)) f(pLayer);
     }
+}
+
+// A plain layer without an afterimage whose tree holds no drawable
+// object: its DrawLayer writes no pixel, depth or stencil value. Another
+// kind draws in its own way, and an afterimage shows its history.
+bool LayerDrawsNothing(CVyr3DLayer* pLayer)
+{
+    if (typeid(*pLayer) != typeid(CVyr3DLayer) || pLayer->GetBlurInfo().nMode != 0) return false;
+    int32_t nDrawables = 0;
+    pLayer->CountDrawables(nDrawables);
+    return nDrawables == 0;
 }
 
 void LoadLayerProjection(CVyr3DLayer* pLayer)
@@ -258,7 +270,7 @@ bool CVyr3DScene::BeginFrame(DrawContext* pContext, float fMaterial, Framebuffer
     if (!pContext || !IsShown()) return false;
     for (uint32_t& nTexture : pContext->anExternalTextures)
         if (nTexture == 0) nTexture = m_nBackgroundTexture;
-    if (m_pSound && g_pfnSoundUpdater) g_pfnSoundUpdater(m_pSound, (pContext->nPassFlags >> 2) & 1u);
+    UpdateFrameSound(pContext);
     pContext->nSceneMode = m_nSceneMode;
     pContext->pFramebuffers = pFramebuffers;
     pContext->pPrograms = pPrograms;
@@ -288,17 +300,47 @@ void CVyr3DScene::Render(int32_t nGroup, DrawContext* pContext)
     glBindTexture(GL_TEXTURE_2D, 0);
     if (glIsEnabled(GL_BLEND)) glDisable(GL_BLEND);
     Lm3dApplyStandardBlend();
-    // Each layer starts on a clear depth and stencil; after the last one
-    // only a caller that reads them needs them cleared.
-    const CVyr3DLayer* pLast = nullptr;
-    if (pContext->bOnlyColourAfter) BackToFront(m_apLayers, nGroup, [&](CVyr3DLayer* pLayer) { pLast = pLayer; });
-    BackToFront(m_apLayers, nGroup, [&](CVyr3DLayer* pLayer) {
-        DrawOneLayer(pLayer, pContext);
-        if (pLayer != pLast) glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    });
+    // Each layer after the first starts on a clear depth and stencil.
+    if (!pContext->bOnlyColourAfter) {
+        BackToFront(m_apLayers, nGroup, [&](CVyr3DLayer* pLayer) {
+            DrawOneLayer(pLayer, pContext);
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        });
+    } else {
+        // A caller that reads only the colour needs no clear after the
+        // last layer, and a layer that draws nothing neither reads nor
+        // writes depth or stencil: the clear is made before a layer that
+        // draws, where a layer has drawn since the last one (or none was
+        // made and the layer is not the first).
+        bool bFirst = true, bClean = false;
+        BackToFront(m_apLayers, nGroup, [&](CVyr3DLayer* pLayer) {
+            const bool bDraws = !LayerDrawsNothing(pLayer);
+            if (bDraws && !bFirst && !bClean) {
+                glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                bClean = true;
+            }
+            DrawOneLayer(pLayer, pContext);
+            bFirst = false;
+            if (bDraws) bClean = false;
+        });
+    }
     ResetTextureMatrix();
     pContext->pFramebuffers = nullptr;
     pContext->pPrograms = nullptr;
+}
+
+void CVyr3DScene::UpdateFrameSound(const DrawContext* pContext)
+{
+    if (!pContext || !IsShown()) return;
+    if (m_pSound && g_pfnSoundUpdater) g_pfnSoundUpdater(m_pSound, (pContext->nPassFlags >> 2) & 1u);
+}
+
+bool CVyr3DScene::RendersNothing(int32_t nGroup)
+{
+    if (!IsShown()) return true;
+    bool bNothing = true;
+    BackToFront(m_apLayers, nGroup, [&](CVyr3DLayer* pLayer) { bNothing = bNothing && LayerDrawsNothing(pLayer); });
+    return bNothing;
 }
 
 void CVyr3DScene::RenderSeparateContext(int32_t nGroup, DrawContext* pContext, KwGLSurface* pSurface,
