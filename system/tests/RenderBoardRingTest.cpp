@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -16,7 +15,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "board/core/Kw3DPBuf.h"
@@ -34,7 +32,6 @@
 #include "scene3d/Lumora3DRender/BoardOutput.h"
 #include "scene3d/Lumora3DRender/RenderModule.h"
 #include "scene3d/Lumora3DRender/ShdOutput.h"
-#include "platform/Clock.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
 #include "system/base/Render3DService.h"
@@ -44,6 +41,7 @@
 #include <GL/gl.h>
 
 #include "platform/gl/KwGLTestContext.h"
+#include "platform/tests/TestThreadSettleClock.h"
 
 namespace {
 
@@ -54,58 +52,13 @@ CKwMio*& LastMio()
 }
 CKwMio* NewWatchedMio() { return LastMio() = new (std::nothrow) CKwMio; }
 
-// The front's and the output's settle waits on the test's thread (seconds
-// each in initialise, set-up and delete, a real card's settling) return at
-// once; every other thread, the board's lines among them, sleeps and reads
-// time as the clock it replaces. It is never destroyed: a board thread may
-// still be inside Sleep when the test uninstalls it.
-class CTestThreadNoSettleClock : public IKwClock {
-public:
-    static CTestThreadNoSettleClock& Get()
-    {
-        static CTestThreadNoSettleClock& s_clock = *new CTestThreadNoSettleClock;
-        return s_clock;
-    }
-    void Install()
-    {
-        m_pOther = &KwClock();
-        m_testThread = std::this_thread::get_id();
-        KwSetClock(this);
-    }
-    void Uninstall()
-    {
-        IKwClock* pOther = m_pOther.load();
-        KwSetClock(pOther == this ? nullptr : pOther);
-    }
-
-    void GetLocalTime(SYSTEMTIME* pTime) override { m_pOther.load()->GetLocalTime(pTime); }
-    void GetSystemTime(SYSTEMTIME* pTime) override { m_pOther.load()->GetSystemTime(pTime); }
-    DWORD GetTickCount() override { return m_pOther.load()->GetTickCount(); }
-    uint64_t GetTickCount64() override { return m_pOther.load()->GetTickCount64(); }
-    int64_t QueryPerformanceCounter() override { return m_pOther.load()->QueryPerformanceCounter(); }
-    int64_t QueryPerformanceFrequency() override { return m_pOther.load()->QueryPerformanceFrequency(); }
-    int64_t GetTime64() override { return m_pOther.load()->GetTime64(); }
-    void Sleep(DWORD dwMilliseconds) override
-    {
-        // A short sleep is a polling step (a wait for a frame buffer) and
-        // stays, so that the test's thread does not spin against the lines.
-        if (std::this_thread::get_id() == m_testThread.load() && dwMilliseconds >= kSettleFrom) return;
-        m_pOther.load()->Sleep(dwMilliseconds);
-    }
-
-private:
-    static constexpr DWORD kSettleFrom = 50;
-    std::atomic<IKwClock*> m_pOther{nullptr};
-    std::atomic<std::thread::id> m_testThread{};
-};
-
 // One default card, the render library bound to the system library's
 // calls, and the front's board object kept in sight.
 class RenderBoardRing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CTestThreadNoSettleClock::Get().Install();
+        CTestThreadSettleClock::Get().Install();
         // A machine file that does not exist: the default card.
         setenv("KW_VBOARD", "/nonexistent/kw-render-board-ring.ini", 1);
         VbLoadMachine("");
@@ -131,7 +84,7 @@ protected:
         LastMio() = nullptr;
         VbMachine().Clock(0)->Stop();
         VbLoadMachine("");
-        CTestThreadNoSettleClock::Get().Uninstall();
+        CTestThreadSettleClock::Get().Uninstall();
     }
     static IMvSdiVideoOutputConnector* FillRing()
     {
