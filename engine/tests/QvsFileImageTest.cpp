@@ -124,6 +124,8 @@ TEST_F(QvsFileImage, AFileThatCannotBeWrittenFailsTheSave)
         {"web picture", "A.png", "A.jpg"},
         {"draw file", "A.qvo", "A-HD.tga"},
     };
+    // The blocked file's retries wait on this clock, which only counts.
+    CQvsFixedClock clock;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CQvsFolder folder;

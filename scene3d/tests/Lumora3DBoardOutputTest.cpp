@@ -26,6 +26,7 @@
 #include <GL/gl.h>
 
 #include "platform/gl/KwGLTestContext.h"
+#include "platform/tests/TestThreadSettleClock.h"
 #include "scene3d/tests/RenBoardCallsForTest.h"
 
 namespace {
@@ -84,6 +85,7 @@ class CBoardTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        CTestThreadSettleClock::Get().Install();
         XMIO2_Output::ResetForTest();
         RenBoardFront() = nullptr;
         RenSetBoardCalls(RenBoardCallsForTest());
@@ -94,6 +96,7 @@ protected:
         RenBoardFront() = nullptr;
         RenSetBoardCalls(nullptr);
         KwGLSetPresenter(reinterpret_cast<HWND>(0x5401), 1, 1, {});
+        CTestThreadSettleClock::Get().Uninstall();
     }
     CVyr3DRender* MakeBoardRenderer(const char* pszCommand, int nFlags)
     {

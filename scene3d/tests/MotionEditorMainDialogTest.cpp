@@ -29,6 +29,7 @@
 #include "platform/CodePage.h"
 #include "platform/qt/Wnd.h"
 #include "platform/tests/FilesTestSupport.h"
+#include "platform/tests/TestThreadSettleClock.h"
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motion.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
@@ -142,6 +143,9 @@ protected:
     void SetUp() override
     {
         CTempRootTest::SetUp();
+        // A closing view's pause between its GL contexts is a driver's
+        // settling, which the test's process does not need.
+        CTestThreadSettleClock::Get().Install();
         EnsureApplication();
         m_scene.MakeNewScene();
         m_nLayer = m_scene.GetLayer(0);
@@ -159,6 +163,7 @@ protected:
         SetMEditorMotionEditorFactoryForTest(nullptr);
         KwSetFileDialogShownHook(nullptr);
         SetMotionSelectEntriesForTest(nullptr);
+        CTestThreadSettleClock::Get().Uninstall();
         CTempRootTest::TearDown();
     }
     CVyr3DObject* Add(int nParent, const char16_t* pszType, const char16_t* pszName)

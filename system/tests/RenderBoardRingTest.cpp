@@ -41,6 +41,7 @@
 #include <GL/gl.h>
 
 #include "platform/gl/KwGLTestContext.h"
+#include "platform/tests/TestThreadSettleClock.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ class RenderBoardRing : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The board's lines must be running before the first frame comes:
+        // the set-up's settle waits stay, those of the tear-down go.
+        CTestThreadSettleClock::Get().Install(false);
         // A machine file that does not exist: the default card.
         setenv("KW_VBOARD", "/nonexistent/kw-render-board-ring.ini", 1);
         VbLoadMachine("");
@@ -72,6 +76,7 @@ protected:
     }
     void TearDown() override
     {
+        const CTestThreadSettleClock::CSkip skip;
         // A test that stopped at a failed assertion may leave its observer.
         CRender_SHD::SetFrameObserverForTest({});
         XMIO2_Output::ResetForTest();
@@ -82,6 +87,7 @@ protected:
         LastMio() = nullptr;
         VbMachine().Clock(0)->Stop();
         VbLoadMachine("");
+        CTestThreadSettleClock::Get().Uninstall();
     }
     static IMvSdiVideoOutputConnector* FillRing()
     {
@@ -159,6 +165,13 @@ protected:
         return nullptr;
     }
 
+    // The board output's delete, without its settle waits.
+    static void DeleteOutput()
+    {
+        const CTestThreadSettleClock::CSkip skip;
+        XMIO2_Output::Delete();
+    }
+
     KwVacNewMioFn m_pfnNewMioBefore = nullptr;
 };
 
@@ -191,7 +204,11 @@ void WatchAndForward(CKwVac* pFront, int nOutput, void* const* pp)
 // A front is deleted on every way out of a test: one left behind keeps
 // its board's threads running past the machine's end.
 struct FRONT_DELETE {
-    void operator()(CKwVac* p) const { KwRenderBoardCalls()->pfnDelete(p); }
+    void operator()(CKwVac* p) const
+    {
+        const CTestThreadSettleClock::CSkip skip;
+        KwRenderBoardCalls()->pfnDelete(p);
+    }
 };
 using FRONT_PTR = std::unique_ptr<CKwVac, FRONT_DELETE>;
 
@@ -301,7 +318,7 @@ TEST_F(RenderBoardRing, ABoardLoopFrameOfTwoFieldsReachesTheFillRing)
         XMIO2_Output::AfterMain();
     }
     const std::shared_ptr<const CVbPicture> pShown = FirstShown(pFill, nStart, 960, 540, int(UnitNow() - nStart) + 240);
-    XMIO2_Output::Delete();
+    DeleteOutput();
     EXPECT_EQ(RenBoardFront().load(), nullptr);
     ASSERT_TRUE(pShown);
     ASSERT_EQ(pShown->nWidth, 1920u);
@@ -338,7 +355,7 @@ TEST_F(RenderBoardRing, TheBoardOutputsOwnFrontPutsItsFramesOnTheFillRing)
         XMIO2_Output::AfterMain();
     }
     const std::shared_ptr<const CVbPicture> pShown = FirstShown(pFill, nStart, 960, 540, int(UnitNow() - nStart) + 240);
-    XMIO2_Output::Delete();
+    DeleteOutput();
     EXPECT_EQ(RenBoardFront().load(), nullptr);
     ASSERT_TRUE(pShown);
     EXPECT_EQ(pShown->Row(540)[960] & 0xFFFFFFu, 0xFF0000u);
