@@ -1370,7 +1370,7 @@ if(TARGET CptBoardEng64)
     ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileOpen.cpp
     TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_31)
 endif()
-# QvsScSelect: 16 files in 22 groups, 4 alone
+# QvsScSelect: 62 files in 17 groups, 20 alone
 if(TARGET QvsScSelect)
   list(APPEND _kw_unity_grouped QvsScSelect)
   set_property(SOURCE
@@ -1469,32 +1469,6 @@ if(TARGET QvsScSelect)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/programme/editors/MakeBroadcast.cpp
     TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_16)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/programme/data/QvsTables.cpp
-    ${PROJECT_SOURCE_DIR}/programme/data/QvsFiles.cpp
-    ${PROJECT_SOURCE_DIR}/programme/data/QvsScSelectOpen.cpp
-    ${PROJECT_SOURCE_DIR}/programme/data/SortStringArray.cpp
-    ${PROJECT_SOURCE_DIR}/programme/data/SchLinkData.cpp
-    ${PROJECT_SOURCE_DIR}/programme/data/QvsScSelectMain.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_17)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/programme/data/ScSkinSettings.cpp
-    ${PROJECT_SOURCE_DIR}/programme/data/QvsTextFiles.cpp
-    ${PROJECT_SOURCE_DIR}/programme/data/QvsScheduleLinks.cpp
-    ${PROJECT_SOURCE_DIR}/programme/data/QvsProgramList.cpp
-    ${PROJECT_SOURCE_DIR}/programme/data/QvsOrderDbPasses.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_18)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/programme/data/QvsScSelectInit.cpp
-    ${PROJECT_SOURCE_DIR}/programme/data/QvsScData.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_19)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/programme/data/QVSProgramDataEnv.cpp
-    ${PROJECT_SOURCE_DIR}/programme/data/QvsMakeBroadcast.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_20)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/programme/data/ItemCoopeRation.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_21)
 endif()
 # KwXMio64: 43 files in 10 groups, 9 alone
 if(TARGET KwXMio64)
