@@ -69,9 +69,27 @@ if(NOT KW_FUZZ)
   # through Qt's test events, and a copy of Qt's application, widget and
   # test headers (some 200 MB) takes a third to two thirds off such a file;
   # the few that test no window lose half a second.
+  # The two share one copy, made like the others by a program of its own.
+  # Qt's test library defines the folders of each program on the command
+  # line (for QFINDTESTDATA, which none of them uses), and a copy made under
+  # one program's folders fails the other's check: the three undefine them.
   set(_kw_qt_test_headers <QApplication> <QTimer> <QWidget> <QtTest/QTest>)
-  kw_precompile(programme_tests ${_kw_test_headers} ${_kw_qt_test_headers})
-  kw_precompile(system_ui_tests ${_kw_test_headers} ${_kw_qt_test_headers})
+  if(TARGET programme_tests OR TARGET system_ui_tests)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+    add_executable(kw_qt_test_headers EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/kw_test_headers.cpp)
+    target_link_libraries(kw_qt_test_headers PRIVATE GTest::gtest GTest::gmock Threads::Threads Qt6::Widgets Qt6::Test)
+    target_include_directories(kw_qt_test_headers PRIVATE ${PROJECT_SOURCE_DIR})
+    kw_test_code(kw_qt_test_headers)
+    kw_precompile(kw_qt_test_headers ${_kw_test_headers} ${_kw_qt_test_headers})
+    foreach(_kw_target kw_qt_test_headers programme_tests system_ui_tests)
+      if(TARGET ${_kw_target})
+        target_compile_options(${_kw_target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+        if(NOT _kw_target STREQUAL kw_qt_test_headers)
+          target_precompile_headers(${_kw_target} REUSE_FROM kw_qt_test_headers)
+        endif()
+      endif()
+    endforeach()
+  endif()
   # The display tests all read the screen back through Qt's image.
   kw_precompile(editor_display_tests ${_kw_test_headers} <QImage> <QRect>)
   kw_precompile(CptBoardEng64 ${_kw_std_headers}
@@ -102,6 +120,92 @@ if(NOT KW_FUZZ)
     set_property(SOURCE ${_kw_sources} TARGET_DIRECTORY QvsScSelect PROPERTY SKIP_PRECOMPILE_HEADERS ON)
   endif()
   kw_precompile(KWDrawW64 ${_kw_std_headers})
+  # The benchmarks and the fuzz targets' replay programs are one or two
+  # files each, and half or more of such a file's time was the parse of
+  # the standard headers, Google Benchmark's and, in those on Qt's widgets,
+  # Qt's (a third of an editor benchmark's time with them precompiled). As
+  # for the test programs, a small program of its own makes each copy: one
+  # without Qt and one with its widgets (position-independent and under
+  # Qt's definitions, which a program on Qt's widgets all has). A program
+  # that reaches Qt only in part takes none. Benchmark's header starts its
+  # streams from every file that includes it, so only programs linking the
+  # benchmark library take those copies.
+  function(kw_qt_widgets_reach target out)
+    get_target_property(_kw_todo ${target} LINK_LIBRARIES)
+    set(_kw_seen)
+    set(_kw_widgets OFF)
+    set(_kw_other_qt OFF)
+    while(_kw_todo)
+      list(POP_FRONT _kw_todo _kw_lib)
+      # A static library's private links come as LINK_ONLY and bring no
+      # definitions or options.
+      if(_kw_lib MATCHES "^\\$<" OR _kw_lib IN_LIST _kw_seen)
+        continue()
+      endif()
+      list(APPEND _kw_seen ${_kw_lib})
+      if(_kw_lib STREQUAL "Qt6::Widgets")
+        set(_kw_widgets ON)
+      elseif(_kw_lib MATCHES "^Qt6?::")
+        set(_kw_other_qt ON)
+      elseif(TARGET ${_kw_lib})
+        get_target_property(_kw_more ${_kw_lib} INTERFACE_LINK_LIBRARIES)
+        if(_kw_more)
+          list(APPEND _kw_todo ${_kw_more})
+        endif()
+      endif()
+    endwhile()
+    if(_kw_widgets)
+      set(${out} WIDGETS PARENT_SCOPE)
+    elseif(_kw_other_qt)
+      set(${out} PART PARENT_SCOPE)
+    else()
+      set(${out} NONE PARENT_SCOPE)
+    endif()
+  endfunction()
+  function(kw_headers_copy name opt headers qt)
+    add_executable(${name} EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/kw_test_headers.cpp)
+    target_link_libraries(${name} PRIVATE ${ARGN})
+    if(qt)
+      find_package(Qt6 REQUIRED COMPONENTS Widgets)
+      target_link_libraries(${name} PRIVATE Qt6::Widgets)
+    endif()
+    if(opt STREQUAL "test")
+      kw_test_code(${name})
+    endif()
+    kw_precompile(${name} ${headers})
+  endfunction()
+  set(_kw_bench_headers ${_kw_std_headers} <chrono> <thread> <benchmark/benchmark.h>)
+  set(_kw_qt_widget_headers <QApplication> <QImage> <QTimer> <QWidget>)
+  kw_headers_copy(kw_bench_headers opt "${_kw_bench_headers}" OFF benchmark::benchmark)
+  kw_headers_copy(kw_bench_headers_qt opt "${_kw_bench_headers};${_kw_qt_widget_headers}" ON benchmark::benchmark)
+  kw_headers_copy(kw_fuzz_headers test "${_kw_std_headers}" OFF)
+  kw_headers_copy(kw_fuzz_headers_qt test "${_kw_std_headers};${_kw_qt_widget_headers}" ON)
+  get_property(_kw_bench_targets DIRECTORY ${PROJECT_SOURCE_DIR}/bench PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_kw_fuzz_targets DIRECTORY ${PROJECT_SOURCE_DIR}/fuzz PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_kw_target IN LISTS _kw_bench_targets _kw_fuzz_targets)
+    get_target_property(_kw_type ${_kw_target} TYPE)
+    get_target_property(_kw_libs ${_kw_target} LINK_LIBRARIES)
+    get_target_property(_kw_own ${_kw_target} PRECOMPILE_HEADERS)
+    if(NOT _kw_type STREQUAL "EXECUTABLE" OR _kw_own)
+      continue()
+    endif()
+    if(_kw_target IN_LIST _kw_bench_targets)
+      if(NOT "benchmark::benchmark" IN_LIST _kw_libs)
+        continue()
+      endif()
+      set(_kw_copy kw_bench_headers)
+    elseif(_kw_target MATCHES "^fuzz_" AND "kw_fuzz_replay" IN_LIST _kw_libs)
+      set(_kw_copy kw_fuzz_headers)
+    else()
+      continue()
+    endif()
+    kw_qt_widgets_reach(${_kw_target} _kw_qt)
+    if(_kw_qt STREQUAL "WIDGETS")
+      target_precompile_headers(${_kw_target} REUSE_FROM ${_kw_copy}_qt)
+    elseif(_kw_qt STREQUAL "NONE")
+      target_precompile_headers(${_kw_target} REUSE_FROM ${_kw_copy})
+    endif()
+  endforeach()
   # The display tests' host programs are one file each, most of whose time
   # is the parse of Qt's application and widget headers; the first host's
   # precompiled copy of them (some 150 MB) serves the others that link the

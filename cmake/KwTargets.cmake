@@ -16,7 +16,8 @@ endfunction()
 # `ctest -L raster` runs one library's tests.
 function(kw_test_program name label)
   add_executable(${name})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # kw_test_regex: the tests' pattern checks (platform/tests/TestRegex.h).
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads kw_test_regex)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   kw_test_code(${name})
   # The display tests each start an X server and drive it by the clock of

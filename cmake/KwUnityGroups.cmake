@@ -2285,3 +2285,27 @@ if(TARGET CptGraphCreateGui)
     ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/KWScrollBar.cpp
     TARGET_DIRECTORY CptGraphCreateGui PROPERTY UNITY_GROUP CptGraphCreateGui_2)
 endif()
+# bench_CptBoardEng64: 14 files in 3 groups, 0 alone
+if(TARGET bench_CptBoardEng64)
+  list(APPEND _kw_unity_grouped bench_CptBoardEng64)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/bench/CptBoardEng64Bench.cpp
+    ${PROJECT_SOURCE_DIR}/bench/CptBoardEng64CharBench.cpp
+    ${PROJECT_SOURCE_DIR}/bench/CptBoardEng64CashBench.cpp
+    ${PROJECT_SOURCE_DIR}/bench/CptBoardEng64TextBlock.cpp
+    ${PROJECT_SOURCE_DIR}/bench/CptDrawCommandGlobalBench.cpp
+    ${PROJECT_SOURCE_DIR}/bench/CptDrawFontsBench.cpp
+    ${PROJECT_SOURCE_DIR}/bench/CptDrawGroupBench.cpp
+    ${PROJECT_SOURCE_DIR}/bench/Layer3DBench.cpp
+    TARGET_DIRECTORY bench_CptBoardEng64 PROPERTY UNITY_GROUP bench_CptBoardEng64_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/bench/CptDrawTextBench.cpp
+    ${PROJECT_SOURCE_DIR}/bench/LayerCtrlCompositeBench.cpp
+    ${PROJECT_SOURCE_DIR}/bench/QvsFileImageBench.cpp
+    ${PROJECT_SOURCE_DIR}/bench/QvsFileSaveBench.cpp
+    TARGET_DIRECTORY bench_CptBoardEng64 PROPERTY UNITY_GROUP bench_CptBoardEng64_1)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/bench/LayerCtrlTextBench.cpp
+    ${PROJECT_SOURCE_DIR}/bench/QvoFileBench.cpp
+    TARGET_DIRECTORY bench_CptBoardEng64 PROPERTY UNITY_GROUP bench_CptBoardEng64_2)
+endif()

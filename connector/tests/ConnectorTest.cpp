@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <latch>
-#include <regex>
 #include <thread>
 
 #include "connector/ConnectorLog.h"
 #include "connector/QvoFile.h"
 #include "connector/QvoFileBinding.h"
 #include "connector/tests/TestHost.h"
+#include "platform/tests/TestRegex.h"
 
 using namespace kwtest;
 using namespace OVRINCaptoConnector;
@@ -97,8 +97,8 @@ TEST_F(ConnectorTest, AMissingEntryIsNamedAndLeavesTheBindingIncomplete)
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "[INFO]CQvoFile::Initialize > VyrRender-Logger initialization completed.");
     EXPECT_EQ(lines[1], "[INFO]CQvoFile::Initialize > Start EDIUS 7.0 Plug-in.");
-    EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(\[ERROR:QvoFileBinding\.cpp:[0-9]+\]CQvoFile::Initialize > )"
-                                                      R"(GetProcAddress\(s_CopyQvoData\) Error\. End = 0)")))
+    EXPECT_TRUE(kwtest::RegexMatch(lines[2], R"(\[ERROR:QvoFileBinding\.cpp:[0-9]+\]CQvoFile::Initialize > )"
+                                             R"(GetProcAddress\(s_CopyQvoData\) Error\. End = 0)"))
         << lines[2];
     // Partly bound: the lines still go to the library; Finalize does nothing.
     EXPECT_EQ(CQvoFile::Finalize(), 1);
@@ -197,8 +197,8 @@ TEST_F(ConnectorTest, ErrorLinesPrintHostResultsAsSignedDecimals)
     }
     const std::vector<std::string> lines = TakeFakeLines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(std::regex_match(
-        lines[0], std::regex(R"(\[ERROR:QvoFile\.cpp:[0-9]+\]CQvoFile::Open > GetOutputFormat\(\) Error\. hr = -2147467259\.)")))
+    EXPECT_TRUE(kwtest::RegexMatch(
+        lines[0], R"(\[ERROR:QvoFile\.cpp:[0-9]+\]CQvoFile::Open > GetOutputFormat\(\) Error\. hr = -2147467259\.)"))
         << lines[0];
     pSetting->Release();
 }

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <latch>
-#include <regex>
 #include <thread>
 #include <utility>
 
@@ -29,6 +28,7 @@
 #include "platform/Clock.h"
 #include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
+#include "platform/tests/TestRegex.h"
 #include "system/base/VyrFiles.h"
 
 using namespace kwtest;
@@ -320,8 +320,8 @@ TEST_F(PlugInTest, NewCaptionsGoBesideTheProjectOrUnderTheSaveFolderOrDocuments)
         EXPECT_EQ(c.pImporter->NewFile(), edius::S_OK);
         const std::u16string strPath = Text(c.pImporter->GetFilePath());
         EXPECT_EQ(strPath.substr(0, k.strFolder.size()), k.strFolder);
-        EXPECT_TRUE(std::regex_match(Narrow(strPath.substr(k.strFolder.size())),
-                                     std::regex(R"(ovrin\\20[0-9]{6}-[0-9]{4}\.qvo)")))
+        EXPECT_TRUE(kwtest::RegexMatch(Narrow(strPath.substr(k.strFolder.size())),
+                                     R"(ovrin\\20[0-9]{6}-[0-9]{4}\.qvo)"))
             << Narrow(strPath);
         EXPECT_EQ(m_pFake->calls, (std::vector<std::string>{"Make 2", "Open 0 30 0"}));
         EXPECT_EQ(Lines(), k.lines);

@@ -17,9 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 
 #include "platform/MessageBox.h"
+#include "platform/tests/TestRegex.h"
 #include "programme/tests/QvsControlsTestSupport.h"
 #include "programme/tests/QvsPageTestSupport.h"
 #include "programme/windows/QvsDriveTypes.h"
@@ -253,7 +253,7 @@ TEST_F(FileSelectTest, ListShowsTheSelectedFolder)
     EXPECT_EQ(nImage, 9);
     w.GetList().GetItemImage(0, nImage);
     EXPECT_EQ(nImage, 11);
-    EXPECT_TRUE(std::regex_match(Rows(2)[0], std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d)"))) << Rows(2)[0];
+    EXPECT_TRUE(kwtest::RegexMatch(Rows(2)[0], R"(\d{4}/\d\d/\d\d \d\d:\d\d)")) << Rows(2)[0];
     // A broadcast node: OK on, the list only shows.
     EXPECT_FALSE(w.GetList().IsWindowEnabled());
     EXPECT_TRUE(Enabled(IDOK));

@@ -10,10 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
 
 #include "platform/CodePage.h"
 #include "platform/gl/KwGLTestContext.h"
+#include "platform/tests/TestRegex.h"
 #include "scene3d/Lumora3DCommon/import/FBXData.h"
 #include "scene3d/tests/Lm3dModelFixtures.h"
 #include "scene3d/tests/Lm3dTestSupport.h"
@@ -41,9 +41,9 @@ std::string P(const char* pszName, double d)
 std::string ColladaWithoutMaterial()
 {
     std::string s = ColladaText({});
-    s = std::regex_replace(s, std::regex("<bind_material>[\\s\\S]*?</bind_material>"), "");
-    s = std::regex_replace(s, std::regex("<library_materials>[\\s\\S]*?</library_materials>"), "");
-    s = std::regex_replace(s, std::regex("<library_effects>[\\s\\S]*?</library_effects>"), "");
+    s = kwtest::RegexReplace(s, "<bind_material>[\\s\\S]*?</bind_material>", "");
+    s = kwtest::RegexReplace(s, "<library_materials>[\\s\\S]*?</library_materials>", "");
+    s = kwtest::RegexReplace(s, "<library_effects>[\\s\\S]*?</library_effects>", "");
     ReplaceAll(s, " material=\"mat\"", "");
     return s;
 }

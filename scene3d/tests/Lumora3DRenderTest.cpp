@@ -16,7 +16,6 @@
 #include <functional>
 #include <future>
 #include <mutex>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,6 +25,7 @@
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/MemFile.h"
+#include "platform/tests/TestRegex.h"
 #include "scene3d/Lumora3DCommon/GlErrorList.h"
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
@@ -96,7 +96,7 @@ protected:
             s << in.rdbuf();
             text += s.str();
         }
-        return std::regex_replace(text, std::regex("@ST@ [0-9/]+ [0-9:]+ "), "@ST@ ");
+        return kwtest::RegexReplace(text, "@ST@ [0-9/]+ [0-9:]+ ", "@ST@ ");
     }
     size_t CountInLog(const char* pszPrefix, const std::string& strText)
     {

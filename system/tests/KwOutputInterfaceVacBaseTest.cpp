@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "board/tests/BoardLogFixture.h"
 #include "board/tests/PrivateRoot.h"
 #include "outside/vboard/VbFaults.h"
+#include "platform/tests/TestRegex.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/Render3DService.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
@@ -656,9 +656,8 @@ TEST_F(VacBase, CounterLineAndCaptureSequences)
         m_lineClock.m_sleeps.clear();
         step();
         std::vector<std::string> calls;
-        static const std::regex pointer("[0-9A-F]{16}");
         for (const std::string& s : Lines())
-            calls.push_back(std::regex_replace(s.substr(s.find("::") + 2), pointer, "P"));
+            calls.push_back(kwtest::RegexReplace(s.substr(s.find("::") + 2), "[0-9A-F]{16}", "P"));
         return calls;
     };
     EXPECT_EQ(run([&] { m_part.CaptureStart(2, 2, &picture, 4, 8, 4); }),
