@@ -200,6 +200,38 @@ TEST_F(GlHelpersTest, MaskTargetFreeDeletesEverythingCreateMade)
     }
 }
 
+// The mask target is made, drawn and freed while the caller draws into a
+// framebuffer object of its own: each step hands that one back.
+TEST_F(GlHelpersTest, MaskTargetHandsBackTheCallersFramebuffer)
+{
+    const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
+    ASSERT_TRUE(Lm3dHasFramebuffers());
+    const auto bound = [] {
+        GLint n = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &n);
+        return static_cast<GLuint>(n);
+    };
+    const GLuint nCallerTexture = MakeTexture(8, 4, std::vector<uint8_t>(8 * 4 * 4, 0));
+    GLuint nCaller = 0;
+    gl.glGenFramebuffersEXT(1, &nCaller);
+    gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, nCaller);
+    gl.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, nCallerTexture, 0);
+    const GLuint nPicture = MakeTexture(4, 1, std::vector<uint8_t>(16, 255));
+    const GLuint nMask = MakeTexture(4, 1, std::vector<uint8_t>(16, 0));
+    LumaMaskTarget target {};
+    LumaMaskTarget::Create(&target, 4, 1);
+    ASSERT_NE(target.nFramebuffer, 0u);
+    EXPECT_EQ(bound(), nCaller);
+    LumaMaskTarget::Render(&target, nPicture, nMask, 128);
+    EXPECT_EQ(bound(), nCaller);
+    LumaMaskTarget::Free(&target);
+    EXPECT_EQ(bound(), nCaller);
+    gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    gl.glDeleteFramebuffersEXT(1, &nCaller);
+    const GLuint textures[3] = {nCallerTexture, nPicture, nMask};
+    glDeleteTextures(3, textures);
+}
+
 TEST_F(GlHelpersTest, BandLightBrightensTheMiddleColumn)
 {
     const std::vector<uint8_t> grey(8 * 4, 64);

@@ -415,6 +415,65 @@ TEST(Vyr3DLayer, AfterimageOfAStillPictureIsThePicture)
     }
 }
 
+namespace {
+
+// A 16 x 16 colour target of the caller's, bound while it lives.
+struct CCallerTarget {
+    GLuint nTexture = 0, nFramebuffer = 0;
+    CCallerTarget()
+    {
+        glGenTextures(1, &nTexture);
+        glBindTexture(GL_TEXTURE_2D, nTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        Lm3dGl().glGenFramebuffersEXT(1, &nFramebuffer);
+        Lm3dGl().glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, nFramebuffer);
+        Lm3dGl().glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, nTexture, 0);
+    }
+    ~CCallerTarget()
+    {
+        Lm3dGl().glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        Lm3dGl().glDeleteFramebuffersEXT(1, &nFramebuffer);
+        glDeleteTextures(1, &nTexture);
+    }
+    static GLuint Bound()
+    {
+        GLint n = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &n);
+        return static_cast<GLuint>(n);
+    }
+};
+
+} // namespace
+
+// A layer drawn into a framebuffer of its caller, outside a scene's frame
+// (no stack in the context): making, drawing and releasing the afterimage
+// buffers each hand back the caller's framebuffer, and the picture lands
+// in it.
+TEST(Vyr3DLayer, AfterimageHandsBackTheCallersFramebuffer)
+{
+    CBlurStage stage(10);
+    ASSERT_TRUE(stage.gl.gl.IsValid());
+    ASSERT_TRUE(Lm3dHasFramebuffers());
+    stage.layer.DestroyMesh();
+    CCallerTarget caller;
+    ASSERT_EQ(CCallerTarget::Bound(), caller.nFramebuffer);
+    stage.Remake();
+    ASSERT_NE(stage.layer.GetBlurCtrl().a.nFramebuffer, 0u);
+    EXPECT_EQ(CCallerTarget::Bound(), caller.nFramebuffer);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        stage.Frame();
+        EXPECT_EQ(CCallerTarget::Bound(), caller.nFramebuffer);
+        std::vector<uint8_t> bgra(16 * 16 * 4);
+        glReadPixels(0, 0, 16, 16, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+        EXPECT_EQ(std::vector<int>(bgra.begin() + 4 * (8 * 16 + 8), bgra.begin() + 4 * (8 * 16 + 8) + 4),
+                  (std::vector<int> {0, 0, 255, 255}));
+    }
+    stage.layer.DestroyMesh();
+    EXPECT_EQ(CCallerTarget::Bound(), caller.nFramebuffer);
+}
+
 TEST(Vyr3DLayer, AChangedPixelTrailsForTheBlurLength)
 {
     CBlurStage stage(10);

@@ -735,6 +735,30 @@ TEST(Vyr3DR2SceneCtrl, OnAirSceneReachesTheFrameTextureAndDispOffDrawsTheCleared
     r.p->ReleaseSceneCtrl(p);
 }
 
+// The loop draws the scene into a framebuffer of its own: a layer with an
+// afterimage draws through framebuffers of its own and hands the scene's
+// back, so the layers in front of it land in the picture, frame after
+// frame. Each layer paints the whole target; the front one is seen.
+TEST(Vyr3DR2SceneCtrl, LayersInFrontOfAnAfterimageReachTheCapturedPicture)
+{
+    CRenderer r(true);
+    CVyr3DR2_SceneCtrl_Entry* p = r.NewScene();
+    ASSERT_NE(p, nullptr);
+    p->Init();
+    CVyr3DScene* pRoot = BuildWorkRoot(p, {{5, 0, new CFlat(kRed, kRed)}, {1, 0, new CFlat(kGreen, kBlue)}});
+    pRoot->GetLayer(5, 0, 0)->SetBlur(1, 0.5f, 4);
+    p->SwapCurrentScene(0);
+    for (int nFrame = 0; nFrame < 3; ++nFrame) {
+        SCOPED_TRACE(nFrame);
+        std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4, 7);
+        ASSERT_EQ(p->DoCapture(pixels.data(), kWidth, kHeight, -1, 0), 1);
+        EXPECT_TRUE(Near(pixels, 4 * (8 * kWidth + 32), {0, 255, 0, 255}));
+        EXPECT_TRUE(Near(pixels, 4 * (24 * kWidth + 32), {255, 0, 0, 255}));
+    }
+    p->Release();
+    r.p->ReleaseSceneCtrl(p);
+}
+
 TEST(Vyr3DR2SceneCtrl, CaptureOfASleepingRenderLoopReturnsThePictureTopLineFirst)
 {
     CRenderer r(true);

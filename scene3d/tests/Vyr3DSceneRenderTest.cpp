@@ -419,6 +419,65 @@ TEST(Vyr3DSceneRender, SeparateLayerCompositesAsIfDrawnDirectly)
     }
 }
 
+// The caller draws into a framebuffer object of its own; a layer with an
+// afterimage drawn in the separate context hands back that context's own
+// target (framebuffer objects are not shared between contexts), and the
+// caller's framebuffer gets the whole picture: the front layer red on the
+// left, the back layer blue on the right.
+TEST(Vyr3DSceneRender, SeparateAfterimageLayerCompositesIntoTheCallersFramebuffer)
+{
+    CFrameGl frame;
+    ASSERT_TRUE(frame.gl.IsValid());
+    ASSERT_TRUE(Lm3dHasFramebuffers());
+    const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
+    GLuint nTexture = 0, nCaller = 0;
+    glGenTextures(1, &nTexture);
+    glBindTexture(GL_TEXTURE_2D, nTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    gl.glGenFramebuffersEXT(1, &nCaller);
+    gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, nCaller);
+    gl.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, nTexture, 0);
+    frame.Clear();
+    KwGLSurface* pSurface = KwGLCreatePbuffer(kSize, kSize, 1, 0);
+    ASSERT_NE(pSurface, nullptr);
+    HGLRC hSeparate = KwGLCreateContext(pSurface, frame.gl.Context());
+    ASSERT_NE(hSeparate, nullptr);
+    {
+        CVyr3DScene scene(0, 0, nullptr);
+        FlatLayer(scene, 3)->AttachChild(new CRect(1, kBlue, 0.0f), 0);
+        CVyr3DLayer* pFront = FlatLayer(scene, 1);
+        pFront->AttachChild(new CRect(2, kRed, 0.0f, -1.0f, 0.0f), 0);
+        pFront->SetBlur(1, 0.02f, 10);
+        pFront->SetSeparateRender(1);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            DrawContext context = FrameContext();
+            scene.RenderSeparateContext(-1, &context, pSurface, hSeparate);
+            EXPECT_EQ(KwGLGetCurrentContext(), frame.gl.Context());
+            GLint nBound = -1;
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &nBound);
+            EXPECT_EQ(static_cast<GLuint>(nBound), nCaller);
+            std::vector<uint8_t> bgra(4 * kSize * kSize);
+            glReadPixels(0, 0, kSize, kSize, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+            const auto at = [&](int x) {
+                const size_t n = 4 * (static_cast<size_t>(kSize / 2) * kSize + static_cast<size_t>(x));
+                return std::vector<int> {bgra[n], bgra[n + 1], bgra[n + 2], bgra[n + 3]};
+            };
+            EXPECT_EQ(at(8), (std::vector<int> {0, 0, 255, 255}));
+            EXPECT_EQ(at(24), (std::vector<int> {255, 0, 0, 255}));
+        }
+        KwGLMakeCurrent(pSurface, hSeparate);
+        pFront->DestroyMesh();
+        KwGLMakeCurrent(frame.gl.Surface(), frame.gl.Context());
+    }
+    KwGLDeleteContext(hSeparate);
+    KwGLDestroySurface(pSurface);
+    gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    gl.glDeleteFramebuffersEXT(1, &nCaller);
+    glDeleteTextures(1, &nTexture);
+}
+
 TEST(Vyr3DSceneRender, UnusableSeparateContextDrawsTheLayerInPlaceAndSaysSo)
 {
     CFrameGl frame;

@@ -13,6 +13,7 @@
 #include "platform/DebugOutput.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/RenderStacks.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/StreamingTextureBuffer.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureSource.h"
@@ -288,6 +289,7 @@ void LumaMaskTarget::Create(LumaMaskTarget* pTarget, int nWidth, int nHeight)
     glBindTexture(GL_TEXTURE_2D, 0);
     if (!Lm3dHasFramebuffers()) return;
     const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
+    const GLuint nPrevious = Lm3dBoundFramebuffer();
     gl.glGenRenderbuffersEXT(1, &pTarget->nDepthBuffer);
     gl.glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, pTarget->nDepthBuffer);
     gl.glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, nWidth, nHeight);
@@ -300,7 +302,7 @@ void LumaMaskTarget::Create(LumaMaskTarget* pTarget, int nWidth, int nHeight)
                                     pTarget->nDepthBuffer);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, nPrevious);
 }
 
 void LumaMaskTarget::Free(LumaMaskTarget* pTarget)
@@ -308,10 +310,13 @@ void LumaMaskTarget::Free(LumaMaskTarget* pTarget)
     if (!pTarget) return;
     const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
     if (pTarget->nFramebuffer && Lm3dHasFramebuffers()) {
+        // The caller's framebuffer is bound back (when it was this one, the
+        // delete leaves 0 bound).
+        const GLuint nPrevious = Lm3dBoundFramebuffer();
         gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, pTarget->nFramebuffer);
         gl.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, 0, 0);
         gl.glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
-        gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, nPrevious);
         gl.glDeleteFramebuffersEXT(1, &pTarget->nFramebuffer);
         gl.glDeleteRenderbuffersEXT(1, &pTarget->nDepthBuffer);
     }
@@ -335,6 +340,8 @@ void LumaMaskTarget::Render(LumaMaskTarget* pTarget, GLuint nPicture, GLuint nMa
     glPushMatrix();
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
+    // The caller may be drawing into a framebuffer object of its own.
+    const GLuint nPrevious = Lm3dBoundFramebuffer();
     gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, pTarget->nFramebuffer);
     gl.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, pTarget->nColorTexture,
                                  0);
@@ -345,7 +352,7 @@ void LumaMaskTarget::Render(LumaMaskTarget* pTarget, GLuint nPicture, GLuint nMa
     }
     DrawTexturePair(nPicture, nMask);
     UseNoProgram();
-    gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, nPrevious);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glEnable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);

@@ -16,6 +16,14 @@ void BindFramebuffer(GLuint n)
 
 } // namespace
 
+GLuint Lm3dBoundFramebuffer()
+{
+    if (!Lm3dHasFramebuffers()) return 0;
+    GLint n = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &n);
+    return static_cast<GLuint>(n);
+}
+
 void ProgramStack::Push(GLuint nProgram)
 {
     if (nCount >= kRenderStackDepth) return;
@@ -27,6 +35,12 @@ void ProgramStack::Pop()
 {
     if (nCount > 0) --nCount;
     UseProgram(anNames[nCount]);
+}
+
+void FramebufferStack::Begin()
+{
+    nCount = 0;
+    anNames[0] = Lm3dBoundFramebuffer();
 }
 
 void FramebufferStack::Push(GLuint nFramebuffer)

@@ -12,6 +12,7 @@
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/MShare.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/RenderStacks.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureFit.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
@@ -185,6 +186,7 @@ void MakeBlurSet(LM3D_BLUR_SET& set, int32_t w, int32_t h)
     set.nIndex = 0;
     if (!Lm3dHasFramebuffers()) return;
     const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
+    const GLuint nPrevious = Lm3dBoundFramebuffer();
     gl.glGenRenderbuffersEXT(1, &set.nDepth);
     gl.glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, set.nDepth);
     gl.glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, w, h);
@@ -196,7 +198,7 @@ void MakeBlurSet(LM3D_BLUR_SET& set, int32_t w, int32_t h)
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, nPrevious);
 }
 
 void ReleaseBlurSet(LM3D_BLUR_SET& set)
@@ -205,10 +207,13 @@ void ReleaseBlurSet(LM3D_BLUR_SET& set)
     if (Lm3dHasFramebuffers()) {
         const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
         if (set.nFramebuffer) {
+            // The caller's framebuffer is bound back (when it was this one, the
+            // delete leaves 0 bound).
+            const GLuint nPrevious = Lm3dBoundFramebuffer();
             gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, set.nFramebuffer);
             gl.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, 0, 0);
             gl.glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, 0);
-            gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+            gl.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, nPrevious);
             gl.glDeleteFramebuffersEXT(1, &set.nFramebuffer);
         }
         if (set.nDepth) gl.glDeleteRenderbuffersEXT(1, &set.nDepth);

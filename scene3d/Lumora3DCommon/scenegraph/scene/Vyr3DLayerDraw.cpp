@@ -55,17 +55,11 @@ void SortTranslucent(DrawList& list, bool bOther)
         Lm3dSortByDepth(list.data(), static_cast<int32_t>(list.size()), bOther ? CompareDepthOther : CompareDepthOwn);
 }
 
-void PushFramebuffer(DrawContext* pContext, GLuint nFramebuffer)
-{
-    if (pContext && pContext->pFramebuffers) pContext->pFramebuffers->Push(nFramebuffer);
-    else if (Lm3dGl().glBindFramebufferEXT) Lm3dGl().glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, nFramebuffer);
-}
+// The afterimage passes run on the context's stack, which DrawLayer
+// makes for them when the caller gave none.
+void PushFramebuffer(DrawContext* pContext, GLuint nFramebuffer) { pContext->pFramebuffers->Push(nFramebuffer); }
 
-void PopFramebuffer(DrawContext* pContext)
-{
-    if (pContext && pContext->pFramebuffers) pContext->pFramebuffers->Pop();
-    else if (Lm3dGl().glBindFramebufferEXT) Lm3dGl().glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-}
+void PopFramebuffer(DrawContext* pContext) { pContext->pFramebuffers->Pop(); }
 
 void PushProgram(DrawContext* pContext, GLuint nProgram)
 {
@@ -197,11 +191,20 @@ int32_t CVyr3DLayer::DrawLayer(int, DrawContext* pContext, void*)
     // carries.
     if (pContext && m_blur.nMode != 0 && (!(nFlags & 1) || (nFlags & 4))) {
         if ((nFlags & 0xD) == 0xD) m_blurCtrl.bPrimed = 0;
+        // A layer drawn outside a scene's frame hands back whatever
+        // target its caller had bound.
+        FramebufferStack own;
+        const bool bOwnStack = !pContext->pFramebuffers;
+        if (bOwnStack) {
+            own.Begin();
+            pContext->pFramebuffers = &own;
+        }
         PushFramebuffer(pContext, 0);
         CreateBlurBuffers(pContext->nWidth, pContext->nHeight);
         PopFramebuffer(pContext);
         if (!m_blurCtrl.bPrimed) PrimeBlurHistory(pContext);
         nResult = DrawBlurFrame(pContext);
+        if (bOwnStack) pContext->pFramebuffers = nullptr;
     } else {
         nResult = DrawContents(pContext);
     }

@@ -272,6 +272,9 @@ bool CVyr3DScene::BeginFrame(DrawContext* pContext, float fMaterial, Framebuffer
         if (nTexture == 0) nTexture = m_nBackgroundTexture;
     UpdateFrameSound(pContext);
     pContext->nSceneMode = m_nSceneMode;
+    // The parts that draw into a framebuffer of their own hand back the
+    // caller's target, which need not be the window.
+    if (pFramebuffers) pFramebuffers->Begin();
     pContext->pFramebuffers = pFramebuffers;
     pContext->pPrograms = pPrograms;
     SetFrontMaterial(fMaterial);
@@ -378,6 +381,9 @@ void CVyr3DScene::RenderSeparateContext(int32_t nGroup, DrawContext* pContext, K
             glEnable(GL_CULL_FACE);
             glCullFace(GL_BACK);
             if (Lm3dGl().glUseProgram) Lm3dGl().glUseProgram(0);
+            // Framebuffer objects are not shared between contexts: the
+            // layer's parts hand back the separate context's own target.
+            framebuffers.Begin();
             glViewport(0, 0, pContext->nWidth, pContext->nHeight);
             glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -390,6 +396,7 @@ void CVyr3DScene::RenderSeparateContext(int32_t nGroup, DrawContext* pContext, K
         ReadLayerIntoTexture(pContext, nTexture, 0);
         KwGLMakeCurrent(pSurface, nullptr);
         KwGLMakeCurrent(pCallerSurface, hCallerContext);
+        framebuffers.Begin();
         glDisable(GL_DEPTH_TEST);
         glViewport(0, 0, pContext->nWidth, pContext->nHeight);
         DrawFullScreenTexture(nTexture);
