@@ -218,7 +218,10 @@ void BM_VbMixer(benchmark::State& state)
 }
 BENCHMARK(BM_VbMixer)->ArgsProduct({{1, 2}, {0, 1}, {0, 1}})->ArgNames({"threads", "fields", "opaque"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_VbMixerCaption(benchmark::State& state)
+// Mixes one 4K caption surface at 4:2:2:4 over transparency, its words
+// given row by row, left to right.
+template <class FnWord>
+void MixCaption(benchmark::State& state, FnWord word)
 {
     CBoard board;
     const bool bSplit = state.range(0) > 1;
@@ -229,14 +232,11 @@ void BM_VbMixerCaption(benchmark::State& state)
         state.SkipWithError("no surface");
         return;
     }
-    // Three bands of rows in eight hold pixels, the rest is clear.
     SMvLockSurfaceDescription lock {};
     pSurface->Lock(&lock);
     auto* pWords = static_cast<uint32_t*>(lock.pBuffer);
-    uint32_t nSeed = 1;
     for (uint32_t y = 0; y < kHeight; ++y)
-        for (uint32_t x = 0; x < kWidth; ++x)
-            pWords[size_t(y) * kWidth + x] = (y / 90) % 8 < 3 ? (nSeed = nSeed * 1664525u + 1013904223u) & 0x3FFFFFFF : 0;
+        for (uint32_t x = 0; x < kWidth; ++x) pWords[size_t(y) * kWidth + x] = word(x, y);
     pSurface->Unlock();
     CVbMixJob job;
     job.nWidth = kWidth;
@@ -248,6 +248,15 @@ void BM_VbMixerCaption(benchmark::State& state)
     job.inputs.push_back(in);
     RunMix(state, job, bSplit);
 }
+
+// Three bands of rows in eight hold pixels, the rest is clear.
+void BM_VbMixerCaption(benchmark::State& state)
+{
+    uint32_t nSeed = 1;
+    MixCaption(state, [&](uint32_t, uint32_t y) {
+        return (y / 90) % 8 < 3 ? (nSeed = nSeed * 1664525u + 1013904223u) & 0x3FFFFFFF : 0u;
+    });
+}
 BENCHMARK(BM_VbMixerCaption)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A 4K line's caption as the SHD output hands it over at 4:2:2:4: the
@@ -256,36 +265,13 @@ BENCHMARK(BM_VbMixerCaption)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark
 // and a lower third of one colour.
 void BM_VbMixerCaptionClearWords(benchmark::State& state)
 {
-    CBoard board;
-    const bool bSplit = state.range(0) > 1;
-    TMvSmartPtr<IMvSurfacePool> pPool;
-    board.pSystem->CreateSurfacePool("caption", 1, 1, Uhd(keMvSurfaceFormatYUAYVA4224, 10), 3, true, &pPool);
-    TMvSmartPtr<IMvSurface> pSurface;
-    if (!pPool || FAILED(pPool->GetSurface(0, &pSurface))) {
-        state.SkipWithError("no surface");
-        return;
-    }
     constexpr uint32_t kClear = 512u << 10 | 64u;
     constexpr uint32_t kGrey = 1023u << 20 | 512u << 10 | 830u, kBand = 900u << 20 | 600u << 10 | 300u;
-    SMvLockSurfaceDescription lock {};
-    pSurface->Lock(&lock);
-    auto* pWords = static_cast<uint32_t*>(lock.pBuffer);
-    for (uint32_t y = 0; y < kHeight; ++y)
-        for (uint32_t x = 0; x < kWidth; ++x) {
-            const bool bInside = x >= kWidth / 8 && x < kWidth - kWidth / 8;
-            const bool bBand = y >= kHeight * 3 / 4 && y < kHeight * 3 / 4 + kHeight / 6;
-            pWords[size_t(y) * kWidth + x] = !bInside ? kClear : bBand ? kBand : (y / 40) % 2 == 0 ? kGrey : kClear;
-        }
-    pSurface->Unlock();
-    CVbMixJob job;
-    job.nWidth = kWidth;
-    job.nHeight = kHeight;
-    job.eBase = EVbMixBase::Transparent;
-    CVbMixInput in;
-    in.nViews = 1;
-    in.aView[0] = dynamic_cast<CVbSurface*>(pSurface.p())->View();
-    job.inputs.push_back(in);
-    RunMix(state, job, bSplit);
+    MixCaption(state, [](uint32_t x, uint32_t y) {
+        const bool bInside = x >= kWidth / 8 && x < kWidth - kWidth / 8;
+        const bool bBand = y >= kHeight * 3 / 4 && y < kHeight * 3 / 4 + kHeight / 6;
+        return !bInside ? kClear : bBand ? kBand : (y / 40) % 2 == 0 ? kGrey : kClear;
+    });
 }
 BENCHMARK(BM_VbMixerCaptionClearWords)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
 

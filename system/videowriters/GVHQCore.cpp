@@ -18,6 +18,40 @@
 
 namespace {
 
+// What one encoder query describes: a BGRA picture of a size, its aspect,
+// rate and field order, and the writer's two qualities. The stream
+// description points into the object, which is therefore neither copied
+// nor moved.
+struct CEncoderQuery {
+    GVC_VideoFormat format {};
+    GVC_EncoderSettings settings {};
+    GVC_StreamInfo info {};
+
+    CEncoderQuery(int32_t nWidth, int32_t nHeight, const int (&nAspect)[2], int nRate, int nScale,
+                  GVC_FieldOrder nFieldOrder, const DWORD (&dwQuality)[2])
+    {
+        format.dwSize = sizeof format;
+        format.dwPixelFormat = GVC_PIXEL_FORMAT_BGRA;
+        format.dwReserved12 = 2;
+        format.nWidth = nWidth;
+        format.nHeight = nHeight;
+        format.nAspectX = nAspect[0];
+        format.nAspectY = nAspect[1];
+        format.nRate = nRate;
+        format.nScale = nScale;
+        format.nFieldOrder = nFieldOrder;
+        settings.dwSize = sizeof settings;
+        settings.dwId = GVC_ENCODER_SETTINGS_ID;
+        settings.nQuality1 = int16_t(dwQuality[0]);
+        settings.nQuality2 = int16_t(dwQuality[1]);
+        info.dwSize = sizeof info;
+        info.pFormat = &format;
+        info.pSettings = &settings;
+    }
+    CEncoderQuery(const CEncoderQuery&) = delete;
+    CEncoderQuery& operator=(const CEncoderQuery&) = delete;
+};
+
 constexpr uint32_t kFrameChunk = RiffFourCC("00dc");
 constexpr uint32_t kFrameChunkPlain = RiffFourCC("00db");
 
@@ -593,26 +627,11 @@ BYTE* CGVHQCore::ChangeFbtoHQX(CKWFrameBuffer* pFrame, DWORD& dwLength, int nAsp
                                int nScale, GVC_FieldOrder nFieldOrder)
 {
     dwLength = 0;
-    GVC_VideoFormat format {};
-    format.dwSize = sizeof format;
-    format.dwPixelFormat = GVC_PIXEL_FORMAT_BGRA;
-    format.dwReserved12 = 2;
-    format.nWidth = pFrame ? int32_t(pFrame->GetWidth()) : 0;
-    format.nHeight = pFrame ? int32_t(pFrame->GetHeight()) : 0;
-    format.nAspectX = nAspect1;
-    format.nAspectY = nAspect2;
-    format.nRate = nRate;
-    format.nScale = nScale;
-    format.nFieldOrder = nFieldOrder;
-    GVC_EncoderSettings settings {};
-    settings.dwSize = sizeof settings;
-    settings.dwId = GVC_ENCODER_SETTINGS_ID;
-    settings.nQuality1 = int16_t(m_dwQuality[0]);
-    settings.nQuality2 = int16_t(m_dwQuality[1]);
-    GVC_StreamInfo info {};
-    info.dwSize = sizeof info;
-    info.pFormat = &format;
-    info.pSettings = &settings;
+    const int nAspect[2] = {nAspect1, nAspect2};
+    CEncoderQuery query(pFrame ? int32_t(pFrame->GetWidth()) : 0, pFrame ? int32_t(pFrame->GetHeight()) : 0, nAspect,
+                        nRate, nScale, nFieldOrder, m_dwQuality);
+    GVC_VideoFormat& format = query.format;
+    GVC_StreamInfo& info = query.info;
     if (const int32_t n = m_codec.GVC_VideoEncoder_Query(GVC_CODEC_HQX, &info)) {
         CString str;
         str.Format(u"エンコーダへの設定値が不正です[%d]", n);
@@ -685,26 +704,8 @@ bool CGVHQCore::EncodeWith(CEncoder& e, const BYTE* pPixels, int32_t nWidth, int
 {
     e.dwLength = 0;
     e.bCoded = false;
-    GVC_VideoFormat format {};
-    format.dwSize = sizeof format;
-    format.dwPixelFormat = GVC_PIXEL_FORMAT_BGRA;
-    format.dwReserved12 = 2;
-    format.nWidth = nWidth;
-    format.nHeight = nHeight;
-    format.nAspectX = m_nAspect[0];
-    format.nAspectY = m_nAspect[1];
-    format.nRate = m_nRate;
-    format.nScale = m_nScale;
-    format.nFieldOrder = m_nFieldOrder;
-    GVC_EncoderSettings settings {};
-    settings.dwSize = sizeof settings;
-    settings.dwId = GVC_ENCODER_SETTINGS_ID;
-    settings.nQuality1 = int16_t(m_dwQuality[0]);
-    settings.nQuality2 = int16_t(m_dwQuality[1]);
-    GVC_StreamInfo info {};
-    info.dwSize = sizeof info;
-    info.pFormat = &format;
-    info.pSettings = &settings;
+    CEncoderQuery query(nWidth, nHeight, m_nAspect, m_nRate, m_nScale, m_nFieldOrder, m_dwQuality);
+    GVC_StreamInfo& info = query.info;
     // The codec's answers and the encoder hold for every picture of one
     // size and quality: they are asked once, not for each frame.
     if (!e.pEncoder || e.nWidth != nWidth || e.nHeight != nHeight || e.dwQuality[0] != m_dwQuality[0] ||
@@ -828,21 +829,8 @@ int CGVHQCore::OpenWriteVideoFile(const char16_t* pszPath, CSize size, DWORD dwF
     params.dwMaxFormBytes = dwMaxFormBytes;
     // The headers name the code the codec library really writes: it
     // answers it to the query, and its frames need its stream header.
-    GVC_VideoFormat format {};
-    format.dwSize = sizeof format;
-    format.dwPixelFormat = GVC_PIXEL_FORMAT_BGRA;
-    format.dwReserved12 = 2;
-    format.nWidth = size.cx, format.nHeight = size.cy;
-    format.nAspectX = m_nAspect[0], format.nAspectY = m_nAspect[1];
-    format.nRate = nRate, format.nScale = nScale, format.nFieldOrder = nFieldOrder;
-    GVC_EncoderSettings settings {};
-    settings.dwSize = sizeof settings;
-    settings.dwId = GVC_ENCODER_SETTINGS_ID;
-    settings.nQuality1 = int16_t(m_dwQuality[0]), settings.nQuality2 = int16_t(m_dwQuality[1]);
-    GVC_StreamInfo info {};
-    info.dwSize = sizeof info;
-    info.pFormat = &format;
-    info.pSettings = &settings;
+    CEncoderQuery query(int32_t(size.cx), int32_t(size.cy), m_nAspect, nRate, nScale, nFieldOrder, m_dwQuality);
+    GVC_StreamInfo& info = query.info;
     params.dwHandler = m_codec.GVC_VideoEncoder_Query(GVC_CODEC_HQX, &info) == 0 && info.dwCodec ? info.dwCodec
                                                                                                 : GVC_CODEC_HQX;
     if (params.dwHandler == GVC_CODEC_ULRA) params.formatExtra = GVC_ULRA_STREAM_HEADER;
