@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "platform/CodePage.h"
 #include "platform/ComputerName.h"
 #include "platform/FolderSwitch.h"
+#include "platform/LocalPathScope.h"
 #include "platform/ShellFiles.h"
 #include "system/base/QvsFileLock.h"
 
@@ -201,15 +203,33 @@ BOOL CKWFileDBAccess::OpenFile(const char16_t* pszPath, UINT nOpenFlags, BOOL bC
     if (m_bOpen) CloseFile();
     ClearError();
     const CString strPath(pszPath ? pszPath : u"");
+    // The programme build looks at, creates and opens each file at once: one
+    // resolution of its path serves the three (a missing name stays as
+    // written, which is the name the create makes). It ends before a retry
+    // that waits, so a retry finds the file as the disk has it by then.
+    std::optional<kw::CLocalPathScope> scope;
+    if (m_build == programmeBuild && !strPath.IsEmpty()) scope.emplace(strPath);
     CFileStatus status;
     if (strPath.IsEmpty() || !CFile::GetStatus(strPath, status)) {
         if (!bCreate && m_build == editorBuild) return Fail(1);
+        // A build creates hundreds of files in one folder: the folder this
+        // object made or found last is not made again for each. Should it
+        // have gone since, the create fails and the folder is made anew.
         const CString strFolder = FolderOf(strPath);
-        if (!strFolder.IsEmpty()) kw::ShellCreateFolder(strFolder);
-        if (!CreateNewFile(strPath, nInitialLength)) return FALSE;
+        const bool bKnownFolder = m_build == programmeBuild && !strFolder.IsEmpty() && strFolder == m_strMadeFolder;
+        if (!strFolder.IsEmpty() && !bKnownFolder) kw::ShellCreateFolder(strFolder);
+        bool bCreated = CreateNewFile(strPath, nInitialLength) != FALSE;
+        if (!bCreated && bKnownFolder) {
+            ClearError();
+            kw::ShellCreateFolder(strFolder);
+            bCreated = CreateNewFile(strPath, nInitialLength) != FALSE;
+        }
+        m_strMadeFolder = bCreated ? strFolder : CString();
+        if (!bCreated) return FALSE;
     }
     if (m_build == programmeBuild) nOpenFlags = CFile::modeReadWrite | CFile::shareDenyNone | CFile::typeBinary;
     for (int nAttempt = 0; nAttempt < m_nRetryCount; ++nAttempt) {
+        if (nAttempt > 0) scope.reset();
         if (!m_file.Open(strPath, nOpenFlags)) {
             if (nAttempt + 1 < m_nRetryCount) Sleep(static_cast<DWORD>(m_nRetryWait));
             continue;

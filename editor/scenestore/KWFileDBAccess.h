@@ -92,6 +92,7 @@ private:
     EBuild m_build;
     BOOL m_bOpen = FALSE;
     CString m_strFilePath;
+    CString m_strMadeFolder;     // the folder the last create made or found
     CFile m_file;
     KWFILEDB_HEADER m_header {};
     CString m_strErrorText;

@@ -91,6 +91,69 @@ TEST_F(KWFileDBAccess, ProgrammeBuildCreatesUncapped)
     EXPECT_TRUE(other.Open(u"D:\\store\\new\\EventEx2.Dat2", CFile::modeReadWrite | CFile::shareDenyNone));
 }
 
+// One build object creating a run of record files in one folder makes the
+// folder once and resolves each path once; the files are the same bytes as
+// a fresh object's for each file, which makes and resolves everything
+// again. A folder removed between two creates is made again, and a file
+// already there in another case is opened, never doubled or emptied.
+TEST_F(KWFileDBAccess, ProgrammeBuildRunMatchesOneObjectPerFile)
+{
+    const auto make = [&](const char* pszFolder, bool bOneObject, bool bRemoveBetween) {
+        CKWFileDBAccess kept(CKWFileDBAccess::programmeBuild);
+        ASSERT_TRUE(kept.SetKind(u"IDB"));
+        for (int i = 0; i < 4; ++i) {
+            if (bRemoveBetween && i == 2) std::filesystem::remove_all(Local(std::string(pszFolder) + "/ItemData"));
+            CKWFileDBAccess fresh(CKWFileDBAccess::programmeBuild);
+            ASSERT_TRUE(fresh.SetKind(u"IDB"));
+            CKWFileDBAccess& db = bOneObject ? kept : fresh;
+            CString strItem;
+            strItem.Format(u"D:\\store\\%s\\ItemData\\ItemData_%03d.dat", CString(pszFolder).GetString(), i);
+            ASSERT_TRUE(db.CreateDBFile(strItem.GetString())) << db.GetErrorText().ToUtf8();
+            EXPECT_EQ(db.GetErrorCode(), 0);
+            EXPECT_EQ(db.GetBlockCount(), 0);
+            ASSERT_TRUE(db.CloseFile());
+        }
+    };
+    make("fresh", false, false);
+    make("kept", true, false);
+    make("removed", true, true);
+    for (int i = 0; i < 4; ++i) {
+        char sz[64];
+        std::snprintf(sz, sizeof sz, "/ItemData/ItemData_%03d.dat", i);
+        SCOPED_TRACE(sz);
+        const std::string strFresh = ReadAll(Local(std::string("fresh") + sz));
+        ASSERT_EQ(strFresh.size(), 32u);
+        EXPECT_EQ(ReadAll(Local(std::string("kept") + sz)), strFresh);
+        // The first two went with their folder.
+        if (i >= 2) EXPECT_EQ(ReadAll(Local(std::string("removed") + sz)), strFresh);
+        else EXPECT_FALSE(std::filesystem::exists(Local(std::string("removed") + sz)));
+    }
+
+    // An existing file in another case, with a record: opened as it is.
+    std::filesystem::create_directories(Local("cased/itemdata"));
+    const std::string strOld = ReadAll(Local("fresh/ItemData/ItemData_001.dat")) + std::string(32, 'r');
+    {
+        std::FILE* f = std::fopen(Local("cased/itemdata/ITEMDATA_001.DAT").c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(strOld.data(), 1, strOld.size(), f);
+        std::fclose(f);
+    }
+    CKWFileDBAccess db(CKWFileDBAccess::programmeBuild);
+    ASSERT_TRUE(db.SetKind(u"IDB"));
+    for (const char16_t* psz : {u"D:\\store\\cased\\ItemData\\ItemData_000.dat", u"D:\\store\\cased\\ItemData\\ItemData_001.dat"}) {
+        ASSERT_TRUE(db.CreateDBFile(psz)) << db.GetErrorText().ToUtf8();
+        ASSERT_TRUE(db.CloseFile());
+    }
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Local("cased"))) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>({"itemdata"}));
+    names.clear();
+    for (const auto& e : std::filesystem::directory_iterator(Local("cased/itemdata")))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>({"ITEMDATA_001.DAT", "ItemData_000.dat"}));
+    EXPECT_EQ(ReadAll(Local("cased/itemdata/ITEMDATA_001.DAT")), strOld);
+}
+
 // Failures, with their codes and texts.
 TEST_F(KWFileDBAccess, Failures)
 {
