@@ -165,13 +165,16 @@ BOOL CKWFileDBAccess::SetKind(const char16_t* pszKind)
 // Creates the file exclusively and writes an empty header. The file is
 // never emptied: one that another workstation created between the test for
 // it and this open already holds its header and perhaps records, and is
-// left as it is.
-BOOL CKWFileDBAccess::CreateNewFile(const CString& strPath, ULONGLONG nInitialLength)
+// left as it is. With pKeep the file is opened for reading too and stays
+// open in *pKeep, for the header to be read back without a second open.
+BOOL CKWFileDBAccess::CreateNewFile(const CString& strPath, ULONGLONG nInitialLength, CFile* pKeep)
 {
     const UINT nShare = m_build == programmeBuild ? CFile::shareDenyNone : CFile::shareExclusive;
-    const UINT nFlags = CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | nShare | CFile::typeBinary;
+    const UINT nAccess = pKeep ? CFile::modeReadWrite : CFile::modeWrite;
+    const UINT nFlags = CFile::modeCreate | CFile::modeNoTruncate | nAccess | nShare | CFile::typeBinary;
     for (int nAttempt = 0; nAttempt < m_nRetryCount; ++nAttempt) {
-        CFile file;
+        CFile local;
+        CFile& file = pKeep ? *pKeep : local;
         CFileException error;
         if (!file.Open(strPath, nFlags, &error)) {
             if (m_build == editorBuild && nAttempt + 1 < m_nRetryCount) Sleep(static_cast<DWORD>(m_nRetryWait));
@@ -186,10 +189,11 @@ BOOL CKWFileDBAccess::CreateNewFile(const CString& strPath, ULONGLONG nInitialLe
                     file.SetLength(m_build == programmeBuild ? nInitialLength : std::min(nInitialLength, LengthCap()));
                 if (m_build == editorBuild) file.Flush();
             }
-            file.Close();
+            if (!pKeep) file.Close();
         } catch (CFileException* e) {
             Fail(17, e);
             e->Delete();
+            file.Abort();
             return FALSE;
         }
         return TRUE;
@@ -210,6 +214,7 @@ BOOL CKWFileDBAccess::OpenFile(const char16_t* pszPath, UINT nOpenFlags, BOOL bC
     std::optional<kw::CLocalPathScope> scope;
     if (m_build == programmeBuild && !strPath.IsEmpty()) scope.emplace(strPath);
     CFileStatus status;
+    bool bCreatedOpen = false;
     if (strPath.IsEmpty() || !CFile::GetStatus(strPath, status)) {
         if (!bCreate && m_build == editorBuild) return Fail(1);
         // A build creates hundreds of files in one folder: the folder this
@@ -218,19 +223,23 @@ BOOL CKWFileDBAccess::OpenFile(const char16_t* pszPath, UINT nOpenFlags, BOOL bC
         const CString strFolder = FolderOf(strPath);
         const bool bKnownFolder = m_build == programmeBuild && !strFolder.IsEmpty() && strFolder == m_strMadeFolder;
         if (!strFolder.IsEmpty() && !bKnownFolder) kw::ShellCreateFolder(strFolder);
-        bool bCreated = CreateNewFile(strPath, nInitialLength) != FALSE;
-        if (!bCreated && bKnownFolder) {
+        // The build's create opens the file as the build's open below does
+        // and keeps it open for the header's read.
+        CFile* pKeep = m_build == programmeBuild ? &m_file : nullptr;
+        bCreatedOpen = CreateNewFile(strPath, nInitialLength, pKeep) != FALSE;
+        if (!bCreatedOpen && bKnownFolder) {
             ClearError();
             kw::ShellCreateFolder(strFolder);
-            bCreated = CreateNewFile(strPath, nInitialLength) != FALSE;
+            bCreatedOpen = CreateNewFile(strPath, nInitialLength, pKeep) != FALSE;
         }
-        m_strMadeFolder = bCreated ? strFolder : CString();
-        if (!bCreated) return FALSE;
+        m_strMadeFolder = bCreatedOpen ? strFolder : CString();
+        if (!bCreatedOpen) return FALSE;
+        bCreatedOpen = pKeep != nullptr;
     }
     if (m_build == programmeBuild) nOpenFlags = CFile::modeReadWrite | CFile::shareDenyNone | CFile::typeBinary;
     for (int nAttempt = 0; nAttempt < m_nRetryCount; ++nAttempt) {
         if (nAttempt > 0) scope.reset();
-        if (!m_file.Open(strPath, nOpenFlags)) {
+        if (!(nAttempt == 0 && bCreatedOpen) && !m_file.Open(strPath, nOpenFlags)) {
             if (nAttempt + 1 < m_nRetryCount) Sleep(static_cast<DWORD>(m_nRetryWait));
             continue;
         }

@@ -87,7 +87,7 @@ private:
     void ClearError();
     BOOL Fail(int nCode, const CFileException* pError = nullptr);
     ULONGLONG LengthCap() const;
-    BOOL CreateNewFile(const CString& strPath, ULONGLONG nInitialLength);
+    BOOL CreateNewFile(const CString& strPath, ULONGLONG nInitialLength, CFile* pKeep = nullptr);
 
     EBuild m_build;
     BOOL m_bOpen = FALSE;
