@@ -1,7 +1,6 @@
 #include "platform/FolderSwitch.h"
 
 #include "platform/File.h"
-#include "platform/ThreadName.h"
 #include "platform/WinPath.h"
 
 #include <dirent.h>
@@ -9,17 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <filesystem>
-#include <memory>
-#include <mutex>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -32,7 +25,6 @@ constexpr char kOldMark[] = ".kwold-";
 constexpr size_t kSuffixChars = 6;   // the XXXXXX of mkdtemp
 
 std::atomic<bool> s_bUseExchange{true};
-std::atomic<bool> s_bLeaveSwitchedOut{false};
 
 std::string ParentOf(const std::string& strPath)
 {
@@ -99,70 +91,34 @@ bool IsLinkRefused(int nErr)
            nErr == ENOSYS;
 }
 
-// 0 or the errno of a failed sync of an open file or folder (a file
-// system that cannot sync a folder, EINVAL, has nothing to report).
-int SyncFd(int fd)
-{
-    return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-}
-
+// 0 or the errno of a failed sync (a file system that cannot sync a
+// folder, EINVAL, has nothing to report).
 int SyncPath(const std::string& strPath, bool bFolder)
 {
     const int fd = ::open(strPath.c_str(), (bFolder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return 0;
-    const int nErr = SyncFd(fd);
+    const int nErr = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
     ::close(fd);
     return nErr;
 }
 
-// The set's regular files and folders, each folder after what it holds.
-void CollectTree(const std::string& strFolder, std::vector<std::pair<std::string, bool>>& entries)
-{
-    for (const std::string& strName : Names(strFolder)) {
-        std::string strPath = strFolder + "/" + strName;
-        struct stat st {};
-        if (::lstat(strPath.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) CollectTree(strPath, entries);
-        else if (S_ISREG(st.st_mode)) entries.emplace_back(std::move(strPath), false);
-    }
-    entries.emplace_back(strFolder, true);
-}
-
-// Open at once while a set is synced: enough for a saved address, well
-// under the process's limit of open files.
-constexpr size_t kSyncOpenAtOnce = 256;
-
 // Every file of the staged set reaches the disk before its name is
 // switched in, as a replaced file does (platform/SafeWrite.h); files
 // written into the set while it was filled were not synced on their own,
-// so a failure to write one back is the set's failure. The write-back of
-// every file is started before the first is waited for, so the disk takes
-// them together rather than one flush after another. 0 or the errno of
-// the first entry that failed, files before the folder holding them.
+// so a failure to write one back is the set's failure. 0 or the first
+// errno.
 int SyncTree(const std::string& strFolder)
 {
-    std::vector<std::pair<std::string, bool>> entries;
-    CollectTree(strFolder, entries);
     int nFirst = 0;
-    std::vector<int> fds;
-    for (size_t nAt = 0; nAt < entries.size(); nAt += kSyncOpenAtOnce) {
-        const size_t nEnd = std::min(entries.size(), nAt + kSyncOpenAtOnce);
-        fds.clear();
-        for (size_t i = nAt; i < nEnd; ++i) {
-            const auto& [strPath, bFolder] = entries[i];
-            const int fd = ::open(strPath.c_str(), (bFolder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-            // Only a start: the fsync below waits and reports.
-            if (fd >= 0 && !bFolder) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-            fds.push_back(fd);
-        }
-        for (const int fd : fds) {
-            if (fd < 0) continue;
-            const int nErr = SyncFd(fd);
-            ::close(fd);
-            if (nFirst == 0) nFirst = nErr;
-        }
+    for (const std::string& strName : Names(strFolder)) {
+        const std::string strPath = strFolder + "/" + strName;
+        struct stat st {};
+        if (::lstat(strPath.c_str(), &st) != 0) continue;
+        const int nErr = S_ISDIR(st.st_mode) ? SyncTree(strPath) : S_ISREG(st.st_mode) ? SyncPath(strPath, false) : 0;
+        if (nFirst == 0) nFirst = nErr;
     }
-    return nFirst;
+    const int nErr = SyncPath(strFolder, true);
+    return nFirst != 0 ? nFirst : nErr;
 }
 
 // A hard link shares the file itself, so a lock taken on it (the save
@@ -217,114 +173,11 @@ void RemoveTree(const std::string& strPath)
     fs::remove_all(strPath, ec);
 }
 
-// Removes the old sets of finished switches off the saver's path: unlinking
-// a set's files waits for the disk's discards, which a save need not wait
-// for once the new set is in place. A set still queued when the process
-// ends is removed before it does; one left by a killed process is removed
-// by the next switch of its folder.
-//
-// A process forked from the one that started the thread has no such
-// thread, only a copy of its state: it removes its old sets itself and
-// never touches that copy.
-class COldSetRemover {
-public:
-    ~COldSetRemover() { Stop(); }
-
-    void Add(std::string strPath)
-    {
-        if (!IsForked()) {
-            std::lock_guard lock(m_mutex);
-            if (!m_bStop) {
-                if (!m_pThread) {
-                    m_pidOwner = ::getpid();
-                    m_pThread = std::make_unique<std::thread>([this] { Run(); });
-                }
-                m_queue.push_back(std::move(strPath));
-                m_cvWake.notify_one();
-                return;
-            }
-        }
-        RemoveTree(strPath);
-    }
-
-    // A set this remover owns: no one else removes it.
-    bool IsPending(const std::string& strPath)
-    {
-        if (IsForked()) return false;
-        std::lock_guard lock(m_mutex);
-        return strPath == m_strCurrent || std::find(m_queue.begin(), m_queue.end(), strPath) != m_queue.end();
-    }
-
-    void WaitIdle()
-    {
-        if (IsForked()) return;
-        std::unique_lock lock(m_mutex);
-        m_cvIdle.wait(lock, [this] { return m_queue.empty() && m_strCurrent.empty(); });
-    }
-
-    void Stop()
-    {
-        if (IsForked()) {
-            (void)m_pThread.release();   // names a thread of the parent; not ours to join
-            return;
-        }
-        {
-            std::lock_guard lock(m_mutex);
-            m_bStop = true;
-        }
-        m_cvWake.notify_all();
-        if (m_pThread) m_pThread->join();
-        m_pThread.reset();
-    }
-
-private:
-    bool IsForked() const
-    {
-        const pid_t pid = m_pidOwner.load();
-        return pid != 0 && pid != ::getpid();
-    }
-
-    void Run()
-    {
-        KwNameThisThread("kw-oldsets");
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_cvWake.wait(lock, [this] { return m_bStop || !m_queue.empty(); });
-            if (m_queue.empty()) return;   // stopped with nothing left
-            m_strCurrent = std::move(m_queue.front());
-            m_queue.pop_front();
-            lock.unlock();
-            RemoveTree(m_strCurrent);   // m_strCurrent is written only by this thread
-            lock.lock();
-            m_strCurrent.clear();
-            if (m_queue.empty()) m_cvIdle.notify_all();
-        }
-    }
-
-    std::atomic<pid_t> m_pidOwner{0};   // the process the thread runs in
-    std::mutex m_mutex;
-    std::condition_variable m_cvWake, m_cvIdle;
-    std::deque<std::string> m_queue;   // guarded by m_mutex
-    std::string m_strCurrent;          // being removed; guarded by m_mutex
-    bool m_bStop = false;              // guarded by m_mutex
-    std::unique_ptr<std::thread> m_pThread;   // last: what it uses exists before it runs
-};
-
-COldSetRemover& OldSetRemover()
-{
-    static COldSetRemover s_remover;
-    return s_remover;
-}
-
 } // namespace
 
 namespace kw {
 
 void UseFolderExchange(bool bUse) { s_bUseExchange = bUse; }
-
-void LeaveSwitchedOutSets(bool bLeave) { s_bLeaveSwitchedOut = bLeave; }
-
-void WaitForSwitchedOutSets() { OldSetRemover().WaitIdle(); }
 
 CFolderSwitch::~CFolderSwitch() { Discard(); }
 
@@ -346,11 +199,8 @@ bool CFolderSwitch::Begin(const CString& strFolder)
     const std::string strParent = ParentOf(m_strFolder), strName = NameOf(m_strFolder);
     for (const std::string& strEntry : Names(strParent)) {
         std::string strOf;
-        for (const char* pszMark : {kNewMark, kReadyMark, kOldMark}) {
-            if (!SplitSwitchName(strEntry, pszMark, strOf) || strOf != strName) continue;
-            const std::string strPath = strParent + "/" + strEntry;
-            if (!OldSetRemover().IsPending(strPath)) RemoveTree(strPath);
-        }
+        for (const char* pszMark : {kNewMark, kReadyMark, kOldMark})
+            if (SplitSwitchName(strEntry, pszMark, strOf) && strOf == strName) RemoveTree(strParent + "/" + strEntry);
     }
     std::string strTemplate = strParent + "/." + strName + kNewMark + std::string(kSuffixChars, 'X');
     std::vector<char> buffer(strTemplate.begin(), strTemplate.end());
@@ -404,10 +254,7 @@ int CFolderSwitch::Commit()
         ::renameat2(AT_FDCWD, m_strLocalStaging.c_str(), AT_FDCWD, m_strFolder.c_str(), RENAME_EXCHANGE) == 0) {
         m_bCommitted = true;
         SyncPath(strParent, true);
-        // The old set, under the staging name now. While it is queued a
-        // Begin of this folder leaves it alone, and mkdtemp cannot hand out
-        // its name until it is gone.
-        if (!s_bLeaveSwitchedOut) OldSetRemover().Add(m_strLocalStaging);
+        RemoveTree(m_strLocalStaging);   // the old set, under the staging name now
         m_strLocalStaging.clear();
         return CFileException::none;
     }

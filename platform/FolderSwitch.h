@@ -13,11 +13,6 @@
 // One switch of a folder at a time: the caller holds a lock that keeps
 // other writers of the folder out (a scene's save lock), and Begin removes
 // what earlier switches of the same folder left behind.
-//
-// After an exchange the old set lies under the staging name; a remover
-// thread of the process removes it, so the save does not wait for the
-// unlinks. Until then it is a leftover like any other, which the next
-// Begin of the folder in another process removes.
 
 #include <functional>
 #include <string>
@@ -48,11 +43,10 @@ public:
     // carried.
     bool KeepOthers(const std::function<bool(const std::u16string&, bool)>& keep);
 
-    // Puts the staging folder in the folder's place and has the old set
-    // removed (after an exchange, by the remover thread). Returns a
-    // CFileException cause: sharingViolation while another opener holds a
-    // file of the old set that the new set replaces or drops (as Windows
-    // refuses to replace an open file). On failure the
+    // Puts the staging folder in the folder's place and removes the old
+    // set. Returns a CFileException cause: sharingViolation while another
+    // opener holds a file of the old set that the new set replaces or
+    // drops (as Windows refuses to replace an open file). On failure the
     // folder is as it was and the staging folder stays for another try.
     int Commit();
     // Removes the staging folder now.
@@ -79,10 +73,5 @@ void RecoverFolderSwitches(const CString& strParent);
 
 // Tests take the two-rename path of file systems without the exchange.
 void UseFolderExchange(bool bUse);
-// Tests leave an exchanged-out set where it is, as a writer killed before
-// its removal does.
-void LeaveSwitchedOutSets(bool bLeave);
-// Returns once the remover thread has removed every set handed to it.
-void WaitForSwitchedOutSets();
 
 } // namespace kw

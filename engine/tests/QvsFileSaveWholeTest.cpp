@@ -104,10 +104,6 @@ protected:
         qvs.m_pLayerCtrl = &doc;
         if (!strTemp.empty()) qvs.m_strTempFolder = CString(strTemp);
         const int n = qvs.SaveDat(CString(strRoot) + u"\\", 0, 1, nullptr, nullptr);
-        // The old set goes on the remover thread; the checks, the next
-        // step's fill of the disk and a killed child's steps take the store
-        // as the save leaves it once that has run.
-        kw::WaitForSwitchedOutSets();
         m_strLastError = qvs.m_arrErrorMsg.empty() ? "" : qvs.m_arrErrorMsg.front().ToUtf8();
         return n;
     }

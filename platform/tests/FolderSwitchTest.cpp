@@ -18,8 +18,6 @@ protected:
     void TearDown() override
     {
         kw::UseFolderExchange(true);
-        kw::LeaveSwitchedOutSets(false);
-        kw::WaitForSwitchedOutSets();
         CTempRootTest::TearDown();
     }
     std::string Folder() const { return Root() + "/A/001"; }
@@ -83,7 +81,6 @@ TEST_F(FolderSwitch, SwitchesTheNewSetInWithTheKeptEntries)
                                           {"TimerParts/", ""}, {"TimerParts/new.tga", "new part"},
                                           {"a.dat", "new record"}, {"keep.txt", "kept"}, {"sub/", ""},
                                           {"sub/new.txt", "new sub"}, {"sub/old.txt", "old sub"}}));
-        kw::WaitForSwitchedOutSets();
         EXPECT_EQ(AreaNames(), std::set<std::string> {"001"});
         struct stat st {};
         ASSERT_EQ(::stat(Folder().c_str(), &st), 0);
@@ -153,41 +150,6 @@ TEST_F(FolderSwitch, HeldFileOrDropLeavesTheOldSet)
     }
     EXPECT_EQ(AreaNames(), std::set<std::string> {"001"});
     EXPECT_EQ(Contents(Folder()), (std::map<std::string, std::string> {{"a.dat", "new"}}));
-}
-
-// The old set goes after the switch, off the saver's path: the folder
-// holds the new set at once and the old one is gone once the remover has
-// run; a switch following at once neither loses its own staging folder nor
-// finds a mixture. A writer killed between the exchange and the removal
-// leaves the old set under a staging name, which the next switch removes.
-TEST_F(FolderSwitch, OldSetIsRemovedAfterTheSwitch)
-{
-    auto switchIn = [&](const std::string& strText) {
-        kw::CFolderSwitch sw;
-        ASSERT_TRUE(sw.Begin(CString(Folder())));
-        const std::string strStaging = sw.GetStaging().ToUtf8();
-        Write(strStaging + "a.dat", strText);
-        Write(strStaging + "sub/b.tga", strText + " picture");
-        ASSERT_EQ(sw.Commit(), CFileException::none);
-        EXPECT_EQ(Contents(Folder()), (std::map<std::string, std::string> {
-                                          {"a.dat", strText}, {"sub/", ""}, {"sub/b.tga", strText + " picture"}}));
-    };
-    Write(Folder() + "/a.dat", "old");
-    for (int i = 0; i < 20; ++i) switchIn("set " + std::to_string(i));
-    kw::WaitForSwitchedOutSets();
-    EXPECT_EQ(AreaNames(), std::set<std::string> {"001"});
-
-    kw::LeaveSwitchedOutSets(true);
-    switchIn("killed after the exchange");
-    const std::set<std::string> left = AreaNames();
-    ASSERT_EQ(left.size(), 2u);
-    const std::string strLeft = Root() + "/A/" + *left.begin();   // '.' sorts before digits
-    EXPECT_EQ(Contents(strLeft), (std::map<std::string, std::string> {
-                                     {"a.dat", "set 19"}, {"sub/", ""}, {"sub/b.tga", "set 19 picture"}}));
-    kw::LeaveSwitchedOutSets(false);
-    switchIn("next");
-    kw::WaitForSwitchedOutSets();
-    EXPECT_EQ(AreaNames(), std::set<std::string> {"001"});
 }
 
 // A switch cut off after the old set went aside and before the new one
