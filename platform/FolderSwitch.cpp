@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -91,34 +92,70 @@ bool IsLinkRefused(int nErr)
            nErr == ENOSYS;
 }
 
-// 0 or the errno of a failed sync (a file system that cannot sync a
-// folder, EINVAL, has nothing to report).
+// 0 or the errno of a failed sync of an open file or folder (a file
+// system that cannot sync a folder, EINVAL, has nothing to report).
+int SyncFd(int fd)
+{
+    return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+}
+
 int SyncPath(const std::string& strPath, bool bFolder)
 {
     const int fd = ::open(strPath.c_str(), (bFolder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return 0;
-    const int nErr = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    const int nErr = SyncFd(fd);
     ::close(fd);
     return nErr;
 }
 
+// The set's regular files and folders, each folder after what it holds.
+void CollectTree(const std::string& strFolder, std::vector<std::pair<std::string, bool>>& entries)
+{
+    for (const std::string& strName : Names(strFolder)) {
+        std::string strPath = strFolder + "/" + strName;
+        struct stat st {};
+        if (::lstat(strPath.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) CollectTree(strPath, entries);
+        else if (S_ISREG(st.st_mode)) entries.emplace_back(std::move(strPath), false);
+    }
+    entries.emplace_back(strFolder, true);
+}
+
+// Open at once while a set is synced: enough for a saved address, well
+// under the process's limit of open files.
+constexpr size_t kSyncOpenAtOnce = 256;
+
 // Every file of the staged set reaches the disk before its name is
 // switched in, as a replaced file does (platform/SafeWrite.h); files
 // written into the set while it was filled were not synced on their own,
-// so a failure to write one back is the set's failure. 0 or the first
-// errno.
+// so a failure to write one back is the set's failure. The write-back of
+// every file is started before the first is waited for, so the disk takes
+// them together rather than one flush after another. 0 or the errno of
+// the first entry that failed, files before the folder holding them.
 int SyncTree(const std::string& strFolder)
 {
+    std::vector<std::pair<std::string, bool>> entries;
+    CollectTree(strFolder, entries);
     int nFirst = 0;
-    for (const std::string& strName : Names(strFolder)) {
-        const std::string strPath = strFolder + "/" + strName;
-        struct stat st {};
-        if (::lstat(strPath.c_str(), &st) != 0) continue;
-        const int nErr = S_ISDIR(st.st_mode) ? SyncTree(strPath) : S_ISREG(st.st_mode) ? SyncPath(strPath, false) : 0;
-        if (nFirst == 0) nFirst = nErr;
+    std::vector<int> fds;
+    for (size_t nAt = 0; nAt < entries.size(); nAt += kSyncOpenAtOnce) {
+        const size_t nEnd = std::min(entries.size(), nAt + kSyncOpenAtOnce);
+        fds.clear();
+        for (size_t i = nAt; i < nEnd; ++i) {
+            const auto& [strPath, bFolder] = entries[i];
+            const int fd = ::open(strPath.c_str(), (bFolder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            // Only a start: the fsync below waits and reports.
+            if (fd >= 0 && !bFolder) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            fds.push_back(fd);
+        }
+        for (const int fd : fds) {
+            if (fd < 0) continue;
+            const int nErr = SyncFd(fd);
+            ::close(fd);
+            if (nFirst == 0) nFirst = nErr;
+        }
     }
-    const int nErr = SyncPath(strFolder, true);
-    return nFirst != 0 ? nFirst : nErr;
+    return nFirst;
 }
 
 // A hard link shares the file itself, so a lock taken on it (the save
