@@ -229,8 +229,8 @@ void CFileSelectList::keyPressEvent(QKeyEvent* pEvent)
 // ------------------------------------------------------------ the window
 
 CFileSelect::CFileSelect(CQvsScSelectInit* pEngine)
-    : CKwTemplateDialog(IDD, CSize(kWidthDlu, kHeightDlu), u"MS Shell Dlg", 9, nullptr), m_list(*this),
-      m_tree(*this), m_pEngine(pEngine), m_pDriveTypes(&CQvsSystemDriveTypes::Instance())
+    : CKwTemplateDialog(IDD, CSize(kWidthDlu, kHeightDlu), u"MS Shell Dlg", 9, nullptr), m_pEngine(pEngine),
+      m_list(*this), m_tree(*this), m_pDriveTypes(&CQvsSystemDriveTypes::Instance())
 {
     m_dlgProgram.m_pEngine = pEngine;
     m_dlgBroadcast.m_pEngine = pEngine;
