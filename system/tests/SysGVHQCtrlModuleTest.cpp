@@ -90,12 +90,19 @@ std::string FileBytes(const std::string& strPath)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The pictures of the frames one after another, as a caption shows them:
+// held for runs shorter and longer than the encoders, one coming back
+// after another, a change in the last frame.
+constexpr int kPictures[] = {0, 0, 1, 1, 1, 1, 1, 2, 0, 0, 3, 4};
+constexpr int kRepeats = 6;
+
 // The writer's frames one after another; nBad, when not -1, is a frame
 // without a picture, which no encoder takes. The results of every add and
-// of the close, and the file.
+// of the close, the file, and the frames given the code of the one before.
 struct CWritten {
     std::vector<int> results;
     std::string bytes;
+    int nRepeated = 0;
 };
 CWritten WriteMovie(const std::string& strPath, int nEncoders, int nFrames, int nBad)
 {
@@ -109,12 +116,13 @@ CWritten WriteMovie(const std::string& strPath, int nEncoders, int nFrames, int 
                   1);
         CKWFrameBuffer fb(w, h, 1), none;
         for (int i = 0; i < nFrames; ++i) {
-            Paint(fb, uint32_t(i * 5));
+            Paint(fb, uint32_t(kPictures[i % std::size(kPictures)] * 5));
             out.results.push_back(writer.AddWriteVideoFile(i == nBad ? &none : &fb));
             // The frame may be changed once the add returned.
             fb.Clear();
         }
         out.results.push_back(writer.CloseWriteVideoFile());
+        out.nRepeated = writer.GetRepeatedFrames();
     }
     out.bytes = FileBytes(strPath);
     return out;
@@ -124,8 +132,10 @@ TEST(SysGVHQCtrl, KeptEncodersWriteTheBytesOfAnEncoderPerFrame)
 {
     CTempFolder temp;
     ASSERT_TRUE(temp.Made());
-    constexpr int nFrames = 12;
-    for (int nBad : {-1, 7}) {
+    constexpr int nFrames = int(std::size(kPictures));
+    // A frame without a picture ends the movie, in a held run too; the
+    // frame after it is coded, not taken for a repeat of the last picture.
+    for (int nBad : {-1, 4, 7}) {
         SCOPED_TRACE(nBad);
         const CWritten reference = WriteMovie(temp / "reference.avi", 0, nFrames, nBad);
         ASSERT_FALSE(reference.bytes.empty());
@@ -135,6 +145,8 @@ TEST(SysGVHQCtrl, KeptEncodersWriteTheBytesOfAnEncoderPerFrame)
             EXPECT_TRUE(kept.bytes == reference.bytes) << kept.bytes.size() << " bytes against " << reference.bytes.size();
             if (nBad < 0) {
                 EXPECT_EQ(kept.results, reference.results);
+                // Held frames take the code of the frame before them.
+                EXPECT_EQ(kept.nRepeated, nEncoders > 1 ? kRepeats : 0);
                 continue;
             }
             // A frame coded on a thread fails at a later call, within as

@@ -686,8 +686,12 @@ struct CGVHQCore::CEncoder {
     CString strFailure;       // why the last frame was not coded
     bool bCoded = false;
     std::vector<BYTE> pixels;  // the copy a thread codes
+    // What the copy was handed over as, for telling a repeat of it.
+    int32_t nPixelsWidth = 0, nPixelsHeight = 0;
+    DWORD dwPixelsQuality[2] = {0, 0};
     std::thread thread;
     bool bPending = false;     // a frame handed over and not yet written
+    bool bRepeat = false;      // the pending frame is the one before it again
 
     void Close(const CGVHQCodec& codec)
     {
@@ -697,6 +701,7 @@ struct CGVHQCore::CEncoder {
         std::free(pBlock);
         pBlock = nullptr;
         bPending = false;
+        bRepeat = false;
     }
 };
 
@@ -774,8 +779,27 @@ int CGVHQCore::WriteCoded(CEncoder& e)
     if (e.thread.joinable()) e.thread.join();
     if (!e.bPending) return 1;
     e.bPending = false;
-    if (!e.bCoded) return CutShort(e.strFailure);
-    if (const char16_t* psz = m_pWriter->AddFrame(e.pBlock, e.dwLength)) return CutShort(CString(psz));
+    const BYTE* pCoded = e.pBlock;
+    DWORD dwLength = e.dwLength;
+    if (e.bRepeat) {
+        // Frames are written in their order: the last one written is the
+        // one this frame repeats.
+        pCoded = m_lastCoded.data();
+        dwLength = DWORD(m_lastCoded.size());
+        ++m_nRepeatedFrames;
+    } else {
+        if (!e.bCoded) return CutShort(e.strFailure);
+        // The encoder codes its next frame over its block before a repeat
+        // of this one is written, so a repeat coming next takes a copy.
+        const size_t n = m_encoders.size();
+        for (size_t i = 0; i < n; ++i)
+            if (m_encoders[i].get() == &e) {
+                const CEncoder& next = *m_encoders[(i + 1) % n];
+                if (n > 1 && next.bPending && next.bRepeat) m_lastCoded.assign(e.pBlock, e.pBlock + e.dwLength);
+                break;
+            }
+    }
+    if (const char16_t* psz = m_pWriter->AddFrame(pCoded, dwLength)) return CutShort(CString(psz));
     // The close flushes the movie to the disk; the disk starts on it now,
     // without waiting, so that the flush finds little left.
     m_nUnsyncedBytes += e.dwLength;
@@ -800,6 +824,8 @@ void CGVHQCore::StopEncoders()
     for (auto& p : m_encoders) p->Close(m_codec);
     m_encoders.clear();
     m_nNextEncoder = 0;
+    m_nLastCopied = SIZE_MAX;
+    m_lastCoded.clear();
 }
 
 int CGVHQCore::OpenWriteVideoFile(const char16_t* pszPath, CSize size, DWORD dwFrames, DWORD /*dwCodec*/,
@@ -838,6 +864,7 @@ int CGVHQCore::OpenWriteVideoFile(const char16_t* pszPath, CSize size, DWORD dwF
     params.bIndexPadAlways = m_flavour.bIndexPadAlways;
     StopEncoders();
     for (int i = 0; i < m_nWriteEncoders; ++i) m_encoders.push_back(std::make_unique<CEncoder>());
+    m_nRepeatedFrames = 0;
     m_nUnsyncedBytes = 0;
 
     if (m_flavour.bWriteBesideTarget) {
@@ -895,11 +922,29 @@ int CGVHQCore::AddWriteVideoFile(CKWFrameBuffer* pFrame)
         // The encoder's last frame is the oldest not yet written.
         CEncoder& e = *m_encoders[m_nNextEncoder];
         if (WriteCoded(e) == 0) return 0;
+        const size_t nThis = m_nNextEncoder;
         m_nNextEncoder = (m_nNextEncoder + 1) % m_encoders.size();
         const size_t cb = pPixels ? size_t(nWidth) * size_t(nHeight) * 4 : 0;
+        e.bPending = true;
+        // A caption holds still for most of its frames, and a frame's code
+        // depends on its pixels, size and quality alone: a frame the same
+        // as the one before is given that one's code, not coded again.
+        if (cb && m_nLastCopied < m_encoders.size()) {
+            const CEncoder& last = *m_encoders[m_nLastCopied];
+            e.bRepeat = last.pixels.size() == cb && last.nPixelsWidth == nWidth && last.nPixelsHeight == nHeight &&
+                        last.dwPixelsQuality[0] == m_dwQuality[0] && last.dwPixelsQuality[1] == m_dwQuality[1] &&
+                        std::memcmp(last.pixels.data(), pPixels, cb) == 0;
+        } else {
+            e.bRepeat = false;
+        }
+        if (e.bRepeat) return 1;
         e.pixels.resize(cb);
         if (cb) std::memcpy(e.pixels.data(), pPixels, cb);
-        e.bPending = true;
+        e.nPixelsWidth = nWidth;
+        e.nPixelsHeight = nHeight;
+        e.dwPixelsQuality[0] = m_dwQuality[0];
+        e.dwPixelsQuality[1] = m_dwQuality[1];
+        m_nLastCopied = cb ? nThis : SIZE_MAX;
         const BYTE* pCopy = cb ? e.pixels.data() : nullptr;
         try {
             e.thread = std::thread([this, &e, pCopy, nWidth, nHeight] { EncodeWith(e, pCopy, nWidth, nHeight); });

@@ -91,6 +91,10 @@ public:
     // by a later AddWriteVideoFile or by the close, the file then ending
     // where the failed frame would have stood, as it ends with one encoder.
     void SetWriteEncoders(int n) { m_nWriteEncoders = std::clamp(n, 0, kMaxWriteEncoders); }
+    // Frames of the movie being written (or the last one) given the code of
+    // the frame before them, being the same picture; only encoders on
+    // threads tell them, since they keep a copy of the frame anyway.
+    int GetRepeatedFrames() const { return m_nRepeatedFrames; }
     static constexpr int kMaxWriteEncoders = 8;
 
 protected:
@@ -167,6 +171,9 @@ private:
     int m_nWriteEncoders = 1;
     std::vector<std::unique_ptr<CEncoder>> m_encoders;   // of the open file
     size_t m_nNextEncoder = 0;
+    size_t m_nLastCopied = SIZE_MAX;   // the encoder holding the last frame's pixels
+    std::vector<BYTE> m_lastCoded;     // the code of a frame a repeat follows
+    int m_nRepeatedFrames = 0;
     uint64_t m_nUnsyncedBytes = 0;   // written since the disk was last set going
     static constexpr uint64_t kWriteBackBytes = 16u << 20;
 };

@@ -28,6 +28,7 @@ public:
     using CGVHQCore::OpenWriteVideoFile;
     using CGVHQCore::AddWriteVideoFile;
     using CGVHQCore::SetWriteEncoders;
+    using CGVHQCore::GetRepeatedFrames;
     bool ReadVideoFrame(int nSlot, int nFrame, CKWFrameBuffer* pTarget)
     {
         return CGVHQCore::ReadVideoFrame(nSlot, nFrame, pTarget);
