@@ -332,6 +332,7 @@ int CRender_SHD::EndFrame(int bCopy)
         if (m_bThreaded) m_csShd.unlock();
         m_nQueued.fetch_add(1);
         m_nInFlight.fetch_add(1);
+        m_evWork.SetEvent();
     } else if (m_bThreaded) {
         m_csShd.unlock();
     }
@@ -431,24 +432,28 @@ void CRender_SHD::StartOutputThread()
 void CRender_SHD::StopOutputThread()
 {
     if (!m_thread.joinable()) return;
-    m_nState = 0;
     m_evIdle.ResetEvent();
+    SetState(0);
     m_evIdle.Wait(2000);
     m_bStop = true;
+    m_evWork.SetEvent();
     m_evSlotFree.SetEvent();
     m_thread.join();
 }
 
 void CRender_SHD::OutputLoop()
 {
+    // The thread runs at the highest priority: it waits for a queued frame,
+    // a change of state or the stop, never spins, or an idle output would
+    // hold a processor and starve the render thread of the one it needs.
+    // The work event keeps a signal given while the thread was busy.
     while (!m_bStop.load()) {
         const int nState = m_nState.load();
         if (nState == 0) {
-            std::this_thread::yield();
             m_evIdle.SetEvent();
         } else {
             if (uint32_t(m_nQueued.load()) == uint32_t(m_nSent.load())) {
-                std::this_thread::yield();
+                m_evWork.Wait(INFINITE);
                 continue;
             }
             if (nState == 2) {
@@ -464,6 +469,9 @@ void CRender_SHD::OutputLoop()
         }
         m_evSlotFree.SetEvent();
         m_nInFlight = 0;
+        // A frame is counted in state 2 only; in the others the frames
+        // wait for it.
+        if (nState != 2) m_evWork.Wait(INFINITE);
     }
 }
 

@@ -91,7 +91,11 @@ public:
     void Go() { m_evGo.SetEvent(); }
     // State 0, waits for the thread to idle; then ends it.
     void StopOutputThread();
-    void SetState(int n) { m_nState = n; }
+    void SetState(int n)
+    {
+        m_nState = n;
+        m_evWork.SetEvent();
+    }
 
     int Wait() override;
     int Lock() override;
@@ -136,6 +140,7 @@ private:
     std::atomic<bool> m_bStop {false};
     CKwEvent m_evStarted {TRUE, FALSE}, m_evGo {TRUE, FALSE}, m_evIdle {TRUE, FALSE}, m_evSlotFree {TRUE, FALSE},
         m_evCounted {TRUE, FALSE};
+    CKwEvent m_evWork {FALSE, FALSE};   // a frame queued, the state changed or the stop
     CR2FrameBuffer* m_pPicture = nullptr;
     unsigned m_aBuffers[7] = {};
     int m_aMapped[kRing] = {};

@@ -1207,14 +1207,18 @@ TEST_F(CPluginTest, APlugInThatRefusesItsMeshIsRecordedOutsideTheBoardPath)
         CErrorRecoder* pRecoder = p->GetErrorRecoder();
         if (!c.function) {
             EXPECT_EQ(pRecoder->GetCount(), 0);
-            continue;
+        } else {
+            ASSERT_EQ(pRecoder->GetCount(), 1);
+            char16_t szFunc[128] = {}, szMsg[128] = {};
+            pRecoder->GetFunc(0, szFunc, 128);
+            pRecoder->GetMsg(0, szMsg, 128);
+            EXPECT_EQ(std::u16string(szFunc), c.function);
+            EXPECT_EQ(std::u16string(szMsg), u"MakeMesh_Plugins error");
         }
-        ASSERT_EQ(pRecoder->GetCount(), 1);
-        char16_t szFunc[128] = {}, szMsg[128] = {};
-        pRecoder->GetFunc(0, szFunc, 128);
-        pRecoder->GetMsg(0, szMsg, 128);
-        EXPECT_EQ(std::u16string(szFunc), c.function);
-        EXPECT_EQ(std::u16string(szMsg), u"MakeMesh_Plugins error");
+        // Without a board the SHD output draws its pictures as fast as it
+        // can; the next case does not share the processors with it.
+        ReleaseLumora3DRender(p);
+        m_made.pop_back();
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -209,6 +211,41 @@ TEST(ShdOutput, InThreadedModeTheOutputThreadCountsNoFrameWhileTheRenderSideHold
     EXPECT_GE(shd.Sent(), 1u);
     shd.StopOutputThread();
     EXPECT_LE(shd.Sent(), shd.Queued());
+    shd.Destroy();
+}
+
+// The output thread runs at the highest priority; while nothing is queued,
+// idle or on air, it waits instead of spinning, and still counts at once
+// the frame that comes.
+TEST(ShdOutput, TheOutputThreadWaitsWhileNothingIsQueued)
+{
+    CKwGLTestContext gl(8, 8);
+    ASSERT_TRUE(gl.IsValid());
+    LoadGlExtensions();
+    CRender_SHD shd(nullptr);
+    shd.m_nWidth = 64;
+    shd.m_nHeight = 8;
+    ASSERT_TRUE(shd.Create(0));
+    shd.StartOutputThread();
+    shd.Go();
+    const auto processorMs = [] {
+        timespec t {};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    for (int nState : {0, 2}) {
+        SCOPED_TRACE(nState);
+        shd.SetState(nState);
+        const double dStart = processorMs();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        // A spinning thread takes the whole 150 ms.
+        EXPECT_LT(processorMs() - dStart, 40.0);
+    }
+    shd.CountedEventForTest().ResetEvent();
+    Frame(shd, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(shd.CountedEventForTest().Wait(10000), WAIT_OBJECT_0);
+    EXPECT_EQ(shd.Sent(), 1u);
+    shd.StopOutputThread();
     shd.Destroy();
 }
 
