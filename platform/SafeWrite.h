@@ -63,4 +63,13 @@ int SafeWriteFile(const CString& strPath, const void* pData, size_t cbData);
 void RemoveAbandonedTempFiles(const CString& strPath);
 int SafeWriteLocalFile(const std::string& strLocalPath, const void* pData, size_t cbData);
 
+// Tests see which files are flushed to the disk and when: the observer is
+// called with the local path of every file just before it is flushed by
+// CommitTempFile (the temporary, before its rename), by a folder switch's
+// commit (each file and folder of the staged set, before the switch) or
+// by CFile::Flush, on the thread that flushes. nullptr stops it.
+using FileSyncObserver = void (*)(const std::string& strLocalPath);
+void ObserveFileSyncs(FileSyncObserver pObserver);
+void NoteFileSync(const std::string& strLocalPath);
+
 } // namespace kw

@@ -49,6 +49,17 @@ bool IsPassingCause(int nCause)
 
 int Number(const CString& s) { return _wtoi(s); }
 
+void MakeBlankRecords(std::vector<BYTE>& records, int64_t nRecords)
+{
+    records.assign(static_cast<size_t>(nRecords) * CQvsScData::kRecordSize, 0);
+    for (int64_t n = 0; n < nRecords; ++n) {
+        BYTE* p = records.data() + n * CQvsScData::kRecordSize;
+        PutInt32(p + offsetof(VYR_EVENT_INFO, Use), 1);
+        PutInt32(p + offsetof(VYR_EVENT_INFO, Slot), static_cast<int32_t>(n + 1));
+        PutInt32(p + offsetof(VYR_EVENT_INFO, Addr), -1);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -60,18 +71,22 @@ int CQvsScData::AllocItems()
     m_records.shrink_to_fit();
     m_saved.clear();
     m_saved.shrink_to_fit();
+    m_nBlankSaved = 0;
     const int64_t nRecords = static_cast<int64_t>(m_nPageCount) * m_nEntriesPerPage;
     if (nRecords <= 0) return 1;
     if (nRecords > kMaxRecords) return 0;
-    m_records.assign(static_cast<size_t>(nRecords) * kRecordSize, 0);
-    for (int64_t n = 0; n < nRecords; ++n) {
-        BYTE* p = m_records.data() + n * kRecordSize;
-        PutInt32(p + offsetof(VYR_EVENT_INFO, Use), 1);
-        PutInt32(p + offsetof(VYR_EVENT_INFO, Slot), static_cast<int32_t>(n + 1));
-        PutInt32(p + offsetof(VYR_EVENT_INFO, Addr), -1);
-    }
-    m_saved = m_records;
+    MakeBlankRecords(m_records, nRecords);
+    m_nBlankSaved = nRecords;
     return 1;
+}
+
+const std::vector<BYTE>& CQvsScData::GetSavedRecords() const
+{
+    if (m_nBlankSaved > 0) {
+        MakeBlankRecords(m_saved, m_nBlankSaved);
+        m_nBlankSaved = 0;
+    }
+    return m_saved;
 }
 
 void CQvsScData::SetEventPath(const CString& strLocation, const CString& strProgram, const CString& strBroadcast)
@@ -111,7 +126,8 @@ int CQvsScData::WriteOnce(bool& bWriting)
             }
             old.Close();
         }
-        temp.m_file.Flush();
+        // Not flushed here: the commit flushes it before the rename, or
+        // its set flushes it before the set is switched in.
     } catch (CFileException* e) {
         nCause = e->m_cause == CFileException::none ? CFileException::genericException : e->m_cause;
         e->Delete();
@@ -135,6 +151,7 @@ int CQvsScData::Save()
         const int nCause = WriteOnce(bWriting);
         if (nCause == CFileException::none) {
             m_saved = m_records;
+            m_nBlankSaved = 0;
             return 1;
         }
         QvsSetLastError(qvs::ErrnoOfFileCause(nCause));

@@ -45,7 +45,7 @@ public:
 
     const std::vector<BYTE>& GetRecords() const { return m_records; }
     std::vector<BYTE>& GetRecords() { return m_records; }
-    const std::vector<BYTE>& GetSavedRecords() const { return m_saved; }
+    const std::vector<BYTE>& GetSavedRecords() const;
 
     // ---- set by the owner
     int m_nPageCount = 600;
@@ -61,7 +61,11 @@ private:
     CString m_strBroadcast;
     CString m_strEventPath;
     std::vector<BYTE> m_records;
-    std::vector<BYTE> m_saved;   // the content as last written
+    // The content as last written. After AllocItems it is the blank
+    // records, made only when read: a new broadcast's records are saved
+    // right away, which replaces them, and each copy is 30 MB at most.
+    mutable std::vector<BYTE> m_saved;
+    mutable int64_t m_nBlankSaved = 0;   // records of the blank saved content not made yet
 };
 
 class CQvsScDataEx {

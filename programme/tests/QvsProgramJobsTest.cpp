@@ -14,6 +14,7 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/tests/IpcTestSupport.h"
+#include "platform/tests/SyncRecorder.h"
 #include "programme/data/QvsProgramJobs.h"
 #include "programme/tests/QvsProgrammeStore.h"
 #include "system/net/CptTCPIP.h"
@@ -264,8 +265,15 @@ TEST_F(QvsProgramJobs, LargestProgrammeIsMadeByteForByteAsBefore)
 {
     WriteD("BASE/QVS.MST", "QvsProgramTitle=\"BASE\"\r\nSetPageMaxFlag=1\r\nSetPageMax=600\r\n");
     auto p = Make();
+    CSyncRecorder recorder;
     ASSERT_EQ(Run(*p, [](auto& e) { e.MakeProgram(0, u"D:\\DATA", 20240101, 1, u"番組"); }), 0)
         << p->GetLogErrMsg().ToUtf8();
+    // The files replaced whole reach the disk before their names, each once.
+    for (const char* pszName : {"Event.QVS", "EventEx.Dat", "QVS.MST"}) {
+        const auto syncs = recorder.Of("." + std::string(pszName) + ".kwtmp-");
+        EXPECT_EQ(syncs.size(), 1u) << pszName;
+    }
+    EXPECT_EQ(recorder.Syncs().size(), 3u);
     // FNV-1a over the bytes: enough to tell any change of a file.
     const auto digest = [](const std::string& s) {
         uint64_t h = 14695981039346656037ULL;
