@@ -130,6 +130,11 @@ void DiscardTempFile(CTempBeside& temp)
     }
 }
 
+void StartTempWriteBack(CTempBeside& temp)
+{
+    if (temp.m_fdLock >= 0) ::sync_file_range(temp.m_fdLock, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 int CreateTempBesideLocal(const std::string& strLocalPath, CTempBeside& temp)
 {
     DiscardTempFile(temp);

@@ -32,6 +32,7 @@ private:
     friend int CreateTempBesideLocal(const std::string&, CTempBeside&);
     friend int CommitTempFile(CTempBeside&);
     friend void DiscardTempFile(CTempBeside&);
+    friend void StartTempWriteBack(CTempBeside&);
     int m_fdLock = -1;      // holds the temporary's writer lock until rename
     unsigned m_nMode = 0;   // permissions the target gets
     std::string m_strTemp;
@@ -48,6 +49,10 @@ int CreateTempBesideLocal(const std::string& strLocalPath, CTempBeside& temp);
 // temporary is removed and the target is unchanged.
 int CommitTempFile(CTempBeside& temp);
 void DiscardTempFile(CTempBeside& temp);
+// Starts writing what the temporary holds so far to the disk without
+// waiting for it, so that a large file's commit waits only for the rest.
+// Not a flush: the commit (or the set's) still makes it durable.
+void StartTempWriteBack(CTempBeside& temp);
 
 // strPath in stored (Windows) or local form. Returns a CFileException
 // cause: none on success; sharingViolation while another opener holds the

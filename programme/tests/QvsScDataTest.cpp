@@ -141,6 +141,49 @@ TEST_F(QvsScData, SavedRecordsAreTheBlankOnesUntilASave)
     EXPECT_TRUE(data.GetSavedRecords().empty());
 }
 
+// A broadcast made and saved without its records being read is written
+// from blank records built piece by piece; the file, the records and the
+// saved records read afterwards are those of the same steps with the
+// records built whole at once, also over an older, longer file and
+// after a failed save.
+TEST_F(QvsScData, RecordsLeftUnbuiltAreWrittenAndReadAsBuiltOnes)
+{
+    const struct { int pages, entries; bool bTail, bFail; } cases[] = {
+        {2, 50, false, false}, {41, 100, false, false}, {41, 100, true, false}, {1, 50, true, false},
+        {3, 200, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pages) + "x" + std::to_string(c.entries) + (c.bTail ? " tail" : "") +
+                     (c.bFail ? " failing" : ""));
+        const std::string strOld = std::string(static_cast<size_t>(c.pages) * c.entries * 512 + 700, 'T');
+        const auto run = [&](bool bBuildFirst, std::string& strFile, std::vector<BYTE>& records,
+                             std::vector<BYTE>& saved) {
+            fs::remove(Event());
+            if (c.bTail) WriteBytes(Event(), strOld);
+            CQvsScData data;
+            if (bBuildFirst) (void)data.GetRecords();
+            Make(data, c.pages, c.entries);
+            if (c.bFail) data.SetEventPath(u"D:\\LOC\\", u"0001", u"none");
+            data.m_nRetryCount = 0;
+            EXPECT_EQ(data.Save(), c.bFail ? 0 : 1);
+            strFile = ReadBytes(Event());
+            records = data.GetRecords();
+            saved = data.GetSavedRecords();
+        };
+        std::string strBuilt, strUnbuilt;
+        std::vector<BYTE> recordsBuilt, recordsUnbuilt, savedBuilt, savedUnbuilt;
+        run(true, strBuilt, recordsBuilt, savedBuilt);
+        run(false, strUnbuilt, recordsUnbuilt, savedUnbuilt);
+        ASSERT_EQ(recordsBuilt.size(), static_cast<size_t>(c.pages) * c.entries * 512);
+        EXPECT_TRUE(strUnbuilt == strBuilt);
+        EXPECT_EQ(strBuilt.size(), c.bFail ? 0 : c.bTail ? strOld.size() : recordsBuilt.size());
+        EXPECT_TRUE(recordsUnbuilt == recordsBuilt);
+        EXPECT_TRUE(savedUnbuilt == savedBuilt);
+        EXPECT_TRUE(savedBuilt == recordsBuilt);
+        if (!c.bFail) EXPECT_TRUE(strBuilt.compare(0, recordsBuilt.size(), std::string(recordsBuilt.begin(), recordsBuilt.end())) == 0);
+    }
+}
+
 // The event file reaches the disk once and before its name does: a lone
 // save by its commit, a save into a folder set being staged by the set's
 // commit, before the set is switched in.
