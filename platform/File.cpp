@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/LocalPathScope.h"
+#include "platform/SafeWrite.h"
 #include "platform/WinPath.h"
 
 #include <fcntl.h>
@@ -459,6 +460,7 @@ void CFile::SetLength(ULONGLONG dwNewLen)
 void CFile::Flush()
 {
     if (m_hFile == hFileNull) return;
+    kw::NoteFileSync(m_strLocalPath);
     if (::fsync(m_hFile) != 0 && errno != EINVAL) ThrowErrno(errno);
 }
 

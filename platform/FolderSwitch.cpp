@@ -1,6 +1,7 @@
 #include "platform/FolderSwitch.h"
 
 #include "platform/File.h"
+#include "platform/SafeWrite.h"
 #include "platform/WinPath.h"
 
 #include <dirent.h>
@@ -148,8 +149,10 @@ int SyncTree(const std::string& strFolder)
             if (fd >= 0 && !bFolder) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
             fds.push_back(fd);
         }
-        for (const int fd : fds) {
+        for (size_t i = 0; i < fds.size(); ++i) {
+            const int fd = fds[i];
             if (fd < 0) continue;
+            kw::NoteFileSync(entries[nAt + i].first);
             const int nErr = SyncFd(fd);
             ::close(fd);
             if (nFirst == 0) nFirst = nErr;

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -92,9 +93,27 @@ bool IsReadOnly(const struct stat& st)
     return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }
 
+std::atomic<kw::FileSyncObserver> s_syncObserver{nullptr};
+
+int SyncNoted(int fd, const std::string& strLocalPath)
+{
+    kw::NoteFileSync(strLocalPath);
+    return ::fsync(fd);
+}
+
 } // namespace
 
 namespace kw {
+
+void ObserveFileSyncs(FileSyncObserver pObserver)
+{
+    s_syncObserver = pObserver;
+}
+
+void NoteFileSync(const std::string& strLocalPath)
+{
+    if (const FileSyncObserver pObserver = s_syncObserver.load(std::memory_order_acquire)) pObserver(strLocalPath);
+}
 
 CTempBeside::~CTempBeside()
 {
@@ -109,6 +128,11 @@ void DiscardTempFile(CTempBeside& temp)
         ::close(temp.m_fdLock);
         temp.m_fdLock = -1;
     }
+}
+
+void StartTempWriteBack(CTempBeside& temp)
+{
+    if (temp.m_fdLock >= 0) ::sync_file_range(temp.m_fdLock, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 int CreateTempBesideLocal(const std::string& strLocalPath, CTempBeside& temp)
@@ -190,11 +214,14 @@ int CommitTempFile(CTempBeside& temp)
             return CFileException::sharingViolation;
         }
     }
-    // A file of a set being staged reaches the disk with the whole set
-    // before the set is switched in (FolderSwitch.h); syncing it here too
-    // cost a flush of the disk's cache per file.
+    // This is a lone file's one flush: its writers leave it to here, so
+    // that it is taken once, after the last byte. A file of a set being
+    // staged reaches the disk with the whole set before the set is
+    // switched in (FolderSwitch.h); syncing it here too cost a flush of
+    // the disk's cache per file.
     const bool bSync = !IsBeingStagedOnThisThread(temp.m_strTarget);
-    if (::fchmod(temp.m_fdLock, temp.m_nMode) != 0 || (bSync && ::fsync(temp.m_fdLock) != 0)) return failWith(errno);
+    if (::fchmod(temp.m_fdLock, temp.m_nMode) != 0 || (bSync && SyncNoted(temp.m_fdLock, temp.m_strTemp) != 0))
+        return failWith(errno);
     // Renamed while its lock is held, so that no remover takes it between.
     // The data is on the disk already (or goes with its set): closing has
     // nothing left to report.

@@ -32,6 +32,7 @@ private:
     friend int CreateTempBesideLocal(const std::string&, CTempBeside&);
     friend int CommitTempFile(CTempBeside&);
     friend void DiscardTempFile(CTempBeside&);
+    friend void StartTempWriteBack(CTempBeside&);
     int m_fdLock = -1;      // holds the temporary's writer lock until rename
     unsigned m_nMode = 0;   // permissions the target gets
     std::string m_strTemp;
@@ -48,6 +49,10 @@ int CreateTempBesideLocal(const std::string& strLocalPath, CTempBeside& temp);
 // temporary is removed and the target is unchanged.
 int CommitTempFile(CTempBeside& temp);
 void DiscardTempFile(CTempBeside& temp);
+// Starts writing what the temporary holds so far to the disk without
+// waiting for it, so that a large file's commit waits only for the rest.
+// Not a flush: the commit (or the set's) still makes it durable.
+void StartTempWriteBack(CTempBeside& temp);
 
 // strPath in stored (Windows) or local form. Returns a CFileException
 // cause: none on success; sharingViolation while another opener holds the
@@ -62,5 +67,14 @@ int SafeWriteFile(const CString& strPath, const void* pData, size_t cbData);
 // writer holds them), as the next write of the file would.
 void RemoveAbandonedTempFiles(const CString& strPath);
 int SafeWriteLocalFile(const std::string& strLocalPath, const void* pData, size_t cbData);
+
+// Tests see which files are flushed to the disk and when: the observer is
+// called with the local path of every file just before it is flushed by
+// CommitTempFile (the temporary, before its rename), by a folder switch's
+// commit (each file and folder of the staged set, before the switch) or
+// by CFile::Flush, on the thread that flushes. nullptr stops it.
+using FileSyncObserver = void (*)(const std::string& strLocalPath);
+void ObserveFileSyncs(FileSyncObserver pObserver);
+void NoteFileSync(const std::string& strLocalPath);
 
 } // namespace kw

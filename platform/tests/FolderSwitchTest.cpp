@@ -1,6 +1,7 @@
 #include "platform/FolderSwitch.h"
 
 #include "FilesTestSupport.h"
+#include "SyncRecorder.h"
 
 #include <sys/stat.h>
 
@@ -103,7 +104,9 @@ TEST_F(FolderSwitch, FilesOfASetBeingStagedGoToTheDiskWithTheSet)
         ASSERT_TRUE(sw.Begin(CString(Folder())));
         const std::string strStaging = sw.GetStaging().ToUtf8();
         const std::string strFile = strStaging + "a.dat";
+        CSyncRecorder recorder(Folder() + "/a.dat");
         ASSERT_EQ(kw::SafeWriteLocalFile(strFile, "new", 3), CFileException::none);
+        EXPECT_TRUE(recorder.Syncs().empty());
         EXPECT_TRUE(kw::IsBeingStagedOnThisThread(strFile));
         EXPECT_TRUE(kw::IsBeingStagedOnThisThread(strStaging + "sub/b.tga"));
         EXPECT_FALSE(kw::IsBeingStagedOnThisThread(strStaging.substr(0, strStaging.size() - 1)));
@@ -112,10 +115,17 @@ TEST_F(FolderSwitch, FilesOfASetBeingStagedGoToTheDiskWithTheSet)
         bool bOnOther = true;
         std::thread([&] { bOnOther = kw::IsBeingStagedOnThisThread(strFile); }).join();
         EXPECT_FALSE(bOnOther);
-        if (bCommit)
+        if (bCommit) {
             ASSERT_EQ(sw.Commit(), CFileException::none);
-        else
+            // The set's commit is the file's flush, before the switch.
+            const auto syncs = recorder.Of("a.dat");
+            ASSERT_EQ(syncs.size(), 1u);
+            EXPECT_EQ(syncs[0].strPath, strFile);
+            EXPECT_EQ(syncs[0].strWatched, "old");
+        } else {
             sw.Discard();
+            EXPECT_TRUE(recorder.Syncs().empty());
+        }
         EXPECT_FALSE(kw::IsBeingStagedOnThisThread(strFile));
         EXPECT_EQ(Contents(Folder()), (std::map<std::string, std::string> {{"a.dat", bCommit ? "new" : "old"}}));
         Write(Folder() + "/a.dat", "old");

@@ -3,6 +3,7 @@
 #include "platform/File.h"
 
 #include "FilesTestSupport.h"
+#include "SyncRecorder.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -187,6 +188,34 @@ TEST_F(SafeWrite, TempBesideReplacesOnlyOnCommit)
     EXPECT_EQ(kw::CommitTempFile(temp), 0);
     EXPECT_EQ(Content(), "new content");
     EXPECT_EQ(Names(), std::set<std::string>{"target.txt"});
+}
+
+// The commit is the file's one flush and comes before the rename, so that
+// the name never leads to data still on its way to the disk; a writer
+// that left its file unflushed is covered by it.
+TEST_F(SafeWrite, CommitFlushesTheTemporaryOnceBeforeTheRename)
+{
+    ASSERT_EQ(Write("old"), 0);
+    {
+        CSyncRecorder recorder(Target());
+        kw::CTempBeside temp;
+        ASSERT_EQ(kw::CreateTempBeside(CString(Target()), temp), 0);
+        const std::string strTemp = temp.GetTempPath();
+        temp.m_file.Write("new", 3);
+        EXPECT_TRUE(recorder.Syncs().empty());
+        ASSERT_EQ(kw::CommitTempFile(temp), 0);
+        const auto syncs = recorder.Syncs();
+        ASSERT_EQ(syncs.size(), 1u);
+        EXPECT_EQ(syncs[0].strPath, strTemp);
+        EXPECT_EQ(syncs[0].strWatched, "old");
+    }
+    EXPECT_EQ(Content(), "new");
+    CSyncRecorder recorder(Target());
+    ASSERT_EQ(Write("newer"), 0);
+    const auto syncs = recorder.Of(".target.txt.kwtmp-");
+    ASSERT_EQ(syncs.size(), 1u);
+    EXPECT_EQ(recorder.Syncs().size(), 1u);
+    EXPECT_EQ(syncs[0].strWatched, "new");
 }
 
 } // namespace

@@ -49,6 +49,21 @@ bool IsPassingCause(int nCause)
 
 int Number(const CString& s) { return _wtoi(s); }
 
+// Blank records from number nFirst + 1 on, to fill the buffer of nCount.
+void PutBlankRecords(BYTE* pTo, int64_t nFirst, int64_t nCount)
+{
+    std::fill(pTo, pTo + nCount * CQvsScData::kRecordSize, BYTE{0});
+    for (int64_t n = 0; n < nCount; ++n) {
+        BYTE* p = pTo + n * CQvsScData::kRecordSize;
+        PutInt32(p + offsetof(VYR_EVENT_INFO, Use), 1);
+        PutInt32(p + offsetof(VYR_EVENT_INFO, Slot), static_cast<int32_t>(nFirst + n + 1));
+        PutInt32(p + offsetof(VYR_EVENT_INFO, Addr), -1);
+    }
+}
+
+// Blank records written in pieces of this many.
+constexpr int64_t kBlankChunkRecords = 2048;
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -60,18 +75,41 @@ int CQvsScData::AllocItems()
     m_records.shrink_to_fit();
     m_saved.clear();
     m_saved.shrink_to_fit();
+    m_nBlank = 0;
     const int64_t nRecords = static_cast<int64_t>(m_nPageCount) * m_nEntriesPerPage;
     if (nRecords <= 0) return 1;
     if (nRecords > kMaxRecords) return 0;
-    m_records.assign(static_cast<size_t>(nRecords) * kRecordSize, 0);
-    for (int64_t n = 0; n < nRecords; ++n) {
-        BYTE* p = m_records.data() + n * kRecordSize;
-        PutInt32(p + offsetof(VYR_EVENT_INFO, Use), 1);
-        PutInt32(p + offsetof(VYR_EVENT_INFO, Slot), static_cast<int32_t>(n + 1));
-        PutInt32(p + offsetof(VYR_EVENT_INFO, Addr), -1);
-    }
-    m_saved = m_records;
+    m_nBlank = nRecords;
+    if (m_bHandedOut) HandOut();
     return 1;
+}
+
+void CQvsScData::HandOut() const
+{
+    m_bHandedOut = true;
+    if (m_nBlank <= 0) return;
+    m_records.resize(static_cast<size_t>(m_nBlank) * kRecordSize);
+    PutBlankRecords(m_records.data(), 0, m_nBlank);
+    m_saved = m_records;
+    m_nBlank = 0;
+}
+
+const std::vector<BYTE>& CQvsScData::GetRecords() const
+{
+    HandOut();
+    return m_records;
+}
+
+std::vector<BYTE>& CQvsScData::GetRecords()
+{
+    HandOut();
+    return m_records;
+}
+
+const std::vector<BYTE>& CQvsScData::GetSavedRecords() const
+{
+    HandOut();
+    return m_saved;
 }
 
 void CQvsScData::SetEventPath(const CString& strLocation, const CString& strProgram, const CString& strBroadcast)
@@ -91,17 +129,28 @@ int CQvsScData::WriteOnce(bool& bWriting)
     int nCause = kw::CreateTempBeside(m_strEventPath, temp);
     if (nCause != CFileException::none) return nCause;
     bWriting = true;
+    const ULONGLONG nBytes = m_nBlank > 0 ? static_cast<ULONGLONG>(m_nBlank) * kRecordSize : m_records.size();
     try {
-        temp.m_file.Write(m_records.data(), static_cast<UINT>(m_records.size()));
+        if (m_nBlank > 0) {
+            std::vector<BYTE> chunk(static_cast<size_t>(std::min(m_nBlank, kBlankChunkRecords)) * kRecordSize);
+            for (int64_t nAt = 0; nAt < m_nBlank; nAt += kBlankChunkRecords) {
+                const int64_t nCount = std::min(m_nBlank - nAt, kBlankChunkRecords);
+                PutBlankRecords(chunk.data(), nAt, nCount);
+                temp.m_file.Write(chunk.data(), static_cast<UINT>(nCount * kRecordSize));
+                kw::StartTempWriteBack(temp);
+            }
+        } else {
+            temp.m_file.Write(m_records.data(), static_cast<UINT>(m_records.size()));
+        }
         // The records of an older, longer file beyond these stay where
         // they were, as an in-place write would leave them.
         CFile old;
         if (old.Open(m_strEventPath, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) {
             const ULONGLONG nLength = old.GetLength();
-            if (nLength > m_records.size()) {
-                old.Seek(static_cast<LONGLONG>(m_records.size()), CFile::begin);
+            if (nLength > nBytes) {
+                old.Seek(static_cast<LONGLONG>(nBytes), CFile::begin);
                 std::vector<BYTE> chunk(kCopyChunk);
-                for (ULONGLONG nLeft = nLength - m_records.size(); nLeft > 0;) {
+                for (ULONGLONG nLeft = nLength - nBytes; nLeft > 0;) {
                     const UINT nWant = static_cast<UINT>(std::min<ULONGLONG>(nLeft, kCopyChunk));
                     const UINT nGot = old.Read(chunk.data(), nWant);
                     if (nGot == 0) break;
@@ -111,7 +160,8 @@ int CQvsScData::WriteOnce(bool& bWriting)
             }
             old.Close();
         }
-        temp.m_file.Flush();
+        // Not flushed here: the commit flushes it before the rename, or
+        // its set flushes it before the set is switched in.
     } catch (CFileException* e) {
         nCause = e->m_cause == CFileException::none ? CFileException::genericException : e->m_cause;
         e->Delete();
@@ -123,7 +173,8 @@ int CQvsScData::WriteOnce(bool& bWriting)
 int CQvsScData::Save()
 {
     CQvsWaitCursor wait;
-    if (m_strEventPath.IsEmpty() || m_records.empty()) return 0;
+    if (m_strEventPath.IsEmpty() || (m_records.empty() && m_nBlank <= 0)) return 0;
+    // Blank records left unbuilt have no address, so nothing to mark.
     for (size_t n = 0; n + kRecordSize <= m_records.size(); n += kRecordSize) {
         BYTE* p = m_records.data() + n;
         if (GetInt32(p + offsetof(VYR_EVENT_INFO, Addr)) != -1) PutInt32(p + offsetof(VYR_EVENT_INFO, Use), 1);
@@ -134,7 +185,7 @@ int CQvsScData::Save()
         bool bWriting = false;
         const int nCause = WriteOnce(bWriting);
         if (nCause == CFileException::none) {
-            m_saved = m_records;
+            if (m_nBlank <= 0) m_saved = m_records;   // else both stay the same blank records
             return 1;
         }
         QvsSetLastError(qvs::ErrnoOfFileCause(nCause));

@@ -32,7 +32,8 @@ public:
 
     // Both buffers made again, the records blank: 1 in bytes 40 to 43, the
     // record's number from 1 in 44 to 47, -1 in 52 to 55. 0 (and no
-    // buffers) for more records than a broadcast can have.
+    // buffers) for more records than a broadcast can have. The buffers
+    // are built when one of them is first read.
     int AllocItems();
     // Changes nothing unless all three are given; the location ends with a
     // backslash.
@@ -43,9 +44,9 @@ public:
     CString GetEventPath() const { return m_strEventPath; }
     CString GetFileName() const { return GetEventPath(); }
 
-    const std::vector<BYTE>& GetRecords() const { return m_records; }
-    std::vector<BYTE>& GetRecords() { return m_records; }
-    const std::vector<BYTE>& GetSavedRecords() const { return m_saved; }
+    const std::vector<BYTE>& GetRecords() const;
+    std::vector<BYTE>& GetRecords();
+    const std::vector<BYTE>& GetSavedRecords() const;
 
     // ---- set by the owner
     int m_nPageCount = 600;
@@ -55,13 +56,23 @@ public:
 
 private:
     int WriteOnce(bool& bWriting);
+    // Builds the buffers of records left blank; every reader comes here.
+    void HandOut() const;
 
     CString m_strLocation;
     CString m_strProgram;
     CString m_strBroadcast;
     CString m_strEventPath;
-    std::vector<BYTE> m_records;
-    std::vector<BYTE> m_saved;   // the content as last written
+    mutable std::vector<BYTE> m_records;
+    mutable std::vector<BYTE> m_saved;   // the content as last written
+    // A new broadcast's records, blank and saved blank, are built only
+    // when someone reads them: a broadcast made and saved at once is
+    // written from a small buffer instead of 30 MB built twice. While
+    // m_nBlank is above 0 both buffers are empty and stand for that many
+    // blank records; once a buffer was handed out (m_bHandedOut) AllocItems
+    // builds both at once, so that a reference held to either sees them.
+    mutable int64_t m_nBlank = 0;
+    mutable bool m_bHandedOut = false;
 };
 
 class CQvsScDataEx {

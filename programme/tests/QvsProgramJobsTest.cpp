@@ -2,8 +2,11 @@
 // host runs them: an entry, the status polled to 0, the result read; the
 // store a private "D:\DATA", other terminals played by ProgrammePeer.
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/tests/IpcTestSupport.h"
+#include "platform/tests/SyncRecorder.h"
 #include "programme/data/QvsProgramJobs.h"
 #include "programme/tests/QvsProgrammeStore.h"
 #include "system/net/CptTCPIP.h"
@@ -251,6 +255,64 @@ TEST_F(QvsProgramJobs, PageCountOutsideTheLockRangeKeepsTheDefaults)
     const std::string strEx = ReadAll(strB + "EventEx.Dat");
     EXPECT_EQ(strEx.find("SetPageMax=30"), std::string::npos);
     EXPECT_NE(strEx.find("SetPageMaxFlag=1"), std::string::npos);
+}
+
+// The largest first broadcast (600 pages of 100 items) as a terminal of
+// the store has always made it: every folder and file of the programme and
+// the list, byte for byte, against the digests of the files as they were
+// before the playlist's write was made faster.
+TEST_F(QvsProgramJobs, LargestProgrammeIsMadeByteForByteAsBefore)
+{
+    WriteD("BASE/QVS.MST", "QvsProgramTitle=\"BASE\"\r\nSetPageMaxFlag=1\r\nSetPageMax=600\r\n");
+    auto p = Make();
+    CSyncRecorder recorder;
+    ASSERT_EQ(Run(*p, [](auto& e) { e.MakeProgram(0, u"D:\\DATA", 20240101, 1, u"番組"); }), 0)
+        << p->GetLogErrMsg().ToUtf8();
+    // The files replaced whole reach the disk before their names, each once.
+    for (const char* pszName : {"Event.QVS", "EventEx.Dat", "QVS.MST"}) {
+        const auto syncs = recorder.Of("." + std::string(pszName) + ".kwtmp-");
+        EXPECT_EQ(syncs.size(), 1u) << pszName;
+    }
+    EXPECT_EQ(recorder.Syncs().size(), 3u);
+    // FNV-1a over the bytes: enough to tell any change of a file.
+    const auto digest = [](const std::string& s) {
+        uint64_t h = 14695981039346656037ULL;
+        for (const unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
+        return h;
+    };
+    const std::string strData = LocalD("DATA");
+    std::map<std::string, std::string> found;   // relative path: size and digest, or "dir"
+    for (const auto& e : fs::recursive_directory_iterator(strData)) {
+        const std::string strRel = fs::relative(e.path(), strData).generic_string();
+        if (e.is_directory()) {
+            found[strRel] = "dir";
+            continue;
+        }
+        const std::string s = ReadAll(e.path().string());
+        char sz[48];
+        std::snprintf(sz, sizeof sz, "%zu %016llx", s.size(), static_cast<unsigned long long>(digest(s)));
+        found[strRel] = sz;
+    }
+    std::map<std::string, std::string> expected = {
+        {"20240101", "dir"},
+        {"20240101/0001", "dir"},
+        {"20240101/0001/QVS.MST", "944 b5ba377cbe5e8de8"},
+        {"20240101/0001/T1", "dir"},
+        {"20240101/0001/T1/Event.Pro", "120000 e94d157b19346225"},
+        {"20240101/0001/T1/Event.QVS", "30720000 cbc4d714dd798b77"},
+        {"20240101/0001/T1/EventEx.Dat", "7819 85633fc38fc67548"},
+        {"20240101/0001/T1/EventEx2.dat2", "7232 5eba4ab1dc9baab6"},
+        {"20240101/0001/T1/ItemData", "dir"},
+        {"PROGRAM.MST", "256 9c86e536cb0930a8"},
+    };
+    for (char c = 'A'; c <= 'Z'; ++c) expected["20240101/0001/T1/" + std::string(1, c)] = "dir";
+    for (int i = 0; i < 600; ++i) {
+        char sz[64];
+        std::snprintf(sz, sizeof sz, "20240101/0001/T1/ItemData/ItemData_%03d.dat", i);
+        expected[sz] = "32 ff9aaa12bcea6753";
+    }
+    for (const auto& [strRel, strWhat] : expected) EXPECT_EQ(found[strRel], strWhat) << strRel;
+    EXPECT_EQ(found.size(), expected.size());
 }
 
 // Other terminals that have a broadcast of the programme open keep it from

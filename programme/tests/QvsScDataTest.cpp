@@ -18,9 +18,11 @@
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/FolderSwitch.h"
 #include "platform/TempFolder.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "platform/tests/KillAtStep.h"
+#include "platform/tests/SyncRecorder.h"
 #include "programme/data/QvsTextFiles.h"
 #include "system/base/KwTextFile.h"
 #include "system/tests/VyrTestClock.h"
@@ -103,6 +105,121 @@ TEST_F(QvsScData, NewBroadcastGetsBlankRecords)
         EXPECT_EQ(strRest, std::string(512, '\0'));
     }
     EXPECT_EQ(data.GetSavedRecords(), data.GetRecords());
+}
+
+// The saved content is the blank records from AllocItems until a save
+// writes others, whenever it is read; a failed save leaves it.
+TEST_F(QvsScData, SavedRecordsAreTheBlankOnesUntilASave)
+{
+    CQvsScData data;
+    Make(data, 2, 50);
+    const std::vector<BYTE> blank = data.GetRecords();
+    ASSERT_EQ(blank.size(), 100u * 512);
+    data.GetRecords()[52] = 7;
+    EXPECT_EQ(data.GetSavedRecords(), blank);
+    data.GetRecords()[53] = 8;
+    EXPECT_EQ(data.GetSavedRecords(), blank);
+
+    data.SetEventPath(u"D:\\LOC\\", u"0001", u"none");   // no such folder
+    data.m_nRetryCount = 0;
+    EXPECT_EQ(data.Save(), 0);
+    EXPECT_EQ(data.GetSavedRecords(), blank);
+    data.SetEventPath(u"D:\\LOC\\", u"0001", u"B1");
+    ASSERT_EQ(data.Save(), 1);
+    EXPECT_NE(data.GetSavedRecords(), blank);
+    EXPECT_EQ(data.GetSavedRecords(), data.GetRecords());
+    EXPECT_EQ(ReadBytes(Event()), std::string(data.GetRecords().begin(), data.GetRecords().end()));
+
+    // Made again: the new blank records, not the last save's.
+    data.m_nPageCount = 1;
+    ASSERT_EQ(data.AllocItems(), 1);
+    EXPECT_EQ(data.GetSavedRecords(), std::vector<BYTE>(blank.begin(), blank.begin() + 50 * 512));
+    data.m_nPageCount = 0;
+    ASSERT_EQ(data.AllocItems(), 1);
+    EXPECT_TRUE(data.GetSavedRecords().empty());
+    ASSERT_EQ(data.Save(), 0);
+    EXPECT_TRUE(data.GetSavedRecords().empty());
+}
+
+// A broadcast made and saved without its records being read is written
+// from blank records built piece by piece; the file, the records and the
+// saved records read afterwards are those of the same steps with the
+// records built whole at once, also over an older, longer file and
+// after a failed save.
+TEST_F(QvsScData, RecordsLeftUnbuiltAreWrittenAndReadAsBuiltOnes)
+{
+    const struct { int pages, entries; bool bTail, bFail; } cases[] = {
+        {2, 50, false, false}, {41, 100, false, false}, {41, 100, true, false}, {1, 50, true, false},
+        {3, 200, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pages) + "x" + std::to_string(c.entries) + (c.bTail ? " tail" : "") +
+                     (c.bFail ? " failing" : ""));
+        const std::string strOld = std::string(static_cast<size_t>(c.pages) * c.entries * 512 + 700, 'T');
+        const auto run = [&](bool bBuildFirst, std::string& strFile, std::vector<BYTE>& records,
+                             std::vector<BYTE>& saved) {
+            fs::remove(Event());
+            if (c.bTail) WriteBytes(Event(), strOld);
+            CQvsScData data;
+            if (bBuildFirst) (void)data.GetRecords();
+            Make(data, c.pages, c.entries);
+            if (c.bFail) data.SetEventPath(u"D:\\LOC\\", u"0001", u"none");
+            data.m_nRetryCount = 0;
+            EXPECT_EQ(data.Save(), c.bFail ? 0 : 1);
+            strFile = ReadBytes(Event());
+            records = data.GetRecords();
+            saved = data.GetSavedRecords();
+        };
+        std::string strBuilt, strUnbuilt;
+        std::vector<BYTE> recordsBuilt, recordsUnbuilt, savedBuilt, savedUnbuilt;
+        run(true, strBuilt, recordsBuilt, savedBuilt);
+        run(false, strUnbuilt, recordsUnbuilt, savedUnbuilt);
+        ASSERT_EQ(recordsBuilt.size(), static_cast<size_t>(c.pages) * c.entries * 512);
+        EXPECT_TRUE(strUnbuilt == strBuilt);
+        EXPECT_EQ(strBuilt.size(), c.bFail ? 0 : c.bTail ? strOld.size() : recordsBuilt.size());
+        EXPECT_TRUE(recordsUnbuilt == recordsBuilt);
+        EXPECT_TRUE(savedUnbuilt == savedBuilt);
+        EXPECT_TRUE(savedBuilt == recordsBuilt);
+        if (!c.bFail) EXPECT_TRUE(strBuilt.compare(0, recordsBuilt.size(), std::string(recordsBuilt.begin(), recordsBuilt.end())) == 0);
+    }
+}
+
+// The event file reaches the disk once and before its name does: a lone
+// save by its commit, a save into a folder set being staged by the set's
+// commit, before the set is switched in.
+TEST_F(QvsScData, SaveFlushesTheFileOnceBeforeItReplacesTheOld)
+{
+    WriteBytes(Event(), "old");
+    CQvsScData data;
+    Make(data, 2, 50);
+    {
+        CSyncRecorder recorder(Event());
+        ASSERT_EQ(data.Save(), 1);
+        const auto syncs = recorder.Syncs();
+        ASSERT_EQ(syncs.size(), 1u);
+        EXPECT_EQ(recorder.Of(".Event.QVS.kwtmp-").size(), 1u);
+        EXPECT_EQ(syncs[0].strWatched, "old");
+    }
+    const std::string strNew = ReadBytes(Event());
+    ASSERT_EQ(strNew.size(), 100u * 512);
+
+    WriteBytes(Event(), "old");
+    kw::CFolderSwitch sw;
+    ASSERT_TRUE(sw.Begin(CString(Local("LOC/0001/B1"))));
+    const std::string strStaging = sw.GetStaging().ToUtf8();
+    const std::string strName = fs::path(strStaging.substr(0, strStaging.size() - 1)).filename().string();
+    data.SetEventPath(u"D:\\LOC\\", u"0001", CString(strName));
+    CSyncRecorder recorder(Event());
+    ASSERT_EQ(data.Save(), 1);
+    EXPECT_TRUE(recorder.Syncs().empty());
+    EXPECT_EQ(ReadBytes(strStaging + "Event.QVS"), strNew);
+    ASSERT_TRUE(sw.KeepOthers([](const std::u16string&, bool) { return false; }));
+    ASSERT_EQ(sw.Commit(), CFileException::none);
+    const auto syncs = recorder.Of("Event.QVS");
+    ASSERT_EQ(syncs.size(), 1u);
+    EXPECT_EQ(syncs[0].strPath, strStaging + "Event.QVS");
+    EXPECT_EQ(syncs[0].strWatched, "old");
+    EXPECT_EQ(ReadBytes(Event()), strNew);
 }
 
 TEST_F(QvsScData, PathAndBufferNeedTheirParts)
