@@ -10,6 +10,13 @@ function(kw_test_code target)
   else()
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
   endif()
+  # Each test program skips Highway's timer measurement at load
+  # (platform/tests/HwyLoadProbe.cpp).
+  get_target_property(_kw_type ${target} TYPE)
+  if(_kw_type STREQUAL "EXECUTABLE")
+    target_link_libraries(${target} PRIVATE kw_test_hwy_probe)
+    target_link_options(${target} PRIVATE LINKER:--export-dynamic-symbol=_ZN3hwy8platform15TimerResolutionEv)
+  endif()
 endfunction()
 
 # One test program per top folder, labelled with the folder's name so that

@@ -217,7 +217,7 @@ int CQvoFile::WaitLock(VYRQVOHANDLE hQvo)
     for (;;) {
         if (IsVyrOk(s_LockQvo.load()(hQvo))) return 1;
         const DWORD dwDiff = GetTickCount() - dwStart;
-        if (QVO_LOCK_TIMEOUT_MS <= dwDiff) break;
+        if (m_nLockTimeoutMs <= dwDiff) break;
         Sleep(LOCK_RETRY_PAUSE_MS);
     }
     CONNECTOR_LOG_ERROR("CQvoFile::WaitLock", "QVO_LOCK_TIMEOUT_MS <= diffMS. End = %d", 0);

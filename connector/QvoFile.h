@@ -43,7 +43,11 @@ public:
     // The path is not read: the open handle is described.
     int ReadVideoInfo(edius::ICtsPlugInServiceFactory* pFactory, edius::ICtsPlugInSequenceSettingSuite* pSetting,
                       edius::ICtsVideoInfo** ppVideoInfo, int* pnLength, const std::u16string& strPath);
+    // 1 once the caption is locked; 0 when another process kept it for the
+    // lock timeout (QVO_LOCK_TIMEOUT_MS unless set, which a test of the
+    // give-up does).
     int WaitLock(VYRQVOHANDLE hQvo);
+    void SetLockTimeout(uint32_t nMs) { m_nLockTimeoutMs = nMs; }
     int RenewQvo(VYRQVOHANDLE hQvo);
     // nTotal counts project frames; nRateNum : nRateDen is the project's
     // frame rate. Bits 16 to 23 of nFlags name the kind of request.
@@ -58,6 +62,7 @@ private:
 
     VYRQVOHANDLE m_hQvoHandle = nullptr;
     std::u16string m_strFileFullPath_forCopy;
+    uint32_t m_nLockTimeoutMs = QVO_LOCK_TIMEOUT_MS;
 };
 
 namespace qvofile {

@@ -506,9 +506,11 @@ TEST_F(RealLibraryTest, ACaptionLockedByAnotherProcessTimesOutTheWait)
     char c = 0;
     ASSERT_EQ(::read(toParent[0], &c, 1), 1);
     ASSERT_EQ(c, 'L');
+    // The give-up as shipped, after a shorter wait.
+    file.SetLockTimeout(QVO_LOCK_TIMEOUT_MS / 10);
     const DWORD dwStart = GetTickCount();
     EXPECT_EQ(file.WaitLock(file.GetQvoHandle()), 0);
-    EXPECT_GE(GetTickCount() - dwStart, QVO_LOCK_TIMEOUT_MS);
+    EXPECT_GE(GetTickCount() - dwStart, QVO_LOCK_TIMEOUT_MS / 10);
     ::close(toChild[1]);
     int status = 0;
     ::waitpid(pid, &status, 0);

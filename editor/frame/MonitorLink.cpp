@@ -180,7 +180,7 @@ BOOL CMonitorFrameMemory::CopyFrame(const char16_t* pszName, CKwNamedMutex& mute
         m_pView = pView;
         m_cbView = cb;
     }
-    const DWORD dwWait = mutex.WaitForSingleObject(MONITOR_FRAME_MUTEX_WAIT_MS);
+    const DWORD dwWait = mutex.WaitForSingleObject(m_dwMutexWaitMs);
     if (dwWait != WAIT_OBJECT_0 && dwWait != WAIT_ABANDONED) return FALSE;
     std::memcpy(m_pView, fb.GetBufferByte(), cb);
     mutex.ReleaseMutex();

@@ -15,6 +15,11 @@
 class CKWFrameBuffer;
 class CKwSharedMemory;
 
+// A record not handled within this time is given up.
+constexpr UINT MONITOR_SEND_TIMEOUT_MS = 2000;
+// The longest wait for the frame memory's mutex; the frame is skipped then.
+constexpr DWORD MONITOR_FRAME_MUTEX_WAIT_MS = 2000;
+
 // The monitor's frame memory, kept mapped from one frame to the next: a
 // fresh mapping costs one page fault per page written, which on a virtual
 // machine takes several times as long as the copy itself. The section is
@@ -33,17 +38,16 @@ public:
     BOOL CopyFrame(const char16_t* pszName, CKwNamedMutex& mutex, const CKWFrameBuffer& fb);
     // Lets go of the kept view and section.
     void Release();
+    // The mutex's wait, MONITOR_FRAME_MUTEX_WAIT_MS unless set: a test of
+    // a monitor holding it waits less.
+    void SetMutexWait(DWORD dwMs) { m_dwMutexWaitMs = dwMs; }
 
 private:
     std::unique_ptr<CKwSharedMemory> m_pMemory;
     void* m_pView = nullptr;
     size_t m_cbView = 0;
+    DWORD m_dwMutexWaitMs = MONITOR_FRAME_MUTEX_WAIT_MS;
 };
-
-// A record not handled within this time is given up.
-constexpr UINT MONITOR_SEND_TIMEOUT_MS = 2000;
-// The longest wait for the frame memory's mutex; the frame is skipped then.
-constexpr DWORD MONITOR_FRAME_MUTEX_WAIT_MS = 2000;
 
 // The sender window of each copy-data and the frame memory's mutex (made,
 // not owned, by the frame's constructor).

@@ -21,9 +21,6 @@ namespace {
 
 constexpr const char16_t* s_szNothingToOutput = u"出力すファイルがありません。";
 constexpr const char16_t* s_szVideoEditorClass = u"Canopus.Edius.1";
-// The hand-off waits this long for each message, so that a video editor
-// that stopped answering cannot freeze the editor.
-constexpr UINT s_nEditorLinkTimeoutMs = 5000;
 
 // The picture suffixes per video type: first, second and third candidate.
 constexpr const char16_t* s_pictureSuffixes[6][3] = {
@@ -168,7 +165,7 @@ void CPackagePane::OnSendToEdius()
         COPYDATASTRUCT cds{nKind, static_cast<DWORD>(buffer.size() * sizeof(char16_t)), buffer.data()};
         DWORD_PTR dwResult = 0;
         if (SendMessageTimeout(hEditor, WM_COPYDATA, wMain, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL,
-                               s_nEditorLinkTimeoutMs, &dwResult) == 0) {
+                               m_nEditorLinkTimeoutMs, &dwResult) == 0) {
             CVyrLog::AddGlobalLog(2, 0, u"CPackagePane", u"EDIUS did not take the entry within 5 s; hand-off ended", 1);
             return;
         }

@@ -169,6 +169,12 @@ public:
     CPackagePaneDropTarget m_dropTarget;
 
 protected:
+    // The hand-off waits this long for each message, so that a video editor
+    // that stopped answering cannot freeze the editor; a test of the
+    // give-up waits less.
+    static constexpr UINT EDITOR_LINK_TIMEOUT_MS = 5000;
+    UINT m_nEditorLinkTimeoutMs = EDITOR_LINK_TIMEOUT_MS;
+
     int AskOperator(const CString& strText, UINT nType) override;
     void ShowFolderCaption(const CString& strName) override;
     void OnViewModeChanged() override;

@@ -41,6 +41,10 @@ protected:
         paths = m_import;
         return !m_import.empty();
     }
+
+public:
+    using CPackagePane::EDITOR_LINK_TIMEOUT_MS;
+    using CPackagePane::m_nEditorLinkTimeoutMs;
 };
 
 class PackageEntries : public CDocCommandTest {
@@ -486,9 +490,14 @@ TEST_F(PackageEntries, HandOffGivesUpOnAHungEditor)
     kwtest::CPeerProcess editor({"hang", "Canopus.Edius.1", "EDIUS"});
     ASSERT_TRUE(editor.Started());
     ASSERT_EQ(editor.ReadLine().rfind("ready", 0), 0u);
+    // The shipped wait, cut short here: a hand-off that did not give up
+    // would still be waiting at the shipped bound.
+    EXPECT_EQ(pane.m_nEditorLinkTimeoutMs, CEntryTestPane::EDITOR_LINK_TIMEOUT_MS);
+    pane.m_nEditorLinkTimeoutMs = 300;
     const auto tStart = std::chrono::steady_clock::now();
     pane.OnSendToEdius();
-    EXPECT_LT(std::chrono::steady_clock::now() - tStart, std::chrono::seconds(8));
+    EXPECT_LT(std::chrono::steady_clock::now() - tStart,
+              std::chrono::milliseconds(CEntryTestPane::EDITOR_LINK_TIMEOUT_MS));
     EXPECT_TRUE(std::any_of(m_log.begin(), m_log.end(), [](const CLoggedLine& l) {
         return l.source == u"CPackagePane" && l.level == 2;
     }));

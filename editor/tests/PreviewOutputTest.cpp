@@ -440,7 +440,10 @@ TEST_F(PreviewOutput, HeldFrameMemorySkipsTheFrameAndTheMonitorsSkipRunsTheEffec
     OpenCaption();
     FillPattern(Composite(), 1920, 1080);
     ASSERT_TRUE(StartMonitorProgram());
-    ASSERT_TRUE(Control(u"KwFakeMonitor Hold", 5000));
+    // The shipped wait, a tenth as long; the monitor holds on past it.
+    constexpr DWORD dwWait = MONITOR_FRAME_MUTEX_WAIT_MS / 10;
+    m_frame->m_MonitorLink.frameMemory.SetMutexWait(dwWait);
+    ASSERT_TRUE(Control(u"KwFakeMonitor Hold", dwWait * 5));
     // A wait without bound would copy once the hold ends and send the frame.
     EXPECT_FALSE(m_frame->m_MonitorLink.SendFrame(&Composite()));
     EXPECT_TRUE(Records().empty());

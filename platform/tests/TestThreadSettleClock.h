@@ -79,3 +79,15 @@ private:
     std::atomic<std::thread::id> m_testThread{};
     std::atomic<bool> m_bSkipping{true};
 };
+
+// The clock installed for the calling thread for the scope's lifetime: a
+// test whose code under test retries a failed read, write or lock a tenth
+// of a second apart, with no other party that could end the failure,
+// keeps every retry and skips the pauses between them.
+class CTestThreadSettleScope {
+public:
+    CTestThreadSettleScope() { CTestThreadSettleClock::Get().Install(); }
+    ~CTestThreadSettleScope() { CTestThreadSettleClock::Get().Uninstall(); }
+    CTestThreadSettleScope(const CTestThreadSettleScope&) = delete;
+    CTestThreadSettleScope& operator=(const CTestThreadSettleScope&) = delete;
+};

@@ -11,6 +11,7 @@
 
 #include "platform/MessageBox.h"
 #include "programme/data/ItemCoopeRation.h"
+#include "platform/tests/TestThreadSettleClock.h"
 #include "programme/tests/QvsEngineFixture.h"
 
 namespace {
@@ -244,6 +245,8 @@ TEST_F(ItemLinkUpdate, BranchWithoutCodeStoresAnEmptyCode)
 
 TEST_F(ItemLinkUpdate, FailedWriteIsLoggedToldAndReloaded)
 {
+    // Its retries meet a lasting failure: they run without their pauses.
+    const CTestThreadSettleScope noPauses;
     MakeEngine(0);
     // A folder where the file should be: the table reads as empty and
     // cannot be replaced.

@@ -16,6 +16,7 @@
 #include <QtTest/QTest>
 
 #include "platform/tests/IpcTestSupport.h"
+#include "platform/tests/TestThreadSettleClock.h"
 #include "programme/tests/QvsControlsTestSupport.h"
 #include "programme/tests/QvsPageTestSupport.h"
 #include "programme/tests/QvsProgrammeStore.h"
@@ -127,6 +128,8 @@ protected:
 
 TEST_F(MakeBroadcastTest, CaptionFollowsVariantNameAndMode)
 {
+    // Its retries meet a lasting failure: they run without their pauses.
+    const CTestThreadSettleScope noPauses;
     const struct {
         int variant, create;
         const char16_t* name;
@@ -157,6 +160,8 @@ TEST_F(MakeBroadcastTest, CaptionFollowsVariantNameAndMode)
 
 TEST_F(MakeBroadcastTest, EditingTakesLinesAndNextFlagsFromTheBroadcastsFolders)
 {
+    // Its retries meet a lasting failure: they run without their pauses.
+    const CTestThreadSettleScope noPauses;
     const struct {
         const char* what;
         int variant;
@@ -217,6 +222,8 @@ TEST_F(MakeBroadcastTest, SingleFolderPageComesFromTheBroadcastOrTheEngine)
 
 TEST_F(MakeBroadcastTest, OkRefusesBadNamesAndKeepsTheDialogOpen)
 {
+    // Its retries meet a lasting failure: they run without their pauses.
+    const CTestThreadSettleScope noPauses;
     const struct {
         int variant, copy;
         const char16_t* name;

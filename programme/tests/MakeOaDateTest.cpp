@@ -18,6 +18,7 @@
 #include <QtTest/QTest>
 
 #include "platform/Clock.h"
+#include "platform/tests/TestThreadSettleClock.h"
 #include "programme/tests/QvsControlsTestSupport.h"
 #include "programme/tests/QvsPageTestSupport.h"
 #include "programme/tests/QvsProgrammeStore.h"
@@ -241,6 +242,8 @@ TEST_F(MakeOaDateTest, InterruptionKeepsEveryWrittenDateInTheList)
 
 TEST_F(MakeOaDateTest, FailedDateStopsTheRangeWithTheDialogOpen)
 {
+    // Its retries meet a lasting failure: they run without their pauses.
+    const CTestThreadSettleScope noPauses;
     Setup();
     Create();
     // The third date's line cannot come back: both it and its twin exist.

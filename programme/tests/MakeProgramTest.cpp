@@ -15,6 +15,7 @@
 #include "programme/controls/KWButton.h"
 #include "programme/controls/KWEdit.h"
 #include "programme/controls/KWTabCtrl.h"
+#include "platform/tests/TestThreadSettleClock.h"
 #include "programme/tests/QvsControlsTestSupport.h"
 #include "programme/tests/QvsPageTestSupport.h"
 
@@ -514,6 +515,8 @@ TEST_F(MakeProgramTest, WebFolderFailureRemovesTheNewProgramme)
 
 TEST_F(MakeProgramTest, PlaylistWithoutLockTableIsRemoved)
 {
+    // Its retries meet a lasting failure: they run without their pauses.
+    const CTestThreadSettleScope noPauses;
     Make(3, "0,0,0,0,0,1");
     CMakeProgram& dlg = Dialog();
     dlg.SetDateParams(u"D:\\DATA", u"20240229", u"", u"", u"", 1, 1);
@@ -530,6 +533,8 @@ TEST_F(MakeProgramTest, PlaylistWithoutLockTableIsRemoved)
 // back.
 TEST_F(MakeProgramTest, RenameMovesTheFoldersThatFollowTheName)
 {
+    // Its retries meet a lasting failure: they run without their pauses.
+    const CTestThreadSettleScope noPauses;
     const struct { const char* what; const char* from; const char* to; bool bWebTaken; const char* folder; const char* web; int nResult; } cases[] = {
         {"new name", "Old", "New", false, "New", "New", IDOK},
         {"letter case", "Abc", "ABC", false, "Abc", "Abc", IDOK},

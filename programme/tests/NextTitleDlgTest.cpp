@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include "platform/tests/TestThreadSettleClock.h"
 #include "programme/tests/QvsControlsTestSupport.h"
 #include "programme/tests/QvsPageTestSupport.h"
 #include "programme/tests/QvsProgrammeStore.h"
@@ -235,6 +236,8 @@ TEST_F(NextTitleDlgTest, LaterLineFolderIsShownAndEveryOneWritten)
 
 TEST_F(NextTitleDlgTest, FailedWriteKeepsTheDialogOpen)
 {
+    // Its retries meet a lasting failure: they run without their pauses.
+    const CTestThreadSettleScope noPauses;
     Setup(4, "1,1,1,1,1,1,1,1", 1);
     WriteD("DATA/P1/D.T1A/EventEx.Dat", "NextTitleFlag=0,0,0,0,0,0,0,0\r\n");
     WriteD("DATA/P1/D.T1A/EventEx-A.DAT", "NextTitleFlag=0,0,0,0,0,0,0,0\r\n");

@@ -16,6 +16,7 @@
 #include "platform/tests/KillAtStep.h"
 #include "programme/data/QvsFiles.h"
 #include "programme/data/QvsScSelectInit.h"
+#include "platform/tests/TestThreadSettleClock.h"
 #include "programme/tests/QvsPageTestSupport.h"
 #include "programme/tests/QvsProgrammeStore.h"
 
@@ -138,6 +139,8 @@ TEST_F(QvsBroadcastWriterTest, SingleFolderGetsTheWholeFileSet)
 
 TEST_F(QvsBroadcastWriterTest, SingleFolderUpdateKeepsTheFilesPageValues)
 {
+    // Its retries meet a lasting failure: they run without their pauses.
+    const CTestThreadSettleScope noPauses;
     const struct { const char* what; const char* before; const char* after; } cases[] = {
         {"file with its page values", "SetPageMaxFlag=1\r\nSetPageMax=100\r\nNextTitleFlag=0\r\n",
          "SetPageMaxFlag=1\nSetPageMax=100\n"},
@@ -195,6 +198,8 @@ TEST_F(QvsBroadcastWriterTest, FailedItemDatabasesRemoveTheFolder)
 // the creation and takes the folder away.
 TEST_F(QvsBroadcastWriterTest, LockFileFailureRemovesTheFolder)
 {
+    // Its retries meet a lasting failure: they run without their pauses.
+    const CTestThreadSettleScope noPauses;
     const struct {
         const char* what;
         bool line;
@@ -372,6 +377,8 @@ TEST_F(QvsBroadcastWriterTest, LineFolderUpdateRewritesThePatternFilesThatExist)
 
 TEST_F(QvsBroadcastWriterTest, TemplateCopyUpdateRemovesANewBroadcastsFolderOnFailure)
 {
+    // Its retries meet a lasting failure: they run without their pauses.
+    const CTestThreadSettleScope noPauses;
     for (const int nCreate : {1, 0}) {
         SCOPED_TRACE(nCreate);
         CQvsBroadcastWriter& w = Writer(4);
@@ -457,6 +464,8 @@ TEST_F(QvsBroadcastWriterTest, EditPassSetsAsideAndRefusesALineInUse)
 
 TEST_F(QvsBroadcastWriterTest, RestoreFailureIsToldWithTheOwnersText)
 {
+    // Its retries meet a lasting failure: they run without their pauses.
+    const CTestThreadSettleScope noPauses;
     CQvsBroadcastWriter& w = Writer(4);
     // Both the set-aside folder and the line: the restore cannot replace it.
     fs::create_directories(LocalD("DATA/P1/D.T1A_"));

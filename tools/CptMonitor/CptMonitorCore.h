@@ -156,6 +156,9 @@ public:
     // The frame at the start of the frame memory to the output; FALSE when
     // refused, the mutex stayed taken, or there is no output.
     BOOL ShowFrameImage(int nWidth, int nHeight);
+    // MONITOR_FRAME_MUTEX_TIMEOUT_MS unless set: a test of the held mutex
+    // waits less.
+    void SetFrameMutexTimeout(DWORD dwMs) { m_dwFrameMutexTimeoutMs = dwMs; }
     // The commands by their dialog ids; the keys Enter, Page Up, Page Down.
     void OnCommand(int nId);
     enum class MonitorKey { Enter, PageUp, PageDown };
@@ -240,6 +243,7 @@ private:
     IMonitorOutput& m_output;
     CString m_strProgramFolder;
     CKwNamedMutex m_memoryMutex;
+    DWORD m_dwFrameMutexTimeoutMs = MONITOR_FRAME_MUTEX_TIMEOUT_MS;
     CKwSharedMemory m_memory;
     // The frame memory stays mapped and the frame kept between frames: a
     // fresh mapping or buffer costs a page fault per page.

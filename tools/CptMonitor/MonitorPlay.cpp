@@ -375,7 +375,7 @@ BOOL CCptMonitorCore::ShowFrameImage(int nWidth, int nHeight)
         m_frame.DeleteFrameBuffer();
         if (m_frame.CreateFrameBuffer(nWidth, nHeight, 0) != 0 || m_frame.IsBuffer()) return FALSE;
     }
-    const DWORD dwWait = m_memoryMutex.WaitForSingleObject(MONITOR_FRAME_MUTEX_TIMEOUT_MS);
+    const DWORD dwWait = m_memoryMutex.WaitForSingleObject(m_dwFrameMutexTimeoutMs);
     if (dwWait != WAIT_OBJECT_0 && dwWait != WAIT_ABANDONED) {
         CString strLine;
         strLine.Format(u"ShowFrameImage %d x %d: the frame memory stayed locked", nWidth, nHeight);

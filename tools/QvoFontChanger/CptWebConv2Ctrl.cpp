@@ -136,7 +136,7 @@ bool CCptWebConv2Ctrl::Terminate()
             WaitProcessEnd(m_pProcess);
             return true;
         }
-        Pause(500);
+        Pause(static_cast<int>(m_dwQuitPollMs));
     }
     return false;
 }

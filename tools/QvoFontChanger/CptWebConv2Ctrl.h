@@ -32,7 +32,12 @@ public:
     // to the local form when started). Init and the delivery of a request
     // are virtual, so a run's tests can script the server in process.
     virtual bool Init(const CString& strProgramPath, HWND hSender);
+    // Asks the server to quit and looks for its window ten times, this far
+    // apart, before it leaves a server that stays; false then.
+    static constexpr DWORD kQuitPollMs = 500;
     bool Terminate();
+    // A test of a server that stays looks less long.
+    void SetQuitPoll(DWORD dwMs) { m_dwQuitPollMs = dwMs; }
     // 0 success, 1 refused or failed, else the server's own reply.
     int SendAddressSave(const CString& strPath, const CString& strFolder, int nArea, int nAddress);
     int SendCommand(int nCode, const void* pRecord, size_t cbRecord);
@@ -62,6 +67,7 @@ private:
     bool m_bSender = false;
     CString m_strProgramPath;
     std::unique_ptr<CKwProcess> m_pProcess;
+    DWORD m_dwQuitPollMs = kQuitPollMs;
 };
 
 } // namespace OVRIN::QvoFontChanger

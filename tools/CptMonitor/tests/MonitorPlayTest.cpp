@@ -357,15 +357,18 @@ TEST_F(MonitorPlay, FramesWithinTheLimitsAreCopiedAndDrawn)
 TEST_F(MonitorPlay, FrameMemoryHeldTooLongCostsTheFrameAndOneLine)
 {
     CCptMonitorCore& core = Core();
-    kwtest::CPeerProcess editor({"hold-frame-mutex", "3000"}, "cptmonitor_fake_downloader");
+    // The shipped wait, a tenth as long; the editor holds on past it.
+    constexpr int nWait = static_cast<int>(MONITOR_FRAME_MUTEX_TIMEOUT_MS / 10);
+    core.SetFrameMutexTimeout(nWait);
+    kwtest::CPeerProcess editor({"hold-frame-mutex", std::to_string(nWait * 5)}, "cptmonitor_fake_downloader");
     ASSERT_TRUE(editor.Started());
     ASSERT_EQ(editor.ReadLine(), "held");
     m_lines.clear();
     const auto tStart = std::chrono::steady_clock::now();
     EXPECT_FALSE(core.ShowFrameImage(16, 16));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tStart);
-    EXPECT_GE(ms.count(), 1900);
-    EXPECT_LT(ms.count(), 2900);
+    EXPECT_GE(ms.count(), nWait - nWait / 20);
+    EXPECT_LT(ms.count(), nWait * 4);
     EXPECT_EQ(Count("Draw 0, 16x16", true), 0);
     ASSERT_EQ(m_lines.size(), 1u);
     EXPECT_EQ(m_lines[0], "1 1 CCptMonitorDlg 1 ShowFrameImage 16 x 16: the frame memory stayed locked");

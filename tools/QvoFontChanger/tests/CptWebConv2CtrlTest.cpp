@@ -196,9 +196,11 @@ TEST_F(CptWebConv2CtrlFake, AServerThatIgnoresQuitIsLeftAfterTheWait)
     SaveEnv("KW_FAKE_CWC2_IGNORE_QUIT", "1");
     CCptWebConv2Ctrl ctrl;
     ASSERT_TRUE(ctrl.Init(KW_FAKE_CWC2_PATH, m_hSender));
+    // Ten looks 50 ms apart stand for the shipped ten half seconds.
+    ctrl.SetQuitPoll(50);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(ctrl.Terminate());
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4500));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(450));
     EXPECT_EQ(Record(), "1 0\n");
     std::unique_ptr<CKwProcess> none;
     HWND hServer = CCptWebConv2Ctrl::FindServerWindow();
