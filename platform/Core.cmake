@@ -31,4 +31,5 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/ThreadSyncTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/AllocatorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FrameBlocksTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FrameRowsTest.cpp
 )
