@@ -72,6 +72,7 @@
 #include "outside/vboard/VbFileReader.h"
 #include "raster/MovieDecoder.h"
 #include "platform/CodePage.h"
+#include "platform/FrameRows.h"
 #include "platform/RowSplitter.h"
 #include "outside/vboard/VirtualClock.h"
 #include "outside/vboard/VirtualMachine.h"
@@ -420,6 +421,90 @@ void BM_PBufSetImage(benchmark::State& state)
     state.counters["x_image"] = dRunMs / dWhole;
 }
 BENCHMARK(BM_PBufSetImage)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A caption frame into the frame queue in the 4:2:2:4 layout: a roll of
+// 40-row stripes over the middle three quarters of the width, 4 rows
+// further on each frame, and a band that stays. Case 0 copies each frame
+// whole, case 1 tells the queue the rows' spans, as the SHD output does.
+void BM_PBuf2SetCaptionFrame(benchmark::State& state)
+{
+    CBenchChannel q(2);
+    CKw3DPBuf2* pQueue = q.pSession ? q.pSession->GetMioThread()->Get3DPBuf2() : nullptr;
+    CEngineManager* pManager = q.pSession ? q.pSession->m_pEngineManager.p() : nullptr;
+    if (!pQueue || !pManager) {
+        state.SkipWithError("no frame queue");
+        return;
+    }
+    const bool bTold = state.range(0) != 0;
+    pQueue->SetWholeCopiesForTest(!bTold);
+    size_t nPitch = 0, nRows = 0;
+    {
+        TMvSmartPtr<IMvSurface> p;
+        SMvLockSurfaceDescription lock {};
+        lock.size = sizeof lock;
+        if (FAILED(pManager->GetSurfaceFromPool4224P(&p)) || FAILED(p->Lock(&lock))) {
+            state.SkipWithError("no surface");
+            return;
+        }
+        nPitch = lock.ulRowPitchInBytes, nRows = lock.ulRowCount;
+        p->Unlock();
+        pManager->SignalAllCompletions(p);
+    }
+    const size_t nWords = nPitch / 4;
+    const uint32_t w = CKw3DPBuf2::ClearWord(1);
+    std::vector<uint32_t> image(nWords * nRows);
+    std::vector<std::pair<int, int>> spans(nRows);
+    int nFrame = 0;
+    const auto next = [&] {
+        for (size_t y = 0; y < nRows; ++y) {
+            uint32_t* pRow = image.data() + y * nWords;
+            std::fill(pRow, pRow + nWords, w);
+            spans[y] = {};
+            const bool bStripe = ((y + 4 * size_t(nFrame)) / 40) % 2 == 0;
+            const bool bBand = y >= nRows * 3 / 4 && y < nRows * 3 / 4 + nRows / 6;
+            if (bStripe || bBand) {
+                const size_t a = nWords / 8, b = nWords - nWords / 8;
+                for (size_t x = a; x < b; ++x) pRow[x] = 0x3FF00000u | uint32_t(x + y);
+                spans[y] = {int(a), int(b)};
+            }
+        }
+        ++nFrame;
+    };
+    const auto takeHead = [&] {
+        IMvSurface* p = nullptr;
+        pQueue->GetImageBuffer(&p);
+        if (p) {
+            p->SignalReadCompletion();
+            p->Release();
+        }
+    };
+    const auto put = [&] {
+        const CKwFrameRowsScope told({image.data(), nPitch, nRows, w, &spans});
+        pQueue->SetImageBuffer(reinterpret_cast<const uint8_t*>(image.data()), 1, image.size() * 4);
+    };
+    for (int i = 0; i < 8; ++i) {
+        next();
+        put();
+        takeHead();
+    }
+    double dTotalMs = 0;
+    const uint64_t nWordsBefore = pQueue->WordsWrittenForTest();
+    for (auto _ : state) {
+        next();
+        const auto t0 = std::chrono::steady_clock::now();
+        put();
+        const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(dMs / 1000.0);
+        dTotalMs += dMs;
+        takeHead();
+    }
+    const double dRunMs = dTotalMs / static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = dRunMs;
+    state.counters["written_share"] = double(pQueue->WordsWrittenForTest() - nWordsBefore)
+        / double(state.iterations()) / double(nWords * nRows);
+}
+BENCHMARK(BM_PBuf2SetCaptionFrame)->DenseRange(0, 1)->ArgName("told")->Iterations(60)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PBufEmptyGet(benchmark::State& state)
 {

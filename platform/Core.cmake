@@ -14,6 +14,7 @@ target_sources(KwPlatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Allocator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HugePages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrameBlocks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrameRows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NumberPattern.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DibTarget.cpp
 )
@@ -30,4 +31,5 @@ target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/ThreadSyncTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/AllocatorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FrameBlocksTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FrameRowsTest.cpp
 )

@@ -240,7 +240,7 @@ CEngineManager::~CEngineManager()
 }
 
 HRESULT CEngineManager::GetSurfaceFromPool(ESurfacePool ePool, IMvSurface** ppSurface, IMvSurface* pPreferred,
-                                           uint32_t dwTimeout)
+                                           uint32_t dwTimeout, CHandOut* pHandOut)
 {
     IMvSurfacePool* pPool = m_pSurfacePools[ePool];
     if (!pPool) return E_FAIL;
@@ -260,6 +260,13 @@ HRESULT CEngineManager::GetSurfaceFromPool(ESurfacePool ePool, IMvSurface** ppSu
     pSurface->IncrementReadCount();
     pSurface->IncrementWriteCount();
     pSurface->SetDebugName(row.pszTag);
+    // Numbered after the take: a surface another taker holds comes back
+    // to the pool only once its number is in, so a taker that sees its own
+    // number as the one before has had every surface of the pool to itself.
+    static std::atomic<uint64_t> s_nHandOuts {0};
+    const uint64_t nSerial = s_nHandOuts.fetch_add(1, std::memory_order_relaxed) + 1;
+    const uint64_t nPrevious = m_nLastHandOut[ePool].exchange(nSerial, std::memory_order_acq_rel);
+    if (pHandOut) *pHandOut = {nSerial, nPrevious};
     return S_OK;
 }
 
@@ -267,6 +274,7 @@ TMvSmartPtr<IMvSurfacePool> CEngineManager::ExchangeSurfacePoolForTest(ESurfaceP
 {
     TMvSmartPtr<IMvSurfacePool> pFormer = std::move(m_pSurfacePools[ePool]);
     m_pSurfacePools[ePool] = pPool;
+    m_nLastHandOut[ePool].store(0);
     return pFormer;
 }
 

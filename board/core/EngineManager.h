@@ -9,6 +9,7 @@
 // construction, and the pools and the engine serve concurrent callers.
 // Pool notifications arrive on the pools' threads.
 
+#include <atomic>
 #include <cstdint>
 
 #include "outside/vboard/MvInterfaces.h"
@@ -42,6 +43,24 @@ public:
     HRESULT GetSurfaceFromPoolArgbP(IMvSurface** ppSurface) { return GetSurfaceFromPool(kArgbP, ppSurface); }
     HRESULT GetSurfaceFromPoolArgbI(IMvSurface** ppSurface) { return GetSurfaceFromPool(kArgbI, ppSurface); }
     HRESULT GetSurfaceFromPool4224P(IMvSurface** ppSurface) { return GetSurfaceFromPool(k4224P, ppSurface); }
+    // A hand-out's place among all the managers' hand-outs (numbered from 1
+    // in the process), and that of its pool's hand-out just before (0 for
+    // none): a taker whose previous take is that one knows that nobody else
+    // has had a surface of the pool since, and so that what it wrote into
+    // the pool's surfaces is still there.
+    struct CHandOut {
+        uint64_t nSerial = 0;
+        uint64_t nPrevious = 0;
+    };
+    HRESULT GetSurfaceFromPool(ESurfacePool ePool, IMvSurface** ppSurface, IMvSurface* pPreferred, CHandOut* pHandOut)
+    {
+        return GetSurfaceFromPool(ePool, ppSurface, pPreferred, kSurfaceTimeout, pHandOut);
+    }
+    // The number of the pool's latest hand-out; 0 for none.
+    uint64_t LastHandOut(ESurfacePool ePool) const
+    {
+        return ePool >= 0 && ePool < kSurfacePoolCount ? m_nLastHandOut[ePool].load(std::memory_order_acquire) : 0;
+    }
     HRESULT GetSurfaceFromPool4224I(IMvSurface** ppSurface) { return GetSurfaceFromPool(k4224I, ppSurface); }
     HRESULT GetSurfaceFromPool422PCap(IMvSurface** ppSurface) { return GetSurfaceFromPool(k422PCap, ppSurface); }
     HRESULT GetSurfaceFromPool422ICap(IMvSurface** ppSurface) { return GetSurfaceFromPool(k422ICap, ppSurface); }
@@ -102,7 +121,7 @@ protected:
 
 private:
     HRESULT GetSurfaceFromPool(ESurfacePool ePool, IMvSurface** ppSurface, IMvSurface* pPreferred = nullptr,
-                               uint32_t dwTimeout = kSurfaceTimeout);
+                               uint32_t dwTimeout = kSurfaceTimeout, CHandOut* pHandOut = nullptr);
     // Steps 2 to 9 of a copy into the output format, shared by the copy and
     // the volume; a failure has given back both buffers.
     HRESULT PrepareCopy(uint64_t nTimeStamp, uint32_t ePolarity, IMvAudioSamples* pSource,
@@ -113,6 +132,7 @@ private:
     TMvSmartPtr<IMvSystemConfiguration> m_pSystemConfiguration;
     SMvResolutionInfo m_resolution;
     TMvSmartPtr<IMvSurfacePool> m_pSurfacePools[kSurfacePoolCount];
+    std::atomic<uint64_t> m_nLastHandOut[kSurfacePoolCount] {};
     TMvSmartPtr<IMvAudioSamplesPool> m_pJAudioSamplesPool;
     TMvSmartPtr<IMvAudioSamplesPool> m_pJAudioSamplesPoolUser;
     TMvSmartPtr<IMvFlexEngine> m_pFlexEngine;

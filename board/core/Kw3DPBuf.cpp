@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "board/core/EngineManager.h"
@@ -10,7 +13,9 @@
 #include "board/core/MioSession.h"
 #include "board/core/MioThread.h"
 #include "board/core/ThreadLog.h"
+#include "outside/vboard/MvUnknown.h"
 #include "platform/Clock.h"
+#include "platform/FrameRows.h"
 #include "raster/KWPixelKernels.h"
 
 namespace {
@@ -35,6 +40,20 @@ void CopyRows(uint8_t* pDst, const uint8_t* pSrc, size_t nBytes)
     KwStreamRow(reinterpret_cast<uint32_t*>(pDst), reinterpret_cast<const uint32_t*>(pSrc), nBytes / 4);
     // Seen by the board's threads once the surface is queued.
     KwStreamFence();
+}
+
+// n words of w into pDst around the caches, as CopyRows writes.
+void FillRows(uint32_t* pDst, size_t n, uint32_t w)
+{
+    thread_local uint32_t t_aWords[1024];
+    thread_local uint32_t t_nWord = 0;
+    thread_local bool t_bFilled = false;
+    if (!t_bFilled || t_nWord != w) {
+        std::fill(std::begin(t_aWords), std::end(t_aWords), w);
+        t_nWord = w, t_bFilled = true;
+    }
+    for (size_t i = 0; i < n; i += std::size(t_aWords))
+        KwStreamRow(pDst + i, t_aWords, std::min(n - i, std::size(t_aWords)));
 }
 
 // A locked surface given back: its write done, the writer's reference
@@ -272,6 +291,60 @@ void CKw3DPBuf2::SetRenderSize(int32_t nWidth, int32_t nHeight)
     StoreRenderSize(nWidth, nHeight, true);
 }
 
+void CKw3DPBuf2::SetWholeCopiesForTest(bool bWhole)
+{
+    std::lock_guard writeLock(m_csWrite);
+    m_bWholeCopies = bWhole;
+    m_held.clear();
+}
+
+IMvSurface* CKw3DPBuf2::PreferredSurface(const CKwFrameRows& rows, int32_t nSurfaceKind) const
+{
+    // A moving caption's frames differ from the last one; one of the frames
+    // before it may hold the same rows (a roll of stripes).
+    IMvSurface* pBest = nullptr;
+    uint64_t nBest = std::numeric_limits<uint64_t>::max();
+    const std::vector<std::pair<int, int>>& spans = *rows.pSpans;
+    for (const CHeldRows& r : m_held) {
+        if (!r.bKnown || r.nKind != nSurfaceKind || r.nPitch != rows.nRowBytes || r.nRows != rows.nRows
+            || spans.size() < r.nRows)
+            continue;
+        // Back in its pool: no reference, nothing pending.
+        const auto* pObject = dynamic_cast<const CMvUnknown*>(r.pSurface);
+        uint32_t nRead = 1, nWrite = 1;
+        r.pSurface->GetReadCount(&nRead);
+        r.pSurface->GetWriteCount(&nWrite);
+        if (!pObject || pObject->GetRefCount() != 0 || nRead != 0 || nWrite != 0) continue;
+        uint64_t nCost = 0;
+        for (size_t k = 0; k < r.nRows; ++k) {
+            const auto [oa, ob] = r.spans[k];
+            const auto a = uint32_t(std::max(spans[k].first, 0)), b = uint32_t(std::max(spans[k].second, 0));
+            if (a >= b) nCost += ob - oa;
+            else nCost += (std::min(ob, a) > oa ? std::min(ob, a) - oa : 0) + (ob > std::max(oa, b) ? ob - std::max(oa, b) : 0);
+        }
+        if (nCost < nBest) nBest = nCost, pBest = r.pSurface;
+    }
+    return pBest;
+}
+
+CKw3DPBuf2::CHeldRows& CKw3DPBuf2::HeldRows(IMvSurface* pSurface, int32_t nKind, size_t nPitch, size_t nRows)
+{
+    auto it = std::find_if(m_held.begin(), m_held.end(), [&](const CHeldRows& r) { return r.pSurface == pSurface; });
+    if (it == m_held.end()) {
+        // A pool holds a few surfaces; more than this many is a pool that
+        // was changed under the ring.
+        if (m_held.size() >= 64) m_held.clear();
+        it = m_held.insert(m_held.end(), CHeldRows {});
+        it->pSurface = pSurface;
+    }
+    if (it->nKind != nKind || it->nPitch != nPitch || it->nRows != nRows) {
+        it->nKind = nKind, it->nPitch = nPitch, it->nRows = nRows;
+        it->bKnown = false;
+    }
+    it->spans.resize(nRows);
+    return *it;
+}
+
 HRESULT CKw3DPBuf2::SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, size_t nBytes)
 {
     if (!m_pOwner) return kNoOwner;
@@ -280,16 +353,29 @@ HRESULT CKw3DPBuf2::SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, 
     if (!pImage || !pManager) return MV_E_INVALID_PARAMETER;
     std::lock_guard writeLock(m_csWrite);
     if (!WaitForSlot(u"[%d:%d]PBuf2 SetImageBuffer Full TimeOut")) return kFullTimeOut;
+    // The writer's spans, when it tells them for this very frame: only
+    // they are read, and the surface asked for is the one whose last frame
+    // needs the least clearing.
+    const CKwFrameRows* pRows = m_bWholeCopies ? nullptr : KwFindFrameRows(pImage);
+    const CEngineManager::ESurfacePool ePool = nSurfaceKind == 0 ? CEngineManager::kArgbP : CEngineManager::k4224P;
+    // The surfaces known are the pool's, and so still there, only while the
+    // ring's take is the pool's latest.
+    if (pManager->LastHandOut(ePool) != m_nLastHandOut) m_held.clear();
     TMvSmartPtr<IMvSurface> pSurface;
-    HRESULT hr = nSurfaceKind == 0 ? pManager->GetSurfaceFromPoolArgbP(&pSurface)
-                                   : pManager->GetSurfaceFromPool4224P(&pSurface);
+    CEngineManager::CHandOut handOut;
+    HRESULT hr = pManager->GetSurfaceFromPool(ePool, &pSurface, pRows ? PreferredSurface(*pRows, nSurfaceKind) : nullptr,
+                                              &handOut);
     if (FAILED(hr) || !pSurface) {
         WriteMioLog(u"[%d:%d]SetImageBuffer Full Surface TimeOut", BoardIndex(), Channel());
         return FAILED(hr) ? hr : MV_E_FAIL;
     }
+    // Another taker of the pool may have written into any of its surfaces.
+    if (handOut.nPrevious != m_nLastHandOut || m_bWholeCopies) m_held.clear();
+    m_nLastHandOut = handOut.nSerial;
     SMvLockSurfaceDescription lock {};
     lock.size = sizeof lock;
     if (FAILED(hr = pSurface->Lock(&lock)) || !lock.pBuffer) {
+        std::erase_if(m_held, [&](const CHeldRows& r) { return r.pSurface == pSurface.p(); });
         DropSurface(pManager, pSurface);
         return FAILED(hr) ? hr : MV_E_FAIL;
     }
@@ -303,9 +389,47 @@ HRESULT CKw3DPBuf2::SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, 
     // much copying for one core within the period.
     auto* pDst = static_cast<uint8_t*>(lock.pBuffer);
     const size_t p = lock.ulRowPitchInBytes;
-    m_splitter.Run(0, lock.ulRowCount, kMinSplitRows, [&](uint32_t nBegin, uint32_t nEnd) {
-        CopyRows(pDst + nBegin * p, pImage + nBegin * p, (nEnd - nBegin) * p);
-    });
+    // Only told rows in the surface's layout serve.
+    if (pRows && (pRows->nRowBytes != p || pRows->nRows != lock.ulRowCount || pRows->pSpans->size() < pRows->nRows
+                  || pRows->nWord != ClearWord(nSurfaceKind) || p % 4 != 0 || p / 4 > uint32_t(INT32_MAX)
+                  || reinterpret_cast<uintptr_t>(pDst) % 4 != 0 || reinterpret_cast<uintptr_t>(pImage) % 4 != 0))
+        pRows = nullptr;
+    if (!pRows) {
+        std::erase_if(m_held, [&](const CHeldRows& r) { return r.pSurface == pSurface.p(); });
+        m_splitter.Run(0, lock.ulRowCount, kMinSplitRows, [&](uint32_t nBegin, uint32_t nEnd) {
+            CopyRows(pDst + nBegin * p, pImage + nBegin * p, (nEnd - nBegin) * p);
+        });
+        m_nWordsWritten.fetch_add(nSize / 4, std::memory_order_relaxed);
+    } else {
+        CHeldRows& held = HeldRows(pSurface, nSurfaceKind, p, lock.ulRowCount);
+        const bool bKnown = std::exchange(held.bKnown, false);
+        const uint32_t w = pRows->nWord;
+        const auto nWords = static_cast<uint32_t>(p / 4);
+        const std::vector<std::pair<int, int>>& spans = *pRows->pSpans;
+        auto* pOut = reinterpret_cast<uint32_t*>(pDst);
+        const auto* pIn = reinterpret_cast<const uint32_t*>(pImage);
+        m_splitter.Run(0, lock.ulRowCount, kMinSplitRows, [&](uint32_t nBegin, uint32_t nEnd) {
+            uint64_t nWritten = 0;
+            for (size_t k = nBegin; k < nEnd; ++k) {
+                uint32_t* pRow = pOut + k * nWords;
+                auto a = static_cast<uint32_t>(std::clamp<int64_t>(spans[k].first, 0, nWords));
+                auto b = static_cast<uint32_t>(std::clamp<int64_t>(spans[k].second, 0, nWords));
+                if (a >= b) a = b = 0;
+                const auto [oa, ob] = bKnown ? held.spans[k] : std::pair<uint32_t, uint32_t> {0, nWords};
+                // The new span from the image; what the surface held
+                // outside it, cleared.
+                const uint32_t nLeft = std::min(ob, a), nRight = std::max(oa, b);
+                if (a < b) KwStreamRow(pRow + a, pIn + k * nWords + a, b - a);
+                if (oa < nLeft) FillRows(pRow + oa, nLeft - oa, w);
+                if (nRight < ob) FillRows(pRow + nRight, ob - nRight, w);
+                nWritten += (b - a) + (oa < nLeft ? nLeft - oa : 0) + (nRight < ob ? ob - nRight : 0);
+                held.spans[k] = {a, b};
+            }
+            KwStreamFence();
+            m_nWordsWritten.fetch_add(nWritten, std::memory_order_relaxed);
+        });
+        held.bKnown = true;
+    }
     pSurface->Unlock();
     pSurface->SignalWriteCompletion();
     Queue(pSurface);

@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/CriticalSection.h"
 #include "platform/Event.h"
@@ -24,6 +26,7 @@
 
 class CMioThread;
 class CMioSession;
+struct CKwFrameRows;
 
 class CKw3DPBufRing {
 public:
@@ -141,11 +144,44 @@ public:
     // Stores the size; 3840 wide: field order 0.
     void SetRenderSize(int32_t nWidth, int32_t nHeight);
     // One frame in the surface's own layout (ARGB rows top-down for kind 0,
-    // 4:2:2:4 otherwise); nBytes below pitch x rows is refused.
+    // 4:2:2:4 otherwise); nBytes below pitch x rows is refused. When the
+    // caller tells the frame's rows on this thread (CKwFrameRowsScope) with
+    // the kind's clear word, only their spans are read, and of a surface
+    // the ring wrote before only what differs from its last frame written.
     HRESULT SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, size_t nBytes = kUnknownBytes);
     int32_t GetImageBuffer(IMvSurface** ppSurface);
 
+    // The word a surface of the kind holds where a frame has nothing (key
+    // 0 on black): 0 in ARGB, the 10-bit 4:2:2:4 word otherwise.
+    static uint32_t ClearWord(int32_t nSurfaceKind) { return nSurfaceKind == 0 ? 0u : 512u << 10 | 64u; }
+    // Tests: every image is copied whole, told rows or not; what the ring
+    // knew of its surfaces is forgotten.
+    void SetWholeCopiesForTest(bool bWhole);
+    // Tests: the rows copied and cleared, in words, since construction.
+    uint64_t WordsWrittenForTest() const { return m_nWordsWritten.load(std::memory_order_relaxed); }
+
 private:
+    // What a surface of the ring's pool holds, as the ring last wrote it:
+    // per row the words [first, second) outside which it holds the clear
+    // word. Forgotten when anyone else may have had a surface of the pool
+    // since, or when a frame without told rows was written into it.
+    struct CHeldRows {
+        IMvSurface* pSurface = nullptr;   // its identity only
+        int32_t nKind = 0;
+        size_t nPitch = 0, nRows = 0;
+        bool bKnown = false;
+        std::vector<std::pair<uint32_t, uint32_t>> spans;
+    };
+    CHeldRows& HeldRows(IMvSurface* pSurface, int32_t nKind, size_t nPitch, size_t nRows);
+    // The known surface whose rows need the least clearing for a frame of
+    // these rows; null for none. Only a preference: the pool may have lent
+    // it out.
+    IMvSurface* PreferredSurface(const CKwFrameRows& rows, int32_t nSurfaceKind) const;
+
     // The frame's rows on two threads; used under the write lock.
     CKwRowSplitter m_splitter {"MioPBuf2"};
+    std::vector<CHeldRows> m_held;    // m_csWrite
+    uint64_t m_nLastHandOut = 0;      // m_csWrite: the ring's last take from its pool
+    bool m_bWholeCopies = false;      // m_csWrite
+    std::atomic<uint64_t> m_nWordsWritten {0};
 };

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <latch>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -359,6 +360,51 @@ TEST_F(EngineManager, AnExhaustedPoolTimesOutAfterASecondWithItsLines)
     EXPECT_EQ(Lines(), (std::vector<std::string> {"[0:1]GetSurfaceFromPoolArgbP Timeout=0x80000102[MV_E_TIME_OUT]",
                                                   "Pool(0,16,16)"}));
     for (auto& p : taken) m_pManager->SignalAllCompletions(p);
+}
+
+// Each hand-out names the pool's one before it, so that a taker sees
+// whether anyone else had a surface of the pool since its last take; the
+// numbers chain every hand-out of the pool once, however many threads take.
+TEST_F(EngineManager, HandOutsChainThePoolsTakesInTheirOrder)
+{
+    Make();
+    using CHandOut = CEngineManager::CHandOut;
+    const auto take = [&](CEngineManager::ESurfacePool ePool, CHandOut* pHandOut) {
+        TMvSmartPtr<IMvSurface> p;
+        EXPECT_EQ(m_pManager->GetSurfaceFromPool(ePool, &p, nullptr, pHandOut), S_OK);
+        m_pManager->SignalAllCompletions(p);
+    };
+    CHandOut a, b, c, d;
+    take(CEngineManager::k4224P, &a);
+    take(CEngineManager::kArgbP, &b);      // another pool's take is no break
+    take(CEngineManager::k4224P, &c);
+    EXPECT_EQ(c.nPrevious, a.nSerial);
+    EXPECT_GT(b.nSerial, a.nSerial);
+    {
+        TMvSmartPtr<IMvSurface> p;        // a taker that asks for no number
+        ASSERT_EQ(m_pManager->GetSurfaceFromPool4224P(&p), S_OK);
+        m_pManager->SignalAllCompletions(p);
+    }
+    EXPECT_NE(m_pManager->LastHandOut(CEngineManager::k4224P), c.nSerial);
+    take(CEngineManager::k4224P, &d);
+    EXPECT_NE(d.nPrevious, c.nSerial);
+    EXPECT_EQ(m_pManager->LastHandOut(CEngineManager::k4224P), d.nSerial);
+
+    constexpr int kThreads = 4, kTakes = 300;
+    std::vector<std::vector<CHandOut>> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kTakes; ++i) take(CEngineManager::k4224P, &seen[size_t(t)].emplace_back());
+        });
+    for (auto& t : threads) t.join();
+    std::map<uint64_t, uint64_t> next;   // previous -> the hand-out after it
+    for (const auto& v : seen)
+        for (const CHandOut& h : v) EXPECT_TRUE(next.emplace(h.nPrevious, h.nSerial).second) << "two takes after one";
+    uint64_t n = d.nSerial;
+    int nChained = 0;
+    for (auto it = next.find(n); it != next.end(); it = next.find(n)) n = it->second, ++nChained;
+    EXPECT_EQ(nChained, kThreads * kTakes);
 }
 
 TEST_F(EngineManager, AFailingGetterWritesOneLine)

@@ -7,8 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "board/core/EngineManager.h"
 #include "board/core/KwMio.h"
+#include "board/core/MioSession.h"
 #include "board/tests/SessionFixture.h"
+#include "platform/FrameRows.h"
 
 namespace {
 
@@ -48,6 +51,19 @@ void Done(IMvSurface* p)
     if (!p) return;
     p->SignalReadCompletion();
     p->Release();
+}
+
+// A surface's words; empty when it cannot be locked.
+std::vector<uint32_t> Words(IMvSurface* p)
+{
+    SMvLockSurfaceDescription lock {};
+    lock.size = sizeof lock;
+    std::vector<uint32_t> words;
+    if (!p || FAILED(p->Lock(&lock))) return words;
+    const auto* pWords = static_cast<const uint32_t*>(lock.pBuffer);
+    words.assign(pWords, pWords + size_t(lock.ulRowPitchInBytes) / 4 * lock.ulRowCount);
+    p->Unlock();
+    return words;
 }
 
 } // namespace
@@ -299,3 +315,111 @@ TEST_F(Kw3DPBufBoard, ModeSettersOnTheFacade)
     EXPECT_TRUE(pBoard->SetPBuf2SurfaceKind(1));
     EXPECT_EQ(pBoard->m_nPBuf2SurfaceKind, 1);
 }
+
+// Caption frames whose rows the writer tells: a box that moves, one that
+// stays, and the moving one shrinking to nothing, into surfaces that come
+// back to the pool in any order and are sometimes lent to another taker
+// meanwhile. Every surface holds the image word for word, as a whole copy
+// leaves it, while fewer than half the words are written.
+class Kw3DPBufTold : public Kw3DPBuf, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(Kw3DPBufTold, ToldRowsLeaveEachSurfaceAsAWholeCopyWould)
+{
+    const int32_t nKind = GetParam();
+    {
+        Channel(true, Resolution720p());
+        ASSERT_EQ(Frames().SetBufferMax(6), 6);
+        CEngineManager& manager = *m_pSession->m_pEngineManager;
+        const auto takeForeign = [&](TMvSmartPtr<IMvSurface>& p) {
+            return nKind == 0 ? manager.GetSurfaceFromPoolArgbP(&p) : manager.GetSurfaceFromPool4224P(&p);
+        };
+        size_t nPitch = 0, nRows = 0;
+        {
+            TMvSmartPtr<IMvSurface> p;
+            ASSERT_EQ(takeForeign(p), S_OK);
+            SMvLockSurfaceDescription lock {};
+            lock.size = sizeof lock;
+            ASSERT_EQ(p->Lock(&lock), S_OK);
+            nPitch = lock.ulRowPitchInBytes, nRows = lock.ulRowCount;
+            p->Unlock();
+            manager.SignalAllCompletions(p);
+        }
+        const size_t nWords = nPitch / 4;
+        const uint32_t w = CKw3DPBuf2::ClearWord(nKind);
+        std::vector<uint32_t> image(nWords * nRows, w);
+        std::vector<std::pair<int, int>> spans(nRows);
+        uint32_t nSeed = 7;
+        const auto box = [&](size_t x, size_t y, size_t bw, size_t bh, uint32_t nTag) {
+            for (size_t r = y; r < std::min(nRows, y + bh); ++r) {
+                for (size_t c = x; c < std::min(nWords, x + bw); ++c) image[r * nWords + c] = nTag ^ uint32_t(r << 12 | c);
+                auto& [a, b] = spans[r];
+                const int a1 = int(x), b1 = int(std::min(nWords, x + bw));
+                if (a >= b) a = a1, b = b1;
+                else a = std::min(a, a1), b = std::max(b, b1);
+            }
+        };
+        const uint64_t nBefore = Frames().WordsWrittenForTest();
+        std::vector<IMvSurface*> out;
+        constexpr int kFrames = 40;
+        for (int n = 0; n < kFrames; ++n) {
+            SCOPED_TRACE(n);
+            std::fill(image.begin(), image.end(), w);
+            std::fill(spans.begin(), spans.end(), std::pair<int, int> {});
+            box(40, 30, 200, 60, 0x1000000u);                       // stays
+            const size_t nSize = n < 25 ? 300 : size_t(std::max(0, 300 - 20 * (n - 25)));
+            if (nSize > 0) box(10 + 13 * size_t(n), 100 + 9 * size_t(n), nSize, nSize / 2, 0x2000000u + uint32_t(n));
+            // A told span may be wider than what differs from the clear word.
+            if (n % 5 == 0) spans[nRows - 1] = {0, int(nWords)};
+            {
+                const CKwFrameRowsScope told({image.data(), nPitch, nRows, w, &spans});
+                ASSERT_EQ(Frames().SetImageBuffer(reinterpret_cast<const uint8_t*>(image.data()), nKind,
+                                                  image.size() * 4), MV_NOERROR);
+            }
+            IMvSurface* p = nullptr;
+            ASSERT_EQ(Frames().GetImageBuffer(&p), 0);
+            ASSERT_TRUE(Words(p) == image);
+            // Held a few frames, given back in a shuffled order.
+            out.push_back(p);
+            nSeed = nSeed * 1103515245u + 12345u;
+            if (out.size() > 3 || n == kFrames - 1)
+                while (!out.empty()) {
+                    const size_t i = (nSeed >> 16) % out.size();
+                    Done(out[i]);
+                    out.erase(out.begin() + ptrdiff_t(i));
+                }
+            // Twice another taker writes into a surface of the pool.
+            if (n == 12 || n == 30) {
+                TMvSmartPtr<IMvSurface> p2;
+                ASSERT_EQ(takeForeign(p2), S_OK);
+                SMvLockSurfaceDescription lock {};
+                lock.size = sizeof lock;
+                ASSERT_EQ(p2->Lock(&lock), S_OK);
+                std::memset(lock.pBuffer, 0x5A, nPitch * nRows);
+                p2->Unlock();
+                manager.SignalAllCompletions(p2);
+            }
+        }
+        const uint64_t nWritten = Frames().WordsWrittenForTest() - nBefore;
+        EXPECT_LT(nWritten, uint64_t(kFrames) * nWords * nRows / 2);
+
+        // Rows told for another frame, or with another clear word, are not
+        // believed: the frame is copied whole.
+        std::fill(image.begin(), image.end(), 0x33u);
+        std::fill(spans.begin(), spans.end(), std::pair<int, int> {});
+        const std::vector<uint32_t> other(image.size(), w);
+        for (const CKwFrameRows& rows : {CKwFrameRows {other.data(), nPitch, nRows, w, &spans},
+                                        CKwFrameRows {image.data(), nPitch, nRows, w ^ 1u, &spans},
+                                        CKwFrameRows {image.data(), nPitch + 4, nRows, w, &spans}}) {
+            const CKwFrameRowsScope told(rows);
+            ASSERT_EQ(Frames().SetImageBuffer(reinterpret_cast<const uint8_t*>(image.data()), nKind, image.size() * 4),
+                      MV_NOERROR);
+            IMvSurface* p = nullptr;
+            ASSERT_EQ(Frames().GetImageBuffer(&p), 0);
+            EXPECT_TRUE(Words(p) == image);
+            Done(p);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Kw3DPBufTold, ::testing::Values(1, 0),
+                         [](const auto& info) { return info.param == 0 ? "Argb" : "Yuva4224"; });

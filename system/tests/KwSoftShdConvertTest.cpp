@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "board/core/Kw3DPBuf.h"
 #include "board/core/MioBase.h"
+#include "board/core/MioSession.h"
+#include "board/core/MioThread.h"
 #include "board/tests/SessionFixture.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/tests/KernelTargets.h"
@@ -454,6 +457,114 @@ TEST_F(ShdOnBoard, ACaptionReachesTheFillInItsColours)
         ASSERT_TRUE(std::equal(back.begin(), back.end(), pShown->Row(y))) << "row " << y;
     }
     EXPECT_GT(nRows, 100);
+}
+
+// A caption that stays, one that moves and then shrinks to nothing, and
+// frames with nothing, through the SHD output's told rows into the board:
+// the line's fill and key (every word of its picture) show each frame as
+// the whole copy of every frame shows it, while the board writes fewer
+// than half the words. The same ticks run twice, told rows first, whole
+// copies second; the empty ticks around each run make their starts alike.
+TEST_F(ShdOnBoard, ToldRowsGiveTheLineTheFramesOfWholeCopies)
+{
+    CMioBase& board = Board(Resolution2160p());
+    board.m_b4K = 1;
+    board.Set3DPBufFrameMode(true);
+    EXPECT_TRUE(board.SetPBuf2SurfaceKind(1));
+    SetUpBoard(false, 4);
+    CMioSession& session = *board.GetSession(0);
+    const int32_t codes[4] = {21, 0, 0, 0};
+    EXPECT_TRUE(board.SetComposeLayer(0, codes));
+    EXPECT_TRUE(board.Play(0, 0));
+    s_pBoard = &board;
+    KwSetTR57ImageSink(&ToBoard);
+    CKw3DPBuf2& ring = *session.GetMioThread()->Get3DPBuf2();
+
+    CKwSoftRender r;
+    r.SetViewport(0, 0, kW, kH);
+    r.ConnectChannel(0, 0, 0);
+    r.SetChannelOutput(0, 1);
+    CTR57Simple link(reinterpret_cast<CKwVac*>(intptr_t(16)));
+    ASSERT_EQ(r.InstanceSHDRender(&link, 0, 0.75f, 1), 1);
+    // Keys of every kind, a clear column inside the caption.
+    CKWFrameBuffer still(480, 60, 0), moving(300, 200, 0);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 480; ++x)
+            still.GetBufferDWord()[y * 480 + x] = uint32_t(y < 4 ? 0x40 : 0xFF) << 24 | uint32_t(x / 2) << 16 | uint32_t(y * 4);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            moving.GetBufferDWord()[y * 300 + x] = x == 150 ? 0u : uint32_t((x + y) & 0xFF) << 24 | uint32_t(x) << 8 | uint32_t(y);
+    CLumora3DCommon& s = *r.Get3DCommon();
+    const auto put = [&](CKWFrameBuffer& fb, float x0, float y0, float x1, float y1) {
+        const int nId = s.AddObject(s.GetLayer(0), u"Object_Plain_2DEffect", u"p");
+        VYR3D_TEXTURE_HEADER th {};
+        th.nBits = 32, th.nCount = 1, th.nWidth = int32_t(fb.GetWidth()), th.nHeight = int32_t(fb.GetHeight());
+        EXPECT_EQ(s.SetTexture(nId, &th, fb.GetBufferByte(), MemReleaseMode_Copy), 1);
+        s.Set2DEffectBoundingBox(nId, x0, y0, x1, y1);
+        s.Set2DEffectInfo(nId, VYR3D_2DEffect_Type(0), VYR3D_2DEffect_Direction(0), VYR3D_2DEffect_Take(0));
+    };
+    constexpr int kEmpty = 5, kCaption = 14, kPass = kEmpty + kCaption + 8;
+    IMvSdiVideoOutputConnector* pFill = nullptr;
+    IMvSdiVideoOutputConnector* pKey = nullptr;
+    ASSERT_EQ(session.m_pInputOutput->GetSdiOutputConnectorByBit(session.m_nFillOutput, &pFill), MV_NOERROR);
+    if (session.m_nKeyOutput != 0) session.m_pInputOutput->GetSdiOutputConnectorByBit(session.m_nKeyOutput, &pKey);
+    // Each unit's pictures as they leave, hashed word by word.
+    std::vector<uint64_t> seen;
+    uint64_t nUnit = 0;
+    const auto read = [&](uint64_t nUpTo) {
+        for (; nUnit < nUpTo; ++nUnit)
+            for (IMvSdiVideoOutputConnector* pRing : {pFill, pKey}) {
+                if (!pRing) continue;
+                CVbOutputFrame frame;
+                uint64_t h = 1469598103934665603ull;
+                if (VbGetOutputFrame(pRing, CVirtualClock::UnitStart(nUnit, 60000, 1001), &frame, 200) == MV_NOERROR
+                    && frame.pPicture)
+                    for (const uint32_t v : frame.pPicture->pixels) h = (h ^ v) * 1099511628211ull;
+                else
+                    h = 0;
+                seen.push_back(h);
+            }
+    };
+    uint64_t nWords[2] = {};
+    for (int nPass = 0; nPass < 2; ++nPass) {
+        ring.SetWholeCopiesForTest(nPass == 1);
+        const uint64_t nBefore = ring.WordsWrittenForTest();
+        for (int n = 0; n < kPass; ++n) {
+            s.MakeNewScene();
+            const int k = n - kEmpty;
+            if (k >= 0 && k < kCaption) {
+                put(still, -240.0f, -400.0f, 240.0f, -340.0f);
+                // Moves for half the run, then shrinks until it is gone.
+                const float x = -1500.0f + 97.0f * float(k), y = 600.0f - 53.0f * float(k);
+                const float fSize = k < kCaption / 2 ? 1.0f : float(kCaption - 2 - k) / float(kCaption / 2);
+                if (fSize > 0) put(moving, x, y - 400.0f * fSize, x + 600.0f * fSize, y);
+            }
+            r.Switch3DScene(1);
+            r.RenderTick();
+            session.CopyStep();
+            Clock()->StepUnits(1);
+            read(uint64_t(nPass * kPass + n) - std::min<uint64_t>(uint64_t(nPass * kPass + n), 3));
+        }
+        nWords[nPass] = ring.WordsWrittenForTest() - nBefore;
+    }
+    Clock()->StepUnits(4);
+    read(2 * kPass);
+    Clock()->StepUnits(4);
+    // The first unit comes before any frame, the last few before the
+    // tail's empty frames are taken.
+    const size_t nPerUnit = pKey ? 2 : 1;
+    ASSERT_EQ(seen.size(), size_t(2 * kPass) * nPerUnit);
+    const auto units = [&](int nFrom, int nTo) {
+        return std::vector<uint64_t>(seen.begin() + ptrdiff_t(size_t(nFrom) * nPerUnit),
+                                     seen.begin() + ptrdiff_t(size_t(nTo) * nPerUnit));
+    };
+    const std::vector<uint64_t> first = units(1, kPass - 4);
+    EXPECT_EQ(first, units(kPass + 1, 2 * kPass - 4));
+    EXPECT_EQ(std::count(first.begin(), first.end(), 0u), 0) << "a unit left no picture";
+    std::vector<uint64_t> distinct = first;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_GE(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), ptrdiff_t(kCaption));
+    EXPECT_LT(nWords[0], nWords[1] / 2);
 }
 
 // Lines in the board's BGRA mode take the frames as drawn.

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/Clock.h"
 #include "platform/ClockWait.h"
+#include "platform/FrameRows.h"
 #include "platform/MessageTarget.h"
 #include "platform/ThreadPriority.h"
 #include "platform/VirtualClock.h"
@@ -119,7 +121,13 @@ void CKwSoftRender::HandOverUnlocked(TLock& lock)
         void* const* ppOut = m_shd.Convert(bus.GetBufferDWord(), int(bus.GetWidth()), int(bus.GetHeight()),
                                            &m_busCovered[h.nBus], h.nDrawn != m_nShdConverted);
         m_nShdConverted = h.nDrawn;
-        if (ppOut) h.pLink->Output(CKwShdConverter::HandOverType(h.nFormat), ppOut);
+        if (!ppOut) continue;
+        // The board copies only the rows' spans the conversion wrote.
+        std::optional<CKwFrameRowsScope> rows;
+        if (const auto* pWritten = m_shd.WrittenRows())
+            rows.emplace(CKwFrameRows {ppOut[0], size_t(bus.GetWidth()) * 4, size_t(bus.GetHeight()),
+                                       CKwShdConverter::kClearWord, pWritten});
+        h.pLink->Output(CKwShdConverter::HandOverType(h.nFormat), ppOut);
     }
     lock.lock();
     handOvers.clear();

@@ -66,6 +66,11 @@ public:
     // settings and size, the last conversion is handed again.
     void* const* Convert(const uint32_t* pSrc, int nWidth, int nHeight, const CRows* pCovered, bool bChanged = true);
 
+    // Format 1's rows as the last conversion left them: per row the span
+    // of words outside which it holds kClearWord. Null for the other
+    // formats, or before a conversion.
+    const CRows* WrittenRows() const { return m_bValid && m_nFormat == 1 && m_nWordsFormat == 1 ? &m_written : nullptr; }
+
     // The word of a pixel of key 0 in format 1.
     static constexpr uint32_t kClearWord = 512u << 10 | 64u;
     // Words of one v210 row (blocks of 48 pixels in 32 words).
