@@ -91,6 +91,15 @@ void Frame(CRender_SHD& shd, float r, float g, float b)
     shd.EndFrame(1);
 }
 
+// A 64 x 8 SHD output on the test's context.
+bool CreateSmall(CRender_SHD& shd, bool bThreaded = false)
+{
+    shd.m_nWidth = 64;
+    shd.m_nHeight = 8;
+    shd.m_bThreaded = bThreaded;
+    return shd.Create(0);
+}
+
 } // namespace
 
 TEST(ShdOutput, ReadBackSizesPerFormat)
@@ -149,9 +158,7 @@ TEST(ShdOutput, EachFrameIsHandedFourFramesAfterItsReadAndNothingBeforeTheFirstF
     LoadGlExtensions();
     CShdObserver seen;
     CRender_SHD shd(nullptr);
-    shd.m_nWidth = 64;
-    shd.m_nHeight = 8;
-    ASSERT_TRUE(shd.Create(0));
+    ASSERT_TRUE(CreateSmall(shd));
     for (int k = 0; k < 10; ++k) {
         Frame(shd, float(10 + k) / 255.0f, 0.0f, 0.0f);
         // The first four frames have no older frame to hand.
@@ -185,10 +192,7 @@ TEST(ShdOutput, InThreadedModeTheOutputThreadCountsNoFrameWhileTheRenderSideHold
     ASSERT_TRUE(gl.IsValid());
     LoadGlExtensions();
     CRender_SHD shd(nullptr);
-    shd.m_nWidth = 64;
-    shd.m_nHeight = 8;
-    shd.m_bThreaded = true;
-    ASSERT_TRUE(shd.Create(0));
+    ASSERT_TRUE(CreateSmall(shd, true));
     shd.SetState(2);
     for (int k = 0; k < 3; ++k) Frame(shd, 0.0f, 0.0f, 0.0f);
     EXPECT_EQ(shd.Queued(), 3u);
@@ -223,9 +227,7 @@ TEST(ShdOutput, TheOutputThreadWaitsWhileNothingIsQueued)
     ASSERT_TRUE(gl.IsValid());
     LoadGlExtensions();
     CRender_SHD shd(nullptr);
-    shd.m_nWidth = 64;
-    shd.m_nHeight = 8;
-    ASSERT_TRUE(shd.Create(0));
+    ASSERT_TRUE(CreateSmall(shd));
     shd.StartOutputThread();
     shd.Go();
     const auto processorMs = [] {

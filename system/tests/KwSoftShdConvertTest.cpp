@@ -368,6 +368,22 @@ protected:
         s_handed.assign(p, p + size_t(kW) * kH);
         s_pBoard->SetImageBuffer(nOutput, static_cast<const unsigned char*>(pp[0]), size_t(kW) * kH * 4);
     }
+    // The 4K board's first line on air with the SHD output's frames
+    // handed to it, its surfaces of the kind given.
+    CMioSession& StartBoard(int nSurfaceKind)
+    {
+        CMioBase& board = Board(Resolution2160p());
+        board.m_b4K = 1;
+        board.Set3DPBufFrameMode(true);
+        EXPECT_TRUE(board.SetPBuf2SurfaceKind(nSurfaceKind));
+        SetUpBoard(false, 4);
+        const int32_t codes[4] = {21, 0, 0, 0};
+        EXPECT_TRUE(board.SetComposeLayer(0, codes));
+        EXPECT_TRUE(board.Play(0, 0));
+        s_pBoard = &board;
+        KwSetTR57ImageSink(&ToBoard);
+        return *board.GetSession(0);
+    }
     void TearDown() override
     {
         KwSetTR57ImageSink(nullptr);
@@ -380,17 +396,7 @@ protected:
     // is not black.
     std::shared_ptr<const CVbPicture> Play(int nFormat, int bHlg, std::vector<uint32_t>& drawnPixels)
     {
-        CMioBase& board = Board(Resolution2160p());
-        board.m_b4K = 1;
-        board.Set3DPBufFrameMode(true);
-        EXPECT_TRUE(board.SetPBuf2SurfaceKind(nFormat == 1 ? 1 : 0));
-        SetUpBoard(false, 4);
-        CMioSession& session = *board.GetSession(0);
-        const int32_t codes[4] = {21, 0, 0, 0};
-        EXPECT_TRUE(board.SetComposeLayer(0, codes));
-        EXPECT_TRUE(board.Play(0, 0));
-        s_pBoard = &board;
-        KwSetTR57ImageSink(&ToBoard);
+        CMioSession& session = StartBoard(nFormat == 1 ? 1 : 0);
 
         CKwSoftRender r;
         r.SetViewport(0, 0, kW, kH);
@@ -467,17 +473,7 @@ TEST_F(ShdOnBoard, ACaptionReachesTheFillInItsColours)
 // copies second; the empty ticks around each run make their starts alike.
 TEST_F(ShdOnBoard, ToldRowsGiveTheLineTheFramesOfWholeCopies)
 {
-    CMioBase& board = Board(Resolution2160p());
-    board.m_b4K = 1;
-    board.Set3DPBufFrameMode(true);
-    EXPECT_TRUE(board.SetPBuf2SurfaceKind(1));
-    SetUpBoard(false, 4);
-    CMioSession& session = *board.GetSession(0);
-    const int32_t codes[4] = {21, 0, 0, 0};
-    EXPECT_TRUE(board.SetComposeLayer(0, codes));
-    EXPECT_TRUE(board.Play(0, 0));
-    s_pBoard = &board;
-    KwSetTR57ImageSink(&ToBoard);
+    CMioSession& session = StartBoard(1);
     CKw3DPBuf2& ring = *session.GetMioThread()->Get3DPBuf2();
 
     CKwSoftRender r;
