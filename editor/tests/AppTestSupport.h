@@ -5,9 +5,9 @@
 
 #include "editor/app/CptDrawApp.h"
 #include "editor/controls/EditorShared.h"
+#include "editor/tests/MemoryRootTest.h"
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
-#include "platform/tests/FilesTestSupport.h"
 #include "system/base/VyrLog.h"
 
 #include <fstream>
@@ -21,11 +21,11 @@ struct CLoggedLine {
     std::u16string source, message;
 };
 
-class CAppTest : public CTempRootTest {
+class CAppTest : public CMemoryRootTest {
 protected:
     void SetUp() override
     {
-        CTempRootTest::SetUp();
+        CMemoryRootTest::SetUp();
         m_strProgram = m_strRoot + "/program";
         std::filesystem::create_directories(m_strProgram);
         SaveEnv("KW_PROGRAM_DIR", m_strProgram);

@@ -23,15 +23,15 @@
 #include "editor/tests/KitTestSupport.h"
 #include "engine/tests/LogLines.h"
 #include "platform/CodePage.h"
-#include "platform/tests/FilesTestSupport.h"
+#include "editor/tests/MemoryRootTest.h"
 
 namespace {
 
-class AutotextExdataDialog : public CTempRootTest {
+class AutotextExdataDialog : public CMemoryRootTest {
 protected:
     void SetUp() override
     {
-        CTempRootTest::SetUp();
+        CMemoryRootTest::SetUp();
         EnsureKitApplication();
     }
     void TearDown() override

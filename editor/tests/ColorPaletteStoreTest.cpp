@@ -18,7 +18,7 @@
 #include "platform/ProfileIni.h"
 #include "platform/Registry.h"
 #include "platform/tests/BoundedChild.h"
-#include "platform/tests/FilesTestSupport.h"
+#include "editor/tests/MemoryRootTest.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ TEST(ColorPaletteRecordTest, ACopyDrawsItsOwnSwatch)
     EXPECT_EQ(CString(pages[1].groups[0].entries[0].szName), CString(u"半透明"));
 }
 
-class ColorPaletteStoreTest : public CTempRootTest {};
+class ColorPaletteStoreTest : public CMemoryRootTest {};
 
 TEST_F(ColorPaletteStoreTest, TableFileHoldsTheLinesAndReadsBackEqual)
 {

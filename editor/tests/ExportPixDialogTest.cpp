@@ -23,7 +23,7 @@
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
-#include "platform/tests/FilesTestSupport.h"
+#include "editor/tests/MemoryRootTest.h"
 #include "raster/ImgFile.h"
 
 namespace {
@@ -65,11 +65,11 @@ void PixWheel(QWidget* pOver, int nDelta)
     QApplication::sendEvent(pOver, &wheel);
 }
 
-class ExportPix : public CTempRootTest {
+class ExportPix : public CMemoryRootTest {
 protected:
     void SetUp() override
     {
-        CTempRootTest::SetUp();
+        CMemoryRootTest::SetUp();
         EnsureKitApplication();
         KwSetMessageBoxHost(&m_boxes);
     }

@@ -7,7 +7,7 @@
 
 #include "platform/Archive.h"
 #include "platform/MemFile.h"
-#include "platform/tests/FilesTestSupport.h"
+#include "editor/tests/MemoryRootTest.h"
 #include "editor/tests/AccelFlags.h"
 
 // Found by the standard algorithms for the global record.
@@ -15,7 +15,7 @@ static bool operator==(const ACCEL& a, const ACCEL& b) { return AccelEquals(a, b
 
 namespace {
 
-class KeyFile : public CTempRootTest {
+class KeyFile : public CMemoryRootTest {
 protected:
     // The key file as UTF-8 text with CR LF line ends.
     CString Write(const std::string& strText)

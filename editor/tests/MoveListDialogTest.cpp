@@ -19,6 +19,7 @@
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/DocEditFixture.h"
 #include "editor/tests/KitTestSupport.h"
+#include "editor/tests/MemoryRootTest.h"
 #include "editor/tests/ModalBoxFinder.h"
 #include "platform/CodePage.h"
 #include "platform/ProfileIni.h"
@@ -29,11 +30,11 @@ using CRow = std::vector<std::u16string>;
 
 std::string Utf16File(const std::u16string& strText) { return "\xFF\xFE" + kw::Utf16UnitsToLeBytes(strText); }
 
-class MoveListDialog : public CTempRootTest {
+class MoveListDialog : public CMemoryRootTest {
 protected:
     void SetUp() override
     {
-        CTempRootTest::SetUp();
+        CMemoryRootTest::SetUp();
         EnsureKitApplication();
         m_strPath = m_strRoot + "/move.ini";
     }

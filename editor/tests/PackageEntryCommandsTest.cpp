@@ -49,6 +49,8 @@ public:
 
 class PackageEntries : public CDocCommandTest {
 protected:
+    // Deleted entries are looked for in the trash under $XDG_DATA_HOME.
+    PackageEntries() { KeepBesideTheHome(); }
     // Before any message target exists, so the peers share the folder.
     static void SetUpTestSuite() { kwtest::UseTestRuntimeFolder(); }
     void SetUp() override

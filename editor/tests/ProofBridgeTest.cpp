@@ -16,7 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/tests/BoundedChild.h"
-#include "platform/tests/FilesTestSupport.h"
+#include "editor/tests/MemoryRootTest.h"
 
 namespace {
 
@@ -28,11 +28,11 @@ std::string ReadBytes(const std::string& strPath)
 
 std::string Le(const std::u16string& s) { return kw::Utf16UnitsToLeBytes(s); }
 
-class ProofBridgeTest : public CTempRootTest {
+class ProofBridgeTest : public CMemoryRootTest {
 protected:
     void SetUp() override
     {
-        CTempRootTest::SetUp();
+        CMemoryRootTest::SetUp();
         m_strWork = m_strRoot + "/work";
         std::filesystem::create_directories(m_strWork);
         m_saved = ProofSettings();

@@ -22,7 +22,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileIni.h"
-#include "platform/tests/FilesTestSupport.h"
+#include "editor/tests/MemoryRootTest.h"
 
 namespace {
 
@@ -33,11 +33,11 @@ std::string ThousandPropertiesIn30Bytes()
     return s;
 }
 
-class PsPluginSelectDialog : public CTempRootTest {
+class PsPluginSelectDialog : public CMemoryRootTest {
 protected:
     void SetUp() override
     {
-        CTempRootTest::SetUp();
+        CMemoryRootTest::SetUp();
         EnsureKitApplication();
         m_strProgram = m_strRoot + "/program/";
         std::filesystem::create_directories(m_strProgram);

@@ -13,7 +13,7 @@
 #include "editor/frame/ShortcutAboutDialog.h"
 #include "editor/tests/KitTestSupport.h"
 #include "platform/qt/DocView.h"
-#include "platform/tests/FilesTestSupport.h"
+#include "editor/tests/MemoryRootTest.h"
 #include "editor/tests/AccelFlags.h"
 
 namespace {
@@ -76,7 +76,7 @@ TEST(ShortcutText, CommandLabelsComeFromTheStringParts)
     }
 }
 
-class ShortcutExport : public CTempRootTest {};
+class ShortcutExport : public CMemoryRootTest {};
 
 TEST_F(ShortcutExport, WritesEachCommandOnceWithItsNamesAndKeys)
 {

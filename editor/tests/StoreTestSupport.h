@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "editor/tests/MemoryRootTest.h"
 #include "platform/Clock.h"
 #include "platform/CString.h"
 
@@ -22,9 +23,10 @@ class CStoreFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char sz[] = "/tmp/kwstore-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(sz), nullptr);
-        m_strTemp = sz;
+        // The store's writes flush each file: on the memory file system
+        // where there is one (MakeTestFolder).
+        m_strTemp = MakeTestFolder("kwstore-test-");
+        ASSERT_FALSE(m_strTemp.empty());
         const char* pOld = std::getenv("KW_ROOT");
         m_bHadRoot = pOld != nullptr;
         if (pOld) m_strOldRoot = pOld;

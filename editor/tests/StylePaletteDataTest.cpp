@@ -21,7 +21,7 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/MemFile.h"
-#include "platform/tests/FilesTestSupport.h"
+#include "editor/tests/MemoryRootTest.h"
 #include "system/base/VyrFiles.h"
 #include "system/base/VyrLog.h"
 
@@ -56,11 +56,11 @@ struct CLogLine {
     std::u16string source, message;
 };
 
-class StylePaletteDataTest : public CTempRootTest {
+class StylePaletteDataTest : public CMemoryRootTest {
 protected:
     void SetUp() override
     {
-        CTempRootTest::SetUp();
+        CMemoryRootTest::SetUp();
         CVyrFiles::SetRetry(0, 0);
         CVyrLog::SetHookFuncInfo(
             [](void* p, SYSTEMTIME, int level, int, const char16_t* s, const char16_t* m, int) -> int64_t {

@@ -75,6 +75,8 @@ std::vector<std::u16string> FormBoxTexts(const std::vector<CString>& boxes)
 
 class TemplateFiles : public CTemplatePaneTest {
 protected:
+    // Deleted files are looked for in the trash under $XDG_DATA_HOME.
+    TemplateFiles() { KeepBesideTheHome(); }
     void SetUp() override
     {
         CTemplatePaneTest::SetUp();

@@ -28,15 +28,15 @@
 #include "editor/tests/KitTestSupport.h"
 #include "engine/objects/DrawInfo.h"
 #include "engine/scenestore/CashCollection.h"
-#include "platform/tests/FilesTestSupport.h"
+#include "editor/tests/MemoryRootTest.h"
 
 namespace {
 
-class TextureDialog : public CTempRootTest {
+class TextureDialog : public CMemoryRootTest {
 protected:
     void SetUp() override
     {
-        CTempRootTest::SetUp();
+        CMemoryRootTest::SetUp();
         EnsureKitApplication();
         ASSERT_EQ(Cache().SetCashFolder(CString((m_strRoot + "/cache").c_str())), 1);
         m_strPicture = m_strRoot + "/stone.png";

@@ -26,7 +26,8 @@ protected:
         if (!std::filesystem::exists(m_dir.Path() / name)) WriteText(m_dir.Path() / name, ColladaText({}));
         return Wide(m_dir.Path() / name);
     }
-    CTempFolder m_dir {"pool"};
+    // 129 models, each saved with a flush.
+    CTempFolder m_dir {"pool", true};
     CColladaPool m_pool {nullptr};
 };
 

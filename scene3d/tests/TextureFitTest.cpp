@@ -4,6 +4,8 @@
 
 #include <GL/glext.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,9 +26,16 @@ protected:
 
 std::vector<uint8_t> Flat(int w, int h, int nChannels, std::vector<uint8_t> value)
 {
-    std::vector<uint8_t> v;
-    v.reserve(static_cast<size_t>(w) * h * nChannels);
-    for (int i = 0; i < w * h; ++i) v.insert(v.end(), value.begin(), value.end());
+    // Unoptimised, an insert per pixel was most of this file's time (a
+    // full-HD picture is two million of them): the first pixel is copied
+    // in doubling blocks instead.
+    static_cast<void>(nChannels);
+    const int nPixels = w * h;
+    if (nPixels <= 0 || value.empty()) return {};
+    const size_t cbTotal = static_cast<size_t>(nPixels) * value.size();
+    std::vector<uint8_t> v(cbTotal);
+    std::memcpy(v.data(), value.data(), value.size());
+    for (size_t cb = value.size(); cb < cbTotal; cb *= 2) std::memcpy(v.data() + cb, v.data(), std::min(cb, cbTotal - cb));
     return v;
 }
 

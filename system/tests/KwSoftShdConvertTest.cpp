@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +26,19 @@
 #include "outside/vboard/VirtualClock.h"
 
 namespace {
+
+// Whether a picture holds a word that is not zero. The test code runs
+// unoptimised, where a search word by word through a 4K picture (eight
+// million words, some ten pictures a test) was most of the test's time;
+// libc's compare against a block of zeros is optimised.
+bool AnyWordSet(const std::vector<uint32_t>& words)
+{
+    static const uint32_t s_zeros[4096] = {};
+    for (size_t i = 0; i < words.size(); i += 4096)
+        if (std::memcmp(words.data() + i, s_zeros, std::min<size_t>(4096, words.size() - i) * sizeof(uint32_t)) != 0)
+            return true;
+    return false;
+}
 
 uint32_t Y(uint32_t w) { return w & 0x3FF; }
 uint32_t C(uint32_t w) { return (w >> 10) & 0x3FF; }
@@ -435,7 +449,7 @@ protected:
             CVbOutputFrame frame;
             if (VbGetOutputFrame(pFill, CVirtualClock::UnitStart(u, 60000, 1001), &frame, 200) != MV_NOERROR) continue;
             const auto& v = frame.pPicture->pixels;
-            if (std::any_of(v.begin(), v.end(), [](uint32_t p) { return p != 0; })) pShown = frame.pPicture;
+            if (AnyWordSet(v)) pShown = frame.pPicture;
         }
         Clock()->StepUnits(4);
         return pShown;

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
-#include "platform/tests/FilesTestSupport.h"
+#include "editor/tests/MemoryRootTest.h"
 #include "scene3d/Lumora3DCommon/Lumora3DRecorder.h"
 #include "system/output/CounterCtrl.h"
 #include "system/output/Plumo3DCommon.h"
@@ -137,11 +137,12 @@ struct CTableRecorder : CLumora3DRecorder {
     void* table[4] = {};
 };
 
-class TimerCtrl : public CTempRootTest {
+// The timer saves its parts with a flush each (MemoryRootTest.h).
+class TimerCtrl : public CMemoryRootTest {
 protected:
     void SetUp() override
     {
-        CTempRootTest::SetUp();
+        CMemoryRootTest::SetUp();
         fs::create_directories(Root() + "/cap");
     }
     std::string Local(const std::string& s) const { return Root() + "/cap/" + s; }
