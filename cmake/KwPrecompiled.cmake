@@ -52,12 +52,15 @@ if(NOT KW_FUZZ)
   kw_test_headers_copy(kw_test_headers)
   kw_test_headers_copy(kw_test_headers_pic -fPIC)
   foreach(_kw_target datareaders_tests platform_tests raster_tests system_tests
-                     board_tests scene3d_tests cptwebconv2_tests)
+                     board_tests scene3d_tests cptwebconv2_tests lumora3drender_tests
+                     scene3d_meditor_tests board_front_recording_tests)
     if(TARGET ${_kw_target})
       target_precompile_headers(${_kw_target} REUSE_FROM kw_test_headers)
     endif()
   endforeach()
-  foreach(_kw_target cptmonitor_tests cptgraphcreate_tests)
+  foreach(_kw_target cptmonitor_tests cptgraphcreate_tests connector_tests qvofontchanger_tests
+                     cptoutput_tests smalltools_tests cptdrawctrl_tests scene3d_mselect_tests
+                     platform_qt_tests)
     if(TARGET ${_kw_target})
       target_precompile_headers(${_kw_target} REUSE_FROM kw_test_headers_pic)
     endif()
@@ -66,7 +69,8 @@ if(NOT KW_FUZZ)
     <engine/layers/LayerCtrl.h>
     <engine/objects/CptDrawText.h>)
   # The output tool's and the font changer's tests (eight files each) took
-  # longer with one: making it cost more than their files saved.
+  # longer with one of their own, whose making cost more than their files
+  # saved; the shared copy, already made, takes a second or two off each.
   # Unlike the editor's, these tests are nearly all of windows driven
   # through Qt's test events, and a copy of Qt's application, widget and
   # test headers (some 200 MB) takes a third to two thirds off such a file;
