@@ -2,10 +2,12 @@
 # (GoogleTest, the engine's layer and text headers) whose parsing cost more
 # than the code of most files. Only headers that change rarely belong here,
 # since a change to one rebuilds the whole target. The editor's library and
-# its unit tests take no Qt header: one with Qt Widgets and the document
-# made a precompiled header of some 360 MB, and loading it cost each file
-# more than parsing what the file itself includes (the editor library took
-# twice as long).
+# its unit tests take Qt's widget headers but none of the editor's own: one
+# with Qt Widgets and the document made a precompiled header of some 360 MB,
+# and loading it cost each file more than parsing what the file itself
+# includes (the editor library took twice as long). Since they compile in
+# batches of eight files, Qt's headers alone (some 150 MB) take about two
+# seconds off a batch.
 # Our own headers are named from the source root, as every file includes
 # them, never by absolute path: the compiler cache hashes paths relative to
 # the root, and a header named absolutely would let a precompiled header
@@ -50,12 +52,15 @@ if(NOT KW_FUZZ)
   kw_test_headers_copy(kw_test_headers)
   kw_test_headers_copy(kw_test_headers_pic -fPIC)
   foreach(_kw_target datareaders_tests platform_tests raster_tests system_tests
-                     board_tests scene3d_tests cptwebconv2_tests)
+                     board_tests scene3d_tests cptwebconv2_tests lumora3drender_tests
+                     scene3d_meditor_tests board_front_recording_tests)
     if(TARGET ${_kw_target})
       target_precompile_headers(${_kw_target} REUSE_FROM kw_test_headers)
     endif()
   endforeach()
-  foreach(_kw_target cptmonitor_tests cptgraphcreate_tests editor_tests)
+  foreach(_kw_target cptmonitor_tests cptgraphcreate_tests connector_tests qvofontchanger_tests
+                     cptoutput_tests smalltools_tests cptdrawctrl_tests scene3d_mselect_tests
+                     platform_qt_tests)
     if(TARGET ${_kw_target})
       target_precompile_headers(${_kw_target} REUSE_FROM kw_test_headers_pic)
     endif()
@@ -64,24 +69,29 @@ if(NOT KW_FUZZ)
     <engine/layers/LayerCtrl.h>
     <engine/objects/CptDrawText.h>)
   # The output tool's and the font changer's tests (eight files each) took
-  # longer with one: making it cost more than their files saved.
+  # longer with one of their own, whose making cost more than their files
+  # saved; the shared copy, already made, takes a second or two off each.
   # Unlike the editor's, these tests are nearly all of windows driven
   # through Qt's test events, and a copy of Qt's application, widget and
   # test headers (some 200 MB) takes a third to two thirds off such a file;
   # the few that test no window lose half a second.
-  # The two share one copy, made like the others by a program of its own.
+  # The two share one copy, made like the others by a program of its own,
+  # and so do the editor's unit tests, whose batches of eight files nearly
+  # all hold a window or a widget (it takes some 1.5 s off a batch), and
+  # the motion editor's window and panel tests.
   # Qt's test library defines the folders of each program on the command
   # line (for QFINDTESTDATA, which none of them uses), and a copy made under
-  # one program's folders fails the other's check: the three undefine them.
+  # one program's folders fails the other's check: they undefine them.
   set(_kw_qt_test_headers <QApplication> <QTimer> <QWidget> <QtTest/QTest>)
-  if(TARGET programme_tests OR TARGET system_ui_tests)
+  if(TARGET programme_tests OR TARGET system_ui_tests OR TARGET editor_tests)
     find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
     add_executable(kw_qt_test_headers EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/kw_test_headers.cpp)
     target_link_libraries(kw_qt_test_headers PRIVATE GTest::gtest GTest::gmock Threads::Threads Qt6::Widgets Qt6::Test)
     target_include_directories(kw_qt_test_headers PRIVATE ${PROJECT_SOURCE_DIR})
     kw_test_code(kw_qt_test_headers)
     kw_precompile(kw_qt_test_headers ${_kw_test_headers} ${_kw_qt_test_headers})
-    foreach(_kw_target kw_qt_test_headers programme_tests system_ui_tests)
+    foreach(_kw_target kw_qt_test_headers programme_tests system_ui_tests editor_tests
+                       scene3d_meditor_ui_tests scene3d_meditor_view_tests)
       if(TARGET ${_kw_target})
         target_compile_options(${_kw_target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
         if(NOT _kw_target STREQUAL kw_qt_test_headers)
@@ -100,6 +110,12 @@ if(NOT KW_FUZZ)
   # file's time was the parse of Qt's widget headers.
   kw_precompile(VyrSystemW64Ui ${_kw_std_headers} <QApplication> <QDialog> <QLineEdit> <QPainter> <QTimer> <QWidget>)
   kw_precompile(KwPlatformQt ${_kw_std_headers} <QApplication> <QPainter> <QWidget>)
+  # The editor's library: Qt's widget headers, none of the editor's own
+  # (see above).
+  kw_precompile(CptBoardEditor ${_kw_std_headers} <QApplication> <QDialog> <QLineEdit> <QPainter> <QTimer> <QWidget>)
+  # The 3D motion editor's dialogs, panels and views, which compile in
+  # groups of eight like the editor's.
+  kw_precompile(Lumora3DMotionEditorRUi ${_kw_std_headers} <QApplication> <QDialog> <QLineEdit> <QPainter> <QTimer> <QWidget>)
   # The 3D library's files each parsed the same standard headers for half
   # their time. Its copies of the system library's movie sources compile
   # with other visibility flags, which a precompiled header must match.

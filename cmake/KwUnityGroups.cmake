@@ -1033,7 +1033,7 @@ if(TARGET VyrSystemW64)
     ${PROJECT_SOURCE_DIR}/system/output/PlumoTimerCtrl.cpp
     TARGET_DIRECTORY VyrSystemW64 PROPERTY UNITY_GROUP VyrSystemW64_19)
 endif()
-# Lumora3DCommon: 85 files in 16 groups, 7 alone
+# Lumora3DCommon: 83 files in 16 groups, 7 alone
 if(TARGET Lumora3DCommon)
   list(APPEND _kw_unity_grouped Lumora3DCommon)
   set_property(SOURCE
@@ -1084,7 +1084,6 @@ if(TARGET Lumora3DCommon)
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/rendering/EdgePrimitive.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/rendering/LineMapTexture.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/VyrAudioCtrlPC.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/import/ModelScene.cpp
     TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_4)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/Lumora3DCapture.cpp
@@ -1094,7 +1093,6 @@ if(TARGET Lumora3DCommon)
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/Vyr3DSound.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/movie/MovieLibraryHooks.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/import/ColladaExpansion.cpp
     TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_5)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/Log.cpp
