@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,13 +14,39 @@
 #include <functional>
 #include <string>
 
+namespace kwtest {
+
+// Where a test's private folder goes: the memory file system when asked
+// for and it serves, /tmp otherwise. The program's safe writes flush every
+// file to the disk; on tmpfs the writes, renames, links and locks behave
+// as on a disk and only the flush returns at once. It serves when it runs
+// programs (a test loads a library copied into its program folder) and
+// has room for a test's files (a container's may be as small as 64 MiB).
+inline std::string TestFolderParent(bool bInMemory)
+{
+    constexpr unsigned long long kNeeded = 2ull << 30;
+    struct statvfs st {};
+    if (bInMemory && ::statvfs("/dev/shm", &st) == 0 && (st.f_flag & ST_NOEXEC) == 0 &&
+        static_cast<unsigned long long>(st.f_bavail) * st.f_frsize >= kNeeded)
+        return "/dev/shm/";
+    return "/tmp/";
+}
+
+// A new folder "<prefix>XXXXXX" there; empty when it cannot be made.
+inline std::string MakeTestFolder(const std::string& strPrefix, bool bInMemory = true)
+{
+    std::string strTemplate = TestFolderParent(bInMemory) + strPrefix + "XXXXXX";
+    return ::mkdtemp(strTemplate.data()) != nullptr ? strTemplate : std::string();
+}
+
+} // namespace kwtest
+
 class CTempRootTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/kwfilestest.XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        m_strRoot = tmpl;
+        m_strRoot = kwtest::MakeTestFolder("kwfilestest.", m_bInMemory);
+        ASSERT_FALSE(m_strRoot.empty());
         SaveEnv("KW_ROOT", m_strRoot + "/root");
         SaveEnv("XDG_CONFIG_HOME", m_strRoot + "/config");
         std::filesystem::create_directories(m_strRoot + "/root");
@@ -42,6 +69,8 @@ protected:
 
     std::string m_strRoot;
     std::vector<std::pair<std::string, std::pair<bool, std::string>>> m_saved;
+    // Set before SetUp: the folder on the memory file system where it serves.
+    bool m_bInMemory = false;
 };
 
 // Runs fn in a child process and returns the int it produced; -1000 when

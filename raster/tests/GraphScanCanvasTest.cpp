@@ -401,6 +401,26 @@ TEST(GraphScanCanvas, TilesDrawTheSameBitsAndReadBackCrops)
     EXPECT_EQ(whole.Create(kGraphScanMaxSide + 1, 4), -1);
 }
 
+// draw on one thread into one, then nTimes on the worker into two, each
+// time the same bits as one's.
+template <class Draw>
+void DrawOnOneThreadThenTheWorker(CGraphScanCanvas& one, CGraphScanCanvas& two, int nWidth, int nHeight,
+                                  const Draw& draw, int nTimes)
+{
+    KwSetFrameThreads(false);
+    ASSERT_EQ(one.Create(nWidth, nHeight), 0);
+    draw(one);
+    KwSetFrameThreads(true);
+    for (int i = 0; i < nTimes; ++i) {
+        ASSERT_EQ(two.Create(nWidth, nHeight), 0);
+        draw(two);
+        const CKWMonoBitmap& a = one.GetBitmap();
+        const CKWMonoBitmap& b = two.GetBitmap();
+        ASSERT_EQ(a.m_dwSize, b.m_dwSize);
+        EXPECT_EQ(std::memcmp(a.m_pData, b.m_pData, a.m_dwSize), 0);
+    }
+}
+
 TEST(GraphScanCanvas, LargeRastersDrawTheSameOnOneThreadOrTwo)
 {
     // Large enough that its bands are split over the worker; the first shape
@@ -414,16 +434,8 @@ TEST(GraphScanCanvas, LargeRastersDrawTheSameOnOneThreadOrTwo)
         c.Ellipse({200, 100}, {900, 1900});
     };
     CGraphScanCanvas one, two;
-    KwSetFrameThreads(false);
-    ASSERT_EQ(one.Create(6001, 2003), 0);
-    draw(one);
-    KwSetFrameThreads(true);
-    ASSERT_EQ(two.Create(6001, 2003), 0);
-    draw(two);
-    const CKWMonoBitmap& a = one.GetBitmap();
+    DrawOnOneThreadThenTheWorker(one, two, 6001, 2003, draw, 1);
     const CKWMonoBitmap& b = two.GetBitmap();
-    ASSERT_EQ(a.m_dwSize, b.m_dwSize);
-    EXPECT_EQ(std::memcmp(a.m_pData, b.m_pData, a.m_dwSize), 0);
     const CCover cover = Cover(b);
     EXPECT_EQ(cover.nLeft, 196);
     EXPECT_EQ(cover.nRight, 5019);
@@ -454,18 +466,8 @@ TEST(GraphScanCanvas, SplitShapesDrawTheSameWhereverTheirPartsRun)
         c.Polygon(star);
     };
     CGraphScanCanvas one, two;
-    KwSetFrameThreads(false);
-    ASSERT_EQ(one.Create(8101, 4003), 0);
-    draw(one);
-    KwSetFrameThreads(true);
-    for (int i = 0; i < 2; ++i) {    // the second time on a worker already running
-        ASSERT_EQ(two.Create(8101, 4003), 0);
-        draw(two);
-        const CKWMonoBitmap& a = one.GetBitmap();
-        const CKWMonoBitmap& b = two.GetBitmap();
-        ASSERT_EQ(a.m_dwSize, b.m_dwSize);
-        EXPECT_EQ(std::memcmp(a.m_pData, b.m_pData, a.m_dwSize), 0);
-    }
+    // The second time on a worker already running.
+    DrawOnOneThreadThenTheWorker(one, two, 8101, 4003, draw, 2);
     const CKWMonoBitmap& b = two.GetBitmap();
     EXPECT_GT(Cover(b).nCount, 10000000);
     EXPECT_TRUE(Bit(b, 1000, 2000));     // the filled ellipse

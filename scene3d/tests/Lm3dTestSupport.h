@@ -10,10 +10,10 @@
 #include <mutex>
 #include <string>
 
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/Clock.h"
+#include "platform/tests/FilesTestSupport.h"
 #include "platform/CodePage.h"
 #include "scene3d/Lumora3DCommon/Log.h"
 
@@ -50,23 +50,10 @@ private:
     SYSTEMTIME m_last {2026, 1, 0, 5, 9, 0, 0, 0};
 };
 
-// The memory file system where it serves (no "noexec", room for a test's
-// files), else the temporary folder. The library flushes every file it
-// saves to the disk; a test that saves many keeps its folder here, where
-// the flush returns at once and the files behave as on a disk.
-inline std::filesystem::path MemoryTempParent()
-{
-    struct statvfs st {};
-    if (::statvfs("/dev/shm", &st) == 0 && (st.f_flag & ST_NOEXEC) == 0 &&
-        static_cast<unsigned long long>(st.f_bavail) * st.f_frsize >= (2ull << 30))
-        return "/dev/shm";
-    return std::filesystem::temp_directory_path();
-}
-
 class CTempFolder {
 public:
     explicit CTempFolder(const std::string& strName, bool bInMemory = false)
-        : m_path((bInMemory ? MemoryTempParent() : std::filesystem::temp_directory_path())
+        : m_path((bInMemory ? std::filesystem::path(kwtest::TestFolderParent(true)) : std::filesystem::temp_directory_path())
                  / ("lm3d-" + strName + "-" + std::to_string(::getpid())))
     {
         std::filesystem::remove_all(m_path);
