@@ -14,7 +14,9 @@
 // of it words of 0 (a caption's clear pixels), over transparent, with the
 // best memcpy of the output beside it; BM_VbMixerCaptionClearWords the
 // same with the caption the SHD output hands over (its clear word outside
-// a roll's stripes and a lower third). BM_VbDve scales an HD picture to
+// a roll's stripes and a lower third); BM_VbMixerCaptionBand a lower third
+// and a title over the clear word, the lines told by the frame queue
+// (told 1) or not (told 0). BM_VbDve scales an HD picture to
 // half size into an HD transform picture, as a live DVE does every unit.
 
 #include <benchmark/benchmark.h>
@@ -168,13 +170,18 @@ std::vector<TMvSmartPtr<IMvSurface>> RandomSurfaces(CBoard& board, uint32_t nWid
 }
 
 // The job mixed on one or two threads as often as the benchmark asks,
-// then its best time beside the best memcpy of the output frame's bytes.
-void RunMix(benchmark::State& state, const CVbMixJob& job, bool bSplit)
+// then its best time beside the best memcpy of the output frame's bytes;
+// with bClearFlags into one output whose clear rows are known, as the
+// mixer stream mixes into its reused pictures.
+void RunMix(benchmark::State& state, const CVbMixJob& job, bool bSplit, bool bClearFlags = false)
 {
     std::vector<uint32_t> out(size_t(job.nWidth) * job.nHeight);
+    std::vector<uint8_t> clearRows(job.nHeight, 1);
     CKwRowSplitter splitter("bench-mix");
     const auto mix = [&] {
-        splitter.Run(static_cast<int>(job.nHeight), bSplit, [&](int nBegin, int nEnd) { VbMixRows(job, out.data(), nBegin, nEnd); });
+        splitter.Run(static_cast<int>(job.nHeight), bSplit, [&](int nBegin, int nEnd) {
+            VbMixRows(job, out.data(), nBegin, nEnd, bClearFlags ? clearRows.data() : nullptr);
+        });
         benchmark::DoNotOptimize(out.data());
     };
     for (auto _ : state) mix();
@@ -219,9 +226,11 @@ void BM_VbMixer(benchmark::State& state)
 BENCHMARK(BM_VbMixer)->ArgsProduct({{1, 2}, {0, 1}, {0, 1}})->ArgNames({"threads", "fields", "opaque"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Mixes one 4K caption surface at 4:2:2:4 over transparency, its words
-// given row by row, left to right.
+// given row by row, left to right. With bStream into the stream's reused
+// output; with bTold the surface's lines told as its writer tells them:
+// per line the span from the first to the last word that is not nClear.
 template <class FnWord>
-void MixCaption(benchmark::State& state, FnWord word)
+void MixCaption(benchmark::State& state, FnWord word, bool bStream = false, bool bTold = false, uint32_t nClear = 0)
 {
     CBoard board;
     const bool bSplit = state.range(0) > 1;
@@ -238,6 +247,22 @@ void MixCaption(benchmark::State& state, FnWord word)
     for (uint32_t y = 0; y < kHeight; ++y)
         for (uint32_t x = 0; x < kWidth; ++x) pWords[size_t(y) * kWidth + x] = word(x, y);
     pSurface->Unlock();
+    if (bTold) {
+        std::vector<IMvSurfaceClearRows::CSpan> spans(kHeight, {0, 0});
+        for (uint32_t y = 0; y < kHeight; ++y) {
+            const uint32_t* pRow = pWords + size_t(y) * kWidth;
+            uint32_t a = 0, b = kWidth;
+            while (a < b && pRow[a] == nClear) ++a;
+            while (b > a && pRow[b - 1] == nClear) --b;
+            if (a < b) spans[y] = {a, b};
+        }
+        TMvSmartPtr<IMvSurfaceClearRows> pTell;
+        if (FAILED(MvQueryInterface(pSurface.p(), &pTell))
+            || FAILED(pTell->TellClearRows(nClear, spans.data(), kHeight))) {
+            state.SkipWithError("the lines were not told");
+            return;
+        }
+    }
     CVbMixJob job;
     job.nWidth = kWidth;
     job.nHeight = kHeight;
@@ -245,8 +270,9 @@ void MixCaption(benchmark::State& state, FnWord word)
     CVbMixInput in;
     in.nViews = 1;
     in.aView[0] = dynamic_cast<CVbSurface*>(pSurface.p())->View();
+    in.aClearRows[0] = dynamic_cast<CVbSurface*>(pSurface.p())->ClearRows();
     job.inputs.push_back(in);
-    RunMix(state, job, bSplit);
+    RunMix(state, job, bSplit, bStream);
 }
 
 // Three bands of rows in eight hold pixels, the rest is clear.
@@ -274,6 +300,31 @@ void BM_VbMixerCaptionClearWords(benchmark::State& state)
     });
 }
 BENCHMARK(BM_VbMixerCaptionClearWords)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A caption band over a clear rest as the 4K line's frame queue fills it:
+// the clear word of key 0 but in a lower third of 1/6 of the height across
+// three quarters of the width, with a title in the upper quarter of one
+// word, into the stream's reused output (its clear rows known), the
+// surface's lines told by its writer (told 1) or not (told 0).
+void BM_VbMixerCaptionBand(benchmark::State& state)
+{
+    constexpr uint32_t kClear = 512u << 10 | 64u, kBand = 900u << 20 | 600u << 10 | 300u;
+    constexpr uint32_t kTitle = 1023u << 20 | 512u << 10 | 830u;
+    MixCaption(
+        state,
+        [](uint32_t x, uint32_t y) {
+            const bool bInside = x >= kWidth / 8 && x < kWidth - kWidth / 8;
+            if (bInside && y >= kHeight * 3 / 4 && y < kHeight * 3 / 4 + kHeight / 6) return kBand;
+            if (x >= kWidth / 4 && x < kWidth / 2 && y >= kHeight / 8 && y < kHeight / 8 + 120) return kTitle;
+            return kClear;
+        },
+        true, state.range(1) == 1, kClear);
+}
+BENCHMARK(BM_VbMixerCaptionBand)
+    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->ArgNames({"threads", "told"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Four caption layers of 1920 x 1080 ARGB, as the 3D queue hands them to
 // the mixer below 4K: each holds pixels in a few bands of rows (a roll, a

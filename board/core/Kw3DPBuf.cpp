@@ -394,6 +394,7 @@ HRESULT CKw3DPBuf2::SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, 
                   || pRows->nWord != ClearWord(nSurfaceKind) || p % 4 != 0 || p / 4 > uint32_t(INT32_MAX)
                   || reinterpret_cast<uintptr_t>(pDst) % 4 != 0 || reinterpret_cast<uintptr_t>(pImage) % 4 != 0))
         pRows = nullptr;
+    const CHeldRows* pWritten = nullptr;
     if (!pRows) {
         std::erase_if(m_held, [&](const CHeldRows& r) { return r.pSurface == pSurface.p(); });
         m_splitter.Run(0, lock.ulRowCount, kMinSplitRows, [&](uint32_t nBegin, uint32_t nEnd) {
@@ -415,7 +416,7 @@ HRESULT CKw3DPBuf2::SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, 
                 auto a = static_cast<uint32_t>(std::clamp<int64_t>(spans[k].first, 0, nWords));
                 auto b = static_cast<uint32_t>(std::clamp<int64_t>(spans[k].second, 0, nWords));
                 if (a >= b) a = b = 0;
-                const auto [oa, ob] = bKnown ? held.spans[k] : std::pair<uint32_t, uint32_t> {0, nWords};
+                const auto [oa, ob] = bKnown ? held.spans[k] : IMvSurfaceClearRows::CSpan {0, nWords};
                 // The new span from the image; what the surface held
                 // outside it, cleared.
                 const uint32_t nLeft = std::min(ob, a), nRight = std::max(oa, b);
@@ -429,8 +430,15 @@ HRESULT CKw3DPBuf2::SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, 
             m_nWordsWritten.fetch_add(nWritten, std::memory_order_relaxed);
         });
         held.bKnown = true;
+        pWritten = &held;
     }
     pSurface->Unlock();
+    // What the surface holds now, for the mixer; the lock made the board
+    // forget what it knew of the surface before.
+    TMvSmartPtr<IMvSurfaceClearRows> pTell;
+    if (pWritten && SUCCEEDED(MvQueryInterface(pSurface.p(), &pTell)))
+        pTell->TellClearRows(ClearWord(nSurfaceKind), pWritten->spans.data(),
+                             static_cast<uint32_t>(pWritten->spans.size()));
     pSurface->SignalWriteCompletion();
     Queue(pSurface);
     // A held frame shows the new image.

@@ -147,7 +147,9 @@ public:
     // 4:2:2:4 otherwise); nBytes below pitch x rows is refused. When the
     // caller tells the frame's rows on this thread (CKwFrameRowsScope) with
     // the kind's clear word, only their spans are read, and of a surface
-    // the ring wrote before only what differs from its last frame written.
+    // the ring wrote before only what differs from its last frame written;
+    // the board is told what the surface then holds, so that its mixer
+    // reads no more of it either.
     HRESULT SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, size_t nBytes = kUnknownBytes);
     int32_t GetImageBuffer(IMvSurface** ppSurface);
 
@@ -170,7 +172,8 @@ private:
         int32_t nKind = 0;
         size_t nPitch = 0, nRows = 0;
         bool bKnown = false;
-        std::vector<std::pair<uint32_t, uint32_t>> spans;
+        // Told to the board's mixer as they are (IMvSurfaceClearRows).
+        std::vector<IMvSurfaceClearRows::CSpan> spans;
     };
     CHeldRows& HeldRows(IMvSurface* pSurface, int32_t nKind, size_t nPitch, size_t nRows);
     // The known surface whose rows need the least clearing for a frame of

@@ -12,6 +12,8 @@
 #include "board/core/MioSession.h"
 #include "board/tests/SessionFixture.h"
 #include "platform/FrameRows.h"
+#include "outside/vboard/VbMixer.h"
+#include "outside/vboard/VbSurface.h"
 
 namespace {
 
@@ -419,6 +421,137 @@ TEST_P(Kw3DPBufTold, ToldRowsLeaveEachSurfaceAsAWholeCopyWould)
             Done(p);
         }
     }
+}
+
+// What the ring tells the board of a surface it filled lets the board's
+// mixer skip what holds nothing, and the mix is word for word the one that
+// reads every row: a box that stays, one that moves and shrinks to
+// nothing, each frame mixed with the two before it as three layers in
+// every mode the mixer has. A surface another taker of the pool wrote, a
+// frame copied whole, one written through a lock after it was queued and
+// one the engine copied into are surfaces the board knows nothing of.
+TEST_P(Kw3DPBufTold, ToldRowsMixAsEveryRowRead)
+{
+    const int32_t nKind = GetParam();
+    Channel(true, Resolution720p());
+    ASSERT_EQ(Frames().SetBufferMax(6), 6);
+    CEngineManager& manager = *m_pSession->m_pEngineManager;
+    const auto takeForeign = [&](TMvSmartPtr<IMvSurface>& p) {
+        return nKind == 0 ? manager.GetSurfaceFromPoolArgbP(&p) : manager.GetSurfaceFromPool4224P(&p);
+    };
+    SMvSurfaceDescription desc {};
+    {
+        TMvSmartPtr<IMvSurface> p;
+        ASSERT_EQ(takeForeign(p), S_OK);
+        desc.size = sizeof desc;
+        ASSERT_EQ(p->GetSurfaceDescription(&desc), S_OK);
+        manager.SignalAllCompletions(p);
+    }
+    const size_t nPitch = desc.ulRowPitchInBytes, nRows = desc.ulHeight, nWords = nPitch / 4;
+    const uint32_t w = CKw3DPBuf2::ClearWord(nKind);
+    std::vector<uint32_t> image(nWords * nRows, w);
+    std::vector<std::pair<int, int>> spans(nRows);
+    const auto box = [&](size_t x, size_t y, size_t bw, size_t bh, uint32_t nTag) {
+        for (size_t r = y; r < std::min(nRows, y + bh); ++r) {
+            for (size_t c = x; c < std::min(nWords, x + bw); ++c)
+                image[r * nWords + c] = (nTag ^ uint32_t(r << 12 | c)) | (c % 3 == 0 ? 0x3FF00000u : 0u);
+            auto& [a, b] = spans[r];
+            const int a1 = int(x), b1 = int(std::min(nWords, x + bw));
+            if (a >= b) a = a1, b = b1;
+            else a = std::min(a, a1), b = std::max(b, b1);
+        }
+    };
+    struct CMode {
+        EVbMixBase eBase;
+        double dLevel;
+        bool bAlpha, bShaped;
+    };
+    const CMode modes[] = {{EVbMixBase::Transparent, 1.0, true, false}, {EVbMixBase::Black, 0.5, true, false},
+                           {EVbMixBase::Transparent, 0.0021, true, true}, {EVbMixBase::Black, 1.0, false, false},
+                           {EVbMixBase::Transparent, 0.7, true, true}};
+    // The held surfaces as layers, the newest on top, told or not.
+    std::vector<IMvSurface*> held;
+    int nToldMixes = 0;
+    const auto mix = [&](const CMode& mode, bool bTold) {
+        CVbMixJob job;
+        job.nWidth = desc.ulWidth;
+        job.nHeight = desc.ulHeight;
+        job.eBase = mode.eBase;
+        for (IMvSurface* p : held) {
+            auto* pSurface = dynamic_cast<CVbSurface*>(p);
+            CVbMixInput in;
+            in.nViews = 1;
+            in.aView[0] = pSurface->View();
+            if (bTold) in.aClearRows[0] = pSurface->ClearRows();
+            in.dLevel = mode.dLevel;
+            in.bAlpha = mode.bAlpha;
+            in.bShaped = mode.bShaped;
+            job.inputs.push_back(in);
+        }
+        std::vector<uint32_t> out(size_t(job.nWidth) * job.nHeight, 0x12345678u);
+        VbMixRows(job, out.data(), 0, int(job.nHeight));
+        return out;
+    };
+    const auto told = [](IMvSurface* p) { return dynamic_cast<CVbSurface*>(p)->ClearRows() != nullptr; };
+    constexpr int kFrames = 36;
+    for (int n = 0; n < kFrames; ++n) {
+        SCOPED_TRACE(n);
+        std::fill(image.begin(), image.end(), w);
+        std::fill(spans.begin(), spans.end(), std::pair<int, int> {});
+        box(41, 30, 200, 60, 0x1000000u);   // stays
+        const size_t nSize = n < 22 ? 300 : size_t(std::max(0, 300 - 30 * (n - 22)));
+        if (nSize > 0) box(11 + 13 * size_t(n), 100 + 9 * size_t(n), nSize, nSize / 2, 0x2000000u + uint32_t(n));
+        const bool bWhole = n == 17;
+        if (bWhole) {
+            ASSERT_EQ(Frames().SetImageBuffer(reinterpret_cast<const uint8_t*>(image.data()), nKind, image.size() * 4),
+                      MV_NOERROR);
+        } else {
+            const CKwFrameRowsScope scope({image.data(), nPitch, nRows, w, &spans});
+            ASSERT_EQ(Frames().SetImageBuffer(reinterpret_cast<const uint8_t*>(image.data()), nKind, image.size() * 4),
+                      MV_NOERROR);
+        }
+        IMvSurface* p = nullptr;
+        ASSERT_EQ(Frames().GetImageBuffer(&p), 0);
+        EXPECT_EQ(told(p), !bWhole);
+        if (n == 9) {
+            // A writer behind the ring's back, as a movie player's frame
+            // lands in a surface: a drawn pixel where the ring told nothing.
+            SMvLockSurfaceDescription lock {};
+            lock.size = sizeof lock;
+            ASSERT_EQ(p->Lock(&lock), S_OK);
+            static_cast<uint32_t*>(lock.pBuffer)[nWords * (nRows - 2) + 5] = 0x3FF00000u | 700u;
+            p->Unlock();
+            EXPECT_FALSE(told(p));
+        }
+        if (n == 25) {
+            TMvSmartPtr<IMvSurface> pSource;
+            ASSERT_EQ(takeForeign(pSource), S_OK);
+            ASSERT_EQ(m_pSession->m_pFlexEngine->CopySurface(pSource, p), MV_NOERROR);
+            EXPECT_FALSE(told(p));
+            manager.SignalAllCompletions(pSource);
+        }
+        held.push_back(p);
+        if (held.size() > 3) {
+            Done(held.front());
+            held.erase(held.begin());
+        }
+        nToldMixes += told(held.back()) ? 1 : 0;
+        const CMode& mode = modes[size_t(n) % std::size(modes)];
+        EXPECT_TRUE(mix(mode, true) == mix(mode, false)) << "mode " << size_t(n) % std::size(modes);
+        // Twice another taker writes into a surface of the pool.
+        if (n == 12 || n == 30) {
+            TMvSmartPtr<IMvSurface> p2;
+            ASSERT_EQ(takeForeign(p2), S_OK);
+            SMvLockSurfaceDescription lock {};
+            lock.size = sizeof lock;
+            ASSERT_EQ(p2->Lock(&lock), S_OK);
+            std::memset(lock.pBuffer, 0x5A, nPitch * nRows);
+            p2->Unlock();
+            manager.SignalAllCompletions(p2);
+        }
+    }
+    EXPECT_GE(nToldMixes, kFrames - 4);
+    for (IMvSurface* p : held) Done(p);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Kw3DPBufTold, ::testing::Values(1, 0),

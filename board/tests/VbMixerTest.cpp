@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -320,4 +321,152 @@ TEST(VbMixer, TransformedPicturesBlendTheNearestSamples)
             }
         });
     }
+}
+
+namespace {
+
+// A caption layer of a word a pixel (ARGB, or 10-bit 4:2:2:4): its clear
+// word but on some lines, and what its writer tells of them: lines wholly
+// clear, spans fitting a drawn run (odd ends among them, clear words inside
+// it), spans wider than the run, whole lines.
+struct CToldLayer {
+    uint32_t nWidth, nHeight;
+    bool bYuv;
+    std::vector<uint32_t> words;
+    std::shared_ptr<CVbClearRows> pTold = std::make_shared<CVbClearRows>();
+
+    CToldLayer(uint32_t w, uint32_t h, bool bYuvLayer, uint32_t nWord, std::mt19937& rng)
+        : nWidth(w), nHeight(h), bYuv(bYuvLayer), words(size_t(w) * h, nWord)
+    {
+        pTold->nWord = nWord;
+        for (uint32_t y = 0; y < h; ++y) {
+            const uint32_t nShape = rng() % 5;
+            if (nShape == 0) {
+                pTold->spans.push_back({0, 0});
+                continue;
+            }
+            const uint32_t x0 = uint32_t(rng() % w), x1 = std::min<uint32_t>(w, x0 + 1 + uint32_t(rng() % (w / 2)));
+            for (uint32_t x = x0; x < x1; ++x) {
+                uint32_t& p = words[size_t(y) * w + x];
+                if (rng() % 6 == 0) continue;   // the clear word inside the run
+                p = bYuv ? (rng() % 3 == 0 ? 0x3FF00000u : 0u) | (rng() & 0x3FFFFFFF) : RandomPixel(rng);
+            }
+            if (nShape == 1) pTold->spans.push_back({x0, x1});
+            else if (nShape == 2) pTold->spans.push_back({x0 > 3 ? x0 - 3 : 0, std::min(w, x1 + 2)});
+            else if (nShape == 3) pTold->spans.push_back({0, w});
+            else pTold->spans.push_back({x0, w});
+        }
+    }
+    CVbSurface::CView View(uint32_t ePolarity)
+    {
+        return {reinterpret_cast<uint8_t*>(words.data()), nWidth, nHeight, nWidth * 4, bYuv ? 10u : 8u,
+                bYuv ? keMvSurfaceFormatYUAYVA4224 : keMvSurfaceFormatARGBGraphic, ePolarity,
+                keMvColorimetryITUR_BT_709, true};
+    }
+};
+
+} // namespace
+
+// A mix whose inputs' lines were told equals, word for word, the mix that
+// reads every line: random jobs of one to four caption layers over every
+// base, at levels a multiply gives and ones the table does, shaped, fully
+// keyed (whose nothing is opaque black, so that its spans must not serve),
+// frames, fields and field pairs, inputs narrower and shorter than the
+// output, and layers whose clear word is not nothing (a key of 0 on
+// white) or whose spans are of another count. A span told narrower than
+// what was drawn shows in the mix: the spans are what is read.
+TEST(VbMixer, ToldLinesMixAsEveryLineRead)
+{
+    constexpr uint32_t W = 83, H = 12;
+    constexpr uint32_t kYuvClear = 512u << 10 | 64u;
+    std::mt19937 rng(41);
+    std::vector<std::unique_ptr<CToldLayer>> layers;
+    const auto layer = [&](uint32_t w, uint32_t h, bool bYuv, uint32_t nWord) {
+        layers.push_back(std::make_unique<CToldLayer>(w, h, bYuv, nWord, rng));
+        return layers.back().get();
+    };
+    CToldLayer* pArgb = layer(W, H, false, 0);
+    CToldLayer* pArgb2 = layer(W, H, false, 0);
+    CToldLayer* pArgbNarrow = layer(W - 9, H - 3, false, 0);
+    CToldLayer* pYuv = layer(W, H, true, kYuvClear);
+    CToldLayer* pYuvNarrow = layer(W - 10, H, true, kYuvClear);   // odd: a lone last pixel
+    CToldLayer* pTop = layer(W, H / 2, false, 0);
+    CToldLayer* pBottom = layer(W, H / 2, true, kYuvClear);
+    CToldLayer* pField = layer(W, H / 2, true, kYuvClear);
+    CToldLayer* pWhiteClear = layer(W, H, false, 0x00FFFFFFu);
+    CToldLayer* pBlackClear = layer(W, H, true, 0);
+    CToldLayer* pShortTold = layer(W, H, false, 0);
+    pShortTold->pTold->spans.pop_back();
+    CVbPicture background;
+    background.nWidth = W - 20;
+    background.nHeight = H - 2;
+    background.pixels = CLayer(background.nWidth, background.nHeight, rng).pixels;
+
+    struct CShape {
+        std::vector<CToldLayer*> views;
+        uint32_t ePolarity;
+    };
+    const CShape shapes[] = {
+        {{pArgb}, keMvPolarityProgressiveFrame},      {{pArgb2}, keMvPolarityProgressiveFrame},
+        {{pArgbNarrow}, keMvPolarityProgressiveFrame}, {{pYuv}, keMvPolarityProgressiveFrame},
+        {{pYuvNarrow}, keMvPolarityProgressiveFrame},  {{pTop, pBottom}, keMvPolarityFirstField},
+        {{pField}, keMvPolarityFirstField},            {{pWhiteClear}, keMvPolarityProgressiveFrame},
+        {{pBlackClear}, keMvPolarityProgressiveFrame}, {{pShortTold}, keMvPolarityProgressiveFrame},
+    };
+    const double aLevels[] = {1.0, 1.0, 0.5, 0.25, 0.0021, 0.7};
+    std::vector<uint32_t> reused(size_t(W) * H, 0);
+    std::vector<uint8_t> clearRows(H, 1);
+    for (int nJob = 0; nJob < 400; ++nJob) {
+        SCOPED_TRACE(nJob);
+        CVbMixJob told, whole;
+        told.nWidth = whole.nWidth = W;
+        told.nHeight = whole.nHeight = H;
+        told.eBase = whole.eBase = static_cast<EVbMixBase>(nJob % 3);
+        told.background.pPicture = whole.background.pPicture = &background;
+        const int nInputs = 1 + static_cast<int>(rng() % 4);
+        for (int i = 0; i < nInputs; ++i) {
+            const CShape& shape = shapes[rng() % std::size(shapes)];
+            CVbMixInput in;
+            in.dLevel = aLevels[rng() % std::size(aLevels)];
+            in.bAlpha = rng() % 6 != 0;
+            in.bShaped = rng() % 4 == 0;
+            in.nViews = static_cast<int>(shape.views.size());
+            for (size_t k = 0; k < shape.views.size(); ++k) in.aView[k] = shape.views[k]->View(shape.ePolarity);
+            whole.inputs.push_back(in);
+            for (size_t k = 0; k < shape.views.size(); ++k) in.aClearRows[k] = shape.views[k]->pTold;
+            told.inputs.push_back(in);
+        }
+        std::vector<uint32_t> want(size_t(W) * H, 0x12345678u);
+        VbMixRows(whole, want.data(), 0, H);
+        ForEachKernelTarget([&] {
+            std::vector<uint32_t> out(size_t(W) * H, 0x12345678u);
+            VbMixRows(told, out.data(), 0, 5);
+            VbMixRows(told, out.data(), 5, H);
+            ASSERT_EQ(out, want);
+        });
+        VbMixRows(told, reused.data(), 0, H, clearRows.data());
+        ASSERT_EQ(reused, want);
+    }
+
+    // A lie: one drawn pixel left out of its line's span, over nothing.
+    CToldLayer& lied = *pArgb;
+    uint32_t nLine = 0;
+    while (nLine < H && (lied.pTold->spans[nLine].nFirst >= lied.pTold->spans[nLine].nEnd
+                         || lied.words[size_t(nLine) * W + lied.pTold->spans[nLine].nFirst] == 0))
+        ++nLine;
+    ASSERT_LT(nLine, H);
+    CVbMixJob job;
+    job.nWidth = W;
+    job.nHeight = H;
+    CVbMixInput in;
+    in.nViews = 1;
+    in.aView[0] = lied.View(keMvPolarityProgressiveFrame);
+    job.inputs.push_back(in);
+    std::vector<uint32_t> truth(size_t(W) * H), lie(size_t(W) * H);
+    VbMixRows(job, truth.data(), 0, H);
+    auto pLie = std::make_shared<CVbClearRows>(*lied.pTold);
+    ++pLie->spans[nLine].nFirst;
+    job.inputs[0].aClearRows[0] = pLie;
+    VbMixRows(job, lie.data(), 0, H);
+    EXPECT_NE(lie, truth);
 }

@@ -297,3 +297,72 @@ TEST_F(VbPool, ATakersWaitRunsOnTheVirtualClock)
         EXPECT_EQ(nEndAt, c.nEndAt);
     }
 }
+
+// What a writer tells of a surface's lines is checked against the surface,
+// and forgotten by whoever may write it next: a lock, a new taker from the
+// pool, another buffer laid under it.
+TEST_F(VbPool, ToldLinesAreCheckedAndForgottenByTheNextWriter)
+{
+    auto pPool = MakePool(1, 64, 16);
+    TMvSmartPtr<IMvSurface> p;
+    ASSERT_EQ(pPool->GetSurface(0, &p), MV_NOERROR);
+    auto* pSurface = dynamic_cast<CVbSurface*>(p.p());
+    TMvSmartPtr<IMvSurfaceClearRows> pTell;
+    ASSERT_EQ(MvQueryInterface(p.p(), &pTell), MV_NOERROR);
+    std::vector<IMvSurfaceClearRows::CSpan> spans(16, {3, 40});
+    const auto tell = [&](const std::vector<IMvSurfaceClearRows::CSpan>& s) {
+        return pTell->TellClearRows(0, s.data(), static_cast<uint32_t>(s.size()));
+    };
+    ASSERT_EQ(tell(spans), MV_NOERROR);
+    ASSERT_NE(pSurface->ClearRows(), nullptr);
+    EXPECT_EQ(pSurface->ClearRows()->spans[15].nEnd, 40u);
+    const struct { const char* what; std::vector<IMvSurfaceClearRows::CSpan> spans; } refused[] = {
+        {"a line short", std::vector<IMvSurfaceClearRows::CSpan>(15, {0, 1})},
+        {"past the line's words", std::vector<IMvSurfaceClearRows::CSpan>(16, {0, 65})},
+        {"backwards", std::vector<IMvSurfaceClearRows::CSpan>(16, {9, 8})},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(tell(spans), MV_NOERROR);
+        EXPECT_EQ(tell(c.spans), MV_E_INVALID_PARAMETER);
+        EXPECT_EQ(pSurface->ClearRows(), nullptr);
+    }
+    ASSERT_EQ(tell(spans), MV_NOERROR);
+    SMvLockSurfaceDescription lock {};
+    lock.size = sizeof lock;
+    ASSERT_EQ(p->Lock(&lock), MV_NOERROR);
+    EXPECT_EQ(pSurface->ClearRows(), nullptr);
+    p->Unlock();
+    ASSERT_EQ(tell(spans), MV_NOERROR);
+    const std::shared_ptr<const CVbClearRows> pHeld = pSurface->ClearRows();
+    IMvSurface* pFirst = p.p();
+    pTell.Release();
+    p.Release();
+    ASSERT_EQ(pPool->GetSurface(0, &p), MV_NOERROR);
+    ASSERT_EQ(p.p(), pFirst);
+    EXPECT_EQ(pSurface->ClearRows(), nullptr);
+    // A mix given them holds them as they were told.
+    EXPECT_EQ(pHeld->spans.size(), 16u);
+
+    TMvSmartPtr<IMvSurfacePool> pUser;
+    ASSERT_EQ(m_pSystem->CreateSurfaceUserBufferPool("User", 1, 2, &pUser), MV_NOERROR);
+    TMvSmartPtr<IMvSurface> u;
+    ASSERT_EQ(pUser->GetSurface(0, &u), MV_NOERROR);
+    std::vector<uint32_t> memory(size_t(64) * 16);
+    SMvUserBufferSurfaceDescription d {};
+    d.size = sizeof d;
+    d.ulWidth = 64;
+    d.ulHeight = 16;
+    d.ulComponentBitCount = 8;
+    d.eFormat = keMvSurfaceFormatARGBGraphic;
+    d.ePolarity = keMvPolarityProgressiveFrame;
+    d.pBuffer = memory.data();
+    d.ulBufferSize = static_cast<uint32_t>(memory.size() * 4);
+    ASSERT_EQ(u->AssignUserBuffer(d), MV_NOERROR);
+    ASSERT_EQ(MvQueryInterface(u.p(), &pTell), MV_NOERROR);
+    ASSERT_EQ(tell(spans), MV_NOERROR);
+    std::vector<uint32_t> other(memory.size());
+    d.pBuffer = other.data();
+    ASSERT_EQ(u->AssignUserBuffer(d), MV_NOERROR);
+    EXPECT_EQ(dynamic_cast<CVbSurface*>(u.p())->ClearRows(), nullptr);
+}

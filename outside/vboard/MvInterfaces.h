@@ -62,6 +62,23 @@ public:
     virtual HRESULT AssignUserBuffer(const SMvUserBufferSurfaceDescription& desc) = 0;
 };
 
+// A face only the virtual board's surfaces have (MvQueryInterface): the
+// writer that has just filled a surface tells the board, line by line, the
+// span of words [first, second) outside which the line holds nothing but
+// nWord, and the mixer reads no more of a layer than that. Anything else
+// that may write the surface after (a lock, a hand-out from its pool, the
+// engine's own writes) makes its board forget them, so that a surface it
+// knows nothing of is mixed whole.
+class IMvSurfaceClearRows : public virtual IMvUnknown {
+public:
+    struct CSpan {
+        uint32_t nFirst, nEnd;
+    };
+    // One span a line of the surface; refused (and what was told before
+    // forgotten) for any other count, or a span past the line's words.
+    virtual HRESULT TellClearRows(uint32_t nWord, const CSpan* pSpans, uint32_t nLines) = 0;
+};
+
 class IMvAudioSamples : public virtual IMvUnknown {
 public:
     virtual HRESULT GetAudioSamplesDescription(SMvAudioSamplesDescription* pDesc) = 0;

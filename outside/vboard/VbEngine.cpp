@@ -361,7 +361,7 @@ HRESULT CVbFlexEngine::CopySurface(IMvSurface* pSource, IMvSurface* pDestination
     auto* pDst = dynamic_cast<CVbSurface*>(pDestination);
     if (!pSrc || !pDst) return MV_E_INVALID_PARAMETER;
     if (pSrc == pDst) return MV_E_INVALID_PARAMETER;
-    const HRESULT hr = VbCopyViews(pSrc->View(), pDst->View(), pSourceRect, pDestinationRect);
+    const HRESULT hr = VbCopyViews(pSrc->View(), pDst->WriteView(), pSourceRect, pDestinationRect);
     if (FAILED(hr)) return hr;
     pSource->SignalReadCompletion();
     pDestination->SignalWriteCompletion();

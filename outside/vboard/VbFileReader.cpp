@@ -313,7 +313,7 @@ public:
             if (FAILED(hr)) return hr;
             if (nFields == 2)
                 out[f]->ChangePolarity(f == 0 ? keMvPolarityFirstField : keMvPolaritySecondField);
-            const CVbSurface::CView v = static_cast<CVbSurface*>(out[f].p())->View();
+            const CVbSurface::CView v = static_cast<CVbSurface*>(out[f].p())->WriteView();
             // The top field (even lines) is the first field.
             const uint32_t nRows = nFields == 2 ? h / 2 : h;
             for (uint32_t y = 0; y < nRows && y < v.nHeight; ++y) {

@@ -152,13 +152,98 @@ bool YuvRowOfNothing(const CVbMixInput& in, uint32_t y, uint32_t n)
     return AllEqual(pRow, n, pRow[0]);
 }
 
+// How an input's told lines (CVbMixInput::aClearRows) serve the mix,
+// worked out once a mix, per view: where a line holds only a word that
+// reads as nothing (0) in a layout of a word a pixel. Nothing is an
+// identity of the compositing rule under every key rule and the
+// un-premultiply, so a line's pixels outside its span are skipped; a fully
+// keyed input is not told (its nothing turns opaque black).
+struct CToldRows {
+    const CVbClearRows* p[2] {};
+    bool bPairs[2] {};   // 4:2:2: a pixel's colour is its pair's
+};
+
+CToldRows ToldRows(const CVbMixInput& in)
+{
+    CToldRows told;
+    if (!in.bAlpha || in.pPicture) return told;
+    for (int k = 0; k < in.nViews && k < 2; ++k) {
+        const CVbSurface::CView& v = in.aView[k];
+        const CVbClearRows* pRows = in.aClearRows[k].get();
+        if (!pRows || !v.pMemory || pRows->spans.size() != v.nHeight) continue;
+        if (VbLayoutFormat(v.eFormat) == keMvSurfaceFormatARGBGraphic) {
+            if (pRows->nWord == 0) told.p[k] = pRows;
+            continue;
+        }
+        if (v.nBits != 10 || VbLayoutFormat(v.eFormat) != keMvSurfaceFormatYUAYVA4224) continue;
+        // A pair of the word and a lone last pixel of it, as a line of an
+        // odd width ends.
+        const uint32_t w = pRows->nWord;
+        const uint32_t aWords[3] = {w, w, w};
+        uint32_t aPixels[3] = {1, 1, 1};
+        VbYuv10ToArgbRowScalar(aWords, aPixels, 3, VbMatrixFor(v.eColorimetry));
+        if (aPixels[0] != 0 || aPixels[1] != 0 || aPixels[2] != 0) continue;
+        told.p[k] = pRows;
+        told.bPairs[k] = true;
+    }
+    return told;
+}
+
+// The pixels [a, b) of the input's line under output row y, of the first n
+// pixels mixed, outside which the line reads as nothing; false when its
+// lines were not told. a == b is a line of nothing. In 4:2:2 the span
+// takes in whole pairs: the pixel beside a drawn one shares its colour.
+bool ToldSpan(const CVbMixInput& in, const CToldRows& told, uint32_t y, uint32_t n, uint32_t& a, uint32_t& b)
+{
+    const int k = in.nViews == 2 ? static_cast<int>(y & 1) : 0;
+    const CVbClearRows* pRows = told.p[k];
+    if (!pRows) return false;
+    const CVbSurface::CView& v = in.aView[k];
+    const uint32_t nLine = in.nViews == 2 || IsFieldPolarity(v.ePolarity) ? y >> 1 : y;
+    if (nLine >= v.nHeight) return false;
+    n = std::min(n, v.nWidth);
+    a = std::min(pRows->spans[nLine].nFirst, n);
+    b = std::min(pRows->spans[nLine].nEnd, n);
+    if (a >= b) {
+        a = b = 0;
+        return true;
+    }
+    if (told.bPairs[k]) {
+        a &= ~1u;
+        b = std::min(n, b + (b & 1));
+    }
+    return true;
+}
+
+// Pixels [a, b) of a told input's line under output row y as BGRA, at
+// [a, b) of the row given back: the input's memory when it needs no work,
+// else pScratch.
+const uint32_t* SpanRow(const CVbMixInput& in, uint32_t y, uint32_t a, uint32_t b, uint32_t* pScratch, bool bWritable)
+{
+    const CVbSurface::CView& v = in.nViews == 2 ? in.aView[y & 1] : in.aView[0];
+    const uint32_t nLine = in.nViews == 2 || IsFieldPolarity(v.ePolarity) ? y >> 1 : y;
+    const auto* pLine = reinterpret_cast<const uint32_t*>(v.pMemory + static_cast<size_t>(nLine) * v.nPitch);
+    if (VbLayoutFormat(v.eFormat) == keMvSurfaceFormatARGBGraphic) {
+        if (!bWritable) return pLine;
+        std::memcpy(pScratch + a, pLine + a, static_cast<size_t>(b - a) * 4);
+        return pScratch;
+    }
+    VbYuv10ToArgbRow(pLine + a, pScratch + a, b - a, VbMatrixFor(v.eColorimetry));
+    return pScratch;
+}
+
 } // namespace
 
 void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8_t* pClearRows)
 {
     std::vector<CKeyRule> rules;
+    std::vector<CToldRows> told;
     rules.reserve(job.inputs.size());
-    for (const auto& in : job.inputs) rules.push_back(MakeKeyRule(in.bAlpha ? in.dLevel : 1.0));
+    told.reserve(job.inputs.size());
+    for (const auto& in : job.inputs) {
+        rules.push_back(MakeKeyRule(in.bAlpha ? in.dLevel : 1.0));
+        told.push_back(ToldRows(in));
+    }
     // Each row is laid together in a buffer that stays in the cache and then
     // goes out past it: the output frame is read elsewhere and later, so
     // writing it through the cache would cost a read of each line first
@@ -195,6 +280,32 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
             const CVbMixInput& in = job.inputs[i];
             const CKeyRule& rule = rules[i];
             uint32_t n = job.nWidth;
+            const bool bTable = !rule.bIdentity && !rule.bFixed;
+            uint32_t a = 0, b = 0;
+            if (ToldSpan(in, told[i], y, job.nWidth, a, b)) {
+                // Only the span is read; nothing is laid over the rest.
+                if (a >= b) continue;
+                if (bClear && (rule.bIdentity || bTable)) {
+                    SpanRow(in, y, a, b, pRow, true);
+                    if (in.bShaped) Unpremultiply(pRow + a, b - a);
+                    if (bTable) ApplyKeyTable(rule, pRow + a, b - a);
+                    std::memset(pRow, 0, static_cast<size_t>(a) * 4);
+                    std::memset(pRow + b, 0, static_cast<size_t>(job.nWidth - b) * 4);
+                    bClear = false;
+                    continue;
+                }
+                const uint32_t* pSrc = SpanRow(in, y, a, b, scratch.data(), in.bShaped || bTable);
+                own();
+                if (bClear) std::memset(pRow, 0, static_cast<size_t>(job.nWidth) * 4);
+                bClear = false;
+                if (in.bShaped) Unpremultiply(scratch.data() + a, b - a);
+                if (bTable) ApplyKeyTable(rule, scratch.data() + a, b - a);
+                if (rule.bIdentity || bTable)
+                    KwCompositeRow(pRow + a, pSrc + a, b - a);
+                else
+                    KwCompositeLevelRow(pRow + a, pSrc + a, b - a, rule.nMultiplier);
+                continue;
+            }
             if (in.bAlpha) {
                 // A row of nothing at all stays nothing through the key rule
                 // and the un-premultiply, and laid over any row leaves it as
@@ -215,7 +326,6 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
                 bClear = false;
                 continue;
             }
-            const bool bTable = !rule.bIdentity && !rule.bFixed;
             if (bClear && rule.bIdentity && !in.bShaped) {
                 uint32_t nStored = job.nWidth;
                 const uint32_t* pStored = StoredRow(in, y, nStored);

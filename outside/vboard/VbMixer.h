@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/RowSplitter.h"
@@ -20,9 +21,12 @@
 #include "outside/vboard/VbSurface.h"
 
 // One input of a mix: one or two surfaces (a frame, or the two fields of
-// a pair), or a picture.
+// a pair), or a picture. What a surface's writer told of its lines
+// (CVbSurface::ClearRows) spares the mix the reading of what holds
+// nothing; null is a surface mixed whole.
 struct CVbMixInput {
     CVbSurface::CView aView[2] {};
+    std::shared_ptr<const CVbClearRows> aClearRows[2];
     int nViews = 0;
     const CVbPicture* pPicture = nullptr;
     double dLevel = 1.0;

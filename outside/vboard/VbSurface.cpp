@@ -98,6 +98,8 @@ HRESULT CVbSurface::Lock(SMvLockSurfaceDescription* pLock)
     if (!pLock) return MV_E_INVALID_PARAMETER;
     std::lock_guard lock(m_mutex);
     if (!m_pMemory) return MV_E_FAIL;
+    // The lock's holder may write anywhere.
+    m_pClearRows.reset();
     m_bLocked = true;
     *pLock = SMvLockSurfaceDescription {};
     pLock->size = sizeof(SMvLockSurfaceDescription);
@@ -186,6 +188,7 @@ HRESULT CVbSurface::AssignUserBuffer(const SMvUserBufferSurfaceDescription& desc
     if (nPitch < nMinPitch || static_cast<uint64_t>(nPitch) * desc.ulHeight > desc.ulBufferSize)
         return MV_E_INVALID_PARAMETER;
     std::lock_guard lock(m_mutex);
+    m_pClearRows.reset();
     m_desc = create;
     m_pMemory = static_cast<uint8_t*>(desc.pBuffer);
     m_nPitch = nPitch;
@@ -200,6 +203,35 @@ CVbSurface::CView CVbSurface::View()
                   m_desc.ePolarity, m_desc.eColorimetry, m_desc.bAlpha != 0};
 }
 
+HRESULT CVbSurface::TellClearRows(uint32_t nWord, const CSpan* pSpans, uint32_t nLines)
+{
+    std::lock_guard lock(m_mutex);
+    m_pClearRows.reset();
+    if (!pSpans || !m_pMemory || nLines != m_desc.ulHeight) return MV_E_INVALID_PARAMETER;
+    const uint32_t nWords = m_nPitch / 4;
+    for (uint32_t k = 0; k < nLines; ++k)
+        if (pSpans[k].nFirst > pSpans[k].nEnd || pSpans[k].nEnd > nWords) return MV_E_INVALID_PARAMETER;
+    auto p = std::make_shared<CVbClearRows>();
+    p->nWord = nWord;
+    p->spans.assign(pSpans, pSpans + nLines);
+    m_pClearRows = std::move(p);
+    return MV_NOERROR;
+}
+
+CVbSurface::CView CVbSurface::WriteView()
+{
+    std::lock_guard lock(m_mutex);
+    m_pClearRows.reset();
+    return CView {m_pMemory, m_desc.ulWidth, m_desc.ulHeight, m_nPitch, m_desc.ulComponentBitCount, m_desc.eFormat,
+                  m_desc.ePolarity, m_desc.eColorimetry, m_desc.bAlpha != 0};
+}
+
+std::shared_ptr<const CVbClearRows> CVbSurface::ClearRows()
+{
+    std::lock_guard lock(m_mutex);
+    return m_pClearRows;
+}
+
 void CVbSurface::OnReturned()
 {
     // m_mutex is held by the caller.
@@ -212,6 +244,8 @@ void CVbSurface::OnReturned()
 
 void CVbSurface::OnHandOut()
 {
+    // Its new taker writes what it likes.
+    m_pClearRows.reset();
     m_hrLastRead = m_hrLastWrite = MV_NOERROR;
 }
 

@@ -22,7 +22,14 @@ uint32_t VbLayoutFormat(uint32_t eFormat);
 // Bytes of one row; 0 for an unknown format or bit depth.
 uint32_t VbRowPitch(uint32_t eFormat, uint32_t nBits, uint32_t nWidth);
 
-class CVbSurface : public CVbBuffer, public IMvSurface {
+// What a surface's writer told of its lines (IMvSurfaceClearRows): one span
+// of words a line, nothing but nWord outside it.
+struct CVbClearRows {
+    uint32_t nWord = 0;
+    std::vector<IMvSurfaceClearRows::CSpan> spans;
+};
+
+class CVbSurface : public CVbBuffer, public IMvSurface, public IMvSurfaceClearRows {
 public:
     // A surface with memory of its own (bUserBuffer false) or one that
     // waits for a caller's buffer.
@@ -52,6 +59,8 @@ public:
     HRESULT SetLastReadError(HRESULT hr) override;
     HRESULT SetLastWriteError(HRESULT hr) override;
     HRESULT AssignUserBuffer(const SMvUserBufferSurfaceDescription& desc) override;
+    // IMvSurfaceClearRows
+    HRESULT TellClearRows(uint32_t nWord, const CSpan* pSpans, uint32_t nLines) override;
 
     // For the engine's work: the state a copy reads, taken together.
     struct CView {
@@ -60,6 +69,12 @@ public:
         bool bAlpha;
     };
     CView View();
+    // The view of one who writes the surface's memory: what its writer told
+    // of its lines is forgotten.
+    CView WriteView();
+    // What the writer told of the lines as they are now; null when nothing
+    // is known.
+    std::shared_ptr<const CVbClearRows> ClearRows();
 
 protected:
     ~CVbSurface() override = default;
@@ -74,6 +89,8 @@ private:
     uint32_t m_nPitch = 0;
     uint32_t m_nBytes = 0;
     bool m_bLocked = false;
+    // Replaced, never changed, so that a mix holds what it was given.
+    std::shared_ptr<const CVbClearRows> m_pClearRows;
     HRESULT m_hrLastRead = MV_NOERROR;
     HRESULT m_hrLastWrite = MV_NOERROR;
 };

@@ -604,11 +604,11 @@ HRESULT CVbNode::Read(IMvSurface* pFirst, IMvSurface* pSecond, bool bField)
             ? d.ePolarity : keMvPolarityProgressiveFrame;
         return v;
     };
-    const CVbSurface::CView dA = pA->View();
+    const CVbSurface::CView dA = pA->WriteView();
     const int nPhaseA = pB ? 0 : (dA.ePolarity == keMvPolaritySecondField ? 1 : 0);
     HRESULT hr = VbCopyViews(view(*pPicture, dA, nPhaseA), dA, nullptr, nullptr);
     if (SUCCEEDED(hr) && pB) {
-        const CVbSurface::CView dB = pB->View();
+        const CVbSurface::CView dB = pB->WriteView();
         hr = VbCopyViews(view(*pPicture2, dB, 1), dB, nullptr, nullptr);
     }
     if (FAILED(hr)) return hr;
@@ -1130,7 +1130,10 @@ void CVbMixerStream::ComposeAt(uint64_t nTime, uint64_t nUnit, uint32_t nNum, ui
         in.pPicture = take.pPicture.get();
         in.nViews = 0;
         for (int k = 0; k < take.content.nSurfaces; ++k)
-            if (auto* p = dynamic_cast<CVbSurface*>(take.content.s[k].p())) in.aView[in.nViews++] = p->View();
+            if (auto* p = dynamic_cast<CVbSurface*>(take.content.s[k].p())) {
+                in.aClearRows[in.nViews] = p->ClearRows();
+                in.aView[in.nViews++] = p->View();
+            }
     };
     if (job.eBase == EVbMixBase::Picture) asInput(background, job.background);
     bool bRepeat = false;
