@@ -47,6 +47,17 @@ public:
     private:
         const bool m_bBefore;
     };
+    // Skips the settle waits of every thread for its lifetime: a release
+    // that the code under test hands to a thread of its own (a renderer
+    // closing its board output on its render thread) settles there.
+    // Only for a stretch in which no thread paces a loop by a long sleep.
+    class CSkipEverywhere {
+    public:
+        CSkipEverywhere() { ++Get().m_nEverywhere; }
+        ~CSkipEverywhere() { --Get().m_nEverywhere; }
+        CSkipEverywhere(const CSkipEverywhere&) = delete;
+        CSkipEverywhere& operator=(const CSkipEverywhere&) = delete;
+    };
     // Puts back the clock that was in use at Install.
     void Uninstall()
     {
@@ -63,7 +74,9 @@ public:
     int64_t GetTime64() override { return Other().GetTime64(); }
     void Sleep(DWORD dwMilliseconds) override
     {
-        if (dwMilliseconds >= kSettleFrom && m_bSkipping.load() && std::this_thread::get_id() == m_testThread.load())
+        if (dwMilliseconds >= kSettleFrom
+            && (m_nEverywhere.load() > 0
+                || (m_bSkipping.load() && std::this_thread::get_id() == m_testThread.load())))
             return;
         Other().Sleep(dwMilliseconds);
     }
@@ -78,6 +91,7 @@ private:
     std::atomic<IKwClock*> m_pOther{nullptr};
     std::atomic<std::thread::id> m_testThread{};
     std::atomic<bool> m_bSkipping{true};
+    std::atomic<int> m_nEverywhere{0};
 };
 
 // The clock installed for the calling thread for the scope's lifetime: a

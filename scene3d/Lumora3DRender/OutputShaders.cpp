@@ -377,10 +377,13 @@ unsigned BuildInterlaceProgram()
     return n;
 }
 
-unsigned BuildConversionProgram()
+namespace {
+
+constexpr const char* kYcrcbUniforms = "uniform int ycrcb_flag;\nuniform int ycrcb10bit_flag;\n";
+
+unsigned BuildConversionFrom(const char* pszFragment)
 {
-    const unsigned n = Build(kVertexConversion, kFragmentConversion,
-                             u"\nInit_GLSL_Quenor4K() フラグメントシェーダーコンパイル\n",
+    const unsigned n = Build(kVertexConversion, pszFragment, u"\nInit_GLSL_Quenor4K() フラグメントシェーダーコンパイル\n",
                              u"Init_GLSL_Quenor4K() バーテックスシェーダーコンパイル\n", true);
     if (!n) return 0;
     auto& gl = Lm3dGl();
@@ -407,4 +410,19 @@ unsigned BuildConversionProgram()
     f("height_ed", 0.5f);
     gl.glUseProgram(0);
     return n;
+}
+
+} // namespace
+
+unsigned BuildConversionProgram() { return BuildConversionFrom(kFragmentConversion); }
+
+unsigned BuildConversionProgramFor(int nYcrcb, int nYcrcb10Bit)
+{
+    std::string text = kFragmentConversion;
+    const size_t nAt = text.find(kYcrcbUniforms);
+    if (nAt == std::string::npos) return 0;
+    text.replace(nAt, std::char_traits<char>::length(kYcrcbUniforms),
+                 "const int ycrcb_flag = " + std::to_string(nYcrcb) + ";\nconst int ycrcb10bit_flag = "
+                     + std::to_string(nYcrcb10Bit) + ";\n");
+    return BuildConversionFrom(text.c_str());
 }

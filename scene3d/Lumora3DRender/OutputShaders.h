@@ -24,6 +24,11 @@ unsigned BuildCvkProgram();
 unsigned BuildInterlaceProgram();
 // Init_GLSL_Quenor4K's program, its uniforms at their defaults.
 unsigned BuildConversionProgram();
+// The same program with its ycrcb_flag and ycrcb10bit_flag fixed: a
+// software GL runs every branch of a program whose choice is a uniform, so
+// an output whose format is set once builds the conversion it takes. Its
+// words are those of BuildConversionProgram with the two uniforms so set.
+unsigned BuildConversionProgramFor(int nYcrcb, int nYcrcb10Bit);
 
 // The sources, for the tests.
 const char* CompositeFragmentSource();

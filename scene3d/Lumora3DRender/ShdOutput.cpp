@@ -178,10 +178,12 @@ bool CRender_SHD::Create(int nSamples)
     gl.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     for (unsigned& n : m_a4kTextures) MakeTexture(n, m_nWidth, m_nHeight, GL_LINEAR, GL_DECAL);
     for (unsigned& n : m_aHdTextures) MakeTexture(n, 1920, 1080, GL_NEAREST, GL_MODULATE);
-    m_nConversion = BuildConversionProgram();
+    const bool bRgb = m_nFormat == 0;
+    // The format is the output's for its lifetime: the program takes it as
+    // a constant (its two uniforms below then have no location).
+    m_nConversion = BuildConversionProgramFor(bRgb ? 0 : 1, bRgb ? 1 : m_nFormat);
     if (m_nConversion) {
         UseProgram(m_nConversion);
-        const bool bRgb = m_nFormat == 0;
         Uniform1i(m_nConversion, "cvk_flag", 1);
         Uniform1i(m_nConversion, "ycrcb_flag", bRgb ? 0 : 1);
         Uniform1i(m_nConversion, "ycrcb10bit_flag", bRgb ? 1 : m_nFormat);
@@ -194,7 +196,7 @@ bool CRender_SHD::Create(int nSamples)
         Uniform1f(m_nConversion, "height", float(m_nHeight));
         UseProgram(0);
     }
-    m_nHdProgram = BuildConversionProgram();
+    m_nHdProgram = BuildConversionProgramFor(0, 0);
     if (m_nHdProgram) {
         UseProgram(m_nHdProgram);
         Uniform1i(m_nHdProgram, "cvk_flag", 1);

@@ -110,6 +110,14 @@ protected:
     }
 };
 
+// The renderer closes its board output on its render thread, whose
+// settle waits (seconds after a front's delete) go as the test's own do.
+void Release(CVyr3DRender* p)
+{
+    const CTestThreadSettleClock::CSkipEverywhere skip;
+    ReleaseLumora3DRender(p);
+}
+
 std::array<int, 4> Pixel(const BOARD_FRAME& f, int x, int y)
 {
     const size_t i = (size_t(y) * f.w + x) * 4;
@@ -169,7 +177,7 @@ TEST_F(CBoardTest, NoCardShowsTheInitialiseErrorBoxAndTheLoopSendsNothing)
     // The loop keeps running: it answers a capture.
     std::vector<uint32_t> picture(4 * 4);
     EXPECT_EQ(p->DoCapture(picture.data(), 4, 4, -1, 0, 0), 1);
-    ReleaseLumora3DRender(p);
+    Release(p);
     KwSetMessageBoxHost(nullptr);
     VbLoadMachine("");
     ASSERT_EQ(host.boxes.size(), 1u);
@@ -222,7 +230,7 @@ TEST_F(CBoardTest, AChannelOnNextOnlyIsHandedByTheNextSendAndDepthOneLiesUnderDe
     ASSERT_TRUE(seen.WaitFor(2));
     // Bus 1 only: the NEXT buffer leaves, MAIN is never read back.
     for (const BOARD_FRAME& f : seen.Frames()) EXPECT_EQ(f.nChannel, 1);
-    ReleaseLumora3DRender(p);
+    Release(p);
 
     XMIO2_Output::ResetForTest();
     CBoardObserver seenMain;
@@ -248,7 +256,7 @@ TEST_F(CBoardTest, AChannelOnNextOnlyIsHandedByTheNextSendAndDepthOneLiesUnderDe
     EXPECT_NEAR(px[1], 128, 3);
     EXPECT_NEAR(px[2], 127, 3);
     EXPECT_EQ(px[0], 0);
-    ReleaseLumora3DRender(p);
+    Release(p);
 }
 
 TEST_F(CBoardTest, AHiddenChannelIsSteppedButLeavesNoPicture)
@@ -269,5 +277,5 @@ TEST_F(CBoardTest, AHiddenChannelIsSteppedButLeavesNoPicture)
     ASSERT_TRUE(seen.WaitFor(n + 2));
     // Its opaque red underlay is not on the board.
     EXPECT_EQ(Pixel(seen.Frames().back(), 960, 540), (std::array<int, 4> {0, 0, 0, 0}));
-    ReleaseLumora3DRender(p);
+    Release(p);
 }

@@ -1944,6 +1944,69 @@ TEST_F(CProgramTest, V210AndPa16WordsMatchTheirReferenceBitForBit)
     }
     // v210 of a 3840-wide line: 2560 words, the rest 0.
     EXPECT_EQ((3840 + 47) / 48 * 128 / 4, 2560);
+    // The conversion with its format fixed (the SHD output's) writes, for
+    // every format and with the curve, the gain, the matrix, the light
+    // sweep and the interlace each on, the bytes of this program with its
+    // uniforms so set, over two pictures of varied colours and keys.
+    {
+        const unsigned nGeneral = n;
+        std::vector<float> first, second;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float a = float((x * 29 + y * 53) % 256) / 255.0f;
+                first.insert(first.end(), {float((x * 37 + y * 11) % 256) / 255.0f * a,
+                                           float((x * 91 + 40 + y * 7) % 256) / 255.0f * a,
+                                           float((x * 13 + 200 + y * 3) % 256) / 255.0f * a, a});
+                second.insert(second.end(), {float((x * 5 + y * 17) % 256) / 255.0f, float((x * 61) % 256) / 255.0f,
+                                             float((y * 23 + 9) % 256) / 255.0f, float(255 - (x + y) % 256) / 255.0f});
+            }
+        const GLuint t0 = Texture(w, h, first), t1 = Texture(w, h, second);
+        const struct {
+            const char* psz;
+            int v;
+        } flagSets[][7] = {
+            {{"cvk_flag", 0}},
+            {{"cvk_flag", 1}},
+            {{"cvk_flag", 1}, {"hlg_flag", 1}, {"scaling_flag", 1}},
+            {{"cvk_flag", 1}, {"mat709to2020_flag", 1}, {"interlace", 1}},
+            {{"lighting_flag", 1}, {"light_kind", 0}, {"x_or_y", 1}},
+            {{"lighting_flag", 1}, {"light_kind", 1}, {"cvk_flag", 1}, {"interlace", 1}},
+            {{"lighting_flag", 1}, {"light_kind", 2}, {"hlg_flag", 1}},
+        };
+        glViewport(0, 0, w, h);
+        for (const auto& f : std::initializer_list<std::array<int, 2>> {{0, 0}, {0, 1}, {1, 1}, {1, 2}, {1, 3}}) {
+            SCOPED_TRACE(f[1]);
+            const unsigned nFixed = BuildConversionProgramFor(f[0], f[1]);
+            ASSERT_NE(nFixed, 0u);
+            SetInt(nGeneral, "ycrcb_flag", f[0]);
+            SetInt(nGeneral, "ycrcb10bit_flag", f[1]);
+            for (size_t i = 0; i < std::size(flagSets); ++i) {
+                SCOPED_TRACE(i);
+                std::vector<uint8_t> out[2];
+                for (const unsigned nProgram : {nGeneral, nFixed}) {
+                    for (const char* psz : {"cvk_flag", "hlg_flag", "scaling_flag", "mat709to2020_flag", "interlace",
+                                            "lighting_flag", "light_kind", "x_or_y"})
+                        SetInt(nProgram, psz, 0);
+                    SetFloat(nProgram, "width", float(w));
+                    SetFloat(nProgram, "height", float(h));
+                    SetFloat(nProgram, "point", 0.4f);
+                    SetFloat(nProgram, "light_center_size", 0.2f);
+                    SetFloat(nProgram, "light_rim_size", 0.1f);
+                    for (const auto& flag : flagSets[i])
+                        if (flag.psz) SetInt(nProgram, flag.psz, flag.v);
+                    glClearColor(0.3f, 0.3f, 0.3f, 0.3f);
+                    glClear(GL_COLOR_BUFFER_BIT);
+                    Draw(nProgram, t0, t1);
+                    out[nProgram == nFixed] = gl.ReadBGRA();
+                }
+                ASSERT_EQ(out[0].size(), size_t(w) * h * 4);
+                EXPECT_TRUE(out[1] == out[0]);
+            }
+            Lm3dGl().glDeleteProgram(nFixed);
+        }
+        glDeleteTextures(1, &t0);
+        glDeleteTextures(1, &t1);
+    }
     glDeleteTextures(1, &t);
     Lm3dGl().glDeleteProgram(n);
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/core/Kw3DPBuf.h"
@@ -52,15 +53,46 @@ CKwMio*& LastMio()
 }
 CKwMio* NewWatchedMio() { return LastMio() = new (std::nothrow) CKwMio; }
 
+// The log counter a line's copy thread raises on each of its rounds.
+constexpr int kCopyRounds = 9;
+
+// Returns once every line of the watched card's boards has gone
+// through two rounds of its copy thread since the call: the line
+// then takes the frames handed to it.
+bool WaitForRunningLines()
+{
+    CKwMio* pMio = LastMio();
+    if (!pMio) return false;
+    struct LINE {
+        CMioThread* pThread;
+        uint32_t nFirst;
+    };
+    std::vector<LINE> lines;
+    for (CMioBase* pBoard : pMio->m_pBoards)
+        for (int c = 0; pBoard && c < 2; ++c)
+            if (CMioSession* pSession = pBoard->GetSession(c))
+                if (CMioThread* pThread = pSession->GetMioThread())
+                    lines.push_back({pThread, pThread->GetLogCounter()[kCopyRounds]});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (const LINE& line : lines)
+        while (line.pThread->GetLogCounter()[kCopyRounds] - line.nFirst < 2) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    return !lines.empty();
+}
+
 // One default card, the render library bound to the system library's
 // calls, and the front's board object kept in sight.
 class RenderBoardRing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The board's lines must be running before the first frame comes:
-        // the set-up's settle waits stay, those of the tear-down go.
-        CTestThreadSettleClock::Get().Install(false);
+        // The settle waits of the test's thread go (seconds of a real
+        // card's settling in each set-up); the lines must be running
+        // before the first frame comes, which WaitForRunningLines waits
+        // for instead.
+        CTestThreadSettleClock::Get().Install();
         // A machine file that does not exist: the default card.
         setenv("KW_VBOARD", "/nonexistent/kw-render-board-ring.ini", 1);
         VbLoadMachine("");
@@ -233,7 +265,9 @@ FRONT_PTR MakeLineFront(int w, int h, int nBoardMode = 0, bool bChannelTwo = fal
         c->pfnSetComposeLayer(pFront, nChannel, codes);
         c->pfnPlay(pFront, nChannel, 0);
     }
-    return FRONT_PTR(pFront);
+    FRONT_PTR pOwned(pFront);
+    if (!WaitForRunningLines()) return nullptr;
+    return pOwned;
 }
 
 // A registry of the test's own in which the card carries two boards: the
@@ -341,6 +375,7 @@ TEST_F(RenderBoardRing, TheBoardOutputsOwnFrontPutsItsFramesOnTheFillRing)
     const int32_t codes[4] = {21, 0, 0, 0};
     ASSERT_TRUE(KwRenderBoardCalls()->pfnSetComposeLayer(pFront, 0, codes));
     ASSERT_TRUE(KwRenderBoardCalls()->pfnPlay(pFront, 0, 0));
+    ASSERT_TRUE(WaitForRunningLines());
     IMvSdiVideoOutputConnector* pFill = FillRing();
     ASSERT_NE(pFill, nullptr);
     XMIO2_Output::SetStarted(true);
@@ -544,6 +579,7 @@ TEST_F(RenderBoardRing, TheBoardPartsSetUpsDrawThroughTheLibraryToTheBoard)
         const int32_t codes[4] = {0, 21, 0, 0};
         part.GetVac()->SetComposeLayer(0, codes);
         part.GetVac()->Play(0, 0);
+        ASSERT_TRUE(WaitForRunningLines());
         std::vector<uint32_t> red(64 * 36, 0xFFFF0000u);
         pRender->SetBGTexture(red.data(), 64, 36, 32);
         // The SHD loop draws no underlay: its pictures show the background.
@@ -560,7 +596,11 @@ TEST_F(RenderBoardRing, TheBoardPartsSetUpsDrawThroughTheLibraryToTheBoard)
             if (IMvSdiVideoOutputConnector* pUhdFill = LineFillRing(0))
                 pShown = FirstShown(pUhdFill, UnitNow(), 1920, 1080, 600);
         }
-        ReleaseLumora3DRender(pRender);
+        {
+            // The renderer closes its board output on its render thread.
+            const CTestThreadSettleClock::CSkipEverywhere skip;
+            ReleaseLumora3DRender(pRender);
+        }
         part.CloseBoard();
         if (dwFormat == 0x2002) {
             ASSERT_NE(pFill, nullptr);
@@ -748,6 +788,7 @@ TEST_F(RenderBoardRing, TheNextBusReachesLineOneAndTheDeeperChannelLiesUnder)
         part.GetVac()->SetComposeLayer(nLine, codes);
         part.GetVac()->Play(nLine, 0);
     }
+    ASSERT_TRUE(WaitForRunningLines());
     const struct {
         int nChannel;
         uint32_t nPixel;
@@ -768,7 +809,11 @@ TEST_F(RenderBoardRing, TheNextBusReachesLineOneAndTheDeeperChannelLiesUnder)
         pShownNext = FirstShownWhere(pNext, UnitNow(), 960, 540, 600,
                                      [](uint32_t p) { return (p & 0xFFFFFFu) == 0x0000FFu; });
     }
-    ReleaseLumora3DRender(pRender);
+    {
+        // The renderer closes its board output on its render thread.
+        const CTestThreadSettleClock::CSkipEverywhere skip;
+        ReleaseLumora3DRender(pRender);
+    }
     part.CloseBoard();
     KwGLSetPresenter(hMain, 1, 1, {});
     KwGLSetPresenter(hCapture, 1, 1, {});
