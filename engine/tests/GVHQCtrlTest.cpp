@@ -79,7 +79,7 @@ uint32_t SourcePixel(uint32_t x, uint32_t y, uint32_t i)
 TEST(GVHQCtrl, RoundTripThroughTheModuleAndFfmpeg)
 {
     constexpr int32_t w = 1920, h = 1080, nFrames = 30;
-    CTempFolder temp;
+    CTempFolder temp(true);
     ASSERT_TRUE(temp.Made());
     const std::string path = temp / "movie.avi";
     std::vector<CKWFrameBuffer> sources;

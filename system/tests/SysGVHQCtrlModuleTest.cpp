@@ -52,7 +52,7 @@ void Paint(CKWFrameBuffer& fb, uint32_t f)
 TEST(SysGVHQCtrl, ThirtyHdFramesReadByOutsideTools)
 {
     constexpr int32_t w = 1920, h = 1080, nFrames = 30;
-    CTempFolder temp;
+    CTempFolder temp(true);
     ASSERT_TRUE(temp.Made());
     const std::string path = temp / "movie.avi";
     std::vector<uint32_t> sums;
