@@ -93,9 +93,11 @@ TEST_F(PlayoutEngines, FourEnginesAt480iEndEveryCycleWaitingAndOut)
 {
     playoutengines::CRig rig(6);
     int64_t nOpen = -1;
-    ASSERT_TRUE(Run([&] { nOpen = rig.Open(m_folder); }, 60000));
-    ASSERT_EQ(nOpen, 0);
-    ASSERT_EQ(rig.Width(), 720);
+    // The engines disconnect on a known thread, the clock running them.
+    if (!Run([&] { nOpen = rig.Open(m_folder); }, 60000) || nOpen != 0 || rig.Width() != 720) {
+        Run([&] { rig.Close(); }, 60000);
+        FAIL() << "open " << nOpen << ", width " << rig.Width();
+    }
 
     std::mutex csDone;
     uint64_t done[4] = {};   // guarded by csDone
@@ -110,10 +112,10 @@ TEST_F(PlayoutEngines, FourEnginesAt480iEndEveryCycleWaitingAndOut)
     // A bound for a stuck stage, far above the virtual seconds two cycles
     // take.
     const bool bCycled = m_clock.RunUntil(allDone, 120000);
-    EXPECT_TRUE(bCycled) << m_clock.GetStallReport();
     {
         std::lock_guard lock(csDone);
-        EXPECT_TRUE(bCycled) << "cycles " << done[0] << " " << done[1] << " " << done[2] << " " << done[3];
+        EXPECT_TRUE(bCycled) << "cycles " << done[0] << " " << done[1] << " " << done[2] << " " << done[3] << "\n"
+                             << m_clock.GetStallReport();
     }
     Run([&] { rig.Close(); }, 60000);
 
