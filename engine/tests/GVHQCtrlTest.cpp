@@ -4,7 +4,9 @@
 
 #include "engine/scenestore/GVHQCtrl.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/Ffmpeg.h"
@@ -77,7 +79,7 @@ uint32_t SourcePixel(uint32_t x, uint32_t y, uint32_t i)
 TEST(GVHQCtrl, RoundTripThroughTheModuleAndFfmpeg)
 {
     constexpr int32_t w = 1920, h = 1080, nFrames = 30;
-    CTempFolder temp;
+    CTempFolder temp(true);
     ASSERT_TRUE(temp.Made());
     const std::string path = temp / "movie.avi";
     std::vector<CKWFrameBuffer> sources;
@@ -85,8 +87,14 @@ TEST(GVHQCtrl, RoundTripThroughTheModuleAndFfmpeg)
     for (int32_t i = 0; i < nFrames; ++i) {
         sources.emplace_back(w, h, 1);
         DWORD* p = sources.back().GetBufferDWord();
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) p[size_t(y) * w + size_t(x)] = SourcePixel(uint32_t(x), uint32_t(y), uint32_t(i));
+        // A row repeats every 1024 pixels (the key's x / 4 wraps there).
+        for (int32_t y = 0; y < h; ++y) {
+            DWORD* pRow = p + size_t(y) * w;
+            const int32_t nPeriod = std::min(w, 1024);
+            for (int32_t x = 0; x < nPeriod; ++x) pRow[x] = SourcePixel(uint32_t(x), uint32_t(y), uint32_t(i));
+            for (int32_t x = nPeriod; x < w; x += nPeriod)
+                std::memcpy(pRow + x, pRow, size_t(std::min(nPeriod, w - x)) * sizeof(DWORD));
+        }
     }
     {
         CGVHQCtrl writer;
@@ -131,6 +139,12 @@ TEST(GVHQCtrl, RoundTripThroughTheModuleAndFfmpeg)
     ASSERT_GE(Ffmpeg().avcodec_open2(pContext, pCodec, nullptr), 0);
     AVPacket* pPacket = Ffmpeg().av_packet_alloc();
     AVFrame* pFrame = Ffmpeg().av_frame_alloc();
+    // The planes G, B, R, A laid back into B, G, R, A bytes by FFmpeg's own
+    // scaler (a copy at one size, exact), so that whole frames compare at
+    // once: this file builds unoptimised, and a pixel-by-pixel loop over
+    // the planes was most of the case's time.
+    SwsContext* pToBgra = nullptr;
+    CKWFrameBuffer packed(w, h, 1);
     int32_t nDecoded = 0;
     bool bAllKeys = true, bSame = true;
     while (Ffmpeg().av_read_frame(pFormat, pPacket) >= 0) {
@@ -139,19 +153,18 @@ TEST(GVHQCtrl, RoundTripThroughTheModuleAndFfmpeg)
         Ffmpeg().av_packet_unref(pPacket);
         while (Ffmpeg().avcodec_receive_frame(pContext, pFrame) == 0) {
             EXPECT_EQ(pFrame->format, AV_PIX_FMT_GBRAP);
-            // Planes G, B, R, A against the source's B, G, R, A bytes.
-            const DWORD* pSource = sources[size_t(std::min(nDecoded, nFrames - 1))].GetBufferDWord();
-            for (int32_t y = 0; y < h && bSame; ++y) {
-                for (int32_t x = 0; x < w && bSame; ++x) {
-                    const uint32_t px = pSource[size_t(y) * w + size_t(x)];
-                    const auto Plane = [&](int n) { return uint32_t(pFrame->data[n][size_t(y) * pFrame->linesize[n] + x]); };
-                    bSame = Plane(1) == (px & 0xFF) && Plane(0) == ((px >> 8) & 0xFF) && Plane(2) == ((px >> 16) & 0xFF) &&
-                            Plane(3) == px >> 24;
-                }
-            }
+            pToBgra = Ffmpeg().sws_getCachedContext(pToBgra, w, h, AVPixelFormat(pFrame->format), w, h, AV_PIX_FMT_BGRA,
+                                                    SWS_POINT, nullptr, nullptr, nullptr);
+            ASSERT_NE(pToBgra, nullptr);
+            uint8_t* aOut[4] = {packed.GetBufferByte(), nullptr, nullptr, nullptr};
+            const int aPitch[4] = {w * 4, 0, 0, 0};
+            ASSERT_EQ(Ffmpeg().sws_scale(pToBgra, pFrame->data, pFrame->linesize, 0, h, aOut, aPitch), h);
+            const CKWFrameBuffer& source = sources[size_t(std::min(nDecoded, nFrames - 1))];
+            bSame = bSame && std::memcmp(packed.GetBufferByte(), source.GetBufferByte(), size_t(w) * h * 4) == 0;
             ++nDecoded;
         }
     }
+    Ffmpeg().sws_freeContext(pToBgra);
     EXPECT_EQ(nDecoded, nFrames);
     EXPECT_TRUE(bAllKeys);
     EXPECT_TRUE(bSame);

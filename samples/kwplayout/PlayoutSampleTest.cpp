@@ -61,7 +61,7 @@ TEST(PlayoutSample, RollPlaysIntoNumberedPictures)
 {
     // Uncompressed stills, for speed: scripts/run writes PNG through the
     // same writer, whose kinds have tests of their own.
-    avitest::CTempFolder temp;
+    avitest::CTempFolder temp(true);
     const std::string pattern = temp / "roll%04d.tga";
     std::string strError;
     const int64_t n = kwplayout::PlaySample(kSample, pattern + "0", strError);

@@ -14,13 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tests/FilesTestSupport.h"
+
 namespace avitest {
 
 class CTempFolder {
 public:
-    CTempFolder()
+    // bInMemory: on the memory file system where it serves, for cases that
+    // write movies or pictures a frame at a time and flush each of them.
+    explicit CTempFolder(bool bInMemory = false)
     {
-        std::string s = ::testing::TempDir() + "hqmovie.XXXXXX";
+        std::string s = (bInMemory ? kwtest::TestFolderParent(true) : ::testing::TempDir()) + "hqmovie.XXXXXX";
         if (::mkdtemp(s.data())) m_path = s;
     }
     ~CTempFolder()

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/core/Kw3DPBuf.h"
@@ -518,7 +520,9 @@ TEST_F(ShdOnBoard, ToldRowsGiveTheLineTheFramesOfWholeCopies)
     IMvSdiVideoOutputConnector* pKey = nullptr;
     ASSERT_EQ(session.m_pInputOutput->GetSdiOutputConnectorByBit(session.m_nFillOutput, &pFill), MV_NOERROR);
     if (session.m_nKeyOutput != 0) session.m_pInputOutput->GetSdiOutputConnectorByBit(session.m_nKeyOutput, &pKey);
-    // Each unit's pictures as they leave, hashed word by word.
+    // Each unit's pictures as they leave, hashed over every word (by the
+    // standard library's optimised hash: this file builds unoptimised, and
+    // a word-by-word loop here was most of the case's time).
     std::vector<uint64_t> seen;
     uint64_t nUnit = 0;
     const auto read = [&](uint64_t nUpTo) {
@@ -526,12 +530,13 @@ TEST_F(ShdOnBoard, ToldRowsGiveTheLineTheFramesOfWholeCopies)
             for (IMvSdiVideoOutputConnector* pRing : {pFill, pKey}) {
                 if (!pRing) continue;
                 CVbOutputFrame frame;
-                uint64_t h = 1469598103934665603ull;
+                uint64_t h = 0;
                 if (VbGetOutputFrame(pRing, CVirtualClock::UnitStart(nUnit, 60000, 1001), &frame, 200) == MV_NOERROR
-                    && frame.pPicture)
-                    for (const uint32_t v : frame.pPicture->pixels) h = (h ^ v) * 1099511628211ull;
-                else
-                    h = 0;
+                    && frame.pPicture) {
+                    const std::vector<uint32_t>& v = frame.pPicture->pixels;
+                    h = std::hash<std::string_view>()(
+                            std::string_view(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(uint32_t))) | 1;
+                }
                 seen.push_back(h);
             }
     };

@@ -361,7 +361,7 @@ TEST(KwVideoFileRoad, CountThenWriteThenOverrun)
 {
     KwSetLumora3DRenderLibrary(nullptr, nullptr);
     CKwSoftRender::Register();
-    avitest::CTempFolder temp;
+    avitest::CTempFolder temp(true);
     CKWFrameBuffer picture(1920, 1080, 0);
     picture.ClearCol(0xFF204060);
     {
@@ -497,7 +497,7 @@ protected:
 // of the key, and a target too small ends with the file limit's code.
 TEST_F(KwVideoStoredRoad, FadeInSlideOutCountedWrittenAndKeyed)
 {
-    avitest::CTempFolder temp;
+    avitest::CTempFolder temp(true);
     COnAirVideo video;
     Prepare(video, temp / "f%04d.tga0", 0);
     PlayPass(video, FALSE);
@@ -565,7 +565,7 @@ TEST_F(KwVideoStoredRoad, FadeInSlideOutCountedWrittenAndKeyed)
 // 2000 MXF, whose first-field codestreams FFmpeg decodes, one a frame.
 TEST_F(KwVideoStoredRoad, MovieFilesHoldTheCountedFrames)
 {
-    avitest::CTempFolder temp;
+    avitest::CTempFolder temp(true);
     const auto run = [&](const std::string& strPath, int64_t nOption) {
         COnAirVideo video;
         Prepare(video, strPath, nOption);

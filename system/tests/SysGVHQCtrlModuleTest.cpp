@@ -23,10 +23,19 @@ namespace {
 
 uint32_t Adler32(const uint8_t* p, size_t n)
 {
+    // The sums reduced once a run of 5552 bytes, the longest after which b
+    // still fits in 32 bits (as zlib does): two divisions a byte were most
+    // of the case's time in this unoptimised file.
     uint32_t a = 0, b = 0;   // ffmpeg's framecrc starts from 0
-    for (size_t i = 0; i < n; ++i) {
-        a = (a + p[i]) % 65521;
-        b = (b + a) % 65521;
+    while (n > 0) {
+        const size_t nRun = std::min<size_t>(n, 5552);
+        for (const uint8_t* pEnd = p + nRun; p != pEnd; ++p) {
+            a += *p;
+            b += a;
+        }
+        a %= 65521;
+        b %= 65521;
+        n -= nRun;
     }
     return b << 16 | a;
 }
@@ -43,7 +52,7 @@ void Paint(CKWFrameBuffer& fb, uint32_t f)
 TEST(SysGVHQCtrl, ThirtyHdFramesReadByOutsideTools)
 {
     constexpr int32_t w = 1920, h = 1080, nFrames = 30;
-    CTempFolder temp;
+    CTempFolder temp(true);
     ASSERT_TRUE(temp.Made());
     const std::string path = temp / "movie.avi";
     std::vector<uint32_t> sums;

@@ -221,7 +221,7 @@ void CKwSoftRender::TickLocked()
                 if (slot.IsBuffer()) continue;
                 std::memcpy(slot.GetBufferDWord(), ch.frame.GetBufferDWord(), size_t(ch.frame.GetSize()));
                 win.nNewest = nSlot;
-                PostMessage(win.hWnd, FrameMessage(), WPARAM(w), LPARAM(c));
+                PostMessage(win.hWnd, win.nMessage, WPARAM(w), LPARAM(c));
             }
         }
     }
@@ -464,10 +464,12 @@ CErrorMessenger* CKwSoftRender::GetErrorRecoder()
 int CKwSoftRender::SetPreviewWindow(HWND hWnd, int nChannel, int nIndex)
 {
     if (nChannel < 0 || nChannel >= kChannels || nIndex < 0 || nIndex >= kWindows) return 0;
+    const UINT nMessage = hWnd ? FrameMessage() : 0;
     std::lock_guard lock(m_cs);
     m_channels[nChannel].bInUse = true;
     std::lock_guard wl(m_csWindows);
     m_windows[nIndex].hWnd = hWnd;
+    m_windows[nIndex].nMessage = nMessage;
     m_windows[nIndex].nChannel = hWnd ? nChannel : -1;
     m_windows[nIndex].nNewest = -1;
     return 1;

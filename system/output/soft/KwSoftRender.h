@@ -145,6 +145,9 @@ private:
         int nChannel = -1;
         CKWFrameBuffer frameSlots[2];  // not "slots": Qt widgets include this header
         int nNewest = -1;
+        // FrameMessage(), asked when the window is set: registering the name
+        // opens and reads the session's name list, too much for every frame.
+        UINT nMessage = 0;
     };
 
     CChannel& Cur() { return m_channels[size_t(m_nCurrent)]; }
