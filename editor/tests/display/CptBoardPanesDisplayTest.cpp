@@ -97,6 +97,8 @@ void WriteBmp(const std::string& strPath, int w, int h, QRgb rgb)
 
 class CptBoardPanesOnDisplay : public CTempRootTest {
 protected:
+    // The files on the memory file system: the programs' flushes cost nothing there.
+    CptBoardPanesOnDisplay() { m_bInMemory = true; }
     void SetUp() override
     {
         CTempRootTest::SetUp();
