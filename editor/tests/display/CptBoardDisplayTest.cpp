@@ -79,6 +79,8 @@ std::vector<QPoint> DialogButtons(const QImage& screen, const QRect& dialog)
 
 class CptBoardOnDisplay : public CTempRootTest {
 protected:
+    // The files on the memory file system: the programs' flushes cost nothing there.
+    CptBoardOnDisplay() { m_bInMemory = true; }
     void SetUp() override
     {
         CTempRootTest::SetUp();

@@ -97,6 +97,8 @@ void WriteBmp(const std::string& strPath, int w, int h, QRgb rgb)
 
 class CptBoardPanesOnDisplay : public CTempRootTest {
 protected:
+    // The files on the memory file system: the programs' flushes cost nothing there.
+    CptBoardPanesOnDisplay() { m_bInMemory = true; }
     void SetUp() override
     {
         CTempRootTest::SetUp();
@@ -332,15 +334,16 @@ protected:
     // The select tool, then the typed text selected by a click on its
     // letters, tried again until the text page shows the whole text's
     // fields (a selection, not its editing). A click on the empty canvas
-    // first makes the one on the letters a fresh selection, past the
-    // double-click time so that the two stay two.
+    // first makes the one on the letters a fresh selection, once the
+    // editor has handled it; the two stay two, as the pointer moves
+    // between them by far more than a double click's distance.
     bool SelectTypedText(const QPoint& ptEmpty, const QPoint& ptLetters)
     {
         if (!ClickPlace("button 33281")) return false;
         const auto selected = [&] { return Place("control property-5312") && !Place("control property-5374"); };
         for (int nTry = 0; nTry < 4; ++nTry) {
             m_x.Click(ptEmpty.x(), ptEmpty.y());
-            m_x.WaitFor([] { return false; }, 700);
+            SettleEditor();
             m_x.Click(ptLetters.x(), ptLetters.y());
             if (m_x.WaitFor(selected, 3000)) return true;
             m_x.Key("Escape");

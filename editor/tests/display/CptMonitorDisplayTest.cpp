@@ -47,6 +47,8 @@ constexpr int s_nIconifyFromRight = 44;
 
 class CptMonitorOnDisplay : public CTempRootTest {
 protected:
+    // The files on the memory file system: the programs' flushes cost nothing there.
+    CptMonitorOnDisplay() { m_bInMemory = true; }
     void SetUp() override
     {
         CTempRootTest::SetUp();
@@ -221,6 +223,9 @@ TEST_F(CptMonitorOnDisplay, EdgeDragKeepsSixteenByNineAndClosingStoresTheWindow)
         for (int i = 1; i <= 4; ++i) {
             const QRect before = Monitor()->client;
             m_x.MoveTo(from.x() + 50 * i, from.y());
+            // The window manager's first motion of a drag starts the resize
+            // and resizes nothing.
+            if (m_x.SettleWindowManager() && Monitor()->client == before) continue;
             m_x.WaitFor([&] { return Monitor()->client != before; }, 2000);
         }
         m_x.Release();

@@ -258,10 +258,11 @@ TEST_F(CptOutputOnDisplay, ThePreviewsButtonsActOnThePreview)
         const QImage screen = m_x.Grab();
         return Count(screen, s_rgbCaption, rcCaption) > 1000 && Count(screen, 0x808080, rcClear) > 1000;
     }, 10000)) << Shot("on air");
-    // Enter and Escape leave it open.
+    // Enter and Escape leave it open: it still shows once the program has
+    // handled them (a dialog it closes it hides before it answers).
     m_x.Key("Escape");
     m_x.Key("Return");
-    EXPECT_FALSE(m_x.WaitFor([&] { return !Window(s_pszPreviewTitle).has_value(); }, 1500)) << Shot("closed by a key");
+    EXPECT_TRUE(SettleShow() && m_x.Viewable(preview->id)) << Shot("closed by a key");
     // RESET: the background goes black; CLEAR takes the caption off.
     ASSERT_TRUE(ClickChanges(button(315), rcClear)) << Shot("RESET");
     EXPECT_TRUE(m_x.WaitFor([&] { return Count(m_x.Grab(), 0x000000, rcClear) > 1000; }, 10000)) << Shot("after reset");

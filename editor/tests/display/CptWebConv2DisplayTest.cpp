@@ -31,6 +31,8 @@ BOOL StopAtServer(HWND hWnd, LPARAM lParam)
 
 class CptWebConv2OnDisplay : public CTempRootTest {
 protected:
+    // The files on the memory file system: the programs' flushes cost nothing there.
+    CptWebConv2OnDisplay() { m_bInMemory = true; }
     void SetUp() override
     {
         // The test and the server reach each other's message targets here.
@@ -87,8 +89,11 @@ TEST_F(CptWebConv2OnDisplay, MinimisedAnswersARequestAndClosesByTheKeyboard)
     EXPECT_EQ(nResult, 0u);   // not a request it serves
 
     // Alt+Tab brings it back; its list shows the request's line on grey.
+    // Pressed again when the window manager, having handled it, left the
+    // window minimised.
     ASSERT_TRUE(m_x.WaitFor([&] {
         m_x.Key("Tab", {"Alt_L"});
+        if (m_x.SettleWindowManager() && Server()->hidden) return false;
         return m_x.WaitFor([&] { return !Server()->hidden; }, 2000);
     }, 15000)) << Shot("restore");
     ASSERT_TRUE(m_x.WaitFor([&] {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 
+#include "editor/tests/display/DisplayShot.h"
 #include "editor/tests/display/XSession.h"
 #include "platform/tests/FilesTestSupport.h"
 
@@ -23,6 +24,8 @@ namespace {
 
 class DecorateOnDisplay : public CTempRootTest {
 protected:
+    // The files on the memory file system: the programs' flushes cost nothing there.
+    DecorateOnDisplay() { m_bInMemory = true; }
     void SetUp() override
     {
         CTempRootTest::SetUp();
@@ -47,16 +50,7 @@ protected:
         CTempRootTest::TearDown();
     }
 
-    std::string Shot(const std::string& strStep)
-    {
-        const auto* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::filesystem::path folder =
-            std::filesystem::path(KW_DISPLAY_OUTPUT_DIR) / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
-        std::filesystem::create_directories(folder);
-        const std::string strPath = (folder / (strStep + ".png")).string();
-        m_x.Grab().save(QString::fromStdString(strPath));
-        return "screen at this step: " + strPath;
-    }
+    std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
 
     // The host's last report: each line a name and its numbers.
     std::map<std::string, std::vector<int>> State() const

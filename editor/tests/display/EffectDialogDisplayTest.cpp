@@ -101,15 +101,14 @@ TEST_F(EffectDialogOnDisplay, TheCaptionSettingsTakeTheOutEffectFromTheEffectDia
     EXPECT_TRUE(bChosen) << Shot("detail-chosen");
     ClickAt(detail["ok"]);
     ASSERT_TRUE(m_x.WaitFor([&] { return IsActive("テロップ全体エフェクト設定"); })) << Shot("back");
-    // The pattern comes back into its box once the settings repaint.
-    const QRect pattern = settings["outPattern"];
-    const QImage before = m_x.Grab().copy(pattern);
+    // The pattern comes back into its box once the settings repaint: the
+    // screen is kept once the program has handled the dialog's going.
     EXPECT_TRUE(m_x.WaitFor([&] {
         for (const CXWindow& w : m_x.Clients())
             if (w.title == "エフェクト設定ダイアログ") return false;
         return true;
     })) << Shot("detail-closed");
-    m_x.WaitFor([&] { return m_x.Grab().copy(pattern) != before; }, 2000);
+    SettleShow();
     Shot("settings-after");
     ClickAt(settings["ok"]);
 

@@ -48,6 +48,9 @@ inline std::map<std::string, std::vector<int>> ReadHostValues(const std::string&
 
 class CHostOnDisplayTest : public CTempRootTest {
 protected:
+    // The programs' safe writes flush each file; on the memory file system
+    // the flush costs nothing and the files behave as on a disk.
+    CHostOnDisplayTest() { m_bInMemory = true; }
     // The display's size; a window wider than the usual screen asks more.
     virtual int ScreenWidth() const { return 1200; }
     virtual int ScreenHeight() const { return 800; }
@@ -92,7 +95,7 @@ protected:
         return strLine;
     }
     // The screen's colour at a point, without its alpha.
-    QRgb ScreenAt(const QPoint& pt) { return m_x.Grab().pixel(pt) & 0xFFFFFF; }
+    QRgb ScreenAt(const QPoint& pt) { return m_x.Grab(QRect(pt, QSize(1, 1))).pixel(0, 0) & 0xFFFFFF; }
     std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
     static QPoint Centre(const QRect& rc) { return rc.center(); }
     // The rectangles the program wrote, once the file names the key.

@@ -28,6 +28,9 @@ TEST_F(MotionEditorOnDisplay, CheckBoxEditPadAndSphereAnswerRealInput)
     Shot("opened");
 
     const QRect sphere = dialog["sphere"];
+    // The shaded sphere read from the server's words is what Xlib reads
+    // of it pixel by pixel.
+    EXPECT_TRUE(m_x.Grab(sphere) == m_x.GrabPixelByPixel(sphere)) << Shot("sphere grabbed");
     const QRgb centre = ScreenAt(sphere.center());
     EXPECT_GT(qRed(centre), 80) << Shot("sphere");
     const QRgb corner = ScreenAt(sphere.topLeft() + QPoint(3, 3));

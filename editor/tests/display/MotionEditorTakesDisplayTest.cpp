@@ -27,9 +27,10 @@ TEST_F(MotionEditorTakesOnDisplay, TakePageAndSplitterAnswerRealInput)
     // The first take's in-out bar (0x69AA69) shows in the take list.
     const QRect takes = dialog["takes"];
     const auto greenBar = [&] {
+        const QImage screen = m_x.Grab();
         for (int y = takes.top(); y < takes.bottom(); y += 2)
             for (int x = takes.left(); x < takes.right(); x += 4) {
-                const QRgb c = ScreenAt(QPoint(x, y));
+                const QRgb c = screen.pixel(x, y);
                 if (qRed(c) == 0x69 && qGreen(c) == 0xAA && qBlue(c) == 0x69) return true;
             }
         return false;

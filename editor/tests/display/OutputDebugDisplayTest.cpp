@@ -67,7 +67,10 @@ TEST_F(OutputDebugOnDisplay, ClearKeepsTheWindowAndTheTimingTableFollowsItsWindo
         bool bFollows = false;
         for (int i = 1; i <= 8 && !bFollows; ++i) {
             m_x.MoveTo(corner.x() + 15 * i, corner.y() + 8 * i);
-            bFollows = m_x.WaitFor([&] { return frameOf().width() > frame.width(); }, 1000);
+            // The window manager's first motion of a drag starts the resize
+            // and resizes nothing: judged once it has handled the motion.
+            bFollows = m_x.SettleWindowManager() ? frameOf().width() > frame.width()
+                                                 : m_x.WaitFor([&] { return frameOf().width() > frame.width(); }, 1000);
         }
         m_x.MoveTo(corner.x() + 120, corner.y() + 60);
         m_x.WaitFor([&] { return frameOf().width() >= frame.width() + 110; }, 3000);

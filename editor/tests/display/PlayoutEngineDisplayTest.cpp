@@ -64,7 +64,12 @@ TEST_F(PlayoutEngineOnDisplay, WindowDevicePreviewPaintsTheOutputAndTheDisconnec
         m_x.Press(from.x(), from.y());
         for (int i = 1; i <= 4; ++i) {
             const QSize frame = State().frame;
+            CXWindow was, moved;
+            Window("Lumora Preview", was);
             m_x.MoveTo(from.x() + 40 * i, from.y());
+            // The window manager's first motion of a drag starts the resize
+            // and resizes nothing.
+            if (m_x.SettleWindowManager() && Window("Lumora Preview", moved) && moved.client == was.client) continue;
             m_x.WaitFor([&] { return State().frame != frame; }, 2000);
         }
         m_x.Release();

@@ -23,7 +23,8 @@ protected:
         return v;
     }
     // An edit turns light once it has the focus (dark without); a click
-    // the just-activated window lost is given again.
+    // the just-activated window lost is given again. The face is read at
+    // the edit's right end: the focus selects the text at its left.
     bool ClickToFocus(const QRect& rcEdit)
     {
         for (int nTry = 0; nTry < 3; ++nTry) {
@@ -31,7 +32,7 @@ protected:
             if (nTry > 0) Reactivate(m_strTitle.c_str());
             m_x.Click(rcEdit.center().x(), rcEdit.center().y());
             const auto light = [&] {
-                const QRgb c = m_x.Grab().pixel(rcEdit.left() + 3, rcEdit.center().y());
+                const QRgb c = m_x.Grab().pixel(rcEdit.right() - 3, rcEdit.center().y());
                 return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200;
             };
             if (m_x.WaitFor(light, 3000))

@@ -51,7 +51,12 @@ protected:
             m_x.Press(from.x(), from.y());
             for (int i = 1; i <= 4; ++i) {
                 const QSize told = Told();
+                CXWindow was, moved;
+                Window(was);
                 m_x.MoveTo(from.x() + by.x() * i / 4, from.y() + by.y() * i / 4);
+                // The window manager's first motion of a drag starts the
+                // resize and resizes nothing.
+                if (m_x.SettleWindowManager() && Window(moved) && moved.client == was.client) continue;
                 m_x.WaitFor([&] { return Told() != told; }, 2000);
             }
             m_x.Release();

@@ -1,10 +1,13 @@
 #include "editor/tests/display/XSession.h"
 
+#include <QSysInfo>
+
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -55,6 +58,13 @@ std::string TextProperty(Display* pDisplay, Window w, const char* pszName)
         text.assign(reinterpret_cast<const char*>(pData), nItems);
     if (pData != nullptr) XFree(pData);
     return text;
+}
+
+// One pixel of a grabbed image as Xlib reads it, whatever its layout.
+QRgb PixelOf(XImage* pImage, int x, int y)
+{
+    const unsigned long p = XGetPixel(pImage, x, y);
+    return qRgb(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF));
 }
 
 }  // namespace
@@ -270,6 +280,40 @@ bool CXSession::Settle(unsigned long id, int nMs)
     return Ping(id, deadline) && Ping(id, deadline);
 }
 
+bool CXSession::SettleWindowManager(int nMs)
+{
+    const ::Window root = DefaultRootWindow(m_pDisplay);
+    const Atom extents = XInternAtom(m_pDisplay, "_NET_FRAME_EXTENTS", False);
+    if (m_probe == 0) {
+        m_probe = XCreateSimpleWindow(m_pDisplay, root, -10, -10, 1, 1, 0, 0, 0);
+        XSelectInput(m_pDisplay, m_probe, PropertyChangeMask);
+    }
+    XDeleteProperty(m_pDisplay, m_probe, extents);
+    XSync(m_pDisplay, False);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = m_probe;
+    e.xclient.message_type = XInternAtom(m_pDisplay, "_NET_REQUEST_FRAME_EXTENTS", False);
+    e.xclient.format = 32;
+    XSendEvent(m_pDisplay, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(m_pDisplay);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+    for (;;) {
+        while (XPending(m_pDisplay) > 0) {
+            XEvent got{};
+            XNextEvent(m_pDisplay, &got);
+            if (got.type == PropertyNotify && got.xproperty.window == m_probe && got.xproperty.atom == extents &&
+                got.xproperty.state == PropertyNewValue)
+                return true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return false;
+        pollfd fd{ConnectionNumber(m_pDisplay), POLLIN, 0};
+        const auto nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        ::poll(&fd, 1, static_cast<int>(std::min<long long>(nLeft + 1, 100)));
+    }
+}
+
 bool CXSession::Viewable(unsigned long id)
 {
     XWindowAttributes a{};
@@ -419,13 +463,37 @@ QImage CXSession::Grab(const QRect& area)
                                static_cast<unsigned>(r.width()), static_cast<unsigned>(r.height()), AllPlanes, ZPixmap);
     if (pImage == nullptr) return QImage();
     QImage image(r.width(), r.height(), QImage::Format_RGB32);
+    // Xvfb's 24-bit screen comes as 32-bit words 0x??RRGGBB in this host's
+    // order: read as words, without a call a pixel (a tenth of a second a
+    // full-HD screen, which polls grab every few tens of milliseconds).
+    const bool bWords = pImage->bits_per_pixel == 32 && pImage->red_mask == 0xFF0000 &&
+                        pImage->green_mask == 0xFF00 && pImage->blue_mask == 0xFF &&
+                        pImage->byte_order == (QSysInfo::ByteOrder == QSysInfo::LittleEndian ? LSBFirst : MSBFirst);
     for (int y = 0; y < r.height(); ++y) {
         auto* pLine = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < r.width(); ++x) {
-            const unsigned long p = XGetPixel(pImage, x, y);
-            pLine[x] = qRgb(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
-                            static_cast<int>(p & 0xFF));
+        if (bWords) {
+            const auto* pFrom =
+                reinterpret_cast<const uint32_t*>(pImage->data + static_cast<ptrdiff_t>(y) * pImage->bytes_per_line);
+            for (int x = 0; x < r.width(); ++x) pLine[x] = 0xFF000000u | (pFrom[x] & 0xFFFFFFu);
+            continue;
         }
+        for (int x = 0; x < r.width(); ++x) pLine[x] = PixelOf(pImage, x, y);
+    }
+    XDestroyImage(pImage);
+    return image;
+}
+
+QImage CXSession::GrabPixelByPixel(const QRect& area)
+{
+    const QRect r = area.intersected(QRect(0, 0, m_nWidth, m_nHeight));
+    if (r.isEmpty()) return QImage();
+    XImage* pImage = XGetImage(m_pDisplay, DefaultRootWindow(m_pDisplay), r.x(), r.y(),
+                               static_cast<unsigned>(r.width()), static_cast<unsigned>(r.height()), AllPlanes, ZPixmap);
+    if (pImage == nullptr) return QImage();
+    QImage image(r.width(), r.height(), QImage::Format_RGB32);
+    for (int y = 0; y < r.height(); ++y) {
+        auto* pLine = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < r.width(); ++x) pLine[x] = PixelOf(pImage, x, y);
     }
     XDestroyImage(pImage);
     return image;

@@ -63,6 +63,12 @@ public:
     // it did not answer in time or the window went. Tests wait on this where a fixed pause
     // would guess how long a busy machine takes.
     bool Settle(unsigned long id, int nMs = 30000);
+    // Waits, for at most nMs, until the window manager has handled every
+    // event the server gave it before (a pointer's motion on a frame it
+    // resizes, and the configure it answered with): it answers a request
+    // for the frame extents of a window of this connection's, in turn.
+    // False when it did not answer in time.
+    bool SettleWindowManager(int nMs = 5000);
     // Settle for one window of every program that shows one.
     bool SettleClients(int nMs = 30000);
     // Whether a window is mapped and shows (a program hides a dialog it
@@ -99,12 +105,16 @@ public:
     QImage Grab();
     // One area of it, clipped to the screen.
     QImage Grab(const QRect& area);
+    // The same read pixel by pixel through Xlib, as any layout of the
+    // server's image reads: what Grab must give.
+    QImage GrabPixelByPixel(const QRect& area);
 
 private:
     void Sync();
     bool Ping(unsigned long id, const std::chrono::steady_clock::time_point& deadline);
     void SendKey(unsigned int nCode, bool bDown);
     _XDisplay* m_pDisplay = nullptr;
+    unsigned long m_probe = 0;   // never mapped: the window manager's extents land on it
     CKwProcess m_xvfb;
     CKwProcess m_wm;
     std::string m_strDisplay;

@@ -200,7 +200,8 @@ TEST_F(ProgrammeSelectOnDisplay, CopyDialogCopiesOverAnExistingProgrammeOnceAnsw
     EXPECT_FALSE(std::filesystem::exists(strSports + "OLD.T1A"));
     EXPECT_TRUE(std::filesystem::exists(m_strRoot + "/root/D/SC/Weather/OPEN.T1A/Event.QVS"));
     EXPECT_TRUE(WaitForState("rows", {3}));
-    EXPECT_EQ(FirstLine("current.txt"), "Sports");
+    // The program writes the current programme just after its state.
+    EXPECT_TRUE(m_x.WaitFor([&] { return FirstLine("current.txt") == "Sports"; }, 5000)) << FirstLine("current.txt");
     Shot("Sports current");
 }
 
@@ -462,7 +463,8 @@ TEST_F(ProgrammeSelectOnDisplay, TxBroadcastCopyDialogCopiesADateBroadcastToTheP
     }
     ASSERT_TRUE(WaitForRects("bcopy.txt", "bcok", copy)) << Shot("broadcast copy dialog");
     Shot("broadcast copy dialog");
-    EXPECT_EQ(FirstLine("bcshown.txt"), "P1");
+    // The program writes the shown programme just after the dialog's places.
+    EXPECT_TRUE(m_x.WaitFor([&] { return FirstLine("bcshown.txt") == "P1"; }, 5000)) << FirstLine("bcshown.txt");
     CHostRects lists;
     for (int nTry = 0; nTry < 3 && !std::filesystem::exists(File("bclists.txt")); ++nTry) {
         ClickAt(copy["bcprogdrop"]);

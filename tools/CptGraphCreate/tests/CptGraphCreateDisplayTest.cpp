@@ -38,6 +38,8 @@ void WriteUtf16(const std::string& strPath, const std::u16string& text)
 
 class CptGraphCreateOnDisplay : public CTempRootTest {
 protected:
+    // The files on the memory file system: the programs' flushes cost nothing there.
+    CptGraphCreateOnDisplay() { m_bInMemory = true; }
     void SetUp() override
     {
         CTempRootTest::SetUp();

@@ -36,6 +36,8 @@ constexpr const char* s_pszTitle = "フォント置換ツール";
 
 class QvoFontChangerOnDisplay : public CTempRootTest {
 protected:
+    // The files on the memory file system: the programs' flushes cost nothing there.
+    QvoFontChangerOnDisplay() { m_bInMemory = true; }
     void SetUp() override
     {
         CTempRootTest::SetUp();

@@ -24,6 +24,8 @@ namespace {
 
 class VyrMovieMakerOnDisplay : public CTempRootTest {
 protected:
+    // The files on the memory file system: the programs' flushes cost nothing there.
+    VyrMovieMakerOnDisplay() { m_bInMemory = true; }
     void SetUp() override
     {
         CTempRootTest::SetUp();
