@@ -14,7 +14,12 @@ target_sources(engine_tests PRIVATE
   ${CMAKE_SOURCE_DIR}/engine/tests/AutotextTimeTest.cpp
 )
 # The tests read files they make: a CSV and an XLSX built with libzip. The
-# library's factory the tests call goes through the engine's loader, so that
-# the program, like the engine, binds the library only when a test reads.
-target_sources(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine/tests/DataSheetReaderOnDemand.cpp)
-target_link_libraries(engine_tests PRIVATE PkgConfig::DSR_LIBZIP)
+# reader library's factory the tests call goes through the engine's loader,
+# and libzip is bound on first use too, so that the program, like the
+# engine, maps them only in the tests that write or read a workbook.
+target_sources(engine_tests PRIVATE
+  ${CMAKE_SOURCE_DIR}/engine/tests/DataSheetReaderOnDemand.cpp
+  ${CMAKE_SOURCE_DIR}/engine/tests/LibzipOnDemand.cpp)
+target_include_directories(engine_tests PRIVATE
+  $<TARGET_PROPERTY:PkgConfig::DSR_LIBZIP,INTERFACE_INCLUDE_DIRECTORIES>)
+target_link_libraries(engine_tests PRIVATE ${CMAKE_DL_LIBS})
