@@ -7,7 +7,8 @@ target_sources(KwPlatformAudio PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AlsaAudioSink.cpp
 )
 target_include_directories(KwPlatformAudio SYSTEM PRIVATE ${KW_ALSA_INCLUDE_DIRS})
-target_link_libraries(KwPlatformAudio PUBLIC KwPlatform PRIVATE ${KW_ALSA_LIBRARIES})
+# alsa-lib is bound on the first open (AlsaAudioSink.cpp): its headers only.
+target_link_libraries(KwPlatformAudio PUBLIC KwPlatform PRIVATE ${CMAKE_DL_LIBS})
 target_sources(platform_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/AudioSinkTest.cpp
 )

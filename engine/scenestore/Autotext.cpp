@@ -1,16 +1,77 @@
 #include "engine/scenestore/Autotext.h"
 
+#include <dlfcn.h>
+
 #include "datareaders/DataSheetReader.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/Process.h"
 #include "system/base/VyrLog.h"
 
 namespace {
 
-CAutotext::ReaderFactory s_pCreateReader = &createDataSheetReader;
-CAutotext::ReaderRelease s_pReleaseReader = &releaseDataSheetReader;
+CAutotext::ReaderFactory s_pCreateReader = &CAutotext::CreateLibraryReader;
+CAutotext::ReaderRelease s_pReleaseReader = &CAutotext::ReleaseLibraryReader;
+
+// The data-reader library is loaded on the first reload that reads a file
+// rather than linked: through its XML parser it brings some thirty system
+// libraries (the network, crypto and Unicode ones among them), which every
+// program of the engine would otherwise map and bind at its start, most of
+// them never reading a data file. It is looked for beside this library,
+// where the link found it, never along a search path, and stays loaded for
+// the process, as a linked library would.
+constexpr const char16_t* kReaderLibrary = u"libDataSheetReader.so";
+
+struct CReaderEntries {
+    CAutotext::ReaderFactory pCreate = nullptr;
+    CAutotext::ReaderRelease pRelease = nullptr;
+};
+
+CReaderEntries BindReaderLibrary()
+{
+    const CString strFolder = kw::ModuleFolderOf(&s_pCreateReader);
+    if (strFolder.IsEmpty()) {
+        CVyrLog::AddGlobalLog(2, 0, u"CAutotext", u"the engine library's folder is unknown", 0);
+        return {};
+    }
+    const CString strPath = strFolder + u"/" + kReaderLibrary;
+    void* hModule = ::dlopen(strPath.ToUtf8().c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (hModule == nullptr) {
+        CVyrLog::AddGlobalLog(2, 0, u"CAutotext", (strPath + u": cannot be loaded").GetString(), 0);
+        return {};
+    }
+    CReaderEntries entries;
+    entries.pCreate = reinterpret_cast<CAutotext::ReaderFactory>(::dlsym(hModule, "createDataSheetReader"));
+    entries.pRelease = reinterpret_cast<CAutotext::ReaderRelease>(::dlsym(hModule, "releaseDataSheetReader"));
+    if (entries.pCreate == nullptr || entries.pRelease == nullptr) {
+        CVyrLog::AddGlobalLog(2, 0, u"CAutotext", (strPath + u": a reader entry is missing").GetString(), 0);
+        return {};
+    }
+    return entries;
+}
+
+// Bound once for every thread; a library that could not be loaded is
+// reported once and each reload then reads nothing, as with a reader the
+// library refuses to make.
+const CReaderEntries& ReaderLibrary()
+{
+    static const CReaderEntries entries = BindReaderLibrary();
+    return entries;
+}
 
 } // namespace
+
+OVRIN::plumo_extension::DataSheetReader* CAutotext::CreateLibraryReader(const char16_t* pszPath)
+{
+    const CReaderEntries& entries = ReaderLibrary();
+    return entries.pCreate ? entries.pCreate(pszPath) : nullptr;
+}
+
+void CAutotext::ReleaseLibraryReader(OVRIN::plumo_extension::DataSheetReader* pReader)
+{
+    // A reader exists only if the library was bound.
+    if (pReader != nullptr) ReaderLibrary().pRelease(pReader);
+}
 
 CAutotext::CAutotext() : m_tmDBTime(_time64(nullptr)) {}
 
@@ -149,6 +210,6 @@ int CAutotext::WriteLog(int nLevel, int nType, const char16_t* pszSource, const 
 
 void CAutotext::SetReaderFactory(ReaderFactory pCreate, ReaderRelease pRelease)
 {
-    s_pCreateReader = pCreate ? pCreate : &createDataSheetReader;
-    s_pReleaseReader = pRelease ? pRelease : &releaseDataSheetReader;
+    s_pCreateReader = pCreate ? pCreate : &CAutotext::CreateLibraryReader;
+    s_pReleaseReader = pRelease ? pRelease : &CAutotext::ReleaseLibraryReader;
 }

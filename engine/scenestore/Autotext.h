@@ -144,6 +144,10 @@ public:
     using ReaderFactory = OVRIN::plumo_extension::DataSheetReader* (*)(const char16_t* pszPath);
     using ReaderRelease = void (*)(OVRIN::plumo_extension::DataSheetReader* pReader);
     static void SetReaderFactory(ReaderFactory pCreate, ReaderRelease pRelease);
+    // The data-reader library's own factory and release, the library
+    // loaded on the first call; null (nothing read) when it cannot be.
+    static OVRIN::plumo_extension::DataSheetReader* CreateLibraryReader(const char16_t* pszPath);
+    static void ReleaseLibraryReader(OVRIN::plumo_extension::DataSheetReader* pReader);
 
 private:
     // Every "[name]" replaced by its current value, records in list order.
