@@ -49,4 +49,17 @@ private:
     IKwClock& m_real;
 };
 
+// Installs a CNoSleepClock for the rest of the process (once; later calls
+// do nothing). It is never destroyed: threads an input started, a
+// renderer's among them, may still read the clock while the process ends.
+inline void UseNoSleepClock()
+{
+    static CNoSleepClock* const s_pClock = [] {
+        auto* p = new CNoSleepClock;
+        KwSetClock(p);
+        return p;
+    }();
+    (void)s_pClock;
+}
+
 } // namespace kwfuzz

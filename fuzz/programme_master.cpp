@@ -61,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     static const CString s_folder = [] {
         // The readers' retries after a refused open, write or rename wait
         // 100 ms each (up to seconds an input): the waits pass at once.
-        static kwfuzz::CNoSleepClock s_clock;
-        KwSetClock(&s_clock);
+        kwfuzz::UseNoSleepClock();
         CVyrLog::SetHookFuncInfo([](void*, SYSTEMTIME, int, int, const char16_t*, const char16_t*, int) -> int64_t {
             return 1;
         }, nullptr);

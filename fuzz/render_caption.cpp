@@ -37,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     pData += 2, cb -= 2;
 
     // An unreadable picture is tried three times 250 ms apart.
-    static kwfuzz::CNoSleepClock s_clock;
-    KwSetClock(&s_clock);
+    kwfuzz::UseNoSleepClock();
     static const std::string s_folder = kwfuzz::Folder();
     std::filesystem::remove_all(s_folder);
     std::filesystem::create_directories(s_folder);
