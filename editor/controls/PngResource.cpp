@@ -5,9 +5,33 @@
 #include "raster/KWFrameBuffer.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace {
+
+// Every button, static and list of the editor loads its pictures when it
+// is made, the same few dozen resources again for each of hundreds of
+// controls. A picture is decoded once per resource text: an entry serves
+// only the bytes it was decoded from, so a resource replaced while the
+// program runs is decoded again.
+struct CDecoded {
+    std::vector<BYTE> bytes;
+    CImage image;
+};
+
+std::mutex& DecodedMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<UINT, CDecoded>& DecodedPictures()
+{
+    static auto* pPictures = new std::map<UINT, CDecoded>;   // outlives the statics' teardown
+    return *pPictures;
+}
 
 bool Decode(UINT nID, CImage& image)
 {
@@ -26,6 +50,14 @@ int LoadPngResource(UINT nID, CImage* pImage)
     std::vector<BYTE> bytes;
     if (!KwFindResource(nID, u"PNG", bytes))
         return 0;
+    {
+        std::lock_guard lock(DecodedMutex());
+        auto it = DecodedPictures().find(nID);
+        if (it != DecodedPictures().end() && it->second.bytes == bytes) {
+            pImage->CopyFrom(it->second.image);
+            return 1;
+        }
+    }
     // Bytes that are no picture leave the image empty, as a fresh one.
     if (pImage->Load(bytes.data(), bytes.size()) != 0)
         return 0;
@@ -42,6 +74,10 @@ int LoadPngResource(UINT nID, CImage* pImage)
         }
     }
     pImage->SetHasAlphaChannel(true);
+    std::lock_guard lock(DecodedMutex());
+    CDecoded& decoded = DecodedPictures()[nID];
+    decoded.bytes = std::move(bytes);
+    decoded.image.CopyFrom(*pImage);
     return 1;
 }
 

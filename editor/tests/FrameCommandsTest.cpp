@@ -99,6 +99,7 @@ protected:
         CAlignLayerSettingDialog::SetDoModalHook(nullptr);
         CSafetySettingDialog::SetDoModalHook(nullptr);
         CAutotextSettingDialog::SetDoModalHook(nullptr);
+        DeliverPostedEvents();
         m_app.reset();
         m_statics.reset();
         CAppTest::TearDown();

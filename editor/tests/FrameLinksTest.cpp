@@ -78,6 +78,7 @@ protected:
     void TearDown() override
     {
         if (m_app) m_app->m_pDocManager->CloseAllDocuments();
+        DeliverPostedEvents();
         m_app.reset();
         KwSetMessageBoxHost(nullptr);
         CAppTest::TearDown();

@@ -32,6 +32,7 @@ protected:
     void TearDown() override
     {
         CMFCToolBar::SetCustomizeMode(FALSE);
+        DeliverPostedEvents();
         m_frame.reset();
         m_doc.reset();
         CAppTest::TearDown();
@@ -58,8 +59,7 @@ protected:
         // drop the queue's spent entries. Tests run no loop: Qt only drops
         // spent entries in a full pass, so they pile up, and every widget
         // destroyed later searches them all for its own events.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::sendPostedEvents();
+        DeliverPostedEvents();
         return *m_frame;
     }
     // A caption window in the frame with an empty caption, shown by a view

@@ -20,6 +20,12 @@ void EnsureKitApplication()
     new QApplication(s_argc, s_argv);
 }
 
+void DeliverPostedEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+}
+
 QImage RenderWidget(QWidget& widget)
 {
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);

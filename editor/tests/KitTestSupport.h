@@ -11,6 +11,11 @@
 
 // Made on first use and kept for the whole program.
 void EnsureKitApplication();
+// Before a test destroys a main frame it made: Qt's queue of posted events
+// is emptied as a turn of the program's event loop would. Tests run no
+// loop, so the frame's thousands of polish and palette requests stay
+// queued, and every widget destroyed searches the whole queue for its own.
+void DeliverPostedEvents();
 // The widget as painted now, one image pixel per widget pixel.
 QImage RenderWidget(QWidget& widget);
 // The COLORREF at (x, y) of a rendered image.

@@ -44,6 +44,7 @@ protected:
     }
     void TearDown() override
     {
+        DeliverPostedEvents();
         m_frame.reset();
         m_doc.reset();
         m_app.reset();

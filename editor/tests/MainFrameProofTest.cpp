@@ -47,6 +47,7 @@ protected:
     }
     void TearDown() override
     {
+        DeliverPostedEvents();
         m_app.reset();
         ProofSettings() = m_saved;
         CAppTest::TearDown();

@@ -456,6 +456,7 @@ protected:
     }
     void TearDown() override
     {
+        DeliverPostedEvents();
         m_app.reset();
         CAppTest::TearDown();
     }

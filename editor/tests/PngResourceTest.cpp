@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
+#include <cstring>
+#include <vector>
+
 namespace {
 
 // Half-transparent white, fully transparent colour, opaque colour.
@@ -15,6 +21,18 @@ void AddThreePixels(UINT nID)
     AddPngResource(nID, 3, 1, [](int x, int) {
         return x == 0 ? qRgba(255, 255, 255, 128) : x == 1 ? qRgba(10, 20, 30, 0) : qRgba(40, 50, 60, 255);
     });
+}
+
+// Size, depth, alpha flag and every pixel word.
+void ExpectSamePicture(const CImage& a, const CImage& b, const QString& strName)
+{
+    ASSERT_EQ(a.GetWidth(), b.GetWidth()) << strName.toStdString();
+    ASSERT_EQ(a.GetHeight(), b.GetHeight()) << strName.toStdString();
+    ASSERT_EQ(a.GetBPP(), b.GetBPP()) << strName.toStdString();
+    EXPECT_EQ(a.HasAlphaChannel(), b.HasAlphaChannel()) << strName.toStdString();
+    for (int y = 0; y < a.GetHeight(); ++y)
+        ASSERT_EQ(std::memcmp(a.GetPixelAddress(0, y), b.GetPixelAddress(0, y), static_cast<size_t>(a.GetWidth()) * 4), 0)
+            << strName.toStdString() << " row " << y;
 }
 
 } // namespace
@@ -38,6 +56,35 @@ TEST(PngResource, ImageObjectGetsPremultipliedColoursAndFrameBufferStraightOnes)
     EXPECT_EQ(fb.GetBufferDWord()[0], 0x80FFFFFFu);
     EXPECT_EQ(fb.GetBufferDWord()[1] >> 24, 0u);
     EXPECT_EQ(fb.GetBufferDWord()[2], 0xFF28323Cu);
+
+    // A picture loaded again is the one the first load decoded, for every
+    // picture the program carries, even after the earlier holders drew into
+    // their copies.
+    {
+        const QStringList names = QDir(QStringLiteral(":/PNG")).entryList(QDir::Files);
+        ASSERT_GT(names.size(), 50);
+        UINT nFresh = 30000;   // numbers no picture had, so the first load decodes
+        for (const QString& strName : names) {
+            QFile file(QStringLiteral(":/PNG/") + strName);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray data = file.readAll();
+            KwAddResource(nFresh, u"PNG", std::vector<BYTE>(data.begin(), data.end()));
+            CImage first, again, third;
+            ASSERT_EQ(LoadPngResource(nFresh, &first), 1) << strName.toStdString();
+            ASSERT_EQ(LoadPngResource(nFresh, &again), 1);
+            ExpectSamePicture(first, again, strName);
+            // The shipped number gives the same picture.
+            CImage shipped;
+            ASSERT_EQ(LoadPngResource(strName.toUInt(), &shipped), 1);
+            ExpectSamePicture(first, shipped, strName);
+            for (CImage* p : {&first, &again})
+                for (int y = 0; y < p->GetHeight(); ++y)
+                    std::memset(p->GetPixelAddress(0, y), 0x5A, static_cast<size_t>(p->GetWidth()) * 4);
+            ASSERT_EQ(LoadPngResource(nFresh, &third), 1);
+            ExpectSamePicture(shipped, third, strName);
+            ++nFresh;
+        }
+    }
 }
 
 TEST(PngResource, MissingNumbersAndFullBuffersLeaveTheTargetAlone)
@@ -62,4 +109,26 @@ TEST(PngResource, MissingNumbersAndFullBuffersLeaveTheTargetAlone)
     // Bytes that are no picture.
     KwAddResource(21903, u"PNG", {'n', 'o', 't', ' ', 'p', 'n', 'g'});
     EXPECT_EQ(LoadPngResource(21903, &image), 0);
+
+    // A number given other bytes while the program runs gives their
+    // picture; one whose bytes were taken away gives none and leaves the
+    // target alone.
+    {
+        AddThreePixels(21904);
+        CImage replaced;
+        ASSERT_EQ(LoadPngResource(21904, &replaced), 1);
+        AddPngResource(21904, 2, 2, [](int, int) { return qRgba(1, 2, 3, 255); });
+        ASSERT_EQ(LoadPngResource(21904, &replaced), 1);
+        ASSERT_EQ(replaced.GetWidth(), 2);
+        EXPECT_EQ(*replaced.GetPixelAddress(1, 1), 0xFF010203u);
+        KwAddResource(21904, u"PNG", {});
+        EXPECT_EQ(LoadPngResource(21904, &replaced), 0);
+        EXPECT_EQ(replaced.GetWidth(), 2);
+        // Bytes that stopped being a picture leave the image empty.
+        AddThreePixels(21904);
+        ASSERT_EQ(LoadPngResource(21904, &replaced), 1);
+        KwAddResource(21904, u"PNG", {'n', 'o', 't'});
+        EXPECT_EQ(LoadPngResource(21904, &replaced), 0);
+        EXPECT_TRUE(replaced.IsNull());
+    }
 }

@@ -82,6 +82,7 @@ protected:
     }
     void TearDown() override
     {
+        DeliverPostedEvents();
         m_app.reset();
         KwSetMessageBoxHost(nullptr);
         CAppTest::TearDown();

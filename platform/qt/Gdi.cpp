@@ -400,6 +400,16 @@ void CImage::Destroy()
     m_bHasAlpha = false;
 }
 
+void CImage::CopyFrom(const CImage& other)
+{
+    if (&other == this)
+        return;
+    // QImage shares its pixels and detaches in scanLine(), which
+    // GetPixelAddress calls; Draw reads through constBits().
+    m_pImage = other.m_pImage ? std::make_unique<QImage>(*other.m_pImage) : nullptr;
+    m_bHasAlpha = other.m_bHasAlpha;
+}
+
 bool CImage::IsNull() const { return m_pImage == nullptr; }
 int CImage::GetWidth() const { return m_pImage ? m_pImage->width() : 0; }
 int CImage::GetHeight() const { return m_pImage ? m_pImage->height() : 0; }

@@ -149,6 +149,9 @@ public:
     int GetHeight() const;
     int GetBPP() const;
     DWORD* GetPixelAddress(int x, int y) const;
+    // The other image's picture and alpha flag. The pixels stay shared
+    // until either image's pixels are asked for to be written.
+    void CopyFrom(const CImage& other);
     void SetHasAlphaChannel(bool bHasAlpha) { m_bHasAlpha = bHasAlpha; }
     bool HasAlphaChannel() const { return m_bHasAlpha; }
     // Stretched to the destination size; nothing for an empty image.

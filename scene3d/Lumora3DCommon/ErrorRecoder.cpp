@@ -1,8 +1,11 @@
 #include "scene3d/Lumora3DCommon/ErrorRecoder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <type_traits>
 
 #include "platform/Clock.h"
 #include "platform/ThreadName.h"
@@ -52,9 +55,15 @@ private:
     bool m_bTaken;
 };
 
+// calloc's zero bytes are the records' value-initialised state.
+static_assert(std::is_trivially_default_constructible_v<LM3D_ERROR_RECORD> &&
+              std::is_trivially_copyable_v<LM3D_ERROR_RECORD>);
+
 CErrorRecoder::CErrorRecoder()
-    : m_pRecords(new LM3D_ERROR_RECORD[kRecords]()), m_nFrequency(KwClock().QueryPerformanceFrequency())
+    : m_pRecords(static_cast<LM3D_ERROR_RECORD*>(std::calloc(kRecords, sizeof(LM3D_ERROR_RECORD)))),
+      m_nFrequency(KwClock().QueryPerformanceFrequency())
 {
+    if (!m_pRecords) throw std::bad_alloc();
 }
 
 CErrorRecoder::~CErrorRecoder()

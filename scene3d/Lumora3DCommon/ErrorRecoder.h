@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/CriticalSection.h"
@@ -71,7 +72,13 @@ private:
     void CopyText(const char16_t* pszText, char16_t* pBuf, int nCount);
 
     int m_nCount = 0;                   // guarded by m_cs; only grows until a clear
-    std::unique_ptr<LM3D_ERROR_RECORD[]> m_pRecords;
+    // Zeroed by calloc: the system hands out a block of this size (6 MiB)
+    // as zero pages that are only made when written, where clearing it
+    // wrote every page for each scene, and every caption makes one.
+    struct CFreeRecords {
+        void operator()(LM3D_ERROR_RECORD* p) const { std::free(p); }
+    };
+    std::unique_ptr<LM3D_ERROR_RECORD[], CFreeRecords> m_pRecords;
     CCriticalSection m_cs;
     // The thread that holds the recorder through Lock; its reads skip the
     // lock (the critical section is re-entrant for it anyway).

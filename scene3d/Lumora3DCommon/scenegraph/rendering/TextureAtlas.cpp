@@ -33,7 +33,10 @@ void Lm3dSetAtlasUploadFailForTest(int nFromSize)
     s_nFailFromSize = nFromSize;
 }
 
-CTextureData::CTextureData() : m_pCells(new TextureAtlasCell[kAtlasCells]())
+// The cells are left unset: a cell is read only below m_nCount, after
+// AddImage placed it. Cleared, the 32 pages' cells were a megabyte written
+// for every scene, and every caption makes one.
+CTextureData::CTextureData() : m_pCells(new TextureAtlasCell[kAtlasCells])
 {
 }
 
