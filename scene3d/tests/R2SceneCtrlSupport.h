@@ -8,6 +8,8 @@
 #include <GL/gl.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/gl/KwGLTestContext.h"
@@ -51,13 +53,18 @@ struct CRenderer {
         return dynamic_cast<CVyr3DR2_SceneCtrl_Entry*>(p->CreateSceneCtrl());
     }
     // One more frame, woken; false when it did not come within 10 s.
+    // Bounded by time, not by tries: between frames the frame event stays
+    // set and the wait returns at once, so on a loaded machine the tries
+    // could run out before the render thread ran at all.
     bool Frame()
     {
         const uint64_t n = p->GetFrameCount();
         p->WakeRender();
-        for (int i = 0; i < 10000 && p->GetFrameCount() < n + 2; ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (p->GetFrameCount() < n + 2 && std::chrono::steady_clock::now() < giveUp) {
             p->GetFrameEvent()->Wait(1);
             if (p->GetFrameCount() <= n + 1) p->WakeRender();
+            std::this_thread::yield();
         }
         return p->GetFrameCount() >= n + 2;
     }
