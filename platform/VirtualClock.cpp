@@ -582,3 +582,15 @@ std::function<void()> KwClockThreadBody(std::function<void()> fnBody)
         fn();
     };
 }
+
+bool KwRunOnClockThread(CKwVirtualClock& clock, const std::function<void()>& fn, DWORD dwLimit)
+{
+    std::atomic<bool> bDone {false};
+    std::thread t(KwClockThreadBody([&] {
+        fn();
+        bDone = true;
+    }));
+    const bool bOk = clock.RunUntil([&] { return bDone.load(); }, dwLimit);
+    t.join();
+    return bOk;
+}

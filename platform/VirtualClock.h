@@ -81,3 +81,9 @@ private:
 // counts as running from now on: the clock cannot step past a thread that
 // has not run yet. Without a virtual clock the body is returned unchanged.
 std::function<void()> KwClockThreadBody(std::function<void()> fnBody);
+
+// Runs fn on a thread known to the clock while the clock runs it to its
+// end, at most dwLimit of virtual time, then joins the thread: the
+// driving thread itself must not wait on the clock. False as RunUntil
+// answers.
+bool KwRunOnClockThread(CKwVirtualClock& clock, const std::function<void()>& fn, DWORD dwLimit);

@@ -323,7 +323,29 @@ TEST_F(Kw3DPBufBoard, ModeSettersOnTheFacade)
 // back to the pool in any order and are sometimes lent to another taker
 // meanwhile. Every surface holds the image word for word, as a whole copy
 // leaves it, while fewer than half the words are written.
-class Kw3DPBufTold : public Kw3DPBuf, public ::testing::WithParamInterface<int32_t> {};
+class Kw3DPBufTold : public Kw3DPBuf, public ::testing::WithParamInterface<int32_t> {
+protected:
+    CEngineManager& Manager() { return *m_pSession->m_pEngineManager; }
+    // A surface of the pool of the case's kind, taken as any other taker
+    // (the movie player) takes one.
+    HRESULT TakeForeign(TMvSmartPtr<IMvSurface>& p)
+    {
+        return GetParam() == 0 ? Manager().GetSurfaceFromPoolArgbP(&p) : Manager().GetSurfaceFromPool4224P(&p);
+    }
+    // Another taker writes a whole surface of the pool behind the frame
+    // queue's back.
+    void ScribbleIntoThePool(size_t nBytes)
+    {
+        TMvSmartPtr<IMvSurface> p;
+        ASSERT_EQ(TakeForeign(p), S_OK);
+        SMvLockSurfaceDescription lock {};
+        lock.size = sizeof lock;
+        ASSERT_EQ(p->Lock(&lock), S_OK);
+        std::memset(lock.pBuffer, 0x5A, nBytes);
+        p->Unlock();
+        Manager().SignalAllCompletions(p);
+    }
+};
 
 TEST_P(Kw3DPBufTold, ToldRowsLeaveEachSurfaceAsAWholeCopyWould)
 {
@@ -331,14 +353,11 @@ TEST_P(Kw3DPBufTold, ToldRowsLeaveEachSurfaceAsAWholeCopyWould)
     {
         Channel(true, Resolution720p());
         ASSERT_EQ(Frames().SetBufferMax(6), 6);
-        CEngineManager& manager = *m_pSession->m_pEngineManager;
-        const auto takeForeign = [&](TMvSmartPtr<IMvSurface>& p) {
-            return nKind == 0 ? manager.GetSurfaceFromPoolArgbP(&p) : manager.GetSurfaceFromPool4224P(&p);
-        };
+        CEngineManager& manager = Manager();
         size_t nPitch = 0, nRows = 0;
         {
             TMvSmartPtr<IMvSurface> p;
-            ASSERT_EQ(takeForeign(p), S_OK);
+            ASSERT_EQ(TakeForeign(p), S_OK);
             SMvLockSurfaceDescription lock {};
             lock.size = sizeof lock;
             ASSERT_EQ(p->Lock(&lock), S_OK);
@@ -391,14 +410,7 @@ TEST_P(Kw3DPBufTold, ToldRowsLeaveEachSurfaceAsAWholeCopyWould)
                 }
             // Twice another taker writes into a surface of the pool.
             if (n == 12 || n == 30) {
-                TMvSmartPtr<IMvSurface> p2;
-                ASSERT_EQ(takeForeign(p2), S_OK);
-                SMvLockSurfaceDescription lock {};
-                lock.size = sizeof lock;
-                ASSERT_EQ(p2->Lock(&lock), S_OK);
-                std::memset(lock.pBuffer, 0x5A, nPitch * nRows);
-                p2->Unlock();
-                manager.SignalAllCompletions(p2);
+                ASSERT_NO_FATAL_FAILURE(ScribbleIntoThePool(nPitch * nRows));
             }
         }
         const uint64_t nWritten = Frames().WordsWrittenForTest() - nBefore;
@@ -435,14 +447,11 @@ TEST_P(Kw3DPBufTold, ToldRowsMixAsEveryRowRead)
     const int32_t nKind = GetParam();
     Channel(true, Resolution720p());
     ASSERT_EQ(Frames().SetBufferMax(6), 6);
-    CEngineManager& manager = *m_pSession->m_pEngineManager;
-    const auto takeForeign = [&](TMvSmartPtr<IMvSurface>& p) {
-        return nKind == 0 ? manager.GetSurfaceFromPoolArgbP(&p) : manager.GetSurfaceFromPool4224P(&p);
-    };
+    CEngineManager& manager = Manager();
     SMvSurfaceDescription desc {};
     {
         TMvSmartPtr<IMvSurface> p;
-        ASSERT_EQ(takeForeign(p), S_OK);
+        ASSERT_EQ(TakeForeign(p), S_OK);
         desc.size = sizeof desc;
         ASSERT_EQ(p->GetSurfaceDescription(&desc), S_OK);
         manager.SignalAllCompletions(p);
@@ -525,7 +534,7 @@ TEST_P(Kw3DPBufTold, ToldRowsMixAsEveryRowRead)
         }
         if (n == 25) {
             TMvSmartPtr<IMvSurface> pSource;
-            ASSERT_EQ(takeForeign(pSource), S_OK);
+            ASSERT_EQ(TakeForeign(pSource), S_OK);
             ASSERT_EQ(m_pSession->m_pFlexEngine->CopySurface(pSource, p), MV_NOERROR);
             EXPECT_FALSE(told(p));
             manager.SignalAllCompletions(pSource);
@@ -540,14 +549,7 @@ TEST_P(Kw3DPBufTold, ToldRowsMixAsEveryRowRead)
         EXPECT_TRUE(mix(mode, true) == mix(mode, false)) << "mode " << size_t(n) % std::size(modes);
         // Twice another taker writes into a surface of the pool.
         if (n == 12 || n == 30) {
-            TMvSmartPtr<IMvSurface> p2;
-            ASSERT_EQ(takeForeign(p2), S_OK);
-            SMvLockSurfaceDescription lock {};
-            lock.size = sizeof lock;
-            ASSERT_EQ(p2->Lock(&lock), S_OK);
-            std::memset(lock.pBuffer, 0x5A, nPitch * nRows);
-            p2->Unlock();
-            manager.SignalAllCompletions(p2);
+            ASSERT_NO_FATAL_FAILURE(ScribbleIntoThePool(nPitch * nRows));
         }
     }
     EXPECT_GE(nToldMixes, kFrames - 4);

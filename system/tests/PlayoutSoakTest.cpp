@@ -71,14 +71,8 @@ protected:
     // fn on a known thread while the clock runs it to its end.
     bool Run(const std::function<void()>& fn, DWORD dwLimit)
     {
-        std::atomic<bool> bDone {false};
-        std::thread t(KwClockThreadBody([&] {
-            fn();
-            bDone = true;
-        }));
-        const bool bOk = m_clock.RunUntil([&] { return bDone.load(); }, dwLimit);
+        const bool bOk = KwRunOnClockThread(m_clock, fn, dwLimit);
         EXPECT_TRUE(bOk) << m_clock.GetStallReport();
-        t.join();
         return bOk;
     }
 

@@ -455,7 +455,11 @@ void CXSession::CloseWindow(unsigned long id)
 
 QImage CXSession::Grab() { return Grab(QRect(0, 0, m_nWidth, m_nHeight)); }
 
-QImage CXSession::Grab(const QRect& area)
+QImage CXSession::Grab(const QRect& area) { return GrabArea(area, true); }
+
+QImage CXSession::GrabPixelByPixel(const QRect& area) { return GrabArea(area, false); }
+
+QImage CXSession::GrabArea(const QRect& area, bool bWordsIfTheyServe)
 {
     const QRect r = area.intersected(QRect(0, 0, m_nWidth, m_nHeight));
     if (r.isEmpty()) return QImage();
@@ -466,7 +470,7 @@ QImage CXSession::Grab(const QRect& area)
     // Xvfb's 24-bit screen comes as 32-bit words 0x??RRGGBB in this host's
     // order: read as words, without a call a pixel (a tenth of a second a
     // full-HD screen, which polls grab every few tens of milliseconds).
-    const bool bWords = pImage->bits_per_pixel == 32 && pImage->red_mask == 0xFF0000 &&
+    const bool bWords = bWordsIfTheyServe && pImage->bits_per_pixel == 32 && pImage->red_mask == 0xFF0000 &&
                         pImage->green_mask == 0xFF00 && pImage->blue_mask == 0xFF &&
                         pImage->byte_order == (QSysInfo::ByteOrder == QSysInfo::LittleEndian ? LSBFirst : MSBFirst);
     for (int y = 0; y < r.height(); ++y) {
@@ -477,22 +481,6 @@ QImage CXSession::Grab(const QRect& area)
             for (int x = 0; x < r.width(); ++x) pLine[x] = 0xFF000000u | (pFrom[x] & 0xFFFFFFu);
             continue;
         }
-        for (int x = 0; x < r.width(); ++x) pLine[x] = PixelOf(pImage, x, y);
-    }
-    XDestroyImage(pImage);
-    return image;
-}
-
-QImage CXSession::GrabPixelByPixel(const QRect& area)
-{
-    const QRect r = area.intersected(QRect(0, 0, m_nWidth, m_nHeight));
-    if (r.isEmpty()) return QImage();
-    XImage* pImage = XGetImage(m_pDisplay, DefaultRootWindow(m_pDisplay), r.x(), r.y(),
-                               static_cast<unsigned>(r.width()), static_cast<unsigned>(r.height()), AllPlanes, ZPixmap);
-    if (pImage == nullptr) return QImage();
-    QImage image(r.width(), r.height(), QImage::Format_RGB32);
-    for (int y = 0; y < r.height(); ++y) {
-        auto* pLine = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < r.width(); ++x) pLine[x] = PixelOf(pImage, x, y);
     }
     XDestroyImage(pImage);

@@ -110,6 +110,8 @@ public:
     QImage GrabPixelByPixel(const QRect& area);
 
 private:
+    // The area as words where the screen's layout allows it, else pixel by pixel.
+    QImage GrabArea(const QRect& area, bool bWordsIfTheyServe);
     void Sync();
     bool Ping(unsigned long id, const std::chrono::steady_clock::time_point& deadline);
     void SendKey(unsigned int nCode, bool bDown);
