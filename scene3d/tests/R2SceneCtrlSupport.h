@@ -37,6 +37,23 @@ inline RENDER2_INFO Info()
     return info;
 }
 
+// Two more frames of the render thread, woken (the first may have begun
+// before the call); false when they did not come within 20 s. Bounded by
+// time, not by tries: between frames the frame event stays set and the
+// wait returns at once, so on a loaded machine any number of tries can
+// pass before the render thread runs at all.
+inline bool TwoMoreFrames(CLumora3DRender2_Main* p)
+{
+    const uint64_t n = p->GetFrameCount();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (p->GetFrameCount() < n + 2 && std::chrono::steady_clock::now() < giveUp) {
+        p->WakeRender();
+        p->GetFrameEvent()->Wait(1);
+        std::this_thread::yield();
+    }
+    return p->GetFrameCount() >= n + 2;
+}
+
 // The renderer; with bThreads its render and make threads run.
 struct CRenderer {
     explicit CRenderer(bool bThreads) : info(Info()), p(dynamic_cast<CLumora3DRender2_Main*>(CreateLumora3DRender2(&info)))
@@ -52,22 +69,7 @@ struct CRenderer {
     {
         return dynamic_cast<CVyr3DR2_SceneCtrl_Entry*>(p->CreateSceneCtrl());
     }
-    // One more frame, woken; false when it did not come within 10 s.
-    // Bounded by time, not by tries: between frames the frame event stays
-    // set and the wait returns at once, so on a loaded machine the tries
-    // could run out before the render thread ran at all.
-    bool Frame()
-    {
-        const uint64_t n = p->GetFrameCount();
-        p->WakeRender();
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (p->GetFrameCount() < n + 2 && std::chrono::steady_clock::now() < giveUp) {
-            p->GetFrameEvent()->Wait(1);
-            if (p->GetFrameCount() <= n + 1) p->WakeRender();
-            std::this_thread::yield();
-        }
-        return p->GetFrameCount() >= n + 2;
-    }
+    bool Frame() { return TwoMoreFrames(p); }
     RENDER2_INFO info;
     CLumora3DRender2_Main* p;
 };

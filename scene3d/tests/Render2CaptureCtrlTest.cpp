@@ -46,21 +46,7 @@ struct CSizedRenderer {
         if (p) p->DestroyOpenGL();
         ReleaseLumora3DRender2(p);
     }
-    // Two more frames, woken (the first may have begun before the call).
-    // Bounded by time, not by tries: between frames the frame event stays
-    // set and the wait returns at once, so on a loaded machine any number
-    // of tries can pass before the render thread runs at all.
-    bool Frame()
-    {
-        const uint64_t n = p->GetFrameCount();
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (p->GetFrameCount() < n + 2 && std::chrono::steady_clock::now() < giveUp) {
-            p->WakeRender();
-            p->GetFrameEvent()->Wait(1);
-            std::this_thread::yield();
-        }
-        return p->GetFrameCount() >= n + 2;
-    }
+    bool Frame() { return r2scene::TwoMoreFrames(p); }
     RENDER2_INFO info;
     CLumora3DRender2_Main* p = nullptr;
 };
