@@ -332,6 +332,12 @@ bool CXSession::SettleClients(int nMs)
     return bAll;
 }
 
+// openbox holds every button press on a client (its click-to-focus grab)
+// until it has focused and raised the window, then lets the press on: keys
+// sent meanwhile reach the program before the click. A button counts as
+// sent once the window manager has handled it.
+void CXSession::HandedOn() { SettleWindowManager(); }
+
 void CXSession::MoveTo(int x, int y)
 {
     XTestFakeMotionEvent(m_pDisplay, -1, x, y, CurrentTime);
@@ -347,6 +353,7 @@ void CXSession::Click(int x, int y, const std::vector<const char*>& modifiers)
     for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
         SendKey(XKeysymToKeycode(m_pDisplay, XStringToKeysym(*it)), false);
     Sync();
+    HandedOn();
 }
 
 void CXSession::DoubleClick(int x, int y)
@@ -357,6 +364,7 @@ void CXSession::DoubleClick(int x, int y)
         XTestFakeButtonEvent(m_pDisplay, 1, False, CurrentTime);
     }
     Sync();
+    HandedOn();
 }
 
 void CXSession::RightClick(int x, int y)
@@ -365,6 +373,7 @@ void CXSession::RightClick(int x, int y)
     XTestFakeButtonEvent(m_pDisplay, 3, True, CurrentTime);
     XTestFakeButtonEvent(m_pDisplay, 3, False, CurrentTime);
     Sync();
+    HandedOn();
 }
 
 void CXSession::Press(int x, int y)
@@ -372,6 +381,7 @@ void CXSession::Press(int x, int y)
     MoveTo(x, y);
     XTestFakeButtonEvent(m_pDisplay, 1, True, CurrentTime);
     Sync();
+    HandedOn();
 }
 
 void CXSession::Release()
@@ -390,6 +400,7 @@ void CXSession::Wheel(int x, int y, int nNotches)
         XTestFakeButtonEvent(m_pDisplay, nButton, False, CurrentTime);
     }
     Sync();
+    HandedOn();
 }
 
 void CXSession::Drag(int x1, int y1, int x2, int y2)
@@ -401,6 +412,7 @@ void CXSession::Drag(int x1, int y1, int x2, int y2)
     for (int i = 1; i <= nSteps; ++i) MoveTo(x1 + (x2 - x1) * i / nSteps, y1 + (y2 - y1) * i / nSteps);
     XTestFakeButtonEvent(m_pDisplay, 1, False, CurrentTime);
     Sync();
+    HandedOn();
 }
 
 void CXSession::SendKey(unsigned int nCode, bool bDown)

@@ -113,6 +113,8 @@ private:
     // The area as words where the screen's layout allows it, else pixel by pixel.
     QImage GrabArea(const QRect& area, bool bWordsIfTheyServe);
     void Sync();
+    // Returns once the window manager has passed the buttons sent on.
+    void HandedOn();
     bool Ping(unsigned long id, const std::chrono::steady_clock::time_point& deadline);
     void SendKey(unsigned int nCode, bool bDown);
     _XDisplay* m_pDisplay = nullptr;
