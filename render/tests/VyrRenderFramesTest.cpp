@@ -115,6 +115,14 @@ protected:
         std::lock_guard lock(VyrRenderLock());
         return fn();
     }
+    // What the library logged, for a failure's message.
+    std::string Log()
+    {
+        std::lock_guard lock(m_csLines);
+        std::string str;
+        for (const auto& s : m_lines) str += s + "\n";
+        return str;
+    }
     std::vector<std::string> Lines(const std::string& strPart)
     {
         std::lock_guard lock(m_csLines);
@@ -331,7 +339,7 @@ TEST_F(VyrRenderMovieTest, AWipeBecomesAQuickTimeAnimationMovieWithItsKey)
     // frames are its own only while both take the library lock.
     WriteItem("X001", u"Other", 2, 20, true, 0xFF00FF00);
     const VYRQVOHANDLE hOther = Open("X001.qvo", 60);
-    ASSERT_NE(hOther, nullptr);
+    ASSERT_NE(hOther, nullptr) << Log();
     std::vector<DWORD> pixels(192 * 108);
     for (unsigned int f = 0; Status(h, &nProgress) == VYR_CHANGED; f = (f + 7) % 40)
         Locked([&] { return VyrGetQvoImageRandom(hOther, f, 40, pixels.data(), 192, 108, 0, 0, 0, false); });
