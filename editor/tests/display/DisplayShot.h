@@ -1,25 +1,56 @@
 #pragma once
 // The screen of a display test's step, kept as a picture in the test's own
 // folder under the output folder, so that a failure shows what was on the
-// screen when it happened.
+// screen when it happened. The screens are grabbed as the steps pass and
+// written once the test has failed: a passing test's pictures would cost
+// it their encoding and nobody looks at them.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/tests/display/XSession.h"
 
-// The text to add to a failure: where the picture went.
+// The screens of the running test's steps, written when it ends failed.
+class CDisplayShotWriter : public ::testing::EmptyTestEventListener {
+public:
+    static CDisplayShotWriter& The()
+    {
+        // The listeners own what is appended to them.
+        static CDisplayShotWriter* s_pWriter = [] {
+            auto* p = new CDisplayShotWriter;
+            ::testing::UnitTest::GetInstance()->listeners().Append(p);
+            return p;
+        }();
+        return *s_pWriter;
+    }
+    void Keep(const std::string& strPath, QImage image) { m_shots.emplace_back(strPath, std::move(image)); }
+    void OnTestEnd(const ::testing::TestInfo& info) override
+    {
+        if (info.result() != nullptr && info.result()->Failed())
+            for (const auto& [strPath, image] : m_shots) {
+                std::filesystem::create_directories(std::filesystem::path(strPath).parent_path());
+                image.save(QString::fromStdString(strPath));
+            }
+        m_shots.clear();
+    }
+
+private:
+    std::vector<std::pair<std::string, QImage>> m_shots;
+};
+
+// The text to add to a failure: where the picture goes.
 inline std::string SaveDisplayShot(CXSession& x, const char* pszOutputDir, const std::string& strStep)
 {
     const auto* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::filesystem::path folder =
         std::filesystem::path(pszOutputDir) / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
-    std::filesystem::create_directories(folder);
     const std::string strPath = (folder / (strStep + ".png")).string();
-    x.Grab().save(QString::fromStdString(strPath));
+    CDisplayShotWriter::The().Keep(strPath, x.Grab());
     return "screen at this step: " + strPath;
 }
 
