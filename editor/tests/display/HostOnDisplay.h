@@ -99,12 +99,20 @@ protected:
     std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
     static QPoint Centre(const QRect& rc) { return rc.center(); }
     // The rectangles the program wrote, once the file names the key.
+    // A host that ends before it reports ends the wait, and the failure
+    // says how it ended.
     bool WaitForRects(const char* pszFile, const char* pszKey, CHostRects& rects)
     {
-        return m_x.WaitFor([&] {
+        bool bEnded = false;
+        m_x.WaitFor([&] {
             rects = ReadHostRects(File(pszFile));
-            return rects.count(pszKey) != 0;
+            bEnded = m_show.WaitForSingleObject(0) == WAIT_OBJECT_0;
+            return rects.count(pszKey) != 0 || bEnded;
         });
+        if (rects.count(pszKey) != 0) return true;
+        DWORD dwCode = 0;
+        if (bEnded && m_show.GetExitCodeProcess(&dwCode)) ADD_FAILURE() << "the host ended with " << dwCode;
+        return false;
     }
     // Whether a window of the title has the window manager's focus.
     bool IsActive(const char* pszTitle)
