@@ -199,6 +199,11 @@ HRESULT CVbSurface::AssignUserBuffer(const SMvUserBufferSurfaceDescription& desc
 CVbSurface::CView CVbSurface::View()
 {
     std::lock_guard lock(m_mutex);
+    return ViewHeld();
+}
+
+CVbSurface::CView CVbSurface::ViewHeld() const
+{
     return CView {m_pMemory, m_desc.ulWidth, m_desc.ulHeight, m_nPitch, m_desc.ulComponentBitCount, m_desc.eFormat,
                   m_desc.ePolarity, m_desc.eColorimetry, m_desc.bAlpha != 0};
 }
@@ -222,8 +227,7 @@ CVbSurface::CView CVbSurface::WriteView()
 {
     std::lock_guard lock(m_mutex);
     m_pClearRows.reset();
-    return CView {m_pMemory, m_desc.ulWidth, m_desc.ulHeight, m_nPitch, m_desc.ulComponentBitCount, m_desc.eFormat,
-                  m_desc.ePolarity, m_desc.eColorimetry, m_desc.bAlpha != 0};
+    return ViewHeld();
 }
 
 std::shared_ptr<const CVbClearRows> CVbSurface::ClearRows()

@@ -82,6 +82,8 @@ protected:
     void OnHandOut() override;
 
 private:
+    // m_mutex held.
+    CView ViewHeld() const;
     SMvCreateSurfaceDescription m_desc;
     const bool m_bUserBuffer;
     std::unique_ptr<uint8_t[], void (*)(void*)> m_owned {nullptr, nullptr};

@@ -179,14 +179,12 @@ bool CRender_SHD::Create(int nSamples)
     for (unsigned& n : m_a4kTextures) MakeTexture(n, m_nWidth, m_nHeight, GL_LINEAR, GL_DECAL);
     for (unsigned& n : m_aHdTextures) MakeTexture(n, 1920, 1080, GL_NEAREST, GL_MODULATE);
     const bool bRgb = m_nFormat == 0;
-    // The format is the output's for its lifetime: the program takes it as
-    // a constant (its two uniforms below then have no location).
+    // The format is the output's for its lifetime: the programs take it as
+    // constants, not as their ycrcb uniforms.
     m_nConversion = BuildConversionProgramFor(bRgb ? 0 : 1, bRgb ? 1 : m_nFormat);
     if (m_nConversion) {
         UseProgram(m_nConversion);
         Uniform1i(m_nConversion, "cvk_flag", 1);
-        Uniform1i(m_nConversion, "ycrcb_flag", bRgb ? 0 : 1);
-        Uniform1i(m_nConversion, "ycrcb10bit_flag", bRgb ? 1 : m_nFormat);
         Uniform1i(m_nConversion, "scaling_flag", bRgb ? 0 : 1);
         Uniform1i(m_nConversion, "hlg_flag", m_bHlg);
         Uniform1i(m_nConversion, "mat709to2020_flag", m_bBt2020);
@@ -200,8 +198,7 @@ bool CRender_SHD::Create(int nSamples)
     if (m_nHdProgram) {
         UseProgram(m_nHdProgram);
         Uniform1i(m_nHdProgram, "cvk_flag", 1);
-        for (const char* psz : {"ycrcb_flag", "ycrcb10bit_flag", "scaling_flag", "hlg_flag", "mat709to2020_flag",
-                                "lighting_flag"})
+        for (const char* psz : {"scaling_flag", "hlg_flag", "mat709to2020_flag", "lighting_flag"})
             Uniform1i(m_nHdProgram, psz, 0);
         Uniform1f(m_nHdProgram, "scaling_gain", 0.0f);
         Uniform1i(m_nHdProgram, "interlace", 1);
