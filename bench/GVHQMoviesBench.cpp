@@ -13,7 +13,7 @@
 #include "platform/TempFolder.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/tests/FakeGvcodec.h"
-#include "system/videowriters/GVHQCore.h"
+#include "outside/gvcodec/GVHQCore.h"
 
 namespace {
 

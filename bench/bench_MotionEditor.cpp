@@ -20,13 +20,13 @@
 #include "scene3d/Lumora3DCommon/scenegraph/motion/KeyFrameArray.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motion.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/OrgDesignTreeCtrl.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/OrgDesignTreeCtrl.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
 // The key-frame graph.
 #include "platform/qt/Gdi.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameGraph.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFrameGraph.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
 
 namespace {
 

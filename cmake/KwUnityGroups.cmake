@@ -183,13 +183,13 @@ endif()
 if(TARGET cptdrawctrl_tests)
   list(APPEND _kw_unity_grouped cptdrawctrl_tests)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/CroppingTestSupport.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/CroppingRecordTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/CroppingEditTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/CroppingViewsTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/CroppingSettingDialogTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/CroppingScene3DTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/CroppingWaitTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/CroppingTestSupport.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/CroppingRecordTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/CroppingEditTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/CroppingViewsTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/CroppingSettingDialogTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/CroppingScene3DTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/CroppingWaitTest.cpp
     TARGET_DIRECTORY cptdrawctrl_tests PROPERTY UNITY_GROUP cptdrawctrl_tests_0)
 endif()
 # render_tests: 5 files in 4 groups, 4 alone
@@ -914,20 +914,20 @@ if(TARGET VyrSystemW64)
     ${PROJECT_SOURCE_DIR}/system/net/KwOnlineCtrl.cpp
     ${PROJECT_SOURCE_DIR}/system/net/RemoteTargets.cpp
     ${PROJECT_SOURCE_DIR}/system/drawfile/QvoConvertLayers.cpp
-    ${PROJECT_SOURCE_DIR}/system/videowriters/RiffFile.cpp
+    ${PROJECT_SOURCE_DIR}/outside/gvcodec/RiffFile.cpp
     ${PROJECT_SOURCE_DIR}/system/videowriters/GVHQCtrl.cpp
     ${PROJECT_SOURCE_DIR}/system/videowriters/WavResample.cpp
     ${PROJECT_SOURCE_DIR}/system/videowriters/ToshibaJ2KCtrl.cpp
     TARGET_DIRECTORY VyrSystemW64 PROPERTY UNITY_GROUP VyrSystemW64_3)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/system/videowriters/OdmlWriter.cpp
-    ${PROJECT_SOURCE_DIR}/system/videowriters/GVHQCore.cpp
+    ${PROJECT_SOURCE_DIR}/outside/gvcodec/OdmlWriter.cpp
+    ${PROJECT_SOURCE_DIR}/outside/gvcodec/GVHQCore.cpp
     ${PROJECT_SOURCE_DIR}/system/videowriters/MxfLayout.cpp
     ${PROJECT_SOURCE_DIR}/system/videowriters/MxfWriter.cpp
     ${PROJECT_SOURCE_DIR}/system/videowriters/MakeAviCtrl.cpp
     ${PROJECT_SOURCE_DIR}/system/videowriters/FfmpegLogSink.cpp
     ${PROJECT_SOURCE_DIR}/system/videowriters/QtMovieFile.cpp
-    ${PROJECT_SOURCE_DIR}/system/output/MovieHostProcess.cpp
+    ${PROJECT_SOURCE_DIR}/outside/OvrinQtHost/MovieHostProcess.cpp
     TARGET_DIRECTORY VyrSystemW64 PROPERTY UNITY_GROUP VyrSystemW64_4)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/videowriters/MxfAudioInput.cpp
@@ -2090,28 +2090,28 @@ endif()
 if(TARGET scene3d_meditor_ui_tests)
   list(APPEND _kw_unity_grouped scene3d_meditor_ui_tests)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorUiTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorControlsTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorUnderBaseTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorGraphEditTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorTimeEditTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorSelectObjectTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorUiTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorControlsTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorUnderBaseTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorGraphEditTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorTimeEditTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorSelectObjectTest.cpp
     TARGET_DIRECTORY scene3d_meditor_ui_tests PROPERTY UNITY_GROUP scene3d_meditor_ui_tests_0)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorCellsTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorTakesTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorMainDialogTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorCellsTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorTakesTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorMainDialogTest.cpp
     TARGET_DIRECTORY scene3d_meditor_ui_tests PROPERTY UNITY_GROUP scene3d_meditor_ui_tests_1)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorTransitionTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorDesignTreeTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorEditMotionTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorTransitionTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorDesignTreeTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorEditMotionTest.cpp
     TARGET_DIRECTORY scene3d_meditor_ui_tests PROPERTY UNITY_GROUP scene3d_meditor_ui_tests_2)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorGraphTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorGraphTest.cpp
     TARGET_DIRECTORY scene3d_meditor_ui_tests PROPERTY UNITY_GROUP scene3d_meditor_ui_tests_3)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorPanelsTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorPanelsTest.cpp
     TARGET_DIRECTORY scene3d_meditor_ui_tests PROPERTY UNITY_GROUP scene3d_meditor_ui_tests_4)
 endif()
 # connector_tests: 0 files in 0 groups, 6 alone
@@ -2151,54 +2151,54 @@ endif()
 if(TARGET Lumora3DMotionEditorRUi)
   list(APPEND _kw_unity_grouped Lumora3DMotionEditorRUi)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/Lumora3DMotionEditorRUi.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/PropDialog.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/SettingCell.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/ClipboardText.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/TimeEditDlg.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/SelectObjectDlg.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/Lumora3DMotionEditorRUi.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/PropDialog.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/SettingCell.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/ClipboardText.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/TimeEditDlg.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/SelectObjectDlg.cpp
     ${PROJECT_SOURCE_DIR}/editor/document/MotionSelect.cpp
     TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_0)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/RectPlacement.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/DecimalEdit.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/ColorStatics.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/GlViewStatic.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/EditorMoviePlayers.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/VisualEditPane.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/RectPlacement.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/DecimalEdit.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/ColorStatics.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/GlViewStatic.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/EditorMoviePlayers.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/VisualEditPane.cpp
     TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_1)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/PropBaseDlg.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/KeyFrameCells.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/TakeList.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/ObjectPropDlg.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/VisualEditView.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/KeyFrameGraph.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/PropBaseDlg.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/KeyFrameCells.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/TakeList.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/ObjectPropDlg.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/VisualEditView.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/KeyFrameGraph.cpp
     TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_2)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/SettingCells.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/SettingCells.cpp
     TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_3)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/TransitionCell.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/TransitionCell.cpp
     TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_4)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/OrgDesignTreeCtrl.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/TakePropPage.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/OrgDesignTreeCtrl.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/TakePropPage.cpp
     TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_5)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/UnderBaseDlg.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/KeyFramePropDlg.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/UnderBaseDlg.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/KeyFramePropDlg.cpp
     TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_6)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/SoundPropDlg.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/TimeLineStrips.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/SoundPropDlg.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/TimeLineStrips.cpp
     TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_7)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/Lumora3DMotionEditorDlg.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/Lumora3DMotionEditorDlg.cpp
     TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_8)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DMotionEditorR/ui/EditMotionDlg.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/EditMotionDlg.cpp
     TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_9)
 endif()
 # Lumora3DRender: 14 files in 6 groups, 0 alone
@@ -2235,37 +2235,37 @@ endif()
 if(TARGET CptDrawCtrl)
   list(APPEND _kw_unity_grouped CptDrawCtrl)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CptDrawCtrlApp.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CroppingRecord.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CroppingTempFolder.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CptDrawLauncher.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/CptDrawCtrlApp.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/CroppingRecord.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/CroppingTempFolder.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/CptDrawLauncher.cpp
     TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_0)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CroppingEdit.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CroppingArea.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/ItemdlWaitDialog.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/CroppingEdit.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/CroppingArea.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/ItemdlWaitDialog.cpp
     TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_1)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CroppingTimeline.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/CroppingTimeline.cpp
     TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_2)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CroppingSettingDialog.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CroppingScene3D.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/CroppingSettingDialog.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/CroppingScene3D.cpp
     TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_3)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/CptDrawCtrl/CptDrawCtrlExports.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/CptDrawCtrlExports.cpp
     TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_4)
 endif()
 # Lumora3DUiKit: 4 files in 2 groups, 0 alone
 if(TARGET Lumora3DUiKit)
   list(APPEND _kw_unity_grouped Lumora3DUiKit)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/uikit/LayoutAnchor.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/uikit/EditorCtlColor.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/uikit/PngImageCache.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/uikit/LayoutAnchor.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/uikit/EditorCtlColor.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/uikit/PngImageCache.cpp
     TARGET_DIRECTORY Lumora3DUiKit PROPERTY UNITY_GROUP Lumora3DUiKit_0)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/uikit/ButtonImage.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/uikit/ButtonImage.cpp
     TARGET_DIRECTORY Lumora3DUiKit PROPERTY UNITY_GROUP Lumora3DUiKit_1)
 endif()
 # CptGraphCreateGui: 5 files in 3 groups, 0 alone

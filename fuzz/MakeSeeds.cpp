@@ -60,7 +60,7 @@
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWTargaImage.h"
 #include "system/base/VyrRecordFiles.h"
-#include "system/videowriters/GVHQCore.h"
+#include "outside/gvcodec/GVHQCore.h"
 #include "outside/gvcodec/gvcodec.h"
 #include "scene3d/Lumora3DCommon/ChunkCtrl.h"
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"

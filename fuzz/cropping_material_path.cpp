@@ -10,7 +10,7 @@
 
 #include "platform/CString.h"
 #include "platform/WinPath.h"
-#include "scene3d/CptDrawCtrl/CroppingScene3D.h"
+#include "windows3d/CptDrawCtrl/CroppingScene3D.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "fuzz/FuzzSupport.h"
-#include "scene3d/CptDrawCtrl/CroppingEdit.h"
-#include "scene3d/CptDrawCtrl/CroppingRecord.h"
+#include "windows3d/CptDrawCtrl/CroppingEdit.h"
+#include "windows3d/CptDrawCtrl/CroppingRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {

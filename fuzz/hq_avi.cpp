@@ -8,7 +8,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "raster/KWFrameBuffer.h"
-#include "system/videowriters/GVHQCore.h"
+#include "outside/gvcodec/GVHQCore.h"
 #include "system/videowriters/GVHQCtrl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)

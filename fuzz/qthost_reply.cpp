@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "system/videowriters/QtHostReplies.h"
+#include "outside/OvrinQtHost/QtHostReplies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
 {

@@ -4,7 +4,7 @@
 // lives in the engine's namespace so that the builds never bind to each
 // other's members, and callers still write CGVHQCtrl.
 
-#include "system/videowriters/GVHQCore.h"
+#include "outside/gvcodec/GVHQCore.h"
 
 namespace kw::engine {
 

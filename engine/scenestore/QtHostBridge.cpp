@@ -11,8 +11,8 @@
 #include "engine/scenestore/QtHostReplies.h"
 #include "platform/ThreadName.h"
 #include "system/base/VyrLog.h"
-#include "system/output/MovieHostProcess.h"
-#include "system/videowriters/QtHostProtocol.h"
+#include "outside/OvrinQtHost/MovieHostProcess.h"
+#include "outside/OvrinQtHost/QtHostProtocol.h"
 
 namespace kw::engine {
 

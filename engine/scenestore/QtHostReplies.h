@@ -2,7 +2,7 @@
 // The engine's bridge reads the movie host's replies with the reader every
 // bridge of the process shares.
 
-#include "system/videowriters/QtHostReplies.h"
+#include "outside/OvrinQtHost/QtHostReplies.h"
 
 namespace kw::engine {
 

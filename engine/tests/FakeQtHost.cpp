@@ -34,7 +34,7 @@
 #include "platform/CString.h"
 #include "platform/Process.h"
 #include "platform/SharedMemory.h"
-#include "system/videowriters/QtHostProtocol.h"
+#include "outside/OvrinQtHost/QtHostProtocol.h"
 #include "outside/OvrinQtHost/QtHostRequests.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "system/output/MovieHostProcess.h"
+#include "outside/OvrinQtHost/MovieHostProcess.h"
 
 #include <algorithm>
 #include <cstdint>

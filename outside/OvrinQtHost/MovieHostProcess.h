@@ -14,7 +14,7 @@
 
 #include "platform/CString.h"
 #include "platform/Process.h"
-#include "system/videowriters/QtHostReplies.h"
+#include "outside/OvrinQtHost/QtHostReplies.h"
 
 struct CMovieHostProcess {
     std::unique_ptr<CKwProcess> pHost;

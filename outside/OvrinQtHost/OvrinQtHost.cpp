@@ -22,7 +22,7 @@
 #include "platform/SharedMemory.h"
 #include "platform/WinPath.h"
 #include "raster/MovieDecoder.h"
-#include "system/videowriters/QtHostProtocol.h"
+#include "outside/OvrinQtHost/QtHostProtocol.h"
 #include "outside/OvrinQtHost/QtHostRequests.h"
 #include "outside/OvrinQtHost/QtHostWriter.h"
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "system/videowriters/QtHostProtocol.h"
+#include "outside/OvrinQtHost/QtHostProtocol.h"
 
 namespace qthost {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "system/videowriters/QtHostProtocol.h"
+#include "outside/OvrinQtHost/QtHostProtocol.h"
 
 struct CQtHostRequest {
     uint32_t dwId = 0;

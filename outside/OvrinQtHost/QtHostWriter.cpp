@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/Ffmpeg.h"
-#include "system/videowriters/QtHostProtocol.h"
+#include "outside/OvrinQtHost/QtHostProtocol.h"
 
 CQtHostWriter::~CQtHostWriter()
 {

@@ -1,4 +1,4 @@
-#include "system/videowriters/GVHQCore.h"
+#include "outside/gvcodec/GVHQCore.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -13,8 +13,8 @@
 #include "platform/Process.h"
 #include "platform/SafeWrite.h"
 #include "raster/KWFrameBuffer.h"
-#include "system/videowriters/OdmlWriter.h"
-#include "system/videowriters/RiffFile.h"
+#include "outside/gvcodec/OdmlWriter.h"
+#include "outside/gvcodec/RiffFile.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "platform/CString.h"
 #include "platform/Geometry.h"
-#include "system/videowriters/GVHQCodec.h"
+#include "outside/gvcodec/GVHQCodec.h"
 
 class CFile;
 class CKWFrameBuffer;

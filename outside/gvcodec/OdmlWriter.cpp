@@ -1,4 +1,4 @@
-#include "system/videowriters/OdmlWriter.h"
+#include "outside/gvcodec/OdmlWriter.h"
 
 #include <cmath>
 #include <cstring>

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "system/videowriters/RiffFile.h"
+#include "outside/gvcodec/RiffFile.h"
 
 class CFile;
 

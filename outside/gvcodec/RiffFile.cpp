@@ -1,4 +1,4 @@
-#include "system/videowriters/RiffFile.h"
+#include "outside/gvcodec/RiffFile.h"
 
 #include <algorithm>
 #include <cstring>

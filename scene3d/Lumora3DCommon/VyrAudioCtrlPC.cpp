@@ -7,7 +7,7 @@
 
 #include "platform/AudioSink.h"
 #include "platform/File.h"
-#include "system/videowriters/RiffFile.h"
+#include "outside/gvcodec/RiffFile.h"
 
 namespace kw::lumora3d {
 

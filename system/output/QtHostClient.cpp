@@ -10,9 +10,9 @@
 #include "platform/ThreadName.h"
 #include "system/base/VyrLog.h"
 #include "system/base/VyrSystemW64.h"
-#include "system/output/MovieHostProcess.h"
+#include "outside/OvrinQtHost/MovieHostProcess.h"
 #include "system/output/MovieHostUse.h"
-#include "system/videowriters/QtHostReplies.h"
+#include "outside/OvrinQtHost/QtHostReplies.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "system/videowriters/GVHQCodec.h"
+#include "outside/gvcodec/GVHQCodec.h"
 
 namespace fakecodec {
 

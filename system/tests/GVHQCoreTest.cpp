@@ -3,7 +3,7 @@
 // foreign file gives, when a frame is decoded again, and the binding's
 // states.
 
-#include "system/videowriters/GVHQCore.h"
+#include "outside/gvcodec/GVHQCore.h"
 
 #include "raster/KWFrameBuffer.h"
 #include "system/tests/AviTestSupport.h"

@@ -2,7 +2,7 @@
 // frames are known; its failures; and files past 4 GiB through a file that
 // only counts what it is given.
 
-#include "system/videowriters/OdmlWriter.h"
+#include "outside/gvcodec/OdmlWriter.h"
 
 #include <map>
 #include <memory>
@@ -11,7 +11,7 @@
 #include "raster/KWFrameBuffer.h"
 #include "system/tests/AviTestSupport.h"
 #include "system/tests/FakeGvcodec.h"
-#include "system/videowriters/GVHQCore.h"
+#include "outside/gvcodec/GVHQCore.h"
 
 using namespace avitest;
 

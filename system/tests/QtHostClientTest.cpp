@@ -20,7 +20,7 @@
 #include "platform/SharedMemory.h"
 #include "platform/tests/RunProgramSupport.h"
 #include "raster/KWFrameBuffer.h"
-#include "system/output/MovieHostProcess.h"
+#include "outside/OvrinQtHost/MovieHostProcess.h"
 #include "system/output/MovieHostUse.h"
 #include "system/tests/AviTestSupport.h"
 #include "system/videowriters/QtMovieFile.h"

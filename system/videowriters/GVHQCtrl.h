@@ -8,7 +8,7 @@
 // written beside its target and renamed over it only when closed whole.
 // It lives in the system library's namespace, for the library's own use.
 
-#include "system/videowriters/GVHQCore.h"
+#include "outside/gvcodec/GVHQCore.h"
 
 namespace kw::syslib {
 

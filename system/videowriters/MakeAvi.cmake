@@ -14,7 +14,7 @@ target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/QtMovieFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtMovieReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../output/QtHostClient.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../output/MovieHostProcess.cpp
+  ${PROJECT_SOURCE_DIR}/outside/OvrinQtHost/MovieHostProcess.cpp
 )
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/MovieFirstFrameTest.cpp

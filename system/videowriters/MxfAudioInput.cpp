@@ -5,7 +5,7 @@
 #include <new>
 
 #include "platform/File.h"
-#include "system/videowriters/RiffFile.h"
+#include "outside/gvcodec/RiffFile.h"
 #include "system/videowriters/WavResample.h"
 
 namespace {

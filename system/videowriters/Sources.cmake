@@ -1,9 +1,10 @@
 # HQ movies: the codec library binding, the HQ/HQX AVI reader and the
-# OpenDML writer shared by every build of CGVHQCtrl.
+# OpenDML writer shared by every build of CGVHQCtrl (they live beside the
+# codec, as the 3D scene library below compiles them too).
 target_sources(VyrSystemW64 PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/RiffFile.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/OdmlWriter.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GVHQCore.cpp
+  ${PROJECT_SOURCE_DIR}/outside/gvcodec/RiffFile.cpp
+  ${PROJECT_SOURCE_DIR}/outside/gvcodec/OdmlWriter.cpp
+  ${PROJECT_SOURCE_DIR}/outside/gvcodec/GVHQCore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GVHQCtrl.cpp
 )
 target_link_libraries(VyrSystemW64 PRIVATE ${CMAKE_DL_LIBS})

@@ -1,4 +1,4 @@
-#include "scene3d/CptDrawCtrl/CptDrawCtrlApp.h"
+#include "windows3d/CptDrawCtrl/CptDrawCtrlApp.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "scene3d/CptDrawCtrl/CptDrawCtrlExports.h"
+#include "windows3d/CptDrawCtrl/CptDrawCtrlExports.h"
 
 #include <QApplication>
 
@@ -11,10 +11,10 @@
 #include "engine/scenestore/QvsFileSide.h"
 #include "platform/DebugOutput.h"
 #include "platform/WinPath.h"
-#include "scene3d/CptDrawCtrl/CroppingRecord.h"
-#include "scene3d/CptDrawCtrl/CroppingScene3D.h"
-#include "scene3d/CptDrawCtrl/CroppingSettingDialog.h"
-#include "scene3d/CptDrawCtrl/ItemdlWaitDialog.h"
+#include "windows3d/CptDrawCtrl/CroppingRecord.h"
+#include "windows3d/CptDrawCtrl/CroppingScene3D.h"
+#include "windows3d/CptDrawCtrl/CroppingSettingDialog.h"
+#include "windows3d/CptDrawCtrl/ItemdlWaitDialog.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "system/base/VyrEventKind.h"
 #include "system/base/VyrFiles.h"

@@ -14,7 +14,7 @@
 #include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
 #include "platform/qt/Wnd.h"
-#include "scene3d/CptDrawCtrl/CptDrawCtrlExports.h"
+#include "windows3d/CptDrawCtrl/CptDrawCtrlExports.h"
 
 namespace {
 

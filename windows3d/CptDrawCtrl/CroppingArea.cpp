@@ -1,4 +1,4 @@
-#include "scene3d/CptDrawCtrl/CroppingArea.h"
+#include "windows3d/CptDrawCtrl/CroppingArea.h"
 
 #include <QImage>
 #include <QWheelEvent>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/qt/Gdi.h"
-#include "scene3d/CptDrawCtrl/CroppingScene.h"
-#include "scene3d/CptDrawCtrl/CroppingSettingDialog.h"
+#include "windows3d/CptDrawCtrl/CroppingScene.h"
+#include "windows3d/CptDrawCtrl/CroppingSettingDialog.h"
 
 namespace {
 constexpr uint32_t kAreaBackground = 0xFF808080;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "platform/qt/Wnd.h"
-#include "scene3d/CptDrawCtrl/CroppingEdit.h"
+#include "windows3d/CptDrawCtrl/CroppingEdit.h"
 
 class CCroppingSettingDialog;
 class ICroppingScene;

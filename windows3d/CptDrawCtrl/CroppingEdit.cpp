@@ -1,4 +1,4 @@
-#include "scene3d/CptDrawCtrl/CroppingEdit.h"
+#include "windows3d/CptDrawCtrl/CroppingEdit.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/CString.h"
-#include "scene3d/CptDrawCtrl/CroppingRecord.h"
+#include "windows3d/CptDrawCtrl/CroppingRecord.h"
 
 struct CROPPING_POINT {
     CString tag;          // at most kCroppingTagChars characters

@@ -1,4 +1,4 @@
-#include "scene3d/CptDrawCtrl/CroppingRecord.h"
+#include "windows3d/CptDrawCtrl/CroppingRecord.h"
 
 #include <sys/stat.h>
 

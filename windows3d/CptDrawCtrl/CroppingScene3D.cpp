@@ -1,4 +1,4 @@
-#include "scene3d/CptDrawCtrl/CroppingScene3D.h"
+#include "windows3d/CptDrawCtrl/CroppingScene3D.h"
 
 #include <algorithm>
 #include <climits>
@@ -25,9 +25,9 @@
 #include "platform/WinPath.h"
 #include "raster/ImgFile.h"
 #include "raster/KWFrameBuffer.h"
-#include "scene3d/CptDrawCtrl/CroppingEdit.h"
-#include "scene3d/CptDrawCtrl/CroppingRecord.h"
-#include "scene3d/CptDrawCtrl/CroppingSettingDialog.h"
+#include "windows3d/CptDrawCtrl/CroppingEdit.h"
+#include "windows3d/CptDrawCtrl/CroppingRecord.h"
+#include "windows3d/CptDrawCtrl/CroppingSettingDialog.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DRender2/Lumora3DRender2.h"
 #include "scene3d/Lumora3DRender2/Vyr3DR2_SceneCtrl.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/CString.h"
-#include "scene3d/CptDrawCtrl/CroppingScene.h"
+#include "windows3d/CptDrawCtrl/CroppingScene.h"
 
 class CCroppingEdit;
 class QTimer;

@@ -1,4 +1,4 @@
-#include "scene3d/CptDrawCtrl/CroppingSettingDialog.h"
+#include "windows3d/CptDrawCtrl/CroppingSettingDialog.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -19,8 +19,8 @@
 #include "platform/CrtNumbers.h"
 #include "platform/DebugOutput.h"
 #include "platform/WinPath.h"
-#include "scene3d/CptDrawCtrl/CptDrawCtrlApp.h"
-#include "scene3d/CptDrawCtrl/CroppingScene.h"
+#include "windows3d/CptDrawCtrl/CptDrawCtrlApp.h"
+#include "windows3d/CptDrawCtrl/CroppingScene.h"
 
 namespace {
 

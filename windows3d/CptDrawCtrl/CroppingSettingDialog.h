@@ -15,10 +15,10 @@
 #include "editor/controls/CptDrawListCtrl.h"
 #include "editor/controls/KwTemplateDialog.h"
 #include "platform/CString.h"
-#include "scene3d/CptDrawCtrl/CroppingArea.h"
-#include "scene3d/CptDrawCtrl/CroppingEdit.h"
-#include "scene3d/CptDrawCtrl/CroppingTempFolder.h"
-#include "scene3d/CptDrawCtrl/CroppingTimeline.h"
+#include "windows3d/CptDrawCtrl/CroppingArea.h"
+#include "windows3d/CptDrawCtrl/CroppingEdit.h"
+#include "windows3d/CptDrawCtrl/CroppingTempFolder.h"
+#include "windows3d/CptDrawCtrl/CroppingTimeline.h"
 
 class CCptDrawButton;
 class CCptDrawEdit;

@@ -1,4 +1,4 @@
-#include "scene3d/CptDrawCtrl/CroppingTempFolder.h"
+#include "windows3d/CptDrawCtrl/CroppingTempFolder.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "scene3d/CptDrawCtrl/CroppingTimeline.h"
+#include "windows3d/CptDrawCtrl/CroppingTimeline.h"
 
 #include <QKeyEvent>
 
@@ -6,8 +6,8 @@
 
 #include "editor/controls/DrawingManager2.h"
 #include "platform/qt/Gdi.h"
-#include "scene3d/CptDrawCtrl/CptDrawCtrlApp.h"
-#include "scene3d/CptDrawCtrl/CroppingSettingDialog.h"
+#include "windows3d/CptDrawCtrl/CptDrawCtrlApp.h"
+#include "windows3d/CptDrawCtrl/CroppingSettingDialog.h"
 
 namespace {
 

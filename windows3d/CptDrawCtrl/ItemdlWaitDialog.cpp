@@ -1,4 +1,4 @@
-#include "scene3d/CptDrawCtrl/ItemdlWaitDialog.h"
+#include "windows3d/CptDrawCtrl/ItemdlWaitDialog.h"
 
 #include <algorithm>
 #include <array>

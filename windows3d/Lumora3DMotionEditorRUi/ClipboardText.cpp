@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/ClipboardText.h"
+#include "windows3d/Lumora3DMotionEditorRUi/ClipboardText.h"
 
 #include <new>
 

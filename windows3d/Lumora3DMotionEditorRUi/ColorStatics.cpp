@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/ColorStatics.h"
+#include "windows3d/Lumora3DMotionEditorRUi/ColorStatics.h"
 
 #include <QFontMetrics>
 
@@ -7,8 +7,8 @@
 #include "platform/MessageTarget.h"
 #include "platform/qt/CommonCtrls.h"
 #include "platform/qt/Gdi.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/LockInterface.h"
-#include "scene3d/uikit/EditorCtlColor.h"
+#include "windows3d/Lumora3DMotionEditorRUi/LockInterface.h"
+#include "windows3d/uikit/EditorCtlColor.h"
 
 CLockInterface* FindLockInterface(QWidget* pFrom)
 {

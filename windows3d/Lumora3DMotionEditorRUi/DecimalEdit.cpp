@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/DecimalEdit.h"
+#include "windows3d/Lumora3DMotionEditorRUi/DecimalEdit.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/EditMotionDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/EditMotionDlg.h"
 
 #include <QLineEdit>
 #include <QShowEvent>
@@ -21,13 +21,13 @@
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorModel.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/ClipboardText.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/OrgDesignTreeCtrl.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/PropDialog.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/TakePropPage.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/VisualEditPane.h"
-#include "scene3d/uikit/EditorCtlColor.h"
+#include "windows3d/Lumora3DMotionEditorRUi/ClipboardText.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFrameCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/OrgDesignTreeCtrl.h"
+#include "windows3d/Lumora3DMotionEditorRUi/PropDialog.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TakePropPage.h"
+#include "windows3d/Lumora3DMotionEditorRUi/VisualEditPane.h"
+#include "windows3d/uikit/EditorCtlColor.h"
 
 const EDIT_MOTION_KIND kEditMotionKinds[9] = {
     {u"motion_posture", 3, -1, 500.0f, 0.1f, 1.0f, u"px", 1.0f},

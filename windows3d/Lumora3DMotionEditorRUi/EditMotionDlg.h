@@ -16,11 +16,11 @@
 #include "platform/qt/CommonCtrls.h"
 #include "platform/qt/Dialog.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/KeyFrameArray.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameGraph.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/UnderBaseDlg.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
-#include "scene3d/uikit/ButtonImage.h"
-#include "scene3d/uikit/LayoutAnchor.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFrameGraph.h"
+#include "windows3d/Lumora3DMotionEditorRUi/UnderBaseDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
+#include "windows3d/uikit/ButtonImage.h"
+#include "windows3d/uikit/LayoutAnchor.h"
 
 class CKeyFrameProp_R_Dlg;
 class CMotion;

@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/EditorMoviePlayers.h"
+#include "windows3d/Lumora3DMotionEditorRUi/EditorMoviePlayers.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/GlViewStatic.h"
+#include "windows3d/Lumora3DMotionEditorRUi/GlViewStatic.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -7,7 +7,7 @@
 // keys are kept on whole frames (even times). Locked arrays (the array or
 // an ancestor) are not changed: the operator is told instead.
 
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
 
 class CEditorObject;
 class CKeyFrameArray;

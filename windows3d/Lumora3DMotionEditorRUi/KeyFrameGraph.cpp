@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameGraph.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFrameGraph.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -16,11 +16,11 @@
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorModel.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameGraphCanvas.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/OrgDesignTreeCtrl.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/RectPlacement.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFrameGraphCanvas.h"
+#include "windows3d/Lumora3DMotionEditorRUi/OrgDesignTreeCtrl.h"
+#include "windows3d/Lumora3DMotionEditorRUi/RectPlacement.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
 
 int g_graphViewMode = 0;
 

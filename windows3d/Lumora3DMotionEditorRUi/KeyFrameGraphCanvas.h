@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/qt/Gdi.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameGraph.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFrameGraph.h"
 
 class CKFEditStatic::CCanvas {
 public:

@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFramePropDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFramePropDlg.h"
 
 #include <QResizeEvent>
 
@@ -10,12 +10,12 @@
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorModel.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/TransitionCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
-#include "scene3d/uikit/EditorCtlColor.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFrameCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TransitionCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
+#include "windows3d/uikit/EditorCtlColor.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "platform/qt/CommonCtrls.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/LockInterface.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/PropDialog.h"
-#include "scene3d/uikit/LayoutAnchor.h"
+#include "windows3d/Lumora3DMotionEditorRUi/LockInterface.h"
+#include "windows3d/Lumora3DMotionEditorRUi/PropDialog.h"
+#include "windows3d/uikit/LayoutAnchor.h"
 
 class CEditorObject;
 class CLumora3DCommon;

@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/Lumora3DMotionEditorDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/Lumora3DMotionEditorDlg.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -30,12 +30,12 @@
 #include "scene3d/Lumora3DMotionEditorR/MEditorLog.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorModel.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/EditMotionDlg.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SelectObjectDlg.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/TimeEditDlg.h"
-#include "scene3d/uikit/EditorCtlColor.h"
-#include "scene3d/uikit/PngImageCache.h"
+#include "windows3d/Lumora3DMotionEditorRUi/EditMotionDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SelectObjectDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TimeEditDlg.h"
+#include "windows3d/uikit/EditorCtlColor.h"
+#include "windows3d/uikit/PngImageCache.h"
 
 const char16_t* const CLumora3DMotionEditorDlg::kCloseText = u"編集シーンを反映しますか？";
 const char16_t* const CLumora3DMotionEditorDlg::kCloseCaption = u"motion editor";

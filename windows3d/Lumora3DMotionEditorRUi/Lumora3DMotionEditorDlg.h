@@ -16,13 +16,13 @@
 #include "editor/controls/KwTemplateDialog.h"
 #include "platform/qt/CommonCtrls.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/EditorMoviePlayers.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/PropBaseDlg.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/UnderBaseDlg.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/VisualEditPane.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
-#include "scene3d/uikit/ButtonImage.h"
-#include "scene3d/uikit/LayoutAnchor.h"
+#include "windows3d/Lumora3DMotionEditorRUi/EditorMoviePlayers.h"
+#include "windows3d/Lumora3DMotionEditorRUi/PropBaseDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/UnderBaseDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/VisualEditPane.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
+#include "windows3d/uikit/ButtonImage.h"
+#include "windows3d/uikit/LayoutAnchor.h"
 
 class CEditorObject;
 class CLumora3DCommon;

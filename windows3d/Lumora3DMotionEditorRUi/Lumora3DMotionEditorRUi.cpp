@@ -6,7 +6,7 @@
 #include "platform/CString.h"
 #include "platform/DebugOutput.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRun.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/Lumora3DMotionEditorDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/Lumora3DMotionEditorDlg.h"
 
 extern "C" __attribute__((visibility("default"))) int Lumora3DMotionEditorRunDialog(const MEditorRunInfo* pInfo)
 {

@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/ObjectPropDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/ObjectPropDlg.h"
 
 #include <QResizeEvent>
 
@@ -11,9 +11,9 @@
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorModel.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
-#include "scene3d/uikit/EditorCtlColor.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
+#include "windows3d/uikit/EditorCtlColor.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <memory>
 
 #include "platform/qt/CommonCtrls.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/ColorStatics.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/GlViewStatic.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/LockInterface.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/PropDialog.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
-#include "scene3d/uikit/ButtonImage.h"
-#include "scene3d/uikit/LayoutAnchor.h"
+#include "windows3d/Lumora3DMotionEditorRUi/ColorStatics.h"
+#include "windows3d/Lumora3DMotionEditorRUi/GlViewStatic.h"
+#include "windows3d/Lumora3DMotionEditorRUi/LockInterface.h"
+#include "windows3d/Lumora3DMotionEditorRUi/PropDialog.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
+#include "windows3d/uikit/ButtonImage.h"
+#include "windows3d/uikit/LayoutAnchor.h"
 
 class CSettingCellBase_Dlg;
 class CVyr3DObject;

@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/OrgDesignTreeCtrl.h"
+#include "windows3d/Lumora3DMotionEditorRUi/OrgDesignTreeCtrl.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -9,11 +9,11 @@
 #include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/EditorObject.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/TransitionCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFrameCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TransitionCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
 
 namespace {
 

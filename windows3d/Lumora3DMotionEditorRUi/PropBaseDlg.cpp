@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/PropBaseDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/PropBaseDlg.h"
 
 #include <QRect>
 
@@ -6,7 +6,7 @@
 #include "platform/qt/Gdi.h"
 #include "platform/qt/Wnd.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
-#include "scene3d/uikit/EditorCtlColor.h"
+#include "windows3d/uikit/EditorCtlColor.h"
 
 struct CPropBaseDlg::CBars {
     SCROLLINFO horz{sizeof(SCROLLINFO), SIF_ALL, 0, 1, 0, 0, 0};

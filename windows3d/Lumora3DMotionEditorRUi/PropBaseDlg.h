@@ -8,9 +8,9 @@
 // panels cover the client area, so the bars are not painted.
 
 #include "platform/qt/Dialog.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/PropDialog.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/RectPlacement.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
+#include "windows3d/Lumora3DMotionEditorRUi/PropDialog.h"
+#include "windows3d/Lumora3DMotionEditorRUi/RectPlacement.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
 
 struct SCROLLINFO;
 

@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/PropDialog.h"
+#include "windows3d/Lumora3DMotionEditorRUi/PropDialog.h"
 
 #include "platform/MessageTarget.h"
 

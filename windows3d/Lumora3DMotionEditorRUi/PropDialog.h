@@ -37,7 +37,7 @@ protected:
 
 // The four panels of the container (the take page and the key-frame,
 // object and sound panels) have headers of their own.
-#include "scene3d/Lumora3DMotionEditorR/ui/TakePropPage.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFramePropDlg.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/ObjectPropDlg.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SoundPropDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TakePropPage.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFramePropDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/ObjectPropDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SoundPropDlg.h"

@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/RectPlacement.h"
+#include "windows3d/Lumora3DMotionEditorRUi/RectPlacement.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/SelectObjectDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SelectObjectDlg.h"
 
 #include <QShowEvent>
 
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/EditorObject.h"
-#include "scene3d/uikit/EditorCtlColor.h"
+#include "windows3d/uikit/EditorCtlColor.h"
 
 namespace {
 

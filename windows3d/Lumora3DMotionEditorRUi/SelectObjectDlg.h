@@ -8,7 +8,7 @@
 
 #include "editor/controls/KwTemplateDialog.h"
 #include "platform/qt/CommonCtrls.h"
-#include "scene3d/uikit/ButtonImage.h"
+#include "windows3d/uikit/ButtonImage.h"
 
 class CEditorObject;
 class CLumora3DCommon;

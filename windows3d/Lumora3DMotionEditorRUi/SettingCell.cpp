@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
 
 #include <QFontMetrics>
 
@@ -9,10 +9,10 @@
 #include "platform/qt/Gdi.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/KeyFrameArray.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/TransitionCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFrameCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TransitionCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "platform/CString.h"
 #include "platform/qt/Dialog.h"
-#include "scene3d/uikit/ButtonImage.h"
+#include "windows3d/uikit/ButtonImage.h"
 
 class CDC;
 class CEditorObject;

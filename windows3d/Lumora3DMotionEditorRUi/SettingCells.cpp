@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
 
 #include <QColorDialog>
 #include <QEvent>
@@ -15,9 +15,9 @@
 #include "platform/qt/Gdi.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/LockInterface.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
-#include "scene3d/uikit/EditorCtlColor.h"
+#include "windows3d/Lumora3DMotionEditorRUi/LockInterface.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
+#include "windows3d/uikit/EditorCtlColor.h"
 
 namespace {
 

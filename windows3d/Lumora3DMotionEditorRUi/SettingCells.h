@@ -12,8 +12,8 @@
 #include "platform/CString.h"
 #include "platform/qt/CommonCtrls.h"
 #include "platform/qt/Dialog.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/DecimalEdit.h"
-#include "scene3d/uikit/ButtonImage.h"
+#include "windows3d/Lumora3DMotionEditorRUi/DecimalEdit.h"
+#include "windows3d/uikit/ButtonImage.h"
 
 class CLockInterface;
 

@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/SoundPropDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SoundPropDlg.h"
 
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -10,9 +10,9 @@
 #include "platform/qt/Gdi.h"
 #include "scene3d/Lumora3DCommon/Vyr3DSound.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
-#include "scene3d/uikit/EditorCtlColor.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
+#include "windows3d/uikit/EditorCtlColor.h"
 
 namespace {
 

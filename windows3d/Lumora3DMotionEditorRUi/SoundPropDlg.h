@@ -7,9 +7,9 @@
 // GUI thread only.
 
 #include "platform/qt/CommonCtrls.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/PropDialog.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
-#include "scene3d/uikit/ButtonImage.h"
+#include "windows3d/Lumora3DMotionEditorRUi/PropDialog.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
+#include "windows3d/uikit/ButtonImage.h"
 
 class CVyr3D_Sound;
 

@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/TakeList.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TakeList.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 #include "platform/qt/Gdi.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/FrameGroupArray.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/TakePropPage.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TakePropPage.h"
 
 #include <QShowEvent>
 
@@ -17,10 +17,10 @@
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorModel.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/ClipboardText.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
-#include "scene3d/uikit/EditorCtlColor.h"
+#include "windows3d/Lumora3DMotionEditorRUi/ClipboardText.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
+#include "windows3d/uikit/EditorCtlColor.h"
 
 namespace {
 

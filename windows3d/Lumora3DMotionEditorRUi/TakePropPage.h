@@ -9,13 +9,13 @@
 // old takes back when the new ones cannot be stored. GUI thread only.
 
 #include "platform/qt/CommonCtrls.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/DecimalEdit.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/LockInterface.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/PropDialog.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/TakeList.h"
-#include "scene3d/uikit/ButtonImage.h"
-#include "scene3d/uikit/LayoutAnchor.h"
+#include "windows3d/Lumora3DMotionEditorRUi/DecimalEdit.h"
+#include "windows3d/Lumora3DMotionEditorRUi/LockInterface.h"
+#include "windows3d/Lumora3DMotionEditorRUi/PropDialog.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TakeList.h"
+#include "windows3d/uikit/ButtonImage.h"
+#include "windows3d/uikit/LayoutAnchor.h"
 
 class CEditorObject;
 class CFrameGroupArray;

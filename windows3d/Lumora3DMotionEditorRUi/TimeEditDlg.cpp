@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/TimeEditDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TimeEditDlg.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -11,7 +11,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/tree/EditorObject.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
-#include "scene3d/uikit/EditorCtlColor.h"
+#include "windows3d/uikit/EditorCtlColor.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "editor/controls/KwTemplateDialog.h"
 #include "platform/qt/CommonCtrls.h"
 #include "platform/qt/Wnd.h"
-#include "scene3d/uikit/ButtonImage.h"
+#include "windows3d/uikit/ButtonImage.h"
 
 class CEditorObject;
 

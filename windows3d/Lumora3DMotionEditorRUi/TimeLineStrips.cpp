@@ -10,12 +10,12 @@
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motion.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorModel.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameGraph.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameGraphCanvas.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/OrgDesignTreeCtrl.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/RectPlacement.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFrameGraph.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFrameGraphCanvas.h"
+#include "windows3d/Lumora3DMotionEditorRUi/OrgDesignTreeCtrl.h"
+#include "windows3d/Lumora3DMotionEditorRUi/RectPlacement.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
 
 namespace {
 

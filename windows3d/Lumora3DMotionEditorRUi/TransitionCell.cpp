@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/TransitionCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TransitionCell.h"
 
 #include <QShowEvent>
 
@@ -8,7 +8,7 @@
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorModel.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
 
 const MEditorTransition g_meditorTransitions[kMEditorTransitionCount] = {
     {u"なし", 0},          {u"カット", 1},         {u"ワイプ", 3},         {u"ロール", 5},

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/CString.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
 
 class CLumora3DCommon;
 class CVyr2DEffect;

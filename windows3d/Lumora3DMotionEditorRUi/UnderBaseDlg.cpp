@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/UnderBaseDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/UnderBaseDlg.h"
 
 #include <QPoint>
 
@@ -16,10 +16,10 @@
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorModel.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/TransitionCell.h"
-#include "scene3d/uikit/EditorCtlColor.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TransitionCell.h"
+#include "windows3d/uikit/EditorCtlColor.h"
 
 namespace {
 

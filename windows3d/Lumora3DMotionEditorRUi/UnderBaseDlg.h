@@ -9,9 +9,9 @@
 // tree's notices to the main dialog. GUI thread only.
 
 #include "platform/qt/Dialog.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/OrgDesignTreeCtrl.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
-#include "scene3d/uikit/LayoutAnchor.h"
+#include "windows3d/Lumora3DMotionEditorRUi/OrgDesignTreeCtrl.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
+#include "windows3d/uikit/LayoutAnchor.h"
 
 class CEditorObject;
 class CLumora3DCommon;

@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/VisualEditPane.h"
+#include "windows3d/Lumora3DMotionEditorRUi/VisualEditPane.h"
 
 #include <QCursor>
 #include <QLineEdit>
@@ -10,7 +10,7 @@
 
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
-#include "scene3d/uikit/EditorCtlColor.h"
+#include "windows3d/uikit/EditorCtlColor.h"
 
 const VISUAL_EDIT_VIEW_TYPE kVisualEditViewTypes[8] = {
     {u"フロント", 0.0f, {0, 0, 1}},     {u"バック", 180.0f, {0, 1, 0}},

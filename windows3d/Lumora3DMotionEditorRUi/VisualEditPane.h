@@ -8,8 +8,8 @@
 
 #include "platform/qt/CommonCtrls.h"
 #include "platform/qt/Dialog.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/VisualEditView.h"
-#include "scene3d/uikit/LayoutAnchor.h"
+#include "windows3d/Lumora3DMotionEditorRUi/VisualEditView.h"
+#include "windows3d/uikit/LayoutAnchor.h"
 
 class QTimer;
 

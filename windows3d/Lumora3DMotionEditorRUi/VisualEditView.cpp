@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/VisualEditView.h"
+#include "windows3d/Lumora3DMotionEditorRUi/VisualEditView.h"
 
 #include <GL/gl.h>
 
@@ -22,13 +22,13 @@
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/GlViewStatic.h"
+#include "windows3d/Lumora3DMotionEditorRUi/GlViewStatic.h"
 #include "scene3d/Lumora3DMotionEditorR/Lumora3DMotionEditorR.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorModel.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/EditorMoviePlayers.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/RectPlacement.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
+#include "windows3d/Lumora3DMotionEditorRUi/EditorMoviePlayers.h"
+#include "windows3d/Lumora3DMotionEditorRUi/RectPlacement.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
 #include "scene3d/Lumora3DRender2/kit/RenderGL.h"
 #include "scene3d/zil30_64/ZilImage.h"
 

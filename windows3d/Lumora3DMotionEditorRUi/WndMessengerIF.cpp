@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionSelector/FileListBox.h"
+#include "windows3d/Lumora3DMotionSelector/FileListBox.h"
 
 #include <algorithm>
 #include <filesystem>

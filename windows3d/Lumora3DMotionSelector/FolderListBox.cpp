@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionSelector/FolderListBox.h"
+#include "windows3d/Lumora3DMotionSelector/FolderListBox.h"
 
 #include <algorithm>
 #include <filesystem>

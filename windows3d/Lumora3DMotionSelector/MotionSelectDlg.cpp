@@ -1,4 +1,4 @@
-#include "scene3d/Lumora3DMotionSelector/MotionSelectDlg.h"
+#include "windows3d/Lumora3DMotionSelector/MotionSelectDlg.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -15,12 +15,12 @@
 #include "platform/qt/Gdi.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/Lumora3DMotionLoder.h"
-#include "scene3d/Lumora3DMotionSelector/FileListBox.h"
-#include "scene3d/Lumora3DMotionSelector/FolderListBox.h"
+#include "windows3d/Lumora3DMotionSelector/FileListBox.h"
+#include "windows3d/Lumora3DMotionSelector/FolderListBox.h"
 #include "scene3d/Lumora3DRender/Lumora3DRenderExports.h"
-#include "scene3d/uikit/ButtonImage.h"
-#include "scene3d/uikit/EditorCtlColor.h"
-#include "scene3d/uikit/PngImageCache.h"
+#include "windows3d/uikit/ButtonImage.h"
+#include "windows3d/uikit/EditorCtlColor.h"
+#include "windows3d/uikit/PngImageCache.h"
 #include "system/output/ui/KwRenderView.h"
 
 namespace {

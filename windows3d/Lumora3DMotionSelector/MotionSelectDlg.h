@@ -13,7 +13,7 @@
 #include "editor/document/MotionSelect.h"
 #include "platform/CString.h"
 #include "platform/qt/Wnd.h"
-#include "scene3d/uikit/LayoutAnchor.h"
+#include "windows3d/uikit/LayoutAnchor.h"
 
 class CButtonImage;
 class CFileListBox;

@@ -1,8 +1,8 @@
-#include "scene3d/Lumora3DMotionSelector/MotionSelectExports.h"
+#include "windows3d/Lumora3DMotionSelector/MotionSelectExports.h"
 
 #include <new>
 
-#include "scene3d/Lumora3DMotionSelector/MotionSelectDlg.h"
+#include "windows3d/Lumora3DMotionSelector/MotionSelectDlg.h"
 #include "system/base/VyrLog.h"
 
 namespace {

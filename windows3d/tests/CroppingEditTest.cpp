@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "scene3d/CptDrawCtrl/CroppingEdit.h"
-#include "scene3d/tests/CroppingTestSupport.h"
+#include "windows3d/CptDrawCtrl/CroppingEdit.h"
+#include "windows3d/tests/CroppingTestSupport.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/MessageTarget.h"
 #include "platform/NamedSync.h"
 #include "platform/Registry.h"
-#include "scene3d/CptDrawCtrl/CptDrawCtrlExports.h"
+#include "windows3d/CptDrawCtrl/CptDrawCtrlExports.h"
 
 namespace fs = std::filesystem;
 

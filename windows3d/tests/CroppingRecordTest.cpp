@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "scene3d/CptDrawCtrl/CroppingRecord.h"
-#include "scene3d/tests/CroppingTestSupport.h"
+#include "windows3d/CptDrawCtrl/CroppingRecord.h"
+#include "windows3d/tests/CroppingTestSupport.h"
 
 namespace {
 

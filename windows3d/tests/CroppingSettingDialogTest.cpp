@@ -19,7 +19,7 @@
 
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/controls/InputBoxes.h"
-#include "scene3d/tests/CroppingTestSupport.h"
+#include "windows3d/tests/CroppingTestSupport.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 
 #include "editor/tests/display/HostProgram.h"
 #include "platform/qt/QtMessagePump.h"
-#include "scene3d/CptDrawCtrl/CptDrawCtrlApp.h"
-#include "scene3d/CptDrawCtrl/CroppingScene.h"
-#include "scene3d/CptDrawCtrl/CroppingScene3D.h"
-#include "scene3d/CptDrawCtrl/CroppingSettingDialog.h"
+#include "windows3d/CptDrawCtrl/CptDrawCtrlApp.h"
+#include "windows3d/CptDrawCtrl/CroppingScene.h"
+#include "windows3d/CptDrawCtrl/CroppingScene3D.h"
+#include "windows3d/CptDrawCtrl/CroppingSettingDialog.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
-#include "scene3d/tests/CroppingPictureScene.h"
+#include "windows3d/tests/CroppingPictureScene.h"
 
 namespace {
 

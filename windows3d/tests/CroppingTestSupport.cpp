@@ -1,4 +1,4 @@
-#include "scene3d/tests/CroppingTestSupport.h"
+#include "windows3d/tests/CroppingTestSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,7 +12,7 @@
 #include <fstream>
 #include <random>
 
-#include "scene3d/CptDrawCtrl/CptDrawCtrlApp.h"
+#include "windows3d/CptDrawCtrl/CptDrawCtrlApp.h"
 
 void EnsureCroppingApplication()
 {

@@ -14,8 +14,8 @@
 
 #include "editor/controls/CptDrawButton.h"
 #include "editor/controls/CptDrawEdit.h"
-#include "scene3d/CptDrawCtrl/CroppingScene.h"
-#include "scene3d/CptDrawCtrl/CroppingSettingDialog.h"
+#include "windows3d/CptDrawCtrl/CroppingScene.h"
+#include "windows3d/CptDrawCtrl/CroppingSettingDialog.h"
 
 class QWidget;
 

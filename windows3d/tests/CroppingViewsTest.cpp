@@ -8,7 +8,7 @@
 #include <QImage>
 
 #include "platform/qt/Gdi.h"
-#include "scene3d/tests/CroppingTestSupport.h"
+#include "windows3d/tests/CroppingTestSupport.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "CroppingTestSupport.h"
 #include "platform/NamedSegment.h"
 #include "platform/NamedSync.h"
-#include "scene3d/CptDrawCtrl/CptDrawCtrlExports.h"
-#include "scene3d/CptDrawCtrl/ItemdlWaitDialog.h"
+#include "windows3d/CptDrawCtrl/CptDrawCtrlExports.h"
+#include "windows3d/CptDrawCtrl/ItemdlWaitDialog.h"
 #include "system/base/VyrFiles.h"
 
 namespace fs = std::filesystem;

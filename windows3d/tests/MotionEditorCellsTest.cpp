@@ -27,13 +27,13 @@
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/LockInterface.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/TransitionCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
-#include "scene3d/tests/MEditorTestApp.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFrameCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/LockInterface.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TransitionCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
+#include "windows3d/tests/MEditorTestApp.h"
 
 namespace {
 

@@ -21,12 +21,12 @@
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motion.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/OrgDesignTreeCtrl.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
-#include "scene3d/tests/MEditorTestApp.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFrameCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/OrgDesignTreeCtrl.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
+#include "windows3d/tests/MEditorTestApp.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorModel.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/EditMotionDlg.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/OrgDesignTreeCtrl.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
-#include "scene3d/uikit/ButtonImage.h"
+#include "windows3d/Lumora3DMotionEditorRUi/EditMotionDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/OrgDesignTreeCtrl.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
+#include "windows3d/uikit/ButtonImage.h"
 
 namespace {
 

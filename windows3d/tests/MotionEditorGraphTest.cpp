@@ -22,12 +22,12 @@
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motion.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameGraph.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/OrgDesignTreeCtrl.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/RectPlacement.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
-#include "scene3d/tests/MEditorTestApp.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFrameGraph.h"
+#include "windows3d/Lumora3DMotionEditorRUi/OrgDesignTreeCtrl.h"
+#include "windows3d/Lumora3DMotionEditorRUi/RectPlacement.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
+#include "windows3d/tests/MEditorTestApp.h"
 
 namespace {
 

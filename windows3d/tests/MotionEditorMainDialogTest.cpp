@@ -37,10 +37,10 @@
 #include "scene3d/Lumora3DMotionEditorR/Lumora3DMotionEditorR.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRun.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/Lumora3DMotionEditorDlg.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SelectObjectDlg.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/TimeEditDlg.h"
-#include "scene3d/tests/MEditorTestApp.h"
+#include "windows3d/Lumora3DMotionEditorRUi/Lumora3DMotionEditorDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SelectObjectDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TimeEditDlg.h"
+#include "windows3d/tests/MEditorTestApp.h"
 
 namespace {
 

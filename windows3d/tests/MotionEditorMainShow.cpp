@@ -15,7 +15,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motion.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/Lumora3DMotionEditorDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/Lumora3DMotionEditorDlg.h"
 
 int RunMain(const std::string& strFolder)
 {

@@ -18,7 +18,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/TextureSource.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/DrawContext.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/EditorMoviePlayers.h"
+#include "windows3d/Lumora3DMotionEditorRUi/EditorMoviePlayers.h"
 #include "scene3d/Lumora3DRender2/kit/MPlayerEngene.h"
 #include "scene3d/tests/MovieSourceRoot.h"
 

@@ -33,15 +33,15 @@
 #include "scene3d/Lumora3DCommon/scenegraph/motion/KeyFrameArray.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFrameCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFramePropDlg.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/ObjectPropDlg.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SoundPropDlg.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFrameCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFramePropDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/ObjectPropDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SoundPropDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
 #include "system/tests/WaveTestSupport.h"
-#include "scene3d/tests/MEditorTestApp.h"
+#include "windows3d/tests/MEditorTestApp.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SelectObjectDlg.h"
-#include "scene3d/tests/MEditorTestApp.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SelectObjectDlg.h"
+#include "windows3d/tests/MEditorTestApp.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 //               lines, the rotation centre's x and y times 100, and take
 //               1's delay
 
-#include "scene3d/tests/MotionEditorShowPanels.h"
+#include "windows3d/tests/MotionEditorShowPanels.h"
 
 #include <cmath>
 #include <ostream>
@@ -19,12 +19,12 @@
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
 #include "scene3d/Lumora3DCommon/Vyr3DSound.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/KeyFramePropDlg.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/ObjectPropDlg.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SoundPropDlg.h"
-#include "scene3d/uikit/ButtonImage.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFramePropDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/ObjectPropDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SoundPropDlg.h"
+#include "windows3d/uikit/ButtonImage.h"
 
 namespace {
 

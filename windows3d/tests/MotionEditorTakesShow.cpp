@@ -18,9 +18,9 @@
 #include "scene3d/Lumora3DCommon/scenegraph/motion/FrameGroupArray.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/TakePropPage.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/UnderBaseDlg.h"
-#include "scene3d/uikit/ButtonImage.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TakePropPage.h"
+#include "windows3d/Lumora3DMotionEditorRUi/UnderBaseDlg.h"
+#include "windows3d/uikit/ButtonImage.h"
 
 namespace {
 

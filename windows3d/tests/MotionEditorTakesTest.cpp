@@ -22,12 +22,12 @@
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/TakeList.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/TakePropPage.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
-#include "scene3d/tests/MEditorTestApp.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TakeList.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TakePropPage.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
+#include "windows3d/tests/MEditorTestApp.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/TimeEditDlg.h"
-#include "scene3d/tests/MEditorTestApp.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TimeEditDlg.h"
+#include "windows3d/tests/MEditorTestApp.h"
 
 namespace {
 

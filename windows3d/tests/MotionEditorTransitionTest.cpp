@@ -18,9 +18,9 @@
 #include "platform/MessageBox.h"
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/TransitionCell.h"
-#include "scene3d/tests/MEditorTestApp.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TransitionCell.h"
+#include "windows3d/tests/MEditorTestApp.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "platform/qt/Wnd.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRun.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
-#include "scene3d/uikit/EditorCtlColor.h"
-#include "scene3d/uikit/LayoutAnchor.h"
-#include "scene3d/tests/MEditorTestApp.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
+#include "windows3d/uikit/EditorCtlColor.h"
+#include "windows3d/uikit/LayoutAnchor.h"
+#include "windows3d/tests/MEditorTestApp.h"
 
 extern "C" int Lumora3DMotionEditorRunDialog(const MEditorRunInfo* pInfo);
 

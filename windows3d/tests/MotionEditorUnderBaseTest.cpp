@@ -26,12 +26,12 @@
 #include "scene3d/Lumora3DMotionEditorR/Lumora3DMotionEditorR.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCell.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/SettingCells.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/UnderBaseDlg.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
-#include "scene3d/uikit/LayoutAnchor.h"
-#include "scene3d/tests/MEditorTestApp.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
+#include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/UnderBaseDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
+#include "windows3d/uikit/LayoutAnchor.h"
+#include "windows3d/tests/MEditorTestApp.h"
 
 namespace {
 

@@ -32,9 +32,9 @@
 #include "scene3d/Lumora3DMotionEditorR/Lumora3DMotionEditorR.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorMessages.h"
 #include "scene3d/Lumora3DMotionEditorR/MEditorRegistry.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/VisualEditPane.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/VisualEditView.h"
-#include "scene3d/Lumora3DMotionEditorR/ui/WndMessengerIF.h"
+#include "windows3d/Lumora3DMotionEditorRUi/VisualEditPane.h"
+#include "windows3d/Lumora3DMotionEditorRUi/VisualEditView.h"
+#include "windows3d/Lumora3DMotionEditorRUi/WndMessengerIF.h"
 
 namespace {
 

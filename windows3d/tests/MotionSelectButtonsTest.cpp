@@ -8,10 +8,10 @@
 #include <QImage>
 #include <QMouseEvent>
 
-#include "scene3d/Lumora3DMotionSelector/MotionSelectDlg.h"
-#include "scene3d/tests/MotionSelectTestSupport.h"
-#include "scene3d/uikit/ButtonImage.h"
-#include "scene3d/uikit/PngImageCache.h"
+#include "windows3d/Lumora3DMotionSelector/MotionSelectDlg.h"
+#include "windows3d/tests/MotionSelectTestSupport.h"
+#include "windows3d/uikit/ButtonImage.h"
+#include "windows3d/uikit/PngImageCache.h"
 
 using namespace mselecttest;
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "scene3d/Lumora3DMotionSelector/MotionSelectExports.h"
+#include "windows3d/Lumora3DMotionSelector/MotionSelectExports.h"
 #include "scene3d/tests/Lm3dTestSupport.h"
-#include "scene3d/tests/MotionSelectTestSupport.h"
-#include "scene3d/uikit/ButtonImage.h"
+#include "windows3d/tests/MotionSelectTestSupport.h"
+#include "windows3d/uikit/ButtonImage.h"
 #include "system/output/ui/KwRenderView.h"
 
 using namespace mselecttest;

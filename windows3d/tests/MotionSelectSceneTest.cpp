@@ -12,11 +12,11 @@
 
 #include "editor/document/MotionSelect.h"
 #include "platform/Process.h"
-#include "scene3d/Lumora3DMotionSelector/MotionSelectExports.h"
+#include "windows3d/Lumora3DMotionSelector/MotionSelectExports.h"
 #include "platform/qt/QtMessagePump.h"
-#include "scene3d/tests/CroppingPictureScene.h"
+#include "windows3d/tests/CroppingPictureScene.h"
 #include "scene3d/tests/Lm3dTestSupport.h"
-#include "scene3d/tests/MotionSelectTestSupport.h"
+#include "windows3d/tests/MotionSelectTestSupport.h"
 #include "system/output/ui/KwRenderView.h"
 
 using namespace mselecttest;

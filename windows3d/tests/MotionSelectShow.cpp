@@ -17,13 +17,13 @@
 
 #include "editor/tests/display/HostProgram.h"
 #include "platform/qt/QtMessagePump.h"
-#include "scene3d/Lumora3DMotionSelector/FileListBox.h"
-#include "scene3d/Lumora3DMotionSelector/FolderListBox.h"
+#include "windows3d/Lumora3DMotionSelector/FileListBox.h"
+#include "windows3d/Lumora3DMotionSelector/FolderListBox.h"
 #include "platform/MemFile.h"
-#include "scene3d/Lumora3DMotionSelector/MotionSelectDlg.h"
-#include "scene3d/tests/CroppingPictureScene.h"
-#include "scene3d/tests/MotionSelectFixtures.h"
-#include "scene3d/uikit/ButtonImage.h"
+#include "windows3d/Lumora3DMotionSelector/MotionSelectDlg.h"
+#include "windows3d/tests/CroppingPictureScene.h"
+#include "windows3d/tests/MotionSelectFixtures.h"
+#include "windows3d/uikit/ButtonImage.h"
 
 using namespace mselecttest;
 

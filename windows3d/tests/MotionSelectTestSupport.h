@@ -22,10 +22,10 @@
 #include "platform/MemFile.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/Lumora3DRecorder.h"
-#include "scene3d/tests/MotionSelectFixtures.h"
-#include "scene3d/Lumora3DMotionSelector/FileListBox.h"
-#include "scene3d/Lumora3DMotionSelector/FolderListBox.h"
-#include "scene3d/Lumora3DMotionSelector/MotionSelectDlg.h"
+#include "windows3d/tests/MotionSelectFixtures.h"
+#include "windows3d/Lumora3DMotionSelector/FileListBox.h"
+#include "windows3d/Lumora3DMotionSelector/FolderListBox.h"
+#include "windows3d/Lumora3DMotionSelector/MotionSelectDlg.h"
 #include "scene3d/Lumora3DRender/Lumora3DRender.h"
 
 namespace mselecttest {

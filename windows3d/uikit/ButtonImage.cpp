@@ -1,4 +1,4 @@
-#include "scene3d/uikit/ButtonImage.h"
+#include "windows3d/uikit/ButtonImage.h"
 
 #include <QCursor>
 #include <QFont>
@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "platform/qt/Gdi.h"
-#include "scene3d/uikit/PngImageCache.h"
+#include "windows3d/uikit/PngImageCache.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scene3d/uikit/EditorCtlColor.h"
+#include "windows3d/uikit/EditorCtlColor.h"
 
 #include <QPalette>
 #include <QWidget>

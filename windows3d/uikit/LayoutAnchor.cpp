@@ -1,4 +1,4 @@
-#include "scene3d/uikit/LayoutAnchor.h"
+#include "windows3d/uikit/LayoutAnchor.h"
 
 #include <algorithm>
 

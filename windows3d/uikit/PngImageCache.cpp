@@ -1,4 +1,4 @@
-#include "scene3d/uikit/PngImageCache.h"
+#include "windows3d/uikit/PngImageCache.h"
 
 #include <QFile>
 #include <QImage>

@@ -121,7 +121,7 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(PsPluginShow PsPluginDisplayTest.cpp KW_PSPLUGIN_SHOW_PATH)
   # The cut-out dialog of the draw control library over a scene of its own;
   # the program lives with the library's tests.
-  add_executable(CroppingShow ${PROJECT_SOURCE_DIR}/scene3d/tests/CroppingShow.cpp)
+  add_executable(CroppingShow ${PROJECT_SOURCE_DIR}/windows3d/tests/CroppingShow.cpp)
   target_link_libraries(CroppingShow PRIVATE CptDrawCtrl Lumora3DCommon X11::xcb)
   kw_test_code(CroppingShow)
   target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/CroppingDisplayTest.cpp)
@@ -131,7 +131,7 @@ if(X11_FOUND AND X11_Xtst_FOUND)
     ${CMAKE_CURRENT_LIST_DIR}/CroppingDisplayTest.cpp)
   # The motion editor's windows over the editor module's library; the
   # program lives with the library's tests.
-  add_executable(MotionEditorShow ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorShow.cpp)
+  add_executable(MotionEditorShow ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorShow.cpp)
   target_link_libraries(MotionEditorShow PRIVATE Lumora3DMotionEditorRUi Lumora3DUiKit Lumora3DCommon CptBoardControls
                         KwPlatformGL X11::xcb)
   kw_test_code(MotionEditorShow)
@@ -141,22 +141,22 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   target_link_libraries(MotionEditorShow PRIVATE OpenGL::GL)
   kw_display_test(MotionEditorShow MotionEditorViewsDisplayTest.cpp KW_MEDITOR_SHOW_PATH)
   # The under-base pane and the take page in the same program.
-  target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorTakesShow.cpp)
+  target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorTakesShow.cpp)
   kw_display_test(MotionEditorShow MotionEditorTakesDisplayTest.cpp KW_MEDITOR_SHOW_PATH)
   # The key-frame, object and sound property panels in the same program.
-  target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorShowPanels.cpp)
+  target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorShowPanels.cpp)
   kw_display_test(MotionEditorShow MotionEditorPanelsDisplayTest.cpp KW_MEDITOR_SHOW_PATH)
   # The key-frame graph beside the under-base pane in the same program.
-  target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorGraphShow.cpp)
+  target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorGraphShow.cpp)
   kw_display_test(MotionEditorShow MotionEditorGraphDisplayTest.cpp KW_MEDITOR_SHOW_PATH)
   # Editing key frames in the graph in the same program.
-  target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorGraphEditShow.cpp)
+  target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorGraphEditShow.cpp)
   kw_display_test(MotionEditorShow MotionEditorGraphEditDisplayTest.cpp KW_MEDITOR_SHOW_PATH)
   # The whole modal main dialog in the same program.
-  target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorMainShow.cpp)
+  target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorMainShow.cpp)
   kw_display_test(MotionEditorShow MotionEditorMainDisplayTest.cpp KW_MEDITOR_SHOW_PATH)
   # The motion edit dialog in the same program.
-  target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionEditorEditMotionShow.cpp)
+  target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorEditMotionShow.cpp)
   kw_display_test(MotionEditorShow MotionEditorEditMotionDisplayTest.cpp KW_MEDITOR_SHOW_PATH)
 endif()
 if(X11_FOUND AND X11_Xtst_FOUND AND TARGET editor_fake_script)
@@ -209,7 +209,7 @@ endif()
 if(X11_FOUND AND X11_Xtst_FOUND AND TARGET Lumora3DMotionSelector)
   # The motion selector on the render library's own renderer; the program
   # lives with the library's tests.
-  add_executable(MotionSelectShow ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionSelectShow.cpp)
+  add_executable(MotionSelectShow ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionSelectShow.cpp)
   target_link_libraries(MotionSelectShow PRIVATE Lumora3DMotionSelector Lumora3DUiKit Lumora3DCommon CptBoardControls
                         KwPlatformQt KwPlatform X11::xcb)
   kw_test_code(MotionSelectShow)

@@ -16,7 +16,7 @@
 #include <mutex>
 
 #include "platform/CString.h"
-#include "system/videowriters/GVHQCore.h"
+#include "outside/gvcodec/GVHQCore.h"
 
 namespace kw::lumora3d {
 

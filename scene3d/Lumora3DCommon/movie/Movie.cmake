@@ -10,10 +10,10 @@ target_sources(Lumora3DCommon PRIVATE
 # the host process it shares with the system library are compiled in here,
 # hidden: each library keeps its own copy and neither binds to the other's.
 set(LM3D_SHARED_MOVIE_SOURCES
-  ${PROJECT_SOURCE_DIR}/system/videowriters/GVHQCore.cpp
-  ${PROJECT_SOURCE_DIR}/system/videowriters/RiffFile.cpp
-  ${PROJECT_SOURCE_DIR}/system/videowriters/OdmlWriter.cpp
-  ${PROJECT_SOURCE_DIR}/system/output/MovieHostProcess.cpp
+  ${PROJECT_SOURCE_DIR}/outside/gvcodec/GVHQCore.cpp
+  ${PROJECT_SOURCE_DIR}/outside/gvcodec/RiffFile.cpp
+  ${PROJECT_SOURCE_DIR}/outside/gvcodec/OdmlWriter.cpp
+  ${PROJECT_SOURCE_DIR}/outside/OvrinQtHost/MovieHostProcess.cpp
 )
 target_sources(Lumora3DCommon PRIVATE ${LM3D_SHARED_MOVIE_SOURCES})
 set_property(SOURCE ${LM3D_SHARED_MOVIE_SOURCES} TARGET_DIRECTORY Lumora3DCommon APPEND PROPERTY COMPILE_OPTIONS

@@ -13,8 +13,8 @@
 #include "platform/ThreadPriority.h"
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
-#include "system/output/MovieHostProcess.h"
-#include "system/videowriters/QtHostProtocol.h"
+#include "outside/OvrinQtHost/MovieHostProcess.h"
+#include "outside/OvrinQtHost/QtHostProtocol.h"
 
 namespace kw::lumora3d {
 

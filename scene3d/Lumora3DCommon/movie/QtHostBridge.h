@@ -22,7 +22,7 @@
 #include "platform/CString.h"
 #include "platform/SharedMemory.h"
 #include "platform/WinTypes.h"
-#include "system/videowriters/QtHostReplies.h"
+#include "outside/OvrinQtHost/QtHostReplies.h"
 
 namespace kw::lumora3d {
 
