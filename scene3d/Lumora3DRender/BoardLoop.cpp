@@ -54,7 +54,7 @@ void CVyr3DRender::BindBoardTarget()
     else if (m_pOffscreen) m_pOffscreen->Bind();
 }
 
-int CVyr3DRender::BoardLoop(THREAD_RECORD& r)
+int CVyr3DRender::thread_LoopMIO2(THREAD_RECORD& r)
 {
     if (!m_hMain) {
         WaitForStop();
@@ -176,7 +176,7 @@ void CVyr3DRender::BoardPass(THREAD_RECORD& r)
             }
             glClear(GL_DEPTH_BUFFER_BIT);
         }
-        if (nBus == 1) XMIO2_Output::SendPixelsNext();
+        if (nBus == 1) XMIO2_Output::_SendPixelsNext();
         else XMIO2_Output::AfterMain();
     }
     CheckGlErrorToRing();

@@ -406,7 +406,7 @@ int Initialize(const char* pszCommand, int nChannelFlags)
         }
     }
     for (unsigned& n : s.aFields) MakeField(n, w, h);
-    s.nProgram = BuildInterlaceProgram();
+    s.nProgram = _MIO_CompileShader();
     s.bInitialised = true;
     return 0;
 }
@@ -454,7 +454,15 @@ void BeginComposition()
     if (!s.command.bNextWord) s.bCvkAllowed = true;
 }
 
-int SendPixelsNext()
+int _SendPixels()
+{
+    BOARD_STATE& s = S();
+    InterlaceAndRead(s, 0, s.main, s.nMainPos, s.bMainActive.load());
+    if (s.bMainActive.load()) HandToSender(s);
+    return 1;
+}
+
+int _SendPixelsNext()
 {
     BOARD_STATE& s = S();
     if (!s.bInitialised || s.command.bNextWord || !s.bStarted.load() || !s.bNextSend) return 1;
@@ -473,10 +481,7 @@ void AfterMain()
     BOARD_STATE& s = S();
     if (!s.bInitialised || s.command.bNextWord || !s.bStarted.load() || !s.bNextSend) return;
     CopyPictureTo(s.aFields[s.nMainField]);
-    if (s.nMainField == 1) {
-        InterlaceAndRead(s, 0, s.main, s.nMainPos, s.bMainActive.load());
-        if (s.bMainActive.load()) HandToSender(s);
-    }
+    if (s.nMainField == 1) _SendPixels();
     s.nMainField ^= 1;
 }
 

@@ -55,8 +55,11 @@ bool Started();
 bool OwnFront();
 // Composition of a bus: NEXT send enabled / CVK allowed from the mode.
 void BeginComposition();
-// After bus 1 and after bus 0.
-int SendPixelsNext();
+// The MAIN fields interlaced, read back and handed to the send thread.
+int _SendPixels();
+// After bus 1: the NEXT field kept, and every second one sent likewise.
+int _SendPixelsNext();
+// After bus 0: the MAIN field kept, and every second one sent.
 void AfterMain();
 int FieldIndex(int nBus);
 // The NEXT picture's (0, 0)-(w, h) into the texture; 0: the output size.

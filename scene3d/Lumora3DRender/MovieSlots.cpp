@@ -1,6 +1,7 @@
 // The renderer's 200 movie slots: each holds one movie player of this
 // library's revision, made and ended with the render thread; the scenes'
-// movie requests bind to free slots when their meshes are built.
+// movie requests bind to free slots when their meshes are built, and a
+// player's loader starts with its slot's first movie.
 
 #include <algorithm>
 #include <cstring>
@@ -39,7 +40,6 @@ void CVyr3DRender::InitMoviePlayers()
         s = MovieSlot {};
         s.pPlayer = new CMPlayerEngene_Entity(nullptr, m_pRecoder.get(), MPLAYER_REVISION::Render1());
         s.pPlayer->SetPluginFolder(strPlugins.GetString());
-        s.pPlayer->Initialize(m_info.loadThreadCount, m_info.texLoadBufferSize);
     }
     for (MovieSlot& s : m_movies) s.pPlayer->SetUploadContext(nullptr, nullptr);
 }
@@ -114,6 +114,10 @@ void CVyr3DRender::BindSceneMovies(CVyr3DScene* pRoot)
             }
         if (!pSlot) continue;
         CMPlayerEngene_Entity* p = pSlot->pPlayer;
+        // A player's loader thread starts with the first movie its slot
+        // takes, not with the render thread: a still caption keeps 200
+        // idle loaders out of the process. Later binds find it running.
+        p->Initialize(m_info.loadThreadCount, m_info.texLoadBufferSize);
         p->OpenFiles(&paths);
         const MPLAYER_RANGE range {0, e.nStartFrame, e.nEndFrame, p->GetFrameCount(),
                                    e.nLoopCount == 0 ? -1 : e.nLoopCount};

@@ -364,7 +364,7 @@ unsigned BuildCvkProgram()
     return n;
 }
 
-unsigned BuildInterlaceProgram()
+unsigned _MIO_CompileShader()
 {
     const unsigned n = Build(kVertexInterlace, kFragmentInterlace, u"\n_MIOフラグメントシェーダーコンパイル\n",
                              u"_MIOバーテックスシェーダーコンパイル\n", true);

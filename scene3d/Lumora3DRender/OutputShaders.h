@@ -20,8 +20,8 @@
 
 unsigned BuildCompositeProgram();
 unsigned BuildCvkProgram();
-// _MIO_CompileShader's program.
-unsigned BuildInterlaceProgram();
+// The board output's interlace program.
+unsigned _MIO_CompileShader();
 // Init_GLSL_Quenor4K's program, its uniforms at their defaults.
 unsigned BuildConversionProgram();
 // The same program with its ycrcb_flag and ycrcb10bit_flag fixed: a

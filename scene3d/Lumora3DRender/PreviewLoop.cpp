@@ -155,7 +155,7 @@ bool CVyr3DRender::AllChannelsIdle()
     return true;
 }
 
-int CVyr3DRender::PreviewLoop(THREAD_RECORD& r)
+int CVyr3DRender::thread_LoopPreview(THREAD_RECORD& r)
 {
     // Without GL nothing can be drawn: the loop only waits for its stop.
     if (!m_hMain) {
@@ -184,6 +184,7 @@ int CVyr3DRender::PreviewLoop(THREAD_RECORD& r)
             if (msg.message == WM_QUIT) break;
             DispatchMessage(&msg);
         }
+        FollowWindowSurfaces(r);
         KwGLMakeCurrent(r.hDC, m_hMain);
         int nOn = 0;
         for (const CHANNEL& c : m_channels) nOn += c.bOutput ? 1 : 0;
@@ -388,6 +389,25 @@ void CVyr3DRender::AttachPreviewWindows()
         glClearDepth(1.0);
         glClearStencil(0);
         glEnable(GL_DEPTH_TEST);
+    }
+}
+
+void CVyr3DRender::FollowWindowSurfaces(THREAD_RECORD& r)
+{
+    std::lock_guard lock(m_csWindow);
+    if (m_info.hMainWnd && r.hDC) {
+        KwGLSurface* pSurface = KwGLGetWindowSurface(m_info.hMainWnd);
+        if (pSurface && pSurface != r.hDC) {
+            r.hDC = pSurface;
+            KwGLGetSurfaceSize(pSurface, &r.nWidth, &r.nHeight);
+            m_pMainSurface = pSurface;
+            m_windows[0].hDC = pSurface;
+        }
+    }
+    for (int i = 1; i < kWindows; ++i) {
+        PREVIEW_WINDOW& w = m_windows[i];
+        if (!w.hWnd || !w.hRC) continue;
+        if (KwGLSurface* pSurface = KwGLGetWindowSurface(w.hWnd)) w.hDC = pSurface;
     }
 }
 

@@ -126,15 +126,15 @@ int CVyr3DRender::RenderThreadProc()
     int nResult = 0;
     if (m_pMio2) {
         thread_InitMIO2(r);
-        nResult = BoardLoop(r);
+        nResult = thread_LoopMIO2(r);
         FinishMIO2(r);
     } else if (m_pShd) {
         thread_InitSHD(r);
-        nResult = ShdLoop(r);
+        nResult = thread_LoopSHD(r);
         thread_FinishSHD(r);
     } else {
         thread_InitPreview(r);
-        nResult = PreviewLoop(r);
+        nResult = thread_LoopPreview(r);
         thread_FinishPreview(r);
     }
     if (r.bRenderCtrl) qglReleaseRender();

@@ -36,7 +36,7 @@ void CVyr3DRender::SortByDepth(const int* pDepths, int* pOrder)
             if (pDepths[pOrder[j]] > pDepths[pOrder[i]]) std::swap(pOrder[i], pOrder[j]);
 }
 
-int CVyr3DRender::ShdLoop(THREAD_RECORD& r)
+int CVyr3DRender::thread_LoopSHD(THREAD_RECORD& r)
 {
     CRender_SHD* pShd = m_pShdOut.get();
     // Without GL or an SHD picture nothing can be drawn or handed.

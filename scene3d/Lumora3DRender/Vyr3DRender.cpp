@@ -1308,8 +1308,10 @@ int CVyr3DRender::DetachAttach(int nScene, int a, int b, int c, int d, int e, in
     return nResult;
 }
 
-int CVyr3DRender::SetCtrlTextureFrame(int /*nKey*/, int /*nFrame*/)
+int CVyr3DRender::SetCtrlTextureFrame(int nKey, int nFrame)
 {
     RenFnc(u"SetCtrlTextureFrame()");
-    return 0;
+    std::lock_guard render(m_csRender);
+    CVyr3DScene* p = m_channels[Current()].pRoot;
+    return p ? p->SetTakeFrame(nKey, nFrame) : 0;
 }

@@ -473,7 +473,7 @@ private:
     void FinishMIO2(THREAD_RECORD& r);
     // The three frame loops; each only waits for requests until its stop
     // flag while its drawing is not there.
-    int PreviewLoop(THREAD_RECORD& r);
+    int thread_LoopPreview(THREAD_RECORD& r);
     void PreviewChannel(THREAD_RECORD& r, int n, bool bDirect, bool bWaited, int& nElapsed, int64_t& nStamp);
     void ComposeWindows(THREAD_RECORD& r);
     // The monitored window's layers at 256 x 256 into the level monitor,
@@ -489,13 +489,17 @@ private:
     void CreateOffscreen();
     void ReleaseOffscreen();
     void AttachPreviewWindows();
+    // The surfaces of the windows drawn into, as their views now are: a
+    // view that changed its size has a new surface, and the old one no
+    // longer reaches the screen. Once a pass, before anything is drawn.
+    void FollowWindowSurfaces(THREAD_RECORD& r);
     // The channel picture of a composed pass; made when missing.
     unsigned ChannelTexture(int n);
     void RebuildCaptureBuffer(THREAD_RECORD& r);
     int CaptureChannel(int nChannel, int nGroup, void* pDestination);
-    int ShdLoop(THREAD_RECORD& r);
+    int thread_LoopSHD(THREAD_RECORD& r);
     void ShdPass(THREAD_RECORD& r, CRender_SHD& shd);
-    int BoardLoop(THREAD_RECORD& r);
+    int thread_LoopMIO2(THREAD_RECORD& r);
     void BoardPass(THREAD_RECORD& r);
     void BindBoardTarget();
     void WaitForStop();
@@ -605,7 +609,8 @@ private:
     std::unique_ptr<CErrorRecoder> m_pRecoder;
 
     HGLRC m_hMain = nullptr, m_hShare = nullptr;
-    KwGLSurface* m_pMainSurface = nullptr;
+    // The render window's surface of this pass; the worker reads it.
+    std::atomic<KwGLSurface*> m_pMainSurface {nullptr};
     int m_nSamples = 0;
     std::thread m_renderThread, m_workerThread;
     // One request-and-wait at a time, from its parameters to its results:

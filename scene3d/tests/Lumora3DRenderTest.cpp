@@ -582,6 +582,19 @@ protected:
     std::vector<uintptr_t> m_windowsMade;
 };
 
+// The threads of this process that carry a movie player's loader name.
+int LoaderThreads()
+{
+    int n = 0;
+    for (const auto& e : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream in(e.path() / "comm");
+        std::string strName;
+        std::getline(in, strName);
+        if (strName == "mplayer-load") ++n;
+    }
+    return n;
+}
+
 // A scene file of one rectangle on layer 0, saved by the scene library.
 std::u16string SaveOneRectScene(const fs::path& path)
 {
@@ -738,6 +751,8 @@ TEST_F(CThreadTest, LoadingPublishesTheSceneAndAFailedLoadKeepsTheOneOnAir)
     EXPECT_EQ(s->GetRoot2(), nullptr);
     EXPECT_EQ(p->Get3DMotionFrame(), int(pFirst->GetTime()));
     EXPECT_NE(CountInLog("Dbg", "poly count:"), 0u);
+    // A still caption starts none of the 200 players' loaders.
+    EXPECT_EQ(LoaderThreads(), 0);
 
     EXPECT_EQ(p->Load3DScene(u"/nowhere/missing.l3d"), 0);
     EXPECT_EQ(p->GetChannel(0).pRoot, pFirst);
@@ -1850,7 +1865,7 @@ TEST_F(CProgramTest, TheInterlaceProgramTakesEvenRowsFromUnitOne)
     CKwGLTestContext gl(2, 8);
     ASSERT_TRUE(gl.IsValid());
     LoadGlExtensions();
-    const unsigned n = BuildInterlaceProgram();
+    const unsigned n = _MIO_CompileShader();
     ASSERT_NE(n, 0u);
     const GLuint red = Texture(1, 1, {1, 0, 0, 1}), green = Texture(1, 1, {0, 1, 0, 1});
     SetInt(n, "interlace", 1);
@@ -2138,6 +2153,8 @@ TEST_F(CLoopTest, AMovieScenesCaptureShowsTheMoviesFrameAndItsMeshesFreeTheSlots
     const std::vector<int> bound = slotsOf();
     ASSERT_EQ(bound.size(), 1u);
     EXPECT_EQ(p->GetMovieSlot(bound[0]).nNumber, 9);
+    // Only the slot the movie took has its loader running.
+    EXPECT_EQ(LoaderThreads(), 1);
 
     constexpr int w = 64, h = 36;
     std::vector<uint8_t> out(size_t(w) * h * 4, 0xEE);
@@ -2157,6 +2174,7 @@ TEST_F(CLoopTest, AMovieScenesCaptureShowsTheMoviesFrameAndItsMeshesFreeTheSlots
     EXPECT_EQ(p->GetMovieSlot(bound[0]).nNumber, 9 | 4096);
     const int nSince = both[0] == bound[0] ? both[1] : both[0];
     EXPECT_EQ(p->GetMovieSlot(nSince).nNumber, 9);
+    EXPECT_EQ(LoaderThreads(), 2);
     ASSERT_EQ(p->RemoveMesh3DScene(), 1);
     EXPECT_EQ(slotsOf(), (std::vector<int> {nSince}));
     EXPECT_EQ(p->GetMovieSlot(bound[0]).nNumber, -1);
@@ -2218,5 +2236,91 @@ TEST_F(CRenderTest, TheDisplayedSceneIsAskedUpToSixteenTimesWhetherItIsReady)
         pObject->Reset(c.nReadyAt);
         EXPECT_EQ(p->WaitSceneReady(0), c.nAnswer);
         EXPECT_EQ(pObject->Asked(), c.nAsked);
+    }
+}
+
+namespace {
+
+// The pictures one window received, with their sizes.
+struct CShownWindow {
+    // Once this returns no swap reaches the members.
+    ~CShownWindow() { KwGLSetPresenter(hWnd, 1, 1, {}); }
+    void Install(int w, int h)
+    {
+        KwGLSetPresenter(hWnd, w, h, [this](const uint8_t* p, int nWidth, int nHeight) {
+            std::lock_guard lock(cs);
+            last.assign(p, p + size_t(nWidth) * nHeight * 4);
+            nLastWidth = nWidth;
+            nLastHeight = nHeight;
+            cv.notify_all();
+        });
+    }
+    // The first picture of the size, within 20 s.
+    bool WaitForSize(int w, int h)
+    {
+        std::unique_lock lock(cs);
+        return cv.wait_for(lock, std::chrono::seconds(20), [&] { return nLastWidth == w && nLastHeight == h; });
+    }
+    std::array<int, 4> At(int x, int y)
+    {
+        std::lock_guard lock(cs);
+        return PixelAt(last, nLastWidth, x, y);
+    }
+    HWND hWnd = nullptr;
+    std::mutex cs;
+    std::condition_variable cv;
+    std::vector<uint8_t> last;
+    int nLastWidth = 0, nLastHeight = 0;
+};
+
+} // namespace
+
+TEST_F(CThreadTest, AWindowGivenANewSizeIsDrawnWholeAtThatSizeFromTheNextFrames)
+{
+    // The main window alone (straight) and a second preview window beside
+    // two channels (composed); each view grows from 32 x 18 to 96 x 54 as
+    // a dialog is enlarged, and its caller sets the new viewport.
+    const struct { const char* what; bool bComposed; } cases[] = {{"straight", false}, {"composed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CShownWindow main, second;
+        main.hWnd = Window(0x5170);
+        second.hWnd = Window(0x5171);
+        m_windowsMade.push_back(0x5170);
+        m_windowsMade.push_back(0x5171);
+        main.Install(32, 18);
+        second.Install(32, 18);
+        RenderCreateInfo info {};
+        info.hMainWnd = main.hWnd;
+        info.bg = {0.0f, 0.0f, 1.0f, 1.0f};
+        CVyr3DRender* p = Make(&info);
+        // The left half red, the right half green, in both channels.
+        std::vector<uint32_t> halves(64 * 36);
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 64; ++x) halves[y * 64 + x] = x < 32 ? 0xFFFF0000u : 0xFF00FF00u;
+        if (c.bComposed) {
+            ASSERT_EQ(p->MakeTargetChannel(1), 1);
+            ASSERT_EQ(p->SetChannelOutput(1, 1), 1);
+            ASSERT_EQ(p->SetPreviewWindow(second.hWnd, 0, 0), 1);
+        }
+        ASSERT_EQ(p->Init(), 1);
+        ASSERT_EQ(p->ChangeCurrentTargetChannel(0), 1);
+        ASSERT_EQ(p->SetBGTexture(halves.data(), 64, 36, 32), 1);
+        CShownWindow& shown = c.bComposed ? second : main;
+        ASSERT_TRUE(shown.WaitForSize(32, 18));
+        shown.Install(96, 54);
+        if (!c.bComposed) p->SetViewport(0, 0, 96, 54);
+        ASSERT_TRUE(shown.WaitForSize(96, 54));
+        // A picture of the old size stretched, or the old viewport's
+        // corner, would leave the outer quarters of the halves wrong.
+        const struct { int x, y; std::array<int, 4> bgra; } points[] = {
+            {4, 4, {0, 0, 255, 255}}, {44, 50, {0, 0, 255, 255}}, {52, 4, {0, 255, 0, 255}}, {92, 50, {0, 255, 0, 255}},
+        };
+        for (const auto& pt : points) {
+            const std::array<int, 4> px = shown.At(pt.x, pt.y);
+            EXPECT_TRUE(Near(px, pt.bgra, 8)) << pt.x << "," << pt.y << ": " << px[0] << " " << px[1] << " " << px[2];
+        }
+        for (CLumora3DRender* q : m_made) ReleaseLumora3DRender(q);
+        m_made.clear();
     }
 }

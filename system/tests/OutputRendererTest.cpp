@@ -17,7 +17,9 @@
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/Lumora3DRecords.h"
+#include "raster/KWFrameBuffer.h"
 #include "system/output/KwOutputInterfaceWnd.h"
+#include "system/output/KwOutputTimerDisplay.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
 namespace {
@@ -253,6 +255,72 @@ TEST(OutputRenderer, AWindowOutputShowsALm3dCaptionThroughTheLibraryBesideThePro
     ASSERT_EQ(after.size(), size_t(w) * h * 4);
     EXPECT_NE(at(before, w / 2, h / 2), 0xFF0000u);
     EXPECT_EQ(at(after, w / 2, h / 2), 0xFF0000u);
+    EXPECT_EQ(at(after, 2, 2), at(before, 2, 2));
+}
+
+// A timer on air through the library beside the program turns its page:
+// the four pages its object was given differ, and when the timer display
+// draws its next page the window shows that page where the timer stands.
+TEST(OutputRenderer, ATimerOnAirThroughTheLibraryTurnsItsPage)
+{
+    CSettingHome home;
+    CLoaderFolder folder(true);
+    constexpr int w = 64, h = 36;
+    struct SHOWN {
+        std::mutex cs;
+        std::condition_variable cv;
+        std::vector<uint8_t> last;
+        int nFrames = 0;
+    } shown;
+    const HWND hMain = reinterpret_cast<HWND>(intptr_t(0x7112));
+    KwGLSetPresenter(hMain, w, h, [&](const uint8_t* p, int nWidth, int nHeight) {
+        std::lock_guard lock(shown.cs);
+        shown.last.assign(p, p + size_t(nWidth) * nHeight * 4);
+        ++shown.nFrames;
+        shown.cv.notify_all();
+    });
+    auto next = [&](int nAfter) {
+        std::unique_lock lock(shown.cs);
+        const int nTarget = shown.nFrames + nAfter;
+        EXPECT_TRUE(shown.cv.wait_for(lock, std::chrono::seconds(30), [&] { return shown.nFrames >= nTarget; }));
+        return shown.last;
+    };
+    auto at = [&](const std::vector<uint8_t>& v, int x, int y) {
+        const size_t i = (size_t(y) * w + size_t(x)) * 4;
+        return i + 3 < v.size() ? uint32_t(v[i]) | uint32_t(v[i + 1]) << 8 | uint32_t(v[i + 2]) << 16 : 0u;
+    };
+    constexpr DWORD pages[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+    int nLevel = 0, nFlush = 0;
+    std::vector<uint8_t> before, after;
+    std::string strModule;
+    {
+        CKwOutputInterfaceWnd out(nLevel, nFlush);
+        ASSERT_EQ(out.Open(0x02, 0, reinterpret_cast<HWND>(intptr_t(0x7111)), hMain,
+                           reinterpret_cast<HWND>(intptr_t(0x7113)), reinterpret_cast<HWND>(intptr_t(0x7114))),
+                  0);
+        strModule = ModuleOf(out.Get3DRender());
+        // A timer over the middle third of the frame, shown, its pages
+        // each of their own colour.
+        CKWFrameBuffer picture(640, 360, 1);
+        void* pTimer = nullptr;
+        CKwOutputInterfaceWnd::OnTimerPrepared(&out, &pTimer, &picture, POINT{640, 360});
+        ASSERT_EQ(out.GetTimerDisplays().size(), 1u);
+        KW_TIMER_OIFWND& timer = *out.GetTimerDisplays()[0];
+        for (int k = 0; k < 4; ++k) timer.pImages[k].ClearCol(pages[k]);
+        timer.nState = 0;
+        ASSERT_EQ(out.InstantPut(0, nullptr), 1);
+        before = next(3);
+        CKwOutputInterfaceWnd::OnTimerDraw(&out, &pTimer, &picture, POINT{640, 360}, 0);
+        if (CLumora3DRender* p = out.Get3DRender()) EXPECT_EQ(p->DoRequestDraw(1, 5000), 0);
+        after = next(3);
+        out.Close();
+    }
+    KwGLSetPresenter(hMain, 1, 1, {});
+    EXPECT_NE(strModule.find("libLumora3DRender.so"), std::string::npos) << strModule;
+    ASSERT_EQ(after.size(), size_t(w) * h * 4);
+    EXPECT_EQ(at(before, w / 2, h / 2), pages[0] & 0xFFFFFFu);
+    EXPECT_EQ(at(after, w / 2, h / 2), pages[1] & 0xFFFFFFu);
+    // Outside the timer nothing changed.
     EXPECT_EQ(at(after, 2, 2), at(before, 2, 2));
 }
 

@@ -68,6 +68,7 @@ CPreviewDlgV2::CPreviewDlgV2(const CString& strSrc, DWORD dwColor, QWidget* pPar
     : CKwTemplateDialog(139, CSize(20, 20), u"Meiryo UI", 9, pParent), m_strSrc(strSrc), m_dwColor(dwColor)
 {
     setWindowTitle(QString::fromUtf16(u"プレビュー"));
+    m_bResizableHost = true;
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
 }
 
@@ -104,28 +105,11 @@ BOOL CPreviewDlgV2::OnInitDialog()
     }
 
     // 3. One row of buttons under the preview.
-    const int nPreviewH = m_pPreview->height();
-    const int nButtonH = Item(IDC_TOP)->height();
-    const int y = nPreviewH + 5;
-    int x = 5;
-    const auto place = [&](UINT nID, int nGap) {
-        CWnd* p = Item(nID);
-        x += nGap;
-        p->move(x, y);
-        x += p->width();
-    };
-    place(IDC_TOP, 0);
-    place(IDC_TAKE, 5);
-    place(IDC_CLEAR, 5);
-    place(IDC_PAUSE, 5);
-    Item(IDC_START)->move(Item(IDC_PAUSE)->pos());
-    place(IDC_CHANGE, 10);
-    place(IDC_RESET, 5);
-    pCount->move(x + 15, y + 10);
-    // STOP keeps its place of the template, beside the row's end.
-    Item(IDC_STOP)->move(pCount->x() + pCount->width() + 5, y);
+    PlaceControls();
     const int nWidth = std::max(m_pPreview->width(), Item(IDC_STOP)->x() + Item(IDC_STOP)->width() + 5);
-    resize(nWidth, nPreviewH + nButtonH + 10);
+    resize(nWidth, m_pPreview->height() + Item(IDC_TOP)->height() + 10);
+    setMinimumSize(size());
+    m_bSized = true;
 
     // Enter and Escape stop here, whichever control has the focus.
     qApp->installEventFilter(this);
@@ -143,6 +127,44 @@ BOOL CPreviewDlgV2::OnInitDialog()
     m_pPreview->ChangeOA(&event, m_strSrc.GetString());
     m_timer.start(1000);
     return TRUE;
+}
+
+void CPreviewDlgV2::PlaceControls()
+{
+    if (m_pPreview == nullptr) return;
+    CWnd* pCount = Item(IDC_TAKECOUNT);
+    const int nButtonH = Item(IDC_TOP)->height();
+    if (m_bSized) {
+        // The embedded preview keeps 16:9 itself; it is given the widest
+        // picture the room holds.
+        const int nRoomH = std::max(kPreviewH, height() - nButtonH - 10);
+        const int nPrvW = std::max(kPreviewW, std::min(width(), nRoomH * 16 / 9));
+        m_pPreview->resize(nPrvW, nPrvW * 9 / 16);
+    }
+    const int y = m_pPreview->height() + 5;
+    int x = 5;
+    const auto place = [&](UINT nID, int nGap) {
+        CWnd* p = Item(nID);
+        x += nGap;
+        p->move(x, y);
+        x += p->width();
+    };
+    place(IDC_TOP, 0);
+    place(IDC_TAKE, 5);
+    place(IDC_CLEAR, 5);
+    place(IDC_PAUSE, 5);
+    Item(IDC_START)->move(Item(IDC_PAUSE)->pos());
+    place(IDC_CHANGE, 10);
+    place(IDC_RESET, 5);
+    pCount->move(x + 15, y + 10);
+    // STOP keeps its place of the template, beside the row's end.
+    Item(IDC_STOP)->move(pCount->x() + pCount->width() + 5, y);
+}
+
+void CPreviewDlgV2::resizeEvent(QResizeEvent* pEvent)
+{
+    CKwTemplateDialog::resizeEvent(pEvent);
+    PlaceControls();
 }
 
 void CPreviewDlgV2::OnTimer()

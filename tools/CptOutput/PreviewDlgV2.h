@@ -1,7 +1,8 @@
 #pragma once
 // "プレビュー" (dialog 139): plays the caption of an event record in a
 // 640 x 360 preview with its own engine, with a row of picture buttons for
-// the take decisions. The buttons follow the embedded preview's states
+// the take decisions. Enlarged by its frame, the preview takes the room
+// above the button row at 16:9; it never gets smaller than at the start. The buttons follow the embedded preview's states
 // every 50 ms. Enter and Escape neither close it nor press a button; an
 // event record that cannot be read closes it at once. GUI thread only.
 
@@ -32,11 +33,17 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnPaint() override;
+    void resizeEvent(QResizeEvent* pEvent) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    // The button row under the preview; once the dialog has its start
+    // size, the preview first takes the room above the row.
+    void PlaceControls();
+
     CString m_strSrc;
     DWORD m_dwColor;
     CVyrPreviewDlg* m_pPreview = nullptr;
     QTimer m_timer;
+    bool m_bSized = false;
 };

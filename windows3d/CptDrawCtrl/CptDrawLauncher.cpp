@@ -15,6 +15,7 @@
 #include "platform/WinPath.h"
 #include "platform/qt/Wnd.h"
 #include "windows3d/CptDrawCtrl/CptDrawCtrlExports.h"
+#include "windows3d/CptDrawCtrl/WindowActivation.h"
 
 namespace {
 
@@ -70,8 +71,9 @@ __attribute__((visibility("default"))) int OpenCptDraw(const char16_t* pszEditor
         FindProp find {strInstance.GetString(), nullptr};
         EnumWindows(FindWithProp, reinterpret_cast<LPARAM>(&find));
         if (find.hFound == nullptr) return 0;
-        // The editor brings its window forward itself when the message
-        // comes; a window of another process cannot be raised from here.
+        DWORD dwProcessId = 0;
+        GetWindowThreadProcessId(find.hFound, &dwProcessId);
+        KwActivateWindowOfProcess(dwProcessId);
         if (!strArgument.IsEmpty()) {
             CWnd* pMain = AfxGetMainWnd();
             HWND hReply = pMain != nullptr ? pMain->GetSafeHwnd() : nullptr;

@@ -51,12 +51,14 @@ constexpr CRowDef kRowDefs[CInputKFListCtrl::kRowCount] = {
     {kCellCombo, -3, u"イン・アウト:"},
     {kCellEffectBoard, -1, u"  "},
     {kCellEffectIn, -3, u""},
-    {kCellSpin, -6, u"幅:"},
+    // The width rows sit at the others' indent: one deeper to the left
+    // would move the spin cell with its caption out of the row.
+    {kCellSpin, -3, u"幅:"},
     {kCellSubHeading, -2, u"Out"},
     {kCellCombo, -3, u"イン・アウト:"},
     {kCellEffectBoard, -1, u"  "},
     {kCellEffectOut, -3, u""},
-    {kCellSpin, -6, u"幅:"},
+    {kCellSpin, -3, u"幅:"},
     {kCellHeading, -3, u"フィルター"},
     {kCellCombo, -2, u"種類："},
     {kCellSpin, -2, u"初期ディレイ："},
@@ -87,7 +89,6 @@ constexpr int kInFirst = 20, kOutFirst = 25;
 constexpr int kInWidthRow = 24, kOutWidthRow = 29;
 
 bool IsShown(const QWidget* p) { return p && !p->isHidden(); }
-bool IsEnabledRow(const QWidget* p) { return p && p->isEnabledTo(p->parentWidget()); }
 
 int SpinNumber(CSettingCellBase_Dlg* pRow)
 {
@@ -407,8 +408,10 @@ void CInputKFListCtrl::LayoutRows()
         m_rows[nFirst + 4]->setVisible(bGroup && (nTypes[s] == 24 || nTypes[s] == 25));
     }
     m_filter.Layout();
+    // Every shown row has a line of its own, a disabled one too (the side
+    // lists "イン・アウト:"): a row that took no line would lie under the next.
     int nCount = 0;
-    for (auto& p : m_rows) nCount += IsShown(p.get()) && IsEnabledRow(p.get()) ? 1 : 0;
+    for (auto& p : m_rows) nCount += IsShown(p.get()) ? 1 : 0;
     SetItemCount(nCount);
     int j = 0;
     RECT rcLast{0, 0, 0, GetItemHeight()};
@@ -422,7 +425,7 @@ void CInputKFListCtrl::LayoutRows()
             rc.bottom = kParkedTop + h;
         }
         p->setGeometry(rc.left, rc.top + 1, kRowRight - rc.left, rc.bottom - rc.top - 2);
-        if (IsShown(p.get()) && IsEnabledRow(p.get())) ++j;
+        if (IsShown(p.get())) ++j;
     }
     int nWidth = 100;
     for (auto& p : m_rows)

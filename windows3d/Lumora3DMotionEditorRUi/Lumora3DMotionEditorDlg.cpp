@@ -338,6 +338,8 @@ void CLumora3DMotionEditorDlg::SetupButtons()
     m_btnOK.SetGradientColors(0x4FB7D9);
     m_btnOK.SetGradientBottom(0x037BCB);
     m_btnNoBackground.SetWindowText(CString());
+    // "Take:%d" counts the takes while playing; its picture is blank for it.
+    m_btnTake.m_bTextOnImage = 1;
 }
 
 BOOL CLumora3DMotionEditorDlg::OnInitDialog()

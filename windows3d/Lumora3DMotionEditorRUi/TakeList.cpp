@@ -1,5 +1,7 @@
 #include "windows3d/Lumora3DMotionEditorRUi/TakeList.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 
 #include "platform/MessageTarget.h"
@@ -90,18 +92,27 @@ void CFGListCtrl::DrawItem(LPDRAWITEMSTRUCT pDIS)
         dc.DrawText(CString(u"スキップ"), &rc, DT_WORDBREAK);
     } else {
         const int nAction = r.actionType >= 0 && r.actionType <= 2 ? r.actionType : 0;
-        const struct { const char16_t* format; int value; const char16_t* text; COLORREF cr; } texts[] = {
-            {u"in: %dF", r.inTime / 2, nullptr, kInText},
-            {u"          out: %dF", r.outTime / 2, nullptr, kOutText},
-            {u"                         action: %s", 0, s_actions[nAction], kWhite},
+        // Each text starts at its column (the width of the spaces that
+        // led it in a fixed-pitch font) or after the text before it,
+        // whichever is further: in a proportional font the spaces alone
+        // let "in: 30F" and "out: 60F" run into each other.
+        const struct { int nSpaces; const char16_t* format; int value; const char16_t* text; COLORREF cr; } texts[] = {
+            {0, u"in: %dF", r.inTime / 2, nullptr, kInText},
+            {10, u"out: %dF", r.outTime / 2, nullptr, kOutText},
+            {25, u"action: %s", 0, s_actions[nAction], kWhite},
         };
+        const QFontMetrics metrics(dc.GetFont());
+        const int nSpace = metrics.horizontalAdvance(QLatin1Char(' '));
+        int nEnd = rcGroupText.left;
         for (const auto& t : texts) {
             CString strText;
             if (t.text) strText.Format(t.format, t.text);
             else strText.Format(t.format, t.value);
             dc.SetTextColor(t.cr);
             RECT rc = rcGroupText;
+            rc.left = std::max(rcGroupText.left + t.nSpaces * nSpace, nEnd == rcGroupText.left ? nEnd : nEnd + 2 * nSpace);
             dc.DrawText(strText, &rc, DT_WORDBREAK);
+            nEnd = rc.left + metrics.horizontalAdvance(QString::fromStdU16String(strText.str()));
         }
     }
 

@@ -244,6 +244,34 @@ TEST_F(MotionEditorPngCache, PictureLooksBlendTheAlphaOntoTheBlendColour)
     EXPECT_EQ(qBlue(px), (50 * 128 + 127 * 0x4B) / 255);
 }
 
+// The Take button's count shows over its blank picture, and follows the
+// text; an image button without the switch stays the picture alone.
+TEST_F(MotionEditorPngCache, AnImageButtonWithTextOnItsPictureDrawsItsChangingText)
+{
+    QImage image(52, 22, QImage::Format_ARGB32);
+    image.fill(qRgba(60, 60, 60, 255));
+    WritePng(7004, image);
+    QWidget parent;
+    parent.resize(100, 100);
+    CButtonImage button(&parent);
+    button.SetBitmaps(7004, 7004, 7004, 7004);
+    parent.show();
+    const QImage blank = button.grab().toImage();
+    button.SetWindowText(CString(u"Take"));
+    EXPECT_EQ(button.grab().toImage(), blank);
+    button.m_bTextOnImage = 1;
+    const QImage take = button.grab().toImage();
+    EXPECT_NE(take, blank);
+    button.SetWindowText(CString(u"Take:2"));
+    EXPECT_NE(button.grab().toImage(), take);
+    // The text is light on the dark picture.
+    int nLight = 0;
+    const QImage two = button.grab().toImage();
+    for (int y = 0; y < two.height(); ++y)
+        for (int x = 0; x < two.width(); ++x) nLight += qRed(two.pixel(x, y)) > 150 ? 1 : 0;
+    EXPECT_GT(nLight, 10);
+}
+
 class MotionEditorDecimalEdit : public ::testing::Test {
 protected:
     void SetUp() override { EnsureApplication(); }

@@ -236,10 +236,8 @@ TEST_F(MotionEditorPanels, RowsShownFollowTheKindOfObjectAndItsEffectTypes)
         panel.SetObject(pObject);
         ExpandAll(list);
         EXPECT_EQ(ShownRows(list), c.shown);
-        // One list line for every row that is shown and enabled.
-        int nLines = 0;
-        for (int i : c.shown) nLines += list.GetRow(i)->isEnabledTo(list.GetRow(i)->parentWidget()) ? 1 : 0;
-        EXPECT_EQ(list.GetItemCount(), nLines);
+        // One list line for every row that is shown, a disabled one too.
+        EXPECT_EQ(list.GetItemCount(), int(c.shown.size()));
     }
     // Null unbinds the key-frame rows and changes nothing else.
     const std::set<int> before = ShownRows(list);
@@ -247,6 +245,40 @@ TEST_F(MotionEditorPanels, RowsShownFollowTheKindOfObjectAndItsEffectTypes)
     EXPECT_EQ(list.GetRow(3)->m_pKFNumInput->m_pKeyArray, nullptr);
     EXPECT_EQ(list.GetRow(15)->m_pKFSlider->m_pKeyArray, nullptr);
     EXPECT_EQ(ShownRows(list), before);
+}
+
+// Every effect row open (both width rows too): no two shown rows share a
+// pixel, and each caption lies inside its row with room for its text.
+TEST_F(MotionEditorPanels, ShownRowsNeverOverlapAndEveryCaptionIsWhole)
+{
+    CKeyFrameProp_R_Dlg& panel = KeyFramePanel(1400);
+    CInputKFListCtrl& list = panel.m_list;
+    auto* pEffect = dynamic_cast<CVyr2DEffect*>(m_scene.Add(kEffect, u"e"));
+    ASSERT_NE(pEffect, nullptr);
+    pEffect->SetEffectType(25, 0);
+    pEffect->SetEffectType(24, 1);
+    panel.SetObject(pEffect);
+    ExpandAll(list);
+    const std::set<int> shown = ShownRows(list);
+    for (int i : {21, 24, 26, 29}) ASSERT_TRUE(shown.count(i)) << i;
+    for (int i : shown)
+        for (int j : shown)
+            if (i < j)
+                EXPECT_FALSE(list.GetRow(i)->geometry().intersects(list.GetRow(j)->geometry())) << i << " and " << j;
+    for (int i : shown) {
+        CSettingCellBase_Dlg* pRow = list.GetRow(i);
+        for (QWidget* pChild : pRow->findChildren<QWidget*>()) {
+            auto* pCaption = dynamic_cast<CCellCaption*>(pChild);
+            if (pCaption == nullptr || pCaption->isHidden()) continue;
+            const QString strText = QString::fromStdU16String(pCaption->GetWindowText().str());
+            if (strText.trimmed().isEmpty()) continue;
+            const QRect rc(pCaption->mapTo(pRow, QPoint(0, 0)), pCaption->size());
+            SCOPED_TRACE(testing::Message() << "row " << i << " " << strText.toStdString());
+            EXPECT_GE(rc.left(), 0);
+            EXPECT_LE(rc.right(), pRow->width() - 1);
+            EXPECT_LE(pCaption->fontMetrics().horizontalAdvance(strText.trimmed()), rc.width());
+        }
+    }
 }
 
 TEST_F(MotionEditorPanels, RowsAreBoundToTheMotionsOfTheirGroup)

@@ -27,7 +27,8 @@
 //               active pane, pane 1's pan x and y times 1000
 
 #include <GL/gl.h>
-// With "panels": the property panels (MotionEditorShowPanels.cpp); with
+// With "panels": the property panels (MotionEditorShowPanels.cpp), with
+// "effectrows" the key-frame panel's effect rows there; with
 // "main" the whole main dialog (MotionEditorMainShow.cpp).
 
 #include <QApplication>
@@ -353,6 +354,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::string(argv[2]) == "views") return RunViews(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "takes") return RunTakes(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "panels") return RunPanels(strFolder);
+    if (argc >= 3 && std::string(argv[2]) == "effectrows") return RunEffectRows(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "graph") return RunGraph(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "graphkeys") return RunGraphKeys(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "main") return RunMain(strFolder);

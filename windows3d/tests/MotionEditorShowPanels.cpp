@@ -11,8 +11,11 @@
 
 #include "windows3d/tests/MotionEditorShowPanels.h"
 
+#include <QFontMetrics>
+
 #include <cmath>
 #include <ostream>
+#include <string>
 
 #include "editor/controls/KwTemplateDialog.h"
 #include "editor/tests/display/HostProgram.h"
@@ -23,6 +26,7 @@
 #include "windows3d/Lumora3DMotionEditorRUi/ObjectPropDlg.h"
 #include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
 #include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
+#include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
 #include "windows3d/Lumora3DMotionEditorRUi/SoundPropDlg.h"
 #include "windows3d/uikit/ButtonImage.h"
 
@@ -102,4 +106,64 @@ int RunPanels(const std::string& strFolder)
             << std::lround(dlg.m_soundObject.GetSoundDelay(0)) << '\n';
     });
     return 0;
+}
+
+// MotionEditorShow FOLDER effectrows: the key-frame panel alone over a 2D
+// effect whose In and Out types show both width rows, every heading open.
+//   dialog.txt  "row<i>" and, where the row has a caption, "cap<i>" with
+//               "text<i>" (x, y, the caption text's width, its height)
+//               for rows 19 to 29; then OK
+int RunEffectRows(const std::string& strFolder)
+{
+    CLumora3DScene scene(1);
+    scene.MakeNewScene();
+    CKwTemplateDialog dlg(6034, CSize(300, 200), u"ＭＳ Ｐゴシック", 9);
+    dlg.setWindowTitle(QString::fromUtf16(u"プロパティパネル"));
+    CKeyFrameProp_R_Dlg panel(&dlg);
+    CButtonImage ok(&dlg);
+    auto* pEffect = dynamic_cast<CVyr2DEffect*>(
+        scene.FindObject(scene.AddObject(scene.GetLayer(0), u"Object_Plain_2DEffect", u"e")));
+    if (pEffect == nullptr) return 3;
+    pEffect->SetEffectType(25, 0);
+    pEffect->SetEffectType(24, 1);
+    dlg.resize(500, 780);
+    panel.SetSceneInterface(&scene);
+    panel.CreateDlg(&dlg);
+    panel.setGeometry(0, 0, 490, 740);
+    panel.SetObject(pEffect);
+    CInputKFListCtrl& list = panel.m_list;
+    for (int i = 0; i < CInputKFListCtrl::kRowCount; ++i)
+        if (CSettingCellBase_Dlg* p = list.GetRow(i); p->m_pTree) p->m_pTree->SetExpanded(1);
+    list.LayoutRows();
+    // Scrolled so that row 19 is the first line: the effect rows all show.
+    int nFirstLine = 0;
+    for (int i = 0; i < 19; ++i) nFirstLine += list.GetRow(i)->isHidden() ? 0 : 1;
+    list.ScrollLines(nFirstLine);
+    panel.show();
+    ok.setGeometry(20, 748, 80, 24);
+    ok.SetWindowText(u"OK");
+    ok.SetNotifyHandler([&dlg](CWnd*, UINT nCode) {
+        if (nCode == BN_CLICKED) dlg.EndDialog(IDOK);
+    });
+    return RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
+        for (int i = 19; i <= 29; ++i) {
+            CSettingCellBase_Dlg* pRow = list.GetRow(i);
+            if (pRow->isHidden()) continue;
+            const std::string strRow = "row" + std::to_string(i);
+            WriteHostRect(out, strRow.c_str(), pRow);
+            for (QWidget* pChild : pRow->findChildren<QWidget*>()) {
+                auto* pCaption = dynamic_cast<CCellCaption*>(pChild);
+                if (pCaption == nullptr || pCaption->isHidden()) continue;
+                const QString strText = QString::fromStdU16String(pCaption->GetWindowText().str()).trimmed();
+                if (strText.isEmpty()) continue;
+                const std::string strCap = "cap" + std::to_string(i);
+                WriteHostRect(out, strCap.c_str(), pCaption);
+                const QPoint at = pCaption->mapToGlobal(QPoint(0, 0));
+                out << "text" << i << ' ' << at.x() << ' ' << at.y() << ' '
+                    << pCaption->fontMetrics().horizontalAdvance(strText) << ' ' << pCaption->height() << '\n';
+                break;
+            }
+        }
+        WriteHostRect(out, "ok", &ok);
+    });
 }

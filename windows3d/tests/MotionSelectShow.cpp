@@ -5,7 +5,8 @@
 // picture in its group "Crop", so a motion shows as the picture moving.
 // Argument: the folder for the files.
 //   dialog.txt  "name x y w h" of the tree, the list, the preview and the
-//               buttons, once the window shows
+//               buttons, once the window shows and again whenever the
+//               preview moves or changes its size
 //   result.txt  the result code, the index of the chosen file (-1 none)
 //               and whether the image's group then holds that motion
 
@@ -52,9 +53,14 @@ int main(int argc, char** argv)
     dlg.SetInitialPath(U16(motions).c_str(), nullptr);
     dlg.SetSceneImageObject(pImage, static_cast<UINT>(nRect));
     QTimer watch;
+    // Written again whenever the preview moves or changes its size.
+    QRect rcWritten;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         CMotionSelectWnd* pWnd = dlg.GetWindow();
         if (pWnd == nullptr || !HostWindowPlaced(pWnd)) return;
+        const QRect rcPreview(pWnd->Preview().mapToGlobal(QPoint(0, 0)), pWnd->Preview().size());
+        if (rcPreview == rcWritten) return;
+        rcWritten = rcPreview;
         WriteHostFile(strFolder, "dialog", [&](std::ostream& out) {
             WriteHostRect(out, "tree", &pWnd->Tree());
             WriteHostRect(out, "list", &pWnd->List());
@@ -67,7 +73,6 @@ int main(int argc, char** argv)
             const QPoint at = pWnd->List().GetViewport()->mapToGlobal(QPoint(rc.left, rc.top));
             out << "second " << at.x() << ' ' << at.y() << ' ' << (rc.right - rc.left) << ' ' << (rc.bottom - rc.top) << '\n';
         });
-        watch.stop();
     });
     watch.start(50);
     const int nResult = dlg.DoModal();

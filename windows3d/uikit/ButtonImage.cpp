@@ -234,6 +234,17 @@ void CButtonImage::OnPaint()
         for (int x = 0; x < std::min(pBlended->width(), w); ++x)
             dc.SetPixel(x, y, RGB(qRed(pSrc[x]), qGreen(pSrc[x]), qBlue(pSrc[x])));
     }
+    const CString strText = m_bTextOnImage && m_nLook == kLookImages ? GetWindowText() : CString();
+    if (!strText.IsEmpty()) {
+        QFont font(QString::fromUtf16(u"ＭＳ Ｐゴシック"));
+        font.setPixelSize(10);
+        dc.SelectFont(font);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(IsWindowEnabled() ? RGB(240, 240, 240) : RGB(120, 120, 120));
+        CRect rcText(0, 0, std::min(pBlended->width(), w), std::min(pBlended->height(), h));
+        if (m_nPressed) rcText.OffsetRect(1, 1);
+        dc.DrawText(strText, &rcText, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
     m_nDrawn = 1;
 }
 

@@ -123,6 +123,9 @@ public:
     int m_nHover = 0;
     int m_nPressed = 0;
     int m_nDrawn = 0;
+    // An image button whose text changes (the motion editor's "Take:%d")
+    // draws its window text over a blank picture, as a text button does.
+    int m_bTextOnImage = 0;
 
 protected:
     void OnPaint() override;

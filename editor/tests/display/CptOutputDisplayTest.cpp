@@ -13,16 +13,117 @@
 #include <optional>
 
 #include "editor/tests/display/HostOnDisplay.h"
+#include "platform/Registry.h"
 #include "platform/WinPath.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWTargaImage.h"
 #include "system/base/VyrFiles.h"
+#include "system/base/VyrRecords.h"
 
 namespace {
 
 constexpr const char* s_pszInputTitle = "Lumora 連番出力";
 constexpr const char* s_pszPreviewTitle = "プレビュー";
 constexpr QRgb s_rgbCaption = 0xC02040;
+
+// A caption of two planes under C:\lay: a half-transparent band fades in
+// on plane 1, then an opaque title on plane 2, which lies under plane 1;
+// both stay. Each is a plain rectangle of the 1920 x 1080 picture, so a
+// point inside reads one colour at any scale.
+constexpr QRect s_rcBand(240, 540, 1440, 460), s_rcTitle(600, 640, 720, 260);
+constexpr DWORD s_dwBand = 0x80204080u, s_dwTitle = 0xFFF0E020u;
+
+bool WriteTwoPlaneCaption()
+{
+    const CString strFolder(u"C:\\lay\\");
+    std::filesystem::create_directories(kw::MapPath(strFolder));
+    const auto plane = [&](const char16_t* pszName, const QRect& rc, DWORD dwColour) {
+        CKWFrameBuffer fb(1920, 1080, 1);
+        DWORD* p = fb.GetBufferDWord();
+        for (int y = rc.top(); y <= rc.bottom(); ++y)
+            for (int x = rc.left(); x <= rc.right(); ++x) p[y * 1920 + x] = dwColour;
+        return CKWTargaImage().SaveImage((strFolder + pszName).GetString(), &fb, 0) == 0;
+    };
+    if (!plane(u"Lay00-HD.TGA", s_rcBand, s_dwBand) || !plane(u"Lay01-HD.TGA", s_rcTitle, s_dwTitle) ||
+        !plane(u"X001-HD.TGA", s_rcBand, s_dwBand))
+        return false;
+    const auto step = [](int nWaitType, int nWait, int nLayer1, int nEnd1, int nLayer2, int nEnd2) {
+        VYR_LAYER_STEP_INFO st {};
+        st.TakeType = int16_t(nWaitType);
+        st.TakeWait = int16_t(nWait);
+        st.Plane1LayerNo = int16_t(nLayer1);
+        st.Plane2LayerNo = int16_t(nLayer2);
+        st.Plane1EndState = int16_t(nEnd1);
+        st.Plane2EndState = int16_t(nEnd2);
+        return st;
+    };
+    VYR_LAYER_INFO list;
+    std::memset(&list, 0, sizeof list);
+    std::memcpy(list.Tag, "Lumora Lay", 10);
+    list.LayerCount = 2;
+    list.LayerWaitType = 1;   // waits in frames
+    list.LayerStepSize = 2;
+    list.Step[0] = step(0, 0, 1, 1, 0, 0);
+    list.Step[1] = step(2, 10, 1, 5, 2, 1);
+    {
+        std::ofstream out(kw::MapPath(strFolder + u"CptEvLay.lay"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&list), sizeof list);
+        if (!out) return false;
+    }
+    const auto event = [](const std::u16string& strName, int nInType) {
+        VYR_EVENT_INFO_W e;
+        std::memset(&e, 0, sizeof e);
+        std::copy(strName.begin(), strName.end(), e.FileName);
+        e.Use = 1;
+        e.SizeCode = 2;
+        e.InEffect.Type = int16_t(nInType);
+        e.InEffect.Pattern = 70;   // fade
+        e.InEffect.Speed = 8;
+        return e;
+    };
+    const VYR_EVENT_INFO_W band = event(u"Lay00.TGA", 8), title = event(u"Lay01.TGA", 8);
+    const VYR_EVENT_INFO_W caption = event(u"CptEvLay.lay", 12);   // played by its steps
+    return CVyrFiles::SaveEventInfo((strFolder + u"Lay00.DAT").GetString(), &band) == 1 &&
+           CVyrFiles::SaveEventInfo((strFolder + u"Lay01.DAT").GetString(), &title) == 1 &&
+           CVyrFiles::SaveEventInfo((strFolder + u"X001.dat").GetString(), &caption) == 1;
+}
+
+// A caption colour over what lies under it, as straight alpha mixes it.
+QRgb Over(DWORD dwColour, QRgb rgbBack)
+{
+    const int a = int(dwColour >> 24);
+    const auto mix = [a](int c, int b) { return (c * a + b * (255 - a) + 127) / 255; };
+    return qRgb(mix(int(dwColour >> 16 & 0xFF), qRed(rgbBack)), mix(int(dwColour >> 8 & 0xFF), qGreen(rgbBack)),
+                mix(int(dwColour & 0xFF), qBlue(rgbBack)));
+}
+
+bool Within(QRgb a, QRgb b, int nTolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= nTolerance && std::abs(qGreen(a) - qGreen(b)) <= nTolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= nTolerance;
+}
+
+void SetRendererSetting(const char16_t* pszValue)
+{
+    HKEY h = nullptr;
+    DWORD dwDisp = 0;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\OVRIN\\Output", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                             &h, &dwDisp),
+              ERROR_SUCCESS);
+    const std::u16string s(pszValue);
+    RegSetValueEx(h, u"Renderer", 0, REG_SZ, reinterpret_cast<const BYTE*>(s.c_str()),
+                  DWORD((s.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(h);
+}
+
+// Whether the process has the render library mapped.
+bool HasRenderLibrary(DWORD dwPid)
+{
+    std::ifstream in("/proc/" + std::to_string(dwPid) + "/maps");
+    for (std::string strLine; std::getline(in, strLine);)
+        if (strLine.find("libLumora3DRender.so") != std::string::npos) return true;
+    return false;
+}
 
 class CptOutputOnDisplay : public CHostOnDisplayTest {
 protected:
@@ -271,4 +372,97 @@ TEST_F(CptOutputOnDisplay, ThePreviewsButtonsActOnThePreview)
     Shot("preview");
     m_x.CloseWindow(preview->id);
     EXPECT_EQ(WaitExit(), 0u);
+}
+
+// The preview of a two-plane caption: background, band and title read at
+// a named point each; then the dialog is enlarged by its corner and the
+// caption fills the larger preview, the same points read again at its
+// scale.
+class CptOutputPreviewOnDisplay : public CptOutputOnDisplay {
+protected:
+    // pszRenderer: the value of the setting Output\Renderer, "" for none.
+    void ShowTwoPlanesAndEnlarge(const char16_t* pszRenderer)
+    {
+        // The render library beside the program, as it is installed.
+        std::filesystem::create_symlink(KW_RENDER_LIBRARY, File("program/libLumora3DRender.so"));
+        ASSERT_TRUE(WriteTwoPlaneCaption());
+        SetRendererSetting(pszRenderer);
+        constexpr QRgb rgbBack = 0x808080;
+        // Points of the 1920 x 1080 picture.
+        const struct { const char* what; QPoint pt; QRgb rgb; } points[] = {
+            {"background", {300, 180}, rgbBack},
+            {"band", {360, 900}, Over(s_dwBand, rgbBack)},
+            {"title under the band", {960, 771}, Over(s_dwBand, QRgb(s_dwTitle & 0xFFFFFF))},
+        };
+        ASSERT_TRUE(Start({u",1,1,C:\\lay\\X001.dat,,0,0x00808080,1,1,0,0,0,0,0,0,"}));
+        const std::optional<CXWindow> preview = Settled(s_pszPreviewTitle, 0x686868);
+        ASSERT_TRUE(preview.has_value()) << Shot("no preview dialog");
+        if (pszRenderer[0] != 0) EXPECT_TRUE(HasRenderLibrary(m_show.GetProcessId()));
+        const int nRowH = preview->client.height() - 360;
+        // The caption waits for its take: TAKE, the second button, once the
+        // dialog has enabled it (a click before then changes nothing).
+        const QRect take(preview->client.left() + 66, preview->client.top() + 360 + 5, 56, 28);
+        const QPoint band = preview->client.topLeft() + points[1].pt / 3;
+        ASSERT_TRUE(ClickChanges(take, QRect(band, QSize(4, 4)))) << Shot("TAKE");
+        // Every point within 8 of its colour, in a preview of nWidth at
+        // the client's top left.
+        std::string strWhy;
+        const auto shows = [&](const QRect& client, int nWidth) {
+            const QImage screen = m_x.Grab();
+            strWhy.clear();
+            bool bAll = true;
+            for (const auto& pt : points) {
+                const QPoint at = client.topLeft() + pt.pt * nWidth / 1920;
+                const QRgb rgb = screen.pixel(at) & 0xFFFFFF;
+                if (!Within(rgb, pt.rgb, 8)) {
+                    bAll = false;
+                    strWhy += std::string(pt.what) + " " + QString::number(rgb, 16).toStdString() + " ";
+                }
+            }
+            return bAll;
+        };
+        EXPECT_TRUE(m_x.WaitFor([&] { return shows(preview->client, 640); }, 15000)) << strWhy << Shot("two planes");
+        Shot("two planes");
+
+        // The corner grip dragged down and to the right.
+        QRect client;
+        for (int nTry = 0; nTry < 3 && client.width() <= preview->client.width() + 100; ++nTry) {
+            ASSERT_TRUE(Reactivate(s_pszPreviewTitle));
+            const std::optional<CXWindow> now = Window(s_pszPreviewTitle);
+            ASSERT_TRUE(now.has_value());
+            const QPoint from(now->frame.right() - 5, now->frame.bottom() - 1);
+            m_x.Press(from.x(), from.y());
+            for (int i = 1; i <= 4; ++i) {
+                const QRect before = Window(s_pszPreviewTitle)->client;
+                m_x.MoveTo(from.x() + 80 * i, from.y() + 45 * i);
+                // The window manager's first motion of a drag starts the
+                // resize and resizes nothing.
+                if (m_x.SettleWindowManager() && Window(s_pszPreviewTitle)->client == before) continue;
+                m_x.WaitFor([&] { return Window(s_pszPreviewTitle)->client != before; }, 2000);
+            }
+            m_x.Release();
+            m_x.WaitFor([&] { return Window(s_pszPreviewTitle)->client.width() > preview->client.width() + 100; },
+                        3000);
+            client = Window(s_pszPreviewTitle)->client;
+        }
+        ASSERT_GT(client.width(), preview->client.width() + 100) << Shot("not enlarged");
+        ASSERT_TRUE(m_x.Settle(Window(s_pszPreviewTitle)->id));
+        client = Window(s_pszPreviewTitle)->client;
+        const int nWidth = std::max(640, std::min(client.width(), (client.height() - nRowH) * 16 / 9));
+        EXPECT_GT(nWidth, 700);
+        EXPECT_TRUE(m_x.WaitFor([&] { return shows(client, nWidth); }, 15000)) << strWhy << Shot("enlarged");
+        Shot("enlarged");
+        m_x.CloseWindow(preview->id);
+        EXPECT_EQ(WaitExit(), 0u);
+    }
+};
+
+TEST_F(CptOutputPreviewOnDisplay, ATwoPlaneCaptionOnTheDefaultRendererFillsTheEnlargedDialog)
+{
+    ShowTwoPlanesAndEnlarge(u"");
+}
+
+TEST_F(CptOutputPreviewOnDisplay, ATwoPlaneCaptionOnTheRenderLibraryAskedForFillsTheEnlargedDialog)
+{
+    ShowTwoPlanesAndEnlarge(u"Lumora3DRender");
 }

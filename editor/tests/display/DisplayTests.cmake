@@ -129,6 +129,12 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_file_definitions(KW_CROPPING_SHOW_PATH="$<TARGET_FILE:CroppingShow>" ${CMAKE_CURRENT_LIST_DIR}/CroppingDisplayTest.cpp)
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
     ${CMAKE_CURRENT_LIST_DIR}/CroppingDisplayTest.cpp)
+  # The library's editor launcher: one program calls it, the same program
+  # under another name stands for the editor it starts and then addresses.
+  add_executable(CptDrawLaunchShow ${PROJECT_SOURCE_DIR}/windows3d/tests/CptDrawLaunchShow.cpp)
+  target_link_libraries(CptDrawLaunchShow PRIVATE CptDrawCtrl KwPlatformQt KwPlatform)
+  kw_test_code(CptDrawLaunchShow)
+  kw_display_test(CptDrawLaunchShow CptDrawLaunchDisplayTest.cpp KW_LAUNCH_SHOW_PATH)
   # The motion editor's windows over the editor module's library; the
   # program lives with the library's tests.
   add_executable(MotionEditorShow ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorShow.cpp)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "editor/tests/display/HostOnDisplay.h"
@@ -72,6 +74,38 @@ TEST_F(MotionEditorPanelsOnDisplay, PanelsTakeClicksAndTypedNumbers)
     EXPECT_LT(r[3], -30);
     EXPECT_GT(r[4], 30);
     EXPECT_EQ(r[5], 14);
+}
+
+// The effect rows of the key-frame panel with both width rows shown, as
+// the window tree holds them: no two rows share a pixel, and each caption
+// lies inside its row with room for its whole text.
+TEST_F(MotionEditorPanelsOnDisplay, EffectRowsNeverOverlapAndEveryCaptionIsWhole)
+{
+    ASSERT_TRUE(m_show.CreateProcess(CString(KW_MEDITOR_SHOW_PATH),
+                                     {u"MotionEditorShow", CString(m_strRoot.c_str()), u"effectrows"}));
+    CHostRects dialog;
+    ASSERT_TRUE(WaitForRects("dialog.txt", "ok", dialog)) << Shot("effect rows");
+    SettleShow();
+    Shot("effect rows");
+    std::vector<int> rows;
+    for (int i = 19; i <= 29; ++i)
+        if (dialog.count("row" + std::to_string(i))) rows.push_back(i);
+    for (int i : {21, 24, 26, 29}) ASSERT_NE(std::find(rows.begin(), rows.end(), i), rows.end()) << i;
+    for (size_t a = 0; a < rows.size(); ++a)
+        for (size_t b = a + 1; b < rows.size(); ++b)
+            EXPECT_FALSE(dialog["row" + std::to_string(rows[a])].intersects(dialog["row" + std::to_string(rows[b])]))
+                << rows[a] << " and " << rows[b] << Shot("overlap");
+    int nCaptions = 0;
+    for (int i : rows) {
+        const std::string n = std::to_string(i);
+        if (!dialog.count("cap" + n)) continue;
+        ++nCaptions;
+        const QRect row = dialog["row" + n], cap = dialog["cap" + n];
+        EXPECT_TRUE(row.contains(cap)) << "row " << i << Shot("caption cut");
+        EXPECT_LE(dialog["text" + n].width(), cap.width()) << "row " << i;
+    }
+    // "イン・アウト:" twice and "幅:" twice.
+    EXPECT_GE(nCaptions, 4);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "editor/tests/display/HostOnDisplay.h"
@@ -77,6 +79,77 @@ TEST_F(MotionSelectOnDisplay, AClickedMotionPlaysInThePreviewAndOkWritesItBack)
     EXPECT_EQ(r[0], 1);   // IDOK
     EXPECT_EQ(r[1], 1);   // the second file
     EXPECT_EQ(r[2], 1);   // its keys on the image's group
+}
+
+// The blue picture's first and last column in the preview's middle row as
+// fractions of the preview's width; {-1, -1} when the row shows none.
+std::pair<double, double> BlueSpan(const QImage& screen, const QRect& preview)
+{
+    int nFirst = -1, nLast = -1;
+    for (int x = preview.left(); x <= preview.right(); ++x)
+        if (IsBlue(screen.pixel(x, preview.center().y()))) {
+            if (nFirst < 0) nFirst = x;
+            nLast = x;
+        }
+    if (nFirst < 0) return {-1.0, -1.0};
+    return {double(nFirst - preview.left()) / preview.width(), double(nLast - preview.left()) / preview.width()};
+}
+
+// Enlarged (the list's top edge dragged down), the dialog's preview draws the whole picture at
+// its new size: the still picture keeps its place and size relative to the
+// preview (a picture drawn at the old size and stretched, or the new
+// viewport on the old surface, would move and magnify it).
+TEST_F(MotionSelectOnDisplay, TheEnlargedPreviewDrawsThePictureAtItsNewSize)
+{
+    ASSERT_TRUE(m_show.CreateProcess(CString(KW_MSELECT_SHOW_PATH), {u"MotionSelectShow", CString(m_strRoot.c_str())}));
+    CHostRects dialog;
+    ASSERT_TRUE(WaitForRects("dialog.txt", "second", dialog)) << Shot("dialog");
+    ASSERT_TRUE(m_x.WaitFor([&] { return IsActive("モーション選択"); })) << Shot("active");
+    const QRect preview = dialog["preview"];
+    const QRect second = dialog["second"];
+    m_x.Click(second.left() + 20, second.center().y());
+    std::pair<double, double> before;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        before = BlueSpan(m_x.Grab(), preview);
+        return before.first >= 0 && before.second > before.first;
+    })) << Shot("loaded");
+    SettleShow();
+    before = BlueSpan(m_x.Grab(), preview);
+
+    // The list's top edge dragged down: the preview takes the room.
+    ASSERT_TRUE(Reactivate("モーション選択"));
+    const auto drag = [&](QPoint from, QPoint step) {
+        m_x.Press(from.x(), from.y());
+        for (int i = 1; i <= 4; ++i) {
+            const QImage before = m_x.Grab();
+            m_x.MoveTo(from.x() + step.x() * i, from.y() + step.y() * i);
+            // The window manager's first motion of a drag starts the resize
+            // and resizes nothing.
+            if (m_x.SettleWindowManager() && SettleShow() && m_x.Grab() == before) continue;
+        }
+        m_x.Release();
+        SettleShow();
+    };
+    QRect enlarged;
+    for (int nTry = 0; nTry < 3 && enlarged.width() <= preview.width() + 50; ++nTry) {
+        const QRect list = ReadHostRects(File("dialog.txt"))["list"];
+        drag(QPoint(list.center().x(), list.top() - 2), QPoint(0, 60));
+        CHostRects now;
+        m_x.WaitFor([&] {
+            now = ReadHostRects(File("dialog.txt"));
+            return now.count("preview") && now["preview"].width() > preview.width() + 50;
+        }, 5000);
+        if (now.count("preview")) enlarged = now["preview"];
+    }
+    ASSERT_GT(enlarged.width(), preview.width() + 50) << Shot("not enlarged");
+    std::pair<double, double> after;
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        after = BlueSpan(m_x.Grab(), enlarged);
+        return after.first >= 0 && std::abs(after.first - before.first) < 0.03 &&
+               std::abs(after.second - before.second) < 0.03;
+    }, 15000)) << "before " << before.first << "-" << before.second << ", after " << after.first << "-"
+               << after.second << " " << Shot("enlarged");
+    Shot("enlarged");
 }
 
 } // namespace

@@ -307,7 +307,8 @@ const CToolButton s_toolButtons[] = {
     {6231, 30, 22, "▲", {kFaceChecked, kFaceChecked, kFaceCheckedHover, kFaceDisabled}},
     {6235, 30, 22, "■", {kFaceNormal, kFaceHover, kFacePressed, kFaceDisabled}},
     {6239, 32, 22, "||>", {kFaceNormal, kFaceHover, kFacePressed, kFaceDisabled}},
-    {6243, 52, 22, "Take", {kFaceNormal, kFaceHover, kFacePressed, kFaceDisabled}},
+    // Blank: the button draws its own text, which counts the takes.
+    {6243, 52, 22, "", {kFaceNormal, kFaceHover, kFacePressed, kFaceDisabled}},
 };
 
 bool WritePicture(const std::string& strFolder, std::ofstream& qrc, int nID, int cx, int cy,
