@@ -338,6 +338,20 @@ TEST_F(MotionEditorCells, KeyButtonsStandFirstOrBehindTheValueCell)
     }
 }
 
+// The show button's check is the shown state: its checked face is the open
+// eye and its unchecked one the struck eye (the stroke crosses the lower
+// left corner, which the open eye leaves empty).
+TEST_F(MotionEditorCells, ShownObjectsCarryTheOpenEye)
+{
+    const struct { int id; bool struck; } faces[] = {{6401, true}, {6402, false}, {6403, false}};
+    for (const auto& f : faces) {
+        SCOPED_TRACE(f.id);
+        const QImage image(QStringLiteral(":/Lumora3DMotionEditorR/PNG/%1").arg(f.id));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(qAlpha(image.pixel(3, 13)) > 0, f.struck);
+    }
+}
+
 TEST_F(MotionEditorCells, ASoundObjectRowHasNoShowOrLockState)
 {
     CScene s;
