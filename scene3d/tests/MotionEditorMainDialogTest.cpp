@@ -670,6 +670,9 @@ TEST_F(MotionEditorMainDialog, OpenMotionReplacesTheOwnersMotionsOnlyWhenTheSele
         EXPECT_EQ(ValueAt100(m_pBox), 7.0f);
         EXPECT_TRUE(d.IsWindowEnabled());
         EXPECT_EQ(m_scene.GetRoot2()->GetTimeInt(), 0);
+        // The transport stands where the scene and the graph stand.
+        EXPECT_EQ(d.GetFrame(), 0);
+        EXPECT_EQ(Text(d.m_editFrame), u"0 F");
         // The editors start again from the scene root.
         EXPECT_EQ(d.m_underBase.m_tree.GetItemObject(d.m_underBase.m_tree.GetTree().GetSelectedItem()),
                   static_cast<CEditorObject*>(m_scene.GetRoot2()));
