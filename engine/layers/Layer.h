@@ -473,6 +473,9 @@ private:
     void SetGetMotion(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject, int nTiming);
     void SetGetMotionChild(CLumora3DCommon* pScene, int nId, CCptDrawObject* pObject);
     void DoMotionEditer_MSet_Group(CLumora3DCommon* pScene, CCptDrawGroup* pGroup);
+    // Step 4 of the motion editor's run: every motion, transition, text
+    // random, child delay and take sound the scene holds, into the records.
+    void TakeBackMotionEdit(CLumora3DCommon* pScene);
     VYR_ANIME_INFO_W Get3DAnimeCheckInfo(CCptDrawObject* pAnime) const;
     int CheckReuseTexture(CCptDrawObject* pAnime) const;
     int MakeAnimeTexture(CCptDrawObject* pAnime, VYR3D_TEXTURE_HEADER& header, void*& pData);

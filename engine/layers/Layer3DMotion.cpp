@@ -4,10 +4,14 @@
 #include "engine/layers/Layer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "engine/layers/Layer3DMaterial.h"
 #include "engine/objects/CptDrawGroup.h"
@@ -251,6 +255,155 @@ struct CLayer::MotionTakeBack {
     void MSetGroupOf(CLumora3DCommon* s, CCptDrawGroup* g) { layer.DoMotionEditer_MSet_Group(s, g); }
 };
 
+namespace {
+
+// What the take-back writes into one record, held to tell what the operator
+// changed. The scene does not hold the record's values as they stand: the
+// builder sends stand-ins (an In type 0 goes as 30 or 1, an Out side of
+// type 0 is not sent at all, speeds as frames per 1920, a stored motion
+// goes through the library's loader), so mapping an untouched scene back
+// would rewrite the record. A field is taken back only where the scene's
+// answer after the run differs from its answer before it.
+struct CMotionRecordState {
+    bool bMotion = false;
+    std::string strMotion;
+    bool bChild = false;
+    std::string strChild;
+    std::array<LONGLONG, 18> aInts {};
+    std::array<uint32_t, 5> aOpts {};   // the floats' bits, so a NaN compares equal to itself
+    uint32_t nColor = 0;
+    int nRandom = 0;
+    int nChildDelay = 0;
+
+    static CMotionRecordState Of(const CCptDrawObject* p)
+    {
+        CMotionRecordState s;
+        s.bMotion = p->Get3DMotion() != nullptr;
+        if (s.bMotion && p->Get3DMotionLen() > 0)
+            s.strMotion.assign(reinterpret_cast<const char*>(p->Get3DMotion()), static_cast<size_t>(p->Get3DMotionLen()));
+        s.bChild = p->Get3DChildMotion() != nullptr;
+        if (s.bChild && p->Get3DChildMotionLen() > 0)
+            s.strChild.assign(reinterpret_cast<const char*>(p->Get3DChildMotion()),
+                              static_cast<size_t>(p->Get3DChildMotionLen()));
+        s.aInts = {p->Get3DTrangition_In_Type(),  p->Get3DTrangition_In_Dir(),   p->Get3DTrangition_In_Speed(),
+                   p->Get3DTrangition_In_Delay(), p->Get3DTrangition_In_Take(),  p->Get3DTrangition_In_Fade(),
+                   p->Get3DTrangition_Out_Type(), p->Get3DTrangition_Out_Dir(),  p->Get3DTrangition_Out_Speed(),
+                   p->Get3DTrangition_Out_Delay(), p->Get3DTrangition_Out_Take(), p->Get3DTrangition_Out_Fade(),
+                   p->Get3DFilter_Type(),         p->Get3DFilter_Dir(),          p->Get3DFilter_Speed(),
+                   p->Get3DFilter_FirstDelay(),   p->Get3DFilter_LoopDelay(),    p->Get3DFilter_LoopCount()};
+        const float aOpts[5] = {p->Get3DFilter_Opt1(), p->Get3DFilter_Opt2(), p->Get3DFilter_Opt3(),
+                                p->Get3DFilter_Opt4(), p->Get3DFilter_Opt5()};
+        static_assert(sizeof aOpts == sizeof s.aOpts);
+        std::memcpy(s.aOpts.data(), aOpts, sizeof aOpts);
+        s.nColor = p->Get3DFilter_Color1();
+        s.nRandom = p->Get3DTextRandom();
+        s.nChildDelay = p->Get3DChildDelay();
+        return s;
+    }
+
+    static BYTE* Copy(const std::string& s)
+    {
+        auto* p = new BYTE[std::max<size_t>(s.size(), 1)];
+        std::memcpy(p, s.data(), s.size());
+        return p;
+    }
+
+    // Writes every field of this state into the record.
+    void Restore(CCptDrawObject* p) const
+    {
+        const CMotionRecordState now = Of(p);
+        now.KeepUnchanged(p, now, *this);
+    }
+
+    // This is the record after the take-back; where it equals what the
+    // take-back gave before the run, the record's own value comes back.
+    void KeepUnchanged(CCptDrawObject* p, const CMotionRecordState& before, const CMotionRecordState& origin) const
+    {
+        if (bMotion == before.bMotion && strMotion == before.strMotion)
+            p->Set3DMotion(origin.bMotion ? Copy(origin.strMotion) : nullptr,
+                           origin.bMotion ? static_cast<LONGLONG>(origin.strMotion.size()) : 0);
+        // A flat text line's child motion is dropped by the take-back; that
+        // stands only when the operator edited the object.
+        const bool bTouched = bMotion != before.bMotion || strMotion != before.strMotion || aInts != before.aInts
+                              || aOpts != before.aOpts || nColor != before.nColor || nRandom != before.nRandom
+                              || nChildDelay != before.nChildDelay;
+        if (bChild == before.bChild && strChild == before.strChild && (bChild || !bTouched))
+            p->Set3DChildMotion(origin.bChild ? Copy(origin.strChild) : nullptr,
+                                origin.bChild ? static_cast<LONGLONG>(origin.strChild.size()) : 0);
+        std::array<LONGLONG, 18> ints = aInts;
+        for (size_t i = 0; i < ints.size(); ++i)
+            if (ints[i] == before.aInts[i]) ints[i] = origin.aInts[i];
+        std::array<uint32_t, 5> opts = aOpts;
+        for (size_t i = 0; i < opts.size(); ++i)
+            if (opts[i] == before.aOpts[i]) opts[i] = origin.aOpts[i];
+        float f[5];
+        std::memcpy(f, opts.data(), sizeof f);
+        p->Set3DTrangition_In_Type(ints[0]);
+        p->Set3DTrangition_In_Dir(ints[1]);
+        p->Set3DTrangition_In_Speed(ints[2]);
+        p->Set3DTrangition_In_Delay(ints[3]);
+        p->Set3DTrangition_In_Take(ints[4]);
+        p->Set3DTrangition_In_Fade(ints[5]);
+        p->Set3DTrangition_Out_Type(ints[6]);
+        p->Set3DTrangition_Out_Dir(ints[7]);
+        p->Set3DTrangition_Out_Speed(ints[8]);
+        p->Set3DTrangition_Out_Delay(ints[9]);
+        p->Set3DTrangition_Out_Take(ints[10]);
+        p->Set3DTrangition_Out_Fade(ints[11]);
+        p->Set3DFilter_Type(ints[12]);
+        p->Set3DFilter_Dir(ints[13]);
+        p->Set3DFilter_Speed(ints[14]);
+        p->Set3DFilter_FirstDelay(ints[15]);
+        p->Set3DFilter_LoopDelay(ints[16]);
+        p->Set3DFilter_LoopCount(ints[17]);
+        p->Set3DFilter_Opt1(f[0]);
+        p->Set3DFilter_Opt2(f[1]);
+        p->Set3DFilter_Opt3(f[2]);
+        p->Set3DFilter_Opt4(f[3]);
+        p->Set3DFilter_Opt5(f[4]);
+        p->Set3DFilter_Color1(nColor == before.nColor ? origin.nColor : nColor);
+        p->Set3DTextRandom(nRandom == before.nRandom ? origin.nRandom : nRandom);
+        p->Set3DChildDelay(nChildDelay == before.nChildDelay ? origin.nChildDelay : nChildDelay);
+    }
+};
+
+// Every record the take-back reaches: anime pieces, objects and, through
+// groups, their members.
+void CollectRecords(CCptDrawObject* p, std::vector<CCptDrawObject*>& out)
+{
+    if (!p) return;
+    out.push_back(p);
+    if (auto* pGroup = dynamic_cast<CCptDrawGroup*>(p))
+        for (CCptDrawObject* m : pGroup->GetGroupArray()) CollectRecords(m, out);
+}
+
+struct CTakeSounds {
+    std::vector<CString> astrPath;
+    std::vector<int> anDelay;
+};
+
+} // namespace
+
+void CLayer::TakeBackMotionEdit(CLumora3DCommon* pScene)
+{
+    for (CCptDrawObject* p : GetAnimeArray())
+        if (p) GetSetMotion(pScene, static_cast<int>(p->Get3DID()), p);
+    MotionTakeBack back{*this};
+    for (CCptDrawObject* p : GetObjectsArray())
+        if (p) TakeBackMotions(back, pScene, p, true);
+    for (int nTake = 0; nTake <= 98; ++nTake) {
+        if (pScene->IsExistSound(nTake)) {
+            char16_t szPath[261] = {};
+            pScene->GetSoundPath(nTake, szPath, 260);
+            Set3DSoundPath(nTake, szPath);
+            Set3DSoundDelay(nTake, pScene->GetSoundDelay(nTake));
+        } else {
+            Set3DSoundPath(nTake, u"");
+            Set3DSoundDelay(nTake, 0);
+        }
+    }
+}
+
 int CLayer::DoMotionEditer(CLumora3DCommon* pScene, CKWFrameBuffer* pBackground, const char16_t* pszCaption)
 {
     if (!pScene) return 0;
@@ -259,24 +412,51 @@ int CLayer::DoMotionEditer(CLumora3DCommon* pScene, CKWFrameBuffer* pBackground,
     CMotionEditScope scope;
     (s_pMessagePump ? s_pMessagePump : DrainThreadMessages)();
     Create3DScene(1, 0, pScene, pBackground);
+
+    // What the take-back gives from the scene as built, before the
+    // operator touches it; the records are put back as they were at once.
+    std::vector<CCptDrawObject*> records;
+    for (CCptDrawObject* p : GetAnimeArray())
+        if (p) records.push_back(p);
+    for (CCptDrawObject* p : GetObjectsArray()) CollectRecords(p, records);
+    // A record reached twice is held once: its state before the run must be
+    // read before it is put back.
+    std::unordered_set<CCptDrawObject*> seen;
+    records.erase(std::remove_if(records.begin(), records.end(), [&](CCptDrawObject* p) { return !seen.insert(p).second; }),
+                  records.end());
+    std::unordered_map<CCptDrawObject*, std::pair<CMotionRecordState, CMotionRecordState>> states;   // origin, before
+    for (CCptDrawObject* p : records) states.try_emplace(p, CMotionRecordState::Of(p), CMotionRecordState());
+    CTakeSounds originSounds, beforeSounds;
+    for (int nTake = 0; nTake <= 98; ++nTake) {
+        originSounds.astrPath.push_back(Get3DSoundPath(nTake));
+        originSounds.anDelay.push_back(Get3DSoundDelay(nTake));
+    }
+    TakeBackMotionEdit(pScene);
+    for (CCptDrawObject* p : records) {
+        auto& state = states.at(p);
+        state.second = CMotionRecordState::Of(p);
+        state.first.Restore(p);
+    }
+    for (int nTake = 0; nTake <= 98; ++nTake) {
+        beforeSounds.astrPath.push_back(Get3DSoundPath(nTake));
+        beforeSounds.anDelay.push_back(Get3DSoundDelay(nTake));
+        Set3DSoundPath(nTake, originSounds.astrPath[nTake].GetString());
+        Set3DSoundDelay(nTake, originSounds.anDelay[nTake]);
+    }
+
     SetSoundEnabled(0);
     const int nAnswer = DoModalMEditorCommonR(pScene, pszCaption);
     if (nAnswer == 1) {
-        for (CCptDrawObject* p : GetAnimeArray())
-            if (p) GetSetMotion(pScene, static_cast<int>(p->Get3DID()), p);
-        MotionTakeBack back{*this};
-        for (CCptDrawObject* p : GetObjectsArray())
-            if (p) TakeBackMotions(back, pScene, p, true);
+        TakeBackMotionEdit(pScene);
+        for (CCptDrawObject* p : records) {
+            const auto& state = states.at(p);
+            CMotionRecordState::Of(p).KeepUnchanged(p, state.second, state.first);
+        }
         for (int nTake = 0; nTake <= 98; ++nTake) {
-            if (pScene->IsExistSound(nTake)) {
-                char16_t szPath[261] = {};
-                pScene->GetSoundPath(nTake, szPath, 260);
-                Set3DSoundPath(nTake, szPath);
-                Set3DSoundDelay(nTake, pScene->GetSoundDelay(nTake));
-            } else {
-                Set3DSoundPath(nTake, u"");
-                Set3DSoundDelay(nTake, 0);
-            }
+            if (Get3DSoundPath(nTake) == beforeSounds.astrPath[nTake])
+                Set3DSoundPath(nTake, originSounds.astrPath[nTake].GetString());
+            if (Get3DSoundDelay(nTake) == beforeSounds.anDelay[nTake])
+                Set3DSoundDelay(nTake, originSounds.anDelay[nTake]);
         }
     }
     pScene->Remove3DScene();

@@ -504,26 +504,32 @@ TEST(Layer3DMotion, CutSceneGivesEveryVisibilityBack)
 
 namespace {
 
-// The recorder with sounds the editor left in takes 0 and 3.
+// The recorder with the take sound the layer gave it (take 5) until the
+// editor's run, and the sounds that run left in takes 0 and 3.
 struct CEditorScene : CMotionScene {
-    int IsExistSound(int nTake) override { return nTake == 0 || nTake == 3; }
+    bool bSounds = false;   // the editor's run puts them in
+    int IsExistSound(int nTake) override { return bSounds ? nTake == 0 || nTake == 3 : nTake == 5; }
     int GetSoundPath(int nTake, char16_t* psz, int n) override
     {
-        const std::u16string s = nTake == 0 ? u"C:\\s\\a.wav" : u"C:\\s\\d.wav";
+        const std::u16string s = !bSounds ? u"C:\\old.wav" : nTake == 0 ? u"C:\\s\\a.wav" : u"C:\\s\\d.wav";
         if (n <= int(s.size())) return 0;
         std::char_traits<char16_t>::copy(psz, s.c_str(), s.size() + 1);
         return 1;
     }
-    int GetSoundDelay(int nTake) override { return nTake + 10; }
+    int GetSoundDelay(int nTake) override { return bSounds ? nTake + 10 : 7; }
 };
 
 struct EditorAnswer {
     int nAnswer;
     int nCalls = 0;
-    static int Run(void* p, CLumora3DCommon*, const char16_t*)
+    static int Run(void* p, CLumora3DCommon* pScene, const char16_t*)
     {
         auto* self = static_cast<EditorAnswer*>(p);
         ++self->nCalls;
+        if (auto* pEdited = dynamic_cast<CEditorScene*>(pScene)) {
+            pEdited->strPut = "edited";
+            pEdited->bSounds = true;
+        }
         return self->nAnswer;
     }
 };
@@ -549,7 +555,7 @@ TEST(Layer3DMotion, MotionEditorCancelledOrAccepted)
         layer.Set3DSoundPath(5, u"C:\\old.wav");
         layer.Set3DSoundDelay(5, 7);
         CEditorScene scene;
-        scene.strPut = "edited";
+        scene.strPut = "as built";
         EditorAnswer editor{nAnswer};
         SetMEditorCommonRHandler(&EditorAnswer::Run, &editor);
         s_nPumped = 0;

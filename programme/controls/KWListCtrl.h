@@ -274,6 +274,9 @@ public:
     bool m_bKeyMove = true;
     bool m_bClickCommitEdit = false;
     bool m_bCellCursor = false;
+    // With the cell cursor: a character typed on an editable cell opens its
+    // editor with that character in place of the cell's text.
+    bool m_bTypeToEdit = false;
     bool m_bGroupClickSkipEmpty = false;
     bool m_bNotifyKeyMove = false;
     bool m_bCaptionFallbackOff = false;

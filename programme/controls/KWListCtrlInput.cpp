@@ -142,14 +142,25 @@ void CKWListCtrl::mousePressEvent(QMouseEvent* pEvent)
 
 void CKWListCtrl::keyPressEvent(QKeyEvent* pEvent)
 {
+    const bool bCharacter = !pEvent->text().isEmpty() && pEvent->text().at(0).isPrint() &&
+                            !(pEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (bCharacter && m_bTypeToEdit && m_bCellCursor && !m_bEditStartRequest && !m_bEditing) {
+        const int nPos = m_rcCell.left;
+        const int64_t nRow = m_rcCell.top;
+        if (nPos >= 0 && static_cast<size_t>(nPos) < m_arrColumnOrder.size() && nRow >= 0 &&
+            static_cast<size_t>(nRow) < m_arrItem.size() && !m_arrItem[static_cast<size_t>(nRow)]->bDisabled) {
+            const UINT nColumn = m_arrColumnOrder[static_cast<size_t>(nPos)];
+            if (nColumn < m_arrColumn.size() && m_arrColumn[nColumn]->nKind == 2)
+                StartEditAt(nPos, static_cast<int>(nRow));   // the editor opens with its text selected
+        }
+    }
     // A character typed while the editor is on its way (or that reached
     // the list before the editor took the focus) belongs in it: the paint
     // that opens the editor comes now rather than after the keys already
     // waiting, and the character goes to the editor. Where no paint can
     // open it yet (the list not shown), the editor gets the characters
     // when it opens.
-    if ((m_bEditStartRequest || m_bEditing) && !pEvent->text().isEmpty() && pEvent->text().at(0).isPrint() &&
-        !(pEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    if ((m_bEditStartRequest || m_bEditing) && bCharacter) {
         OpenRequestedEditor();
         if (m_bEditing && m_pEdit->isVisible()) {
             QKeyEvent press(QEvent::KeyPress, pEvent->key(), Qt::NoModifier, pEvent->text());

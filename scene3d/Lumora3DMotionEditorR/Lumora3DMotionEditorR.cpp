@@ -79,11 +79,11 @@ MEditorUiEntry UiEntry()
 
 // Step 3 of every export: the root at time 0 for the whole tree, then the
 // dialog over it.
-int RunDialog(CLumora3DCommon* pScene, const char16_t* pszFolder)
+int RunDialog(CLumora3DCommon* pScene, const char16_t* pszFolder, int nSceneLayerMotions = 1)
 {
     CVyr3DScene* pRoot = pScene->GetRoot();
     if (pRoot) pRoot->SetTime(0.0f, 1);
-    const MEditorRunInfo info {pScene, pRoot, pszFolder ? pszFolder : u""};
+    const MEditorRunInfo info {pScene, pRoot, pszFolder ? pszFolder : u"", nSceneLayerMotions};
     if (s_pTestRun) return s_pTestRun(s_pTestContext, &info);
     MEditorUiEntry pEntry = UiEntry();
     if (!pEntry) return kNoDialog;
@@ -138,7 +138,9 @@ extern "C" int DoModalMEditorCommonR(CLumora3DCommon* pScene, const char16_t* ps
         LogLine(u"the dialog cannot be created: no snapshot of the scene could be taken");
         return kNoDialog;
     }
-    const int nResult = RunDialog(pScene, pszFolder);
+    // The caller's scene is a caption's: its layers are made anew from the
+    // caption at every opening and only its objects' motions go back.
+    const int nResult = RunDialog(pScene, pszFolder, 0);
     if (nResult == kIdCancel) {
         pSnapshot->Seek(0, CFile::begin);
         pScene->Load3DSceneFromMemFile(pSnapshot);

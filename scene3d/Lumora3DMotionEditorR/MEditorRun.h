@@ -10,6 +10,11 @@ struct MEditorRunInfo {
     CLumora3DCommon* pScene;       // edited in place
     CVyr3DScene* pRoot;            // the scene's root at time 0, shown by the four views
     const char16_t* pszFolder;     // where the file dialogs open; never null
+    // 0 when the caller builds the scene's layers anew from records of its
+    // own at every opening and takes back only its objects' motions: what
+    // is set on a layer's own motions would then be accepted and lost, so
+    // the object tree leaves them out.
+    int nSceneLayerMotions = 1;
 };
 
 using MEditorDialogRun = int (*)(void* pContext, const MEditorRunInfo* pInfo);

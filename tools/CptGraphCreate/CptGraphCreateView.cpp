@@ -305,6 +305,7 @@ void CCptGraphCreateView::LayoutControls()
     m_pGrid->m_bShowHeader = false;
     m_pGrid->m_bSingleSelect = false;
     m_pGrid->m_bCellCursor = true;
+    m_pGrid->m_bTypeToEdit = true;
     m_pGrid->m_bNotifyEdit = true;
     m_pGrid->m_nMsgEdit = WM_CELL_EDITED;
     m_pGrid->m_arrForwardKey = {'V', 'C', 'X'};

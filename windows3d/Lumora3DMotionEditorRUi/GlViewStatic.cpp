@@ -47,6 +47,14 @@ void KeepSwappedPictures(HWND hWnd, int nWidth, int nHeight, QImage* pPicture)
                      });
 }
 
+void ForgetWindowSurface(HWND hWnd)
+{
+    // At the smallest size first, so that asking for the surface never
+    // makes a large one only to destroy it.
+    KwGLSetPresenter(hWnd, 1, 1, KwGLPresenter());
+    if (KwGLSurface* pSurface = KwGLGetWindowSurface(hWnd)) KwGLDestroySurface(pSurface);
+}
+
 void CGlViewStatic::InstallPresenter()
 {
     KeepSwappedPictures(GetSafeHwnd(), width(), height(), m_pPicture.get());
@@ -83,7 +91,7 @@ void CGlViewStatic::ReleaseGL()
     Sleep(100);
     KwGLDeleteContext(m_hGLRC);
     m_hGLRC = nullptr;
-    KwGLSetPresenter(GetSafeHwnd(), 1, 1, KwGLPresenter());
+    ForgetWindowSurface(GetSafeHwnd());
 }
 
 void CGlViewStatic::resizeEvent(QResizeEvent* pEvent)

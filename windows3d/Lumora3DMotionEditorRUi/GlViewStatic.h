@@ -19,6 +19,9 @@ class QImage;
 // Keeps each picture swapped onto hWnd's surface in *pPicture. The swap runs
 // on the GUI thread inside the paint, so the picture is kept directly.
 void KeepSwappedPictures(HWND hWnd, int nWidth, int nHeight, QImage* pPicture);
+// Ends the pictures and destroys hWnd's GL surface, which would otherwise
+// outlive the window: a view of each editor run left its surfaces behind.
+void ForgetWindowSurface(HWND hWnd);
 
 class CGlViewStatic : public CStatic {
 public:

@@ -225,6 +225,7 @@ CSettingCell_KFNumInput_Dlg::CSettingCell_KFNumInput_Dlg(QWidget* pParent)
     m_edit.setGeometry(100, 1, 100, 18);
     m_edit.SetDlgCtrlID(6069);
     WireValueControls(m_stcCaption, m_edit, [this] { Activated(); }, [this](bool bIn) { OnEditFocus(bIn); });
+    WatchEditTyped(m_edit, this, [this] { m_nTyped = 1; });
 }
 
 BOOL CSettingCell_KFNumInput_Dlg::OnInitDialog()
@@ -249,11 +250,17 @@ void CSettingCell_KFNumInput_Dlg::Refresh()
     if (EditHasFocus(m_edit)) str.Format(u"%.3f", ValueNow());
     else str.Format(u"%.3f %s", ValueNow(), m_strUnit.GetString());
     m_edit.SetWindowText(str);
+    m_nTyped = 0;
 }
 
 void CSettingCell_KFNumInput_Dlg::Commit()
 {
-    if (!EditHasFocus(m_edit)) return;
+    if (EditHasFocus(m_edit)) CommitText();
+}
+
+void CSettingCell_KFNumInput_Dlg::CommitText()
+{
+    m_nTyped = 0;
     const float v = Unscaled(TextNumber(m_edit.GetWindowText()), m_fScale);
     if (m_pKeyArray) {
         int32_t i = m_pKeyArray->FindKey(static_cast<float>(m_nTime), 1, 1, 1);
@@ -298,6 +305,11 @@ void CSettingCell_KFNumInput_Dlg::OnEditFocus(bool bIn)
     if (!m_nCreated) return;
     CString str;
     if (!bIn) {
+        // Left with Tab or a click: what was typed counts as with Enter.
+        if (m_nTyped && !m_nCommitting) {
+            if (!MEditorIsLocked(m_pKeyArray)) CommitText();
+            m_nTyped = 0;
+        }
         str.Format(u"%.3f %s", ValueNow(), m_strUnit.GetString());
         m_edit.SetWindowText(str);
         return;
@@ -352,6 +364,7 @@ CSettingCell_KFSlider_Dlg::CSettingCell_KFSlider_Dlg(QWidget* pParent)
     m_edit.setGeometry(200, 1, 70, 18);
     m_edit.SetDlgCtrlID(6067);
     WireValueControls(m_stcCaption, m_edit, [this] { Activated(); }, [this](bool bIn) { OnEditFocus(bIn); });
+    WatchEditTyped(m_edit, this, [this] { m_nTyped = 1; });
 }
 
 BOOL CSettingCell_KFSlider_Dlg::OnInitDialog()
@@ -383,6 +396,7 @@ void CSettingCell_KFSlider_Dlg::Refresh(int nFlags)
         if (EditHasFocus(m_edit)) str.Format(u"%.1f", v);
         else str.Format(u"%.1f %s", v, m_strUnit.GetString());
         m_edit.SetWindowText(str);
+        m_nTyped = 0;
     }
     if (nFlags & kRefreshTrack) m_track.SetPos(static_cast<int>(v * 10.0f));
     m_nRefreshing = 0;
@@ -390,6 +404,7 @@ void CSettingCell_KFSlider_Dlg::Refresh(int nFlags)
 
 void CSettingCell_KFSlider_Dlg::Commit(int nSource)
 {
+    if (nSource == 1) m_nTyped = 0;
     const float v = nSource == 1 ? Unscaled(TextNumber(m_edit.GetWindowText()), m_fScale)
                                  : Unscaled(m_track.GetPos() / 10.0, m_fScale);
     if (m_pKeyArray) {
@@ -450,6 +465,15 @@ void CSettingCell_KFSlider_Dlg::OnTrack(int nWhat)
 
 void CSettingCell_KFSlider_Dlg::OnEditFocus(bool bIn)
 {
+    // Left with Tab or a click: what was typed counts as with Enter.
+    if (!bIn && m_nTyped && m_nCreated && !m_nRefreshing && !m_nCommitting) {
+        m_nTyped = 0;
+        if (!MEditorIsLocked(m_pKeyArray)) {
+            Commit(1);
+            Refresh(kRefreshTrack);
+            SendMain(this, kMEditorUndoActive);
+        }
+    }
     Refresh(kRefreshText);
     if (bIn) Activated();
 }

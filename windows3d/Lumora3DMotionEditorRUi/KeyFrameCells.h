@@ -56,6 +56,9 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     int m_nFirstFocusSeen = 0;
+    // 1 from a typed change of the edit's text until it is committed or
+    // the value is shown again: leaving the edit commits it, as Enter does.
+    int m_nTyped = 0;
     CKeyFrameArray* m_pKeyArray = nullptr;
     int m_nTime = 0;
     int m_nCommitting = 0;
@@ -75,6 +78,7 @@ private:
     COLORREF CaptionColour(CDC* pDC);
     void Activated();
     void OnEditFocus(bool bIn);
+    void CommitText();
     float ValueNow();
 };
 
@@ -94,6 +98,7 @@ public:
     int m_nTime = 0;
     int m_nCommitting = 0;
     int m_nRefreshing = 0;
+    int m_nTyped = 0;   // as the number cell's
     CString m_strUnit;
     float m_fScale = 1.0f;
     int m_nSelected = 0;

@@ -15,6 +15,7 @@
 
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/document/MotionSelect.h"
+#include "platform/Clock.h"
 #include "platform/MemFile.h"
 #include "platform/MessageBox.h"
 #include "platform/gl/KwPlatformGL.h"
@@ -46,6 +47,7 @@ constexpr const char16_t* kSubKey = u"CLumora3DMotionEditorDlg";
 constexpr const char16_t* kNoSelection = u"オブジェクトが選択されていません。";
 constexpr const char16_t* kEditCaption = u"モーションエディット";
 constexpr int kTimerPeriod = 29;
+constexpr int64_t kPlayFramesPerSecond = 30;
 constexpr int kCaptionBand = 24;
 
 bool Is(CEditorObject* p, const char16_t* pszPrefix) { return p && p->IsTypeOf(pszPrefix); }
@@ -826,6 +828,8 @@ void CLumora3DMotionEditorDlg::OnPlay()
     if (m_nPlayState == kPlayStopped || m_nPlayState == kPlayPaused) {
         m_btnPlay.SetChecked(1, 1);
         if (m_pTimer1) m_pTimer1->start(kTimerPeriod);
+        m_nPlayStartTick = GetTickCount64();
+        m_nFramesPlayed = 0;
         if (m_nPlayState == kPlayStopped && pRoot) {
             SetFrame(0);
             pRoot->ResetTake(1);
@@ -894,9 +898,23 @@ void CLumora3DMotionEditorDlg::OnTimer(UINT nID)
     if (nID == 1) {
         if (!pRoot) return;
         if (m_nPlayState == kPlayPlaying) {
-            m_players.StepFor(pRoot);
-            m_players.StepFor(pRoot);
-            pRoot->AdvanceFrames(1, 2, 1, 1);
+            // The tick only redraws; the frames follow the clock at the
+            // output's 30 a second, so a move is timed as it plays on air.
+            // After a stall of more than a second the play goes on from
+            // where it stands rather than racing to catch up.
+            const uint64_t nNow = GetTickCount64();
+            int64_t nDue = static_cast<int64_t>((nNow - m_nPlayStartTick) * kPlayFramesPerSecond / 1000) - m_nFramesPlayed;
+            if (nDue > kPlayFramesPerSecond) {
+                m_nPlayStartTick = nNow;
+                m_nFramesPlayed = 0;
+                nDue = 1;
+            }
+            for (int64_t i = 0; i < nDue; ++i) {
+                m_players.StepFor(pRoot);
+                m_players.StepFor(pRoot);
+                pRoot->AdvanceFrames(1, 2, 1, 1);
+                ++m_nFramesPlayed;
+            }
         }
         RedrawViews();
         PostEditorMessage(this, kRoleMainDialog, kMEditorRefreshReread, 0);
@@ -1040,9 +1058,22 @@ bool CLumora3DMotionEditorDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
     auto* pWidget = qobject_cast<QWidget*>(pWatched);
     QWidget* pTop = m_pHost ? m_pHost : this;
     if (!pWidget || (pWidget != pTop && !pTop->isAncestorOf(pWidget))) return false;
+    QWidget* pFocus = QApplication::focusWidget();
+    // Enter in an edit belongs to the edit: the Time box sets its frame,
+    // and no Enter an edit took goes on to end the dialog with its question.
+    if (t == QEvent::KeyPress) {
+        const int nQtKey = static_cast<QKeyEvent*>(pEvent)->key();
+        if (nQtKey == Qt::Key_Return || nQtKey == Qt::Key_Enter) {
+            if (pLine && pWidget == pLine) {
+                OnFrameEditChanged();
+                ShowFrameText(true);
+                return true;
+            }
+            if (pWidget == this && qobject_cast<QLineEdit*>(pFocus) && isAncestorOf(pFocus)) return true;
+        }
+    }
     // A key travels from the focus up the parents until one takes it, and
     // meets the filter at each step: only its first receiver counts.
-    QWidget* pFocus = QApplication::focusWidget();
     if (pFocus && pWidget != pFocus && pWidget->isAncestorOf(pFocus)) return false;
     auto* pKey = static_cast<QKeyEvent*>(pEvent);
     if (pKey->isAutoRepeat() && t == QEvent::KeyRelease) return false;
@@ -1310,6 +1341,11 @@ void CLumora3DMotionEditorDlg::ShowRootAgain(bool bEnable)
     m_underBase.RebuildTree(m_pScene);
     if (bEnable) EnableWindow(TRUE);
     if (pRoot) pRoot->SetTime(0.0f, 1);
+    // The transport shows the time the scene and the graph now stand at.
+    ++m_nBusy;
+    SetFrame(pRoot ? MEditorTimeToFrame(pRoot->GetTimeInt()) : 0);
+    ShowFrameText(false);
+    --m_nBusy;
     RedrawViews();
 }
 

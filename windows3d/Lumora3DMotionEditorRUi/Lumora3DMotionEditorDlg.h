@@ -8,6 +8,7 @@
 // players. Its result is 1 (OK) or 2 (Cancel); the export decides from it
 // whether the edits stay. GUI thread only.
 
+#include <cstdint>
 #include <QObject>
 
 #include <functional>
@@ -273,6 +274,10 @@ private:
     void ApplyMotionFile(const CString& strPath, CEditorObject* const* pTargets, int nCount, bool bSpread);
     void AfterSizeChange();
     QTimer* m_pTimer1 = nullptr;
+    // The play's clock: the tick count it started (or went on) at and the
+    // frames advanced since.
+    uint64_t m_nPlayStartTick = 0;
+    int64_t m_nFramesPlayed = 0;
     QTimer* m_pTimer2 = nullptr;
     QWidget* m_pHost = nullptr;
     int m_nWheelDivisor = 10000;

@@ -19,6 +19,7 @@ extern "C" __attribute__((visibility("default"))) int Lumora3DMotionEditorRunDia
         CLumora3DMotionEditorDlg dlg;
         dlg.m_pScene = pInfo->pScene;
         dlg.m_strFolder = CString(pInfo->pszFolder ? pInfo->pszFolder : u"");
+        dlg.m_underBase.m_nSceneLayerMotions = pInfo->nSceneLayerMotions;
         return dlg.DoModal();
     } catch (...) {
         OutputDebugStringW(u"Lumora3DMotionEditorRUi: the dialog failed\n");

@@ -40,6 +40,9 @@ void COrgDesignTreeCtrl::resizeEvent(QResizeEvent* pEvent)
 {
     CListCtrl::resizeEvent(pEvent);
     m_tree.setGeometry(0, 0, width(), 10000);
+    // Lines that a larger list brings into view need their rows now, not at
+    // the next scroll.
+    if (!m_top.empty()) UpdateRows();
 }
 
 COrgDesignTreeCtrl::CNode* COrgDesignTreeCtrl::NodeOf(HTREEITEM hItem) const

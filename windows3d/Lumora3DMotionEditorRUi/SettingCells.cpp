@@ -94,6 +94,11 @@ void WatchEditChange(CEdit& edit, QObject* pContext, std::function<void()> fn)
     if (QLineEdit* pLine = LineOf(edit)) QObject::connect(pLine, &QLineEdit::textChanged, pContext, [fn] { fn(); });
 }
 
+void WatchEditTyped(CEdit& edit, QObject* pContext, std::function<void()> fn)
+{
+    if (QLineEdit* pLine = LineOf(edit)) QObject::connect(pLine, &QLineEdit::textEdited, pContext, [fn] { fn(); });
+}
+
 bool EditHasFocus(CEdit& edit)
 {
     QWidget* pField = edit.GetField();

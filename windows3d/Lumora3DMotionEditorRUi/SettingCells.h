@@ -25,6 +25,8 @@ using CellColourHook = std::function<COLORREF(CDC* pDC)>;
 // and whether it has the focus.
 void WatchEditFocus(CEdit& edit, std::function<void(bool)> fn);
 void WatchEditChange(CEdit& edit, QObject* pContext, std::function<void()> fn);
+// Changes the operator typed, not those the program set.
+void WatchEditTyped(CEdit& edit, QObject* pContext, std::function<void()> fn);
 bool EditHasFocus(CEdit& edit);
 // Key-downs of Return and Escape in the field; true eats the key.
 constexpr UINT kCellVkReturn = 13;

@@ -249,6 +249,7 @@ void CUnderBase_Dlg::AddSubtree(HTREEITEM hParent, CEditorObject* pNode, HTREEIT
     const bool bSound = Is(pNode, u"Object_Plain_Sound");
     const bool bLine = Is(pNode, u"Object_Plain_Group_GColor_MLine");
     const bool bCollect = Is(pNode, u"collect_motion");
+    const bool bLayerOnly = !m_nSceneLayerMotions && Is(pNode, u"Object_Plain_Group_Layer");
     const int nSoundEnabled = GetSoundEnabled();
     bool bFirstTaken = false;
     const int n = pNode->GetNodeNum();
@@ -256,6 +257,7 @@ void CUnderBase_Dlg::AddSubtree(HTREEITEM hParent, CEditorObject* pNode, HTREEIT
         CEditorObject* pChild = pNode->GetNode(bScene ? n - 1 - k : k);
         if (!pChild) continue;
         if (bSound && !Is(pChild, u"frame_group")) continue;
+        if (bLayerOnly && !Is(pChild, u"Object")) continue;
         // Without the sound flag the sound object is left out with its
         // takes, which would otherwise come up under its parent's row.
         if (!nSoundEnabled && Is(pChild, u"Object_Plain_Sound")) continue;

@@ -53,6 +53,9 @@ public:
     // Set by the main dialog; not owned.
     CUnderBaseActiveEditor* m_activeEditor = nullptr;
     CUnderBaseStatic m_stcSmall;
+    // 0: the scene layers' own motions and takes get no rows (see
+    // MEditorRunInfo); their objects are listed as ever.
+    int m_nSceneLayerMotions = 1;
 
     void RebuildTree(CLumora3DCommon* pScene);
     void RebuildBranch(CLumora3DCommon* pScene);

@@ -160,7 +160,7 @@ void CGlVisualEditStatic::ReleaseGL()
     if (m_hDrawGLRC == hOwn) m_hDrawGLRC = nullptr;
     m_hOwnGLRC = nullptr;
     if (hOld != hOwn) KwGLMakeCurrent(pOldSurface, hOld);
-    KwGLSetPresenter(GetSafeHwnd(), 1, 1, KwGLPresenter());
+    ForgetWindowSurface(GetSafeHwnd());
 }
 
 int CGlVisualEditStatic::CreateBG(const char16_t* pszPath)

@@ -338,6 +338,20 @@ TEST_F(MotionEditorCells, KeyButtonsStandFirstOrBehindTheValueCell)
     }
 }
 
+// The show button's check is the shown state: its checked face is the open
+// eye and its unchecked one the struck eye (the stroke crosses the lower
+// left corner, which the open eye leaves empty).
+TEST_F(MotionEditorCells, ShownObjectsCarryTheOpenEye)
+{
+    const struct { int id; bool struck; } faces[] = {{6401, true}, {6402, false}, {6403, false}};
+    for (const auto& f : faces) {
+        SCOPED_TRACE(f.id);
+        const QImage image(QStringLiteral(":/Lumora3DMotionEditorR/PNG/%1").arg(f.id));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(qAlpha(image.pixel(3, 13)) > 0, f.struck);
+    }
+}
+
 TEST_F(MotionEditorCells, ASoundObjectRowHasNoShowOrLockState)
 {
     CScene s;
@@ -599,6 +613,47 @@ TEST_F(MotionEditorCells, ValueCellsShowScaledValuesAndWriteKeysAtTheTime)
     EXPECT_FLOAT_EQ(pRed->GetValue(0.0f, 0), 0.3f);
     EXPECT_EQ(sl.m_track.GetPos(), 300);
     EXPECT_EQ(m_pMain->codes, (std::vector<int>{103, 105}));
+}
+
+// A number typed into a value cell and left with Tab or a click counts as
+// with Enter; leaving without typing writes nothing.
+TEST_F(MotionEditorCells, TypedValuesLeftWithoutEnterAreCommitted)
+{
+    CScene s;
+    CVyr3DObject* pMesh = s.Add(kRect, u"m");
+    CKeyFrameArray* pRed = Channel(pMesh, u"motion_color_diffuse", 0);
+    ASSERT_NE(pRed, nullptr);
+    AddKey(pRed, 0, 0.5f);
+    CSettingCellBase_Dlg& num = Row(kCellKFNumber, u"R", 0);
+    CSettingCellBase_Dlg& slider = Row(kCellKFSlider, u"R", 0);
+    for (CSettingCellBase_Dlg* p : {&num, &slider}) p->AttachObject(pRed);
+    CSettingCell_KFNumInput_Dlg& n = *num.m_pKFNumInput;
+    CSettingCell_KFSlider_Dlg& sl = *slider.m_pKFSlider;
+    QTest::mouseClick(n.m_edit.GetField(), Qt::LeftButton);
+
+    // Focus coming and going alone changes nothing.
+    Focus(sl.m_edit);
+    Focus(n.m_edit);
+    EXPECT_EQ(pRed->GetKeyCount(), 1);
+
+    const struct { const char* what; bool bSlider; bool bTab; int time; const char* typed; float value; } cases[] = {
+        {"number cell, Tab", false, true, 4, "0.25", 0.25f},
+        {"number cell, a click elsewhere", false, false, 8, "0.75", 0.75f},
+        {"slider's edit, Tab", true, true, 12, "0.5", 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.SetTime(c.time);
+        n.Refresh();
+        sl.Refresh(3);
+        CEdit& edit = c.bSlider ? sl.m_edit : n.m_edit;
+        Type(edit, c.typed);
+        if (c.bTab) QTest::keyClick(edit.GetField(), Qt::Key_Tab);
+        Focus(c.bSlider ? n.m_edit : sl.m_edit);
+        const int32_t i = pRed->FindKey(static_cast<float>(c.time), 1, 0, 0);
+        ASSERT_GE(i, 0);
+        EXPECT_FLOAT_EQ(pRed->GetKey(i, 0).value, c.value);
+    }
 }
 
 TEST_F(MotionEditorCells, SliderRangeFollowsTheColourModeAndTheTrackbarWritesKeys)

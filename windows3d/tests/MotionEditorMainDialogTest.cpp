@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/document/MotionSelect.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/CodePage.h"
 #include "platform/qt/Wnd.h"
@@ -221,8 +223,33 @@ extern "C" int Lumora3DMotionEditorRunDialog(const MEditorRunInfo* pInfo);
 // Export 2 runs the module's real dialog over the scene.
 class MotionEditorMainDialogExport : public MotionEditorMainDialog {};
 
+namespace {
+
+// The tick count as the test sets it; everything else from the clock that
+// was in use, which comes back when it ends.
+class CManualTicks : public IKwClock {
+public:
+    CManualTicks() : m_other(KwClock()) { KwSetClock(this); }
+    ~CManualTicks() override { KwSetClock(&m_other); }
+    CManualTicks(const CManualTicks&) = delete;
+    CManualTicks& operator=(const CManualTicks&) = delete;
+    void GetLocalTime(SYSTEMTIME* p) override { m_other.GetLocalTime(p); }
+    DWORD GetTickCount() override { return static_cast<DWORD>(m_nTicks); }
+    uint64_t GetTickCount64() override { return m_nTicks; }
+    int64_t QueryPerformanceCounter() override { return m_other.QueryPerformanceCounter(); }
+    int64_t QueryPerformanceFrequency() override { return m_other.QueryPerformanceFrequency(); }
+    void Sleep(DWORD n) override { m_other.Sleep(n); }
+    uint64_t m_nTicks = 100000;
+
+private:
+    IKwClock& m_other;
+};
+
+} // namespace
+
 TEST_F(MotionEditorMainDialog, TransportPlaysFromFrameZeroPausesStepsOnlyWhilePausedAndStopsBackToZero)
 {
+    CManualTicks ticks;
     Run([&](CLumora3DMotionEditorDlg& d) {
         CVyr3DScene* pRoot = m_scene.GetRoot2();
         EXPECT_FALSE(d.m_btnTake.IsWindowEnabled());
@@ -234,17 +261,21 @@ TEST_F(MotionEditorMainDialog, TransportPlaysFromFrameZeroPausesStepsOnlyWhilePa
         EXPECT_EQ(d.GetFrame(), 0);
         EXPECT_EQ(Text(d.m_btnTake), u"Take:1");
         EXPECT_TRUE(d.m_btnStop.IsWindowEnabled());
-        // Step does nothing while playing; each tick is one frame.
+        // Step does nothing while playing; the frames follow the clock at
+        // 30 a second, whatever the ticks: 35 ticks of 29 ms are 30 frames.
         Click(d.m_btnStep);
-        d.OnTimer(1);
-        d.OnTimer(1);
-        EXPECT_EQ(d.GetFrame(), 2);
+        for (int i = 0; i < 35; ++i) {
+            ticks.m_nTicks += 29;
+            d.OnTimer(1);
+        }
+        EXPECT_EQ(d.GetFrame(), 30);
         Click(d.m_btnPlay);
         EXPECT_EQ(d.m_nPlayState, CLumora3DMotionEditorDlg::kPlayPaused);
+        ticks.m_nTicks += 1000;
         d.OnTimer(1);
-        EXPECT_EQ(d.GetFrame(), 2);
+        EXPECT_EQ(d.GetFrame(), 30);
         Click(d.m_btnStep);
-        EXPECT_EQ(pRoot->GetTimeInt(), 6);
+        EXPECT_EQ(pRoot->GetTimeInt(), 62);
         Click(d.m_btnStop);
         EXPECT_EQ(d.m_nPlayState, CLumora3DMotionEditorDlg::kPlayStopped);
         EXPECT_EQ(d.GetFrame(), 0);
@@ -370,6 +401,32 @@ TEST_F(MotionEditorMainDialog, ClosingAsksAndOnlyTheButtonsEndDirectly)
         ASSERT_EQ(box.shown.size(), c.nQuestions);
         for (const auto& s : box.shown) EXPECT_EQ(s, u"編集シーンを反映しますか？|motion editor");
     }
+}
+
+// Enter that an edit took stays with the edit: the Time box sets its frame
+// and the dialog neither asks nor ends.
+TEST_F(MotionEditorMainDialog, EnterInTheTimeBoxSetsTheFrameAndKeepsTheDialogOpen)
+{
+    CScriptedBox box;
+    box.answers = {IDNO};
+    bool bStillRunning = false;
+    const int nResult = Run([&](CLumora3DMotionEditorDlg& d) {
+        QLineEdit* pLine = FrameLine(d);
+        ASSERT_NE(pLine, nullptr);
+        QTest::mouseClick(pLine, Qt::LeftButton, Qt::NoModifier, pLine->rect().center());
+        pLine->selectAll();
+        QTest::keyClicks(pLine, QStringLiteral("12"));
+        QTest::keyClick(pLine, Qt::Key_Return);
+        QTest::keyClick(pLine, Qt::Key_Enter, Qt::KeypadModifier);
+        QApplication::processEvents();
+        bStillRunning = Running(d);
+        EXPECT_EQ(d.GetFrame(), 12);
+        EXPECT_EQ(m_scene.GetRoot2()->GetTimeInt(), 24);
+        EXPECT_TRUE(pLine->hasFocus());
+    });
+    EXPECT_TRUE(bStillRunning);
+    EXPECT_EQ(nResult, IDOK);   // ended by the test after its steps
+    EXPECT_TRUE(box.shown.empty());
 }
 
 TEST_F(MotionEditorMainDialogExport, NoEndsExportTwoWithCancelAndTheSceneComesBack)
@@ -613,6 +670,9 @@ TEST_F(MotionEditorMainDialog, OpenMotionReplacesTheOwnersMotionsOnlyWhenTheSele
         EXPECT_EQ(ValueAt100(m_pBox), 7.0f);
         EXPECT_TRUE(d.IsWindowEnabled());
         EXPECT_EQ(m_scene.GetRoot2()->GetTimeInt(), 0);
+        // The transport stands where the scene and the graph stand.
+        EXPECT_EQ(d.GetFrame(), 0);
+        EXPECT_EQ(Text(d.m_editFrame), u"0 F");
         // The editors start again from the scene root.
         EXPECT_EQ(d.m_underBase.m_tree.GetItemObject(d.m_underBase.m_tree.GetTree().GetSelectedItem()),
                   static_cast<CEditorObject*>(m_scene.GetRoot2()));
@@ -711,6 +771,50 @@ TEST_F(MotionEditorMainDialogExport, TheModuleEntryRunsTheDialogAndAnswersItsBut
         const MEditorRunInfo info{&m_scene, m_scene.GetRoot2(), u"/folder"};
         EXPECT_EQ(Lumora3DMotionEditorRunDialog(&info), c.nResult);
     }
+}
+
+namespace {
+
+// The process's resident memory in kB.
+long ResidentKb()
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long n = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld", &n) == 1) break;
+    std::fclose(f);
+    return n;
+}
+
+} // namespace
+
+// What an opening makes goes with it: a shift of openings does not add up.
+TEST_F(MotionEditorMainDialogExport, TwentyOpeningsAndCancelsKeepTheSecondOnesMemory)
+{
+    SetMEditorMotionEditorFactoryForTest(nullptr);
+    for (int i = 0; i < 6; ++i) Add(m_scene.GetLayer(i + 1), u"Object_Plain_Mesh_Figure_Rect", u"more");
+    long nSecond = 0;
+    for (int nRun = 1; nRun <= 20; ++nRun) {
+        std::function<void()> press = [&] {
+            QWidget* pModal = QApplication::activeModalWidget();
+            auto* pDlg = pModal ? pModal->findChild<CLumora3DMotionEditorDlg*>() : nullptr;
+            if (!pDlg || !pDlg->m_nStarted) {
+                QTimer::singleShot(10, press);
+                return;
+            }
+            pDlg->repaint();
+            QApplication::processEvents();
+            Click(pDlg->m_btnCancel);
+        };
+        QTimer::singleShot(0, press);
+        const MEditorRunInfo info{&m_scene, m_scene.GetRoot2(), u"/folder"};
+        ASSERT_EQ(Lumora3DMotionEditorRunDialog(&info), IDCANCEL);
+        QApplication::processEvents();
+        if (nRun == 2) nSecond = ResidentKb();
+    }
+    EXPECT_LT(ResidentKb() - nSecond, 20 * 1024) << "kB after the second opening: " << nSecond;
 }
 
 TEST_F(MotionEditorMainDialog, OpenSceneStopsAndShowsTheNewRootInEveryWindow)

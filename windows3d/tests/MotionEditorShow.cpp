@@ -29,7 +29,8 @@
 #include <GL/gl.h>
 // With "panels": the property panels (MotionEditorShowPanels.cpp), with
 // "effectrows" the key-frame panel's effect rows there; with
-// "main" the whole main dialog (MotionEditorMainShow.cpp).
+// "main" the whole main dialog (MotionEditorMainShow.cpp), "caption" the
+// main dialog of a caption's run (MotionEditorCaptionShow.cpp).
 
 #include <QApplication>
 
@@ -340,6 +341,8 @@ int RunGraph(const std::string& strFolder);
 // The key-frame graph's editing of keys (MotionEditorGraphEditShow.cpp).
 int RunGraphKeys(const std::string& strFolder);
 int RunMain(const std::string& strFolder);
+// The main dialog as a caption's run gives it (MotionEditorCaptionShow.cpp).
+int RunCaption(const std::string& strFolder);
 // The motion edit dialog (MotionEditorEditMotionShow.cpp).
 int RunEditMotion(const std::string& strFolder);
 
@@ -358,6 +361,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::string(argv[2]) == "graph") return RunGraph(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "graphkeys") return RunGraphKeys(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "main") return RunMain(strFolder);
+    if (argc >= 3 && std::string(argv[2]) == "caption") return RunCaption(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "motion") return RunEditMotion(strFolder);
     CControlsDlg dlg;
     const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {

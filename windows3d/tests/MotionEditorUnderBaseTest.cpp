@@ -256,6 +256,41 @@ TEST_F(MotionEditorUnderBase, TreeListsTakesTextLinesEffectsAndTheSoundByTheFlag
     }
 }
 
+// A caption's scene: every object sits in a layer of its own, built anew
+// from the caption at each opening. The layer's own takes and basic
+// transformation have no place in the caption, so a caption run does not
+// offer them; a scene file keeps them, and their rows.
+TEST_F(MotionEditorUnderBase, CaptionRunsLeaveOutTheSceneLayersOwnMotions)
+{
+    const int nLayer = m_scene.GetLayer(1);
+    ASSERT_NE(nLayer, 0);
+    CVyr3DObject* pCaption = Add(nLayer, u"Object_Plain_Mesh_Figure_Rect", u"caption box");
+    ASSERT_NE(pCaption, nullptr);
+    for (int nLayerMotions : {1, 0}) {
+        SCOPED_TRACE(nLayerMotions);
+        CUnderBase_Dlg& pane = Pane();
+        pane.m_nSceneLayerMotions = nLayerMotions;
+        pane.RebuildTree(&m_scene);
+        COrgDesignTreeCtrl& tree = pane.m_tree;
+        SCOPED_TRACE(Dump(Lines(tree)));
+        const HTREEITEM hRoot = FindObject(tree, m_scene.GetRoot2());
+        ASSERT_NE(hRoot, nullptr);
+        // The rows straight under the scene that stand for no object.
+        int nLayerRows = 0;
+        for (HTREEITEM h = tree.GetTree().GetChildItem(hRoot); h; h = tree.GetTree().GetNextSiblingItem(h)) {
+            CEditorObject* pNode = tree.GetItemObject(h);
+            if (pNode && !pNode->IsTypeOf(u"Object")) ++nLayerRows;
+        }
+        EXPECT_EQ(nLayerRows > 0, nLayerMotions == 1);
+        EXPECT_NE(FindObject(tree, pCaption), nullptr);
+        EXPECT_NE(FindObject(tree, m_pBox), nullptr);
+        // The objects keep their own motions and takes.
+        EXPECT_NE(FindCaption(tree, u"テイク1[0-∞]", m_pBox), nullptr);
+        delete &pane;
+        m_pMain->messages.clear();
+    }
+}
+
 TEST_F(MotionEditorUnderBase, RowsChooseTheEditPartOfTheirNode)
 {
     CUnderBase_Dlg& pane = Pane();

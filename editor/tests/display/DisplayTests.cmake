@@ -161,6 +161,9 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   # The whole modal main dialog in the same program.
   target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorMainShow.cpp)
   kw_display_test(MotionEditorShow MotionEditorMainDisplayTest.cpp KW_MEDITOR_SHOW_PATH)
+  # A caption's run of the main dialog in the same program.
+  target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorCaptionShow.cpp)
+  kw_display_test(MotionEditorShow MotionEditorCaptionDisplayTest.cpp KW_MEDITOR_SHOW_PATH)
   # The motion edit dialog in the same program.
   target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorEditMotionShow.cpp)
   kw_display_test(MotionEditorShow MotionEditorEditMotionDisplayTest.cpp KW_MEDITOR_SHOW_PATH)

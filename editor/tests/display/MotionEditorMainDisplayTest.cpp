@@ -1,7 +1,7 @@
 // The motion editor's whole modal dialog on a display of the test's own
 // (MotionEditorShow FOLDER main): ④ shows four views, ▲ plays and ■
-// stops, typed frames and wheel notches move the scene, and ＯＫ ends the
-// run with 1.
+// stops, typed frames (Enter keeping the dialog) and wheel notches move
+// the scene, and ＯＫ ends the run with 1.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,11 @@ TEST_F(MotionEditorMainOnDisplay, FourViewsTypedFramesPlayStopAndOk)
     m_x.Type("45");
     SettleShow();
     Shot("main-frame-typed");
+    // Enter in the Time box sets the frame and stays with the edit: no
+    // question, the dialog keeps the focus.
+    m_x.Key("Return");
+    SettleShow();
+    EXPECT_TRUE(IsActive("モーション設定")) << Shot("main-frame-enter");
     m_x.Key("Tab");
     SettleShow();
     Shot("main-frame-45");

@@ -373,3 +373,45 @@ TEST_F(CptGraphCreateOnDisplay, KeysTypedAsTheCellEditorOpensLandInItInOrder)
     EXPECT_NE(data.find(u"\t12345678"), std::u16string::npos) << kw::Utf16ToUtf8(data);
     EXPECT_NE(data.find(u"\t87654321"), std::u16string::npos) << kw::Utf16ToUtf8(data);
 }
+
+// A click selects a cell and typing on it opens its editor with what was
+// typed, as data grids do: 120 and Enter land in the cell.
+TEST_F(CptGraphCreateOnDisplay, TypingOnASelectedCellLandsInIt)
+{
+    ASSERT_TRUE(Start(m_first));
+    ASSERT_TRUE(m_x.WaitFor([&] { return Frame().has_value() && Window(s_pszTemplates).has_value(); }))
+        << Shot("frame");
+    const CXWindow frame = *Frame();
+    ASSERT_TRUE(Settled(s_pszTemplates).has_value()) << Shot("templates");
+    const CXWindow templates = *Window(s_pszTemplates);
+    ClickAt(At(templates, 275, 72));
+    ClickAt(At(templates, 275, 72));
+    ASSERT_TRUE(m_x.WaitFor([&] { return !Window(s_pszTemplates).has_value() && m_x.ActiveWindow() == frame.id; }))
+        << Shot("template chosen");
+    const QPoint view = ViewOrigin(frame);
+    const int W = frame.client.width();
+    const int H = frame.client.bottom() + 1 - view.y();
+    const QPoint cell = view + QPoint(320 + 3 + 102 + 50, 505 + 1 + 1 * 20 + 10);
+    ClickAt(cell);
+    m_x.Type("120");
+    m_x.Key("Return");
+    const QRect rcCell(cell - QPoint(50, 10), QSize(100, 20));
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const QImage shown = m_x.Grab().copy(rcCell);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (qRed(shown.pixel(x, y)) > 200 && qGreen(shown.pixel(x, y)) > 200) return true;
+        return false;
+    }, 5000)) << Shot("typed");
+    Shot("typed");
+    // プレビュー writes the values (its conversion fails here and says so),
+    // then OK.
+    ClickAt(view + QPoint(W - 246 + 36, H - 60 + 12));
+    ASSERT_TRUE(m_x.WaitFor([&] { return Question().has_value(); })) << Shot("conversion failed");
+    m_x.Key("Return");
+    ASSERT_TRUE(m_x.WaitFor([&] { return !Question().has_value(); })) << Shot("box closed");
+    ClickAt(view + QPoint(W - 82 + 36, H - 60 + 12));
+    EXPECT_EQ(ExitOf(m_first), 1u) << Shot("ok");
+    const std::u16string data = Utf16File(m_strRoot + "/graph-Data.txt");
+    EXPECT_NE(data.find(u"\t120"), std::u16string::npos) << kw::Utf16ToUtf8(data);
+}

@@ -501,6 +501,30 @@ TEST_F(CViewTest, CellTypedInTheGridIsTakenAndRewrittenInTheFormat)
     EXPECT_EQ(m_pView->m_bDataModified, 1);
 }
 
+// As data grids do: a character typed on the selected cell opens its
+// editor with that character, and the rest of the typing follows it.
+TEST_F(CViewTest, TypingOnASelectedCellStartsItsEditorWithTheCharacter)
+{
+    Template(3, 3, 2);
+    Open(3);
+    const QPoint cell(3 + 102 + 50, 1 + 2 * 20 + 10);
+    QTest::mouseClick(&Grid(), Qt::LeftButton, {}, cell);
+    ASSERT_FALSE(Grid().m_bEditing);
+    QTest::keyClicks(&Grid(), QStringLiteral("120"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Grid().m_bEditing);
+    EXPECT_EQ(Grid().m_nEditPos, 1);
+    EXPECT_EQ(Grid().m_nEditRow, 2);
+    EXPECT_EQ(Grid().GetCellEdit()->GetWindowText(), CString(u"120"));
+    QTest::keyClick(Grid().GetCellEdit()->GetField(), Qt::Key_Return);
+    EXPECT_EQ(Text(2, 1), CString(u"120"));
+    EXPECT_DOUBLE_EQ(Doc().m_values[0][1], 120.0);
+    // A shortcut key is no typing: Ctrl+C copies and opens nothing.
+    QTest::mouseClick(&Grid(), Qt::LeftButton, {}, cell);
+    QTest::keyClick(&Grid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(Grid().m_bEditing);
+}
+
 TEST_F(CViewTest, FailedTemplateLoadShowsItsErrorAndGuideOne)
 {
     // A template without chart items loads as a draw file but is refused;

@@ -253,9 +253,11 @@ const CPicture s_pictures[] = {
     {6398, 16, 16, [](cairo_t* cr) { DrawLock(cr, s_hover, false); }},
     {6399, 16, 16, [](cairo_t* cr) { DrawLock(cr, s_dim, false); }},
     {6400, 16, 16, [](cairo_t* cr) { DrawLock(cr, s_ink, true); }},
-    {6401, 16, 16, [](cairo_t* cr) { DrawEye(cr, s_ink, true); }},
+    // The show button's check is the shown state: checked (6403) is the
+    // open eye, unchecked (6401) the struck one.
+    {6401, 16, 16, [](cairo_t* cr) { DrawEye(cr, s_ink, false); }},
     {6402, 16, 16, [](cairo_t* cr) { DrawEye(cr, s_dim, true); }},
-    {6403, 16, 16, [](cairo_t* cr) { DrawEye(cr, s_ink, false); }},
+    {6403, 16, 16, [](cairo_t* cr) { DrawEye(cr, s_ink, true); }},
 };
 
 // The main dialog's tool and transport buttons: a face in the state's
