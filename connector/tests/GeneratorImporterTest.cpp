@@ -476,6 +476,39 @@ TEST_F(PlugInTest, TheVideoInfoIsReadAfreshAndAnUnreadableCaptionHasNoFrame)
                        }));
 }
 
+// A new user's account holds no Documents folder and no "ovrin" in it: the
+// first new clip of a project without a file makes both, through the real
+// render library's default save folder, and its caption has the project's
+// canvas.
+TEST_F(PlugInTest, TheFirstNewClipOfANewUserMakesItsFoldersUnderDocuments)
+{
+    CVyrFiles::SetRetry(0, 0);
+    ASSERT_FALSE(std::filesystem::exists(Root() + "/Documents"));
+    Start(true);
+    Setting().strProjectFile.clear();
+    Setting().project.nWidth = 1280;
+    Setting().project.nHeight = 720;
+    SYSTEMTIME st{};
+    GetLocalTime(&st);
+    CInstance c = New();
+    ASSERT_EQ(c.pImporter->NewFile(), edius::S_OK);
+    const std::string strLocal = kw::LocalPath(CString(Text(c.pImporter->GetFilePath()).c_str()));
+    char szName[32];
+    std::snprintf(szName, sizeof(szName), "%04d%02d%02d-", st.wYear, st.wMonth, st.wDay);
+    const std::string strFolder = Root() + "/Documents/ovrin/";
+    ASSERT_EQ(strLocal.substr(0, strFolder.size() + 9), strFolder + szName);
+    EXPECT_TRUE(kwtest::RegexMatch(strLocal.substr(strFolder.size() + 9), R"([0-9]{4}\.qvo)")) << strLocal;
+    EXPECT_TRUE(std::filesystem::is_regular_file(strLocal));
+    edius::ICtsVideoInfo* pInfo = nullptr;
+    ASSERT_EQ(c.pVideo->GetVideoInfo(0, &pInfo), edius::S_OK);
+    int32_t nWidth = 0, nHeight = 0;
+    pInfo->GetFrameSize(&nWidth, &nHeight);
+    pInfo->Release();
+    EXPECT_EQ(std::vector<int32_t>({nWidth, nHeight}), std::vector<int32_t>({1280, 720}));
+    // The clip has its caption: a second new file makes none.
+    EXPECT_EQ(c.pImporter->NewFile(), edius::S_FALSE);
+}
+
 TEST_F(PlugInTest, AFileStampHoldsSizeAndWriteTimeAndNoticesAResave)
 {
     Start();
