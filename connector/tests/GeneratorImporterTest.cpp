@@ -554,6 +554,17 @@ TEST_F(PlugInTest, AFileStampHoldsSizeAndWriteTimeAndNoticesAResave)
     auto* pEmpty = new CTestMemory;  // no data
     EXPECT_EQ(c.pFile->CheckFileStamp(pEmpty), edius::E_INVALIDARG);
     pEmpty->Release();
+
+    // A host with no memory to give, from either operation, hands out no
+    // stamp.
+    std::ofstream(strFile) << "caption";
+    for (const auto eAnswer : {CTestMemory::kNoMemory, CTestMemory::kNoData}) {
+        SCOPED_TRACE(int(eAnswer));
+        m_pFactory->eMemory = eAnswer;
+        pNone = reinterpret_cast<edius::ICtsMemory*>(1);
+        EXPECT_EQ(c.pFile->GetFileStamp(&pNone), edius::E_OUTOFMEMORY);
+        EXPECT_EQ(pNone, nullptr);
+    }
 }
 
 namespace {

@@ -175,8 +175,12 @@ edius::HRESULT CTestFactory::CreateSuite(edius::IKwUnknown*, uint64_t, const GUI
     return edius::E_NOINTERFACE;
 }
 
-edius::HRESULT CTestFactory::CreatePix(edius::ICtsVideoInfo* pInfo, int32_t, edius::ICtsPix** pp)
+edius::HRESULT CTestFactory::CreatePix(edius::ICtsVideoInfo* pInfo, int32_t nFlag, edius::ICtsPix** pp)
 {
+    {
+        std::lock_guard lock(m_cs);
+        pixFlags.push_back(nFlag);
+    }
     if (pInfo == nullptr) return edius::E_POINTER;
     *pp = new CTestPix(static_cast<CTestVideoInfo*>(pInfo), false);
     return 0;
