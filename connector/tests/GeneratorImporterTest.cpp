@@ -555,15 +555,33 @@ TEST_F(PlugInTest, AFileStampHoldsSizeAndWriteTimeAndNoticesAResave)
     EXPECT_EQ(c.pFile->CheckFileStamp(pEmpty), edius::E_INVALIDARG);
     pEmpty->Release();
 
-    // A host with no memory to give, from either operation, hands out no
-    // stamp.
+    // The memory's address is the memory, whatever it reads as a number; a
+    // host with no memory to give, from either operation, gets no stamp.
     std::ofstream(strFile) << "caption";
-    for (const auto eAnswer : {CTestMemory::kNoMemory, CTestMemory::kNoData}) {
-        SCOPED_TRACE(int(eAnswer));
-        m_pFactory->eMemory = eAnswer;
-        pNone = reinterpret_cast<edius::ICtsMemory*>(1);
-        EXPECT_EQ(c.pFile->GetFileStamp(&pNone), edius::E_OUTOFMEMORY);
-        EXPECT_EQ(pNone, nullptr);
+    std::filesystem::last_write_time(strFile, fileTime);
+    const struct { const char* what; CTestMemory::EAnswer eAnswer; HRESULT hr; } memories[] = {
+        {"an address whose low half reads negative", CTestMemory::kHighAddress, edius::S_OK},
+        {"no memory", CTestMemory::kNoMemory, edius::E_OUTOFMEMORY},
+        {"no data", CTestMemory::kNoData, edius::E_OUTOFMEMORY},
+    };
+    for (const auto& k : memories) {
+        SCOPED_TRACE(k.what);
+        m_pFactory->eMemory = k.eAnswer;
+        edius::ICtsMemory* pGot = reinterpret_cast<edius::ICtsMemory*>(1);
+        ASSERT_EQ(c.pFile->GetFileStamp(&pGot), k.hr);
+        if (k.hr != edius::S_OK) {
+            EXPECT_EQ(pGot, nullptr);
+            continue;
+        }
+        ASSERT_NE(pGot, nullptr);
+        const auto* pGotData = static_cast<const uint8_t*>(pGot->GetData());
+        ASSERT_NE(pGotData, nullptr);
+        EXPECT_EQ(static_cast<int32_t>(reinterpret_cast<uintptr_t>(pGotData) & 0xFFFFFFFF), int32_t(0x91EA3000));
+        std::memcpy(&nSize, pGotData, 8);
+        std::memcpy(&nTime, pGotData + 8, 8);
+        EXPECT_EQ(std::vector<uint64_t>({nSize, nTime}), std::vector<uint64_t>({7, nExpected}));
+        EXPECT_EQ(c.pFile->CheckFileStamp(pGot), edius::S_OK);
+        pGot->Release();
     }
 }
 

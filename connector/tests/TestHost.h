@@ -287,20 +287,20 @@ public:
 };
 
 // Op 1 answers the memory's address, as the host does; a host short of
-// memory answers null from op 1 or from op 4.
+// memory answers null from op 1 or from op 4. kHighAddress places the
+// memory (one page at most) where the low 32 bits of its address read as a
+// negative number, as a host's heap may.
 class CTestMemory : public CHostObject<edius::ICtsMemory> {
 public:
-    enum EAnswer { kGives, kNoMemory, kNoData };
+    enum EAnswer { kGives, kNoMemory, kNoData, kHighAddress };
     explicit CTestMemory(EAnswer eAnswer = kGives) : m_eAnswer(eAnswer) {}
-    void* Allocate(uint32_t n, uint32_t) override
-    {
-        if (m_eAnswer == kNoMemory) return nullptr;
-        m_data.assign(n, 0);
-        return m_data.data();
-    }
-    void* GetData() override { return m_eAnswer == kNoData ? nullptr : m_data.data(); }
+    ~CTestMemory() override;
+    void* Allocate(uint32_t n, uint32_t) override;
+    void* GetData() override { return m_eAnswer == kNoData ? nullptr : m_pData; }
     EAnswer m_eAnswer;
     std::vector<uint8_t> m_data;
+    uint8_t* m_pData = nullptr;
+    void* m_pReserved = nullptr;  // kHighAddress: the address range the page lies in
 };
 
 class CTestFactory : public CHostObject<edius::ICtsPlugInServiceFactory> {
