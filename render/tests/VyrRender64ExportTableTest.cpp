@@ -348,11 +348,25 @@ TEST_F(VyrRender64ExportTable, AnOutsideHostDrivesEveryExportOnce)
             ExpectRectangle(pixels.Get(), c.w, c.h, c.place);
             EXPECT_TRUE(pixels.GuardIntact());
         }
-        CPixels pixels(192 * 108, 0xABABABAB, 0x5A5A5A5A);
-        EXPECT_EQ(m.GetQvoThumbnail(h, pixels.Get(), 0, 108), 2);
-        EXPECT_EQ(m.GetQvoImageRandom(h, 0, 60, nullptr, 192, 108), 2);
-        EXPECT_EQ(pixels.Get()[0], 0xABABABABu);
-        EXPECT_TRUE(pixels.GuardIntact());
+        // Requests no picture can answer leave the buffer as it was.
+        const struct {
+            const char* what;
+            std::function<int(void*)> fn;
+        } refused[] = {
+            {"no width", [&](void* p) { return m.GetQvoThumbnail(h, p, 0, 108); }},
+            {"no pixels", [&](void*) { return m.GetQvoImageRandom(h, 0, 60, nullptr, 192, 108); }},
+            {"negative height", [&](void* p) { return m.GetQvoImageRandom(h, 0, 60, p, 192, -108); }},
+            {"a side above 16384", [&](void* p) { return m.GetQvoImageSequentialEx(h, 0, 60, p, 16385, 1, 0, 0, 0); }},
+            {"a third field", [&](void* p) { return m.GetQvoImageRandomEx(h, 0, 60, p, 192, 54, 1.0, 0, 3); }},
+            {"a scale no width has", [&](void* p) { return m.GetQvoImageRandomEx(h, 0, 60, p, 192, 108, 1e12, 0, 0); }},
+        };
+        for (const auto& c : refused) {
+            SCOPED_TRACE(c.what);
+            CPixels pixels(192 * 108, 0xABABABAB, 0x5A5A5A5A);
+            EXPECT_EQ(c.fn(pixels.Get()), 2);
+            EXPECT_EQ(pixels.Get()[0], 0xABABABABu);
+            EXPECT_TRUE(pixels.GuardIntact());
+        }
     }
 
     // Takes, default names, the still as a file.
@@ -385,6 +399,10 @@ TEST_F(VyrRender64ExportTable, AnOutsideHostDrivesEveryExportOnce)
     }
     {
         SCOPED_TRACE("still file");
+        // The library shows the saved still's folder with the desktop's
+        // opener; the test's run has no desktop to show it on.
+        SaveEnv("DISPLAY", "");
+        SaveEnv("WAYLAND_DISPLAY", "");
         const std::string strStill = m_strRoot + "/out/still.tga";
         std::filesystem::create_directories(m_strRoot + "/out");
         ASSERT_EQ(CALL(SaveQvoImageFile)(h, U(strStill).c_str()), 0);
