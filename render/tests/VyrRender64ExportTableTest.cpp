@@ -189,6 +189,8 @@ protected:
     {
         CVyrRenderFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
+        m_dwRetryCount = CVyrFiles::GetRetryCount();
+        m_dwRetryWait = CVyrFiles::GetRetryWait();
         CVyrFiles::SetRetry(0, 0);
         int nBound = 0;
 #define KW_BIND(name)                                                                   \
@@ -203,7 +205,10 @@ protected:
     }
     void TearDown() override
     {
-        CVyrFiles::SetRetry(3, 250);
+        // A body that stopped early may leave the movie writer running: the
+        // end joins it before its events go.
+        if (m.FinalizeVyrRender != nullptr) m.FinalizeVyrRender();
+        CVyrFiles::SetRetry(m_dwRetryCount, m_dwRetryWait);
         CVyrRenderFixture::TearDown();
     }
 
@@ -251,6 +256,7 @@ protected:
     CExports m;
     std::set<std::string> m_called;
     std::string m_strFolder;
+    DWORD m_dwRetryCount = 0, m_dwRetryWait = 0;
     CKwNamedEvent m_done, m_cancelled;  // outlive the body: the writer sets them
 };
 
