@@ -140,10 +140,11 @@ protected:
     ~ICtsPix() = default;
 };
 
-// The host's memory object: op 1 (size, 0) gives its memory, op 4 its data.
+// The host's memory object: op 1 (size, 0) gives its memory (null when it
+// has none to give), op 4 its data.
 class ICtsMemory : public IKwUnknown {
 public:
-    virtual HRESULT Allocate(uint32_t nSize, uint32_t nFlags) = 0;  // 1
+    virtual void* Allocate(uint32_t nSize, uint32_t nFlags) = 0;    // 1
     virtual HRESULT Slot2() { return E_NOTIMPL; }
     virtual HRESULT Slot3() { return E_NOTIMPL; }
     virtual void* GetData() = 0;                                    // 4

@@ -628,8 +628,9 @@ HRESULT CGeneratorImporter::GetFileStamp(ICtsMemory** ppStamp)
     HRESULT hr = m_pIPlugInServiceFactory->CreateMemory(memory.Out());
     if (FAILED(hr)) return hr;
     if (!memory) return E_OUTOFMEMORY;
-    hr = memory->Allocate(STAMP_SIZE, 0);
-    if (FAILED(hr)) return hr;
+    // Op 1 answers the memory itself, not a code: an address may read as a
+    // negative number.
+    if (memory->Allocate(STAMP_SIZE, 0) == nullptr) return E_OUTOFMEMORY;
     auto* pData = static_cast<uint8_t*>(memory->GetData());
     if (pData == nullptr) return E_OUTOFMEMORY;
     std::memcpy(pData, &nSize, sizeof(nSize));

@@ -297,7 +297,7 @@ BOOL CGeneratorImporterDialog::SaveBackground(ICtsPix* pSource, ICtsCorePixColor
         return FALSE;
     }
     CHostRef<ICtsPix> rgb;
-    hr = m_pServiceFactory->CreatePix(info.Get(), 0, rgb.Out());
+    hr = m_pServiceFactory->CreatePix(info.Get(), 1, rgb.Out());
     if (FAILED(hr) || !rgb) {
         CONNECTOR_LOG_ERROR(pszOp, "CreatePix() Error. Ret = %d, End = %d", FAILED(hr) ? hr : E_POINTER, 0);
         return FALSE;

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <new>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "connector/QvoFileBinding.h"
 #include "platform/CString.h"
 #include "platform/Clock.h"
+#include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
 
 #define CONNECTOR_UNIT "QvoFile.cpp"
@@ -466,13 +466,12 @@ HRESULT CreateEmptyFile(const std::u16string& strPath, int nWidth, int nHeight, 
     static const char* const pszOp = "qvofile::CreateEmptyFile";
     const size_t nSlash = strPath.rfind(u'\\');
     const std::u16string strFolder = nSlash == std::u16string::npos ? std::u16string() : strPath.substr(0, nSlash);
-    const std::string strLocal = strFolder.empty() ? std::string() : kw::LocalPath(CString(strFolder.c_str()));
-    std::error_code ec;
-    if (strLocal.empty() || !std::filesystem::is_directory(strLocal, ec)) {
-        if (strLocal.empty() || !std::filesystem::create_directory(strLocal, ec)) {
-            CONNECTOR_LOG_ERROR(pszOp, "CreateDirectory() Error. End = %d.", E_FAIL);
-            return E_FAIL;
-        }
+    // Every missing folder of the path is made: a new user's folder for
+    // new captions holds no "ovrin" yet, and may lack its own parent too.
+    const int nMade = strFolder.empty() ? 3 : kw::ShellCreateFolder(CString(strFolder.c_str()));
+    if (nMade != 0 && nMade != 183) {
+        CONNECTOR_LOG_ERROR(pszOp, "CreateDirectory() Error. End = %d.", E_FAIL);
+        return E_FAIL;
     }
     if (!CQvoFile::MakeNewQvo(strPath, nWidth, nHeight, dRatio)) {
         CONNECTOR_LOG_ERROR(pszOp, "MakeNewQvo() Error. End = %d.", E_FAIL);

@@ -58,21 +58,37 @@ bool kw::ShellNameMatches(const std::u16string& name, const std::u16string& patt
 
 namespace kw {
 
-CString RoamingAppDataFolder()
+namespace {
+
+// Windows gives every user these folders; callers create files straight
+// in them. Each missing folder of the path is made for this user alone;
+// folders that exist keep their modes.
+void MakeUserFolder(const std::string& strFolder)
 {
-    const char* pszRoot = std::getenv("KW_ROOT");
-    const char* pszHome = std::getenv("HOME");
-    if (!(pszRoot && *pszRoot) && !(pszHome && *pszHome)) return CString();
-    return CString(KwRootFolder() + "/AppData/Roaming");
+    struct stat st {};
+    if (::stat(strFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+    for (size_t nSlash = strFolder.find('/', 1);; nSlash = strFolder.find('/', nSlash + 1)) {
+        const std::string strPart = strFolder.substr(0, nSlash);
+        if (::mkdir(strPart.c_str(), 0700) != 0 && errno != EEXIST) return;
+        if (nSlash == std::string::npos) return;
+    }
 }
 
-CString PersonalFolder()
+CString UserFolder(const char* pszSub)
 {
     const char* pszRoot = std::getenv("KW_ROOT");
     const char* pszHome = std::getenv("HOME");
     if (!(pszRoot && *pszRoot) && !(pszHome && *pszHome)) return CString();
-    return CString(KwRootFolder() + "/Documents");
+    const std::string strFolder = KwRootFolder() + pszSub;
+    MakeUserFolder(strFolder);
+    return CString(strFolder);
 }
+
+} // namespace
+
+CString RoamingAppDataFolder() { return UserFolder("/AppData/Roaming"); }
+
+CString PersonalFolder() { return UserFolder("/Documents"); }
 
 int ShellCreateFolder(const CString& strFolder)
 {

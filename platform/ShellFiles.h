@@ -13,11 +13,14 @@ namespace kw {
 
 // $KW_ROOT/AppData/Roaming, the user's roaming application-data folder
 // (with $KW_ROOT defaulting as kw::KwRootFolder does); empty when neither
-// $KW_ROOT nor $HOME is set.
+// $KW_ROOT nor $HOME is set. The folder exists when handed out: what is
+// missing of it is made, mode 0700 (a folder that cannot be made is still
+// named, and the caller's own file work then fails).
 CString RoamingAppDataFolder();
 
 // $KW_ROOT/Documents, the user's Documents folder (CSIDL_PERSONAL), under
-// the same root; empty when neither $KW_ROOT nor $HOME is set.
+// the same root; empty when neither $KW_ROOT nor $HOME is set. Made as
+// RoamingAppDataFolder is.
 CString PersonalFolder();
 
 // As SHCreateDirectoryExW answers: 0 when the folder was made (with its

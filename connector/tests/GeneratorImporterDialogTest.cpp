@@ -190,6 +190,7 @@ TEST_F(GeneratorImporterDialogTest, APositionInsideTheSequenceSavesTheFrameUprig
     EXPECT_EQ(conv.nTargetKind, 3);
     EXPECT_EQ(conv.nSourceCompression, 0x33524742u);  // the target's 'BGR3'
     EXPECT_EQ(conv.nSourceDepth, 24);
+    EXPECT_EQ(m_pFactory->pixFlags, std::vector<int32_t>{1});
     // Read back, row 0 of the host's picture is the image's top row.
     CKWFrameBuffer image;
     ASSERT_EQ(CImgFile::LoadImg(CString(Background().c_str()).GetString(), &image, nullptr), 0);

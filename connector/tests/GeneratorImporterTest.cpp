@@ -476,6 +476,39 @@ TEST_F(PlugInTest, TheVideoInfoIsReadAfreshAndAnUnreadableCaptionHasNoFrame)
                        }));
 }
 
+// A new user's account holds no Documents folder and no "ovrin" in it: the
+// first new clip of a project without a file makes both, through the real
+// render library's default save folder, and its caption has the project's
+// canvas.
+TEST_F(PlugInTest, TheFirstNewClipOfANewUserMakesItsFoldersUnderDocuments)
+{
+    CVyrFiles::SetRetry(0, 0);
+    ASSERT_FALSE(std::filesystem::exists(Root() + "/Documents"));
+    Start(true);
+    Setting().strProjectFile.clear();
+    Setting().project.nWidth = 1280;
+    Setting().project.nHeight = 720;
+    SYSTEMTIME st{};
+    GetLocalTime(&st);
+    CInstance c = New();
+    ASSERT_EQ(c.pImporter->NewFile(), edius::S_OK);
+    const std::string strLocal = kw::LocalPath(CString(Text(c.pImporter->GetFilePath()).c_str()));
+    char szName[32];
+    std::snprintf(szName, sizeof(szName), "%04d%02d%02d-", st.wYear, st.wMonth, st.wDay);
+    const std::string strFolder = Root() + "/Documents/ovrin/";
+    ASSERT_EQ(strLocal.substr(0, strFolder.size() + 9), strFolder + szName);
+    EXPECT_TRUE(kwtest::RegexMatch(strLocal.substr(strFolder.size() + 9), R"([0-9]{4}\.qvo)")) << strLocal;
+    EXPECT_TRUE(std::filesystem::is_regular_file(strLocal));
+    edius::ICtsVideoInfo* pInfo = nullptr;
+    ASSERT_EQ(c.pVideo->GetVideoInfo(0, &pInfo), edius::S_OK);
+    int32_t nWidth = 0, nHeight = 0;
+    pInfo->GetFrameSize(&nWidth, &nHeight);
+    pInfo->Release();
+    EXPECT_EQ(std::vector<int32_t>({nWidth, nHeight}), std::vector<int32_t>({1280, 720}));
+    // The clip has its caption: a second new file makes none.
+    EXPECT_EQ(c.pImporter->NewFile(), edius::S_FALSE);
+}
+
 TEST_F(PlugInTest, AFileStampHoldsSizeAndWriteTimeAndNoticesAResave)
 {
     Start();
@@ -521,6 +554,35 @@ TEST_F(PlugInTest, AFileStampHoldsSizeAndWriteTimeAndNoticesAResave)
     auto* pEmpty = new CTestMemory;  // no data
     EXPECT_EQ(c.pFile->CheckFileStamp(pEmpty), edius::E_INVALIDARG);
     pEmpty->Release();
+
+    // The memory's address is the memory, whatever it reads as a number; a
+    // host with no memory to give, from either operation, gets no stamp.
+    std::ofstream(strFile) << "caption";
+    std::filesystem::last_write_time(strFile, fileTime);
+    const struct { const char* what; CTestMemory::EAnswer eAnswer; HRESULT hr; } memories[] = {
+        {"an address whose low half reads negative", CTestMemory::kHighAddress, edius::S_OK},
+        {"no memory", CTestMemory::kNoMemory, edius::E_OUTOFMEMORY},
+        {"no data", CTestMemory::kNoData, edius::E_OUTOFMEMORY},
+    };
+    for (const auto& k : memories) {
+        SCOPED_TRACE(k.what);
+        m_pFactory->eMemory = k.eAnswer;
+        edius::ICtsMemory* pGot = reinterpret_cast<edius::ICtsMemory*>(1);
+        ASSERT_EQ(c.pFile->GetFileStamp(&pGot), k.hr);
+        if (k.hr != edius::S_OK) {
+            EXPECT_EQ(pGot, nullptr);
+            continue;
+        }
+        ASSERT_NE(pGot, nullptr);
+        const auto* pGotData = static_cast<const uint8_t*>(pGot->GetData());
+        ASSERT_NE(pGotData, nullptr);
+        EXPECT_EQ(static_cast<int32_t>(reinterpret_cast<uintptr_t>(pGotData) & 0xFFFFFFFF), int32_t(0x91EA3000));
+        std::memcpy(&nSize, pGotData, 8);
+        std::memcpy(&nTime, pGotData + 8, 8);
+        EXPECT_EQ(std::vector<uint64_t>({nSize, nTime}), std::vector<uint64_t>({7, nExpected}));
+        EXPECT_EQ(c.pFile->CheckFileStamp(pGot), edius::S_OK);
+        pGot->Release();
+    }
 }
 
 namespace {

@@ -100,7 +100,7 @@ TEST(QvoFileCanvas, CodesByWidthWithTheAnamorphicCorrections)
     }
 }
 
-TEST_F(QvoFileTest, NewFileNamesCountFromZeroAndEmptyFilesMakeOneFolder)
+TEST_F(QvoFileTest, NewFileNamesCountFromZeroAndEmptyFilesMakeEveryMissingFolder)
 {
     KwSetClock(nullptr);
     CSteppingClock clock(0, 1);
@@ -116,10 +116,24 @@ TEST_F(QvoFileTest, NewFileNamesCountFromZeroAndEmptyFilesMakeOneFolder)
     EXPECT_EQ(m_pFake->calls, (std::vector<std::string>{"Make 2", "Make 2"}));
     EXPECT_TRUE(Lines().empty());
 
-    EXPECT_EQ(qvofile::CreateEmptyFile(u"C:\\Missing\\Parent\\C.qvo", 720, 486, 1.0), edius::E_FAIL);
-    EXPECT_FALSE(std::filesystem::exists(DriveC() + "/Missing"));
-    EXPECT_EQ(Lines(), std::vector<std::string>{"[ERROR]qvofile::CreateEmptyFile > CreateDirectory() Error. End = "
-                                                "-2147467259."});
+    // Every missing folder of the path is made.
+    EXPECT_EQ(qvofile::CreateEmptyFile(u"C:\\Missing\\Parent\\C.qvo", 720, 486, 1.0), edius::S_OK);
+    EXPECT_TRUE(std::filesystem::is_directory(DriveC() + "/Missing/Parent"));
+    EXPECT_TRUE(Lines().empty());
+
+    // A file where a folder must go, or no folder at all, makes nothing.
+    std::ofstream(DriveC() + "/Blocked") << "x";
+    const struct { const char* what; const char16_t* path; } refused[] = {
+        {"a file in the way", u"C:\\Blocked\\Sub\\D.qvo"},
+        {"no folder", u"E.qvo"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(qvofile::CreateEmptyFile(c.path, 720, 486, 1.0), edius::E_FAIL);
+        EXPECT_EQ(Lines(), std::vector<std::string>{"[ERROR]qvofile::CreateEmptyFile > CreateDirectory() Error. End = "
+                                                    "-2147467259."});
+    }
+    EXPECT_EQ(m_pFake->calls.size(), 3u);
 }
 
 TEST_F(QvoFileTest, OpenTakesTheProjectRateAndFieldOrder)

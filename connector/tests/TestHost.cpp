@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
@@ -175,8 +176,45 @@ edius::HRESULT CTestFactory::CreateSuite(edius::IKwUnknown*, uint64_t, const GUI
     return edius::E_NOINTERFACE;
 }
 
-edius::HRESULT CTestFactory::CreatePix(edius::ICtsVideoInfo* pInfo, int32_t, edius::ICtsPix** pp)
+namespace {
+constexpr size_t kReservedRange = (size_t(1) << 32) + 2 * 4096;
+}
+
+CTestMemory::~CTestMemory()
 {
+    if (m_pReserved != nullptr) ::munmap(m_pReserved, kReservedRange);
+}
+
+void* CTestMemory::Allocate(uint32_t n, uint32_t)
+{
+    if (m_eAnswer == kNoMemory) return nullptr;
+    if (m_eAnswer != kHighAddress || n > 4096) {
+        m_data.assign(n, 0);
+        m_pData = m_data.data();
+        return m_pData;
+    }
+    // Any 4 GiB range holds an address of every low 32 bits; only the
+    // chosen page is made usable.
+    m_pReserved = ::mmap(nullptr, kReservedRange, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (m_pReserved == MAP_FAILED) {
+        m_pReserved = nullptr;
+        return nullptr;
+    }
+    const uintptr_t nBase = reinterpret_cast<uintptr_t>(m_pReserved);
+    uintptr_t nPage = (nBase & ~uintptr_t(0xFFFFFFFF)) | 0x91EA3000;
+    if (nPage < nBase) nPage += uintptr_t(1) << 32;
+    if (::mprotect(reinterpret_cast<void*>(nPage), 4096, PROT_READ | PROT_WRITE) != 0) return nullptr;
+    m_pData = reinterpret_cast<uint8_t*>(nPage);
+    std::memset(m_pData, 0, n);
+    return m_pData;
+}
+
+edius::HRESULT CTestFactory::CreatePix(edius::ICtsVideoInfo* pInfo, int32_t nFlag, edius::ICtsPix** pp)
+{
+    {
+        std::lock_guard lock(m_cs);
+        pixFlags.push_back(nFlag);
+    }
     if (pInfo == nullptr) return edius::E_POINTER;
     *pp = new CTestPix(static_cast<CTestVideoInfo*>(pInfo), false);
     return 0;

@@ -286,18 +286,32 @@ public:
     edius::IKwUnknown* pKept = nullptr;  // with a reference
 };
 
+// Op 1 answers the memory's address, as the host does; a host short of
+// memory answers null from op 1 or from op 4. kHighAddress places the
+// memory (one page at most) where the low 32 bits of its address read as a
+// negative number, as a host's heap may.
 class CTestMemory : public CHostObject<edius::ICtsMemory> {
 public:
-    edius::HRESULT Allocate(uint32_t n, uint32_t) override { m_data.assign(n, 0); return 0; }
-    void* GetData() override { return m_data.data(); }
+    enum EAnswer { kGives, kNoMemory, kNoData, kHighAddress };
+    explicit CTestMemory(EAnswer eAnswer = kGives) : m_eAnswer(eAnswer) {}
+    ~CTestMemory() override;
+    void* Allocate(uint32_t n, uint32_t) override;
+    void* GetData() override { return m_eAnswer == kNoData ? nullptr : m_pData; }
+    EAnswer m_eAnswer;
     std::vector<uint8_t> m_data;
+    uint8_t* m_pData = nullptr;
+    void* m_pReserved = nullptr;  // kHighAddress: the address range the page lies in
 };
 
 class CTestFactory : public CHostObject<edius::ICtsPlugInServiceFactory> {
 public:
     edius::HRESULT CreateSuite(edius::IKwUnknown* pRenderer, uint64_t nInstance, const GUID& suite,
                                void** pp) override;
-    edius::HRESULT CreateMemory(edius::ICtsMemory** pp) override { *pp = new CTestMemory; return 0; }
+    edius::HRESULT CreateMemory(edius::ICtsMemory** pp) override
+    {
+        *pp = new CTestMemory(eMemory);
+        return 0;
+    }
     edius::HRESULT CreateVideoInfo(edius::ICtsVideoInfo** pp) override
     {
         if (hrCreateVideoInfo < 0) return hrCreateVideoInfo;
@@ -309,9 +323,11 @@ public:
     // How often the suite was asked for.
     int Asked(const GUID& suite);
 
-    std::mutex m_cs;  // guards the two logs: requests come from several threads
+    std::mutex m_cs;  // guards the logs: requests come from several threads
     std::vector<GUID> suitesAsked;
     std::vector<CConversion> conversions;
+    std::vector<int32_t> pixFlags;  // the second argument of each CreatePix
+    CTestMemory::EAnswer eMemory = CTestMemory::kGives;
     // Kept by the test, when set: handed out with a reference each time.
     CTestRegistrationSuite* pRegistration = nullptr;
     CTestNotifierSuite* pNotifier = nullptr;

@@ -2,6 +2,8 @@
 
 #include "FilesTestSupport.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <set>
 
@@ -23,12 +25,43 @@ TEST_F(ShellFiles, RoamingFolderFollowsTheRoot)
     EXPECT_EQ(kw::RoamingAppDataFolder().ToUtf8(), Root() + "/AppData/Roaming");
     EXPECT_EQ(kw::PersonalFolder().ToUtf8(), Root() + "/Documents");
     SaveEnv("KW_ROOT", "");
-    SaveEnv("HOME", "/home/somebody");
-    EXPECT_EQ(kw::RoamingAppDataFolder().ToUtf8(), "/home/somebody/.local/share/kwcaption/AppData/Roaming");
-    EXPECT_EQ(kw::PersonalFolder().ToUtf8(), "/home/somebody/.local/share/kwcaption/Documents");
+    const std::string strHome = m_strRoot + "/home/somebody";
+    SaveEnv("HOME", strHome);
+    EXPECT_EQ(kw::RoamingAppDataFolder().ToUtf8(), strHome + "/.local/share/kwcaption/AppData/Roaming");
+    EXPECT_EQ(kw::PersonalFolder().ToUtf8(), strHome + "/.local/share/kwcaption/Documents");
     ::unsetenv("HOME");
     EXPECT_TRUE(kw::RoamingAppDataFolder().IsEmpty());
     EXPECT_TRUE(kw::PersonalFolder().IsEmpty());
+}
+
+// A new user's root holds nothing yet; the folders exist once handed out,
+// made for this user alone, and a folder already there keeps its mode.
+TEST_F(ShellFiles, UserFoldersExistWhenHandedOut)
+{
+    const auto Mode = [](const std::string& strPath) {
+        struct stat st {};
+        return ::stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? int(st.st_mode & 07777) : -1;
+    };
+    const std::string strFresh = m_strRoot + "/fresh";
+    SaveEnv("KW_ROOT", strFresh);
+    std::filesystem::create_directories(strFresh + "/AppData");
+    ::chmod((strFresh + "/AppData").c_str(), 0755);
+    const mode_t oldMask = ::umask(0);
+    const CString strDocuments = kw::PersonalFolder();
+    const CString strRoaming = kw::RoamingAppDataFolder();
+    ::umask(oldMask);
+    EXPECT_EQ(strDocuments.ToUtf8(), strFresh + "/Documents");
+    EXPECT_EQ(strRoaming.ToUtf8(), strFresh + "/AppData/Roaming");
+    EXPECT_EQ(Mode(strFresh + "/Documents"), 0700);
+    EXPECT_EQ(Mode(strFresh + "/AppData/Roaming"), 0700);
+    EXPECT_EQ(Mode(strFresh + "/AppData"), 0755);
+    // Asked again, nothing changes; a file in the way still gives the name.
+    EXPECT_EQ(kw::PersonalFolder().ToUtf8(), strFresh + "/Documents");
+    std::filesystem::remove_all(strFresh);
+    std::filesystem::create_directories(m_strRoot + "/blocked");
+    std::ofstream(m_strRoot + "/blocked/Documents") << "x";
+    SaveEnv("KW_ROOT", m_strRoot + "/blocked");
+    EXPECT_EQ(kw::PersonalFolder().ToUtf8(), m_strRoot + "/blocked/Documents");
 }
 
 TEST_F(ShellFiles, CreateFolderAnswersAsTheShell)
