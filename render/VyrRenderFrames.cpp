@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -107,7 +108,18 @@ void MovieWriter(CVyrMovieJob* pJob)
         // kill, a full disk or a cancel leaves the older movie, and two
         // writers of one name never write into one file.
         kw::CTempBeside temp;
-        CQtHostClient client;
+        // The host is started under the library lock: its start forks this
+        // process, and until the child runs the host program it holds every
+        // file this process had open, with the share modes they were opened
+        // with. An export that had just written a caption (a new caption,
+        // a still) and closed it would otherwise find it held by that child
+        // and fail to open it.
+        std::unique_ptr<CQtHostClient> pClient;
+        {
+            std::lock_guard lock(cs);
+            pClient = std::make_unique<CQtHostClient>();
+        }
+        CQtHostClient& client = *pClient;
         AddMovieHostUse();
         const bool bSize = w > 0 && h > 0 && w <= CMainRender::kMaxSide && h <= CMainRender::kMaxSide;
         if (!bSize || kw::CreateTempBeside(pJob->strPath, temp) != CFileException::none) {
