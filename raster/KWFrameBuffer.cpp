@@ -434,8 +434,6 @@ int CKWFrameBuffer::CopyBitmap24(BYTE* pBits, BITMAPINFOHEADER* pHeader, int nTo
             pOut[x * 3 + 1] = static_cast<BYTE>(p >> 8);
             pOut[x * 3 + 2] = static_cast<BYTE>(p >> 16);
         }
-        // The row's padding to 4 bytes is part of what is written out.
-        std::memset(pOut + size_t(m_dwWidth) * 3, 0, nPitch - size_t(m_dwWidth) * 3);
     }
     if (pHeader) {
         *pHeader = BITMAPINFOHEADER{};
