@@ -44,11 +44,22 @@ namespace {
 
 constexpr int kW = 1920, kH = 1080;
 
+// The run's scene folder, removed when the program ends.
+struct CBenchFolder {
+    fs::path dir = fs::temp_directory_path() / ("kwbench_r31_" + std::to_string(::getpid()));
+    ~CBenchFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
 // A scene of twelve rectangles on layer 0, saved once per run.
 const std::u16string& ReferenceScene()
 {
+    static const CBenchFolder s_folder;
     static const std::u16string s_path = [] {
-        const fs::path dir = fs::temp_directory_path() / ("kwbench_r31_" + std::to_string(::getpid()));
+        const fs::path& dir = s_folder.dir;
         fs::create_directories(dir / "Log" / "Render");
         RenSetModuleFolderForTest(kw::Utf8ToUtf16(dir.string()).c_str());
         CLumora3DCommon* p = CreateLumora3DCommon(1);

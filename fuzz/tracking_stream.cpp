@@ -1,7 +1,8 @@
 // Datagrams of the tracking input as the receive thread hands them on,
 // without a socket: each a length byte and that many bytes (cut short at
-// the input's end), fed to the reassembly into records and the history,
-// which is then asked for records as the render thread asks.
+// the input's end), from one of two senders (the length's lowest bit),
+// fed to the reassembly into records and the history, which is then asked
+// for records as the render thread asks.
 
 #include <algorithm>
 #include <cstdint>
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     size_t i = 0;
     while (i < cb) {
         const size_t n = std::min<size_t>(pData[i], cb - i - 1);
-        r.Feed(pData + i + 1, n);
+        r.Feed(pData + i + 1, n, pData[i] & 1);
         i += 1 + n;
         if (r.GetPending() > TrackingReceiver::kMostPending) std::abort();
         // Now and then a pass asks in between.

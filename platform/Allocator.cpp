@@ -1,6 +1,7 @@
 #include "platform/Allocator.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <mutex>
 
@@ -41,4 +42,23 @@ bool KwGiveBackFreedFrames()
         s_bSet = mallopt(M_MMAP_THRESHOLD, kFrameThreshold) == 1;
     }
     return s_policy == EPolicy::giveBack && s_bSet;
+}
+
+void* KwMapPages(size_t cb)
+{
+    if (cb == 0) return nullptr;
+    void* p = ::mmap(nullptr, cb, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+void* KwRemapPages(void* p, size_t cbOld, size_t cbNew)
+{
+    if (p == nullptr) return KwMapPages(cbNew);
+    void* pNew = ::mremap(p, cbOld, cbNew, MREMAP_MAYMOVE);
+    return pNew == MAP_FAILED ? nullptr : pNew;
+}
+
+void KwUnmapPages(void* p, size_t cb)
+{
+    if (p != nullptr && cb != 0) ::munmap(p, cb);
 }

@@ -35,3 +35,14 @@ bool KwKeepFreedMemory();
 // allocator refused the setting, or when the process keeps freed memory
 // (KwKeepFreedMemory): the first of the two a process sets holds.
 bool KwGiveBackFreedFrames();
+
+// Memory of its own pages, outside the allocator, for a large buffer that
+// grows while it is filled and must go back to the system the moment it
+// is freed, whatever the allocator keeps: the pages are taken as they are
+// first written, growing moves no bytes where the system can remap, and
+// freeing unmaps them. Null when the system refuses.
+void* KwMapPages(size_t cb);
+// The buffer at its new size (its bytes kept), or null with the old one
+// left as it was.
+void* KwRemapPages(void* p, size_t cbOld, size_t cbNew);
+void KwUnmapPages(void* p, size_t cb);

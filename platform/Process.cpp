@@ -242,6 +242,16 @@ BOOL CKwProcess::TerminateProcess(UINT uExitCode)
     return kill(m_pid, SIGKILL) == 0 ? TRUE : FALSE;
 }
 
+bool KwBoundOwnMemory(uint64_t cb)
+{
+    rlimit now{};
+    if (getrlimit(RLIMIT_AS, &now) != 0) return false;
+    if (now.rlim_cur != RLIM_INFINITY && now.rlim_cur <= cb) return true;
+    const rlim_t n = now.rlim_max != RLIM_INFINITY && now.rlim_max < cb ? now.rlim_max : rlim_t(cb);
+    const rlimit next{n, n};
+    return setrlimit(RLIMIT_AS, &next) == 0;
+}
+
 BOOL KwCreatePipe(int* phReadPipe, int* phWritePipe)
 {
     int fds[2];

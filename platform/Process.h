@@ -64,6 +64,10 @@ private:
 };
 
 // Both ends close on exec; hand an end to a child through KW_STARTUPINFO.
+// Bounds this process's own address space to cb bytes, as cbMaxMemory
+// bounds a child's; a bound already lower stays. False when refused.
+bool KwBoundOwnMemory(uint64_t cb);
+
 BOOL KwCreatePipe(int* phReadPipe, int* phWritePipe);
 // Reads up to cb bytes (fewer at the end of the pipe; 0 when the writer
 // closed). FALSE on an error.

@@ -186,6 +186,33 @@ bool CHeldFolder::Create(const CString& strPrefix)
     return false;
 }
 
+bool CHeldFolder::Adopt(const CString& strFolder)
+{
+    Remove();
+    std::string strLocal = LocalPath(strFolder);
+    while (strLocal.size() > 1 && strLocal.back() == '/') strLocal.pop_back();
+    if (strLocal.empty()) return false;
+    const int fd = ::open(strLocal.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_strLocal = strLocal;
+    m_strPath = strFolder;
+    m_strPath.TrimRight(u"\\/");
+    return true;
+}
+
+void CHeldFolder::LetGo()
+{
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    m_strLocal.clear();
+    m_strPath.Empty();
+}
+
 void CHeldFolder::Remove()
 {
     if (!m_strLocal.empty()) {

@@ -50,6 +50,14 @@ public:
     // and lets it go: a folder built whole under its temporary name appears
     // under its own name in one step. False (errno set) leaves it held.
     bool MoveTo(const CString& strTarget);
+    // Takes over strFolder (stored or local form), a folder of this kind
+    // whose holder has gone (a killed process), so that its work can be
+    // finished: the object then holds it as if it had made it. False when
+    // a live holder has it or it is no folder.
+    bool Adopt(const CString& strFolder);
+    // Lets the held folder go and leaves it where it is, as a killed holder
+    // would: the next finder of the prefix takes or removes it.
+    void LetGo();
     // Removes the folders of the prefix that nobody holds, as Create does.
     static void RemoveAbandoned(const CString& strPrefix);
     // Removes every folder directly in strFolder whose name begins with

@@ -54,8 +54,12 @@ int WriteBmpFile(const char16_t* pszPath, CKWFrameBuffer* pFb)
 {
     if (!pFb || pFb->IsBuffer()) return CFileException::genericException;
     CDib dib;
-    if (!dib.Create(static_cast<int>(pFb->GetWidth()), static_cast<int>(pFb->GetHeight()), 24, 0) ||
-        pFb->CopyBitmap24(dib.GetImageBuffer(), dib.GetBitmapInfoHeader(), 0) != 0)
+    if (!dib.Create(static_cast<int>(pFb->GetWidth()), static_cast<int>(pFb->GetHeight()), 24, 0))
+        return CFileException::genericException;
+    // The copy leaves each row's padding as it finds it; the file holds
+    // those bytes too, so they are cleared first.
+    std::memset(dib.GetImageBuffer(), 0, dib.GetSizeImage());
+    if (pFb->CopyBitmap24(dib.GetImageBuffer(), dib.GetBitmapInfoHeader(), 0) != 0)
         return CFileException::genericException;
     const DWORD cbHeader = static_cast<DWORD>(dib.GetSizeHeader());
     constexpr size_t kFileHeader = 14;

@@ -229,3 +229,18 @@ bool VyrSamePath(const char16_t* pszA, const char16_t* pszB)
         if (*pszA != *pszB && VyrFoldCase(*pszA) != VyrFoldCase(*pszB)) return false;
     return *pszA == 0 && *pszB == 0;
 }
+
+bool VyrPathTooLong(const char16_t* pszPath)
+{
+    // Linux's PATH_MAX, which counts the zero.
+    constexpr size_t kMaxBytes = 4096 - 1;
+    if (pszPath == nullptr) return false;
+    size_t cbUtf8 = 0;
+    for (size_t i = 0; pszPath[i] != 0; ++i) {
+        const char16_t ch = pszPath[i];
+        // A surrogate pair is four bytes, two for each of its units.
+        cbUtf8 += ch < 0x80 ? 1 : ch < 0x800 ? 2 : (ch >= 0xD800 && ch <= 0xDFFF) ? 2 : 3;
+        if (cbUtf8 > kMaxBytes) return true;
+    }
+    return false;
+}

@@ -5,6 +5,7 @@
 #include "render/VyrRender64.h"
 
 #include <mutex>
+#include <string>
 
 #include "render/VyrRenderCaptions.h"
 #include "render/VyrRenderFrames.h"
@@ -33,6 +34,21 @@ int32_t Caught(int32_t nFailure, Fn fn)
     } catch (...) {
         return nFailure;
     }
+}
+
+// A path longer than the system can name is refused before any of it is
+// resolved: resolving looks at every prefix of it, so a huge one would
+// hold the library lock for minutes. The refusal is logged under the lock.
+bool RefusedPath(const char16_t* pszExport, const char16_t* pszPath, const char16_t* pszOther = nullptr)
+{
+    if (!VyrPathTooLong(pszPath) && !VyrPathTooLong(pszOther)) return false;
+    try {
+        std::lock_guard lock(VyrRenderLock());
+        VyrRenderLibrary().WriteLog(
+            (std::u16string(u"VyrRender::") + pszExport + u"(path longer than the system allows)=2").c_str());
+    } catch (...) {
+    }
+    return true;
 }
 
 } // namespace
@@ -84,6 +100,7 @@ int32_t GetCaptoEditorPath(char16_t* pszBuffer, unsigned int nSize)
 
 int32_t CallCaptoEditor(const char16_t* pszQvoPath)
 {
+    if (RefusedPath(u"CallCaptoEditor", pszQvoPath)) return VYR_ERR_ARGUMENT;
     return Guarded(VYR_ERR_START_PROGRAM, [=](auto&) { return VyrRenderLibrary().CallCaptoEditor(pszQvoPath); });
 }
 
@@ -105,11 +122,13 @@ void WriteLog(const char16_t* pszText)
 
 int32_t MakeNewQvo(const char16_t* pszPath, unsigned int nFormat)
 {
+    if (RefusedPath(u"MakeNewQvo", pszPath)) return VYR_ERR_ARGUMENT;
     return Guarded(VYR_ERR_WRITE_NEW, [=](auto&) { return VyrMakeNewQvo(pszPath, nFormat); });
 }
 
 VYRQVOHANDLE OpenQvo(const char16_t* pszPath, int32_t nLock)
 {
+    if (RefusedPath(u"OpenQvo", pszPath)) return nullptr;
     try {
         std::lock_guard lock(VyrRenderLock());
         return VyrOpenQvo(pszPath, nLock);
@@ -120,6 +139,7 @@ VYRQVOHANDLE OpenQvo(const char16_t* pszPath, int32_t nLock)
 
 VYRQVOHANDLE OpenQvoEx(const char16_t* pszPath, int32_t nLock, int32_t nRate, int32_t nFieldMode)
 {
+    if (RefusedPath(u"OpenQvoEx", pszPath)) return nullptr;
     try {
         std::lock_guard lock(VyrRenderLock());
         return VyrOpenQvoEx(pszPath, nLock, nRate, nFieldMode);
@@ -233,11 +253,13 @@ int32_t GetQvoDefaultMovieFilePath(VYRQVOHANDLE hQvo, char16_t* pszBuffer, unsig
 
 int32_t SaveQvoImageFile(VYRQVOHANDLE hQvo, const char16_t* pszPath)
 {
+    if (RefusedPath(u"SaveQvoImageFile", pszPath)) return VYR_ERR_ARGUMENT;
     return Guarded(VYR_ERR_SAVE, [=](auto&) { return VyrSaveQvoImageFile(hQvo, pszPath); });
 }
 
 int32_t SaveQvoMovieFile(VYRQVOHANDLE hQvo, const char16_t* pszPath, unsigned int nFrameCount, void* pEvent)
 {
+    if (RefusedPath(u"SaveQvoMovieFile", pszPath)) return VYR_ERR_ARGUMENT;
     return Guarded(VYR_ERR_FAILED, [=](auto&) { return VyrSaveQvoMovieFile(hQvo, pszPath, nFrameCount, pEvent); });
 }
 
@@ -253,12 +275,14 @@ int32_t GetQvoMovieFileStatus(VYRQVOHANDLE hQvo, int32_t* pnProgress)
 
 int32_t CallQvoMovieFileMaker(VYRQVOHANDLE hQvo, const char16_t* pszOutputPath, unsigned int nLength)
 {
+    if (RefusedPath(u"CallQvoMovieFileMaker", pszOutputPath)) return VYR_ERR_ARGUMENT;
     return Guarded(VYR_ERR_START_PROGRAM,
                    [=](auto&) { return VyrCallQvoMovieFileMaker(hQvo, pszOutputPath, nLength); });
 }
 
 int32_t CopyQvoData(const char16_t* pszSource, const char16_t* pszFolder, char16_t* pszResult, unsigned int nSize)
 {
+    if (RefusedPath(u"CopyQvoData", pszSource, pszFolder)) return VYR_ERR_ARGUMENT;
     return Guarded(VYR_ERR_FAILED, [=](auto&) { return VyrCopyQvoData(pszSource, pszFolder, pszResult, nSize); });
 }
 
@@ -274,6 +298,7 @@ int32_t ChangeOAQvo(void)
 
 VYRQVOHANDLE OpenZip(const char16_t* pszPath)
 {
+    if (RefusedPath(u"OpenZip", pszPath)) return nullptr;
     try {
         std::lock_guard lock(VyrRenderLock());
         return VyrOpenZip(pszPath);

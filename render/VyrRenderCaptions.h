@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "render/VyrRender64.h"
 
@@ -36,6 +37,12 @@ int VyrRenewQvo(VYRQVOHANDLE hQvo);
 int VyrUnlockQvo(VYRQVOHANDLE hQvo);
 // 2 for a null record, which stays untouched as on every failure.
 int VyrGetQvoInfo(VYRQVOHANDLE hQvo, VYR_QVO_INFO* pInfo);
+
+// True when strTarget names the caption at strCaption or one of the files
+// that belong to it (the names CopyQvoData copies, found in the caption's
+// folder without regard to case, or another name of one of those files):
+// a still or movie written there would replace the caption itself.
+bool VyrIsCaptionFile(const CString& strCaption, const CString& strTarget);
 
 // 2 for a null result buffer (untouched).
 int VyrCopyQvoData(const char16_t* pszSource, const char16_t* pszFolder, char16_t* pszResult, unsigned int nSize);
@@ -63,3 +70,7 @@ int VyrStandbyZip(VYRQVOHANDLE hQvo, int32_t nRate, int32_t nFieldMode);
 // Unicode's simple case folding (units of surrogate pairs as they are).
 char16_t VyrFoldCase(char16_t ch);
 bool VyrSamePath(const char16_t* pszA, const char16_t* pszB);
+// True when a host's path is longer than the system can name (PATH_MAX
+// bytes with its zero, as UTF-8); false for null. Looks at no more than
+// that many units.
+bool VyrPathTooLong(const char16_t* pszPath);

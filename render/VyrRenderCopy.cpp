@@ -99,6 +99,35 @@ std::vector<std::u16string> CaptionFileNames(const std::u16string& strTitle)
 
 } // namespace
 
+bool VyrIsCaptionFile(const CString& strCaption, const CString& strTarget)
+{
+    namespace fs = std::filesystem;
+    const fs::path caption(kw::LocalPath(strCaption));
+    const fs::path target(kw::LocalPath(strTarget));
+    if (caption.empty() || target.empty()) return false;
+    CString strDrive, strDir, strTitle, strExt;
+    kw::SplitPath(strCaption, &strDrive, &strDir, &strTitle, &strExt);
+    const std::vector<std::u16string> names = CaptionFileNames(strTitle.str());
+    std::error_code ec;
+    const fs::path captionFolder = caption.has_parent_path() ? caption.parent_path() : fs::path(".");
+    const fs::path targetFolder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (fs::equivalent(captionFolder, targetFolder, ec)) {
+        const std::u16string strName = Folded(kw::Utf8ToUtf16(target.filename().string()));
+        for (const std::u16string& strOwn : names)
+            if (Folded(strOwn) == strName) return true;
+    }
+    // Another name of the same file: a link, or a path that reaches the
+    // caption's folder another way.
+    if (!fs::exists(target, ec)) return false;
+    if (fs::equivalent(target, caption, ec)) return true;
+    const CFolderNames folder(strDrive + strDir);
+    for (const std::u16string& strOwn : names) {
+        const std::u16string strFound = folder.Find(strOwn);
+        if (!strFound.empty() && fs::equivalent(target, captionFolder / kw::Utf16ToUtf8(strFound), ec)) return true;
+    }
+    return false;
+}
+
 int VyrCopyQvoData(const char16_t* pszSource, const char16_t* pszFolder, char16_t* pszResult, unsigned int nSize)
 {
     CVyrRenderLibrary& lib = VyrRenderLibrary();

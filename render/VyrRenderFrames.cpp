@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "platform/Format.h"
 #include "platform/NamedSync.h"
 #include "platform/Process.h"
+#include "platform/SafeWrite.h"
 #include "platform/Sanitizers.h"
 #include "platform/ShellFiles.h"
 #include "platform/ThreadName.h"
@@ -101,33 +103,55 @@ void MovieWriter(CVyrMovieJob* pJob)
     const int nFrames = pJob->nFrameCount;
     int64_t nStatus = 0;
     {
-        CQtHostClient client;
+        // The movie is written beside its target under a name of its own
+        // and renamed over it only once the host has closed it whole: a
+        // kill, a full disk or a cancel leaves the older movie, and two
+        // writers of one name never write into one file.
+        kw::CTempBeside temp;
+        // The host is started under the library lock: its start forks this
+        // process, and until the child runs the host program it holds every
+        // file this process had open, with the share modes they were opened
+        // with. An export that had just written a caption (a new caption,
+        // a still) and closed it would otherwise find it held by that child
+        // and fail to open it.
+        std::unique_ptr<CQtHostClient> pClient;
+        {
+            std::lock_guard lock(cs);
+            pClient = std::make_unique<CQtHostClient>();
+        }
+        CQtHostClient& client = *pClient;
         AddMovieHostUse();
         const bool bSize = w > 0 && h > 0 && w <= CMainRender::kMaxSide && h <= CMainRender::kMaxSide;
-        if (!bSize || client.OpenWrite(pJob->strPath, w, h, nFrames, nFieldMode == 0 ? 1 : 0, kCodecRle, 512) <= 0) {
+        if (!bSize || kw::CreateTempBeside(pJob->strPath, temp) != CFileException::none) {
             nStatus = 34;
         } else {
-            CKWFrameBuffer frame(w, h, 1);
-            for (int i = 0; i < nFrames; ++i) {
-                if (pJob->nCancel != 0) {
-                    nStatus = 35;
-                    break;
+            // The host is the temporary's one writer; the claim stays held.
+            temp.m_file.Abort();
+            if (client.OpenWrite(CString(temp.GetTempPath()), w, h, nFrames, nFieldMode == 0 ? 1 : 0, kCodecRle,
+                                 512) <= 0) {
+                nStatus = 34;
+            } else {
+                CKWFrameBuffer frame(w, h, 1);
+                for (int i = 0; i < nFrames; ++i) {
+                    if (pJob->nCancel != 0) {
+                        nStatus = 35;
+                        break;
+                    }
+                    {
+                        std::lock_guard lock(cs);
+                        Render().GetImage(pQvo, i, nFrames, frame.GetBufferDWord(), w, h, 0, nFieldMode, 0, 1);
+                    }
+                    if (client.WriteFrame(frame.GetBufferByte()) <= 0) {
+                        nStatus = 34;
+                        break;
+                    }
+                    pJob->nProgress = i + 1;
                 }
-                {
-                    std::lock_guard lock(cs);
-                    Render().GetImage(pQvo, i, nFrames, frame.GetBufferDWord(), w, h, 0, nFieldMode, 0, 1);
-                }
-                if (client.WriteFrame(frame.GetBufferByte()) <= 0) {
-                    nStatus = 34;
-                    break;
-                }
-                pJob->nProgress = i + 1;
+                // The host answers its close only once the file is whole.
+                if (client.Close() <= 0 && nStatus == 0) nStatus = 34;
             }
-            client.Close();
-            if (nStatus != 0) {
-                std::error_code ec;
-                std::filesystem::remove(kw::LocalPath(pJob->strPath), ec);
-            }
+            if (nStatus == 0 && kw::CommitTempFile(temp) != CFileException::none) nStatus = 34;
+            if (nStatus != 0) kw::DiscardTempFile(temp);
         }
     }
     ReleaseMovieHost();
@@ -154,6 +178,17 @@ char16_t FileNameChar(char16_t ch)
     case u'\t': return u' ';
     default: return ch;
     }
+}
+
+// A still or movie must never replace a caption the library has open:
+// its own path, or one of its files.
+bool IsOpenCaptionFile(const CQvoObject& qvo, const char16_t* pszPath)
+{
+    const CString strTarget(pszPath);
+    if (VyrIsCaptionFile(qvo.m_strPath, strTarget)) return true;
+    for (const CQvoObject* pOpen : VyrRenderLibrary().m_arrOpen)
+        if (pOpen != &qvo && VyrIsCaptionFile(pOpen->m_strPath, strTarget)) return true;
+    return false;
 }
 
 bool IsMovieCaption(const CQvoObject& qvo) { return qvo.m_info.nInLength != 0 || qvo.m_info.nOutLength != 0; }
@@ -340,7 +375,7 @@ int VyrSaveQvoImageFile(VYRQVOHANDLE hQvo, const char16_t* pszPath)
         nResult = 1;
     } else if (!pQvo->m_bLoaded) {
         nResult = 8;
-    } else if (pszPath == nullptr || *pszPath == 0) {
+    } else if (pszPath == nullptr || *pszPath == 0 || IsOpenCaptionFile(*pQvo, pszPath)) {
         nResult = 2;
     } else {
         CKWFrameBuffer* pPicture = !pQvo->m_orgStillImage.IsBuffer() ? &pQvo->m_orgStillImage : &pQvo->m_stillImage;
@@ -379,7 +414,7 @@ int VyrSaveQvoMovieFile(VYRQVOHANDLE hQvo, const char16_t* pszPath, unsigned int
         nResult = 8;
     } else if (job.nStatus == MOVIE_RUNNING) {
         nResult = 3;
-    } else if (pszPath == nullptr || *pszPath == 0) {
+    } else if (pszPath == nullptr || *pszPath == 0 || IsOpenCaptionFile(*pQvo, pszPath)) {
         nResult = 2;
     } else {
         // The last writer has stored its status: it only has its end left.

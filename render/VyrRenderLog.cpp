@@ -38,20 +38,26 @@ CString LogFolder()
     return strAppData + u"/OVRIN/LOG/";
 }
 
+// Each line is one append under deny-write sharing, so that the hosts of
+// one log name in several processes never mix their lines. It is not
+// flushed to the disk: a trace log's lines need only outlive the process,
+// which the system's cache sees to, and a flush per line cost about a
+// millisecond under the library lock. The folder is made when the file
+// cannot be opened without it.
 void WriteToFile(const CString& strName, const SYSTEMTIME& time, const std::u16string& strLine)
 {
     const CString strPath = VyrLogFilePath(strName, time);
     if (strPath.IsEmpty()) return;
-    kw::ShellCreateFolder(LogFolder());
+    const UINT nFlags = CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareDenyWrite;
     CFile file;
-    if (!file.Open(strPath.GetString(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite |
-                                            CFile::shareDenyWrite | CFile::osWriteThrough))
-        return;
+    if (!file.Open(strPath.GetString(), nFlags)) {
+        kw::ShellCreateFolder(LogFolder());
+        if (!file.Open(strPath.GetString(), nFlags)) return;
+    }
     try {
         file.SeekToEnd();
         const std::string bytes = kw::Utf16UnitsToLeBytes(strLine);
         file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-        file.Flush();
         file.Close();
     } catch (CFileException* e) {
         e->Delete();

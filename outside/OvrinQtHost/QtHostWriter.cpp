@@ -81,7 +81,10 @@ bool CQtHostWriter::Finish()
     if (!m_bHeader) return false;
     m_bHeader = false;
     Ffmpeg().avcodec_send_frame(m_pContext, nullptr);
-    const bool bOk = Drain() && Ffmpeg().av_write_trailer(m_pFormat) >= 0;
+    bool bOk = Drain() && Ffmpeg().av_write_trailer(m_pFormat) >= 0;
+    // What the file's buffer still holds is written at its close: a full
+    // disk may show only there.
+    if (m_pFormat->pb && Ffmpeg().avio_closep(&m_pFormat->pb) < 0) bOk = false;
     Free();
     return bOk;
 }

@@ -24,6 +24,7 @@ thread_local int t_nLastError = 0;
 
 constexpr int kAttempts = 5;
 constexpr char16_t kMakingMark[] = u".kwmake.";
+constexpr char16_t kCopyingMark[] = u".kwcopy.";
 constexpr DWORD kRetryWaitMs = 100;
 
 bool IsSeparator(char16_t ch) { return ch == u'\\' || ch == u'/'; }
@@ -123,7 +124,7 @@ void QvsSetLastError(int nError) { t_nLastError = nError; }
 int ListSubFolderNames(CStringArray& array, const CString& strFolder)
 {
     for (const CString& strName : ListFolder(WithoutTrailingBackslashes(strFolder)).aFolderNames)
-        if (strName.Find(kMakingMark) != 0) array.push_back(strName);
+        if (strName.Find(kMakingMark) != 0 && strName.Find(kCopyingMark) != 0) array.push_back(strName);
     return static_cast<int>(array.size());
 }
 
@@ -134,6 +135,16 @@ CString QvsMakingPrefix(const CString& strFolder)
     while (nSplit >= 0 && !IsSeparator(strPath[nSplit])) --nSplit;
     return strPath.Left(nSplit + 1) + kMakingMark + strPath.Mid(nSplit + 1);
 }
+
+CString QvsCopyingPrefix(const CString& strFolder)
+{
+    const CString strPath = WithoutTrailingBackslashes(strFolder);
+    int nSplit = strPath.GetLength() - 1;
+    while (nSplit >= 0 && !IsSeparator(strPath[nSplit])) --nSplit;
+    return strPath.Left(nSplit + 1) + kCopyingMark + strPath.Mid(nSplit + 1);
+}
+
+const char16_t* QvsCopyingMark() { return kCopyingMark; }
 
 void QvsRemoveAbandonedMaking(const CString& strFolder)
 {

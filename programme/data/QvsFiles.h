@@ -56,6 +56,12 @@ int RenameWithRetry(const CString& strFrom, const CString& strTo);
 // renamed into place once every file is in it. The prefix of folder
 // "...\P1\NEWS" is "...\P1\.kwmake.NEWS".
 CString QvsMakingPrefix(const CString& strFolder);
+// A broadcast copied whole is staged under this prefix plus "." and six
+// unique characters in its programme folder ("...\P1\.kwcopy.NEWS"),
+// held by its copier, and switched in line by line from marks that let a
+// later copy finish a switch a kill cut off. Listings leave it out too.
+CString QvsCopyingPrefix(const CString& strFolder);
+const char16_t* QvsCopyingMark();
 // Removes the folders being made in strFolder whose makers have gone (a
 // killed process); those still held stay.
 void QvsRemoveAbandonedMaking(const CString& strFolder);

@@ -271,6 +271,66 @@ TEST_F(BroadcastCopyTest, CopiesTheLinesAndHistoriesTheDestinationAndSettingsAsk
     EXPECT_TRUE(LoggedAtLevel(u"WEB履歴のフォルダ [\\] が使えないため", 1));
 }
 
+// A copy over an existing destination stopped at each of its steps as a
+// killed copier stops (nothing more is done, nothing is cleaned up):
+// until its switch is recorded the old broadcast stands as it was, with
+// its orders; from then on the next copy into the programme finishes the
+// switch, and the new broadcast stands whole without the old orders.
+// Nothing of the staging stays after that next copy.
+TEST_F(BroadcastCopyTest, ACopyStoppedAtAnyStepLeavesTheOldBroadcastOrTheNewWhole)
+{
+    static int s_nStop = 0, s_nNth = 0, s_nSeen = 0;
+    QvsSetBroadcastCopyStep([](int nStep) { return !(nStep == s_nStop && ++s_nSeen == s_nNth); });
+    const struct {
+        const char* what;
+        int nStep, nNth;
+        bool bNew;
+    } cases[] = {
+        {"a line staged", 1, 1, false},      {"every line staged", 1, 2, false}, {"the switch recorded", 2, 1, true},
+        {"an old line aside", 3, 1, true},   {"both old lines aside", 3, 2, true}, {"a new line in place", 4, 1, true},
+        {"both new lines in place", 4, 2, true}, {"the orders gone", 5, 1, true},
+    };
+    const auto copy = [&](const char16_t* pszName, std::vector<int> answers) {
+        auto pEngine = MakeTx(0);
+        CAnsweringBoxes boxes;
+        boxes.m_answers = std::move(answers);
+        qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+            qvstest::SelectProgrammeRow(w, u"PRG");
+            w.m_select.BroadCast = u"SRC";
+            OnCopyDialog([&](CCpyBroadCast& d) { Choose(d, u"Main", u"PRG2", pszName); });
+            dynamic_cast<CFileSelectTx&>(w).OnCommand(CProgrammeSelectWindow::ID_COPY_STATIC);
+        });
+    };
+    const auto old = [&] {
+        return Exists("SC1/PRG2/OLD.T1A/old.dat") && Exists("SC1/PRG2/OLD.T3B/old.dat") &&
+               !Exists("SC1/PRG2/OLD.T2A") && !Exists("SC1/PRG2/OLD.T1B") && Exists("ORDER/Main/OLD/PRG2.dat") &&
+               Exists("USER/U/Order/OLD/PRG2.dat");
+    };
+    const auto fresh = [&] {
+        return Exists("SC1/PRG2/OLD.T2A/Event.QVS") && Exists("SC1/PRG2/OLD.T1B/Event.QVS") &&
+               !Exists("SC1/PRG2/OLD.T1A") && !Exists("SC1/PRG2/OLD.T3B") && !Exists("ORDER/Main/OLD/PRG2.dat") &&
+               !Exists("USER/U/Order/OLD/PRG2.dat");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store();
+        OldDestination();
+        s_nStop = c.nStep, s_nNth = c.nNth, s_nSeen = 0;
+        copy(u"OLD", {IDOK});
+        EXPECT_EQ(s_nSeen, c.nNth);
+        if (!c.bNew) {
+            EXPECT_TRUE(old());
+        }
+        s_nStop = 0;
+        copy(u"NEXT", {});
+        EXPECT_TRUE(Exists("SC1/PRG2/NEXT.T2A/Event.QVS"));
+        EXPECT_TRUE(c.bNew ? fresh() : old());
+        for (const auto& e : fs::directory_iterator(LocalD("SC1/PRG2")))
+            EXPECT_NE(e.path().filename().string().rfind(".kwcopy.", 0), 0u) << e.path();
+    }
+    QvsSetBroadcastCopyStep(nullptr);
+}
+
 TEST_F(BroadcastCopyTest, MenusStartTheCopyOfADateOrAStaticBroadcast)
 {
     Store();

@@ -19,9 +19,18 @@ public:
     void OnCopyStaticBroadCast(UINT nID);
     // The selected broadcast copied where the broadcast copy dialog says,
     // its line folders and, as the settings ask, its editor and web
-    // histories; nMode 0 a date broadcast, 1 a static one.
+    // histories; nMode 0 a date broadcast, 1 a static one. The lines are
+    // copied into a staging folder beside them and switched in whole; an
+    // existing destination is set aside and removed only after.
     void CopyBroadCast(int nMode);
 
 protected:
     void InitLineBoxes() override;
 };
+
+// Tests stop a broadcast copy at its steps as a killed copier would stop
+// (nothing more is done and nothing is cleaned up): fn is called with the
+// step's number (1 a line staged, 2 the switch marked, 3 an old line set
+// aside, 4 a new line in place, 5 the switch and the orders done) and
+// answers false to stop there. Null runs every step.
+void QvsSetBroadcastCopyStep(bool (*fn)(int nStep));

@@ -660,27 +660,7 @@ CQvsCopyDeleteEngine::ItemEnd CQvsCopyDeleteEngine::DeleteWorkItem(IQvsProgress&
     const CString& strShown = item.Kind == 1 ? item.Program : item.BroadCast;
     progress.SetText1(u"'" + strShown + u"'から");
 
-    if (item.Kind == 2) {
-        CString strEntry, strTerminals;
-        if (QvsGetUsingTerminals(m_pEngine, strFolder, strEntry, strTerminals)) {
-            auto worded = [&](const CString& strProgram, const CString& strBroadcast) {
-                CString strMessage;
-                if (m_policy.bLockWordingByCounts && counts.nPrograms == 0 && counts.nBroadcasts == 1)
-                    strMessage.Format(u"削除できません。\n\n%s で使用中です。", strTerminals.GetString());
-                else if (m_policy.bLockWordingByCounts && counts.nPrograms >= 2)
-                    strMessage.Format(u"'%s' '%s' を削除できませんでした。\n\n%s で使用中です。", strProgram.GetString(),
-                                      strBroadcast.GetString(), strTerminals.GetString());
-                else
-                    strMessage.Format(u"'%s' を削除できませんでした。\n\n%s で使用中です。", strBroadcast.GetString(),
-                                      strTerminals.GetString());
-                return strMessage;
-            };
-            const CString strMessage = worded(item.Program, item.BroadCast);
-            Log(1, 1, strName + u" " + worded(Safe(item.Program), Safe(item.BroadCast)));
-            m_ui.MessageBox(strMessage, u"削除", MB_OK | MB_ICONERROR);
-            return ItemEnd::kLocked;
-        }
-    }
+    if (item.Kind == 2 && ShowIfInUse(item, counts)) return ItemEnd::kLocked;
 
     CStringArray paths;
     ListFolderTree(strFolder, paths, 0);
@@ -747,6 +727,39 @@ CQvsCopyDeleteEngine::ItemEnd CQvsCopyDeleteEngine::DeleteWorkItem(IQvsProgress&
     progress.PumpMessages();
     progress.SetPos(100 * (j + 1));
     return ItemEnd::kDone;
+}
+
+bool CQvsCopyDeleteEngine::ShowIfInUse(const QVS_ENGINE_ITEM& item, const CDeleteCounts& counts)
+{
+    const CString strName = DeleteName();
+    CString strEntry, strTerminals;
+    if (!QvsGetUsingTerminals(m_pEngine, ItemFolder(item), strEntry, strTerminals)) return false;
+    auto worded = [&](const CString& strProgram, const CString& strBroadcast) {
+        CString strMessage;
+        if (m_policy.bLockWordingByCounts && counts.nPrograms == 0 && counts.nBroadcasts == 1)
+            strMessage.Format(u"削除できません。\n\n%s で使用中です。", strTerminals.GetString());
+        else if (m_policy.bLockWordingByCounts && counts.nPrograms >= 2)
+            strMessage.Format(u"'%s' '%s' を削除できませんでした。\n\n%s で使用中です。", strProgram.GetString(),
+                              strBroadcast.GetString(), strTerminals.GetString());
+        else
+            strMessage.Format(u"'%s' を削除できませんでした。\n\n%s で使用中です。", strBroadcast.GetString(),
+                              strTerminals.GetString());
+        return strMessage;
+    };
+    const CString strMessage = worded(item.Program, item.BroadCast);
+    Log(1, 1, strName + u" " + worded(Safe(item.Program), Safe(item.BroadCast)));
+    m_ui.MessageBox(strMessage, u"削除", MB_OK | MB_ICONERROR);
+    return true;
+}
+
+int CQvsCopyDeleteEngine::CheckNotInUse(const std::vector<QVS_ENGINE_ITEM>& items)
+{
+    std::vector<QVS_ENGINE_ITEM> work;
+    CDeleteCounts counts;
+    for (const QVS_ENGINE_ITEM& item : items) ExpandForDelete(item, work, counts);
+    for (const QVS_ENGINE_ITEM& item : work)
+        if (item.Kind == 2 && ShowIfInUse(item, counts)) return 0;
+    return 1;
 }
 
 int CQvsCopyDeleteEngine::RunDelete(const std::vector<QVS_ENGINE_ITEM>& work, const CDeleteCounts& counts)

@@ -139,6 +139,10 @@ public:
     // Abc (lock-check mode 1, 2 or 3): 1 completed, 0 cancelled; a lock or
     // a failed removal drops that input item and the run goes on.
     int DoDelete(int nMode, const std::vector<QVS_ENGINE_ITEM>& items);
+    // Tx: the delete's check of the items' line folders for a terminal
+    // that has one open, with its message, and nothing deleted: 1 none in
+    // use, 0 one is (the message was shown).
+    int CheckNotInUse(const std::vector<QVS_ENGINE_ITEM>& items);
     // One input item's expanded list in the Abc run's progress: 0 cancelled.
     int ExecDoDelete(int nMode, const std::vector<QVS_ENGINE_ITEM>& list, IQvsProgress& progress);
     // Playlist and date-style windows: the dragged items copied onto the
@@ -182,6 +186,9 @@ private:
     int CopyPath(const CString& strSource, const CString& strDestination, const std::string& strLocalSource,
                  const std::string& strLocalDestination, bool bFolder, int& nError);
     int RunDelete(const std::vector<QVS_ENGINE_ITEM>& work, const CDeleteCounts& counts);
+    // Shows and logs the lock message when a terminal has the item's
+    // folder open.
+    bool ShowIfInUse(const QVS_ENGINE_ITEM& item, const CDeleteCounts& counts);
     ItemEnd DeleteWorkItem(IQvsProgress& progress, const QVS_ENGINE_ITEM& item, int j, const CDeleteCounts& counts);
     void ExpandForDelete(const QVS_ENGINE_ITEM& item, std::vector<QVS_ENGINE_ITEM>& work, CDeleteCounts& counts) const;
     void AppendLineFolders(const QVS_ENGINE_ITEM& item, const CString& strSuffix, std::vector<QVS_ENGINE_ITEM>& work,

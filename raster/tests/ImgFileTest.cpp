@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/File.h"
 #include "platform/FrameBlocks.h"
@@ -205,6 +206,26 @@ TEST_F(ImgFile, SaveDispatchesByExtension)
     ASSERT_EQ(CImgFile::LoadImg(Path("a.pct"), &back, &lKey), 0);
     EXPECT_EQ(lKey, 1);
     EXPECT_TRUE(SamePixels(fb, back));
+}
+
+// Every byte of a written BMP is defined: the rows' padding is zero even
+// where the memory the picture is laid out in held something else first.
+TEST_F(ImgFile, ABmpsRowPaddingIsZero)
+{
+    for (const LONG w : {1, 7}) {
+        SCOPED_TRACE(w);
+        CKWFrameBuffer fb(w, 5, 1);
+        fb.ClearCol(0xFF102030);
+        const size_t nPitch = (size_t(w) * 3 + 3) & ~size_t(3);
+        // Freed just before: the writer's row buffer is likely to reuse it.
+        delete[] static_cast<BYTE*>(std::memset(new BYTE[nPitch * 5], 0xAB, nPitch * 5));
+        const std::string strName = "pad" + std::to_string(w) + ".bmp";
+        ASSERT_EQ(kw::WriteBmpFile(Path(strName.c_str()), &fb), CFileException::none);
+        const std::vector<BYTE> bytes = ReadBytes(strName.c_str());
+        ASSERT_EQ(bytes.size(), 54 + nPitch * 5);
+        for (size_t y = 0; y < 5; ++y)
+            for (size_t x = size_t(w) * 3; x < nPitch; ++x) EXPECT_EQ(bytes[54 + y * nPitch + x], 0) << y << "," << x;
+    }
 }
 
 TEST_F(ImgFile, SavingNothingTouchesNoFile)

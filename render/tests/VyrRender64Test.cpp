@@ -338,6 +338,49 @@ TEST_F(VyrRender64, AHostMakesOpensAndClosesACaption)
     EXPECT_EQ(Finalize(), 0);
 }
 
+// A path longer than the system can name is refused with the argument
+// code (null for the opens) before any of it is resolved: "../" a million
+// units long would otherwise cost a look at every prefix, minutes under
+// the library lock. A path at the limit still goes its usual way.
+TEST_F(VyrRender64, APathLongerThanTheSystemAllowsIsRefusedUnresolved)
+{
+    std::u16string strHuge;
+    while (strHuge.size() < 1000000) strHuge += u"../";
+    strHuge += u"x.qvo";
+    const std::u16string strRoot = kw::Utf8ToUtf16(m_strRoot);
+    std::u16string strAtLimit = strRoot + u"/";
+    strAtLimit.append(4095 - strAtLimit.size() - 4, u'a');
+    strAtLimit += u".qvo";
+    ASSERT_EQ(strAtLimit.size(), 4095u);
+    auto* pMake = Bind<int32_t(const char16_t*, unsigned int)>("MakeNewQvo");
+    auto* pOpen = Bind<VYRQVOHANDLE(const char16_t*, int32_t)>("OpenQvo");
+    auto* pOpenEx = Bind<VYRQVOHANDLE(const char16_t*, int32_t, int32_t, int32_t)>("OpenQvoEx");
+    auto* pSave = Bind<int32_t(VYRQVOHANDLE, const char16_t*)>("SaveQvoImageFile");
+    auto* pMovie = Bind<int32_t(VYRQVOHANDLE, const char16_t*, unsigned int, void*)>("SaveQvoMovieFile");
+    auto* pCopy = Bind<int32_t(const char16_t*, const char16_t*, char16_t*, unsigned int)>("CopyQvoData");
+    auto* pEditor = Bind<int32_t(const char16_t*)>("CallCaptoEditor");
+    auto* pZip = Bind<VYRQVOHANDLE(const char16_t*)>("OpenZip");
+    const std::u16string strPath = strRoot + u"/captions/long.qvo";
+    ASSERT_EQ(pMake(strPath.c_str(), 2), 0);
+    const VYRQVOHANDLE h = pOpen(strPath.c_str(), 0);
+    ASSERT_NE(h, nullptr);
+    char16_t szResult[300] = {};
+    EXPECT_EQ(pMake(strHuge.c_str(), 2), 2);
+    EXPECT_EQ(pOpen(strHuge.c_str(), 0), nullptr);
+    EXPECT_EQ(pOpenEx(strHuge.c_str(), 0, 60, 0), nullptr);
+    EXPECT_EQ(pSave(h, strHuge.c_str()), 2);
+    EXPECT_EQ(pMovie(h, strHuge.c_str(), 10, nullptr), 2);
+    EXPECT_EQ(pCopy(strHuge.c_str(), strRoot.c_str(), szResult, 300), 2);
+    EXPECT_EQ(pCopy(strPath.c_str(), strHuge.c_str(), szResult, 300), 2);
+    EXPECT_EQ(pEditor(strHuge.c_str()), 2);
+    EXPECT_EQ(pZip(strHuge.c_str()), nullptr);
+    // At the limit the name is only too long for its folder's file system:
+    // the make fails as a write, not as an argument.
+    EXPECT_EQ(pMake(strAtLimit.c_str(), 2), VYR_ERR_WRITE_NEW);
+    EXPECT_EQ(Bind<int32_t(VYRQVOHANDLE)>("CloseQvo")(h), 0);
+    EXPECT_EQ(Finalize(), 0);
+}
+
 // The frame and file exports through the library a host loaded: each one
 // bound by name and answering through its own checks.
 TEST_F(VyrRender64, AHostTakesPicturesNamesAndTheMovieJobOfACaption)

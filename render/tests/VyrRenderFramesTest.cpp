@@ -8,17 +8,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/CodePage.h"
 #include "platform/DebugOutput.h"
 #include "platform/NamedSync.h"
+#include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "platform/tests/RunProgramSupport.h"
@@ -443,6 +449,208 @@ TEST_F(VyrRenderMovieTest, TheEndStopsARunningWriterBeforeAnyObjectGoes)
     EXPECT_EQ(lib.m_movieJob.nStatus, 35);
     EXPECT_FALSE(std::filesystem::exists(strMovie));
     EXPECT_TRUE(lib.m_arrOpen.empty());
+}
+
+// A still or movie over the caption itself, or over any file of it (also
+// one not made yet, or another name of one), is refused with the argument
+// code before anything is written; the caption's files stay as they were.
+TEST_F(VyrRenderMovieTest, ACaptionsOwnFilesAreRefusedAndStayWhole)
+{
+    const VYRQVOHANDLE h = OpenWipe();
+    ASSERT_NE(h, nullptr);
+    WriteItem("X001", u"Other");
+    ASSERT_NE(Open("X001.qvo"), nullptr);
+    std::filesystem::create_directories(Root() + "/elsewhere");
+    std::filesystem::create_hard_link(Path("W001-HD.tga"), Root() + "/elsewhere/still.tga");
+    const auto bytes = [](const std::string& strPath) {
+        std::ifstream in(strPath, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::vector<std::string> own{Path("W001.qvo"), Path("W001.dat"), Path("W001-HD.tga"), Path("X001.dat")};
+    std::vector<std::string> before;
+    for (const std::string& strPath : own) before.push_back(bytes(strPath));
+    const struct {
+        const char* what;
+        std::string strTarget;
+    } cases[] = {
+        {"the caption", Path("W001.qvo")},
+        {"the caption in another case", Path("w001.QVO")},
+        {"its record", Path("W001.dat")},
+        {"its still", Path("W001-HD.tga")},
+        {"a file of it not made yet", Path("W001.qvd")},
+        {"a page of its scroll", Path("W001-HDHR07.TGA")},
+        {"another name of its still", Root() + "/elsewhere/still.tga"},
+        {"another open caption", Path("X001.dat")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Locked([&] { return VyrSaveQvoImageFile(h, U(c.strTarget).c_str()); }), 2);
+        EXPECT_EQ(Save(h, c.strTarget, 10, nullptr), 2);
+        int32_t nProgress = 0;
+        EXPECT_NE(Status(h, &nProgress), VYR_CHANGED);
+    }
+    for (size_t i = 0; i < own.size(); ++i) EXPECT_EQ(bytes(own[i]), before[i]) << own[i];
+    EXPECT_FALSE(std::filesystem::exists(Path("W001.qvd")));
+    EXPECT_FALSE(std::filesystem::exists(Path("W001-HDHR07.TGA")));
+    // A name of its own beside the caption is written.
+    EXPECT_EQ(Locked([&] { return VyrSaveQvoImageFile(h, U(Path("W001 copy.tga")).c_str()); }), 0);
+    // The caption opens whole again.
+    ASSERT_EQ(Locked([&] { return VyrCloseQvo(h); }), 0);
+    CVyrRenderLibrary& lib = VyrRenderLibrary();
+    Locked([&] {
+        for (int64_t& t : lib.m_arrCloseTime) t -= 3600;
+        VyrCollectClosed();
+        return 0;
+    });
+    const VYRQVOHANDLE hAgain = Open("W001.qvo", 60);
+    ASSERT_NE(hAgain, nullptr) << Log();
+    VYR_QVO_INFO info{};
+    ASSERT_EQ(Locked([&] { return VyrGetQvoInfo(hAgain, &info); }), 0);
+    EXPECT_GT(info.nInLength, 0);
+    EXPECT_EQ(info.nWidth, 1920);
+}
+
+// A host of the library in a process of its own (render_movie_peer).
+class CMoviePeer {
+public:
+    // Starts "write": it opens the caption, then waits for Go.
+    bool Start(const std::string& strRoot, const std::string& strName, const std::vector<std::string>& args)
+    {
+        m_strOut = strRoot + "/" + strName + ".out";
+        const int fdOut = ::open(m_strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        int fdRead = -1;
+        if (fdOut < 0 || !KwCreatePipe(&fdRead, &m_fdGo)) return false;
+        const int fdNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        KW_STARTUPINFO si;
+        si.hStdInput = fdRead;
+        si.hStdOutput = fdOut;
+        si.hStdError = fdNull;
+        std::vector<CString> argv{CString(KW_MOVIE_PEER_PATH)};
+        for (const std::string& s : args) argv.emplace_back(s.c_str());
+        const bool bStarted = m_process.CreateProcess(CString(KW_MOVIE_PEER_PATH), argv, &si) != 0;
+        ::close(fdRead);
+        ::close(fdOut);
+        if (fdNull >= 0) ::close(fdNull);
+        return bStarted;
+    }
+    void Go() { (void)!::write(m_fdGo, "g", 1); }
+    // Its output once it has ended; empty when it did not end in time.
+    std::string End(DWORD dwMs = 180000)
+    {
+        if (m_fdGo >= 0) ::close(m_fdGo), m_fdGo = -1;
+        if (m_process.WaitForSingleObject(dwMs) != WAIT_OBJECT_0) {
+            m_process.TerminateProcess(1);
+            m_process.WaitForSingleObject(10000);
+            return std::string();
+        }
+        std::ifstream in(m_strOut, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    ~CMoviePeer() { End(10000); }
+
+private:
+    CKwProcess m_process;
+    int m_fdGo = -1;
+    std::string m_strOut;
+};
+
+// The middle row of every frame, decoded by ffmpeg.
+std::vector<uint8_t> MiddleRows(const std::string& strMovie, const std::string& strRoot)
+{
+    const std::string strRaw = strRoot + "/rows.bgra";
+    const kwtest::CRunResult r = kwtest::RunProgram(
+        "/usr/bin/ffmpeg",
+        {"ffmpeg", "-v", "error", "-i", strMovie, "-vf", "crop=1920:1:0:540", "-f", "rawvideo", "-pix_fmt", "bgra",
+         "-y", strRaw},
+        strRoot + "/ffmpeg.txt");
+    EXPECT_TRUE(r.bEnded && r.dwExit == 0) << r.out;
+    std::ifstream raw(strRaw, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Temporaries(const std::string& strFolder)
+{
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(strFolder))
+        if (e.path().filename().string().find(".kwtmp-") != std::string::npos) found.push_back(e.path().string());
+    return found;
+}
+
+// Two hosts write one name at once: the second starts once the first has
+// written some frames, and ends long before it. Each answers 0, and the
+// file is the later one's movie whole (its frame count, every frame its
+// colour), never one with the other's data inside. Written into one file,
+// the second's truncation and frames land inside the first's movie; with
+// the second's claim taking the first's temporary, the first fails.
+TEST_F(VyrRenderMovieTest, TwoHostsWritingOneNameLeaveOneWholeMovie)
+{
+    WriteItem("R001", u"Red", 2, 60, true, 0xFFC00000);
+    WriteItem("G001", u"Green", 2, 60, true, 0xFF00C000);
+    const std::string strMovie = Root() + "/shared.mov";
+    const struct {
+        const char* pszName;
+        const char* pszFrames;
+    } writers[] = {{"R001", "120"}, {"G001", "20"}};
+    CMoviePeer peers[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(peers[i].Start(Root(), writers[i].pszName,
+                                   {"write", KW_VYRRENDER64_PATH, Path(std::string(writers[i].pszName) + ".qvo"),
+                                    strMovie, writers[i].pszFrames, Root() + "/" + writers[i].pszName + ".ready"}));
+    }
+    const auto waitFor = [&](const std::string& strFile) {
+        for (int n = 0; n < 24000 && !std::filesystem::exists(strFile); ++n)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return std::filesystem::exists(strFile);
+    };
+    for (const auto& w : writers) ASSERT_TRUE(waitFor(Root() + "/" + w.pszName + ".ready"));
+    peers[0].Go();
+    ASSERT_TRUE(waitFor(Root() + "/R001.ready.started"));
+    peers[1].Go();
+    EXPECT_EQ(peers[1].End(), "status=0\n");
+    EXPECT_EQ(peers[0].End(), "status=0\n");
+
+    const std::vector<uint8_t> rows = MiddleRows(strMovie, Root());
+    ASSERT_EQ(rows.size(), size_t(120) * 1920 * 4);
+    // The still's 0xFFC00000: blue, green, red, key in memory.
+    const uint8_t red[4] = {0x00, 0x00, 0xC0, 0xFF};
+    int nKeyed = 0;
+    for (size_t n = 0; n < 120; ++n)
+        for (int x = 0; x < 1920; ++x) {
+            const uint8_t* p = rows.data() + (n * 1920 + size_t(x)) * 4;
+            if (p[3] == 0) continue;
+            ++nKeyed;
+            // The wipe's edge is partly keyed; no pixel has green in it.
+            ASSERT_TRUE(p[3] == 0xFF ? std::equal(p, p + 4, red) : p[0] == 0 && p[1] == 0) << "frame " << n << " x " << x << ": " << int(p[0]) << ","
+                                                   << int(p[1]) << "," << int(p[2]) << "," << int(p[3]);
+        }
+    EXPECT_GT(nKeyed, 1920 * 30);
+    EXPECT_TRUE(Temporaries(Root()).empty());
+}
+
+// A full disk under a movie written over an older one: 34, and the older
+// movie stays as it was, with nothing of the new one beside it; once there
+// is room the new movie replaces it whole. The peer mounts a small file
+// system of its own (or, where it cannot, the movie host's file size limit
+// stands for the full disk).
+TEST_F(VyrRenderMovieTest, AFullDiskKeepsTheOlderMovie)
+{
+    WriteItem("W001", u"Wipe", 2, 60);
+    const std::string strOut = Root() + "/out";
+    std::filesystem::create_directories(strOut);
+    CMoviePeer peer;
+    ASSERT_TRUE(peer.Start(Root(), "full",
+                           {"fulldisk", KW_VYRRENDER64_PATH, Path("W001.qvo"), Root() + "/small", "12", strOut}));
+    std::string strLine = peer.End();
+    const size_t nFiller = strLine.find("filler,");
+    if (nFiller != std::string::npos) strLine.erase(nFiller, 7);
+    EXPECT_EQ(strLine, "first=0 full=34 names=movie.mov last=0\n");
+    const auto bytes = [](const std::string& strPath) {
+        std::ifstream in(strPath, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_TRUE(bytes(strOut + "/full.mov") == bytes(strOut + "/first.mov")) << "the older movie changed";
+    EXPECT_NE(Probe(strOut + "/first.mov", Root() + "/probe.txt").find("nb_read_frames=\"30\""), std::string::npos);
+    EXPECT_NE(Probe(strOut + "/last.mov", Root() + "/probe.txt").find("nb_read_frames=\"45\""), std::string::npos);
 }
 
 TEST_F(VyrRenderFramesTest, TheMovieMakerGetsTheLengthInSixtiethsAndTenTakes)

@@ -245,6 +245,16 @@ void TrackingReceiver::ReceiveLoop()
             continue;
         }
         if (n > 0) {
+            // A record never spans two senders' datagrams: another
+            // sender's half record is dropped before this datagram's
+            // bytes are read, so a sender's false claims cannot swallow
+            // another's records.
+            const uint64_t nSender = (uint64_t(from.sin_addr.s_addr) << 16) | ntohs(from.sin_port);
+            if (nSender != m_nPendingSender && m_nPending > 0) {
+                std::memmove(m_buffer.data(), m_buffer.data() + m_nPending, size_t(n));
+                m_nPending = 0;
+            }
+            m_nPendingSender = nSender;
             m_nPending += size_t(n);
             TakeRecords();
         }
@@ -282,8 +292,11 @@ bool TrackingReceiver::WaitForDatagrams(uint64_t nDatagrams, int nMilliseconds)
                               [&] { return m_nDatagrams.load() >= nDatagrams; });
 }
 
-void TrackingReceiver::Feed(const uint8_t* pData, size_t cb)
+void TrackingReceiver::Feed(const uint8_t* pData, size_t cb, uint64_t nSender)
 {
+    // Another sender's bytes never finish a record of this one's.
+    if (nSender != m_nPendingSender) m_nPending = 0;
+    m_nPendingSender = nSender;
     const size_t n = std::min(cb, kBufferBytes - m_nPending);
     if (n == 0) return;
     std::memcpy(m_buffer.data() + m_nPending, pData, n);
@@ -305,30 +318,39 @@ void TrackingReceiver::TakeRecords()
         return;
     }
     // Every complete record in the buffer is taken now: one datagram may
-    // carry several, and the next may be long in coming.
-    while (m_nPending >= kHeadBytes) {
-        const uint8_t* p = m_buffer.data();
-        size_t i = 0;
-        while (i + 1 < m_nPending && !(p[i] == 'A' && p[i + 1] == 'R')) ++i;
+    // carry several, and the next may be long in coming. The bytes are
+    // walked with a cursor and what lies before it dropped once at the
+    // end, so a datagram full of false starts costs one pass.
+    const uint8_t* p = m_buffer.data();
+    size_t nAt = 0;
+    while (m_nPending - nAt >= kHeadBytes) {
+        size_t i = nAt;
+        for (;;) {
+            const void* pA = std::memchr(p + i, 'A', m_nPending - i);
+            i = pA == nullptr ? m_nPending : size_t(static_cast<const uint8_t*>(pA) - p);
+            if (i + 1 >= m_nPending || p[i + 1] == 'R') break;
+            ++i;
+        }
         if (i + 1 >= m_nPending) {
             // No pair; a last "A" may be the start of one cut by the datagram.
-            Drop(p[m_nPending - 1] == 'A' ? m_nPending - 1 : m_nPending);
-            return;
+            nAt = i < m_nPending ? i : m_nPending;
+            break;
         }
-        Drop(i);
-        if (m_nPending < kHeadBytes) return;
+        nAt = i;
+        if (m_nPending - nAt < kHeadBytes) break;
         uint32_t nLength = 0;
-        std::memcpy(&nLength, m_buffer.data() + offsetof(TrackingRecord, nLength), sizeof(nLength));
-        // A length the record cannot have is no record: its "A" is dropped
-        // and the search goes on behind it.
+        std::memcpy(&nLength, p + nAt + offsetof(TrackingRecord, nLength), sizeof(nLength));
+        // A length the record cannot have is no record: the search goes
+        // on behind its "A".
         if (nLength < kRecordBytes || nLength > kMostPending) {
-            Drop(1);
+            ++nAt;
             continue;
         }
-        if (m_nPending < nLength) return;
-        Store(m_buffer.data());
-        Drop(nLength);
+        if (m_nPending - nAt < nLength) break;
+        Store(p + nAt);
+        nAt += nLength;
     }
+    Drop(nAt);
 }
 
 void TrackingReceiver::Store(const uint8_t* pRecord)

@@ -119,9 +119,11 @@ public:
 
     // Bytes as a receive hands them on: appended to the buffer (cut to its
     // free part, as a datagram is), then every complete record in it taken
-    // into the history. Only the receive thread calls it while running;
+    // into the history. Bytes of another sender than the pending ones'
+    // (address and port) first drop those: a record is never made of two
+    // senders' bytes. Only the receive thread calls it while running;
     // tests and the fuzz target call it on an unstarted receiver.
-    void Feed(const uint8_t* pData, size_t cb);
+    void Feed(const uint8_t* pData, size_t cb, uint64_t nSender = 0);
 
     // ---- for tests ----
     // The port the socket is bound to (the one given, or the system's pick
@@ -156,6 +158,7 @@ private:
     // The receive thread's own.
     std::vector<uint8_t> m_buffer;
     size_t m_nPending = 0;
+    uint64_t m_nPendingSender = 0;      // address << 16 | port of the pending bytes
     std::vector<uint32_t> m_loggedSenders;
 
     std::atomic<uint64_t> m_nDatagrams {0}, m_nRefused {0}, m_nStored {0};

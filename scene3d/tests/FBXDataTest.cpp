@@ -11,6 +11,9 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <latch>
 #include <thread>
 
@@ -20,6 +23,9 @@
 #include <unistd.h>
 
 #include "platform/CodePage.h"
+#include "platform/Process.h"
+#include "platform/Sanitizers.h"
+#include "platform/WinPath.h"
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/import/ModelScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
@@ -495,4 +501,45 @@ TEST(FBXData, TheFirstFailureMakesTheLibrarysLogFolder)
         text += ReadBytes(e.path());
     }
     EXPECT_NE(text.find((dir.Path() / "bad.fbx").string()), std::string::npos) << text;
+}
+
+namespace {
+
+// The "Max address space" soft limit of a process, as /proc shows it.
+std::string AddressSpaceLimit(DWORD dwPid)
+{
+    std::ifstream limits("/proc/" + std::to_string(dwPid) + "/limits");
+    for (std::string line; std::getline(limits, line);)
+        if (line.rfind("Max address space", 0) == 0) {
+            std::istringstream fields(line.substr(17));
+            std::string strSoft;
+            fields >> strSoft;
+            return strSoft;
+        }
+    return std::string();
+}
+
+} // namespace
+
+// The import helper started by hand, not by the library, bounds its own
+// memory as the library would bound it: serving, at the most any model is
+// given (4 GiB).
+TEST(FBXData, TheImportHelperRunAloneBoundsItsOwnMemory)
+{
+    if (kw::kAddressSanitizer) GTEST_SKIP() << "an instrumented program cannot run under an address-space bound";
+    const CString strHelper = kw::ProgramFolder() + u"Lumora3DModelImport";
+    int hRead = -1, hWrite = -1;
+    ASSERT_TRUE(KwCreatePipe(&hRead, &hWrite));
+    KW_STARTUPINFO startup;
+    startup.hStdInput = hRead;
+    CKwProcess helper;
+    ASSERT_TRUE(helper.CreateProcess(strHelper, {strHelper, u"serve"}, &startup));
+    KwClosePipe(hRead);
+    // It bounds itself first thing; the wait ends as soon as /proc shows it.
+    std::string strLimit;
+    for (int n = 0; n < 2000 && (strLimit = AddressSpaceLimit(helper.GetProcessId())) != "4294967296"; ++n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(strLimit, "4294967296");
+    KwClosePipe(hWrite);   // the end of its requests
+    EXPECT_EQ(helper.WaitForSingleObject(10000), DWORD(WAIT_OBJECT_0));
 }

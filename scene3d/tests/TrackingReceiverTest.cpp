@@ -280,6 +280,49 @@ TEST_F(CTrackingTest, DatagramsAreReassembledIntoRecords)
     }
 }
 
+// One sender floods with false starts: a header whose length claims far
+// more than it sends, and a datagram full of "AR" pairs with impossible
+// lengths. A second sender's records between them are every one kept,
+// whole: a record is never made of two senders' bytes.
+TEST_F(CTrackingTest, AFloodFromOneSenderLeavesAnothersRecordsAllKept)
+{
+    TrackingReceiver r(Loopback());
+    ASSERT_EQ(r.Start(), 1);
+    CSender flood, good;
+    std::vector<uint8_t> claim = Bytes(MakeRecord(7.0f, 20000));
+    claim.resize(600);
+    std::vector<uint8_t> pairs;
+    while (pairs.size() < 1400) pairs.insert(pairs.end(), {'A', 'R'});
+    uint64_t nSent = 0;
+    for (int k = 0; k < 59; ++k) {
+        SCOPED_TRACE(k);
+        for (const std::vector<uint8_t>* p : {&claim, &pairs}) {
+            ASSERT_TRUE(flood.Send(r.GetBoundPort(), *p));
+            ASSERT_TRUE(r.WaitForDatagrams(++nSent, kWaitMs));
+        }
+        ASSERT_TRUE(good.Send(r.GetBoundPort(), Bytes(MakeRecord(float(k)))));
+        ASSERT_TRUE(r.WaitForDatagrams(++nSent, kWaitMs));
+        ASSERT_EQ(r.GetStoredRecords(), uint64_t(k + 1));
+        ASSERT_TRUE(SameBytes(Newest(r), MakeRecord(float(k))));
+    }
+    EXPECT_EQ(r.Stop(), 1);
+}
+
+// Fed without a socket, as the fuzz target feeds it: the sender given with
+// the bytes decides whether they may finish the pending ones.
+TEST(TrackingRecords, PendingBytesOfOneSenderAreNeverFinishedByAnother)
+{
+    const std::vector<uint8_t> bytes = Bytes(MakeRecord(2.0f));
+    TrackingReceiver r;
+    r.Feed(bytes.data(), 700, 1);
+    r.Feed(bytes.data() + 700, bytes.size() - 700, 2);
+    EXPECT_EQ(r.GetStoredRecords(), 0u);
+    r.Feed(bytes.data(), 700, 1);
+    r.Feed(bytes.data() + 700, bytes.size() - 700, 1);
+    EXPECT_EQ(r.GetStoredRecords(), 1u);
+    EXPECT_EQ(r.GetPending(), 0u);
+}
+
 TEST_F(CTrackingTest, OnlyListedSendersAreHeard)
 {
     TRACKING_SETTINGS settings = Loopback();

@@ -10,10 +10,21 @@
 // since its payload can no longer be told from a next header; the user
 // then ends the connection.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
 #include "platform/WinTypes.h"
+
+// What the open frames of several streams (a listening object's
+// connections) may hold together. Each stream's open frame holds up to
+// kOwnBytes of its own; only what lies beyond is counted here, so that
+// small frames always get through however much the others hold.
+struct CSockFrameBudget {
+    static constexpr int kOwnBytes = 64 * 1024;
+    std::atomic<int64_t> nHeld{0};
+    int64_t nMax = 0;   // 0: no bound
+};
 
 class CSockFrameAssembler {
 public:
@@ -35,15 +46,29 @@ public:
     // The longest frame taken, header included; 0 (the default) for no
     // bound but the int's.
     void SetMaxFrame(int nMaxFrame) { m_nMaxFrame = nMaxFrame > 0 ? nMaxFrame : 0; }
+    // Shares pBudget (null: none) with other streams; set before the first
+    // Feed. A frame whose growth would take the budget past its bound is
+    // refused as an oversize one is (IsOverBudget then tells which).
+    void SetBudget(CSockFrameBudget* pBudget) { m_pBudget = pBudget; }
+    bool IsOverBudget() const { return m_bOverBudget; }
     bool IsRefused() const { return m_bRefused; }
     // The announced frame size, header included, of the refused frame (3
     // or less for a negative length).
     int64_t GetRefusedFrame() const { return m_nRefused; }
 
 private:
+    enum class EGrow { kDone, kNoMemory, kOverBudget };
     // Grows the open frame to hold nNeeded bytes, header included, never
-    // beyond its announced size; false when memory ran out.
-    bool Reserve(int nNeeded);
+    // beyond its announced size.
+    EGrow Reserve(int nNeeded);
+    // Frees the open frame's buffer (unless it was taken) and gives back
+    // what it held of the budget.
+    void Release(bool bFree);
+    // The complete open frame as the receiver frees it (delete[]); the
+    // buffer stays to be released. Null when memory ran out.
+    BYTE* TakeFrame();
+    // Open frames above this many bytes are held in pages of their own.
+    static constexpr int kHeapBytes = 1 << 20;
 
     BYTE m_header[4] = {};
     int m_nHeader = 0;         // header bytes collected
@@ -56,4 +81,8 @@ private:
     int m_nMaxFrame = 0;       // 0: no bound
     int64_t m_nRefused = 0;    // announced size of the refused frame
     bool m_bRefused = false;   // a frame above the bound, or a negative length, was announced
+    CSockFrameBudget* m_pBudget = nullptr;
+    int64_t m_nCharged = 0;    // of the budget, for the open frame
+    bool m_bMapped = false;    // m_pFrame is pages of its own (KwMapPages)
+    bool m_bOverBudget = false;
 };

@@ -142,6 +142,7 @@ void CSockSv::ConnectionThread()
     if (m_pReceiver) m_pReceiver->OnConnect(m_szAddress, this, m_nPort);
     CSockFrameAssembler frame;
     frame.SetMaxFrame(m_nMaxFrame);
+    frame.SetBudget(&m_pParent->m_budget);
     const CSockFrameAssembler::DELIVER fnDeliver = [this](BYTE* pFrame, int nLength) {
         if (m_pReceiver) m_pReceiver->OnReceive(m_szAddress, this, m_nPort, pFrame, nLength);
         else delete[] pFrame;
@@ -151,10 +152,13 @@ void CSockSv::ConnectionThread()
         int n = Recv(buffer, sizeof(buffer));
         if (n <= 0) break;
         if (!frame.Feed(buffer, n, fnDeliver)) {
-            if (m_pReceiver) m_pReceiver->OnFrameTooLong(m_szAddress, this, m_nPort, frame.GetRefusedFrame());
+            if (!m_pReceiver) break;
+            if (frame.IsOverBudget()) m_pReceiver->OnHeldTooMuch(m_szAddress, this, m_nPort, frame.GetRefusedFrame());
+            else m_pReceiver->OnFrameTooLong(m_szAddress, this, m_nPort, frame.GetRefusedFrame());
             break;
         }
     }
+    frame.Reset();
     if (m_pReceiver) m_pReceiver->OnDisconnect(m_szAddress, this, m_nPort);
     // The table lock keeps a CloseAll on another thread from using this
     // child while it goes.

@@ -11,6 +11,7 @@
 #include "platform/WinTypes.h"
 #include "system/net/BlSock.h"
 #include "system/net/NetThread.h"
+#include "system/net/SockFrame.h"
 
 class CSockSv;
 
@@ -25,6 +26,13 @@ public:
     // A header announced a frame (nFrame bytes, header included) above the
     // listening object's bound; the connection ends after this returns.
     virtual void OnFrameTooLong(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame)
+    {
+        (void)pszAddress, (void)pConnection, (void)nPort, (void)nFrame;
+    }
+    // The connection's open frame (nFrame bytes announced) would take what
+    // all connections' open frames hold past the listening object's bound
+    // (SetMaxHeld); the connection ends after this returns.
+    virtual void OnHeldTooMuch(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame)
     {
         (void)pszAddress, (void)pConnection, (void)nPort, (void)nFrame;
     }
@@ -63,6 +71,13 @@ public:
     // connections take, header included (0: no bound). A longer announced
     // frame ends the connection.
     void SetMaxFrame(int nMaxFrame) { m_nMaxFrame = nMaxFrame > 0 ? nMaxFrame : 0; }
+    // Of a listening object, before StartAccept: what the open frames of
+    // all its connections may hold together beyond a small part each
+    // (CSockFrameBudget); 0, the default, for no bound.
+    void SetMaxHeld(int64_t nMaxHeld) { m_budget.nMax = nMaxHeld > 0 ? nMaxHeld : 0; }
+    // What the open frames of its connections hold now, beyond their own
+    // parts.
+    int64_t GetHeld() const { return m_budget.nHeld.load(); }
 
     CSockSvRcvSub* m_pReceiver = nullptr;
     int m_nPort = 0;
@@ -73,6 +88,7 @@ public:
 
 private:
     int m_nMaxFrame = 0;
+    CSockFrameBudget m_budget;  // of a listening object, shared by its children
     void AcceptLoop();
     void ConnectionThread();
 

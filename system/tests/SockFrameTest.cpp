@@ -144,3 +144,46 @@ TEST(SockFrame, AFrameAboveTheBoundRefusesTheStream)
         }
     }
 }
+
+// Streams sharing a budget: what each holds beyond its own part counts
+// against the bound together; the stream whose bytes would pass it is
+// refused as such, small frames still pass, and a stream that ends gives
+// back what it held. A large frame still arrives whole.
+TEST(SockFrame, StreamsSharingABudgetAreBoundTogether)
+{
+    CSockFrameBudget budget;
+    budget.nMax = 3 << 20;
+    std::vector<std::string> delivered;
+    const auto fnDeliver = [&](BYTE* p, int n) {
+        delivered.emplace_back(reinterpret_cast<const char*>(p) + 4, size_t(n) - 4);
+        delete[] p;
+    };
+    const std::string big(size_t(2) << 20, 'b');
+    const std::string strBig = Frame(big);
+    CSockFrameAssembler a, b, c;
+    for (CSockFrameAssembler* p : {&a, &b, &c}) p->SetBudget(&budget);
+    // a holds all of its 2 MiB frame but the last byte.
+    ASSERT_TRUE(a.Feed(reinterpret_cast<const BYTE*>(strBig.data()), int(strBig.size() - 1), fnDeliver));
+    const int64_t nHeldByA = budget.nHeld.load();
+    EXPECT_GE(nHeldByA, (int64_t(2) << 20) + 3 - CSockFrameBudget::kOwnBytes);
+    EXPECT_LE(nHeldByA, (int64_t(2) << 20) + 4 - CSockFrameBudget::kOwnBytes);
+    // b's frame of the same size would pass the bound: b is refused.
+    EXPECT_FALSE(b.Feed(reinterpret_cast<const BYTE*>(strBig.data()), int(strBig.size() - 1), fnDeliver));
+    EXPECT_TRUE(b.IsOverBudget());
+    EXPECT_TRUE(b.IsRefused());
+    EXPECT_EQ(budget.nHeld.load(), nHeldByA);
+    // c's small frame needs none of the budget.
+    const std::string strSmall = Frame(std::string(30000, 's'));
+    EXPECT_TRUE(c.Feed(reinterpret_cast<const BYTE*>(strSmall.data()), int(strSmall.size()), fnDeliver));
+    ASSERT_EQ(delivered.size(), 1u);
+    // a's last byte: the frame arrives whole and the budget is free again.
+    EXPECT_TRUE(a.Feed(reinterpret_cast<const BYTE*>(strBig.data()) + strBig.size() - 1, 1, fnDeliver));
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_TRUE(delivered[1] == big);
+    EXPECT_EQ(budget.nHeld.load(), 0);
+    // A stream that ends half-way gives its part back too.
+    ASSERT_TRUE(c.Feed(reinterpret_cast<const BYTE*>(strBig.data()), int(strBig.size() / 2), fnDeliver));
+    EXPECT_GT(budget.nHeld.load(), 0);
+    c.Reset();
+    EXPECT_EQ(budget.nHeld.load(), 0);
+}

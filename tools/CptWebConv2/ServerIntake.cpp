@@ -50,6 +50,9 @@ bool CCptWebConv2Intake::Listen()
     auto pListener = std::make_unique<CSockSv>(this, 64, 0);
     // Refused at the header, before a byte of such a frame is held.
     pListener->SetMaxFrame(int(std::min<size_t>(s.cbMaxPacket, INT32_MAX)));
+    // Each peer may announce the longest packet and send all but its last
+    // byte: together they would hold what the server has.
+    pListener->SetMaxHeld(MaxHeld(s.cbMaxPacket));
     const CSockAddr addr(s.strAddress, WORD(s.nPort));
     if (!pListener->Create(KW_SOCK_STREAM) || !pListener->Bind(&addr) || !pListener->Listen() ||
         !pListener->StartAccept()) {
@@ -126,6 +129,21 @@ void CCptWebConv2Intake::OnReceive(const char16_t*, CSockSv* pSocket, int, BYTE*
     // more of the peer's is taken in.
     if (!m_channels.WaitForRoom(*pConnection)) return;
     m_channels.Receive(pConnection, std::vector<uint8_t>(pFrame, pFrame + nLength));
+}
+
+int64_t CCptWebConv2Intake::MaxHeld(size_t cbMaxPacket)
+{
+    return std::max<int64_t>(int64_t(64) << 20, 4 * int64_t(std::min<size_t>(cbMaxPacket, INT32_MAX)));
+}
+
+void CCptWebConv2Intake::OnHeldTooMuch(const char16_t*, CSockSv* pSocket, int, int64_t nFrame)
+{
+    if (const std::shared_ptr<CConnection> pConnection = Find(pSocket); pConnection && pConnection->IsAllowed()) {
+        CString strLine;
+        strLine.Format(u"受信中のパケットが多すぎるため切断します ( size=%dbyte )",
+                       int(std::clamp<int64_t>(nFrame, INT32_MIN, INT32_MAX)));
+        m_channels.Line(strLine, 1, 2, u"");
+    }
 }
 
 void CCptWebConv2Intake::OnFrameTooLong(const char16_t*, CSockSv* pSocket, int, int64_t nFrame)

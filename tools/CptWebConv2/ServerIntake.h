@@ -2,6 +2,8 @@
 // Caption command packets over the network: the socket server listens
 // where [ZIV] says (nowhere for port 0), closes peers that are neither
 // loopback nor allowed, and hands every received frame to the channels.
+// The bytes held by all connections' unfinished packets together are
+// bounded: the connection whose packet would pass the bound is closed.
 // A connection object outlives its socket: a reply for a connection that
 // has gone is dropped.
 
@@ -32,6 +34,10 @@ public:
     void OnDisconnect(const char16_t* pszAddress, CSockSv* pConnection, int nPort) override;
     void OnReceive(const char16_t* pszAddress, CSockSv* pConnection, int nPort, BYTE* pFrame, int nLength) override;
     void OnFrameTooLong(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame) override;
+    void OnHeldTooMuch(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame) override;
+    // What all connections' unfinished packets may hold together: four of
+    // the longest, and never less than 64 MiB.
+    static int64_t MaxHeld(size_t cbMaxPacket);
 
 private:
     class CConnection;

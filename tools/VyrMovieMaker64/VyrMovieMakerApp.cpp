@@ -1,7 +1,5 @@
 #include "tools/VyrMovieMaker64/VyrMovieMakerApp.h"
 
-#include <algorithm>
-
 #include "platform/CrtNumbers.h"
 #include "platform/MessageBox.h"
 #include "tools/VyrMovieMaker64/VyrMovieMakerDlg.h"
@@ -14,8 +12,16 @@ bool CVyrMovieMakerApp::ReadArguments(const std::vector<CString>& args, CVyrMovi
     }
     pArgs->strQvoPath = args[0];
     pArgs->strMoviePath = args[1];
-    // A negative count would reach the writer and the progress range.
-    pArgs->nFrames = std::max(0, _wtoi(args[2].GetString()));
+    // A count below 1 writes a movie without a frame that looks like a
+    // good one; a huge one writes until the disk is full.
+    pArgs->nFrames = _wtoi(args[2].GetString());
+    if (pArgs->nFrames < 1 || pArgs->nFrames > kMaxFrames) {
+        CString strText;
+        strText.Format(u"フレーム数エラー\n\n%s\n\nフレーム数「%s」は使えません。1 から %d までの数を指定してください。",
+                       args[1].GetString(), args[2].GetString(), kMaxFrames);
+        KwMessageBox(strText, CString(u"VyrMovieMaker"), MB_OK);
+        return false;
+    }
     for (int i = 0; i < 10; ++i) pArgs->nTakes[i] = _wtoi(args[3 + i].GetString());
     pArgs->nInterlace = _wtoi(args[13].GetString());
     return true;

@@ -9,7 +9,7 @@
 struct CVyrMovieMakerArgs {
     CString strQvoPath;
     CString strMoviePath;
-    // Never negative: a negative count from the line is taken as 0.
+    // 1 to kMaxFrames: any other count is refused before anything loads.
     int nFrames = 0;
     int nTakes[10] = {};
     int nInterlace = 0;
@@ -17,8 +17,13 @@ struct CVyrMovieMakerArgs {
 
 class CVyrMovieMakerApp {
 public:
+    // The longest caption the renderer times: an hour of sixtieths. A
+    // count past it writes until the disk is full.
+    static constexpr int kMaxFrames = 216000;
+
     // args: the argument vector after the program's name. False with the
-    // argument message shown when there are not exactly 14.
+    // argument message shown when there are not exactly 14, or with the
+    // frame-count message when the count is below 1 or above kMaxFrames.
     static bool ReadArguments(const std::vector<CString>& args, CVyrMovieMakerArgs* pArgs);
     // Reads the arguments and runs the dialog modally; 0 always.
     static int InitInstance(const std::vector<CString>& args);

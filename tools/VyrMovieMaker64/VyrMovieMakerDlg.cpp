@@ -1,6 +1,8 @@
 #include "tools/VyrMovieMaker64/VyrMovieMakerDlg.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -10,6 +12,7 @@
 
 #include "platform/Format.h"
 #include "platform/MessageBox.h"
+#include "platform/WinPath.h"
 #include "platform/qt/ShowInFolder.h"
 
 namespace {
@@ -21,6 +24,42 @@ bool IsSwallowedKey(const QEvent* pEvent)
     if (pEvent->type() != QEvent::KeyPress && pEvent->type() != QEvent::ShortcutOverride) return false;
     const int nKey = static_cast<const QKeyEvent*>(pEvent)->key();
     return nKey == Qt::Key_Return || nKey == Qt::Key_Enter || nKey == Qt::Key_Escape;
+}
+
+// Why the draw file did not open, as far as the disk tells it; a file that
+// is there and readable is one the library could not read as a caption.
+CString OpenReason(const CString& strPath)
+{
+    namespace fs = std::filesystem;
+    const std::string strLocal = kw::LocalPath(strPath);
+    std::error_code ec;
+    const fs::file_status status = fs::status(strLocal, ec);
+    if (!fs::exists(status)) return CString(u"ファイルが見つかりません。");
+    if (fs::is_directory(status)) return CString(u"フォルダです。");
+    if (!std::ifstream(strLocal, std::ios::binary)) return CString(u"ファイルを読むことができません（権限がありません）。");
+    return CString(u"描画ファイルとして読み込めません。");
+}
+
+// Why the movie could not be written, from the library's answer and what
+// the movie's folder shows.
+CString WriteReason(const CString& strPath, int nResult)
+{
+    namespace fs = std::filesystem;
+    if (nResult == VYR_ERR_ARGUMENT) return CString(u"描画ファイル自身のファイルには書き込めません。");
+    if (nResult == VYR_ERR_CANCELLED) return CString(u"書き込みが中断されました。");
+    const fs::path folder = fs::path(kw::LocalPath(strPath)).parent_path();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return CString(u"保存先のフォルダが見つかりません。");
+    const fs::space_info space = fs::space(folder, ec);
+    if (!ec && space.available < (uint64_t(16) << 20)) return CString(u"ディスクの空き容量が足りません。");
+    return CString(u"ムービーファイルを書き込めません（保存先の権限などを確認してください）。");
+}
+
+CString WithFile(const char16_t* pszTitle, const CString& strPath, const CString& strReason)
+{
+    CString str;
+    str.Format(u"%s\n\n%s\n\n%s", pszTitle, strPath.GetString(), strReason.GetString());
+    return str;
 }
 
 } // namespace
@@ -85,25 +124,28 @@ bool CVyrMovieMakerDlg::StartWrite()
     m_hQvo = m_args.nInterlace != 0 ? m_render.pfnOpenQvoEx(m_args.strQvoPath.GetString(), 0, 30, 1)
                                     : m_render.pfnOpenQvo(m_args.strQvoPath.GetString(), 0);
     if (m_hQvo == nullptr) {
-        Fail(u"オープンエラー", true);
+        Fail(WithFile(u"オープンエラー", m_args.strQvoPath, OpenReason(m_args.strQvoPath)), true);
         return false;
     }
     for (unsigned int i = 0; i < 10; ++i)
         m_render.pfnSetQvoImageTake(m_hQvo, i, static_cast<unsigned int>(m_args.nTakes[i]));
     m_finished.CreateEvent(FALSE, FALSE, nullptr);
-    if (m_render.pfnSaveQvoMovieFile(m_hQvo, m_args.strMoviePath.GetString(), static_cast<unsigned int>(m_args.nFrames),
-                                     &m_finished) != 0) {
-        Fail(u"スタンバイエラー", true);
+    const int nSave = m_render.pfnSaveQvoMovieFile(m_hQvo, m_args.strMoviePath.GetString(),
+                                                   static_cast<unsigned int>(m_args.nFrames), &m_finished);
+    if (nSave != 0) {
+        Fail(nSave == VYR_ERR_ARGUMENT ? WithFile(u"スタンバイエラー", m_args.strMoviePath, WriteReason(m_args.strMoviePath, nSave))
+                                       : CString(u"スタンバイエラー"),
+             true);
         return false;
     }
     m_timer.start();
     return true;
 }
 
-void CVyrMovieMakerDlg::Fail(const char16_t* pszMessage, bool bLog)
+void CVyrMovieMakerDlg::Fail(const CString& strMessage, bool bLog)
 {
-    if (bLog) Log(pszMessage);
-    KwMessageBox(CString(pszMessage), CString(u"VyrMovieMaker"), MB_OK);
+    if (bLog) Log(strMessage.GetString());
+    KwMessageBox(strMessage, CString(u"VyrMovieMaker"), MB_OK);
 }
 
 void CVyrMovieMakerDlg::Log(const char16_t* pszText)
@@ -130,7 +172,8 @@ void CVyrMovieMakerDlg::OnTimer()
         m_timer.start();
         return;
     }
-    if (nStatus != 0) Fail(u"書き込みエラー", true);
+    if (nStatus != 0)
+        Fail(WithFile(u"書き込みエラー", m_args.strMoviePath, WriteReason(m_args.strMoviePath, nStatus)), true);
     PostCancel();
     KwShowFileInFolder(m_args.strMoviePath);
 }

@@ -40,7 +40,7 @@ protected:
 
 private:
     bool StartWrite();
-    void Fail(const char16_t* pszMessage, bool bLog);
+    void Fail(const CString& strMessage, bool bLog);
     void PostCancel();
     void OnTimer();
     void Log(const char16_t* pszText);

@@ -3,36 +3,17 @@
 // library starts it with 14 arguments.
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
 #include "tools/VyrMovieMaker64/VyrMovieMakerApp.h"
-
-namespace {
-
-class CQtBoxHost : public IKwMessageBoxHost {
-public:
-    int Show(const CString& strText, const CString& strCaption, UINT nType) override
-    {
-        QMessageBox box(QMessageBox::NoIcon, QString::fromStdU16String(strCaption.str()),
-                        QString::fromStdU16String(strText.str()));
-        QPushButton* pOk = box.addButton(QMessageBox::Ok);
-        if ((nType & MB_TYPEMASK) == MB_OKCANCEL) box.addButton(QMessageBox::Cancel);
-        box.setDefaultButton(pOk);
-        box.exec();
-        return box.clickedButton() == pOk ? IDOK : IDCANCEL;
-    }
-};
-
-} // namespace
+#include "tools/VyrMovieMaker64/VyrMovieMakerBoxes.h"
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     KwFontSetup();
-    CQtBoxHost boxes;
+    CVyrMovieMakerBoxes boxes;
     KwSetMessageBoxHost(&boxes);
     std::vector<CString> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

@@ -1148,6 +1148,9 @@ int Lm3dModelImportMain(const char* pszPath, int nFormat, bool bConvert, int hOu
     } else if (!Lm3dReadModelBytes(pszPath, bytes)) {
         return 2;
     }
+    // Run alone, the helper bounds itself as the library bounds it: an
+    // importer can take gigabytes on a model of a few kilobytes.
+    if (!kw::kAddressSanitizer) KwBoundOwnMemory(HelperMemoryFor(bytes.size()));
     std::vector<uint8_t> dump;
     CLm3dModelScene scene;
     const int nStatus = ImportAndDump(bytes, pszPath, nFormat, bConvert, hOutput < 0 ? nullptr : &dump, scene);
@@ -1157,6 +1160,8 @@ int Lm3dModelImportMain(const char* pszPath, int nFormat, bool bConvert, int hOu
 
 int Lm3dModelImportServe(int hInput, int hOutput)
 {
+    // The most any model is given; the library's own start bounds it lower.
+    if (!kw::kAddressSanitizer) KwBoundOwnMemory(kImportMemory);
     for (;;) {
         LM3D_IMPORT_REQUEST request;
         DWORD cbRead = 0;

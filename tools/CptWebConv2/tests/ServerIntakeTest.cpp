@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <thread>
 
+#include "platform/Sanitizers.h"
 #include "system/base/VyrLog.h"
 #include "system/tests/NetTestSupport.h"
 
@@ -144,6 +149,86 @@ TEST(ServerIntake, AFrameAboveMaxPacketIsRefusedAndClosed)
     EXPECT_EQ(ReadReply(client), 1001);
     uint8_t b;
     EXPECT_EQ(client.RecvWait(&b, 1, 10), 0);   // closed by the server
+    intake.Stop();
+    channels.Stop();
+}
+
+// Resident bytes of this process.
+int64_t ResidentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
+// 120 peers each announce a 16 MiB packet and send all but its last byte:
+// together their unfinished packets stay within the bound (the peer whose
+// bytes would pass it is closed, with a line), a good client is answered
+// throughout, and the memory goes back once they have closed.
+TEST(ServerIntake, UnfinishedPacketsOfManyPeersAreBoundTogether)
+{
+    CCptWebConv2Journal journal;
+    journal.SetWindowReady(true);
+    CCptWebConv2Settings settings;
+    settings.nPort = nettest::FreePort();
+    ASSERT_EQ(settings.cbMaxPacket, size_t(16) << 20);
+    EXPECT_EQ(CCptWebConv2Intake::MaxHeld(settings.cbMaxPacket), int64_t(64) << 20);
+    CCptWebConv2Channels channels(journal, settings);
+    ASSERT_TRUE(channels.Start().empty());
+    CCptWebConv2Intake intake(channels);
+    ASSERT_TRUE(intake.Listen());
+    const CSockAddr addr(0x7F000001u, WORD(settings.nPort));
+    CBlSock good;
+    ASSERT_TRUE(good.Create(KW_SOCK_STREAM));
+    ASSERT_TRUE(good.Connect(&addr));
+    const std::vector<uint8_t> connect = Packet(5, 0, std::vector<uint8_t>(8));
+    ASSERT_EQ(good.SendAll(connect.data(), int(connect.size()), 5), int(connect.size()));
+    ASSERT_EQ(ReadReply(good), 0);
+    const std::vector<uint8_t> info = Packet(5, 22, std::vector<uint8_t>(1044));
+    const auto answered = [&] {
+        return good.SendAll(info.data(), int(info.size()), 5) == int(info.size()) && ReadReply(good) == 0;
+    };
+    ASSERT_TRUE(answered());
+    // Made first: the test's own 16 MiB are not the server's.
+    std::vector<uint8_t> big = Packet(7, 22, std::vector<uint8_t>((size_t(16) << 20) - 12));
+    big.pop_back();
+    const int64_t nStart = ResidentBytes();
+
+    std::vector<std::unique_ptr<CBlSock>> peers;
+    int64_t nMost = 0;
+    for (int i = 0; i < 120; ++i) {
+        auto p = std::make_unique<CBlSock>();
+        ASSERT_TRUE(p->Create(KW_SOCK_STREAM));
+        ASSERT_TRUE(p->Connect(&addr));
+        p->SendAll(big.data(), int(big.size()), 10);   // cut short once the server closes it
+        peers.push_back(std::move(p));
+        if (i % 20 == 19) {
+            EXPECT_TRUE(answered()) << i;
+            nMost = std::max(nMost, ResidentBytes());
+        }
+    }
+    nMost = std::max(nMost, ResidentBytes());
+    if (!kw::kAddressSanitizer) EXPECT_LT(nMost - nStart, int64_t(100) << 20);
+    CLines list;
+    while (journal.Drain(list) > 0) {
+    }
+    const int nClosed = int(std::count_if(list.m_lines.begin(), list.m_lines.end(), [](const std::string& s) {
+        return s.find("受信中のパケットが多すぎるため切断します") != std::string::npos;
+    }));
+    EXPECT_GE(nClosed, 100);
+    EXPECT_LE(nClosed, 117);
+
+    peers.clear();
+    // Back once the last of them has gone (each connection gives back what
+    // it held as it ends).
+    int64_t nAfter = ResidentBytes();
+    for (int n = 0; n < 1000 && nAfter - nStart >= (int64_t(24) << 20); ++n) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        nAfter = ResidentBytes();
+    }
+    if (!kw::kAddressSanitizer) EXPECT_LT(nAfter - nStart, int64_t(24) << 20);
+    EXPECT_TRUE(answered());
     intake.Stop();
     channels.Stop();
 }

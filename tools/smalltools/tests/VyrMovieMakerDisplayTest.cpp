@@ -79,10 +79,15 @@ TEST_F(VyrMovieMakerOnDisplay, TheProgressRunsAndCancelAsksFirst)
     ASSERT_TRUE(m_maker.CreateProcess(CString(KW_VYRMOVIEMAKER_PATH), args));
     ASSERT_TRUE(m_x.WaitFor([&] { return Windows().size() == 1; })) << Shot("start");
     const CXWindow dialog = Windows().front();
-    // The writer writes: the movie grows on the disk.
+    // The writer writes: the movie grows on the disk, beside its name
+    // until it is whole.
     ASSERT_TRUE(m_x.WaitFor([&] {
         std::error_code ec;
-        return std::filesystem::file_size(strMovie, ec) > 100000 && !ec;
+        for (const auto& e : std::filesystem::directory_iterator(Root(), ec))
+            if (e.path().filename().string().rfind(".long.mov.kwtmp-", 0) == 0 &&
+                std::filesystem::file_size(e.path(), ec) > 100000 && !ec)
+                return true;
+        return false;
     }, 60000)) << Shot("writing");
     Shot("writing");
 
@@ -107,6 +112,8 @@ TEST_F(VyrMovieMakerOnDisplay, TheProgressRunsAndCancelAsksFirst)
     m_maker.GetExitCodeProcess(&dwExit);
     EXPECT_EQ(dwExit, 0u);
     EXPECT_FALSE(std::filesystem::exists(strMovie));
+    for (const auto& e : std::filesystem::directory_iterator(Root()))
+        EXPECT_EQ(e.path().filename().string().find(".kwtmp-"), std::string::npos) << e.path();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,11 +30,13 @@
 #include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedSync.h"
+#include "platform/Process.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "platform/tests/RunProgramSupport.h"
 #include "platform/qt/ShowInFolder.h"
 #include "system/base/VyrFiles.h"
 #include "tools/VyrMovieMaker64/VyrMovieMakerApp.h"
+#include "tools/VyrMovieMaker64/VyrMovieMakerBoxes.h"
 #include "tools/VyrMovieMaker64/VyrMovieMakerDlg.h"
 #include "tools/smalltools/tests/FakeVyrRender.h"
 #include "tools/smalltools/tests/WipeCaption.h"
@@ -163,6 +167,49 @@ TEST_F(MovieMakerTest, AnyOtherArgumentCountShowsItsMessageAndLoadsNothing)
     EXPECT_TRUE(m_shown.empty());
 }
 
+// A count below 1 would write a movie without a frame that ends as a good
+// one, a count past an hour of sixtieths would write until the disk is
+// full: each is refused with the movie's name and the count, and nothing
+// loads.
+TEST_F(MovieMakerTest, AFrameCountBelowOneOrPastTheLongestCaptionIsRefused)
+{
+    const std::string strDir = m_strRoot + "/program";
+    std::filesystem::create_directories(strDir);
+    std::filesystem::copy_file(KW_FAKE_VYR_PATH, strDir + "/libVyrRender64.so");
+    SaveEnv("KW_PROGRAM_DIR", strDir);
+    for (const char* pszFrames : {"0", "-5", "abc", "216001", "99999999999"}) {
+        SCOPED_TRACE(pszFrames);
+        CBoxes boxes;
+        EXPECT_EQ(CVyrMovieMakerApp::InitInstance(Arguments(Qvo(), Movie(), pszFrames, "0")), 0);
+        EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"フレーム数エラー\n\n" + Movie() + "\n\nフレーム数「" +
+                                                          pszFrames + "」は使えません。1 から 216000 までの数を指定してください。"});
+        EXPECT_EQ(dlopen((strDir + "/libVyrRender64.so").c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    }
+    EXPECT_TRUE(m_shown.empty());
+}
+
+// The question's buttons read as on a Japanese desktop.
+TEST_F(MovieMakerTest, TheQuestionHasJapaneseButtons)
+{
+    CVyrMovieMakerBoxes boxes;
+    for (const UINT nType : {UINT(MB_OKCANCEL), UINT(MB_OK)}) {
+        SCOPED_TRACE(nType);
+        std::vector<std::string> texts;
+        CWhile hand([&] {
+            auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (pBox == nullptr) return false;
+            for (QAbstractButton* pButton : pBox->buttons()) texts.push_back(pButton->text().toStdString());
+            pBox->buttons().front()->click();
+            return true;
+        });
+        boxes.Show(CString(u"キャンセルしますか？"), CString(u"VyrMovieMaker"), nType);
+        std::sort(texts.begin(), texts.end());
+        const std::vector<std::string> expected =
+            nType == MB_OK ? std::vector<std::string>{"OK"} : std::vector<std::string>{"OK", "キャンセル"};
+        EXPECT_EQ(texts, expected);
+    }
+}
+
 TEST_F(MovieMakerTest, TheOpenFollowsTheInterlaceFlagAndTheTakesAndCountReachTheWriter)
 {
     struct Case {
@@ -175,9 +222,7 @@ TEST_F(MovieMakerTest, TheOpenFollowsTheInterlaceFlagAndTheTakesAndCountReachThe
         {"1", "60", "OpenQvoEx " + Qvo() + " 0 30 1", 60},
         {"0", "60", "OpenQvo " + Qvo() + " 0", 60},
         {"7", "12", "OpenQvoEx " + Qvo() + " 0 30 1", 12},
-        // Not a number reads as 0; a negative count is taken as 0.
-        {"0", "abc", "OpenQvo " + Qvo() + " 0", 0},
-        {"0", "-5", "OpenQvo " + Qvo() + " 0", 0},
+        {"0", "216000", "OpenQvo " + Qvo() + " 0", 216000},
     };
     int nCase = 0;
     for (const Case& c : cases) {
@@ -234,28 +279,37 @@ TEST_F(MovieMakerTest, EachFailureIsShownLoggedAndClosesWithWhatWasBound)
     };
     const std::string strOpen = "OpenQvo " + Qvo() + " 0";
     const std::string strSave = "SaveQvoMovieFile " + Movie() + " 30";
+    // Each names its file and why.
+    const std::string strNoOpen = "オープンエラー\n\n" + Qvo() + "\n\nファイルが見つかりません。";
+    const std::string strOwn = "スタンバイエラー\n\n" + Movie() + "\n\n描画ファイル自身のファイルには書き込めません。";
+    const std::string strNoWrite =
+        "書き込みエラー\n\n" + Movie() + "\n\nムービーファイルを書き込めません（保存先の権限などを確認してください）。";
     const Case cases[] = {
         {"an entry point missing", KW_FAKE_VYR_LACKING_PATH, [](CFakeVyrScript*) {}, "ライブラリ読み込みエラー", {}, false},
         {"initialisation fails", KW_FAKE_VYR_PATH, [](CFakeVyrScript* p) { p->nInitialize = 3; }, "初期化エラー",
          {"InitLog VyrMovieMaker 7", "InitializeVyrRender", "WriteLog 初期化エラー", "FinalizeVyrRender",
           "WriteLog 終了"},
          false},
-        {"no handle", KW_FAKE_VYR_PATH, [](CFakeVyrScript* p) { p->bNullOpen = true; }, "オープンエラー",
-         {"InitLog VyrMovieMaker 7", "InitializeVyrRender", strOpen, "WriteLog オープンエラー", "FinalizeVyrRender",
+        {"no handle", KW_FAKE_VYR_PATH, [](CFakeVyrScript* p) { p->bNullOpen = true; }, strNoOpen,
+         {"InitLog VyrMovieMaker 7", "InitializeVyrRender", strOpen, "WriteLog " + strNoOpen, "FinalizeVyrRender",
           "WriteLog 終了"},
          false},
         {"the writer does not start", KW_FAKE_VYR_PATH, [](CFakeVyrScript* p) { p->nSave = 3; }, "スタンバイエラー",
          with({"InitLog VyrMovieMaker 7", "InitializeVyrRender", strOpen},
               {strSave, "WriteLog スタンバイエラー", "CloseQvo", "FinalizeVyrRender", "WriteLog 終了"}),
          false},
+        {"the movie is a file of the caption", KW_FAKE_VYR_PATH, [](CFakeVyrScript* p) { p->nSave = 2; }, strOwn,
+         with({"InitLog VyrMovieMaker 7", "InitializeVyrRender", strOpen},
+              {strSave, "WriteLog " + strOwn, "CloseQvo", "FinalizeVyrRender", "WriteLog 終了"}),
+         false},
         {"the write fails", KW_FAKE_VYR_PATH,
          [](CFakeVyrScript* p) {
              p->nPollsToEnd = 3;
-             p->nEndStatus = 35;
+             p->nEndStatus = 34;
          },
-         "書き込みエラー",
+         strNoWrite,
          with({"InitLog VyrMovieMaker 7", "InitializeVyrRender", strOpen},
-              {strSave, "writer ended 35", "WriteLog 書き込みエラー", "CloseQvo", "FinalizeVyrRender", "WriteLog 終了"}),
+              {strSave, "writer ended 34", "WriteLog " + strNoWrite, "CloseQvo", "FinalizeVyrRender", "WriteLog 終了"}),
          true},
     };
     int nCase = 0;
@@ -518,6 +572,111 @@ TEST_F(MovieMakerRealTest, TheRenderLibraryStartsTheBuiltProgramWhichWritesTheMo
     EXPECT_TRUE(EndsWith(lines.back(), "終了")) << strLog;
     const std::string strProbe = Probe(strMovie);
     EXPECT_NE(strProbe.find("nb_read_frames=\"60\""), std::string::npos) << strProbe;
+}
+
+// A draw file that is not there and a movie folder that is not there, on
+// the real library: each box names its file and why.
+TEST_F(MovieMakerRealTest, AFailingPathShowsItsFileAndWhy)
+{
+    const std::string strQvo = WriteWipe();
+    const struct {
+        const char* what;
+        std::string strQvo, strMovie, strBox;
+    } cases[] = {
+        {"no draw file", Root() + "/none.qvo", Root() + "/a.mov",
+         "オープンエラー\n\n" + Root() + "/none.qvo\n\nファイルが見つかりません。"},
+        {"no movie folder", strQvo, Root() + "/no folder/a.mov",
+         "書き込みエラー\n\n" + Root() + "/no folder/a.mov\n\n保存先のフォルダが見つかりません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBoxes boxes;
+        EXPECT_EQ(CVyrMovieMakerApp::InitInstance(Arguments(c.strQvo, c.strMovie, "10", "0")), 0);
+        EXPECT_EQ(boxes.m_texts, std::vector<std::string>{c.strBox});
+    }
+}
+
+// The movie maker killed -9 at several points of a long write over an
+// older movie of the same name: the older movie stays byte for byte, never
+// a cut one; the next whole run puts its movie in place and clears what
+// the killed ones left beside it.
+TEST_F(MovieMakerRealTest, AKilledWriteLeavesTheOlderMovieWhole)
+{
+    const std::string strQvo = WriteWipe();
+    const std::string strMovie = Root() + "/wipe.mov";
+    const auto bytes = [](const std::string& strPath) {
+        std::ifstream in(strPath, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    {
+        CBoxes boxes;
+        CVyrMovieMakerArgs fields;
+        ASSERT_TRUE(CVyrMovieMakerApp::ReadArguments(Arguments(strQvo, strMovie, "30", "0"), &fields));
+        CVyrMovieMakerDlg dialog(fields);
+        dialog.DoModal();
+        ASSERT_TRUE(boxes.m_texts.empty()) << boxes.m_texts[0];
+    }
+    const std::string strOlder = bytes(strMovie);
+    ASSERT_NE(Probe(strMovie).find("nb_read_frames=\"30\""), std::string::npos);
+
+    SaveEnv("QT_QPA_PLATFORM", "offscreen");
+    SaveEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_strRoot + "/no-bus");
+    const std::string strTools = m_strRoot + "/tools";
+    std::filesystem::create_directories(strTools);
+    {
+        std::ofstream script(strTools + "/xdg-open");
+        script << "#!/bin/sh\nexit 0\n";
+    }
+    std::filesystem::permissions(strTools + "/xdg-open", std::filesystem::perms::owner_all);
+    SaveEnv("PATH", strTools + ":/usr/bin:/bin");
+    const std::string strProgram = m_strBin + "/VyrMovieMaker64";
+    const auto start = [&](CKwProcess& maker, const char* pszFrames) {
+        std::vector<CString> args{CString(strProgram.c_str())};
+        for (const CString& a : Arguments(strQvo, strMovie, pszFrames, "0")) args.push_back(a);
+        return maker.CreateProcess(CString(strProgram.c_str()), args) != 0;
+    };
+    // The temporaries beside the movie and their sizes.
+    const auto temporaries = [&] {
+        std::map<std::string, uintmax_t> found;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(Root(), ec))
+            if (e.path().filename().string().rfind(".wipe.mov.kwtmp-", 0) == 0)
+                found[e.path().string()] = std::filesystem::file_size(e.path(), ec);
+        return found;
+    };
+    // Each kill point: the size the new movie's temporary has reached.
+    const struct {
+        const char* what;
+        uintmax_t cbReached;
+    } points[] = {
+        {"as its temporary is claimed", 0},
+        {"after its first frames", 1},
+        {"two older movies in", 2 * strOlder.size()},
+        {"five older movies in", 5 * strOlder.size()},
+    };
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.what);
+        const std::map<std::string, uintmax_t> before = temporaries();
+        CKwProcess maker;
+        ASSERT_TRUE(start(maker, "900"));
+        bool bReached = false;
+        for (int n = 0; n < 24000 && !bReached && maker.WaitForSingleObject(0) == WAIT_TIMEOUT; ++n) {
+            for (const auto& [strPath, cb] : temporaries())
+                if (before.count(strPath) == 0 && cb >= point.cbReached) bReached = true;
+            if (!bReached) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(bReached);
+        maker.TerminateProcess(9);
+        ASSERT_EQ(maker.WaitForSingleObject(30000), DWORD(WAIT_OBJECT_0));
+        EXPECT_TRUE(bytes(strMovie) == strOlder) << "the movie is not the older one";
+    }
+
+    CKwProcess maker;
+    ASSERT_TRUE(start(maker, "45"));
+    ASSERT_EQ(maker.WaitForSingleObject(120000), DWORD(WAIT_OBJECT_0));
+    EXPECT_NE(Probe(strMovie).find("nb_read_frames=\"45\""), std::string::npos);
+    // What the killed writers' hosts finished beside the movie is gone.
+    EXPECT_TRUE(temporaries().empty());
 }
 
 } // namespace
