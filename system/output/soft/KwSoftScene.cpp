@@ -331,6 +331,44 @@ CShow Reveal(const CRect4& r, int nSide, float a, bool bRoll)
     return s;
 }
 
+// GL draws a wipe's moving edge with four samples a pixel, one in each
+// quarter of the pixel's width and of its height: the part-covered column
+// or row shows with the share of samples on the visible side. f is the
+// covered share of the edge pixel, measured from the visible side.
+int EdgeSamples(double f)
+{
+    int n = 0;
+    for (double s : {0.125, 0.375, 0.625, 0.875}) n += s < f;
+    return n;
+}
+
+// A wipe at amount a: the whole pixels of the visible part, and the edge
+// pixel's column or row at its sample share (nothing where the edge falls
+// on a pixel boundary).
+void WipeParts(const CRect4& r, int nSide, float a, CShow& whole, CShow& edge, float& fEdge)
+{
+    const bool bX = nSide == 3 || nSide == 4;
+    const int n = bX ? r.W() : r.H();
+    const double d = std::clamp(double(n) * double(a), 0.0, double(n));
+    const int nWhole = int(std::floor(d));
+    whole.dst = r;
+    switch (nSide) {
+    case 1: whole.dst.y0 = r.y1 - nWhole; whole.sy = r.H() - nWhole; break;
+    case 2: whole.dst.y1 = r.y0 + nWhole; break;
+    case 3: whole.dst.x0 = r.x1 - nWhole; whole.sx = r.W() - nWhole; break;
+    default: whole.dst.x1 = r.x0 + nWhole; break;
+    }
+    fEdge = nWhole < n ? float(EdgeSamples(d - nWhole)) / 4.0f : 0.0f;
+    edge.dst = r;
+    edge.aTop = fEdge;
+    switch (nSide) {
+    case 1: edge.dst.y1 = r.y1 - nWhole, edge.dst.y0 = edge.dst.y1 - 1, edge.sy = r.H() - nWhole - 1; break;
+    case 2: edge.dst.y0 = r.y0 + nWhole, edge.dst.y1 = edge.dst.y0 + 1, edge.sy = nWhole; break;
+    case 3: edge.dst.x1 = r.x1 - nWhole, edge.dst.x0 = edge.dst.x1 - 1, edge.sx = r.W() - nWhole - 1; break;
+    default: edge.dst.x0 = r.x0 + nWhole, edge.dst.x1 = edge.dst.x0 + 1, edge.sx = nWhole; break;
+    }
+}
+
 // The side the visible part lies against for a wipe or roll.
 int SideOf(int nKind, int d)
 {
@@ -508,6 +546,7 @@ int CKwSoftScene::AddObject(int nParent, const char16_t* pszType, const char16_t
     std::lock_guard lock(m_cs);
     if (!Current() || !pszType) return 0;
     if (std::u16string_view(pszType) != u"Object_Plain_2DEffect") {
+        m_bNeedsLibrary = true;
         Record(u"CKwSoftScene::AddObject", (u"objects of the type need the 3D renderer: " + std::u16string(pszType)).c_str());
         return 0;
     }
@@ -585,12 +624,20 @@ int CKwSoftScene::GetObjectType(int nId, char16_t* pszType)
 
 int CKwSoftScene::Load3DScene(const char16_t*)
 {
+    {
+        std::lock_guard lock(m_cs);
+        m_bNeedsLibrary = true;
+    }
     Record(u"CKwSoftScene::Load3DScene", u"3D scene files need the 3D renderer");
     return 0;
 }
 
 int CKwSoftScene::Load3DSceneFromMemFile(CMemFile*)
 {
+    {
+        std::lock_guard lock(m_cs);
+        m_bNeedsLibrary = true;
+    }
     Record(u"CKwSoftScene::Load3DSceneFromMemFile", u"3D scene files need the 3D renderer");
     return 0;
 }
@@ -795,6 +842,7 @@ int CKwSoftScene::Set2DEffectInfo(int nId, VYR3D_2DEffect_Type nType, VYR3D_2DEf
     std::lock_guard lock(m_cs);
     CKwSoftObject* p;
     if (!ObjectOf(nId, &p)) return 0;
+    if (!DrawsLikeGL(nType, nDir)) m_bNeedsLibrary = true;
     return ForRecords(p, nTake, [&](CEffect& e) {
         e.nType = nType;
         e.nDir = nDir;
@@ -870,6 +918,7 @@ int CKwSoftScene::Set2DEffect_SoftWipeWidth(int nId, float fWidth, VYR3D_2DEffec
     std::lock_guard lock(m_cs);
     CKwSoftObject* p;
     if (!ObjectOf(nId, &p)) return 0;
+    if (fWidth != 0) m_bNeedsLibrary = true;
     return ForRecords(p, nTake, [&](CEffect& e) { e.fSoftWipe = fWidth; });
 }
 
@@ -879,6 +928,42 @@ float CKwSoftScene::Get2DEffect_SoftWipeWidth(int nId, VYR3D_2DEffect_Take nTake
     CKwSoftObject* p;
     if (!ObjectOf(nId, &p) || (nTake != 0 && nTake != 1)) return 0;
     return p->rec[nTake].fSoftWipe;
+}
+
+int CKwSoftScene::Set2DEffect_Plugin(int, const char16_t*, const char16_t*, VYR3D_2DEffect_Take)
+{
+    std::lock_guard lock(m_cs);
+    m_bNeedsLibrary = true;
+    return 0;
+}
+
+int CKwSoftScene::SetObjectRotate(int, float fX, float fY, float fZ)
+{
+    std::lock_guard lock(m_cs);
+    if (fX != 0 || fY != 0 || fZ != 0) m_bNeedsLibrary = true;
+    return 0;
+}
+
+bool CKwSoftScene::DrawsLikeGL(int nKind, int nDir)
+{
+    switch (nKind) {
+    case 0: case 1: case 2: case 3: case 4: case 30:
+        return true;
+    case 7: case 8:
+        // Whole fades; a fade from a side or corner blends across the
+        // picture otherwise than GL's shading does.
+        return nDir == 0;
+    default:
+        // Rolls and DVE matrices move or scale the picture by fractions of
+        // a pixel, which GL filters; sequences roll the same way.
+        return false;
+    }
+}
+
+bool CKwSoftScene::TakeNeedsLibrary()
+{
+    std::lock_guard lock(m_cs);
+    return std::exchange(m_bNeedsLibrary, false);
 }
 
 int CKwSoftScene::Get2DEffect_NowPlugin(int, char16_t* pszPlugin, char16_t* pszEffect, VYR3D_2DEffect_Take)
@@ -895,6 +980,13 @@ int CKwSoftScene::Set2DEffect_3DDVEMatriArray(int nId, float* pMatrices, int nCo
     if (!ObjectOf(nId, &p) || nCount > kMaxPages) return 0;
     std::vector<float> m;
     if (nCount > 0 && pMatrices) m.assign(pMatrices, pMatrices + size_t(nCount) * 16);
+    // This path scales and moves the picture by each matrix's diagonal and
+    // translation; any other term turns, shears or projects it.
+    for (size_t i = 0; i < m.size(); ++i) {
+        const size_t k = i % 16;
+        const bool bDrawn = k == 0 || k == 5 || k == 10 || k == 12 || k == 13 || k == 15;
+        if (!bDrawn && m[i] != 0) m_bNeedsLibrary = true;
+    }
     return ForRecords(p, nTake, [&](CEffect& e) { e.dve = m; });
 }
 
@@ -1367,7 +1459,14 @@ void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup
             const float c = std::clamp(p, 0.0f, 1.0f);
             const float a = bOut ? 1.0f - c : c;
             switch (nKind) {
-            case 3: case 4: add(Reveal(r, SideOf(nKind, e.nDir), a, false), 0); break;
+            case 3: case 4: {
+                CShow whole, edge;
+                float fEdge = 0;
+                WipeParts(r, SideOf(nKind, e.nDir), a, whole, edge, fEdge);
+                if (whole.dst.x0 < whole.dst.x1 && whole.dst.y0 < whole.dst.y1) add(whole, 0);
+                if (fEdge > 0) add(edge, 0);
+                break;
+            }
             case 5: case 6: add(Reveal(r, SideOf(nKind, e.nDir), a, true), 0); break;
             case 7: case 8: {
                 CShow sh = plain;
