@@ -238,12 +238,15 @@ void BM_MemcpyFrame(benchmark::State& state)
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderSequentialStill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderSequentialWipe)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VyrRenderSequentialScroll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VyrRenderSeekBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderRandomWipe)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VyrRenderRandomWipeOnGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VyrRenderSeekBack)->Unit(benchmark::kMillisecond);
+// A scroll (a sequence roll) is drawn by the library only: under "auto"
+// it moves the first copy to the library for the rest of the run, so it
+// comes after that copy's 2D captions.
+BENCHMARK(BM_VyrRenderSequentialScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderSequentialStillOnGL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderSequentialWipeOnGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VyrRenderRandomWipeOnGL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderSequentialScrollOnGL)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -310,6 +310,10 @@ struct CShow {
     int sx = 0, sy = 0;
     float aTop = 1, aBottom = 1, aLeft = 1, aRight = 1;
     bool bGradX = false, bGradY = false;
+    // The picture lies a fraction of a pixel further on (0 to 1): each
+    // pixel blends the picture's pixel at sx/sy with the next one, as GL's
+    // linear texture filter does.
+    float fu = 0, fv = 0;
 };
 
 int Part(int n, float a) { return std::clamp(int(std::lround(double(n) * double(a))), 0, n); }
@@ -366,6 +370,34 @@ void WipeParts(const CRect4& r, int nSide, float a, CShow& whole, CShow& edge, f
     case 2: edge.dst.y0 = r.y0 + nWhole, edge.dst.y1 = edge.dst.y0 + 1, edge.sy = nWhole; break;
     case 3: edge.dst.x1 = r.x1 - nWhole, edge.dst.x0 = edge.dst.x1 - 1, edge.sx = r.W() - nWhole - 1; break;
     default: edge.dst.x0 = r.x0 + nWhole, edge.dst.x1 = edge.dst.x0 + 1, edge.sx = nWhole; break;
+    }
+}
+
+// A roll at amount a: as the wipe, but the picture moves with the edge,
+// so that it lies at a fraction of a pixel, which the whole part filters;
+// the edge pixel shows the picture's outermost pixel (GL shades it at the
+// pixel's centre, past the picture's end, where the filter clamps).
+void RollParts(const CRect4& r, int nSide, float a, CShow& whole, CShow& edge, float& fEdge)
+{
+    WipeParts(r, nSide, a, whole, edge, fEdge);
+    const bool bX = nSide == 3 || nSide == 4;
+    const int n = bX ? r.W() : r.H();
+    const double d = std::clamp(double(n) * double(a), 0.0, double(n));
+    const int nWhole = int(std::floor(d));
+    const float f = float(d - nWhole);
+    int& sWhole = bX ? whole.sx : whole.sy;
+    int& sEdge = bX ? edge.sx : edge.sy;
+    float& fWhole = bX ? whole.fu : whole.fv;
+    if (nSide == 3 || nSide == 1) {
+        // The near part: pixel k of the visible part shows k + f.
+        sWhole = 0;
+        fWhole = f;
+        sEdge = 0;
+    } else {
+        // The far part: pixel k shows n - d + k.
+        sWhole = f > 0 ? n - nWhole - 1 : n - nWhole;
+        fWhole = f > 0 ? 1.0f - f : 0.0f;
+        sEdge = n - 1;
     }
 }
 
@@ -949,13 +981,15 @@ bool CKwSoftScene::DrawsLikeGL(int nKind, int nDir)
     switch (nKind) {
     case 0: case 1: case 2: case 3: case 4: case 30:
         return true;
+    case 5: case 6:
+        return true;
     case 7: case 8:
         // Whole fades; a fade from a side or corner blends across the
         // picture otherwise than GL's shading does.
         return nDir == 0;
     default:
-        // Rolls and DVE matrices move or scale the picture by fractions of
-        // a pixel, which GL filters; sequences roll the same way.
+        // DVE matrices scale the picture, which GL filters; sequences roll
+        // it by steps of their own.
         return false;
     }
 }
@@ -1301,11 +1335,51 @@ void DrawRows(const CDrawItem& it, uint32_t* pDst, int nWidth, int nHeight, int 
     if (xa >= xb) return;
     const CShow& s = it.show;
     std::vector<uint32_t> tmp;
+    const bool bFilter = s.fu > 0 || s.fv > 0;
+    const int nSrcH = int(it.pPage->spans.size());
     for (int y = ya; y < yb; ++y) {
         if (nParity >= 0 && (y & 1) != nParity) continue;
         const int sy = s.sy + (y - d.y0);
         const int sxa = s.sx + (xa - d.x0);
         auto [fa, fb] = it.pPage->spans[size_t(sy)];
+        if (bFilter) {
+            // The next row and column blend in: their pixels count too.
+            const int sy2 = std::min(sy + 1, nSrcH - 1);
+            const auto [ga, gb] = it.pPage->spans[size_t(s.fv > 0 ? sy2 : sy)];
+            if (ga < gb) fa = fa < fb ? std::min(fa, ga) : ga, fb = std::max(fb, gb);
+            if (s.fu > 0 && fa < fb) fa = std::max(0, fa - 1);
+            const int a = std::max(sxa, fa), b = std::min(sxa + (xb - xa), fb);
+            if (a >= b) continue;
+            uint32_t* pRow = pDst + size_t(y) * size_t(nWidth) + (xa + (a - sxa));
+            const uint32_t* p0 = it.pSrc + size_t(sy) * size_t(it.nSrcW);
+            const uint32_t* p1 = it.pSrc + size_t(sy2) * size_t(it.nSrcW);
+            const size_t n = size_t(b - a);
+            tmp.resize(n);
+            // A roll moves along one axis: 8-bit weights, two channels a
+            // multiply, as the GL rasteriser's own filter weighs.
+            const bool bAcross = s.fu > 0;
+            const uint32_t w = uint32_t(std::lround(double(bAcross ? s.fu : s.fv) * 256.0)), iw = 256 - w;
+            for (size_t i = 0; i < n; ++i) {
+                const int x0 = a + int(i);
+                const uint32_t c0 = p0[x0], c1 = bAcross ? p0[std::min(x0 + 1, it.nSrcW - 1)] : p1[x0];
+                const uint32_t rb = (((c0 & 0xFF00FFu) * iw + (c1 & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+                const uint32_t ag = (((c0 >> 8) & 0xFF00FFu) * iw + ((c1 >> 8) & 0xFF00FFu) * w + 0x800080u) & 0xFF00FF00u;
+                tmp[i] = rb | ag;
+            }
+            const int x = xa + (a - sxa);
+            const float al = s.bGradY ? 1.0f : s.aTop;
+            if (al >= 1.0f) {
+                PlainRow(pRow, tmp.data(), x, int(n), pCovered ? &(*pCovered)[size_t(y)] : nullptr);
+                continue;
+            }
+            KwCompositeLevelRow(pRow, tmp.data(), n, uint32_t(std::lround(double(al) * 65536.0)));
+            if (pCovered) {
+                auto& [ca, cb] = (*pCovered)[size_t(y)];
+                if (ca >= cb) ca = x, cb = x + int(n);
+                else ca = std::min(ca, x), cb = std::max(cb, x + int(n));
+            }
+            continue;
+        }
         const int a = std::max(sxa, fa), b = std::min(sxa + (xb - xa), fb);
         if (a >= b) continue;
         uint32_t* pRow = pDst + size_t(y) * size_t(nWidth) + (xa + (a - sxa));
@@ -1467,7 +1541,14 @@ void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup
                 if (fEdge > 0) add(edge, 0);
                 break;
             }
-            case 5: case 6: add(Reveal(r, SideOf(nKind, e.nDir), a, true), 0); break;
+            case 5: case 6: {
+                CShow whole, edge;
+                float fEdge = 0;
+                RollParts(r, SideOf(nKind, e.nDir), a, whole, edge, fEdge);
+                if (whole.dst.x0 < whole.dst.x1 && whole.dst.y0 < whole.dst.y1) add(whole, 0);
+                if (fEdge > 0) add(edge, 0);
+                break;
+            }
             case 7: case 8: {
                 CShow sh = plain;
                 const float sq = std::sqrt(a);
