@@ -312,6 +312,9 @@ CLumora3DRender* KwCreateOutputRenderer(const RenderCreateInfo* pParam, const CS
                                            pName && pName->empty() ? nullptr : pName ? pName->c_str() : "",
                                            nWork, &strWhy);
         LogChoiceOnce(bSoft, strWhy);
+    } else if (bSoft && pfnSoft && !bLibraryAllowed) {
+        LogChoiceOnce(true, bKeepSoft ? CString(u"the outputs are kept on the software renderer")
+                                      : CString(u"Output\\Renderer is \"soft\""));
     }
     if (!bSoft) return pfnLibrary(pParam);
     if (!pfnSoft) return nullptr;

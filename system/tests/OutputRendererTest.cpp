@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -18,6 +19,7 @@
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/Lumora3DRecords.h"
+#include "system/base/VyrLog.h"
 #include "system/output/KwOutputInterfaceWnd.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
@@ -372,6 +374,13 @@ TEST(OutputRenderer, AutoGives2DWorkToTheSoftwareRendererOnASoftwareRasteriser)
         {"2D, library forced", u"libLumora3DRender.so", KwRendererWork2D, false},
         {"3D, soft forced", u"soft", KwRendererWork3D, true},
     };
+    static std::vector<std::string> s_lines;
+    CVyrLog::SetHookFuncInfo(
+        [](void*, SYSTEMTIME, int, int, const char16_t* pszSource, const char16_t* pszMessage, int) -> int64_t {
+            if (std::u16string_view(pszSource) == u"KwCreateOutputRenderer") s_lines.push_back(kw::Utf16ToUtf8(pszMessage));
+            return 1;
+        },
+        nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         home.SetRenderer(c.setting);
@@ -384,7 +393,14 @@ TEST(OutputRenderer, AutoGives2DWorkToTheSoftwareRendererOnASoftwareRasteriser)
         EXPECT_EQ(ModuleOf(p).find("libLumora3DRender.so") != std::string::npos, !c.bSoft) << ModuleOf(p);
         EXPECT_EQ(ReleaseLumora3DRender(p), 1);
     }
+    CVyrLog::SetHookFuncInfo(nullptr, nullptr);
     KwSetSoftOutputRenderer(nullptr);
+    // One line per reason: the two 2D cases share theirs.
+    ASSERT_EQ(s_lines.size(), std::size(cases) - 1);
+    EXPECT_EQ(s_lines[0].find(bSoftGL ? "output renderer: the software renderer (auto: 2D work, GL is the software rasteriser "
+                                      : "output renderer: the render library (auto: GL is "),
+              0u)
+        << s_lines[0];
 }
 
 TEST(OutputRenderer, GlErrorRingKeepsTheNewestInRecordingOrder)
