@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -989,14 +990,38 @@ protected:
         ASSERT_EQ(m_render.Initialize3D(), 0);
     }
     bool OnLibrary() const { return ModuleOf(m_render.m_pRender).find("libLumora3DRender.so") != std::string::npos; }
-    // The picture of the caption at the step, 192 x 108.
-    CKWFrameBuffer Frame(CQvoObject* p, int nStep)
+    // The picture of the caption at the step, 192 x 108 unless told.
+    CKWFrameBuffer Frame(CQvoObject* p, int nStep, int w = 192, int h = 108)
     {
         Show(p);
         m_render.StepRender(p, 0, nStep);
-        CKWFrameBuffer shot(192, 108, 1);
-        EXPECT_EQ(m_render.m_pRender->DoCapture(shot.GetBufferDWord(), 192, 108, -1, 1, 1), 1);
+        CKWFrameBuffer shot(w, h, 1);
+        EXPECT_EQ(m_render.m_pRender->DoCapture(shot.GetBufferDWord(), w, h, -1, 1, 1), 1);
         return shot;
+    }
+    // The largest difference of a channel as composited (alpha, and each
+    // colour times alpha): GL keeps colours multiplied by alpha in 8 bits,
+    // so a straight colour read back at a low alpha carries that rounding
+    // magnified.
+    static int Worst(const CKWFrameBuffer& x, const CKWFrameBuffer& y, std::string* pWhere)
+    {
+        const auto composited = [](DWORD c, int b) {
+            const int a = int(c >> 24), v = int((c >> b) & 0xFF);
+            return b == 24 ? a : (v * a + 127) / 255;
+        };
+        int nWorst = 0;
+        const int w = int(x.GetWidth());
+        for (size_t i = 0; i < size_t(w) * x.GetHeight(); ++i)
+            for (int b = 0; b < 32; b += 8) {
+                const int d = std::abs(composited(x.GetBufferDWord()[i], b) - composited(y.GetBufferDWord()[i], b));
+                if (d <= nWorst) continue;
+                nWorst = d;
+                char sz[96];
+                std::snprintf(sz, sizeof(sz), "at %d,%d: %08X against %08X", int(i) % w, int(i) / w,
+                              unsigned(x.GetBufferDWord()[i]), unsigned(y.GetBufferDWord()[i]));
+                *pWhere = sz;
+            }
+        return nWorst;
     }
 };
 
@@ -1050,10 +1075,8 @@ TEST_F(MainRenderAutoTest, TheSettingForcesEitherRenderer)
 
 // Every 2D effect kind the software path serves gives, at its first,
 // middle and last frame and at frames whose edge falls inside a pixel, the
-// picture the library's GL path gives, within 1 a channel as composited
-// (alpha, and each colour times alpha: GL keeps colours multiplied by
-// alpha in 8 bits, so a straight colour read back at a low alpha carries
-// that rounding magnified); the kinds it does not serve go to the library.
+// picture the library's GL path gives, within 1 a channel as composited;
+// the kinds it does not serve go to the library.
 TEST_F(MainRenderAutoTest, TheSoftwarePathDrawsEachKindItServesAsTheLibraryDoes)
 {
     const struct {
@@ -1120,19 +1143,8 @@ TEST_F(MainRenderAutoTest, TheSoftwarePathDrawsEachKindItServesAsTheLibraryDoes)
             SCOPED_TRACE(n);
             const CKWFrameBuffer gl = Frame(p, n);
             const CKWFrameBuffer& sw = soft[{int(k), n}];
-            int nWorst = 0, nAt = -1;
-            const auto composited = [](DWORD c, int b) {
-                const int a = int(c >> 24), v = int((c >> b) & 0xFF);
-                return b == 24 ? a : (v * a + 127) / 255;
-            };
-            for (size_t i = 0; i < size_t(192) * 108; ++i)
-                for (int b = 0; b < 32; b += 8) {
-                    const int d = std::abs(composited(gl.GetBufferDWord()[i], b) - composited(sw.GetBufferDWord()[i], b));
-                    if (d > nWorst) nWorst = d, nAt = int(i);
-                }
-            EXPECT_LE(nWorst, 1) << kinds[k].what << " step " << n << " at " << nAt % 192 << "," << nAt / 192 << " gl " << std::hex
-                                 << (nAt >= 0 ? gl.GetBufferDWord()[nAt] : 0) << " soft "
-                                 << (nAt >= 0 ? sw.GetBufferDWord()[nAt] : 0);
+            std::string strWhere;
+            EXPECT_LE(Worst(gl, sw, &strWhere), 1) << strWhere;
         }
         m_render.Finalize();
         SetOutputRenderer(u"");
@@ -1369,6 +1381,34 @@ TEST_F(MainRenderImageTest, AFieldModeFrameTakesItsRowsFromTwoSteps)
     CKWFrameBuffer field(192, 54, 1);
     ASSERT_EQ(Get(p, 10, 50, field, 0, 1, 2), 0);
     EXPECT_NEAR(KeyedColumns(field, 20), 21 * 192 / 40, 1);
+}
+
+// A scroll (a sequence roll) is served by the library: under "auto" the
+// software path rolls its first page as GL does but changes pages
+// otherwise, so the caption moves the library to the render library.
+TEST_F(MainRenderAutoTest, AScrollGoesToTheLibrary)
+{
+    CQvoObject* p = Caption(0, 1920, 1080, 0xFF000000);
+    p->m_strPath = U(m_strRoot + "/R001.qvo");
+    const std::u16string strName = u"R001.SCD";
+    std::copy(strName.begin(), strName.end(), p->m_eventInfo.FileName);
+    p->m_eventInfo.SizeCode = 2;
+    p->m_bSceneStore = 1;
+    p->m_scrollInfo.RollWidth = 3840;
+    p->m_scrollInfo.RollHeight = 1080;
+    p->m_scrollInfo.RollStep = 37;
+    {
+        CKWFrameBuffer whole(3840, 1080, 1);
+        whole.ClearCol(0xFF4080C0);
+        CImgFile img;
+        img.SaveImage(&whole, U(m_strRoot + "/R001-HDHR.TGA").GetString());
+        ASSERT_TRUE(std::filesystem::exists(m_strRoot + "/R001-HDHR.TGA"));
+    }
+    Start(nullptr);
+    ASSERT_TRUE(KwIsSoftOutputRenderer(m_render.m_pRender));
+    Show(p);
+    EXPECT_TRUE(OnLibrary()) << ModuleOf(m_render.m_pRender);
+    EXPECT_EQ(m_render.m_pOwner[m_render.m_nCurrent], p);
 }
 
 } // namespace

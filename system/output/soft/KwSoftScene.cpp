@@ -988,8 +988,10 @@ bool CKwSoftScene::DrawsLikeGL(int nKind, int nDir)
         // picture otherwise than GL's shading does.
         return nDir == 0;
     default:
-        // DVE matrices scale the picture, which GL filters; sequences roll
-        // it by steps of their own.
+        // DVE matrices scale the picture, which GL filters; a sequence
+        // roll changes pages otherwise than GL does past its first page;
+        // image sequences show movie and anime frames the path has not
+        // been measured on.
         return false;
     }
 }
@@ -1514,8 +1516,20 @@ void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup
                 // Scaling caches one page, so a roll over two pages needs
                 // both at the rectangle's size.
                 const int nNext = std::min(fc + 1, o.Pages() - 1);
-                add(Reveal(r, SideOf(5, e.nDir), f, true), nNext);
-                add(Reveal(r, SideOf(6, e.nDir), 1.0f - f, true), std::clamp(nCur, 0, o.Pages() - 1));
+                // The two pages roll as two rolls whose edges meet in one
+                // pixel; GL's samples there fall to one page or the other,
+                // so the going page fills it and the coming one lies over
+                // it at its share.
+                CShow wholeCur, edgeCur, wholeNext, edgeNext;
+                float fCur = 0, fNext = 0;
+                RollParts(r, SideOf(6, e.nDir), 1.0f - f, wholeCur, edgeCur, fCur);
+                RollParts(r, SideOf(5, e.nDir), f, wholeNext, edgeNext, fNext);
+                const int nCurPage = std::clamp(nCur, 0, o.Pages() - 1);
+                const auto some = [](const CShow& sh) { return sh.dst.x0 < sh.dst.x1 && sh.dst.y0 < sh.dst.y1; };
+                if (some(wholeCur)) add(wholeCur, nCurPage);
+                if (fCur > 0) edgeCur.aTop = 1, add(edgeCur, nCurPage);
+                if (some(wholeNext)) add(wholeNext, nNext);
+                if (fNext > 0) add(edgeNext, nNext);
                 continue;
             }
             if (nKind == 512 || nKind == 9 || nKind == 10 || IsStillKind(nKind)) {

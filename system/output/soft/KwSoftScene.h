@@ -209,8 +209,9 @@ public:
 
     // Whether this path draws the 2D effect kind and direction as the
     // render library's GL path does, within 1 a channel of the composited
-    // picture: plain, cut, wipe, roll and whole fade. DVE matrices and
-    // sequences it scales or moves otherwise than GL filters, and the rest
+    // picture: plain, cut, wipe, roll and whole fade. DVE matrices,
+    // sequence rolls and image sequences it scales, pages or has not been
+    // measured otherwise than GL, and the rest
     // (turn, zoom, focus, burst, stream, circle, soft and centre wipes,
     // ...) it shows as cuts.
     static bool DrawsLikeGL(int nKind, int nDir);
