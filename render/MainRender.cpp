@@ -353,7 +353,14 @@ int CMainRender::CalcInEffect(CQvoObject* pQvo)
     }
     SwitchRender(nullptr);
     DeleteScene(pQvo);
-    if (m_pRender == nullptr || MakeSceneIn(pQvo) != 0) {
+    SceneNeedsLibrary();
+    int nBuilt = m_pRender == nullptr ? 3 : MakeSceneIn(pQvo);
+    // Measured on the renderer that will play it.
+    if (SceneNeedsLibrary() && UseLibraryFor(pQvo)) {
+        SwitchRender(nullptr);
+        nBuilt = MakeSceneIn(pQvo);
+    }
+    if (m_pRender == nullptr || nBuilt != 0) {
         if (m_bTrace) WriteLogFormat(u"CMainRender::CalcInEffect(0x%016llX)=%d", Ptr(pQvo), -1);
         return -1;
     }

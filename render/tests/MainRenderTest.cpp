@@ -1034,10 +1034,13 @@ TEST_F(MainRenderAutoTest, A2DCaptionStaysOnTheSoftwareRendererAndAnEffectOnlyGL
     const CKWFrameBuffer before = Frame(wipe, 20);
     EXPECT_TRUE(KwIsSoftOutputRenderer(m_render.m_pRender));
 
-    // Special effect 10: a kind the software path shows as a cut.
+    // Special effect 10: a kind the software path shows as a cut. Its
+    // in-effect is measured on the library, which then plays it.
     CQvoObject* special = Caption(8, 192, 108, 0xFF20C040);
     special->m_eventInfo.InEffect.Speed = 41;
     special->m_eventInfo.InEffect.Dir = 10;
+    EXPECT_GT(m_render.CalcInEffect(special), 0);
+    EXPECT_TRUE(OnLibrary()) << ModuleOf(m_render.m_pRender);
     Show(special);
     EXPECT_TRUE(OnLibrary()) << ModuleOf(m_render.m_pRender);
     EXPECT_EQ(m_render.m_pOwner[m_render.m_nCurrent], special);
