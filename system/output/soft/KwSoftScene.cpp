@@ -1361,13 +1361,19 @@ void DrawRows(const CDrawItem& it, uint32_t* pDst, int nWidth, int nHeight, int 
             // multiply, as the GL rasteriser's own filter weighs.
             const bool bAcross = s.fu > 0;
             const uint32_t w = uint32_t(std::lround(double(bAcross ? s.fu : s.fv) * 256.0)), iw = 256 - w;
-            for (size_t i = 0; i < n; ++i) {
-                const int x0 = a + int(i);
-                const uint32_t c0 = p0[x0], c1 = bAcross ? p0[std::min(x0 + 1, it.nSrcW - 1)] : p1[x0];
+            const uint32_t* q0 = p0 + a;
+            const uint32_t* q1 = bAcross ? p0 + a + 1 : p1 + a;
+            // The last column has no next one: the filter clamps, giving
+            // the pixel itself.
+            const size_t nBlend = bAcross && a + int(n) >= it.nSrcW ? n - 1 : n;
+            uint32_t* pOut = tmp.data();
+            for (size_t i = 0; i < nBlend; ++i) {
+                const uint32_t c0 = q0[i], c1 = q1[i];
                 const uint32_t rb = (((c0 & 0xFF00FFu) * iw + (c1 & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
                 const uint32_t ag = (((c0 >> 8) & 0xFF00FFu) * iw + ((c1 >> 8) & 0xFF00FFu) * w + 0x800080u) & 0xFF00FF00u;
-                tmp[i] = rb | ag;
+                pOut[i] = rb | ag;
             }
+            if (nBlend < n) pOut[n - 1] = q0[n - 1];
             const int x = xa + (a - sxa);
             const float al = s.bGradY ? 1.0f : s.aTop;
             if (al >= 1.0f) {
