@@ -1,6 +1,6 @@
-# bench_VyrRenderSequential: the render library's sequential frames at
-# 1920 x 1080 through its exports, on the software renderer, beside a
-# memcpy of one frame, and on the render library over GL.
+# bench_VyrRenderSequential: the render library's sequential and scattered
+# frames at 1920 x 1080 through its exports, on the default renderer
+# choice, beside a memcpy of one frame, and on the render library over GL.
 if(TARGET VyrRender64)
   add_executable(bench_VyrRenderSequential ${CMAKE_CURRENT_LIST_DIR}/VyrRenderSequentialBench.cpp)
   target_include_directories(bench_VyrRenderSequential PRIVATE ${PROJECT_SOURCE_DIR})

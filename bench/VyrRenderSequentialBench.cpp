@@ -1,11 +1,15 @@
 // GetQvoImageSequential at 1920 x 1080 as a host calls it, through the
-// exports of a freshly loaded libVyrRender64.so, on the software renderer:
-// a still caption, a wipe in-effect and a four-page scroll; a rewind and
-// replay; and the memcpy of one frame from a buffer not just written, the
-// still's bound. The same three again on the 3D render library over GL
-// (llvmpipe on a machine without a graphics device): a second copy of the
-// library in a folder of its own, with the render library beside it, opened
-// once the software copy has made its renderer.
+// exports of a freshly loaded libVyrRender64.so with the render library
+// beside it, as in bin/, on the default renderer choice ("auto": on a
+// software rasteriser the software renderer draws these 2D captions): a
+// still caption, a wipe in-effect and a four-page scroll; the wipe's
+// frames in a scattered order (GetQvoImageRandom); a rewind and replay;
+// and the memcpy of one frame from a buffer not just written, the still's
+// bound. The anchor in the same run: the same on the 3D render library
+// over GL forced by Output/Renderer (llvmpipe on a machine without a
+// graphics device), a second copy of the library in a folder of its own
+// with the render library beside it, opened once the first copy has made
+// its renderer.
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +106,7 @@ struct CLibrary {
     void* hLibrary = nullptr;
     VYRQVOHANDLE (*OpenQvoEx)(const char16_t*, int32_t, int32_t, int32_t) = nullptr;
     int32_t (*GetQvoImageSequential)(VYRQVOHANDLE, unsigned int, unsigned int, void*, int32_t, int32_t) = nullptr;
+    int32_t (*GetQvoImageRandom)(VYRQVOHANDLE, unsigned int, unsigned int, void*, int32_t, int32_t) = nullptr;
     int32_t (*GetQvoInfo)(VYRQVOHANDLE, VYR_QVO_INFO*) = nullptr;
     VYRQVOHANDLE hStill = nullptr, hWipe = nullptr, hScroll = nullptr;
 
@@ -112,6 +117,7 @@ struct CLibrary {
         if (hLibrary == nullptr) return;
         OpenQvoEx = reinterpret_cast<decltype(OpenQvoEx)>(dlsym(hLibrary, "OpenQvoEx"));
         GetQvoImageSequential = reinterpret_cast<decltype(GetQvoImageSequential)>(dlsym(hLibrary, "GetQvoImageSequential"));
+        GetQvoImageRandom = reinterpret_cast<decltype(GetQvoImageRandom)>(dlsym(hLibrary, "GetQvoImageRandom"));
         GetQvoInfo = reinterpret_cast<decltype(GetQvoInfo)>(dlsym(hLibrary, "GetQvoInfo"));
         hStill = OpenQvoEx(U(files.strFolder + "S001.qvo").c_str(), 0, 60, 0);
         hWipe = OpenQvoEx(U(files.strFolder + "W001.qvo").c_str(), 0, 60, 0);
@@ -123,14 +129,15 @@ CLibrary& Library()
 {
     Files();
     static CLibrary s_library = [] {
-        SetRendererSetting(u"soft");
+        SetRendererSetting(u"");
         return CLibrary(KW_VYRRENDER64_PATH);
     }();
     return s_library;
 }
 
 // The copy in a folder of its own finds the render library there, as a
-// host's plug-in folder holds it; the software copy's renderer stays.
+// host's plug-in folder holds it, and is told to use it; the first copy's
+// renderer stays.
 CLibrary& LibraryOnGL()
 {
     Library();
@@ -140,7 +147,7 @@ CLibrary& LibraryOnGL()
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(built, folder / built.filename());
         std::filesystem::create_symlink(built.parent_path() / "libLumora3DRender.so", folder / "libLumora3DRender.so");
-        SetRendererSetting(u"");
+        SetRendererSetting(u"libLumora3DRender.so");
         return CLibrary((folder / built.filename()).string());
     }();
     return s_library;
@@ -164,6 +171,28 @@ void Sequential(benchmark::State& state, CLibrary& lib, VYRQVOHANDLE h)
     }
     state.counters["frames"] = double(nTotal);
 }
+
+// The in-effect's frames in a scattered order: each one a seek.
+void Random(benchmark::State& state, CLibrary& lib, VYRQVOHANDLE h)
+{
+    VYR_QVO_INFO info{};
+    if (h == nullptr || lib.GetQvoImageRandom == nullptr || lib.GetQvoInfo(h, &info) != 0) {
+        state.SkipWithError("caption not opened");
+        return;
+    }
+    const unsigned int nTotal = unsigned(std::max(1, info.nInLength));
+    std::vector<DWORD> frame(size_t(W) * H);
+    unsigned int f = 0;
+    for (auto _ : state) {
+        if (lib.GetQvoImageRandom(h, f, nTotal, frame.data(), W, H) != 0) state.SkipWithError("frame failed");
+        f = (f + 97) % nTotal;
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.counters["frames"] = double(nTotal);
+}
+
+void BM_VyrRenderRandomWipe(benchmark::State& state) { Random(state, Library(), Library().hWipe); }
+void BM_VyrRenderRandomWipeOnGL(benchmark::State& state) { Random(state, LibraryOnGL(), LibraryOnGL().hWipe); }
 
 void BM_VyrRenderSequentialStill(benchmark::State& state) { Sequential(state, Library(), Library().hStill); }
 void BM_VyrRenderSequentialWipe(benchmark::State& state) { Sequential(state, Library(), Library().hWipe); }
@@ -209,10 +238,15 @@ void BM_MemcpyFrame(benchmark::State& state)
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderSequentialStill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderSequentialWipe)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VyrRenderSequentialScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VyrRenderRandomWipe)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderSeekBack)->Unit(benchmark::kMillisecond);
+// A scroll (a sequence roll) is drawn by the library only: under "auto"
+// it moves the first copy to the library for the rest of the run, so it
+// comes after that copy's 2D captions.
+BENCHMARK(BM_VyrRenderSequentialScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderSequentialStillOnGL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderSequentialWipeOnGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VyrRenderRandomWipeOnGL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderSequentialScrollOnGL)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "system/base/Render3DLibraryFolder.h"
 #include "system/base/Render3DService.h"
 #include "system/output/soft/KwSoftRender.h"
+#include "system/output/soft/KwSoftScene.h"
 
 namespace {
 
@@ -160,12 +161,8 @@ int CMainRender::Initialize(int64_t nCount)
     return 0;
 }
 
-int CMainRender::Initialize3D()
+CLumora3DRender* CMainRender::MakeRenderer(int nWork)
 {
-    if (m_bTrace) WriteLogLine(u"CMainRender::Initialize3D()");
-    // The render library is looked for beside this library, which a host
-    // loaded from its own folder. Without it, or with the outputs kept on
-    // the software renderer, that one plays the 2D effects.
     RenderCreateInfo info{};
     info.hMainWnd = m_hMainWnd;
     info.hCaptureWnd = m_hCaptureWnd;
@@ -175,15 +172,11 @@ int CMainRender::Initialize3D()
     info.loadThreadCount = 4;
     info.vramLimiter = 248832000;
     info.texLoadBufferSize = 134217728;
-    m_pRender = KwCreateOutputRenderer(&info, kw::ModuleFolderOf(reinterpret_cast<const void*>(&LibraryAnchor)));
-    if (m_pRender == nullptr || m_pRender->Init() == 0) {
-        WriteLogLine(u"CreateLumora3DRender失敗");
-        if (m_pRender != nullptr) ReleaseLumora3DRender(m_pRender);
-        m_pRender = nullptr;
-        m_bInit3D = 1;
-        if (m_bTrace) WriteLogFormat(u"CMainRender::Initialize3D()=%d", 3);
-        return 3;
-    }
+    return KwCreateOutputRenderer(&info, kw::ModuleFolderOf(reinterpret_cast<const void*>(&LibraryAnchor)), nWork);
+}
+
+void CMainRender::SetUpChannels()
+{
     for (int c = 0; c < kChannels; ++c) {
         m_pRender->MakeTargetChannel(c);
         m_pRender->SetPreviewWindow(m_hMainWnd, c, c);
@@ -203,9 +196,73 @@ int CMainRender::Initialize3D()
         }
     }
     ChangeChannel(m_nCurrent);
+}
+
+int CMainRender::Initialize3D()
+{
+    if (m_bTrace) WriteLogLine(u"CMainRender::Initialize3D()");
+    // The render library is looked for beside this library, which a host
+    // loaded from its own folder. Without it, or with the outputs kept on
+    // the software renderer, that one plays the 2D effects; on a software
+    // rasteriser it plays them too until a caption needs the library
+    // (UseLibraryFor).
+    m_bLibraryTried = false;
+    m_pRender = MakeRenderer(KwRendererWork2D);
+    if (m_pRender == nullptr || m_pRender->Init() == 0) {
+        WriteLogLine(u"CreateLumora3DRender失敗");
+        if (m_pRender != nullptr) ReleaseLumora3DRender(m_pRender);
+        m_pRender = nullptr;
+        m_bInit3D = 1;
+        if (m_bTrace) WriteLogFormat(u"CMainRender::Initialize3D()=%d", 3);
+        return 3;
+    }
+    SetUpChannels();
     m_bInit3D = 1;
     if (m_bTrace) WriteLogFormat(u"CMainRender::Initialize3D()=%d", 0);
     return 0;
+}
+
+bool CMainRender::SceneNeedsLibrary()
+{
+    if (m_pRender == nullptr || !KwIsSoftOutputRenderer(m_pRender)) return false;
+    auto* pSoft = dynamic_cast<CKwSoftScene*>(m_pRender->Get3DCommon());
+    return pSoft != nullptr && pSoft->TakeNeedsLibrary();
+}
+
+bool CMainRender::UseLibraryFor(CQvoObject* pQvo)
+{
+    if (m_pRender == nullptr || !KwIsSoftOutputRenderer(m_pRender) || m_bLibraryTried) return false;
+    // Tried once: a setting or a machine that keeps the software renderer
+    // answers the same every time.
+    m_bLibraryTried = true;
+    CLumora3DRender* pLibrary = MakeRenderer(KwRendererWork3D);
+    if (pLibrary == nullptr || KwIsSoftOutputRenderer(pLibrary) || pLibrary->Init() == 0) {
+        if (pLibrary != nullptr) ReleaseLumora3DRender(pLibrary);
+        return false;
+    }
+    WriteLogFormat(u"CMainRender: the render library draws from 0x%016llX on", Ptr(pQvo));
+    // Every scene so far belongs to the software renderer: the channels and
+    // the pool start empty and build their captions again on the library.
+    for (int c = 0; c < kChannels; ++c) {
+        m_pRender->ChangeCurrentTargetChannel(c);
+        m_pRender->Pause3DMotion(-1);
+        m_pRender->Pause();
+        m_pRender->Remove3DScene(0);
+        if (CLumora3DCommon* pScene = m_pRender->Get3DCommon()) pScene->Remove3DScene();
+    }
+    m_pRender->ChangeCurrentTargetChannel(m_nCurrent);
+    for (size_t i = 0; i < m_poolScene.size(); ++i) {
+        ReleaseRoot(m_poolScene[i]);
+        EmptyPoolEntry(i);
+    }
+    for (int c = 0; c < kChannels; ++c) FullResetChannel(c, true);
+    FreeCaptureBuffer();
+    m_pRender->SetMode_RequestStep(0);
+    m_pRender->SetMode_RequestDraw(0);
+    ReleaseLumora3DRender(m_pRender);
+    m_pRender = pLibrary;
+    SetUpChannels();
+    return true;
 }
 
 int CMainRender::Finalize()
@@ -296,7 +353,14 @@ int CMainRender::CalcInEffect(CQvoObject* pQvo)
     }
     SwitchRender(nullptr);
     DeleteScene(pQvo);
-    if (m_pRender == nullptr || MakeSceneIn(pQvo) != 0) {
+    SceneNeedsLibrary();
+    int nBuilt = m_pRender == nullptr ? 3 : MakeSceneIn(pQvo);
+    // Measured on the renderer that will play it.
+    if (SceneNeedsLibrary() && UseLibraryFor(pQvo)) {
+        SwitchRender(nullptr);
+        nBuilt = MakeSceneIn(pQvo);
+    }
+    if (m_pRender == nullptr || nBuilt != 0) {
         if (m_bTrace) WriteLogFormat(u"CMainRender::CalcInEffect(0x%016llX)=%d", Ptr(pQvo), -1);
         return -1;
     }
@@ -453,7 +517,12 @@ int CMainRender::SetRender(CQvoObject* pQvo, int nPart, int nTotal)
     }
     int nResult = 0;
     if (m_pOwner[c] == nullptr) {
+        SceneNeedsLibrary();
         nResult = nPart == 0 ? MakeSceneIn(pQvo) : MakeSceneOut(pQvo, nTotal);
+        // A caption the software renderer would draw otherwise than GL
+        // (3D, or an effect it shows as a cut) is built again on the library.
+        if (SceneNeedsLibrary() && UseLibraryFor(pQvo))
+            nResult = nPart == 0 ? MakeSceneIn(pQvo) : MakeSceneOut(pQvo, nTotal);
         if (nResult == 0) {
             StartSequence();
             m_pOwner[c] = pQvo;

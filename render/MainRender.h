@@ -176,10 +176,16 @@ public:
     int m_nCaptureStep = -1;
     // Captures (tests).
     int m_nCaptures = 0;
+    // UseLibraryFor has been tried for this renderer.
+    bool m_bLibraryTried = false;
 
     // The current channel's scene when the renderer draws 3D: null without
     // a renderer and on the software renderer, whose scenes hold no 3D.
     CLumora3DCommon* Scene3D() const;
+    // Moves from the software renderer to the library, once, for a caption
+    // only the library draws as it should: true when the library now draws,
+    // every scene then to be built again.
+    bool UseLibraryFor(CQvoObject* pQvo);
     // Scene3D handed to a document, which starts a new scene in it: the
     // caption scene the channel held goes to the pool first.
     CLumora3DCommon* LendScene3D();
@@ -195,6 +201,12 @@ private:
     void ClearStill(int i);
     void EvictSequence();
     void StartSequence();
+    // The renderer for work of a kind (KwRendererWork) and its channels' start.
+    CLumora3DRender* MakeRenderer(int nWork);
+    void SetUpChannels();
+    // Whether the software renderer's current scene was given something
+    // only the library draws as GL does, since the last call.
+    bool SceneNeedsLibrary();
     // Removes the channel's played scene; the seam's renderers stop
     // drawing a channel so emptied until told to start again.
     void RemoveChannelScene();

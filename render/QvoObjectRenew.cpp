@@ -356,6 +356,8 @@ int CQvoObject::Renew()
                 if (pLayer == nullptr || pLayer->GetLayerMode() != 2) continue;
                 UnlockLine();
                 if (m_pMainRender != nullptr && m_pMainRender->m_bInit3D == 0) m_pMainRender->Initialize3D();
+                // A 3D layer is drawn by the library only.
+                if (m_pMainRender != nullptr) m_pMainRender->UseLibraryFor(this);
                 if (CLumora3DCommon* pScene = m_pMainRender != nullptr ? m_pMainRender->LendScene3D() : nullptr) {
                     m_document.Set3DCommon(pScene);
                 } else {

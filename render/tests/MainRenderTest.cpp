@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "platform/CodePage.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageTarget.h"
+#include "platform/Registry.h"
 #include "platform/VirtualClock.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "engine/drawfile/QvoFile.h"
@@ -843,6 +845,20 @@ std::string ModuleOf(const void* p)
     return info.dli_fname;
 }
 
+// Output/Renderer in this test's own settings.
+void SetOutputRenderer(const char16_t* pszValue)
+{
+    HKEY h = nullptr;
+    DWORD disp = 0;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\OVRIN\\Output", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                             &h, &disp),
+              ERROR_SUCCESS);
+    const std::u16string str(pszValue);
+    RegSetValueEx(h, u"Renderer", 0, REG_SZ, reinterpret_cast<const BYTE*>(str.c_str()),
+                  DWORD((str.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(h);
+}
+
 // Nothing installed and no library beside the program: the caption
 // renderer finds the render library beside its own file, and a plain
 // caption and a wipe come out of it as out of the software renderer.
@@ -854,6 +870,9 @@ protected:
         // No render library beside the program: only the one beside this
         // library's file can be found.
         SaveEnv("KW_PROGRAM_DIR", m_strRoot);
+        // Forced: on a software rasteriser "auto" gives 2D work to the
+        // software renderer.
+        SetOutputRenderer(u"libLumora3DRender.so");
         ASSERT_EQ(VyrRenderLibrary().Initialize(), 0);
         KwKeepOutputsOnSoftRenderer(false);
         m_render.Initialize(10);
@@ -939,6 +958,200 @@ TEST_F(MainRenderGLTest, AnEvictedSceneComesBackFromThePoolWhole)
     CKWFrameBuffer shot(192, 108, 1);
     ASSERT_EQ(m_render.m_pRender->DoCapture(shot.GetBufferDWord(), 192, 108, -1, 1, 1), 1);
     EXPECT_LE(Off(shot, colours[0]), 1);
+}
+
+// The renderer choice "auto" (no setting), with the render library beside
+// this library and GL a software rasteriser, as on a machine without a
+// graphics device.
+class MainRenderAutoTest : public MainRenderTest {
+protected:
+    void SetUp() override
+    {
+        MainRenderTest::SetUp();
+        if (!KwIsSoftwareRasteriser(KwGLRendererName().empty() ? nullptr : KwGLRendererName().c_str()))
+            GTEST_SKIP() << "GL is " << KwGLRendererName();
+        SaveEnv("KW_PROGRAM_DIR", m_strRoot);
+        ASSERT_EQ(VyrRenderLibrary().Initialize(), 0);
+        KwKeepOutputsOnSoftRenderer(false);
+    }
+    void TearDown() override
+    {
+        m_render.Finalize();
+        {
+            std::unique_lock lock(VyrRenderLock());
+            VyrRenderLibrary().Finalize(lock);
+        }
+        MainRenderTest::TearDown();
+    }
+    void Start(const char16_t* pszSetting)
+    {
+        if (pszSetting) SetOutputRenderer(pszSetting);
+        m_render.Initialize(10);
+        ASSERT_EQ(m_render.Initialize3D(), 0);
+    }
+    bool OnLibrary() const { return ModuleOf(m_render.m_pRender).find("libLumora3DRender.so") != std::string::npos; }
+    // The picture of the caption at the step, 192 x 108 unless told.
+    CKWFrameBuffer Frame(CQvoObject* p, int nStep, int w = 192, int h = 108)
+    {
+        Show(p);
+        m_render.StepRender(p, 0, nStep);
+        CKWFrameBuffer shot(w, h, 1);
+        EXPECT_EQ(m_render.m_pRender->DoCapture(shot.GetBufferDWord(), w, h, -1, 1, 1), 1);
+        return shot;
+    }
+    // The largest difference of a channel as composited (alpha, and each
+    // colour times alpha): GL keeps colours multiplied by alpha in 8 bits,
+    // so a straight colour read back at a low alpha carries that rounding
+    // magnified.
+    static int Worst(const CKWFrameBuffer& x, const CKWFrameBuffer& y, std::string* pWhere)
+    {
+        const auto composited = [](DWORD c, int b) {
+            const int a = int(c >> 24), v = int((c >> b) & 0xFF);
+            return b == 24 ? a : (v * a + 127) / 255;
+        };
+        int nWorst = 0;
+        const int w = int(x.GetWidth());
+        for (size_t i = 0; i < size_t(w) * x.GetHeight(); ++i)
+            for (int b = 0; b < 32; b += 8) {
+                const int d = std::abs(composited(x.GetBufferDWord()[i], b) - composited(y.GetBufferDWord()[i], b));
+                if (d <= nWorst) continue;
+                nWorst = d;
+                char sz[96];
+                std::snprintf(sz, sizeof(sz), "at %d,%d: %08X against %08X", int(i) % w, int(i) / w,
+                              unsigned(x.GetBufferDWord()[i]), unsigned(y.GetBufferDWord()[i]));
+                *pWhere = sz;
+            }
+        return nWorst;
+    }
+};
+
+TEST_F(MainRenderAutoTest, A2DCaptionStaysOnTheSoftwareRendererAndAnEffectOnlyGLDrawsMovesToTheLibrary)
+{
+    Start(nullptr);
+    ASSERT_TRUE(KwIsSoftOutputRenderer(m_render.m_pRender));
+    CQvoObject* wipe = Caption(5, 192, 108, 0xFF4080C0);
+    wipe->m_eventInfo.InEffect.Speed = 41;
+    const CKWFrameBuffer before = Frame(wipe, 20);
+    EXPECT_TRUE(KwIsSoftOutputRenderer(m_render.m_pRender));
+
+    // Special effect 10: a kind the software path shows as a cut. Its
+    // in-effect is measured on the library, which then plays it.
+    CQvoObject* special = Caption(8, 192, 108, 0xFF20C040);
+    special->m_eventInfo.InEffect.Speed = 41;
+    special->m_eventInfo.InEffect.Dir = 10;
+    EXPECT_GT(m_render.CalcInEffect(special), 0);
+    EXPECT_TRUE(OnLibrary()) << ModuleOf(m_render.m_pRender);
+    Show(special);
+    EXPECT_TRUE(OnLibrary()) << ModuleOf(m_render.m_pRender);
+    EXPECT_EQ(m_render.m_pOwner[m_render.m_nCurrent], special);
+
+    // The 2D caption is built again on the library and looks the same.
+    const CKWFrameBuffer after = Frame(wipe, 20);
+    int nWorst = 0;
+    for (size_t i = 0; i < size_t(192) * 108; ++i)
+        for (int k = 0; k < 32; k += 8)
+            nWorst = std::max(nWorst, std::abs(int((before.GetBufferDWord()[i] >> k) & 0xFF) -
+                                               int((after.GetBufferDWord()[i] >> k) & 0xFF)));
+    EXPECT_LE(nWorst, 1);
+}
+
+TEST_F(MainRenderAutoTest, TheSettingForcesEitherRenderer)
+{
+    const struct {
+        const char16_t* setting;
+        bool bLibrary;
+    } cases[] = {{u"soft", false}, {u"libLumora3DRender.so", true}, {u"auto", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(kw::Utf16ToUtf8(c.setting));
+        Start(c.setting);
+        EXPECT_EQ(OnLibrary(), c.bLibrary);
+        EXPECT_EQ(KwIsSoftOutputRenderer(m_render.m_pRender), !c.bLibrary);
+        // "soft" keeps the software renderer even for a caption only GL draws.
+        CQvoObject* special = Caption(8, 192, 108, 0xFF20C040);
+        special->m_eventInfo.InEffect.Speed = 41;
+        special->m_eventInfo.InEffect.Dir = 10;
+        Show(special);
+        EXPECT_EQ(OnLibrary(), std::u16string_view(c.setting) != u"soft");
+        m_render.Finalize();
+    }
+}
+
+// Every 2D effect kind the software path serves gives, at its first,
+// middle and last frame and at frames whose edge falls inside a pixel, the
+// picture the library's GL path gives, within 1 a channel as composited;
+// the kinds it does not serve go to the library.
+TEST_F(MainRenderAutoTest, TheSoftwarePathDrawsEachKindItServesAsTheLibraryDoes)
+{
+    const struct {
+        const char* what;
+        int nType, nDir, nPattern;
+        bool bSoft;   // whether "auto" keeps it on the software path
+    } kinds[] = {
+        {"plain", 0, 0, 0, true},
+        {"cut", 1, 0, 0, true},
+        {"wipe from the left", 5, 1, 0, true},
+        {"wipe from the right", 5, 2, 0, true},
+        {"wipe from the top", 5, 3, 0, true},
+        {"wipe from the bottom", 5, 4, 0, true},
+        {"wipe pattern", 2, 4, 2, true},
+        {"fade", 4, 0, 0, true},
+        {"special fade", 8, 70, 0, true},
+        {"special fade from a side", 8, 71, 0, false},
+        {"roll from the bottom", 3, 1, 0, true},
+        {"roll from the right", 3, 2, 0, true},
+        {"roll from the top", 3, 3, 0, true},
+        {"roll from the left", 3, 4, 0, true},
+        {"push", 2, 3, 1, true},
+        {"reveal matrices", 7, 0, 0, false},
+        {"reveal from a corner", 7, 5, 0, false},
+        {"special 10", 8, 10, 0, false},
+        {"special 20", 8, 21, 0, false},
+        {"special 60", 8, 63, 0, false},
+    };
+    const int steps[] = {0, 7, 13, 20, 40};
+    // A picture that differs at every pixel, so that a shifted or
+    // resampled picture shows.
+    const auto picture = [&](int nType) {
+        CQvoObject* p = Caption(nType, 192, 108, 0xFF4080C0);
+        DWORD* px = p->m_stillImage.GetBufferDWord();
+        for (int y = 0; y < 108; ++y)
+            for (int x = 0; x < 192; ++x) px[y * 192 + x] = 0xFF000000u | DWORD(x * 5 % 256) << 16 | DWORD(y * 7 % 256) << 8 | DWORD((x + y) % 256);
+        return p;
+    };
+    std::map<std::pair<int, int>, CKWFrameBuffer> soft;
+    Start(u"soft");
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        CQvoObject* p = picture(kinds[k].nType);
+        p->m_eventInfo.InEffect.Speed = 41;
+        p->m_eventInfo.InEffect.Dir = kinds[k].nDir;
+        p->m_eventInfo.InEffect.Pattern = kinds[k].nPattern;
+        for (int n : steps) soft[{int(k), n}] = Frame(p, n);
+    }
+    m_render.Finalize();
+    SetOutputRenderer(u"");
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        SCOPED_TRACE(kinds[k].what);
+        // Under "auto" each caption starts on the software renderer.
+        Start(nullptr);
+        CQvoObject* p = picture(kinds[k].nType);
+        p->m_eventInfo.InEffect.Speed = 41;
+        p->m_eventInfo.InEffect.Dir = kinds[k].nDir;
+        p->m_eventInfo.InEffect.Pattern = kinds[k].nPattern;
+        Show(p);
+        EXPECT_EQ(KwIsSoftOutputRenderer(m_render.m_pRender), kinds[k].bSoft);
+        m_render.Finalize();
+        if (!kinds[k].bSoft) continue;
+        Start(u"libLumora3DRender.so");
+        for (int n : steps) {
+            SCOPED_TRACE(n);
+            const CKWFrameBuffer gl = Frame(p, n);
+            const CKWFrameBuffer& sw = soft[{int(k), n}];
+            std::string strWhere;
+            EXPECT_LE(Worst(gl, sw, &strWhere), 1) << strWhere;
+        }
+        m_render.Finalize();
+        SetOutputRenderer(u"");
+    }
 }
 
 } // namespace
@@ -1171,6 +1384,34 @@ TEST_F(MainRenderImageTest, AFieldModeFrameTakesItsRowsFromTwoSteps)
     CKWFrameBuffer field(192, 54, 1);
     ASSERT_EQ(Get(p, 10, 50, field, 0, 1, 2), 0);
     EXPECT_NEAR(KeyedColumns(field, 20), 21 * 192 / 40, 1);
+}
+
+// A scroll (a sequence roll) is served by the library: under "auto" the
+// software path rolls its first page as GL does but changes pages
+// otherwise, so the caption moves the library to the render library.
+TEST_F(MainRenderAutoTest, AScrollGoesToTheLibrary)
+{
+    CQvoObject* p = Caption(0, 1920, 1080, 0xFF000000);
+    p->m_strPath = U(m_strRoot + "/R001.qvo");
+    const std::u16string strName = u"R001.SCD";
+    std::copy(strName.begin(), strName.end(), p->m_eventInfo.FileName);
+    p->m_eventInfo.SizeCode = 2;
+    p->m_bSceneStore = 1;
+    p->m_scrollInfo.RollWidth = 3840;
+    p->m_scrollInfo.RollHeight = 1080;
+    p->m_scrollInfo.RollStep = 37;
+    {
+        CKWFrameBuffer whole(3840, 1080, 1);
+        whole.ClearCol(0xFF4080C0);
+        CImgFile img;
+        img.SaveImage(&whole, U(m_strRoot + "/R001-HDHR.TGA").GetString());
+        ASSERT_TRUE(std::filesystem::exists(m_strRoot + "/R001-HDHR.TGA"));
+    }
+    Start(nullptr);
+    ASSERT_TRUE(KwIsSoftOutputRenderer(m_render.m_pRender));
+    Show(p);
+    EXPECT_TRUE(OnLibrary()) << ModuleOf(m_render.m_pRender);
+    EXPECT_EQ(m_render.m_pOwner[m_render.m_nCurrent], p);
 }
 
 } // namespace

@@ -8,6 +8,8 @@ target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CGLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Render3DService.cpp
 )
+# The output renderer's choice asks the GL which rasteriser it is.
+target_link_libraries(VyrSystemW64 PRIVATE KwPlatformGL)
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/QvsFileLockTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CGLockTest.cpp

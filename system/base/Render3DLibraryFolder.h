@@ -10,3 +10,6 @@
 // only while no caller installed entry points, and never when the outputs
 // are kept on the software renderer.
 CLumora3DRender* KwCreateOutputRenderer(const RenderCreateInfo* pParam, const CString& strFolder);
+// The same for work of a known kind (KwRendererWork), which the choice
+// "auto" weighs.
+CLumora3DRender* KwCreateOutputRenderer(const RenderCreateInfo* pParam, const CString& strFolder, int nWork);

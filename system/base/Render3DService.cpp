@@ -4,14 +4,17 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/Format.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
+#include "platform/gl/KwPlatformGL.h"
 #include "system/base/Render3DSink.h"
 #include "system/base/VyrLog.h"
 #include "system/output/RenderBoardCalls.h"
@@ -59,17 +62,41 @@ int RingIndex(int i)
     return int((int64_t(i) + int64_t(n) * (n / c)) % c);
 }
 
-bool SoftRequested()
+// Output/Renderer; false when absent or not a string.
+bool RendererSetting(std::u16string& strValue)
 {
     HKEY hKey = nullptr;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\OVRIN\\Output", 0, KEY_READ, &hKey) != ERROR_SUCCESS)
         return false;
-    char16_t sz[16] = {};
+    char16_t sz[64] = {};
     DWORD cb = sizeof(sz) - sizeof(char16_t), dwType = 0;
     const bool bRead = RegQueryValueEx(hKey, u"Renderer", nullptr, &dwType, reinterpret_cast<BYTE*>(sz), &cb) ==
                            ERROR_SUCCESS && dwType == REG_SZ;
     RegCloseKey(hKey);
-    return bRead && std::u16string_view(sz) == u"soft";
+    if (bRead) strValue = sz;
+    return bRead;
+}
+
+bool SoftRequested()
+{
+    std::u16string str;
+    return RendererSetting(str) && str == u"soft";
+}
+
+// Reasons already logged: the choice is made for every output, the line
+// written once.
+std::set<std::u16string> s_loggedChoices;   // guarded by s_cs
+
+void LogChoiceOnce(bool bSoft, const CString& strWhy)
+{
+    const std::u16string strLine = KwFormat(u"output renderer: %s (%s)",
+                                            bSoft ? u"the software renderer" : u"the render library",
+                                            strWhy.GetString());
+    {
+        std::lock_guard lock(s_cs);
+        if (!s_loggedChoices.insert(strLine).second) return;
+    }
+    CVyrLog::AddGlobalLog(0, 0, u"KwCreateOutputRenderer", strLine.c_str(), 0);
 }
 
 constexpr const char* kRenderLibrary = "libLumora3DRender.so";
@@ -175,12 +202,86 @@ CLumora3DRender* CreateLumora3DRender(const RenderCreateInfo* pParam)
     return pfn ? pfn(pParam) : nullptr;
 }
 
+bool KwIsSoftwareRasteriser(const char* pszGlRenderer)
+{
+    if (!pszGlRenderer) return true;
+    std::string str(pszGlRenderer);
+    for (char& c : str) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* pszName : {"llvmpipe", "softpipe", "swrast"})
+        if (str.find(pszName) != std::string::npos) return true;
+    return false;
+}
+
+bool KwChooseSoftOutputRenderer(const char16_t* pszSetting, const char* pszGlRenderer, int nWork, CString* pstrWhy)
+{
+    CString strWhy;
+    bool bSoft = false;
+    const std::u16string_view setting = pszSetting ? pszSetting : u"";
+    if (setting == u"soft") {
+        bSoft = true;
+        strWhy = u"Output\\Renderer is \"soft\"";
+    } else if (setting == kRenderLibraryName) {
+        strWhy = u"Output\\Renderer names the render library";
+    } else if (nWork == KwRendererWork3D) {
+        strWhy = u"auto: the work holds 3D";
+    } else if (nWork != KwRendererWork2D) {
+        strWhy = u"auto: the output's captions may hold 3D";
+    } else if (!pszGlRenderer) {
+        bSoft = true;
+        strWhy = u"auto: no GL device opens";
+    } else {
+        const CString strName = CString(pszGlRenderer);
+        bSoft = KwIsSoftwareRasteriser(pszGlRenderer);
+        strWhy = KwFormat(bSoft ? u"auto: 2D work, GL is the software rasteriser %s" : u"auto: GL is %s",
+                          strName.GetString());
+    }
+    if (pstrWhy) *pstrWhy = strWhy;
+    return bSoft;
+}
+
+const std::string& KwGLRendererName()
+{
+    static std::once_flag s_once;
+    static std::string s_strName;
+    std::call_once(s_once, [] {
+        // On a thread of its own: making a context current here would
+        // replace the caller's.
+        std::thread probe([] {
+            if (!KwGLIsAvailable()) return;
+            HGLRC hContext = KwGLCreateContext(nullptr);
+            if (!hContext) return;
+            if (KwGLMakeCurrent(nullptr, hContext)) {
+                using PFN_GetString = const unsigned char* (*)(unsigned int);
+                constexpr unsigned int kGlRenderer = 0x1F01;
+                auto pfn = reinterpret_cast<PFN_GetString>(KwGLGetProcAddress("glGetString"));
+                if (const unsigned char* psz = pfn ? pfn(kGlRenderer) : nullptr)
+                    s_strName = reinterpret_cast<const char*>(psz);
+                KwGLMakeCurrent(nullptr, nullptr);
+            }
+            KwGLDeleteContext(hContext);
+        });
+        probe.join();
+    });
+    return s_strName;
+}
+
+bool KwIsSoftOutputRenderer(const CLumora3DRender* pRender)
+{
+    std::lock_guard lock(s_cs);
+    return pRender && s_softMade.count(const_cast<CLumora3DRender*>(pRender)) != 0;
+}
+
 CLumora3DRender* KwCreateOutputRenderer(const RenderCreateInfo* pParam)
 {
-    return KwCreateOutputRenderer(pParam, kw::ProgramFolder());
+    return KwCreateOutputRenderer(pParam, kw::ProgramFolder(), KwRendererWorkAny);
 }
 
 CLumora3DRender* KwCreateOutputRenderer(const RenderCreateInfo* pParam, const CString& strFolder)
+{
+    return KwCreateOutputRenderer(pParam, strFolder, KwRendererWorkAny);
+}
+
+CLumora3DRender* KwCreateOutputRenderer(const RenderCreateInfo* pParam, const CString& strFolder, int nWork)
 {
     bool bKeepSoft, bInstalled;
     {
@@ -188,15 +289,34 @@ CLumora3DRender* KwCreateOutputRenderer(const RenderCreateInfo* pParam, const CS
         bKeepSoft = s_bKeepSoft;
         bInstalled = s_bInstalled;
     }
-    const bool bLibraryAllowed = !bKeepSoft && !SoftRequested();
+    std::u16string strSetting;
+    const bool bSetting = RendererSetting(strSetting);
+    const bool bLibraryAllowed = !bKeepSoft && !(bSetting && strSetting == u"soft");
     if (bLibraryAllowed && !bInstalled) KwLoadLumora3DRenderLibrary(strFolder);
     PFN_CreateLumora3DRender pfnLibrary, pfnSoft;
     {
         std::lock_guard lock(s_cs);
         pfnLibrary = s_pfnOutput;
         pfnSoft = s_pfnSoft;
+        bInstalled = s_bInstalled;
     }
-    if (pfnLibrary && bLibraryAllowed) return pfnLibrary(pParam);
+    bool bSoft = !pfnLibrary || !bLibraryAllowed;
+    // The choice weighs only the library loaded from the folder, a GL
+    // renderer; entry points a caller installed are its own to answer for.
+    if (!bSoft && !bInstalled && pfnSoft) {
+        CString strWhy;
+        const bool bAuto = !bSetting || strSetting != kRenderLibraryName;
+        const bool bProbe = bAuto && nWork == KwRendererWork2D;
+        const std::string* pName = bProbe ? &KwGLRendererName() : nullptr;
+        bSoft = KwChooseSoftOutputRenderer(bSetting ? strSetting.c_str() : nullptr,
+                                           pName && pName->empty() ? nullptr : pName ? pName->c_str() : "",
+                                           nWork, &strWhy);
+        LogChoiceOnce(bSoft, strWhy);
+    } else if (bSoft && pfnSoft && !bLibraryAllowed) {
+        LogChoiceOnce(true, bKeepSoft ? CString(u"the outputs are kept on the software renderer")
+                                      : CString(u"Output\\Renderer is \"soft\""));
+    }
+    if (!bSoft) return pfnLibrary(pParam);
     if (!pfnSoft) return nullptr;
     CLumora3DRender* pRender = pfnSoft(pParam);
     if (pRender) {

@@ -11,6 +11,8 @@
 // current target channel (ChangeCurrentTargetChannel). The defaults of
 // the virtual operations answer as a channel without a displayed scene.
 
+#include <string>
+
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "scene3d/Lumora3DRender/Lumora3DRender.h"
@@ -60,7 +62,40 @@ int ReleaseLumora3DRender(CLumora3DRender* pRender);
 // render library is loaded from the program's folder first; entry points
 // a caller installed stay the outputs' even when the library is loaded
 // later for the engine.
+//
+// The setting absent (or "auto", or any other value) is the choice
+// "auto": work its maker declares flat 2D (KwRendererWork2D) goes to the
+// software renderer when the GL the loaded library would get is a
+// software rasteriser (KwIsSoftwareRasteriser), since that GL draws a
+// wipe at a few frames a second where the software path draws hundreds.
+// Work that may hold 3D stays with the library. The library's own file
+// name ("libLumora3DRender.so") forces the library. Which renderer serves
+// and why is logged once per reason.
 CLumora3DRender* KwCreateOutputRenderer(const RenderCreateInfo* pParam);
+
+// What a renderer's maker knows of the work it will be given.
+enum KwRendererWork : int {
+    KwRendererWorkAny = 0,   // captions of any kind, 3D included
+    KwRendererWork2D = 1,    // flat pictures and the effects the software path draws as GL does
+    KwRendererWork3D = 2,    // a 3D scene, a 3D object or an effect only GL draws
+};
+
+// Whether the GL_RENDERER string names a software rasteriser (Mesa's
+// llvmpipe, softpipe or swrast, in any case); null stands for no GL device.
+bool KwIsSoftwareRasteriser(const char* pszGlRenderer);
+
+// The choice itself. pszSetting: Output/Renderer, null when absent;
+// pszGlRenderer: the GL's GL_RENDERER, null when no GL device opens.
+// True for the software renderer; *pstrWhy (may be null) says why.
+bool KwChooseSoftOutputRenderer(const char16_t* pszSetting, const char* pszGlRenderer, int nWork,
+                                CString* pstrWhy);
+
+// GL_RENDERER of this process's GL, asked once on a thread of its own (so
+// no caller's current context changes); empty when no GL device opens.
+const std::string& KwGLRendererName();
+
+// Whether the software factory made the renderer.
+bool KwIsSoftOutputRenderer(const CLumora3DRender* pRender);
 // Registers the software renderer's factory (null removes it). Its
 // renderers are deleted through their virtual destructor.
 void KwSetSoftOutputRenderer(PFN_CreateLumora3DRender pfnCreate);

@@ -1,4 +1,5 @@
 #include "system/base/Render3DService.h"
+#include "system/base/Render3DLibraryFolder.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -18,6 +20,7 @@
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/Lumora3DRecords.h"
 #include "raster/KWFrameBuffer.h"
+#include "system/base/VyrLog.h"
 #include "system/output/KwOutputInterfaceWnd.h"
 #include "system/output/KwOutputTimerDisplay.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
@@ -380,6 +383,92 @@ TEST(OutputRenderer, NoLibraryFallsBackToTheSoftwareRenderer)
     EXPECT_EQ(ReleaseLumora3DRender(p), 1);
     EXPECT_FALSE(KwLoadLumora3DRenderLibrary(kw::ProgramFolder()));
     KwSetSoftOutputRenderer(nullptr);
+}
+
+TEST(OutputRenderer, TheChoiceWeighsTheSettingTheWorkAndTheGLRenderer)
+{
+    const char* kLlvmpipe = "llvmpipe (LLVM 15.0.6, 256 bits)";
+    const struct {
+        const char* what;
+        const char16_t* setting;
+        const char* gl;
+        int nWork;
+        bool bSoft;
+    } cases[] = {
+        {"auto, 2D on llvmpipe", nullptr, kLlvmpipe, KwRendererWork2D, true},
+        {"auto, 2D on softpipe", nullptr, "softpipe", KwRendererWork2D, true},
+        {"auto, 2D on swrast", u"auto", "Mesa X11 SWRAST", KwRendererWork2D, true},
+        {"auto, 2D without a GL device", nullptr, nullptr, KwRendererWork2D, true},
+        {"auto, 2D on a graphics device", nullptr, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", KwRendererWork2D, false},
+        {"auto, 3D on llvmpipe", nullptr, kLlvmpipe, KwRendererWork3D, false},
+        {"auto, work unknown on llvmpipe", nullptr, kLlvmpipe, KwRendererWorkAny, false},
+        {"empty setting is auto", u"", kLlvmpipe, KwRendererWork2D, true},
+        {"another value is auto", u"gl", kLlvmpipe, KwRendererWork2D, true},
+        {"soft forces soft for 3D", u"soft", "AMD Radeon RX 6600", KwRendererWork3D, true},
+        {"the library's name forces it for 2D", u"libLumora3DRender.so", kLlvmpipe, KwRendererWork2D, false},
+        {"the library's name without a GL device", u"libLumora3DRender.so", nullptr, KwRendererWork2D, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CString strWhy;
+        EXPECT_EQ(KwChooseSoftOutputRenderer(c.setting, c.gl, c.nWork, &strWhy), c.bSoft);
+        EXPECT_FALSE(strWhy.IsEmpty());
+    }
+    EXPECT_TRUE(KwIsSoftwareRasteriser("LLVMPIPE"));
+    EXPECT_FALSE(KwIsSoftwareRasteriser("NVIDIA GeForce RTX 3060/PCIe/SSE2"));
+}
+
+// With the real library beside the program, on this machine's GL: flat 2D
+// work goes to the software renderer exactly when the GL is a software
+// rasteriser; work that holds or may hold 3D, and the forcing setting, get
+// the library. The choice is logged once per reason.
+TEST(OutputRenderer, AutoGives2DWorkToTheSoftwareRendererOnASoftwareRasteriser)
+{
+    CSettingHome home;
+    CLoaderFolder folder(true);
+    KwSetSoftOutputRenderer(&CFactories::Soft);
+    const std::string& strGL = KwGLRendererName();
+    const bool bSoftGL = KwIsSoftwareRasteriser(strGL.empty() ? nullptr : strGL.c_str());
+    const struct {
+        const char* what;
+        const char16_t* setting;
+        int nWork;
+        bool bSoft;
+    } cases[] = {
+        {"2D", u"", KwRendererWork2D, bSoftGL},
+        {"2D again", u"", KwRendererWork2D, bSoftGL},
+        {"3D", u"", KwRendererWork3D, false},
+        {"unknown work", u"", KwRendererWorkAny, false},
+        {"2D, library forced", u"libLumora3DRender.so", KwRendererWork2D, false},
+        {"3D, soft forced", u"soft", KwRendererWork3D, true},
+    };
+    static std::vector<std::string> s_lines;
+    CVyrLog::SetHookFuncInfo(
+        [](void*, SYSTEMTIME, int, int, const char16_t* pszSource, const char16_t* pszMessage, int) -> int64_t {
+            if (std::u16string_view(pszSource) == u"KwCreateOutputRenderer") s_lines.push_back(kw::Utf16ToUtf8(pszMessage));
+            return 1;
+        },
+        nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        home.SetRenderer(c.setting);
+        CFactories::nSoftMade = 0;
+        RenderCreateInfo info {};
+        CLumora3DRender* p = KwCreateOutputRenderer(&info, kw::ProgramFolder(), c.nWork);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(CFactories::nSoftMade, c.bSoft ? 1 : 0);
+        EXPECT_EQ(KwIsSoftOutputRenderer(p), c.bSoft);
+        EXPECT_EQ(ModuleOf(p).find("libLumora3DRender.so") != std::string::npos, !c.bSoft) << ModuleOf(p);
+        EXPECT_EQ(ReleaseLumora3DRender(p), 1);
+    }
+    CVyrLog::SetHookFuncInfo(nullptr, nullptr);
+    KwSetSoftOutputRenderer(nullptr);
+    // One line per reason: the two 2D cases share theirs.
+    ASSERT_EQ(s_lines.size(), std::size(cases) - 1);
+    EXPECT_EQ(s_lines[0].find(bSoftGL ? "output renderer: the software renderer (auto: 2D work, GL is the software rasteriser "
+                                      : "output renderer: the render library (auto: GL is "),
+              0u)
+        << s_lines[0];
 }
 
 TEST(OutputRenderer, GlErrorRingKeepsTheNewestInRecordingOrder)

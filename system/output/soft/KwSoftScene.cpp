@@ -310,6 +310,10 @@ struct CShow {
     int sx = 0, sy = 0;
     float aTop = 1, aBottom = 1, aLeft = 1, aRight = 1;
     bool bGradX = false, bGradY = false;
+    // The picture lies a fraction of a pixel further on (0 to 1): each
+    // pixel blends the picture's pixel at sx/sy with the next one, as GL's
+    // linear texture filter does.
+    float fu = 0, fv = 0;
 };
 
 int Part(int n, float a) { return std::clamp(int(std::lround(double(n) * double(a))), 0, n); }
@@ -329,6 +333,72 @@ CShow Reveal(const CRect4& r, int nSide, float a, bool bRoll)
     default: s.dst.x1 = r.x0 + w; s.sx = bRoll ? r.W() - w : 0; break;
     }
     return s;
+}
+
+// GL draws a wipe's moving edge with four samples a pixel, one in each
+// quarter of the pixel's width and of its height: the part-covered column
+// or row shows with the share of samples on the visible side. f is the
+// covered share of the edge pixel, measured from the visible side.
+int EdgeSamples(double f)
+{
+    int n = 0;
+    for (double s : {0.125, 0.375, 0.625, 0.875}) n += s < f;
+    return n;
+}
+
+// A wipe at amount a: the whole pixels of the visible part, and the edge
+// pixel's column or row at its sample share (nothing where the edge falls
+// on a pixel boundary).
+void WipeParts(const CRect4& r, int nSide, float a, CShow& whole, CShow& edge, float& fEdge)
+{
+    const bool bX = nSide == 3 || nSide == 4;
+    const int n = bX ? r.W() : r.H();
+    const double d = std::clamp(double(n) * double(a), 0.0, double(n));
+    const int nWhole = int(std::floor(d));
+    whole.dst = r;
+    switch (nSide) {
+    case 1: whole.dst.y0 = r.y1 - nWhole; whole.sy = r.H() - nWhole; break;
+    case 2: whole.dst.y1 = r.y0 + nWhole; break;
+    case 3: whole.dst.x0 = r.x1 - nWhole; whole.sx = r.W() - nWhole; break;
+    default: whole.dst.x1 = r.x0 + nWhole; break;
+    }
+    fEdge = nWhole < n ? float(EdgeSamples(d - nWhole)) / 4.0f : 0.0f;
+    edge.dst = r;
+    edge.aTop = fEdge;
+    switch (nSide) {
+    case 1: edge.dst.y1 = r.y1 - nWhole, edge.dst.y0 = edge.dst.y1 - 1, edge.sy = r.H() - nWhole - 1; break;
+    case 2: edge.dst.y0 = r.y0 + nWhole, edge.dst.y1 = edge.dst.y0 + 1, edge.sy = nWhole; break;
+    case 3: edge.dst.x1 = r.x1 - nWhole, edge.dst.x0 = edge.dst.x1 - 1, edge.sx = r.W() - nWhole - 1; break;
+    default: edge.dst.x0 = r.x0 + nWhole, edge.dst.x1 = edge.dst.x0 + 1, edge.sx = nWhole; break;
+    }
+}
+
+// A roll at amount a: as the wipe, but the picture moves with the edge,
+// so that it lies at a fraction of a pixel, which the whole part filters;
+// the edge pixel shows the picture's outermost pixel (GL shades it at the
+// pixel's centre, past the picture's end, where the filter clamps).
+void RollParts(const CRect4& r, int nSide, float a, CShow& whole, CShow& edge, float& fEdge)
+{
+    WipeParts(r, nSide, a, whole, edge, fEdge);
+    const bool bX = nSide == 3 || nSide == 4;
+    const int n = bX ? r.W() : r.H();
+    const double d = std::clamp(double(n) * double(a), 0.0, double(n));
+    const int nWhole = int(std::floor(d));
+    const float f = float(d - nWhole);
+    int& sWhole = bX ? whole.sx : whole.sy;
+    int& sEdge = bX ? edge.sx : edge.sy;
+    float& fWhole = bX ? whole.fu : whole.fv;
+    if (nSide == 3 || nSide == 1) {
+        // The near part: pixel k of the visible part shows k + f.
+        sWhole = 0;
+        fWhole = f;
+        sEdge = 0;
+    } else {
+        // The far part: pixel k shows n - d + k.
+        sWhole = f > 0 ? n - nWhole - 1 : n - nWhole;
+        fWhole = f > 0 ? 1.0f - f : 0.0f;
+        sEdge = n - 1;
+    }
 }
 
 // The side the visible part lies against for a wipe or roll.
@@ -508,6 +578,7 @@ int CKwSoftScene::AddObject(int nParent, const char16_t* pszType, const char16_t
     std::lock_guard lock(m_cs);
     if (!Current() || !pszType) return 0;
     if (std::u16string_view(pszType) != u"Object_Plain_2DEffect") {
+        m_bNeedsLibrary = true;
         Record(u"CKwSoftScene::AddObject", (u"objects of the type need the 3D renderer: " + std::u16string(pszType)).c_str());
         return 0;
     }
@@ -585,12 +656,20 @@ int CKwSoftScene::GetObjectType(int nId, char16_t* pszType)
 
 int CKwSoftScene::Load3DScene(const char16_t*)
 {
+    {
+        std::lock_guard lock(m_cs);
+        m_bNeedsLibrary = true;
+    }
     Record(u"CKwSoftScene::Load3DScene", u"3D scene files need the 3D renderer");
     return 0;
 }
 
 int CKwSoftScene::Load3DSceneFromMemFile(CMemFile*)
 {
+    {
+        std::lock_guard lock(m_cs);
+        m_bNeedsLibrary = true;
+    }
     Record(u"CKwSoftScene::Load3DSceneFromMemFile", u"3D scene files need the 3D renderer");
     return 0;
 }
@@ -795,6 +874,7 @@ int CKwSoftScene::Set2DEffectInfo(int nId, VYR3D_2DEffect_Type nType, VYR3D_2DEf
     std::lock_guard lock(m_cs);
     CKwSoftObject* p;
     if (!ObjectOf(nId, &p)) return 0;
+    if (!DrawsLikeGL(nType, nDir)) m_bNeedsLibrary = true;
     return ForRecords(p, nTake, [&](CEffect& e) {
         e.nType = nType;
         e.nDir = nDir;
@@ -870,6 +950,7 @@ int CKwSoftScene::Set2DEffect_SoftWipeWidth(int nId, float fWidth, VYR3D_2DEffec
     std::lock_guard lock(m_cs);
     CKwSoftObject* p;
     if (!ObjectOf(nId, &p)) return 0;
+    if (fWidth != 0) m_bNeedsLibrary = true;
     return ForRecords(p, nTake, [&](CEffect& e) { e.fSoftWipe = fWidth; });
 }
 
@@ -879,6 +960,46 @@ float CKwSoftScene::Get2DEffect_SoftWipeWidth(int nId, VYR3D_2DEffect_Take nTake
     CKwSoftObject* p;
     if (!ObjectOf(nId, &p) || (nTake != 0 && nTake != 1)) return 0;
     return p->rec[nTake].fSoftWipe;
+}
+
+int CKwSoftScene::Set2DEffect_Plugin(int, const char16_t*, const char16_t*, VYR3D_2DEffect_Take)
+{
+    std::lock_guard lock(m_cs);
+    m_bNeedsLibrary = true;
+    return 0;
+}
+
+int CKwSoftScene::SetObjectRotate(int, float fX, float fY, float fZ)
+{
+    std::lock_guard lock(m_cs);
+    if (fX != 0 || fY != 0 || fZ != 0) m_bNeedsLibrary = true;
+    return 0;
+}
+
+bool CKwSoftScene::DrawsLikeGL(int nKind, int nDir)
+{
+    switch (nKind) {
+    case 0: case 1: case 2: case 3: case 4: case 30:
+        return true;
+    case 5: case 6:
+        return true;
+    case 7: case 8:
+        // Whole fades; a fade from a side or corner blends across the
+        // picture otherwise than GL's shading does.
+        return nDir == 0;
+    default:
+        // DVE matrices scale the picture, which GL filters; a sequence
+        // roll changes pages otherwise than GL does past its first page;
+        // image sequences show movie and anime frames the path has not
+        // been measured on.
+        return false;
+    }
+}
+
+bool CKwSoftScene::TakeNeedsLibrary()
+{
+    std::lock_guard lock(m_cs);
+    return std::exchange(m_bNeedsLibrary, false);
 }
 
 int CKwSoftScene::Get2DEffect_NowPlugin(int, char16_t* pszPlugin, char16_t* pszEffect, VYR3D_2DEffect_Take)
@@ -895,6 +1016,13 @@ int CKwSoftScene::Set2DEffect_3DDVEMatriArray(int nId, float* pMatrices, int nCo
     if (!ObjectOf(nId, &p) || nCount > kMaxPages) return 0;
     std::vector<float> m;
     if (nCount > 0 && pMatrices) m.assign(pMatrices, pMatrices + size_t(nCount) * 16);
+    // This path scales and moves the picture by each matrix's diagonal and
+    // translation; any other term turns, shears or projects it.
+    for (size_t i = 0; i < m.size(); ++i) {
+        const size_t k = i % 16;
+        const bool bDrawn = k == 0 || k == 5 || k == 10 || k == 12 || k == 13 || k == 15;
+        if (!bDrawn && m[i] != 0) m_bNeedsLibrary = true;
+    }
     return ForRecords(p, nTake, [&](CEffect& e) { e.dve = m; });
 }
 
@@ -1209,11 +1337,57 @@ void DrawRows(const CDrawItem& it, uint32_t* pDst, int nWidth, int nHeight, int 
     if (xa >= xb) return;
     const CShow& s = it.show;
     std::vector<uint32_t> tmp;
+    const bool bFilter = s.fu > 0 || s.fv > 0;
+    const int nSrcH = int(it.pPage->spans.size());
     for (int y = ya; y < yb; ++y) {
         if (nParity >= 0 && (y & 1) != nParity) continue;
         const int sy = s.sy + (y - d.y0);
         const int sxa = s.sx + (xa - d.x0);
         auto [fa, fb] = it.pPage->spans[size_t(sy)];
+        if (bFilter) {
+            // The next row and column blend in: their pixels count too.
+            const int sy2 = std::min(sy + 1, nSrcH - 1);
+            const auto [ga, gb] = it.pPage->spans[size_t(s.fv > 0 ? sy2 : sy)];
+            if (ga < gb) fa = fa < fb ? std::min(fa, ga) : ga, fb = std::max(fb, gb);
+            if (s.fu > 0 && fa < fb) fa = std::max(0, fa - 1);
+            const int a = std::max(sxa, fa), b = std::min(sxa + (xb - xa), fb);
+            if (a >= b) continue;
+            uint32_t* pRow = pDst + size_t(y) * size_t(nWidth) + (xa + (a - sxa));
+            const uint32_t* p0 = it.pSrc + size_t(sy) * size_t(it.nSrcW);
+            const uint32_t* p1 = it.pSrc + size_t(sy2) * size_t(it.nSrcW);
+            const size_t n = size_t(b - a);
+            tmp.resize(n);
+            // A roll moves along one axis: 8-bit weights, two channels a
+            // multiply, as the GL rasteriser's own filter weighs.
+            const bool bAcross = s.fu > 0;
+            const uint32_t w = uint32_t(std::lround(double(bAcross ? s.fu : s.fv) * 256.0)), iw = 256 - w;
+            const uint32_t* q0 = p0 + a;
+            const uint32_t* q1 = bAcross ? p0 + a + 1 : p1 + a;
+            // The last column has no next one: the filter clamps, giving
+            // the pixel itself.
+            const size_t nBlend = bAcross && a + int(n) >= it.nSrcW ? n - 1 : n;
+            uint32_t* pOut = tmp.data();
+            for (size_t i = 0; i < nBlend; ++i) {
+                const uint32_t c0 = q0[i], c1 = q1[i];
+                const uint32_t rb = (((c0 & 0xFF00FFu) * iw + (c1 & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+                const uint32_t ag = (((c0 >> 8) & 0xFF00FFu) * iw + ((c1 >> 8) & 0xFF00FFu) * w + 0x800080u) & 0xFF00FF00u;
+                pOut[i] = rb | ag;
+            }
+            if (nBlend < n) pOut[n - 1] = q0[n - 1];
+            const int x = xa + (a - sxa);
+            const float al = s.bGradY ? 1.0f : s.aTop;
+            if (al >= 1.0f) {
+                PlainRow(pRow, tmp.data(), x, int(n), pCovered ? &(*pCovered)[size_t(y)] : nullptr);
+                continue;
+            }
+            KwCompositeLevelRow(pRow, tmp.data(), n, uint32_t(std::lround(double(al) * 65536.0)));
+            if (pCovered) {
+                auto& [ca, cb] = (*pCovered)[size_t(y)];
+                if (ca >= cb) ca = x, cb = x + int(n);
+                else ca = std::min(ca, x), cb = std::max(cb, x + int(n));
+            }
+            continue;
+        }
         const int a = std::max(sxa, fa), b = std::min(sxa + (xb - xa), fb);
         if (a >= b) continue;
         uint32_t* pRow = pDst + size_t(y) * size_t(nWidth) + (xa + (a - sxa));
@@ -1348,8 +1522,20 @@ void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup
                 // Scaling caches one page, so a roll over two pages needs
                 // both at the rectangle's size.
                 const int nNext = std::min(fc + 1, o.Pages() - 1);
-                add(Reveal(r, SideOf(5, e.nDir), f, true), nNext);
-                add(Reveal(r, SideOf(6, e.nDir), 1.0f - f, true), std::clamp(nCur, 0, o.Pages() - 1));
+                // The two pages roll as two rolls whose edges meet in one
+                // pixel; GL's samples there fall to one page or the other,
+                // so the going page fills it and the coming one lies over
+                // it at its share.
+                CShow wholeCur, edgeCur, wholeNext, edgeNext;
+                float fCur = 0, fNext = 0;
+                RollParts(r, SideOf(6, e.nDir), 1.0f - f, wholeCur, edgeCur, fCur);
+                RollParts(r, SideOf(5, e.nDir), f, wholeNext, edgeNext, fNext);
+                const int nCurPage = std::clamp(nCur, 0, o.Pages() - 1);
+                const auto some = [](const CShow& sh) { return sh.dst.x0 < sh.dst.x1 && sh.dst.y0 < sh.dst.y1; };
+                if (some(wholeCur)) add(wholeCur, nCurPage);
+                if (fCur > 0) edgeCur.aTop = 1, add(edgeCur, nCurPage);
+                if (some(wholeNext)) add(wholeNext, nNext);
+                if (fNext > 0) add(edgeNext, nNext);
                 continue;
             }
             if (nKind == 512 || nKind == 9 || nKind == 10 || IsStillKind(nKind)) {
@@ -1367,8 +1553,22 @@ void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup
             const float c = std::clamp(p, 0.0f, 1.0f);
             const float a = bOut ? 1.0f - c : c;
             switch (nKind) {
-            case 3: case 4: add(Reveal(r, SideOf(nKind, e.nDir), a, false), 0); break;
-            case 5: case 6: add(Reveal(r, SideOf(nKind, e.nDir), a, true), 0); break;
+            case 3: case 4: {
+                CShow whole, edge;
+                float fEdge = 0;
+                WipeParts(r, SideOf(nKind, e.nDir), a, whole, edge, fEdge);
+                if (whole.dst.x0 < whole.dst.x1 && whole.dst.y0 < whole.dst.y1) add(whole, 0);
+                if (fEdge > 0) add(edge, 0);
+                break;
+            }
+            case 5: case 6: {
+                CShow whole, edge;
+                float fEdge = 0;
+                RollParts(r, SideOf(nKind, e.nDir), a, whole, edge, fEdge);
+                if (whole.dst.x0 < whole.dst.x1 && whole.dst.y0 < whole.dst.y1) add(whole, 0);
+                if (fEdge > 0) add(edge, 0);
+                break;
+            }
             case 7: case 8: {
                 CShow sh = plain;
                 const float sq = std::sqrt(a);

@@ -78,7 +78,7 @@ public:
     int GetChild(int nParent, int nIndex) override;
     int GetObjectByName(const char16_t* pszName, int n) override;
     int GetObjectType(int nId, char16_t* pszType) override;
-    int SetObjectRotate(int, float, float, float) override { return 0; }
+    int SetObjectRotate(int, float fX, float fY, float fZ) override;
     int SetObjectPosZ(int, float) override { return 0; }
     int SetBuild3DInfo(int, VYR3D_OBJECT_BUILDINFO*, void*) override { return 0; }
     // 3D scene files need the 3D renderer: 0 and a recorder entry.
@@ -126,7 +126,7 @@ public:
     int Set2DEffect_3DDVEMatriArray(int nId, float* pMatrices, int nCount, VYR3D_2DEffect_Take nTake) override;
     int Set2DEffect_SoftWipeWidth(int nId, float fWidth, VYR3D_2DEffect_Take nTake) override;
     float Get2DEffect_SoftWipeWidth(int nId, VYR3D_2DEffect_Take nTake) override;
-    int Set2DEffect_Plugin(int, const char16_t*, const char16_t*, VYR3D_2DEffect_Take) override { return 0; }
+    int Set2DEffect_Plugin(int, const char16_t*, const char16_t*, VYR3D_2DEffect_Take) override;
     int SetGoTakeNoMode(int nId, int nMode, VYR3D_2DEffect_Take nTake) override;
     int GetGoTakeNoMode(int nId, VYR3D_2DEffect_Take nTake) override;
     int Get2DEffect_NowPlugin(int, char16_t* pszPlugin, char16_t* pszEffect, VYR3D_2DEffect_Take) override;
@@ -207,6 +207,22 @@ public:
     // hundreds of megabytes) after letting them go.
     std::shared_ptr<CKwSoftSceneData> TakeCurrentScene();
 
+    // Whether this path draws the 2D effect kind and direction as the
+    // render library's GL path does, within 1 a channel of the composited
+    // picture: plain, cut, wipe, roll and whole fade. DVE matrices,
+    // sequence rolls and image sequences it scales, pages or has not been
+    // measured otherwise than GL, and the rest
+    // (turn, zoom, focus, burst, stream, circle, soft and centre wipes,
+    // ...) it shows as cuts.
+    static bool DrawsLikeGL(int nKind, int nDir);
+    // Whether the scene was given, since the last call, something this
+    // path cannot draw as the render library does (a 3D scene file, an
+    // object of another type, an effect DrawsLikeGL refuses, a soft
+    // wipe edge, a plug-in, a DVE matrix that turns or shears); the mark
+    // is cleared by the call. A caller that must show every caption as GL
+    // would moves to the library on it.
+    bool TakeNeedsLibrary();
+
     // Data kinds and sizes SetTexture accepts: at most this many pixels in
     // one page and this many pages.
     static constexpr int64_t kMaxPagePixels = int64_t(8192) * 8192;
@@ -227,4 +243,5 @@ private:
     unsigned int m_nVersion = 0;
     void* m_pAudio = nullptr;
     std::unique_ptr<CKwSoftRecorder> m_pRecorder;
+    bool m_bNeedsLibrary = false;   // guarded by m_cs; see TakeNeedsLibrary
 };
