@@ -17,6 +17,7 @@
 #include "board/players/EfMovie.h"
 #include "board/players/Movie.h"
 #include "board/players/Sound.h"
+#include "platform/FramePasses.h"
 
 namespace {
 
@@ -325,6 +326,7 @@ void CMioThread::UploadPlane(int nPlane, uint64_t nTime, CPlaneSurfaces& taken)
         const auto copyRows = [&](uint32_t nFirst, uint32_t nEnd) {
             m_uploadSplitter.Run(nFirst, nEnd, kMinSplitRows, copyPart);
             m_nUploadedRows.fetch_add(nEnd - nFirst, std::memory_order_relaxed);
+            KwTallyFramePass(kKwPassPlaneUpload, 2 * uint64_t(nEnd - nFirst) * nRowBytes);
         };
         const uint64_t nCount = pPlane->GetWriteCount();
         const uint64_t nHeld = !m_bFullUpload && pRecord->nPlane == nPlane ? pRecord->nWriteCount : 0;

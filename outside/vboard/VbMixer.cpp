@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/FramePasses.h"
 #include "platform/ThreadPriority.h"
 #include "raster/KWPixelKernels.h"
 #include "outside/vboard/VbConvert.h"
@@ -250,11 +251,14 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
     // and evict the inputs' rows still to come.
     std::vector<uint32_t> scratch(job.nWidth), row(job.nWidth);
     uint32_t* pRow = row.data();
+    // Pixels read from the layers and written to the output, for the tally.
+    uint64_t nBaseRead = 0, nSpanRead = 0, nScanRead = 0, nRowRead = 0, nWritten = 0;
     for (int nRow = nBegin; nRow < nEnd; ++nRow) {
         const uint32_t y = static_cast<uint32_t>(nRow);
         uint32_t nBase = job.nWidth;
         const uint32_t* pBase = job.eBase == EVbMixBase::Picture
             ? InputRow(job.background, y, scratch.data(), nBase, false) : nullptr;
+        if (pBase) nBaseRead += nBase;
         // A transparent row is cleared only when something is laid over
         // what is clear already: the first input lands straight in it.
         bool bClear = false;
@@ -285,6 +289,7 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
             if (ToldSpan(in, told[i], y, job.nWidth, a, b)) {
                 // Only the span is read; nothing is laid over the rest.
                 if (a >= b) continue;
+                nSpanRead += b - a;
                 if (bClear && (rule.bIdentity || bTable)) {
                     SpanRow(in, y, a, b, pRow, true);
                     if (in.bShaped) Unpremultiply(pRow + a, b - a);
@@ -313,6 +318,7 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
                 // layer are such, and cost one read instead of a mix.
                 uint32_t nStored = job.nWidth;
                 const uint32_t* pStored = StoredRow(in, y, nStored);
+                nScanRead += pStored ? nStored : job.nWidth;
                 if (pStored ? AllZero(pStored, nStored) : YuvRowOfNothing(in, y, job.nWidth)) continue;
             }
             if (!in.bAlpha) {
@@ -320,6 +326,7 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
                 // opaque source is what the compositing rule gives back).
                 const uint32_t* pSrc = InputRow(in, y, scratch.data(), n, false);
                 if (!pSrc) continue;
+                nRowRead += n;
                 own();
                 for (uint32_t x = 0; x < n; ++x) pRow[x] = pSrc[x] | 0xFF000000u;
                 if (bClear) std::memset(pRow + n, 0, static_cast<size_t>(job.nWidth - n) * 4);
@@ -340,6 +347,7 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
                 // whole, so its row is made in the output row itself.
                 const uint32_t* pSrc = InputRow(in, y, pRow, n, true);
                 if (!pSrc) continue;
+                nRowRead += n;
                 if (in.bShaped) Unpremultiply(pRow, n);
                 if (bTable) ApplyKeyTable(rule, pRow, n);
                 std::memset(pRow + n, 0, static_cast<size_t>(job.nWidth - n) * 4);
@@ -348,6 +356,7 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
             }
             const uint32_t* pSrc = InputRow(in, y, scratch.data(), n, in.bShaped || bTable);
             if (!pSrc) continue;
+            nRowRead += n;
             own();
             if (bClear) std::memset(pRow, 0, static_cast<size_t>(job.nWidth) * 4);
             bClear = false;
@@ -364,8 +373,14 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
         }
         if (bClear) std::memset(pRow, 0, static_cast<size_t>(job.nWidth) * 4);
         KwStreamRow(pOut + static_cast<size_t>(y) * job.nWidth, pOwn ? pOwn : pRow, job.nWidth);
+        nWritten += job.nWidth;
     }
     KwStreamFence();
+    KwTallyFramePass(kKwPassMixBase, 4 * nBaseRead);
+    KwTallyFramePass(kKwPassMixSpan, 4 * nSpanRead);
+    KwTallyFramePass(kKwPassMixScan, 4 * nScanRead);
+    KwTallyFramePass(kKwPassMixRow, 4 * nRowRead);
+    KwTallyFramePass(kKwPassMixWrite, 4 * nWritten);
 }
 
 bool VbClipRectangle(SMvRectangle& r, uint32_t nWidth, uint32_t nHeight)
