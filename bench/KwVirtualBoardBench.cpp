@@ -171,16 +171,16 @@ std::vector<TMvSmartPtr<IMvSurface>> RandomSurfaces(CBoard& board, uint32_t nWid
 
 // The job mixed on one or two threads as often as the benchmark asks,
 // then its best time beside the best memcpy of the output frame's bytes;
-// with bClearFlags into one output whose clear rows are known, as the
+// with bRowSpans into one output whose rows' spans are known, as the
 // mixer stream mixes into its reused pictures.
-void RunMix(benchmark::State& state, const CVbMixJob& job, bool bSplit, bool bClearFlags = false)
+void RunMix(benchmark::State& state, const CVbMixJob& job, bool bSplit, bool bRowSpans = false)
 {
     std::vector<uint32_t> out(size_t(job.nWidth) * job.nHeight);
-    std::vector<uint8_t> clearRows(job.nHeight, 1);
+    std::vector<IMvSurfaceClearRows::CSpan> rowSpans(job.nHeight, {0, 0});
     CKwRowSplitter splitter("bench-mix");
     const auto mix = [&] {
         splitter.Run(static_cast<int>(job.nHeight), bSplit, [&](int nBegin, int nEnd) {
-            VbMixRows(job, out.data(), nBegin, nEnd, bClearFlags ? clearRows.data() : nullptr);
+            VbMixRows(job, out.data(), nBegin, nEnd, bRowSpans ? rowSpans.data() : nullptr);
         });
         benchmark::DoNotOptimize(out.data());
     };

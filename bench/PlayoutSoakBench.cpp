@@ -7,20 +7,27 @@
 // and are passed over).
 //
 // Prints the repeated frames of the OA ring (dropped frames), the render
-// time per frame p50/p99/max, the board's copy ticks p50/p99/max, the
-// cycles per layer, effects that did not end, frames the board refused,
-// and the resident size after 1 and 10 minutes (or at the end), also as
-// the lowest reading of the ten seconds before each.
+// time per frame p50/p99/max, the hand-overs to the board that waited
+// longer than one period (when, and how long), the board's copy ticks
+// p50/p99/max, the cycles per layer, effects that did not end, frames the
+// board refused, the resident size after 1 and 10 minutes (or at the end),
+// also as the lowest reading of the ten seconds before each, and the
+// passes a frame made over memory on its road from the renderer's draw to
+// the board's output ring: the bytes each read and wrote a frame, against
+// one frame's memcpy (a frame read and a frame written) timed beside them.
 //
 // Targets: no repeat in 600 s, render p99 at most half the 16.68 ms
-// period, resident growth after the first minute at most 8 MiB.
+// period, no hand-over longer than a period, resident growth after the
+// first minute at most 8 MiB.
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -30,6 +37,7 @@
 
 #include "bench/PlayoutSoakSetup.h"
 #include "bench/SoakSupport.h"
+#include "platform/FramePasses.h"
 #include "system/tests/PlayoutSoakRig.h"
 
 namespace {
@@ -38,17 +46,54 @@ using Clock = std::chrono::steady_clock;
 
 
 
+constexpr double kPeriod = 1001.0 / 60.0;
+
 std::mutex s_csRender;
 std::vector<double> s_render;   // guarded by s_csRender
 std::vector<double> s_handOver;  // guarded by s_csRender
+// Hand-overs longer than a period: when they ended (CLOCK_MONOTONIC s)
+// and how long they took; guarded by s_csRender.
+std::vector<std::pair<double, double>> s_longHandOvers;
 // The tick less the hand-over to the board, which waits while the board's
 // queue is full.
 void OnTick(double dMs)
 {
     const double dHandOver = std::exchange(playoutsoak::SinkMilliseconds(), 0.0);
+    // The first tick's figure also holds every hand-over the renderer made
+    // while the rig opened, before this hook was there: a second's worth.
+    static bool s_bFirst = true;
+    if (std::exchange(s_bFirst, false)) return;
+    timespec now {};
+    if (dHandOver > kPeriod) clock_gettime(CLOCK_MONOTONIC, &now);
     std::lock_guard lock(s_csRender);
     s_render.push_back(dMs - dHandOver);
     s_handOver.push_back(dHandOver);
+    if (dHandOver > kPeriod) s_longHandOvers.push_back({double(now.tv_sec) + double(now.tv_nsec) * 1e-9, dHandOver});
+}
+
+struct CPassTally {
+    uint64_t n[kKwPassCount] = {};
+    static CPassTally Now()
+    {
+        CPassTally t;
+        for (int i = 0; i < kKwPassCount; ++i) t.n[i] = KwFramePassBytes(EKwFramePass(i));
+        return t;
+    }
+};
+
+// The median of five copies of a frame of nBytes into another, in
+// milliseconds, both written once before so that no page is new.
+double FrameCopyMilliseconds(size_t nBytes)
+{
+    std::vector<uint8_t> from(nBytes, 1), to(nBytes, 2);
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        const auto t0 = Clock::now();
+        std::memcpy(to.data(), from.data(), nBytes);
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        from[size_t(i)] = to[nBytes - 1 - size_t(i)];
+    }
+    return KwPercentile(times, 0.5);
 }
 
 } // namespace
@@ -85,6 +130,7 @@ int main(int argc, char** argv)
         playoutsoak::COaCount oa;
         std::thread watcher([&] { playoutsoak::CountOaFrames(pFill, bStop, oa); });
 
+        const CPassTally passesBefore = CPassTally::Now();
         const Clock::time_point start = Clock::now();
         rig.StartLayers();
         const int nFirst = std::min(60, nSeconds);
@@ -93,18 +139,21 @@ int main(int argc, char** argv)
         const uint64_t nRss1 = rss.At(nFirst), nRssEnd = rss.Last();
         const uint64_t nLow1 = rss.LowBefore(nFirst), nLowEnd = rss.LowBefore(rss.Seconds());
         rig.StopLayers();
+        const CPassTally passesAfter = CPassTally::Now();
         bStop = true;
         watcher.join();
         CKwSoftRender::SetTickTimeHook(nullptr);
         pSession->SetTickHookForTest({});
         const double dWall = std::chrono::duration<double>(Clock::now() - start).count();
 
-        const double dPeriod = 1001.0 / 60.0;
+        const double dPeriod = kPeriod;
         std::vector<double> render, handOver;
+        std::vector<std::pair<double, double>> longHandOvers;
         {
             std::lock_guard lock(s_csRender);
             render = s_render;
             handOver = s_handOver;
+            longHandOvers = s_longHandOvers;
         }
         const playoutsoak::CFigures& f = rig.m_figures;
         std::printf("== playout soak, 2160p 59.94, four layers, %d s (%.1f s of wall time)\n", nSeconds, dWall);
@@ -119,8 +168,15 @@ int main(int argc, char** argv)
         std::printf("render: %zu frames p50 %.3f p99 %.3f max %.3f ms (p99 %.2f of the period)\n", render.size(),
                     KwPercentile(render, 0.5), KwPercentile(render, 0.99), KwPercentile(render, 1.0),
                     KwPercentile(render, 0.99) / dPeriod);
-        std::printf("hand-over to the board: p50 %.3f p99 %.3f max %.3f ms\n", KwPercentile(handOver, 0.5),
-                    KwPercentile(handOver, 0.99), KwPercentile(handOver, 1.0));
+        std::printf("hand-over to the board: p50 %.3f p99 %.3f max %.3f ms; %zu longer than a period\n",
+                    KwPercentile(handOver, 0.5), KwPercentile(handOver, 0.99), KwPercentile(handOver, 1.0),
+                    longHandOvers.size());
+        if (!longHandOvers.empty()) {
+            std::printf("hand-overs longer than a period, ended at (CLOCK_MONOTONIC s) for ms:");
+            for (size_t i = 0; i < longHandOvers.size() && i < 40; ++i)
+                std::printf(" %.3f/%.1f", longHandOvers[i].first, longHandOvers[i].second);
+            std::printf("%s\n", longHandOvers.size() > 40 ? " ..." : "");
+        }
         std::printf("board ticks: %zu p50 %.3f p99 %.3f max %.3f ms (p99 %.2f of the period)\n", ticks.size(),
                     KwPercentile(ticks, 0.5), KwPercentile(ticks, 0.99), KwPercentile(ticks, 1.0),
                     KwPercentile(ticks, 0.99) / dPeriod);
@@ -135,6 +191,22 @@ int main(int argc, char** argv)
         std::printf("RSS, lowest of the 10 s before: %.1f MiB at %d s, %.1f MiB at the end (growth %.1f MiB)\n",
                     double(nLow1) / 1048576.0, nFirst, double(nLowEnd) / 1048576.0,
                     (double(nLowEnd) - double(nLow1)) / 1048576.0);
+        // The passes over a frame's memory, a frame being one hand-over.
+        const size_t nFrameBytes = size_t(rig.Width()) * size_t(rig.Height()) * 4;
+        const double dFrames = double(std::max<size_t>(render.size(), 1));
+        const double dCopy = FrameCopyMilliseconds(nFrameBytes);
+        std::printf("passes a frame over memory (read + written), against one frame's memcpy of %.1f MiB read + "
+                    "%.1f MiB written (%.2f ms):\n",
+                    double(nFrameBytes) / 1048576.0, double(nFrameBytes) / 1048576.0, dCopy);
+        double dAll = 0;
+        for (int i = 0; i < kKwPassCount; ++i) {
+            const double dBytes = double(passesAfter.n[i] - passesBefore.n[i]) / dFrames;
+            dAll += dBytes;
+            std::printf("  %-18s %8.2f MiB a frame, %5.2f memcpy\n", KwFramePassName(EKwFramePass(i)),
+                        dBytes / 1048576.0, dBytes / (2.0 * double(nFrameBytes)));
+        }
+        std::printf("  %-18s %8.2f MiB a frame, %5.2f memcpy\n", "all", dAll / 1048576.0,
+                    dAll / (2.0 * double(nFrameBytes)));
         rig.Close();
     }
     VbMachine().Clock(0)->Stop();

@@ -15,6 +15,7 @@ target_sources(KwPlatform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HugePages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrameBlocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrameRows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FramePasses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NumberPattern.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DibTarget.cpp
 )

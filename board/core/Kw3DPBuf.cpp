@@ -15,6 +15,7 @@
 #include "board/core/ThreadLog.h"
 #include "outside/vboard/MvUnknown.h"
 #include "platform/Clock.h"
+#include "platform/FramePasses.h"
 #include "platform/FrameRows.h"
 #include "raster/KWPixelKernels.h"
 
@@ -252,6 +253,7 @@ HRESULT CKw3DPBuf::SetImageBuffer(const uint8_t* pImage, size_t nBytes)
     m_splitter.Run(0, static_cast<uint32_t>(h), kMinSplitRows, [&](uint32_t nBegin, uint32_t nEnd) {
         for (size_t k = nBegin; k < nEnd; ++k) CopyRows(pDst + (h - 1 - k) * p, pImage + (2 * k + nPhase) * p, p);
     });
+    KwTallyFramePass(kKwPassFieldSplit, 2 * h * p);
     pSurface->Unlock();
     pSurface->SignalWriteCompletion();
     Queue(pSurface);
@@ -401,6 +403,7 @@ HRESULT CKw3DPBuf2::SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, 
             CopyRows(pDst + nBegin * p, pImage + nBegin * p, (nEnd - nBegin) * p);
         });
         m_nWordsWritten.fetch_add(nSize / 4, std::memory_order_relaxed);
+        KwTallyFramePass(kKwPassQueueWhole, 2 * nSize);
     } else {
         CHeldRows& held = HeldRows(pSurface, nSurfaceKind, p, lock.ulRowCount);
         const bool bKnown = std::exchange(held.bKnown, false);
@@ -410,7 +413,7 @@ HRESULT CKw3DPBuf2::SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, 
         auto* pOut = reinterpret_cast<uint32_t*>(pDst);
         const auto* pIn = reinterpret_cast<const uint32_t*>(pImage);
         m_splitter.Run(0, lock.ulRowCount, kMinSplitRows, [&](uint32_t nBegin, uint32_t nEnd) {
-            uint64_t nWritten = 0;
+            uint64_t nWritten = 0, nCopied = 0;
             for (size_t k = nBegin; k < nEnd; ++k) {
                 uint32_t* pRow = pOut + k * nWords;
                 auto a = static_cast<uint32_t>(std::clamp<int64_t>(spans[k].first, 0, nWords));
@@ -423,11 +426,14 @@ HRESULT CKw3DPBuf2::SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, 
                 if (a < b) KwStreamRow(pRow + a, pIn + k * nWords + a, b - a);
                 if (oa < nLeft) FillRows(pRow + oa, nLeft - oa, w);
                 if (nRight < ob) FillRows(pRow + nRight, ob - nRight, w);
+                nCopied += b - a;
                 nWritten += (b - a) + (oa < nLeft ? nLeft - oa : 0) + (nRight < ob ? ob - nRight : 0);
                 held.spans[k] = {a, b};
             }
             KwStreamFence();
             m_nWordsWritten.fetch_add(nWritten, std::memory_order_relaxed);
+            KwTallyFramePass(kKwPassQueueCopy, 8 * nCopied);
+            KwTallyFramePass(kKwPassQueueClear, 4 * (nWritten - nCopied));
         });
         held.bKnown = true;
         pWritten = &held;

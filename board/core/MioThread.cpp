@@ -17,8 +17,29 @@
 #include "board/players/EfMovie.h"
 #include "board/players/Movie.h"
 #include "board/players/Sound.h"
+#include "platform/FramePasses.h"
 
 namespace {
+
+// The words [first, end) of a row of n words outside which it holds 0;
+// {0, 0} for a row of 0. Looked at eight words at a time: a caption
+// plane's rows are mostly 0.
+IMvSurfaceClearRows::CSpan NonZeroSpan(const uint32_t* p, uint32_t n)
+{
+    const auto zero8 = [p](uint32_t i) {
+        uint32_t v = 0;
+        for (uint32_t k = 0; k < 8; ++k) v |= p[i + k];
+        return v == 0;
+    };
+    uint32_t a = 0;
+    while (a + 8 <= n && zero8(a)) a += 8;
+    while (a < n && p[a] == 0) ++a;
+    if (a == n) return {0, 0};
+    uint32_t b = n;
+    while (b >= a + 8 && zero8(b - 8)) b -= 8;
+    while (p[b - 1] == 0) --b;
+    return {a, b};
+}
 
 constexpr uint64_t kMaxBackStep = 600000000;   // 60 s of 100-ns ticks
 constexpr uint32_t kSettingSeventeen = 17;
@@ -224,7 +245,7 @@ CMioThread::CUploadRecord* CMioThread::FindRecord(IMvSurface* pSurface)
 {
     for (auto& r : m_uploads)
         if (r.pSurface == pSurface) return &r;
-    m_uploads.push_back({pSurface, -1, 0});
+    m_uploads.push_back({pSurface, -1, 0, {}});
     return &m_uploads.back();
 }
 
@@ -314,6 +335,14 @@ void CMioThread::UploadPlane(int nPlane, uint64_t nTime, CPlaneSurfaces& taken)
         const uint32_t nDstPitch = lock.ulRowPitchInBytes;
         const uint32_t nRowBytes = std::min(nSrcPitch, nDstPitch);
         auto* pDst = static_cast<uint8_t*>(lock.pBuffer);
+        const uint64_t nCount = pPlane->GetWriteCount();
+        const uint64_t nHeld = !m_bFullUpload && pRecord->nPlane == nPlane ? pRecord->nWriteCount : 0;
+        // The rows' spans are known only where the plane fills every word
+        // of the surface: beyond it the surface holds whatever it held.
+        const bool bSpans = nSrcPitch == nDstPitch && nRows == lock.ulRowCount && nDstPitch % 4 == 0
+            && reinterpret_cast<uintptr_t>(pDst) % 4 == 0 && (nHeld == 0 || pRecord->spans.size() == nRows);
+        if (bSpans) pRecord->spans.resize(nRows);
+        else pRecord->spans.clear();
         const std::function<void(uint32_t, uint32_t)> copyPart = [&](uint32_t nFirst, uint32_t nEnd) {
             if (nSrcPitch == nDstPitch)
                 std::memcpy(pDst + size_t(nFirst) * nDstPitch, pSrc + size_t(nFirst) * nSrcPitch,
@@ -321,13 +350,17 @@ void CMioThread::UploadPlane(int nPlane, uint64_t nTime, CPlaneSurfaces& taken)
             else
                 for (uint32_t y = nFirst; y < nEnd; ++y)
                     std::memcpy(pDst + size_t(y) * nDstPitch, pSrc + size_t(y) * nSrcPitch, nRowBytes);
+            if (!bSpans) return;
+            for (uint32_t y = nFirst; y < nEnd; ++y)
+                pRecord->spans[y] = NonZeroSpan(reinterpret_cast<const uint32_t*>(pDst + size_t(y) * nDstPitch),
+                                                nDstPitch / 4);
+            KwTallyFramePass(kKwPassPlaneUpload, uint64_t(nEnd - nFirst) * nDstPitch);
         };
         const auto copyRows = [&](uint32_t nFirst, uint32_t nEnd) {
             m_uploadSplitter.Run(nFirst, nEnd, kMinSplitRows, copyPart);
             m_nUploadedRows.fetch_add(nEnd - nFirst, std::memory_order_relaxed);
+            KwTallyFramePass(kKwPassPlaneUpload, 2 * uint64_t(nEnd - nFirst) * nRowBytes);
         };
-        const uint64_t nCount = pPlane->GetWriteCount();
-        const uint64_t nHeld = !m_bFullUpload && pRecord->nPlane == nPlane ? pRecord->nWriteCount : 0;
         if (nHeld == 0) {
             copyRows(0, nRows);
         } else if (nHeld != nCount) {
@@ -345,9 +378,14 @@ void CMioThread::UploadPlane(int nPlane, uint64_t nTime, CPlaneSurfaces& taken)
     } else {
         pRecord->nPlane = -1;
         pRecord->nWriteCount = 0;
+        pRecord->spans.clear();
     }
     pPlane->Unlock();
     pSurface->Unlock();
+    // The lock made the mixer forget what it knew of the surface.
+    TMvSmartPtr<IMvSurfaceClearRows> pTell;
+    if (!pRecord->spans.empty() && SUCCEEDED(MvQueryInterface(pSurface.p(), &pTell)))
+        pTell->TellClearRows(0, pRecord->spans.data(), static_cast<uint32_t>(pRecord->spans.size()));
     pSurface->SignalWriteCompletion();
     pSurface->SetTimeStampInfo(nTime);
     stream.m_fields[0].pSource = pSurface;

@@ -208,6 +208,11 @@ private:
         IMvSurface* pSurface;
         int32_t nPlane;
         uint64_t nWriteCount;
+        // Per row the words outside which the surface holds 0, found as
+        // the rows were copied and told to the board's mixer after each
+        // upload, so that it does not read a caption plane's clear rows
+        // every frame; empty when not known.
+        std::vector<IMvSurfaceClearRows::CSpan> spans;
     };
 
     // The pool surfaces of one frame's plane uploads, taken before the

@@ -22,6 +22,8 @@
 #include "board/tests/SessionFixture.h"
 #include "outside/vboard/VbConnectors.h"
 #include "outside/vboard/VbFaults.h"
+#include "outside/vboard/VbMixer.h"
+#include "outside/vboard/VbSurface.h"
 #include "outside/vboard/VirtualClock.h"
 
 namespace {
@@ -365,6 +367,85 @@ TEST_F(MioThread, UploadsThatSkipUnwrittenRowsEqualFullUploads)
     for (int f = 0; f < 8; ++f) frame(2, 0);
     EXPECT_LT(t.GetUploadedRowCount() - nRowsBefore, 8u * 720 / 2);
     EXPECT_EQ(nWrong, 0u) << "of " << nFrames;
+    Clock()->StepUnits(4);
+}
+
+// A plane upload tells the mixer the rows it found clear, so that the
+// mixer need not read a caption plane's clear rows every frame: what the
+// surface is told holds 0 outside each row's span (a wrong span would
+// change the picture), a mix told the spans equals one that reads every
+// row, and a plane left alone is told every frame without being copied
+// or read again.
+TEST_F(MioThread, PlaneUploadsTellTheRowsTheyFoundClear)
+{
+    const SMvResolutionInfo r = Resolution720p();
+    CMioSession* pSession = Session(0, r);
+    CMioThread& t = Thread(pSession);
+    const int32_t order[4] = {1, 2, 0, 0};
+    t.GetComposeLayer().Set(order);
+    std::mt19937 rng(5);
+    size_t nTold = 0;
+    // A box of random words, some of them 0, at the plane's edges too.
+    const auto box = [&](int p, LONG x, LONG y, LONG w, LONG h, bool bReport) {
+        CKwfbCs& plane = *pSession->m_pPlanes[p];
+        std::lock_guard lock(plane);
+        if (bReport) plane.ReportWrite(y, y + h);
+        for (LONG yy = std::max<LONG>(y, 0); yy < std::min<LONG>(y + h, 720); ++yy)
+            for (LONG xx = std::max<LONG>(x, 0); xx < std::min<LONG>(x + w, 1280); ++xx)
+                plane.GetBufferDWord()[yy * 1280 + xx] = rng() % 4 == 0 ? 0u : uint32_t(rng());
+    };
+    const auto frame = [&] {
+        m_lists.clear();
+        t.OutputFrame(0);
+        ASSERT_EQ(m_lists.size(), 1u);
+        CVbMixJob told, read;
+        told.nWidth = read.nWidth = 1280;
+        told.nHeight = read.nHeight = 720;
+        for (int p = 0; p < 2; ++p) {
+            auto* pSurface = dynamic_cast<CVbSurface*>(m_lists[0].surfaces[p]);
+            ASSERT_NE(pSurface, nullptr);
+            const std::shared_ptr<const CVbClearRows> pRows = pSurface->ClearRows();
+            ASSERT_NE(pRows, nullptr) << "plane " << p;
+            ++nTold;
+            EXPECT_EQ(pRows->nWord, 0u);
+            const CVbSurface::CView v = pSurface->View();
+            ASSERT_EQ(pRows->spans.size(), size_t(v.nHeight));
+            size_t nWrong = 0;
+            for (uint32_t y = 0; y < v.nHeight; ++y) {
+                const auto* pRow = reinterpret_cast<const uint32_t*>(v.pMemory + size_t(y) * v.nPitch);
+                const auto [a, b] = pRows->spans[y];
+                for (uint32_t x = 0; x < v.nWidth; ++x) nWrong += (x < a || x >= b) && pRow[x] != 0;
+            }
+            EXPECT_EQ(nWrong, 0u) << "plane " << p;
+            CVbMixInput in;
+            in.nViews = 1;
+            in.aView[0] = v;
+            in.bAlpha = true;
+            read.inputs.push_back(in);
+            in.aClearRows[0] = pRows;
+            told.inputs.push_back(in);
+        }
+        std::vector<uint32_t> a(1280 * 720, 1), b(1280 * 720, 2);
+        VbMixRows(told, a.data(), 0, 720);
+        VbMixRows(read, b.data(), 0, 720);
+        EXPECT_TRUE(a == b);
+        Clock()->StepUnits(1);
+    };
+    frame();   // both planes clear: every span empty
+    for (int f = 0; f < 12; ++f) {
+        SCOPED_TRACE(f);
+        const LONG x = LONG(rng() % 1400) - 60, y = LONG(rng() % 760) - 20;
+        box(f % 2, x, y, LONG(1 + rng() % 300), LONG(1 + rng() % 60), f % 3 != 0);
+        if (f % 4 == 3) box(1, 0, 0, 1280, 2, true);   // whole rows
+        frame();
+    }
+    // Left alone, once the surfaces that held the earlier frames have come
+    // round, the planes are told what they hold without a row copied.
+    for (int f = 0; f < 20; ++f) frame();
+    const uint64_t nRowsBefore = t.GetUploadedRowCount();
+    for (int f = 0; f < 4; ++f) frame();
+    EXPECT_EQ(t.GetUploadedRowCount(), nRowsBefore);
+    EXPECT_EQ(nTold, 2u * 37);
     Clock()->StepUnits(4);
 }
 

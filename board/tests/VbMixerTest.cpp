@@ -224,10 +224,10 @@ TEST(VbMixer, MixedRowsFollowThePixelRules)
           {{}, 0, 0.75, true, false, true}}},
     };
     // One output picture through all the cases, as the mixer's pictures
-    // come back to it, with its rows' clear flags: a row that held a
-    // picture must be cleared when it mixes to nothing.
+    // come back to it, with its rows' spans: what a row held outside its
+    // new span must be cleared.
     std::vector<uint32_t> reused(size_t(W) * H, 0);
-    std::vector<uint8_t> clearRows(H, 1);
+    std::vector<IMvSurfaceClearRows::CSpan> rowSpans(H, {0, 0});
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.what);
         CVbMixJob job;
@@ -265,14 +265,13 @@ TEST(VbMixer, MixedRowsFollowThePixelRules)
             VbMixRows(job, out.data(), 2, H);
             ASSERT_EQ(out, want);
         });
-        VbMixRows(job, reused.data(), 0, 3, clearRows.data());
-        VbMixRows(job, reused.data(), 3, H, clearRows.data());
+        VbMixRows(job, reused.data(), 0, 3, rowSpans.data());
+        VbMixRows(job, reused.data(), 3, H, rowSpans.data());
         EXPECT_EQ(reused, want);
-        for (uint32_t y = 0; y < H; ++y) {
-            const bool bClear = std::all_of(want.begin() + ptrdiff_t(y) * W, want.begin() + ptrdiff_t(y + 1) * W,
-                                            [](uint32_t p) { return p == 0; });
-            EXPECT_EQ(clearRows[y] != 0, bClear) << "row " << y;
-        }
+        // Each row's span holds every word of it that is not 0.
+        for (uint32_t y = 0; y < H; ++y)
+            for (uint32_t x = 0; x < W; ++x)
+                if (x < rowSpans[y].nFirst || x >= rowSpans[y].nEnd) EXPECT_EQ(want[size_t(y) * W + x], 0u) << y << "," << x;
     }
 }
 
@@ -415,7 +414,7 @@ TEST(VbMixer, ToldLinesMixAsEveryLineRead)
     };
     const double aLevels[] = {1.0, 1.0, 0.5, 0.25, 0.0021, 0.7};
     std::vector<uint32_t> reused(size_t(W) * H, 0);
-    std::vector<uint8_t> clearRows(H, 1);
+    std::vector<IMvSurfaceClearRows::CSpan> rowSpans(H, {0, 0});
     for (int nJob = 0; nJob < 400; ++nJob) {
         SCOPED_TRACE(nJob);
         CVbMixJob told, whole;
@@ -444,7 +443,7 @@ TEST(VbMixer, ToldLinesMixAsEveryLineRead)
             VbMixRows(told, out.data(), 5, H);
             ASSERT_EQ(out, want);
         });
-        VbMixRows(told, reused.data(), 0, H, clearRows.data());
+        VbMixRows(told, reused.data(), 0, H, rowSpans.data());
         ASSERT_EQ(reused, want);
     }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/FramePasses.h"
 #include "platform/ThreadPriority.h"
 #include "raster/KWPixelKernels.h"
 #include "outside/vboard/VbConvert.h"
@@ -232,9 +233,16 @@ const uint32_t* SpanRow(const CVbMixInput& in, uint32_t y, uint32_t a, uint32_t 
     return pScratch;
 }
 
+// n words of 0 into p around the caches, as the rows go out.
+void StreamZeros(uint32_t* p, uint32_t n)
+{
+    static const uint32_t s_aZeros[1024] = {};
+    for (uint32_t i = 0; i < n; i += 1024) KwStreamRow(p + i, s_aZeros, std::min<uint32_t>(n - i, 1024));
+}
+
 } // namespace
 
-void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8_t* pClearRows)
+void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, IMvSurfaceClearRows::CSpan* pRowSpans)
 {
     std::vector<CKeyRule> rules;
     std::vector<CToldRows> told;
@@ -250,19 +258,25 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
     // and evict the inputs' rows still to come.
     std::vector<uint32_t> scratch(job.nWidth), row(job.nWidth);
     uint32_t* pRow = row.data();
+    // Pixels read from the layers and written to the output, for the tally.
+    uint64_t nBaseRead = 0, nSpanRead = 0, nScanRead = 0, nRowRead = 0, nWritten = 0;
     for (int nRow = nBegin; nRow < nEnd; ++nRow) {
         const uint32_t y = static_cast<uint32_t>(nRow);
         uint32_t nBase = job.nWidth;
         const uint32_t* pBase = job.eBase == EVbMixBase::Picture
             ? InputRow(job.background, y, scratch.data(), nBase, false) : nullptr;
+        if (pBase) nBaseRead += nBase;
         // A transparent row is cleared only when something is laid over
         // what is clear already: the first input lands straight in it.
         bool bClear = false;
+        // Where the row may hold other than 0: grown by each input laid.
+        uint32_t nRowFirst = 0, nRowEnd = job.nWidth;
         if (pBase) {
             std::memcpy(pRow, pBase, static_cast<size_t>(nBase) * 4);
             KwFill(pRow + nBase, job.nWidth - nBase, 0xFF000000u);
         } else if (job.eBase == EVbMixBase::Transparent) {
             bClear = true;
+            nRowFirst = nRowEnd = 0;
         } else {
             KwFill(pRow, job.nWidth, 0xFF000000u);
         }
@@ -285,6 +299,7 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
             if (ToldSpan(in, told[i], y, job.nWidth, a, b)) {
                 // Only the span is read; nothing is laid over the rest.
                 if (a >= b) continue;
+                nSpanRead += b - a;
                 if (bClear && (rule.bIdentity || bTable)) {
                     SpanRow(in, y, a, b, pRow, true);
                     if (in.bShaped) Unpremultiply(pRow + a, b - a);
@@ -292,8 +307,11 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
                     std::memset(pRow, 0, static_cast<size_t>(a) * 4);
                     std::memset(pRow + b, 0, static_cast<size_t>(job.nWidth - b) * 4);
                     bClear = false;
+                    nRowFirst = a, nRowEnd = b;
                     continue;
                 }
+                if (bClear || nRowFirst >= nRowEnd) nRowFirst = a, nRowEnd = b;
+                else nRowFirst = std::min(nRowFirst, a), nRowEnd = std::max(nRowEnd, b);
                 const uint32_t* pSrc = SpanRow(in, y, a, b, scratch.data(), in.bShaped || bTable);
                 own();
                 if (bClear) std::memset(pRow, 0, static_cast<size_t>(job.nWidth) * 4);
@@ -306,6 +324,10 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
                     KwCompositeLevelRow(pRow + a, pSrc + a, b - a, rule.nMultiplier);
                 continue;
             }
+            // Read whole, the row may hold anything anywhere (rows of
+            // nothing aside, which change nothing).
+            const uint32_t nBeforeFirst = nRowFirst, nBeforeEnd = nRowEnd;
+            nRowFirst = 0, nRowEnd = job.nWidth;
             if (in.bAlpha) {
                 // A row of nothing at all stays nothing through the key rule
                 // and the un-premultiply, and laid over any row leaves it as
@@ -313,13 +335,19 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
                 // layer are such, and cost one read instead of a mix.
                 uint32_t nStored = job.nWidth;
                 const uint32_t* pStored = StoredRow(in, y, nStored);
-                if (pStored ? AllZero(pStored, nStored) : YuvRowOfNothing(in, y, job.nWidth)) continue;
+                // A 4:2:2:4 row is looked at up to its first word that differs.
+                nScanRead += pStored ? nStored : in.nViews > 0 ? job.nWidth : 0;
+                if (pStored ? AllZero(pStored, nStored) : YuvRowOfNothing(in, y, job.nWidth)) {
+                    nRowFirst = nBeforeFirst, nRowEnd = nBeforeEnd;
+                    continue;
+                }
             }
             if (!in.bAlpha) {
                 // Keyed fully, the input's pixels replace the row's (an
                 // opaque source is what the compositing rule gives back).
                 const uint32_t* pSrc = InputRow(in, y, scratch.data(), n, false);
                 if (!pSrc) continue;
+                nRowRead += n;
                 own();
                 for (uint32_t x = 0; x < n; ++x) pRow[x] = pSrc[x] | 0xFF000000u;
                 if (bClear) std::memset(pRow + n, 0, static_cast<size_t>(job.nWidth - n) * 4);
@@ -340,6 +368,7 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
                 // whole, so its row is made in the output row itself.
                 const uint32_t* pSrc = InputRow(in, y, pRow, n, true);
                 if (!pSrc) continue;
+                nRowRead += n;
                 if (in.bShaped) Unpremultiply(pRow, n);
                 if (bTable) ApplyKeyTable(rule, pRow, n);
                 std::memset(pRow + n, 0, static_cast<size_t>(job.nWidth - n) * 4);
@@ -348,6 +377,7 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
             }
             const uint32_t* pSrc = InputRow(in, y, scratch.data(), n, in.bShaped || bTable);
             if (!pSrc) continue;
+            nRowRead += n;
             own();
             if (bClear) std::memset(pRow, 0, static_cast<size_t>(job.nWidth) * 4);
             bClear = false;
@@ -358,14 +388,39 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8
             else
                 KwCompositeLevelRow(pRow, pSrc, n, rule.nMultiplier);
         }
-        if (pClearRows) {
-            if (bClear && pClearRows[y]) continue;
-            pClearRows[y] = bClear ? 1 : 0;
+        if (pRowSpans) {
+            // Only what may differ from 0 goes out, and what the row held
+            // outside it before is made 0 again: a caption's rows hold
+            // their pixels in a part of the width.
+            if (bClear || nRowFirst >= nRowEnd) nRowFirst = nRowEnd = 0;
+            const IMvSurfaceClearRows::CSpan old = pRowSpans[y];
+            uint32_t* pOutRow = pOut + static_cast<size_t>(y) * job.nWidth;
+            if (nRowFirst < nRowEnd)
+                KwStreamRow(pOutRow + nRowFirst, (pOwn ? pOwn : pRow) + nRowFirst, nRowEnd - nRowFirst);
+            const uint32_t nLeft = std::min(old.nEnd, nRowFirst), nRight = std::max(old.nFirst, nRowEnd);
+            const uint32_t nEndOld = std::min(old.nEnd, job.nWidth);
+            if (nRowFirst >= nRowEnd) {
+                if (old.nFirst < nEndOld) StreamZeros(pOutRow + old.nFirst, nEndOld - old.nFirst);
+                nWritten += nEndOld > old.nFirst ? nEndOld - old.nFirst : 0;
+            } else {
+                if (old.nFirst < nLeft) StreamZeros(pOutRow + old.nFirst, nLeft - old.nFirst);
+                if (nRight < nEndOld) StreamZeros(pOutRow + nRight, nEndOld - nRight);
+                nWritten += (nRowEnd - nRowFirst) + (old.nFirst < nLeft ? nLeft - old.nFirst : 0)
+                          + (nRight < nEndOld ? nEndOld - nRight : 0);
+            }
+            pRowSpans[y] = {nRowFirst, nRowEnd};
+            continue;
         }
         if (bClear) std::memset(pRow, 0, static_cast<size_t>(job.nWidth) * 4);
         KwStreamRow(pOut + static_cast<size_t>(y) * job.nWidth, pOwn ? pOwn : pRow, job.nWidth);
+        nWritten += job.nWidth;
     }
     KwStreamFence();
+    KwTallyFramePass(kKwPassMixBase, 4 * nBaseRead);
+    KwTallyFramePass(kKwPassMixSpan, 4 * nSpanRead);
+    KwTallyFramePass(kKwPassMixScan, 4 * nScanRead);
+    KwTallyFramePass(kKwPassMixRow, 4 * nRowRead);
+    KwTallyFramePass(kKwPassMixWrite, 4 * nWritten);
 }
 
 bool VbClipRectangle(SMvRectangle& r, uint32_t nWidth, uint32_t nHeight)

@@ -45,11 +45,14 @@ struct CVbMixJob {
 };
 
 // Rows [nBegin, nEnd) of the mix into pOut (nWidth x nHeight, packed).
-// pClearRows, when given, holds a flag per row of pOut that is set while
-// the row holds only zeros, and is kept true: a row that mixes to nothing
-// is not written again over one that holds nothing already (a mixer's
-// pictures come back to it frame after frame, most of their rows clear).
-void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, uint8_t* pClearRows = nullptr);
+// pRowSpans, when given, holds per row of pOut the words [first, end)
+// outside which the row holds only zeros, and is kept true: only what a
+// row mixes to outside zeros is written, and of what it held before only
+// what is no longer covered is made 0 again (a mixer's pictures come back
+// to it frame after frame, most of their words 0). A picture of zeros
+// starts with empty spans.
+void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd,
+               IMvSurfaceClearRows::CSpan* pRowSpans = nullptr);
 
 // The rectangle rSource of the source picture scaled bilinearly (sample
 // centres mapped onto each other, edges held) into rDestination of the

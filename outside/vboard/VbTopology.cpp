@@ -53,13 +53,13 @@ void CopyName(char* pDst, size_t cbDst, const char* pszSrc)
 // every frame.
 class CPictureStock {
 public:
-    // A picture no one else holds, with its rows' clear flags (see
-    // VbMixRows): only the stock's owner writes its pictures, so the flags
-    // stay true from one use to the next for an owner that writes through
-    // VbMixRows alone (the mixer); others leave them unused.
+    // A picture no one else holds, with its rows' spans (see VbMixRows):
+    // only the stock's owner writes its pictures, so the spans stay true
+    // from one use to the next for an owner that writes through VbMixRows
+    // alone (the mixer); others leave them unused.
     struct CStocked {
         std::shared_ptr<CVbPicture> pPicture;
-        std::vector<uint8_t> clearRows;
+        std::vector<IMvSurfaceClearRows::CSpan> rowSpans;
     };
     CStocked& Get(uint32_t nWidth, uint32_t nHeight)
     {
@@ -70,7 +70,7 @@ public:
         p->nHeight = nHeight;
         p->pixels.assign(static_cast<size_t>(nWidth) * nHeight, 0);
         if (m_stock.size() >= 24) m_stock.erase(m_stock.begin());
-        m_stock.push_back({std::move(p), std::vector<uint8_t>(nHeight, 1)});
+        m_stock.push_back({std::move(p), std::vector<IMvSurfaceClearRows::CSpan>(nHeight, {0, 0})});
         return m_stock.back();
     }
 
@@ -1154,7 +1154,7 @@ void CVbMixerStream::ComposeAt(uint64_t nTime, uint64_t nUnit, uint32_t nNum, ui
     CPictureStock::CStocked& stocked = m_stock.Get(m_nWidth, m_nHeight);
     std::shared_ptr<CVbPicture> pPicture = stocked.pPicture;
     m_splitter.Run(static_cast<int>(m_nHeight), s_nStreamThreads.load() > 1, [&](int nBegin, int nEnd) {
-        VbMixRows(job, pPicture->pixels.data(), nBegin, nEnd, stocked.clearRows.data());
+        VbMixRows(job, pPicture->pixels.data(), nBegin, nEnd, stocked.rowSpans.data());
     });
 
     auto pAudio = std::make_shared<std::vector<int32_t>>();

@@ -11,6 +11,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ClockWait.h"
+#include "platform/FramePasses.h"
 #include "platform/FrameRows.h"
 #include "platform/MessageTarget.h"
 #include "platform/ThreadPriority.h"
@@ -27,6 +28,15 @@ uint32_t PackColour(float r, float g, float b, float a)
 {
     const auto c = [](float v) { return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return c(a) << 24 | c(r) << 16 | c(g) << 8 | c(b);
+}
+
+// The bytes of the spans, of every row or of one field's rows.
+uint64_t SpanBytes(const std::vector<std::pair<int, int>>& rows, int nField = -1)
+{
+    uint64_t n = 0;
+    for (size_t y = nField < 0 ? 0 : size_t(nField); y < rows.size(); y += nField < 0 ? 1 : 2)
+        n += uint64_t(std::max(0, rows[y].second - rows[y].first));
+    return 4 * n;
 }
 
 } // namespace
@@ -264,6 +274,8 @@ void CKwSoftRender::TickLocked()
                 CRows clear = std::exchange(covered, CRows(static_cast<size_t>(h)));
                 for (size_t i = 0; i < on.size(); ++i)
                     Draw(m_channels[on[i]], pBus, w, h, -1, false, i ? nullptr : &clear, covered);
+                KwTallyFramePass(kKwPassRenderClear, SpanBytes(clear));
+                KwTallyFramePass(kKwPassRenderDraw, SpanBytes(covered));
                 m_busChannels[b] = on;
                 ++m_nBusDrawn[b];
             }
@@ -282,6 +294,8 @@ void CKwSoftRender::TickLocked()
             for (int y = nField; y < h; y += 2) clear[size_t(y)] = std::exchange(covered[size_t(y)], {});
             for (size_t i = 0; i < on.size(); ++i)
                 Draw(m_channels[on[i]], pBus, w, h, -1, false, i ? nullptr : &clear, covered, nField);
+            KwTallyFramePass(kKwPassRenderClear, SpanBytes(clear));
+            KwTallyFramePass(kKwPassRenderDraw, SpanBytes(covered, nField));
             m_busChannels[b] = on;
             m_bFieldDirty[b][nField] = false;
             ++m_nBusDrawn[b];

@@ -17,6 +17,8 @@
 
 #include "system/output/soft/KwSoftShdConvert.h"
 
+#include "platform/FramePasses.h"
+
 #ifndef KW_SOFT_SHD_CONVERT_ONCE
 #define KW_SOFT_SHD_CONVERT_ONCE
 
@@ -433,7 +435,9 @@ void* const* CKwShdConverter::Convert(const uint32_t* pSrc, int nWidth, int nHei
             break;
         }
     }
+    const uint64_t nRowWords = nWords / size_t(nHeight);
     const auto rows = [&](int nBegin, int nEnd) {
+        uint64_t nConverted = 0, nCleared = 0;
         for (int y = nBegin; y < nEnd; ++y) {
             const auto [a, b] = m_spans[size_t(y)];
             const auto [wa, wb] = m_written[size_t(y)];
@@ -441,13 +445,20 @@ void* const* CKwShdConverter::Convert(const uint32_t* pSrc, int nWidth, int nHei
                 uint32_t* pRow = m_words.data() + size_t(y) * size_t(nWidth);
                 if (wa < std::min(a, wb)) std::fill(pRow + wa, pRow + std::min(a, wb), kClearWord);
                 if (std::max(b, wa) < wb) std::fill(pRow + std::max(b, wa), pRow + wb, kClearWord);
+                nCleared += uint64_t(std::max(0, std::min(a, wb) - wa) + std::max(0, wb - std::max(b, wa)));
             } else if (a == b && wa < wb) {
                 ClearRow(y);
+                nCleared += nRowWords;
             }
             // The row above is done when this part converted it too.
-            if (a < b) ConvertRow(pSrc, y, a, b, y > nBegin);
+            if (a < b) {
+                ConvertRow(pSrc, y, a, b, y > nBegin);
+                nConverted += m_nFormat == 1 ? 2 * uint64_t(b - a) : uint64_t(b - a) + nRowWords;
+            }
             m_written[size_t(y)] = {a, b};
         }
+        KwTallyFramePass(kKwPassShdConvert, 4 * nConverted);
+        KwTallyFramePass(kKwPassShdClear, 4 * nCleared);
     };
     KwForRows(2, nWork, [&](int nBegin, int nEnd) { rows(nBegin == 0 ? 0 : nSplit, nEnd == 1 ? nSplit : nHeight); });
     m_bValid = true;
