@@ -9,9 +9,9 @@
 // Reported: the median and the 95th percentile of 200 keys, and how many
 // keys left the screen unchanged (which would mean the time measured no
 // paint). The anchor, in the same run and timed the same way: a plain Qt
-// line edit in a window of its own holding the same text at the same size
-// (line_edit_median_ms, line_edit_p95_ms), and the editor's median over
-// the line edit's (x_line_edit).
+// line edit in a window of the frame's size, holding the same text at the
+// size the caption shows it (line_edit_median_ms, line_edit_p95_ms), and
+// the editor's median over the line edit's (x_line_edit).
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -146,22 +146,24 @@ CKeyTimes TypeKeys(QWidget* pTarget, FnShown&& shown)
 }
 
 // The anchor: the same text in a plain line edit, the font at the size the
-// caption's text shows at, in a window of its own.
+// caption's text shows at, in a window of the frame's size of its own.
 CKeyTimes LineEditKeys()
 {
-    QLineEdit edit;
+    QWidget window;
+    window.resize(1920, 1080);
+    QLineEdit edit(&window);
     QFont font = edit.font();
     font.setPixelSize(45);
     edit.setFont(font);
     edit.setText(QString::fromUtf16(kBlock40).replace(QChar('\n'), QChar(' ')));
-    edit.resize(1440, 80);
-    edit.show();
-    QApplication::setActiveWindow(&edit);
+    edit.setGeometry(200, 300, 1440, 80);
+    window.show();
+    QApplication::setActiveWindow(&window);
     edit.setFocus();
     edit.setCursorPosition(20);
     RunUntilIdle();
-    return TypeKeys(&edit, [&edit] {
-        return edit.windowHandle()->screen()->grabWindow(edit.winId(), 0, 0, edit.width(), edit.height()).toImage();
+    return TypeKeys(&edit, [&] {
+        return window.windowHandle()->screen()->grabWindow(window.winId(), edit.x(), edit.y(), edit.width(), edit.height()).toImage();
     });
 }
 

@@ -406,7 +406,12 @@ void CMainFrame::UpdateTagToolBar()
     const std::vector<CMFCToolBar*> bars = GetCommandBars();
     for (const auto& [nID, pText] : {std::pair{ID_TAG_EDIT1, &strTag}, std::pair{ID_TAG_EDIT2, &strTag2}})
         for (CMFCToolBarEditBoxButton* p : ButtonsOf<CMFCToolBarEditBoxButton>(bars, nID))
-            if (QLineEdit* pEdit = p->GetEditBox()) pEdit->setText(QString::fromUtf16(pText->GetString(), pText->GetLength()));
+            if (QLineEdit* pEdit = p->GetEditBox()) {
+                const QString q = QString::fromUtf16(pText->GetString(), pText->GetLength());
+                // Set after every edit, most often to what it shows: the
+                // same text again would reset its caret and repaint it.
+                if (pEdit->text() != q) pEdit->setText(q);
+            }
     if (m_bTagFollow && pObject != nullptr && IsProcessWindowPresent(m_dwTagMentProcessId)) {
         m_nTagTarget = 0;
         SendTagSelect(m_dwTagMentProcessId, strTag.GetString(), strTag2.GetString());

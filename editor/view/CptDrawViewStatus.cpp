@@ -30,7 +30,9 @@ double FieldNumber(const CString& str)
 void ShowFieldText(CCptDrawEdit* pEdit, const CString& str)
 {
     pEdit->m_strPrefix.Empty();
-    pEdit->SetWindowText(str);
+    // Shown again after every edit; the same text set again would only
+    // repaint the field.
+    if (pEdit->GetWindowText() != str) pEdit->SetWindowText(str);
     pEdit->SetSel(0, -1);
     pEdit->ScrollCaret();
     pEdit->DetachInputMethod();
@@ -55,7 +57,8 @@ void CCptDrawView::UpdateSizeFields()
         str[3].Format(u"%d", r.top);
         for (int i = 0; i < 4; ++i) ShowFieldText(fields[i], str[i]);
     } else {
-        for (CCptDrawEdit* p : fields) p->SetWindowText(CString());
+        for (CCptDrawEdit* p : fields)
+            if (!p->GetWindowText().IsEmpty()) p->SetWindowText(CString());
     }
     for (CCptDrawEdit* p : fields) p->EnableWindow(bSelected);
 }
