@@ -392,8 +392,17 @@ void CMainFrame::UpdateTextToolBar()
         {ID_FONT_NAME, &strName}, {ID_FONT_PIXEL, &strPixel}, {ID_FONT_Q, &strQ},
         {ID_FONT_WIDTH, &strWidth}, {ID_FONT_HEIGHT, &strHeight},
     };
+    // Set after every edit, most often to what the boxes show already: the
+    // same text again would lay out and paint the bar for nothing.
+    const auto shows = [](CToolBarComboBoxButton* p, const CString& str) {
+        const QLineEdit* pEdit = p->GetEditField();
+        const CCptDrawComboBox* pCombo = p->GetComboBox();
+        return p->GetText() == str && (pCombo == nullptr || pCombo->GetWindowText() == str) &&
+               (pEdit == nullptr || pEdit->text() == QString::fromUtf16(str.GetString(), str.GetLength()));
+    };
     for (const auto& t : texts)
-        for (CToolBarComboBoxButton* p : ButtonsOf<CToolBarComboBoxButton>(bars, t.nID)) p->SetText(*t.pText);
+        for (CToolBarComboBoxButton* p : ButtonsOf<CToolBarComboBoxButton>(bars, t.nID))
+            if (!shows(p, *t.pText)) p->SetText(*t.pText);
 }
 
 void CMainFrame::UpdateTagToolBar()

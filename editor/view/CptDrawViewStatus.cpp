@@ -30,11 +30,13 @@ double FieldNumber(const CString& str)
 void ShowFieldText(CCptDrawEdit* pEdit, const CString& str)
 {
     pEdit->m_strPrefix.Empty();
-    // Shown again after every edit; the same text set again would only
-    // repaint the field.
-    if (pEdit->GetWindowText() != str) pEdit->SetWindowText(str);
-    pEdit->SetSel(0, -1);
-    pEdit->ScrollCaret();
+    // Shown again after every edit, most often with the text it shows: set
+    // again and selected again, it would only be painted again.
+    if (pEdit->GetWindowText() != str) {
+        pEdit->SetWindowText(str);
+        pEdit->SetSel(0, -1);
+        pEdit->ScrollCaret();
+    }
     pEdit->DetachInputMethod();
 }
 
