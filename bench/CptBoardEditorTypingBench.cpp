@@ -8,13 +8,17 @@
 // again (Backspace) outside the time, so every key meets the same text.
 // Reported: the median and the 95th percentile of 200 keys, and how many
 // keys left the screen unchanged (which would mean the time measured no
-// paint).
+// paint). The anchor, in the same run and timed the same way: a plain Qt
+// line edit in a window of the frame's size, holding the same text at the
+// size the caption shows it (line_edit_median_ms, line_edit_p95_ms), and
+// the editor's median over the line edit's (x_line_edit).
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QScreen>
@@ -110,6 +114,59 @@ QImage Shown(CMainFrame& frame, QWidget& view)
     return frame.windowHandle()->screen()->grabWindow(frame.winId(), at.x(), at.y(), view.width(), view.height()).toImage();
 }
 
+struct CKeyTimes {
+    std::vector<double> aMs;
+    int nUnchanged = 0;
+    double At(int nPercent) const
+    {
+        std::vector<double> sorted = aMs;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, sorted.size() * size_t(nPercent) / 100)];
+    }
+};
+
+// kKeys keys typed into pTarget, each timed from its post until the loop
+// is idle, the screen of pShown read before and after; each taken out again
+// outside the time.
+template <class FnShown>
+CKeyTimes TypeKeys(QWidget* pTarget, FnShown&& shown)
+{
+    CKeyTimes times;
+    for (int i = 0; i < kKeys; ++i) {
+        const QImage before = shown();
+        const auto t0 = std::chrono::steady_clock::now();
+        Key(pTarget, Qt::Key_A, QStringLiteral("a"));
+        RunUntilIdle();
+        times.aMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (shown() == before) ++times.nUnchanged;
+        Key(pTarget, Qt::Key_Backspace, QString(QChar(8)));
+        RunUntilIdle();
+    }
+    return times;
+}
+
+// The anchor: the same text in a plain line edit, the font at the size the
+// caption's text shows at, in a window of the frame's size of its own.
+CKeyTimes LineEditKeys()
+{
+    QWidget window;
+    window.resize(1920, 1080);
+    QLineEdit edit(&window);
+    QFont font = edit.font();
+    font.setPixelSize(45);
+    edit.setFont(font);
+    edit.setText(QString::fromUtf16(kBlock40).replace(QChar('\n'), QChar(' ')));
+    edit.setGeometry(200, 300, 1440, 80);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    edit.setFocus();
+    edit.setCursorPosition(20);
+    RunUntilIdle();
+    return TypeKeys(&edit, [&] {
+        return window.windowHandle()->screen()->grabWindow(window.winId(), edit.x(), edit.y(), edit.width(), edit.height()).toImage();
+    });
+}
+
 void BM_TypedCharacterOnScreen(benchmark::State& state)
 {
     const std::string strRoot = CEditorBenchHost::PrepareRunFolder("/tmp/kw-bench-typing-XXXXXX");
@@ -122,8 +179,7 @@ void BM_TypedCharacterOnScreen(benchmark::State& state)
         std::string strPath;
         ~CRemoved() { std::filesystem::remove_all(strPath); }
     } removed{strRoot};
-    std::vector<double> aMs;
-    int nUnchanged = 0;
+    CKeyTimes editor, line;
     {
         CCptDrawAppMain app;
         app.m_CptDrawEnv.Initial();
@@ -186,29 +242,26 @@ void BM_TypedCharacterOnScreen(benchmark::State& state)
         state.counters["chars"] = pText->GetDrawText()->GetLength();
 
         for (auto _ : state) {
-            aMs.clear();
-            nUnchanged = 0;
-            for (int i = 0; i < kKeys; ++i) {
-                const QImage before = Shown(frame, *pView);
-                const auto t0 = std::chrono::steady_clock::now();
-                Key(pView, Qt::Key_A, QStringLiteral("a"));
-                RunUntilIdle();
-                aMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-                if (Shown(frame, *pView) == before) ++nUnchanged;
-                Key(pView, Qt::Key_Backspace, QString(QChar(8)));
-                RunUntilIdle();
-            }
+            line = LineEditKeys();
+            QApplication::setActiveWindow(&frame);
+            pView->setFocus();
+            RunUntilIdle();
+            editor = TypeKeys(pView, [&] { return Shown(frame, *pView); });
         }
         app.m_pDocManager->CloseAllDocuments();
     }
-    std::vector<double> sorted = aMs;
-    std::sort(sorted.begin(), sorted.end());
-    if (!sorted.empty()) {
-        state.counters["median_ms"] = sorted[sorted.size() / 2];
-        state.counters["p95_ms"] = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
-        state.counters["max_ms"] = sorted.back();
+    if (!editor.aMs.empty()) {
+        state.counters["median_ms"] = editor.At(50);
+        state.counters["p95_ms"] = editor.At(95);
+        state.counters["max_ms"] = editor.At(100);
     }
-    state.counters["unchanged"] = nUnchanged;
+    state.counters["unchanged"] = editor.nUnchanged;
+    if (!line.aMs.empty()) {
+        state.counters["line_edit_median_ms"] = line.At(50);
+        state.counters["line_edit_p95_ms"] = line.At(95);
+        state.counters["line_edit_unchanged"] = line.nUnchanged;
+        if (line.At(50) > 0) state.counters["x_line_edit"] = editor.At(50) / line.At(50);
+    }
 }
 BENCHMARK(BM_TypedCharacterOnScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
 

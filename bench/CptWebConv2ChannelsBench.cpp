@@ -15,8 +15,16 @@
 // in a scene store under a private root; the counters are the save's
 // median and 99th percentile in ms (averaged over the channels). Ten
 // channels at once should keep their p99 within twice one channel's.
+// Beside them cpu_ms: the process's processor time per save (the
+// clients only wait), so that ten at once show what they cost each other.
+// BM_CptWebConv2OneSave: the same save's handler called on the calling
+// thread, without socket, queue or channel thread: cpu_ms is the save's
+// processor time (its own thread and the row workers it hands pictures
+// to), faults its page faults; a save should stay within 30 ms.
 
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -207,19 +215,40 @@ void PutText(std::vector<uint8_t>& st, size_t nAt, const char16_t* psz)
     for (size_t i = 0; psz[i]; ++i) std::memcpy(st.data() + nAt + i * 2, &psz[i], 2);
 }
 
-void BM_CptWebConv2TenChannelSaves(benchmark::State& state)
+double ProcessCpuMs()
 {
-    const int nChannel = state.thread_index() + 1;
-    CBlSock client;
-    if (!ConnectChannel(state, client, nChannel)) return;
-    // The channel's caption to global address (n - 1) * 100 + 1 of area A.
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+long MinorFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+// Command 4 of channel n: its caption to global address (n - 1) * 100 + 1
+// of area A.
+std::vector<uint8_t> SaveStructure(int nChannel)
+{
     std::vector<uint8_t> st(1578);
     PutText(st, 522, u"D:\\Store");
     const int32_t nAddress = (nChannel - 1) * 100 + 1, nTitle = 1;
     std::memcpy(st.data() + 1048, &nAddress, 4);
     std::memcpy(st.data() + 1052, &nTitle, 4);
-    const std::vector<uint8_t> packet = Packet(nChannel, 4, st);
+    return st;
+}
+
+void BM_CptWebConv2TenChannelSaves(benchmark::State& state)
+{
+    const int nChannel = state.thread_index() + 1;
+    CBlSock client;
+    if (!ConnectChannel(state, client, nChannel)) return;
+    const std::vector<uint8_t> packet = Packet(nChannel, 4, SaveStructure(nChannel));
     std::vector<double> ms;
+    const double dCpu0 = ProcessCpuMs();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         int32_t nResult = -1;
@@ -234,12 +263,40 @@ void BM_CptWebConv2TenChannelSaves(benchmark::State& state)
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     if (ms.empty()) return;
+    // Each thread's share of the whole process's time over its own saves.
+    state.counters["cpu_ms"] = benchmark::Counter((ProcessCpuMs() - dCpu0) / double(ms.size()) / double(state.threads()),
+                                                  benchmark::Counter::kAvgThreads);
     std::sort(ms.begin(), ms.end());
     auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
     state.counters["p50_ms"] = benchmark::Counter(at(0.5), benchmark::Counter::kAvgThreads);
     state.counters["p99_ms"] = benchmark::Counter(at(0.99), benchmark::Counter::kAvgThreads);
 }
 BENCHMARK(BM_CptWebConv2TenChannelSaves)->Threads(1)->Threads(10)->Iterations(10)->UseRealTime();
+
+void BM_CptWebConv2OneSave(benchmark::State& state)
+{
+    CBenchServer& server = SharedServer();
+    const std::vector<uint8_t> packet = Packet(1, 4, SaveStructure(1));
+    CCheckedPacket checked;
+    CheckCommandPacket(packet.data(), packet.size(), checked);
+    // The first save finds nothing kept yet; it is not the one measured.
+    if (server.channels->RunHandler(1, 1, checked.nCommand, checked) != 0) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    const double dCpu0 = ProcessCpuMs();
+    const long nFaults0 = MinorFaults();
+    for (auto _ : state) {
+        if (server.channels->RunHandler(1, 1, checked.nCommand, checked) != 0) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+    const double n = double(std::max<int64_t>(1, int64_t(state.iterations())));
+    state.counters["cpu_ms"] = (ProcessCpuMs() - dCpu0) / n;
+    state.counters["faults"] = double(MinorFaults() - nFaults0) / n;
+}
+BENCHMARK(BM_CptWebConv2OneSave)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_CptWebConv2InProcess(benchmark::State& state)
 {

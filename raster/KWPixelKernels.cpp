@@ -1,6 +1,7 @@
 #include "raster/KWPixelKernels.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 // Each kernel is written once against Highway's portable vectors and built
@@ -606,6 +607,58 @@ HWY_INLINE void MergeBytes(uint8_t* HWY_RESTRICT pDst, const uint8_t* HWY_RESTRI
 void MaxBytes(uint8_t* pDst, const uint8_t* pSrc, size_t n) { MergeBytes<true>(pDst, pSrc, n); }
 void AddSatBytes(uint8_t* pDst, const uint8_t* pSrc, size_t n) { MergeBytes<false>(pDst, pSrc, n); }
 
+// The sums of |filtered byte| (read as signed) of one PNG row under each of
+// the five filters, four bytes a pixel: x the byte, a the one a pixel
+// before, b the one above, c the one above a; a and c are 0 in the first
+// pixel. In bytes: Paeth's |a + b - 2c| is |b - c| + |a - c| when both
+// differences have one sign and their difference otherwise, and saturates
+// at 255 where only its order against the other two counts.
+void PngFilterSums(const uint8_t* HWY_RESTRICT pRow, const uint8_t* HWY_RESTRICT pAbove, size_t n, uint64_t* pSums)
+{
+    const hn::ScalableTag<uint8_t> d8;
+    const hn::Repartition<uint64_t, decltype(d8)> d64;
+    auto s0 = hn::Zero(d64), s1 = s0, s2 = s0, s3 = s0, s4 = s0;
+    const auto lanes = [&](auto d, size_t i, const uint8_t* pA, const uint8_t* pC, auto& t0, auto& t1, auto& t2,
+                           auto& t3, auto& t4) {
+        const auto x = hn::LoadU(d, pRow + i), b = hn::LoadU(d, pAbove + i);
+        const auto a = hn::LoadU(d, pA), c = hn::LoadU(d, pC);
+        const auto m = [&](auto v) { return hn::Min(v, hn::Sub(hn::Zero(d), v)); };
+        const auto ad = [&](auto u, auto v) { return hn::Sub(hn::Max(u, v), hn::Min(u, v)); };
+        const auto avg = hn::Add(hn::And(a, b), hn::ShiftRight<1>(hn::Xor(a, b)));
+        const auto pa = ad(b, c), pb = ad(a, c);
+        const auto same = hn::Eq(hn::VecFromMask(d, hn::Lt(b, c)), hn::VecFromMask(d, hn::Lt(a, c)));
+        const auto pc = hn::IfThenElse(same, hn::SaturatedAdd(pa, pb), ad(pa, pb));
+        const auto le = [&](auto u, auto v) { return hn::Eq(hn::Min(u, v), u); };
+        const auto pred = hn::IfThenElse(hn::And(le(pa, pb), le(pa, pc)), a, hn::IfThenElse(le(pb, pc), b, c));
+        t0 = hn::Add(t0, hn::SumsOf8(m(x)));
+        t1 = hn::Add(t1, hn::SumsOf8(m(hn::Sub(x, a))));
+        t2 = hn::Add(t2, hn::SumsOf8(m(hn::Sub(x, b))));
+        t3 = hn::Add(t3, hn::SumsOf8(m(hn::Sub(x, avg))));
+        t4 = hn::Add(t4, hn::SumsOf8(m(hn::Sub(x, pred))));
+    };
+    uint64_t tail[5] = {};
+    const auto scalar = [&](size_t i) {
+        const int x = pRow[i], b = pAbove[i];
+        const int a = i >= 4 ? pRow[i - 4] : 0, c = i >= 4 ? pAbove[i - 4] : 0;
+        const int p = a + b - c, qa = std::abs(p - a), qb = std::abs(p - b), qc = std::abs(p - c);
+        const int pred = qa <= qb && qa <= qc ? a : qb <= qc ? b : c;
+        const auto mg = [](int v) { v &= 0xFF; return uint64_t(v < 128 ? v : 256 - v); };
+        tail[0] += mg(x), tail[1] += mg(x - a), tail[2] += mg(x - b), tail[3] += mg(x - ((a + b) >> 1));
+        tail[4] += mg(x - pred);
+    };
+    // The first pixel has no pixel before it; the rest read theirs in place.
+    size_t i = 0;
+    for (; i < n && i < 4; ++i) scalar(i);
+    for (const size_t N = hn::Lanes(d8); i + N <= n; i += N)
+        lanes(d8, i, pRow + i - 4, pAbove + i - 4, s0, s1, s2, s3, s4);
+    for (; i < n; ++i) scalar(i);
+    pSums[0] = hn::GetLane(hn::SumOfLanes(d64, s0)) + tail[0];
+    pSums[1] = hn::GetLane(hn::SumOfLanes(d64, s1)) + tail[1];
+    pSums[2] = hn::GetLane(hn::SumOfLanes(d64, s2)) + tail[2];
+    pSums[3] = hn::GetLane(hn::SumOfLanes(d64, s3)) + tail[3];
+    pSums[4] = hn::GetLane(hn::SumOfLanes(d64, s4)) + tail[4];
+}
+
 const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
 
 }  // namespace HWY_NAMESPACE
@@ -632,6 +685,7 @@ HWY_EXPORT(SelfKeyColRun);
 HWY_EXPORT(DivByAlphaRow);
 HWY_EXPORT(MaxBytes);
 HWY_EXPORT(AddSatBytes);
+HWY_EXPORT(PngFilterSums);
 }  // namespace kw_kernels
 
 uint32_t KwCompositePixel(uint32_t s, uint32_t d)
@@ -644,6 +698,11 @@ uint32_t KwCompositePixel(uint32_t s, uint32_t d)
     const uint32_t g = KwDivByAlpha(((s >> 8) & 0xFF) * sa + ((d >> 8) & 0xFF) * w, a);
     const uint32_t r = KwDivByAlpha(((s >> 16) & 0xFF) * sa + ((d >> 16) & 0xFF) * w, a);
     return b | (g << 8) | (r << 16) | (a << 24);
+}
+
+void KwPngFilterSums(const uint8_t* pRow, const uint8_t* pAbove, size_t n, uint64_t (&aSums)[5])
+{
+    HWY_DYNAMIC_DISPATCH(kw_kernels::PngFilterSums)(pRow, pAbove, n, aSums);
 }
 
 void KwCompositeRow(uint32_t* pDst, const uint32_t* pSrc, size_t n)

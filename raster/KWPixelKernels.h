@@ -107,6 +107,10 @@ void KwLuminanceColor(uint32_t* pDst, size_t n, const uint8_t (&aR)[256], const 
 void KwKeyToGray(uint32_t* pDst, const uint32_t* pSrc, size_t n);
 // Each pixel of alpha 0 becomes 0.
 void KwKey0Clear(uint32_t* pRow, size_t n);
+// The sums a PNG writer compares to choose a row's filter, for a row of n
+// bytes of four-byte pixels and the row above it: for None, Sub, Up,
+// Average and Paeth, the sum over the filtered bytes v of min(v, 256 - v).
+void KwPngFilterSums(const uint8_t* pRow, const uint8_t* pAbove, size_t n, uint64_t (&aSums)[5]);
 // Each pixel laid onto black: alpha 255 unchanged, else each colour
 // floor(c * a / 255) with alpha 255.
 void KwSelfKeyRow(uint32_t* pRow, size_t n);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/File.h"
+#include "platform/SafeWrite.h"
 #include "raster/ImageFileIo.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWPixelKernels.h"
@@ -229,9 +230,18 @@ int CKWTargaImage::ImgConv_Comp32(const BYTE* pData, DWORD dwLength, BYTE* pDst,
 
 int CKWTargaImage::SaveImage(const char16_t* pszPath, CKWFrameBuffer* pFb, LONG lCompress)
 {
-    std::vector<BYTE> file;
-    if (Encode(pFb, lCompress, file) != 0) return -1;
-    const int nCause = kw::WriteImageFile(pszPath, file);
+    // A thread that writes Targa files writes them one after another (a
+    // save's pictures, each of its saves): its encoding memory is kept for
+    // the next file, so that each one does not fault in and clear fresh
+    // pages. Kept only up to a 4K picture's size.
+    constexpr size_t kKeptBytes = size_t(64) << 20;
+    thread_local std::vector<BYTE> t_file;
+    std::vector<BYTE> own;
+    std::vector<BYTE>& file = pFb && pFb->GetSize() + pFb->GetSize() / 2 <= kKeptBytes ? t_file : own;
+    size_t cbFile = 0;
+    if (Encode(pFb, lCompress, file, cbFile) != 0) return -1;
+    if (!pszPath || !*pszPath) return CFileException::badPath;
+    const int nCause = kw::SafeWriteFile(CString(pszPath), file.data(), cbFile);
     return nCause == CFileException::none ? 0 : nCause;
 }
 
@@ -244,11 +254,12 @@ int CKWTargaImage::SaveImage(CFile* pFile, CKWFrameBuffer* pFb, LONG lCompress)
 int CKWTargaImage::SaveImage_Proc(CFile* pFile, CKWFrameBuffer* pFb, LONG lCompress)
 {
     std::vector<BYTE> file;
-    if (Encode(pFb, lCompress, file) != 0) return -1;
+    size_t cbFile = 0;
+    if (Encode(pFb, lCompress, file, cbFile) != 0) return -1;
     try {
         pFile->SeekToBegin();
         pFile->Write(file.data(), sizeof(tagTGA_HEADER));
-        kw::WriteInPieces(pFile, file.data() + sizeof(tagTGA_HEADER), file.size() - sizeof(tagTGA_HEADER),
+        kw::WriteInPieces(pFile, file.data() + sizeof(tagTGA_HEADER), cbFile - sizeof(tagTGA_HEADER),
                           kWritePiece);
     } catch (CFileException* e) {
         e->Delete();
@@ -257,15 +268,18 @@ int CKWTargaImage::SaveImage_Proc(CFile* pFile, CKWFrameBuffer* pFb, LONG lCompr
     return 0;
 }
 
-int CKWTargaImage::Encode(CKWFrameBuffer* pFb, LONG lCompress, std::vector<BYTE>& file)
+int CKWTargaImage::Encode(CKWFrameBuffer* pFb, LONG lCompress, std::vector<BYTE>& file, size_t& cbFile)
 {
     if (!pFb || pFb->IsBuffer() || pFb->GetWidth() == 0 || pFb->GetHeight() == 0 || pFb->GetSize() == 0) return -1;
     // The header holds 16-bit sizes; a larger picture would be written with
     // wrapped sizes that no reader could decode.
     if (pFb->GetWidth() > 0xFFFF || pFb->GetHeight() > 0xFFFF) return -1;
     const size_t cbSize = pFb->GetSize();
+    // Room for the worst packing; only the first cbFile bytes are written
+    // and only they are the file, so a larger buffer from before serves.
+    const size_t cbRoom = sizeof(tagTGA_HEADER) + cbSize + cbSize / 2;
     try {
-        file.assign(sizeof(tagTGA_HEADER) + cbSize + cbSize / 2, 0);
+        if (file.size() < cbRoom) file.resize(cbRoom);
     } catch (const std::bad_alloc&) {
         return -1;
     }
@@ -273,7 +287,7 @@ int CKWTargaImage::Encode(CKWFrameBuffer* pFb, LONG lCompress, std::vector<BYTE>
     DWORD dwLength = 0;
     ImgConv_FbToTga(file.data() + sizeof(header), &dwLength, &header, pFb, lCompress);
     std::memcpy(file.data(), &header, sizeof(header));
-    file.resize(sizeof(header) + dwLength);
+    cbFile = sizeof(header) + dwLength;
     return 0;
 }
 

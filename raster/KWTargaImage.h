@@ -74,9 +74,10 @@ protected:
     int TgaCheckComp(const DWORD* pPixels, LONG nLeft, int* pbRun);
 
 private:
-    // Header and pixel data of the whole file, or -1 for a frame buffer that
+    // Header and pixel data of the whole file in the first cbFile bytes of
+    // file (grown when short, never shrunk), or -1 for a frame buffer that
     // a Targa file cannot describe.
-    int Encode(CKWFrameBuffer* pFb, LONG lCompress, std::vector<BYTE>& file);
+    int Encode(CKWFrameBuffer* pFb, LONG lCompress, std::vector<BYTE>& file, size_t& cbFile);
 
     LONG m_lKeyFlag = 0;
     bool m_bInPlace = false;   // during LoadImgInPlace

@@ -5,11 +5,13 @@
 #include "raster/Kit.h"
 
 #include "raster/ImageFileIo.h"
+#include "raster/KWPixelKernels.h"
 #include "raster/PngMemory.h"
 
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
 
 namespace kit {
@@ -90,6 +92,39 @@ bool ReadRows(CPngReader& reader, png_bytep* pRows)
     return true;
 }
 
+// libpng chooses each row's filter as the one whose filtered bytes, read
+// as signed magnitudes, sum least (None, Sub, Up, Average, Paeth in that
+// order; the first of equal sums), and finds it by filtering the row five
+// times, which costs it more than the compression does. The same choice is
+// made here in one pass over the row and the one above and handed to
+// libpng for the row, so that it filters each row once and writes the
+// bytes its own choice gives. The sums do not depend on the order of the
+// channels in a pixel (every filter works channel by channel), so the
+// stored BGRA rows serve for the RGBA ones libpng filters.
+int ChosenFilter(const uint8_t* pRow, const uint8_t* pAbove, size_t cbRow)
+{
+    uint64_t sum[5] = {};
+    KwPngFilterSums(pRow, pAbove, cbRow, sum);
+    static constexpr int s_filters[5] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG,
+                                         PNG_FILTER_PAETH};
+    int nBest = 0;
+    for (int f = 1; f < 5; ++f)
+        if (sum[f] < sum[nBest]) nBest = f;
+    return s_filters[nBest];
+}
+
+// The first row goes with every filter allowed: libpng makes the buffers
+// of the above row and of its trials when it starts with them, and chooses
+// that row itself.
+void WriteChosenRows(png_structp png, const CKitImage& image, png_bytep* pRows)
+{
+    const size_t cbRow = size_t(image.nWidth) * 4;
+    for (int y = 0; y < image.nHeight; ++y) {
+        if (y > 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, ChosenFilter(pRows[y], pRows[y - 1], cbRow));
+        png_write_row(png, pRows[y]);
+    }
+}
+
 int WriteRows(png_structp png, png_infop pInfo, const CKitImage& image, png_bytep* pRows, Bytes& out)
 {
     if (setjmp(png_jmpbuf(png))) return kErrorFileWrite;
@@ -98,7 +133,7 @@ int WriteRows(png_structp png, png_infop pInfo, const CKitImage& image, png_byte
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, pInfo);
     png_set_bgr(png);
-    png_write_image(png, pRows);
+    WriteChosenRows(png, image, pRows);
     png_write_end(png, nullptr);
     return kSuccess;
 }

@@ -87,7 +87,9 @@ void CCptDrawEdit::SetDouble(double dValue, unsigned nDecimals, const CString& s
     } else {
         m_strPrefix.Empty();
     }
-    SetWindowText(str);
+    // The property pages show every value again after each edit; the same
+    // text set again would only repaint the field and what lies under it.
+    if (GetWindowText() != str) SetWindowText(str);
     SelectAll(*this);
     DetachInputMethod();
 }
@@ -112,10 +114,10 @@ void CCptDrawEdit::SetPrefixedText(const CString& strText, const CString& strPre
         m_strPrefix = strPrefix;
         CString str;
         str.Format(u"%s%s", m_strPrefix.GetString(), strText.GetString());
-        SetWindowText(str);
+        if (GetWindowText() != str) SetWindowText(str);
     } else {
         m_strPrefix.Empty();
-        SetWindowText(strText);
+        if (GetWindowText() != strText) SetWindowText(strText);
     }
 }
 

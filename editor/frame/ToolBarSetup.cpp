@@ -392,8 +392,17 @@ void CMainFrame::UpdateTextToolBar()
         {ID_FONT_NAME, &strName}, {ID_FONT_PIXEL, &strPixel}, {ID_FONT_Q, &strQ},
         {ID_FONT_WIDTH, &strWidth}, {ID_FONT_HEIGHT, &strHeight},
     };
+    // Set after every edit, most often to what the boxes show already: the
+    // same text again would lay out and paint the bar for nothing.
+    const auto shows = [](CToolBarComboBoxButton* p, const CString& str) {
+        const QLineEdit* pEdit = p->GetEditField();
+        const CCptDrawComboBox* pCombo = p->GetComboBox();
+        return p->GetText() == str && (pCombo == nullptr || pCombo->GetWindowText() == str) &&
+               (pEdit == nullptr || pEdit->text() == QString::fromUtf16(str.GetString(), str.GetLength()));
+    };
     for (const auto& t : texts)
-        for (CToolBarComboBoxButton* p : ButtonsOf<CToolBarComboBoxButton>(bars, t.nID)) p->SetText(*t.pText);
+        for (CToolBarComboBoxButton* p : ButtonsOf<CToolBarComboBoxButton>(bars, t.nID))
+            if (!shows(p, *t.pText)) p->SetText(*t.pText);
 }
 
 void CMainFrame::UpdateTagToolBar()
@@ -406,7 +415,12 @@ void CMainFrame::UpdateTagToolBar()
     const std::vector<CMFCToolBar*> bars = GetCommandBars();
     for (const auto& [nID, pText] : {std::pair{ID_TAG_EDIT1, &strTag}, std::pair{ID_TAG_EDIT2, &strTag2}})
         for (CMFCToolBarEditBoxButton* p : ButtonsOf<CMFCToolBarEditBoxButton>(bars, nID))
-            if (QLineEdit* pEdit = p->GetEditBox()) pEdit->setText(QString::fromUtf16(pText->GetString(), pText->GetLength()));
+            if (QLineEdit* pEdit = p->GetEditBox()) {
+                const QString q = QString::fromUtf16(pText->GetString(), pText->GetLength());
+                // Set after every edit, most often to what it shows: the
+                // same text again would reset its caret and repaint it.
+                if (pEdit->text() != q) pEdit->setText(q);
+            }
     if (m_bTagFollow && pObject != nullptr && IsProcessWindowPresent(m_dwTagMentProcessId)) {
         m_nTagTarget = 0;
         SendTagSelect(m_dwTagMentProcessId, strTag.GetString(), strTag2.GetString());

@@ -279,8 +279,10 @@ void CPropertyBasePage::AddComboItems(UINT nID, std::initializer_list<const char
 
 void CPropertyBasePage::CheckItem(UINT nID, BOOL bOn)
 {
+    // The pages are shown again after every edit, most often with what they
+    // show already; a box set to its own state would still be painted.
     if (auto* pButton = dynamic_cast<CButton*>(GetDlgItem(static_cast<int>(nID))))
-        pButton->SetCheck(bOn ? BST_CHECKED : BST_UNCHECKED);
+        if (const int nCheck = bOn ? BST_CHECKED : BST_UNCHECKED; pButton->GetCheck() != nCheck) pButton->SetCheck(nCheck);
 }
 
 void CPropertyBasePage::MoveItem(UINT nID, int x, int y, int cx, int cy)

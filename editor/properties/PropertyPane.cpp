@@ -3,6 +3,8 @@
 #include <QEvent>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/controls/LayoutUnits.h"
@@ -206,12 +208,16 @@ void CPropertyPane::ShowPage(int nPageID)
 {
     // A pane smaller than the page scrolls it rather than cutting it off.
     if (GetPage(nPageID) != nullptr) SetContentMinimum(GetPageNeed(nPageID).expandedTo(QSize(120, 80)));
+    // Only the pages whose visibility changes are touched: a page shown or
+    // raised again is laid out and painted again.
     for (int n = 1; n <= 25; ++n) {
         CPropertyBasePage* pPage = GetPage(n);
         if (n == nPageID) {
-            pPage->show();
-            pPage->raise();
-        } else {
+            if (!pPage->isVisible()) {
+                pPage->show();
+                pPage->raise();
+            }
+        } else if (!pPage->isHidden()) {
             pPage->hide();
         }
     }
@@ -222,7 +228,7 @@ BOOL CPropertyPane::SelectPage(int nPageID)
     for (int i = 0; i < m_wndTab.GetItemCount(); ++i) {
         LPARAM lPage = 0;
         if (m_wndTab.GetItemData(i, lPage) && lPage == nPageID) {
-            m_wndTab.SetCurSel(i);
+            if (m_wndTab.GetCurSel() != i) m_wndTab.SetCurSel(i);
             ShowPage(nPageID);
             return TRUE;
         }
@@ -252,11 +258,9 @@ void CPropertyPane::UpdatePages(LPARAM lHint)
     LPARAM lRemembered = -1;
     if (const int nCur = m_wndTab.GetCurSel(); nCur < 0 || !m_wndTab.GetItemData(nCur, lRemembered)) lRemembered = -1;
 
-    m_wndTab.DeleteAllItems();
     int nDefault = -1;
-    const auto append = [this](int nPage, const char16_t* pszText) {
-        m_wndTab.InsertItem(m_wndTab.GetItemCount(), CString(pszText), -1, nPage);
-    };
+    std::vector<std::pair<int, CString>> tabs;
+    const auto append = [&tabs](int nPage, const char16_t* pszText) { tabs.emplace_back(nPage, CString(pszText)); };
     for (const CKindTabs& k : s_kindTabs) {
         if (k.nKind != nKind) continue;
         for (int nPage : k.pages) append(nPage, nPage == 11 ? PolyPageText(nKind) : s_pageTexts[nPage]);
@@ -264,7 +268,20 @@ void CPropertyPane::UpdatePages(LPARAM lHint)
         break;
     }
     if (b3D && Has3DTab(nKind)) append(13, s_pageTexts[13]);
-    if (m_wndTab.GetItemCount() == 0) append(0, u"");
+    if (tabs.empty()) append(0, u"");
+    // Every key typed into a text comes here with the same tabs; rebuilt,
+    // the strip and the page would be laid out and painted again for
+    // nothing.
+    bool bSameTabs = m_wndTab.GetItemCount() == static_cast<int>(tabs.size());
+    for (int i = 0; bSameTabs && i < m_wndTab.GetItemCount(); ++i) {
+        LPARAM lPage = 0;
+        bSameTabs = m_wndTab.GetItemData(i, lPage) && lPage == tabs[static_cast<size_t>(i)].first &&
+                    m_wndTab.GetItemText(i) == tabs[static_cast<size_t>(i)].second;
+    }
+    if (!bSameTabs) {
+        m_wndTab.DeleteAllItems();
+        for (const auto& [nPage, strText] : tabs) m_wndTab.InsertItem(m_wndTab.GetItemCount(), strText, -1, nPage);
+    }
 
     bool bHasTab[26] = {};
     for (int i = 0; i < m_wndTab.GetItemCount(); ++i) {
@@ -285,7 +302,10 @@ void CPropertyPane::UpdatePages(LPARAM lHint)
     if (!bSelected) ShowPage(0);
 
     for (CPropertyBasePage* pPage : m_pages) pPage->BlockApply(FALSE);
-    repaint();
+    // Scheduled, not painted here: the updates of one turn of the event
+    // loop paint once, and the controls whose values changed have asked
+    // for theirs.
+    if (!bSameTabs) update();
 }
 
 BOOL CPropertyPane::SaveState(const char16_t* pszProfileName, int nIndex, UINT uiID)

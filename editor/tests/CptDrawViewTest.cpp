@@ -28,6 +28,7 @@
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawObject.h"
 #include "engine/objects/CptDrawText.h"
+#include "engine/objects/DrawInfo.h"
 #include "engine/tests/LogLines.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/QtMessagePump.h"
@@ -600,4 +601,62 @@ TEST(CptDrawView, CanvasOnScreenIsTheCanvasPaintedWhole)
         painter.fillRect(QRect(rc.left - cl.left, rc.top - cl.top, rc.Width(), rc.Height()), Qt::transparent);
     }
     EXPECT_EQ(surround, surroundBefore);
+
+}
+
+// A large text with a shadow thrown far below and to the right of its
+// box: each typed key paints again only what it changed (the text's
+// picture, shadow included, and its edit marks and caret before and
+// after), and the canvas on screen is each time the canvas painted whole.
+TEST(CptDrawView, TypedKeysPaintWhatTheyChangedAndTheScreenIsTheWholeCanvas)
+{
+    CViewFixture f(1000, 700, 0.5);
+    ASSERT_EQ(f.doc.m_cmd.AddNewText({200, 200}, {200, 200}, 0), 1);
+    ASSERT_EQ(f.doc.m_cmd.SetActiveTextText(u"Ag\n字"), 1);
+    auto* pText = dynamic_cast<CCptDrawText*>(f.Lc().GetOneActiveObject());
+    ASSERT_NE(pText, nullptr);
+    pText->SetEdit(0);
+    CDrawInfo src;
+    _KWK_UPDATE_STYLE up = {};
+    const auto solid = [](_KWK_BRUSH& brush, BYTE a, BYTE r, BYTE g, BYTE b) {
+        brush.nKind = 3;
+        brush.solid[0] = a, brush.solid[1] = r, brush.solid[2] = g, brush.solid[3] = b;
+    };
+    _KWK_DECORATE edge = src.GetDecorate(0);
+    edge.nKind = 1;
+    edge.nSizeX = edge.nSizeY = 4;
+    solid(edge.brush, 0xFF, 0x18, 0x38, 0xA0);
+    src.SetDecorate(&edge, 0);
+    _KWK_DECORATE shadow = src.GetDecorate(1);
+    shadow.nKind = 2;
+    shadow.nOffsetX = shadow.nOffsetY = 90;
+    shadow.nSizeX = shadow.nSizeY = 2;
+    solid(shadow.brush, 0xFF, 0xFF, 0x40, 0);
+    src.SetDecorate(&shadow, 1);
+    for (int i : {0, 1}) up.decorate[i] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    f.Lc().SetActiveObjectStyle(&src, &up);
+    f.doc.m_cmd.SetActiveTextSize(120, FALSE);
+    pText->SetEdit(1);
+    QApplication::setActiveWindow(&f.view);
+    f.view.setFocus();
+    f.view.OnUpdate(nullptr, HINT_PROPERTIES_CHANGED, nullptr);
+    QApplication::processEvents();
+    f.view.repaint();
+    ASSERT_EQ(f.view.m_nCaretShown, 1);
+    const CRect rc = f.view.m_rcCanvas;
+    const struct { const char* what; UINT nChar; } keys[] = {
+        {"a wide letter", 'W'}, {"a narrow one", 'i'}, {"backspace", 8}, {"backspace again", 8},
+        {"a letter where they were", 'm'},
+    };
+    QImage before = CanvasPart(Shown(f.view), rc);
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        ASSERT_NE(f.doc.m_cmd.DoActiveTextChar(k.nChar, 1, 0, 0), 0);
+        f.view.OnUpdate(nullptr, HINT_PROPERTIES_CHANGED, nullptr);
+        QApplication::processEvents();
+        const QImage shown = CanvasPart(Shown(f.view), rc);
+        EXPECT_NE(shown, before);
+        EXPECT_EQ(shown, CanvasPaintedWhole(f.view));
+        before = shown;
+    }
 }

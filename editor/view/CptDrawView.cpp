@@ -382,10 +382,75 @@ void CCptDrawView::DrawOverlays(CDC* pDC, int x0, int y0)
 {
     DrawSlideFrames(pDC, x0, y0);
     DrawObjectFrames(pDC, x0, y0);
-    if (!DrawDragPreview(pDC, x0, y0)) {
+    const bool bDrag = DrawDragPreview(pDC, x0, y0) != 0;
+    if (!bDrag) {
         if (m_nTextEditMode) DrawTextEditMarks(pDC, x0, y0);
         else DrawSelectionMarks(pDC, x0, y0, 0, 0);
     }
+    m_bMarksKnown = !bDrag && m_nTextEditMode && TextMarksBounds(x0, y0, m_rcMarks);
+    const int aKey[6] = {x0, y0, m_rcCanvas.left, m_rcCanvas.top, m_rcCanvas.right, m_rcCanvas.bottom};
+    std::copy(std::begin(aKey), std::end(aKey), std::begin(m_aMarksKey));
+    m_dMarksZoom = GetZoom();
+}
+
+bool CCptDrawView::TextMarksBounds(int x0, int y0, CRect& rc)
+{
+    CCptDrawCommand* pCmd = GetCommand();
+    CCptDrawObject* o = pCmd ? pCmd->GetLayerCtrl()->GetOneActiveObject() : nullptr;
+    if (o == nullptr || o->GetType() != 1) return false;
+    auto* t = static_cast<CCptDrawText*>(o);
+    const int nEnd = t->GetEndChar() == -1 ? t->GetLength() : t->GetEndChar();
+    if (t->GetStartChar() != nEnd) return false;
+    CRect r;
+    const auto add = [&](double ax, double ay, double bx, double by) {
+        const CPoint a = ToWindow(x0, y0, ax, ay), b = ToWindow(x0, y0, bx, by);
+        CRect q(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+        q.InflateRect(2 * m_nHandle + 4, 2 * m_nHandle + 4);
+        r = r.IsRectEmpty() ? q : (r | q);
+    };
+    if (t->GetTextBoxType() != 0) {
+        add(t->GetTextBoxLeft(), t->GetTextBoxTop(), t->GetTextBoxRight(), t->GetTextBoxBottom());
+    } else {
+        const CRect e = t->GetEditRect();
+        add(e.left, e.top, e.right, e.bottom);
+        add(t->GetFirstLineStartX(), t->GetFirstLineStartY(), t->GetFirstLineEndX(), t->GetFirstLineEndY());
+        add(t->GetBasePosX(), t->GetBasePosY(), t->GetBasePosX(), t->GetBasePosY());
+    }
+    if (m_nCaretShown) {
+        CRect c(m_nCaretX - m_rcCanvas.left, m_nCaretY - m_rcCanvas.top, m_nCaretX - m_rcCanvas.left + m_nCaretW,
+                m_nCaretY - m_rcCanvas.top + m_nCaretH);
+        c.InflateRect(1, 1);
+        r |= c;
+    }
+    rc = r;
+    return true;
+}
+
+bool CCptDrawView::InvalidateTextEdit()
+{
+    if (m_bPainting || !m_bMarksKnown || !m_nTextEditMode) return false;
+    CCptDrawCommand* pCmd = GetCommand();
+    if (pCmd == nullptr) return false;
+    const int x0 = RoundHalfAway(ViewToCanvasX(m_pHScroll->GetScrollPos()));
+    const int y0 = RoundHalfAway(ViewToCanvasY(m_pVScroll->GetScrollPos()));
+    const int aKey[6] = {x0, y0, m_rcCanvas.left, m_rcCanvas.top, m_rcCanvas.right, m_rcCanvas.bottom};
+    if (!std::equal(std::begin(aKey), std::end(aKey), std::begin(m_aMarksKey)) || GetZoom() != m_dMarksZoom)
+        return false;
+    CRect rcNow, rcStale;
+    if (!TextMarksBounds(x0, y0, rcNow) || !pCmd->GetLayerCtrl()->GetStaleBox(rcStale)) return false;
+    CRect rc = m_rcMarks | rcNow;
+    if (!rcStale.IsRectEmpty()) {
+        // The shown picture is the composite scaled: a changed canvas pixel
+        // reaches its neighbours' shown pixels too.
+        const CPoint a = ToWindow(x0, y0, rcStale.left, rcStale.top), b = ToWindow(x0, y0, rcStale.right, rcStale.bottom);
+        CRect q(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+        q.InflateRect(3, 3);
+        rc |= q;
+    }
+    rc.OffsetRect(m_rcCanvas.left, m_rcCanvas.top);
+    rc &= m_rcCanvas;
+    if (!rc.IsRectEmpty()) update(QRect(rc.left, rc.top, rc.Width(), rc.Height()));
+    return true;
 }
 
 // ---- hints ----
@@ -424,7 +489,7 @@ void CCptDrawView::OnUpdate(CView*, LPARAM lHint, CCmdTarget*)
     default:
         break;
     }
-    InvalidateCanvas();
+    if (lHint != HINT_PROPERTIES_CHANGED || !InvalidateTextEdit()) InvalidateCanvas();
     if (HWND hFrame = MainFrameHwnd()) SendMessage(hFrame, WM_VIEW_READY, static_cast<WPARAM>(lHint), 0);
 }
 

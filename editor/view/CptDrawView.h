@@ -328,6 +328,15 @@ private:
     // The canvas alone painted again, as a change inside it asks: the
     // surround and the status row show what they showed.
     void InvalidateCanvas();
+    // A key typed into the text in editing changes the canvas only where
+    // the text's picture changed and where its edit marks and caret were
+    // and are: that part alone is painted again. False (and nothing asked)
+    // when that part cannot be told.
+    bool InvalidateTextEdit();
+    // The canvas DC's rectangle that the text edit marks and the caret of
+    // the text in editing cover, drawn at (x0, y0); false when there is no
+    // such text or what it shows (a character selection) is not followed.
+    bool TextMarksBounds(int x0, int y0, CRect& rc);
 
     int m_nQtTimer = 0;
     // The canvas of the last paint, kept for the next at the same size.
@@ -335,6 +344,12 @@ private:
     // The surround as erased, and the layout it was erased for.
     std::unique_ptr<CDC> m_pSurroundDC;
     int m_aSurroundKey[13] = {};
+    // The edit marks and caret of the last paint (canvas DC pixels), and
+    // the view position, zoom and canvas they were drawn for.
+    bool m_bMarksKnown = false;
+    CRect m_rcMarks;
+    int m_aMarksKey[6] = {};
+    double m_dMarksZoom = 0;
     // The bounding rectangle of the paint running now.
     CRect m_rcPaint;
     bool m_bPainting = false;

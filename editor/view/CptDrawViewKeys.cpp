@@ -373,6 +373,8 @@ BOOL CCptDrawView::GetCompositionFont(LOGFONTW& lf)
 void CCptDrawView::UpdateCaret()
 {
     CCptDrawCommand* pCmd = GetCommand();
+    const int nOldEditMode = m_nTextEditMode;
+    const CRect rcOldCaret(m_nCaretX, m_nCaretY, m_nCaretX + m_nCaretW, m_nCaretY + m_nCaretH);
     m_nTextEditMode = 0;
     CCptDrawText* pText = pCmd ? SingleText() : nullptr;
     if (pText != nullptr && pText->GetEdit() == 1) m_nTextEditMode = 1;
@@ -394,6 +396,16 @@ void CCptDrawView::UpdateCaret()
         m_nCaretShown = 1;
         if (!bWasShown) setAttribute(Qt::WA_InputMethodEnabled, true);
         if (QInputMethod* pIm = QGuiApplication::inputMethod()) pIm->update(Qt::ImEnabled | Qt::ImCursorRectangle | Qt::ImFont);
+        // A caret that only moves within the same editing changes the canvas
+        // where it was and where it is; the marks around it are the edit's
+        // own to ask for.
+        if (bWasShown && nOldEditMode == m_nTextEditMode && !m_bPainting) {
+            CRect rc = rcOldCaret | CRect(pt.x, pt.y, pt.x + cw, pt.y + ch);
+            rc.InflateRect(1, 1);
+            rc &= m_rcCanvas;
+            if (!rc.IsRectEmpty()) update(QRect(rc.left, rc.top, rc.Width(), rc.Height()));
+            return;
+        }
         InvalidateCanvas();
         return;
     }

@@ -30,9 +30,13 @@ double FieldNumber(const CString& str)
 void ShowFieldText(CCptDrawEdit* pEdit, const CString& str)
 {
     pEdit->m_strPrefix.Empty();
-    pEdit->SetWindowText(str);
-    pEdit->SetSel(0, -1);
-    pEdit->ScrollCaret();
+    // Shown again after every edit, most often with the text it shows: set
+    // again and selected again, it would only be painted again.
+    if (pEdit->GetWindowText() != str) {
+        pEdit->SetWindowText(str);
+        pEdit->SetSel(0, -1);
+        pEdit->ScrollCaret();
+    }
     pEdit->DetachInputMethod();
 }
 
@@ -55,7 +59,8 @@ void CCptDrawView::UpdateSizeFields()
         str[3].Format(u"%d", r.top);
         for (int i = 0; i < 4; ++i) ShowFieldText(fields[i], str[i]);
     } else {
-        for (CCptDrawEdit* p : fields) p->SetWindowText(CString());
+        for (CCptDrawEdit* p : fields)
+            if (!p->GetWindowText().IsEmpty()) p->SetWindowText(CString());
     }
     for (CCptDrawEdit* p : fields) p->EnableWindow(bSelected);
 }

@@ -112,6 +112,13 @@ public:
     void InvalidateActiveLayer(int nObjects, int nSlides, int nAnime);
     // 1 while the view's picture is stale, wholly or within a box.
     int GetInvalidate() const { return m_nInvalidate || !m_rcCompositeStale.IsRectEmpty() ? 1 : 0; }
+    // The box (canvas pixels) where the view's picture waits to be composed
+    // again, empty when nowhere; false when the whole picture waits.
+    bool GetStaleBox(CRect& rc) const
+    {
+        rc = m_rcCompositeStale;
+        return m_nInvalidate == 0;
+    }
     void SetInvalidate(int n) { m_nInvalidate = n; }
     int GetFrontInvalid() const { return m_nFrontInvalid; }
     void SetFrontInvalid(int n) { m_nFrontInvalid = n; }

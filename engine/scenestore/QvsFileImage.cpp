@@ -6,6 +6,7 @@
 #include "engine/scenestore/QvsFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/layers/Layer.h"
@@ -51,9 +52,42 @@ void CopyPicture(CKWFrameBuffer& dst, CKWFrameBuffer* pSrc)
     dst = *pSrc;
 }
 
+// The still of a save is written as a Targa with its standard-definition
+// copy and as a JPEG of the same 720 x 486: one resampling of one picture
+// serves both. Set for the length of one save's still on one thread.
+struct CSdShare {
+    const CKWFrameBuffer* pSource = nullptr;
+    CKWFrameBuffer sd;
+    bool bMade = false;
+};
+thread_local CSdShare* t_pSdShare = nullptr;
+
+CSdShare* ShareFor(const CKWFrameBuffer* pSource)
+{
+    return t_pSdShare && t_pSdShare->pSource == pSource ? t_pSdShare : nullptr;
+}
+
 } // namespace
 
 namespace kw_qvs {
+
+bool SamePixels(const CKWFrameBuffer& a, const CKWFrameBuffer& b)
+{
+    return !a.IsBuffer() && !b.IsBuffer() && a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() &&
+           std::memcmp(a.GetBufferByte(), b.GetBufferByte(), a.GetSize()) == 0;
+}
+
+void SaveStill(CQvsFile& file, const CString& strPath, CKWFrameBuffer* pFull, CKWFrameBuffer* pComposite, int nCode,
+               CString& strPicture)
+{
+    CSdShare share;
+    share.pSource = pFull;
+    CSdShare* pOuter = t_pSdShare;
+    t_pSdShare = &share;
+    file.SaveTga(strPath, pFull, nCode, strPicture, 0);
+    file.SaveIco(strPath, pComposite, nCode);
+    t_pSdShare = pOuter;
+}
 
 // The filters every saved picture gets, in their fixed order: flicker
 // (interlaced standard-definition formats only), key-0 clearing, NTSC.
@@ -154,8 +188,12 @@ int CQvsFile::SaveTga(const CString& strPath, CKWFrameBuffer* pFb, int nCode, CS
     }
     int bAll = 1;
     if (nCode > 0 && !bNoSd) {
-        CKWFrameBuffer sd;
-        if (pPicture->SizeChange(&sd, 720, 486) != 0 || !SaveImageFile(strPath + u".tga", &sd)) bAll = 0;
+        CSdShare* pShare = bCopied ? nullptr : ShareFor(pFb);
+        CKWFrameBuffer own;
+        CKWFrameBuffer& sd = pShare ? pShare->sd : own;
+        const bool bMade = pPicture->SizeChange(&sd, 720, 486) == 0;
+        if (pShare) pShare->bMade = bMade;
+        if (!bMade || !SaveImageFile(strPath + u".tga", &sd)) bAll = 0;
     }
     strName = strPath + Suffix(nCode) + u".tga";
     if (!SaveImageFile(strName, pPicture)) bAll = 0;
@@ -179,8 +217,13 @@ int CQvsFile::SaveIco(const CString& strPath, CKWFrameBuffer* pFb, int nCode)
 
     CKWFrameBuffer jpg;
     if (nCode != 0) {
-        if (pFb->SizeChange(&jpg, 720, 486) == 0)
+        CSdShare* pShare = ShareFor(pFb);
+        if (pShare && pShare->bMade) {
+            jpg = pShare->sd;
             CKWFillter::ConvertSelfKey(jpg.GetBufferDWord(), int(jpg.GetSize() / 4));
+        } else if (pFb->SizeChange(&jpg, 720, 486) == 0) {
+            CKWFillter::ConvertSelfKey(jpg.GetBufferDWord(), int(jpg.GetSize() / 4));
+        }
     } else if (jpg.CreateFrameBuffer(720, 486, 0) == 0) {
         jpg.ClearCol(0xFF000000);
         jpg.FbCopy(pFb, 0, 0, LONG(pFb->GetWidth()), LONG(pFb->GetHeight()), 0, 0, 1);
@@ -263,9 +306,14 @@ int CQvsFile::Save3DTga(const CString& strPath, CLumora3DCommon* pScene, CLayer*
     pLayer->Capture3DScene(&fb, pScene, UINT(GetBW(nCode)), UINT(GetBH(nCode)), nCaptureFrame);
     if (fb.IsBuffer()) return 0;
     ApplySaveFilters(*this, &fb, nCode);
+    CSdShare share;
+    share.pSource = &fb;
+    CSdShare* pOuter = t_pSdShare;
+    t_pSdShare = &share;
     CString strName;
     const int bTga = SaveTga(strPath, &fb, nCode, strName, 0);
     const int bIco = SaveIco(strPath, &fb, nCode);
+    t_pSdShare = pOuter;
     return bTga && bIco ? 1 : 0;
 }
 

@@ -25,6 +25,9 @@
 namespace kw_qvs {
 void ApplySaveFilters(CQvsFile& file, CKWFrameBuffer* pFb, int nCode);
 void DrawLayerAlone(CQvsFile& file, CLayer* pLayer, CKWFrameBuffer* pWork, LONG nOffX, LONG nOffY);
+bool SamePixels(const CKWFrameBuffer& a, const CKWFrameBuffer& b);
+void SaveStill(CQvsFile& file, const CString& strPath, CKWFrameBuffer* pFull, CKWFrameBuffer* pComposite, int nCode,
+               CString& strPicture);
 }
 
 namespace {
@@ -202,14 +205,16 @@ int CQvsFile::SaveDat_0(const CString& strFolder, const CString& strName, VYR_EV
         CSave3DScope render(*this, pCtrl);
         pCtrl->MakeCompositeSaveFBuffer2(&full, m_bRollDivide, 0, 0);
     }
-    ApplySaveFilters(*this, &composite, nCode);
+    // Without a roll the full picture is most often the composite itself:
+    // then its filtered pixels and every scaled copy are made once.
+    const bool bSame = kw_qvs::SamePixels(composite, full);
+    if (!bSame) ApplySaveFilters(*this, &composite, nCode);
     ApplySaveFilters(*this, &full, nCode);
     CString strPicture;
-    SaveTga(E, &full, nCode, strPicture, 0);
-    SaveIco(E, &composite, nCode);
+    kw_qvs::SaveStill(*this, E, &full, bSame ? &full : &composite, nCode, strPicture);
     if (m_bRollDivide) SaveRollTgaDiv(E, nCode, pLayer, pCtrl, strPicture);
     else SaveRollTga(E, &full, nCode, pLayer->GetRollType(), strPicture);
-    if (!safe.anime.empty() && pLayer->GetRollType() == 0) SaveImageFile(E + u"-Anime.TGA", &composite);
+    if (!safe.anime.empty() && pLayer->GetRollType() == 0) SaveImageFile(E + u"-Anime.TGA", bSame ? &full : &composite);
 
     if (pLayer->GetCutType() != 0) SaveCutInfo(E + u".lm3d", pLayer, m_p3DCommon);
     if (pLayer->GetRollType() != 0) SaveScroll(E + u".scd", strPicture, pLayer);
@@ -272,8 +277,7 @@ int CQvsFile::SaveDat_1(const CString& strFolder, const CString& strName, VYR_EV
     }
     ApplySaveFilters(*this, &picture, nCode);
     CString strPicture;
-    SaveTga(E, &picture, nCode, strPicture, 0);
-    SaveIco(E, &picture, nCode);
+    kw_qvs::SaveStill(*this, E, &picture, &picture, nCode, strPicture);
 
     VYR_LAYER_INFO info;
     std::memset(&info, 0, sizeof info);
@@ -379,8 +383,7 @@ int CQvsFile::SaveDat_2(const CString& strFolder, const CString& strName, VYR_EV
     CopyPicture(picture, pMovie->GetFrameBuffer());
     if (m_bKey0Filter) Key0Filter(&picture);
     CString strPicture;
-    SaveTga(E, &picture, nCode, strPicture, 0);
-    SaveIco(E, &picture, nCode);
+    kw_qvs::SaveStill(*this, E, &picture, &picture, nCode, strPicture);
     SaveLink(E + u".lik", pMovie->GetMoviePath(), pMovie->GetMovieLoopCnt(), pMovie->GetMovieEndMode());
 
     PutFileName(*pEvent, strName + u".lik");

@@ -8,5 +8,6 @@ target_sources(CptBoardEng64 PRIVATE
 target_sources(engine_tests PRIVATE
   ${CMAKE_SOURCE_DIR}/engine/tests/QvsFileSaveTest.cpp
   ${CMAKE_SOURCE_DIR}/engine/tests/QvsFileSaveWholeTest.cpp
+  ${CMAKE_SOURCE_DIR}/engine/tests/QvsFileSaveBytesTest.cpp
   ${CMAKE_SOURCE_DIR}/engine/tests/QvsFileOpenTest.cpp
 )

@@ -34,6 +34,9 @@
 
 namespace kw_qvs {
 void ApplySaveFilters(CQvsFile& file, CKWFrameBuffer* pFb, int nCode);
+bool SamePixels(const CKWFrameBuffer& a, const CKWFrameBuffer& b);
+void SaveStill(CQvsFile& file, const CString& strPath, CKWFrameBuffer* pFull, CKWFrameBuffer* pComposite, int nCode,
+               CString& strPicture);
 }
 
 namespace {
@@ -436,11 +439,11 @@ int CQvsFile::SaveQvo(const CString& strPath, int bPictures)
         if (CKWFrameBuffer* pComposite = pCtrl->GetComposite2(0, 0, 0); pComposite && !pComposite->IsBuffer())
             composite = *pComposite;
         pCtrl->MakeCompositeSaveFBuffer2(&full, 1, 0, 0);
-        kw_qvs::ApplySaveFilters(*this, &composite, nCode);
+        const bool bSame = kw_qvs::SamePixels(composite, full);
+        if (!bSame) kw_qvs::ApplySaveFilters(*this, &composite, nCode);
         kw_qvs::ApplySaveFilters(*this, &full, nCode);
         CString strPicture;
-        SaveTga(W, &full, nCode, strPicture, 0);
-        SaveIco(W, &composite, nCode);
+        kw_qvs::SaveStill(*this, W, &full, bSame ? &full : &composite, nCode, strPicture);
     }
     SaveQvd(W + u".qvd", pCtrl);
     SaveQvo(W + u".qvo", pCtrl);

@@ -297,6 +297,46 @@ TEST(KWPixelKernels, MaskedRowsOfEveryWidthMatchTheRule)
     });
 }
 
+// The filter sums a PNG writer chooses by, against the filters written
+// out byte by byte: rows of every pixel count up to past two vectors, of
+// noise, flat runs and steps (where Paeth's three distances tie), on every
+// vector target.
+TEST(KWPixelKernels, PngFilterSumsMatchTheFiltersByteByByte)
+{
+    const auto ref = [](const uint8_t* x, const uint8_t* up, size_t n, uint64_t (&s)[5]) {
+        const auto mag = [](int v) { v &= 0xFF; return uint64_t(v < 128 ? v : 256 - v); };
+        std::fill(std::begin(s), std::end(s), 0);
+        for (size_t i = 0; i < n; ++i) {
+            const int a = i >= 4 ? x[i - 4] : 0, b = up[i], c = i >= 4 ? up[i - 4] : 0;
+            const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+            const int paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            s[0] += mag(x[i]), s[1] += mag(x[i] - a), s[2] += mag(x[i] - b), s[3] += mag(x[i] - (a + b) / 2);
+            s[4] += mag(x[i] - paeth);
+        }
+    };
+    const struct { const char* what; uint8_t (*fn)(size_t i, uint32_t r); } rows[] = {
+        {"noise", [](size_t, uint32_t r) { return uint8_t(r); }},
+        {"flat", [](size_t, uint32_t) { return uint8_t(200); }},
+        {"steps", [](size_t i, uint32_t r) { return uint8_t((i / 9) % 2 ? 255 : r % 3); }},
+    };
+    std::mt19937 rng(31);
+    ForEachKernelTarget([&] {
+        for (const auto& above : rows)
+            for (const auto& row : rows)
+                for (size_t nPixels = 1; nPixels <= 70; ++nPixels) {
+                    const size_t n = nPixels * 4;
+                    std::vector<uint8_t> x(n), up(n);
+                    for (size_t i = 0; i < n; ++i) x[i] = row.fn(i, rng()), up[i] = above.fn(i, rng());
+                    uint64_t want[5], got[5];
+                    ref(x.data(), up.data(), n, want);
+                    KwPngFilterSums(x.data(), up.data(), n, got);
+                    for (int f = 0; f < 5; ++f)
+                        ASSERT_EQ(got[f], want[f]) << row.what << " under " << above.what << ", " << nPixels
+                                                   << " pixels, filter " << f;
+                }
+    });
+}
+
 // A row split by a coverage: covered pixels move out whole, the rest stay;
 // rows of every width up to past two vectors, on every vector target.
 TEST(KWPixelKernels, SplitByCoverageMovesCoveredPixelsWhole)
