@@ -248,7 +248,15 @@ private:
     // The frame memory stays mapped and the frame kept between frames: a
     // fresh mapping or buffer costs a page fault per page.
     const void* m_pFrameView = nullptr;
+    void DrawEditorFrame();
     bool m_bTakeAhead = false;  // TAKE asked the editor for the next caption
+    // A caption of the editor's stands by, runs or is on air: from its
+    // standby until the refresh finds nothing stood by and nothing playing.
+    bool m_bCaptionActive = false;
+    // The output shows the editor's frame (drawn, not cleared since).
+    bool m_bEditorFrameShown = false;
+    // The editor's last frame waits in m_frame for the caption to go.
+    bool m_bFrameHeld = false;
     CKWFrameBuffer m_frame;
     CMonitorPictures m_pictures;
 };

@@ -211,8 +211,9 @@ TEST_F(CptMonitorOnDisplay, EdgeDragKeepsSixteenByNineAndClosingStoresTheWindow)
     EXPECT_EQ(first.client.height(), 480) << Shot("minimum");
     EXPECT_TRUE(SixteenByNine(first.client));
 
-    // At (0, 0), where a first start puts it.
-    EXPECT_EQ(first.frame.topLeft(), QPoint(0, 0)) << Shot("minimum");
+    // At the lower right of the screen, where a first start puts it, clear
+    // of the menu and tool bars of an editor above it.
+    EXPECT_EQ(first.frame.bottomRight(), QPoint(1599, 999)) << Shot("minimum");
 
     // The window manager's corner grip dragged to the right: the width
     // grows and the height follows it to 16:9.
