@@ -665,6 +665,7 @@ CString COutputCapto::Make3DErrorMsg(CErrorMessenger* pMessenger, int nIndex)
 int64_t COutputCapto::Clear()
 {
     AddFuncLog(u"Clear()");
+    EndStillHold();
     SceneClear();
     DataClear();
     return AddReturnLog(SUCCESS, u"Clear()");

@@ -43,6 +43,12 @@ inline constexpr DWORD MONITOR_CHECKER_LIGHT = 0xFF8C8C8C;
 inline constexpr DWORD MONITOR_CHECKER_DARK = 0xFF5A5A5A;
 void MakeCheckerboard(CKWFrameBuffer& fb, int nWidth, int nHeight);
 
+// The scope draws with every frame the renderer draws: a renderer that
+// rests on a still picture draws only a few frames after a change, and a
+// scope that waited for every 30th would show the last caption's trace
+// long after it was cleared.
+inline constexpr int MONITOR_SCOPE_DRAW_STEP = 1;
+
 // The frame the editor may put into the frame memory at most.
 inline constexpr int MONITOR_FRAME_MAX_WIDTH = 8192;
 inline constexpr int MONITOR_FRAME_MAX_HEIGHT = 4096;

@@ -171,10 +171,36 @@ bool SetOwnerByProcess(QWidget& widget, uint32_t nPid)
     xcb_flush(pConnection);
     return true;
 }
+
+// The window manager's frame around the window (_NET_FRAME_EXTENTS): left,
+// right, top and bottom. False until the frame is made.
+bool FrameExtents(QWidget& widget, int (&anExtents)[4])
+{
+    const auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != u"xcb"_qs || pX11 == nullptr || widget.windowHandle() == nullptr) return false;
+    xcb_connection_t* pConnection = pX11->connection();
+    if (pConnection == nullptr) return false;
+    static constexpr char s_szAtom[] = "_NET_FRAME_EXTENTS";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(pConnection, xcb_intern_atom(pConnection, 1, sizeof s_szAtom - 1, s_szAtom), nullptr),
+        &std::free);
+    if (atom == nullptr || atom->atom == XCB_ATOM_NONE) return false;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(pConnection,
+                               xcb_get_property(pConnection, 0, static_cast<xcb_window_t>(widget.winId()), atom->atom,
+                                                XCB_ATOM_CARDINAL, 0, 4),
+                               nullptr),
+        &std::free);
+    if (reply == nullptr || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 16) return false;
+    const auto* p = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    for (int i = 0; i < 4; ++i) anExtents[i] = static_cast<int>(std::min<uint32_t>(p[i], 4096));
+    return anExtents[0] + anExtents[1] + anExtents[2] + anExtents[3] > 0;
+}
 #else
 bool SetAspectHint(QWidget&, int, int) { return false; }
 void ActivateByWindowManager(QWidget&) {}
 bool SetOwnerByProcess(QWidget&, uint32_t) { return false; }
+bool FrameExtents(QWidget&, int (&)[4]) { return false; }
 #endif
 
 QRect ToQ(const RECT& rc) { return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top); }
@@ -461,6 +487,7 @@ public:
             const SIZE size = m_layout.MinTrackSize(0, 0, false);
             move(FirstPlace(m_ncx, m_ncy));
             resize(size.cx, size.cy);
+            FitFirstPlaceToFrame(40);
         }
         m_core.ApplyStartPictures();
         Sync();
@@ -518,6 +545,14 @@ protected:
                 const int nSide = m_layout.Metrics().nSideW;
                 m_lastSize = QSize(before.width() + (m_bPanel ? nSide : -nSide), before.height());
                 resize(m_lastSize);
+                // A monitor at the screen's right edge (where a first start
+                // puts it) would show its panel off the screen: it moves
+                // left by as much.
+                if (const QScreen* pScreen = screen(); pScreen != nullptr && m_bPanel) {
+                    const QRect rcAvailable = pScreen->availableGeometry(), rcFrame = frameGeometry();
+                    const int nOver = rcFrame.left() + m_lastSize.width() + m_ncx - 1 - rcAvailable.right();
+                    if (nOver > 0) move(std::max(rcAvailable.left(), rcFrame.left() - nOver), rcFrame.top());
+                }
             }
             Relayout();
         }
@@ -551,6 +586,24 @@ protected:
     }
 
 private:
+    // The window manager frames the window a moment after it is shown: the
+    // first place is taken again once the frame's size is known, so that
+    // the frame ends at the screen's corner. Tried every 50 ms, nTries times.
+    void FitFirstPlaceToFrame(int nTries)
+    {
+        const QRect rcFrame = frameGeometry(), rcClient = geometry();
+        const bool bKnown = rcFrame.size() != rcClient.size();
+        int anExtents[4] = {rcClient.left() - rcFrame.left(), rcFrame.right() - rcClient.right(),
+                            rcClient.top() - rcFrame.top(), rcFrame.bottom() - rcClient.bottom()};
+        if (!bKnown && !FrameExtents(*this, anExtents)) {
+            if (nTries > 1) QTimer::singleShot(50, this, [this, nTries] { FitFirstPlaceToFrame(nTries - 1); });
+            return;
+        }
+        m_ncx = anExtents[0] + anExtents[1];
+        m_ncy = anExtents[2] + anExtents[3];
+        // A toolkit that does not know the frame yet places the client.
+        move(FirstPlace(m_ncx, m_ncy) + (bKnown ? QPoint() : QPoint(anExtents[0], anExtents[2])));
+    }
     // A first start opens at the lower right of the screen's free area, its
     // frame included: clear of the editor's menu and tool bars, which sit
     // at the top.
