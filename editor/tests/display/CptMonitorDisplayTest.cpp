@@ -31,6 +31,7 @@
 #include "platform/Registry.h"
 #include "editor/frame/MonitorRecords.h"
 #include "platform/MessageTarget.h"
+#include "platform/SharedMemory.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "system/base/VyrRecords.h"
 
@@ -209,6 +210,17 @@ protected:
         return hMonitor;
     }
     HWND m_hEditor = nullptr;
+    // The monitor's window by its property; null when none shows.
+    static HWND FindMonitorHandle()
+    {
+        HWND hMonitor = nullptr;
+        EnumWindows([](HWND h, LPARAM l) -> BOOL {
+            if (GetProp(h, MONITOR_PROPERTY_NAME) == 0) return TRUE;
+            *reinterpret_cast<HWND*>(l) = h;
+            return FALSE;
+        }, reinterpret_cast<LPARAM>(&hMonitor));
+        return hMonitor;
+    }
 };
 
 TEST_F(CptMonitorOnDisplay, EdgeDragKeepsSixteenByNineAndClosingStoresTheWindow)
@@ -557,8 +569,10 @@ TEST_F(CptMonitorOnDisplay, TakeShowsAStoodByCaptionOnThePictureAndClearTakesItO
 // A caption stood by with a 2 s wipe from the left, on the real output: the
 // wipe is seen on the picture (the red rectangle on the left in, the blue
 // one on the right not yet), the held caption then costs the monitor next to
-// no processor, and CLEAR pressed during a second wipe takes it off at once.
-TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsAndClearPullsItDuringTheWipe)
+// no processor and stays over a frame the editor sends meanwhile (which
+// shows once it is cleared), and CLEAR pressed during a second wipe takes
+// it off at once.
+TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAndClearPullsIt)
 {
     const std::string strCaptions = m_strRoot + "/captions/";
     WriteCaptionPicture(strCaptions);
@@ -625,11 +639,36 @@ TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsAndClearPullsItDuringT
         EXPECT_LT(dUsed, 5.0) << "processor seconds over 10 s";
         EXPECT_TRUE(seen().bRed && seen().bBlue) << Shot("still held");
     }
-    // CLEAR, then the caption again: CLEAR pressed during its wipe clears it.
+    // The editor's frame sent meanwhile (green all over, as the editor
+    // sends a click's picture) leaves the caption on the picture; CLEAR
+    // takes the caption off, and the editor's frame shows.
+    const auto green = [&] { return Near(m_x.Grab(rcPicture).pixel(rcPicture.width() / 2, rcPicture.height() * 85 / 100), 0xFF00FF00, 8); };
+    {
+        CKwSharedMemory memory;
+        ASSERT_TRUE(memory.OpenFileMapping(MONITOR_MEMORY_NAME));
+        auto* pView = static_cast<uint32_t*>(memory.MapViewOfFile(FILE_MAP_WRITE, 0, 1920u * 1080 * 4));
+        ASSERT_NE(pView, nullptr);
+        std::fill(pView, pView + 1920 * 1080, 0xFF00FF00u);
+        memory.UnmapViewOfFile(pView);
+        const MONITOR_FRAME_RECORD record{1920, 1080};
+        COPYDATASTRUCT cds{COPYDATA_MONITOR_FRAME, sizeof record, const_cast<MONITOR_FRAME_RECORD*>(&record)};
+        DWORD_PTR dwResult = 0;
+        ASSERT_NE(SendMessageTimeout(FindMonitorHandle(), WM_COPYDATA, reinterpret_cast<WPARAM>(m_hEditor),
+                                     reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, 5000, &dwResult), 0);
+    }
+    // A frame drawn would show within the output's first frames.
+    EXPECT_FALSE(m_x.WaitFor(green, 1500)) << Shot("editor frame over the caption");
+    EXPECT_TRUE(seen().bRed && seen().bBlue) << Shot("caption kept");
     ASSERT_TRUE(m_x.WaitFor([&] {
         m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
-        return m_x.WaitFor([&] { return seen().bBackground; }, 3000);
+        return m_x.WaitFor(green, 3000);
     })) << Shot("clear");
+    Shot("editor frame after the clear");
+    // CLEAR again takes the editor's frame off too.
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
+        return m_x.WaitFor([&] { return seen().bBackground && !green(); }, 3000);
+    })) << Shot("clear the frame");
     ASSERT_NE(StandBy(strPath, 2, &wipe), nullptr);
     const bool bBetween = takeAndSeeTheWipe("second wipe");
     m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
