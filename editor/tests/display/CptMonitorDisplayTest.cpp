@@ -592,6 +592,14 @@ TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAn
         return CSeen{Near(at(0.25, 0.40), 0xFFFF0000, 8), Near(at(0.72, 0.40), 0xFF0000FF, 8),
                      Checker(at(0.25, 0.40)) && Checker(at(0.72, 0.40))};
     };
+    // TAKE enabled: its words light up.
+    const auto takeLit = [&] {
+        const QImage take = m_x.Grab(places.rcTake.translated(m_window.client.topLeft()));
+        int nBrightest = 0;
+        for (int y = 0; y < take.height(); ++y)
+            for (int x = 0; x < take.width(); ++x) nBrightest = std::max(nBrightest, qGray(take.pixel(x, y)));
+        return nBrightest > 200;
+    };
     VYR_EVENT_EFFECT wipe{};
     wipe.Type = 5;
     wipe.Pattern = 1;
@@ -614,18 +622,23 @@ TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAn
 
     ASSERT_NE(StandBy(strPath, 2, &wipe), nullptr);
     ASSERT_TRUE(m_x.WaitFor([&] { return Monitor()->title.find("[ News ]") != std::string::npos; })) << Shot("title");
+    // Stood by and ready (TAKE lit), the caption costs next to nothing
+    // either until it is taken.
+    ASSERT_TRUE(m_x.WaitFor(takeLit, 10000)) << Shot("ready");
+    {
+        const int nPid = static_cast<int>(m_monitor.GetProcessId());
+        const double dStart = ProcessorSeconds(nPid);
+        ASSERT_GE(dStart, 0.0);
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const double dUsed = ProcessorSeconds(nPid) - dStart;
+        RecordProperty("ready_caption_monitor_processor_share", std::to_string(dUsed / 5.0));
+        EXPECT_LT(dUsed, 2.5) << "processor seconds over 5 s";
+    }
     EXPECT_TRUE(takeAndSeeTheWipe("first wipe")) << "no picture between the background and the caption";
     Shot("during the wipe");
     ASSERT_TRUE(m_x.WaitFor([&] { return seen().bRed && seen().bBlue; }, 10000)) << Shot("wipe in");
     // The wipe has ended when the monitor enables TAKE again for the next
-    // take: its words light up.
-    const auto takeLit = [&] {
-        const QImage take = m_x.Grab(places.rcTake.translated(m_window.client.topLeft()));
-        int nBrightest = 0;
-        for (int y = 0; y < take.height(); ++y)
-            for (int x = 0; x < take.width(); ++x) nBrightest = std::max(nBrightest, qGray(take.pixel(x, y)));
-        return nBrightest > 200;
-    };
+    // take.
     ASSERT_TRUE(m_x.WaitFor(takeLit, 10000)) << Shot("wipe ended");
     Shot("caption held");
     // Held on air: the monitor's process rests.
