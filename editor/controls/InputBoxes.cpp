@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QCalendarWidget>
 #include <QLocale>
 #include <QTimeEdit>
 #include <QTimer>
@@ -615,7 +616,12 @@ BOOL CDateTimeInput::OnInitDialog()
     // The time value starts at 1970: no earlier date can be chosen.
     const QDate first(1970, 1, 1);
     m_pDate->setMinimumDate(first);
-    m_pDate->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
+    // The system's words whatever the process's locale: Japanese month and
+    // day names in the field and in its month calendar.
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    m_pDate->setLocale(japanese);
+    if (QCalendarWidget* pCalendar = m_pDate->calendarWidget()) pCalendar->setLocale(japanese);
+    m_pDate->setDisplayFormat(japanese.dateFormat(QLocale::LongFormat));
     m_pTime->setDisplayFormat(QStringLiteral("H:mm:ss"));
     if (!m_strDateFormat.IsEmpty())
         m_pDate->setDisplayFormat(DateTimePickerFormatToQt(m_strDateFormat));

@@ -64,6 +64,10 @@ public:
     virtual LRESULT OnViewClosed(WPARAM wParam, LPARAM lParam);
     virtual void UpdatePreviewMonitor();
     virtual void SendPreviewToMonitor(BOOL bForce = FALSE);
+    // The unforced send of a view's paint, made once the event loop has
+    // shown the painted canvas: the operator's canvas never waits for the
+    // monitor, and asks made before the send give one picture.
+    void QueuePreviewToMonitor();
     virtual LRESULT ShowDrawPreview(WPARAM wParam, LPARAM lParam);
     // Tool-bar completion (special buttons, mode images).
     virtual void BuildForegroundButton();
@@ -135,6 +139,7 @@ public:
     // Command 35906: a still from the board's input placed in the caption.
     void OnStillCapture();
     int m_nPreviewForm = 0;
+    bool m_bPreviewQueued = false;  // a queued send waits for the event loop
     int m_nPreviewBack = 0;
     BOOL m_bNtscFilter = FALSE;
     QImage* m_pFolderBitmap = nullptr;

@@ -23,6 +23,9 @@
 #include "system/base/VyrFiles.h"
 #include "system/base/VyrLog.h"
 
+#include <QMainWindow>
+#include <QTimer>
+
 namespace {
 
 constexpr UINT ID_PREVIEW_REALTIME = 35841;
@@ -186,6 +189,21 @@ void CMainFrame::SendPreviewToMonitor(BOOL bForce)
     }
     m_MonitorLink.hOwner = GetFrameHwnd();
     m_MonitorLink.SendFrame(pFrame);
+}
+
+void CMainFrame::QueuePreviewToMonitor()
+{
+    if (m_bPreviewQueued) return;
+    QObject* pContext = GetMainWindow();
+    if (pContext == nullptr) {
+        SendPreviewToMonitor(FALSE);
+        return;
+    }
+    m_bPreviewQueued = true;
+    QTimer::singleShot(0, pContext, [this] {
+        m_bPreviewQueued = false;
+        SendPreviewToMonitor(FALSE);
+    });
 }
 
 void CMainFrame::ClearPreviewMonitor()

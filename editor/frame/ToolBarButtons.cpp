@@ -78,6 +78,17 @@ bool CToolBarComboBoxEdit::eventFilter(QObject* pWatched, QEvent* pEvent)
         if (nVirtKey != 0 &&
             PreTranslateKey(nVirtKey, (p->modifiers() & Qt::AltModifier) != 0, (p->modifiers() & Qt::ControlModifier) != 0))
             return true;
+        // A value typed into the box is applied by Enter, as a choice from
+        // its list is.
+        if ((p->key() == Qt::Key_Return || p->key() == Qt::Key_Enter) && pWatched == m_pButton->GetEditField()) {
+            CCptDrawComboBox* pCombo = m_pButton->GetComboBox();
+            if (pCombo == nullptr || !pCombo->GetDroppedState()) {
+                const QString str = m_pButton->GetEditField()->text();
+                m_pButton->SetText(CString(std::u16string(reinterpret_cast<const char16_t*>(str.utf16()), size_t(str.size())).c_str()));
+                m_pButton->PostCommand();
+                return true;
+            }
+        }
     } else if (pEvent->type() == QEvent::Wheel) {
         auto* p = static_cast<QWheelEvent*>(pEvent);
         const int nDelta = p->angleDelta().y();

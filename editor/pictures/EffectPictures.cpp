@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../layers/EffectPatternTable.h"
+#include "system/output/EffectDirection.h"
 
 namespace {
 
@@ -26,15 +27,17 @@ void Screen(cairo_t* cr)
     Stroke(cr, s_screen, 1);
 }
 
-// An arrow through the screen's middle: 1 up, 2 down, 3 left, 4 right.
-void DirectionArrow(cairo_t* cr, int nDir, const CRgb& c)
+// An arrow through the screen's middle, the way the new picture moves when
+// it comes in from that side: from the bottom up, from the top down, from
+// the right leftwards, from the left rightwards.
+void DirectionArrow(cairo_t* cr, int nFrom, const CRgb& c)
 {
     const double cx = 13, cy = 10;
     double dx = 0, dy = 0;
-    switch (nDir) {
-    case 1: dy = -1; break;
-    case 2: dy = 1; break;
-    case 3: dx = -1; break;
+    switch (nFrom) {
+    case KW_EFFECT_FROM_BOTTOM: dy = -1; break;
+    case KW_EFFECT_FROM_TOP: dy = 1; break;
+    case KW_EFFECT_FROM_RIGHT: dx = -1; break;
     default: dx = 1; break;
     }
     Line(cr, cx - 5 * dx, cy - 4 * dy, cx + 3 * dx, cy + 2 * dy, c, 2);
@@ -55,15 +58,22 @@ void Effect(cairo_t* cr, int nKind, int nPattern, int nSlot)
         Fill(cr, s_accent);
         break;
     case 2:   // roll
-        DirectionArrow(cr, nPattern, s_accent);
+        DirectionArrow(cr, KwEffectDirectionOfPattern(nPattern), s_accent);
         break;
-    case 3:   // push: the old picture pushed out by the new
-        cairo_rectangle(cr, 4, 5, 8, 10);
+    case 3: { // push: the old picture pushed out by the new, which comes in from its side
+        const int nFrom = KwEffectDirectionOfPattern(nPattern);
+        const double aHalves[][2][4] = {{{4, 4, 18, 5}, {4, 11, 18, 5}},   // new below, old above
+                                        {{4, 11, 18, 5}, {4, 4, 18, 5}},   // new above
+                                        {{4, 5, 8, 10}, {14, 5, 8, 10}},   // new on the right
+                                        {{14, 5, 8, 10}, {4, 5, 8, 10}}};  // new on the left
+        const auto& h = aHalves[(nFrom - 1) & 3];
+        cairo_rectangle(cr, h[0][0], h[0][1], h[0][2], h[0][3]);
         Fill(cr, s_shade);
-        cairo_rectangle(cr, 14, 5, 8, 10);
+        cairo_rectangle(cr, h[1][0], h[1][1], h[1][2], h[1][3]);
         Fill(cr, s_accent);
-        DirectionArrow(cr, nPattern, s_warm);
+        DirectionArrow(cr, nFrom, s_warm);
         break;
+    }
     case 4: { // fade
         cairo_pattern_t* p = cairo_pattern_create_linear(3, 0, 23, 0);
         cairo_pattern_add_color_stop_rgba(p, 0, s_accent.r, s_accent.g, s_accent.b, 0.1);
@@ -74,12 +84,13 @@ void Effect(cairo_t* cr, int nKind, int nPattern, int nSlot)
         cairo_pattern_destroy(p);
         break;
     }
-    case 5: { // wipe: the new picture coming in from one side
+    case 5: { // wipe: the new picture already in on the side it comes from
+        const int nFrom = KwEffectDirectionOfPattern(nPattern);
         const double aBox[][4] = {{3, 10, 20, 7}, {3, 3, 20, 7}, {13, 3, 10, 14}, {3, 3, 10, 14}};
-        const double* b = aBox[(nPattern - 1) & 3];
+        const double* b = aBox[(nFrom - 1) & 3];
         cairo_rectangle(cr, b[0], b[1], b[2], b[3]);
         Fill(cr, s_accent);
-        DirectionArrow(cr, nPattern, s_warm);
+        DirectionArrow(cr, nFrom, s_warm);
         break;
     }
     case 6:   // slide
@@ -152,7 +163,7 @@ void ActionRoll(cairo_t* cr, const CInks&)
 {
     Screen(cr);
     for (double y : {6.0, 9.0, 12.0}) Line(cr, 6, y, 16, y, s_screen, 1.5);
-    DirectionArrow(cr, 1, s_accent);
+    DirectionArrow(cr, KW_EFFECT_FROM_BOTTOM, s_accent);
 }
 
 void ActionZoom(cairo_t* cr, const CInks&)

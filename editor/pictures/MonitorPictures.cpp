@@ -146,10 +146,13 @@ void DrawWaveformScale(cairo_t* cr, const CInks&)
 }
 
 // The vector scale: the axes, the full ring and the six colour targets'
-// boxes at three quarters of the ring at their hue angles.
+// boxes at three quarters of the ring at their hue angles. The scope shows
+// the 16:9 scale in a square, so it is drawn stretched by 16:9: shown, the
+// ring is round and the targets stand at their true angles.
 void DrawVectorScale(cairo_t* cr, const CInks&)
 {
-    const double cx = GW / 2.0, cy = GH / 2.0, r = GH / 2.0 - 2;
+    cairo_scale(cr, double(GW) / double(GH), 1.0);
+    const double cx = GH / 2.0, cy = GH / 2.0, r = GH / 2.0 - 2;
     SetScale(cr, 0.75);
     cairo_set_line_width(cr, 1);
     cairo_move_to(cr, cx - r, cy + 0.5);

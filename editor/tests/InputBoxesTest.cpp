@@ -7,6 +7,7 @@
 #include "editor/tests/DialogTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
 
+#include <QCalendarWidget>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDateTime>
@@ -293,6 +294,9 @@ TEST_F(InputBoxesTest, DateTimeKeepsSecondsOnlyWhenTheTimeFormatShowsThem)
         dlg.m_strTimeFormat = pszFormat;
         const int nResult = RunBox(dlg, [&] {
             EXPECT_EQ(dlg.m_pDate->minimumDate(), QDate(1970, 1, 1));
+            // Japanese day names in the month calendar whatever the locale.
+            ASSERT_NE(dlg.m_pDate->calendarWidget(), nullptr);
+            EXPECT_EQ(dlg.m_pDate->calendarWidget()->locale().dayName(1, QLocale::ShortFormat), u"月"_qs);
             dlg.m_pDate->setDate(QDate(2025, 1, 2));
             dlg.OnCommand(IDOK);
         });

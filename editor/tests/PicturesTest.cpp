@@ -7,14 +7,17 @@
 #include "editor/tests/KitTestSupport.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/Resources.h"
+#include "system/output/OutputCapto.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -211,4 +214,67 @@ TEST(EditorPictures, TextAttributePicturesMatchTheirHandlers)
         ++nChecked;
     }
     EXPECT_EQ(nChecked, 2);
+}
+
+namespace {
+
+// The middle of the pixels of one colour in a picture, relative to the
+// picture's middle column and row of its screen (13, 10); false when the
+// colour is missing.
+bool InkCentre(const QImage& image, QRgb ink, double& dx, double& dy)
+{
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qAlpha(c) < 200 || std::abs(qRed(c) - qRed(ink)) > 24 || std::abs(qGreen(c) - qGreen(ink)) > 24 ||
+                std::abs(qBlue(c) - qBlue(ink)) > 24)
+                continue;
+            sx += x + 0.5, sy += y + 0.5, ++n;
+        }
+    if (n == 0) return false;
+    dx = sx / n - 13, dy = sy / n - 10;
+    return true;
+}
+
+// The side a vector from the middle points to, in the output's terms.
+int SideOf(double dx, double dy)
+{
+    if (std::abs(dx) >= std::abs(dy)) return dx < 0 ? 4 /* left */ : 3 /* right */;
+    return dy < 0 ? 2 /* top */ : 1 /* bottom */;
+}
+int Opposite(int nSide) { return nSide == 1 ? 2 : nSide == 2 ? 1 : nSide == 3 ? 4 : 3; }
+
+} // namespace
+
+// The roll, push and wipe pictures of the effect dialog and the layer steps
+// show the direction the output plays each pattern in: the arrow points
+// away from the side the new picture comes from, and the wipe's new
+// picture already covers that side.
+TEST(EditorPictures, RollPushAndWipePicturesShowTheDirectionTheOutputPlays)
+{
+    EnsureKitApplication();
+    const struct {
+        const char* what;
+        int nKind;
+        QRgb arrow;
+        bool bBoxOnSide;
+    } kinds[] = {{"roll", 2, qRgb(96, 160, 228), false}, {"push", 3, qRgb(240, 170, 60), true},
+                 {"wipe", 5, qRgb(240, 170, 60), true}};
+    for (const auto& k : kinds) {
+        for (const EFFECT_PATTERN_SLOT& slot : EffectPatternTable[k.nKind]) {
+            if (slot.nPngID == 0) continue;
+            SCOPED_TRACE(std::string(k.what) + " pattern " + std::to_string(slot.nPattern));
+            const int nFrom = COutputCapto::ConvertEffect_Direction(slot.nPattern);
+            const QImage image = Straight(slot.nPngID);
+            ASSERT_FALSE(image.isNull());
+            double dx = 0, dy = 0;
+            ASSERT_TRUE(InkCentre(image, k.arrow, dx, dy));
+            EXPECT_EQ(Opposite(SideOf(dx, dy)), nFrom) << "arrow centre " << dx << ", " << dy;
+            if (!k.bBoxOnSide) continue;
+            ASSERT_TRUE(InkCentre(image, qRgb(96, 160, 228), dx, dy));
+            EXPECT_EQ(SideOf(dx, dy), nFrom) << "new picture's centre " << dx << ", " << dy;
+        }
+    }
 }

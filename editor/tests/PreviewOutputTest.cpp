@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -401,6 +402,23 @@ TEST_F(PreviewOutput, UpdateFormsDecideWhichSendsGoOut)
     EXPECT_EQ(records[0].Int(0), 1920);
     ASSERT_EQ(records[0].frame.size(), 1920u * 1080 * 4);
     EXPECT_EQ(std::count(records[0].frame.begin(), records[0].frame.end(), 0), 1920 * 1080 * 4);
+}
+
+// A view's paint asks for the picture to be sent; it goes out once the
+// event loop has shown the canvas, and several asks before give one frame.
+TEST_F(PreviewOutput, APaintsSendWaitsForTheEventLoopAndAsksBeforeGiveOneFrame)
+{
+    OpenCaption();
+    FillPattern(Composite(), 1920, 1080);
+    ASSERT_TRUE(StartMonitorProgram());
+    ClearRecords();
+    m_frame->QueuePreviewToMonitor();
+    m_frame->QueuePreviewToMonitor();
+    EXPECT_TRUE(Records().empty());
+    QApplication::processEvents();
+    EXPECT_EQ(Records().size(), 1u);
+    QApplication::processEvents();
+    EXPECT_EQ(Records().size(), 1u);
 }
 
 TEST_F(PreviewOutput, BackgroundRecordFollowsTheRememberedBackground)

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include "editor/tests/FrameTestSupport.h"
 #include "engine/command/CptDrawCommand.h"
 #include "engine/command/CptDrawFonts.h"
+#include "platform/qt/CommonCtrls.h"
 #include "platform/qt/QtMessagePump.h"
 
 namespace {
@@ -114,6 +117,80 @@ TEST_F(ToolBarControls, TheWheelAndTheArrowsStepTheSizeBox)
     Key(size.GetEditField(), Qt::Key_Down);
     EXPECT_EQ(size.GetText(), u"10Pixel");
     EXPECT_TRUE(Posted().empty());
+}
+
+// A size typed into the box is applied by Enter: the box takes the text and
+// posts its command; with the list open Enter is the list's.
+TEST_F(ToolBarControls, EnterAppliesASizeTypedIntoTheSizeBox)
+{
+    NewFrame();
+    auto& size = Button<CToolBarComboBoxButton>(35344);
+    CCptDrawComboBox* pCombo = size.GetComboBox();
+    ASSERT_NE(pCombo, nullptr);
+    ASSERT_NE(size.GetEditField(), nullptr);
+    const LPARAM lCombo = reinterpret_cast<LPARAM>(pCombo->GetSafeHwnd());
+    Posted();
+    size.GetEditField()->setText(QStringLiteral("77"));
+    EXPECT_TRUE(Key(size.GetEditField(), Qt::Key_Return));
+    EXPECT_EQ(size.GetText(), u"77");
+    EXPECT_EQ(Posted(), (std::vector<std::pair<WPARAM, LPARAM>>{{MAKEWPARAM(35344, 0), lCombo}}));
+    size.GetEditField()->setText(QStringLiteral("80"));
+    Key(size.GetEditField(), Qt::Key_Enter);
+    EXPECT_EQ(size.GetText(), u"80");
+    EXPECT_EQ(Posted().size(), 1u);
+}
+
+// The drop list of the platform's combo box: a click on the row already
+// chosen closes it as a click on another does, and a box near the screen's
+// bottom opens its list upwards, wholly on the screen.
+TEST_F(ToolBarControls, TheDropListClosesOnTheChosenRowAndOpensUpwardsAtTheScreensBottom)
+{
+    QWidget host;
+    host.setGeometry(0, 0, 200, 60);
+    auto* pCombo = new CComboBox(&host, CBS_DROPDOWNLIST);
+    pCombo->setGeometry(10, 10, 120, 22);
+    for (const char16_t* psz : {u"格子", u"黒", u"灰色", u"白", u"指定色", u"静止画"}) pCombo->AddString(psz);
+    pCombo->SetCurSel(1);
+    host.show();
+    QApplication::processEvents();
+    const QRect rcScreen = host.screen()->availableGeometry();
+
+    const auto list = [&]() -> QWidget* {
+        for (QWidget* p : QApplication::topLevelWidgets())
+            if (p != &host && p->isVisible() && (p->windowFlags() & Qt::Popup) == Qt::Popup) return p;
+        return nullptr;
+    };
+    const struct {
+        const char* what;
+        int y;        // the box's top on the screen
+        bool bAbove;  // the list opens above it
+    } places[] = {{"at the top", 10, false}, {"at the bottom", rcScreen.bottom() - 40, true}};
+    for (const auto& c : places) {
+        SCOPED_TRACE(c.what);
+        host.move(0, c.y - 10);
+        QApplication::processEvents();
+        pCombo->ShowDropDown(TRUE);
+        QWidget* pList = list();
+        ASSERT_NE(pList, nullptr);
+        const QRect rcList = pList->geometry(), rcBox(pCombo->mapToGlobal(QPoint(0, 0)), pCombo->size());
+        EXPECT_TRUE(rcScreen.contains(rcList)) << rcList.top() << " to " << rcList.bottom();
+        if (c.bAbove) EXPECT_LE(rcList.bottom(), rcBox.top());
+        else EXPECT_GE(rcList.top(), rcBox.bottom());
+        // A click in the middle of the chosen row, the second of six.
+        const int nRowHeight = (rcList.height() - 2) / pCombo->GetCount();
+        const QPoint pt(rcList.width() / 2, 1 + nRowHeight + nRowHeight / 2);
+        QWidget* pTarget = pList->childAt(pt) != nullptr ? pList->childAt(pt) : pList;
+        const QPoint at = pTarget->mapFrom(pList, pt);
+        QMouseEvent press(QEvent::MouseButtonPress, at, pTarget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(pTarget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, pTarget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(pTarget, &release);
+        EXPECT_FALSE(pCombo->GetDroppedState());
+        EXPECT_EQ(pCombo->GetCurSel(), 1);
+        pCombo->ShowDropDown(FALSE);
+    }
 }
 
 TEST_F(ToolBarControls, TheFontBoxIsATreeAndCannotBeTypedInto)

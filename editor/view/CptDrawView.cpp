@@ -46,8 +46,11 @@ DWORD TickFromClock()
 void SendPreviewToMainFrame(int bForce)
 {
     CWinAppEx* pApp = AfxGetApp();
-    if (auto* pFrame = dynamic_cast<CMainFrame*>(pApp ? pApp->m_pMainWnd : nullptr))
-        pFrame->SendPreviewToMonitor(bForce);
+    if (auto* pFrame = dynamic_cast<CMainFrame*>(pApp ? pApp->m_pMainWnd : nullptr)) {
+        // Asked while the canvas paints: the canvas is shown first.
+        if (bForce == 0) pFrame->QueuePreviewToMonitor();
+        else pFrame->SendPreviewToMonitor(bForce);
+    }
 }
 
 // A whole zoom (1, 2, 3, 4) reads as a bare percentage, any fractional one

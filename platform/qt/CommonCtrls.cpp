@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QTextCursor>
@@ -730,8 +731,28 @@ protected:
         if (m_fnClosed)
             m_fnClosed();
     }
+    // A click on a row closes the list, also on the row already chosen,
+    // which changes nothing and so sends no selection change.
+    void OnLButtonDown(UINT nFlags, CPoint point) override
+    {
+        m_bPressed = true;
+        CListBox::OnLButtonDown(nFlags, point);
+    }
+    void OnLButtonUp(UINT nFlags, CPoint point) override
+    {
+        CListBox::OnLButtonUp(nFlags, point);
+        RECT rc;
+        GetClientRect(&rc);
+        const bool bOnRow = m_bPressed && point.x >= rc.left && point.x < rc.right && point.y >= rc.top &&
+                            point.y < rc.bottom &&
+                            GetTopIndex() + point.y / std::max(1, GetItemHeight(0)) < GetCount();
+        m_bPressed = false;
+        if (bOnRow && isVisible())
+            hide();
+    }
 
 private:
+    bool m_bPressed = false;
     CComboBox* m_pOwner;
     std::function<COLORREF(CDC*)> m_fnColor;
 };
@@ -824,7 +845,21 @@ void CComboBox::ShowDropDown(BOOL bShowIt)
     const int nItemHeight = list.GetItemHeight(0);
     int cyList = nRows * nItemHeight + 2;
     if (m_nDroppedHeight > 0) cyList = std::min(cyList, std::max(m_nDroppedHeight - height(), nItemHeight + 2));
-    list.setGeometry(QRect(mapToGlobal(QPoint(0, height())), QSize(width(), cyList)));
+    // Below the box unless the screen ends first: then above it, where the
+    // room is larger, so that every row can be clicked.
+    QPoint ptList = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* pScreen = screen()) {
+        const QRect rcScreen = pScreen->availableGeometry();
+        const int cyBelow = rcScreen.bottom() + 1 - ptList.y();
+        const int cyAbove = mapToGlobal(QPoint(0, 0)).y() - rcScreen.top();
+        if (cyList > cyBelow && cyAbove > cyBelow) {
+            cyList = std::min(cyList, cyAbove);
+            ptList = mapToGlobal(QPoint(0, -cyList));
+        } else if (cyList > cyBelow) {
+            cyList = std::max(cyBelow, nItemHeight + 2);
+        }
+    }
+    list.setGeometry(QRect(ptList, QSize(width(), cyList)));
     list.show();
 }
 

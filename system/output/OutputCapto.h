@@ -465,6 +465,9 @@ public:
     bool m_bStillCut = true;
     // A picture given by the caller (LoadFrameBuffer): shown, it stays as it is.
     bool m_bFramePicture = false;
+    // The caption held still after its effect: its scene marked as a still
+    // picture until it is taken, resumed or played again.
+    bool m_bStillHeld = false;
     bool m_bTemp = false;
     bool m_bMotion = false;
     bool m_bChangeTransition = false;
@@ -496,6 +499,8 @@ private:
     void PrepareScene(bool bRemoveMesh);
     // The scene on air becomes a still of what it shows now.
     void FreezeCurrentPicture();
+    // Unmarks the scene Step marked still.
+    void EndStillHold();
     // The overlay blended over a copy of the next-image base.
     void ComposeNextImage();
     bool HasOutEffect() const { return m_event.OutEffect.Type != 0; }

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 
+#include "system/output/EffectDirection.h"
 #include "system/output/Plumo3DRenderCtrl.h"
 #include "system/output/Plumo3DSceneCtrl.h"
 
@@ -33,7 +34,12 @@ enum : int {
     kPageCurlIn = 1001,
     kPageCurlOut = 1002,
 };
-enum : int { kFromBottom = 1, kFromTop = 2, kFromRight = 3, kFromLeft = 4 };
+enum : int {
+    kFromBottom = KW_EFFECT_FROM_BOTTOM,
+    kFromTop = KW_EFFECT_FROM_TOP,
+    kFromRight = KW_EFFECT_FROM_RIGHT,
+    kFromLeft = KW_EFFECT_FROM_LEFT
+};
 
 constexpr int kFrameW = 1920, kFrameH = 1080;
 
@@ -130,15 +136,7 @@ bool COutputCapto::IsChangeTransitionEffect(const VYR_EVENT_EFFECT* pEffect, boo
     }
 }
 
-int COutputCapto::ConvertEffect_Direction(LONG nPattern)
-{
-    switch (nPattern) {
-    case 2: return kFromRight;
-    case 3: return kFromTop;
-    case 4: return kFromBottom;
-    default: return kFromLeft;
-    }
-}
+int COutputCapto::ConvertEffect_Direction(LONG nPattern) { return KwEffectDirectionOfPattern(nPattern); }
 
 int COutputCapto::Convert3DDve_Direction(LONG nPattern)
 {

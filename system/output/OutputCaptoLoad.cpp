@@ -370,6 +370,10 @@ void COutputCapto::PrepareScene(bool bRemoveMesh)
     m_pSceneCtrl->MakeMesh3DScene();
     m_pSceneCtrl->SwapCurrentScene(0);
     if (bRemoveMesh) m_pSceneCtrl->RemoveMesh3DScene();
+    // Stood by, the scene does not change until it is played: the renderer
+    // need not draw it meanwhile. Playing it ends the mark.
+    m_pSceneCtrl->SetStillPicture(1);
+    m_bStillHeld = true;
 }
 
 int64_t COutputCapto::LoadSync(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath)
@@ -665,6 +669,7 @@ CString COutputCapto::Make3DErrorMsg(CErrorMessenger* pMessenger, int nIndex)
 int64_t COutputCapto::Clear()
 {
     AddFuncLog(u"Clear()");
+    EndStillHold();
     SceneClear();
     DataClear();
     return AddReturnLog(SUCCESS, u"Clear()");

@@ -29,6 +29,7 @@ constexpr int kOwnSound = 2;
 void COutputCapto::Play(bool bStart, COutputCapto* pPrevious)
 {
     AddFuncLogFormat(u"Play(%s,%p)", bStart ? u"true" : u"false", pPrevious);
+    EndStillHold();
     CPlumo3D_SceneCtrl* S = m_pSceneCtrl;
     CPlumo3D_RenderCtrl* R = m_pRenderCtrl;
     m_timer.Play(S);
@@ -126,6 +127,7 @@ void COutputCapto::FreezeCurrentPicture()
 COutputCapto::PlayStatus COutputCapto::Take(int nTake)
 {
     AddFuncLogFormat(u"Take(%d)", nTake);
+    EndStillHold();
     CPlumo3D_SceneCtrl* S = m_pSceneCtrl;
     // Uses up one take, with the take line redrawn unless bKeepNext.
     const auto useTake = [this](bool bKeepNext) {
@@ -292,8 +294,24 @@ COutputCapto::PlayStatus COutputCapto::Step()
         break;
     default: break;
     }
+    // Held with nothing left that moves (no motion, timer, roll, animation
+    // or movie): the renderer draws the picture once more and then rests
+    // until a change, as it does for a picture the caller gave.
+    if (!m_bStillHeld && S != nullptr && m_nCaptoType != CaptoType::Layer &&
+        (nStatus == PlayStatus::Wait || (nStatus == PlayStatus::Take && m_nOutEffectState == 1)) &&
+        m_repeatObjects.empty() && !m_timer.IsRunning() && S->CheckEnd3DMotion(-1)) {
+        S->SetStillPicture(1);
+        m_bStillHeld = true;
+    }
     m_nPlayStatus = nStatus;
     return nStatus;
+}
+
+void COutputCapto::EndStillHold()
+{
+    if (!m_bStillHeld) return;
+    m_bStillHeld = false;
+    if (m_pSceneCtrl != nullptr) m_pSceneCtrl->SetStillPicture(0);
 }
 
 // ---- Pause, roll speed, the change transition -----------------------------
@@ -307,6 +325,7 @@ void COutputCapto::Pause()
 
 void COutputCapto::Resume()
 {
+    EndStillHold();
     if (m_pSceneCtrl != nullptr) m_pSceneCtrl->Play3DMotion(-1);
     m_nRenderStatus = RenderStatus::Running;
 }

@@ -579,3 +579,39 @@ TEST_F(OutputCaptoStillCut, ResetsTheQueuedFramesUnlessThePreviousCaptionRuns)
 }
 
 } // namespace
+
+namespace {
+
+// A caption held on air with nothing left that moves lets the renderer rest
+// on it (its scene marked as a still picture) until a take moves it again;
+// one whose motion runs or that repeats an animation stays drawn.
+TEST_F(OutputCaptoPlay, AHeldCaptionThatNoLongerMovesIsMarkedStillUntilATakeMovesIt)
+{
+    const struct {
+        const char* what;
+        bool bRepeats;
+        int nMotionEnded;
+        bool bStill;
+    } cases[] = {{"ended, nothing repeats", false, 1, true},
+                 {"an animation repeats", true, 1, false},
+                 {"its motion still runs", false, 0, false}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        COutputRig rig;
+        auto& c = rig.a;
+        LoadStill(c);
+        c.capto->Play(true, nullptr);
+        if (t.bRepeats) c.capto->m_repeatObjects = {11};
+        c.fake.answers["CheckEnd3DMotion"] = t.nMotionEnded;
+        c.fake.answers["CheckInfTake"] = 0;
+        const size_t nMarked = rig.Count(c, "SetStillPicture(1)"), nUnmarked = rig.Count(c, "SetStillPicture(0)");
+        c.capto->Step();
+        EXPECT_EQ(rig.Count(c, "SetStillPicture(1)") - nMarked, t.bStill ? 1u : 0u);
+        c.capto->Step();
+        EXPECT_EQ(rig.Count(c, "SetStillPicture(1)") - nMarked, t.bStill ? 1u : 0u);  // once
+        c.capto->Take(0);
+        EXPECT_EQ(rig.Count(c, "SetStillPicture(0)") - nUnmarked, t.bStill ? 1u : 0u);
+    }
+}
+
+} // namespace

@@ -228,7 +228,9 @@ TEST_F(OutputCaptoScene, PicturesFromTheCallerMakeStillCaptions)
         // On air it stays as it is: the renderer is told it need not draw
         // it again.
         rig.Play();
-        EXPECT_EQ(rig.render.Journal("scene0.SetStillPicture"), std::vector<std::string>{"scene0.SetStillPicture(1)"});
+        const std::vector<std::string> stills = rig.render.Journal("scene0.SetStillPicture");
+        ASSERT_FALSE(stills.empty());
+        EXPECT_EQ(stills.back(), "scene0.SetStillPicture(1)");
     }
     const struct { const char* what; int kind; bool root; std::vector<std::string> names; bool motion; } cases[] = {
         {"cut", 1, false, {""}, false},
@@ -250,9 +252,14 @@ TEST_F(OutputCaptoScene, PicturesFromTheCallerMakeStillCaptions)
         EXPECT_FALSE(rig.capto.IsNextDrawn());
         // The mesh scene stays for a caption made directly.
         EXPECT_EQ(rig.render.Journal("scene0.MakeMesh3DScene").size(), 1u);
-        // Made from an event, it may move or change on air.
+        // Made from an event, it may move or change on air: the still mark of
+        // its standby ends when it plays.
+        const std::vector<std::string> stood = rig.render.Journal("scene0.SetStillPicture");
+        ASSERT_FALSE(stood.empty());
+        EXPECT_EQ(stood.back(), "scene0.SetStillPicture(1)");
         rig.Play();
-        EXPECT_TRUE(rig.render.Journal("scene0.SetStillPicture").empty());
+        const std::vector<std::string> played = rig.render.Journal("scene0.SetStillPicture");
+        EXPECT_EQ(played.back(), "scene0.SetStillPicture(0)");
         EXPECT_TRUE(rig.render.Journal("scene0.RemoveMesh3DScene").empty());
         const auto attached = std::count_if(rig.scene.received.begin(), rig.scene.received.end(),
                                             [](const std::string& s) { return s.rfind("AttachCurrentScene(", 0) == 0; });

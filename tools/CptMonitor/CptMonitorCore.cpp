@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kScopeDrawStep = 30;
 
 uint32_t* Pixels(CKWFrameBuffer& fb) { return reinterpret_cast<uint32_t*>(fb.GetBufferByte()); }
 
@@ -152,7 +151,7 @@ void CCptMonitorCore::ApplyStartPictures()
     ApplyBackground(0, 0xFF000000, CString());
     m_output.ChangePvForeground(0, false, nullptr);
     m_output.ChangePvWaveformBright(0, m_profile.nBright);
-    m_output.ChangePvWaveformInfo(0, m_profile.nScopeType, kScopeDrawStep, m_pictures.Graticule(m_profile.nScopeType));
+    m_output.ChangePvWaveformInfo(0, m_profile.nScopeType, MONITOR_SCOPE_DRAW_STEP, m_pictures.Graticule(m_profile.nScopeType));
 }
 
 void CCptMonitorCore::ShowWaveform(bool bPanel)

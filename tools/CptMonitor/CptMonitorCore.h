@@ -43,6 +43,12 @@ inline constexpr DWORD MONITOR_CHECKER_LIGHT = 0xFF8C8C8C;
 inline constexpr DWORD MONITOR_CHECKER_DARK = 0xFF5A5A5A;
 void MakeCheckerboard(CKWFrameBuffer& fb, int nWidth, int nHeight);
 
+// The scope draws with every frame the renderer draws: a renderer that
+// rests on a still picture draws only a few frames after a change, and a
+// scope that waited for every 30th would show the last caption's trace
+// long after it was cleared.
+inline constexpr int MONITOR_SCOPE_DRAW_STEP = 1;
+
 // The frame the editor may put into the frame memory at most.
 inline constexpr int MONITOR_FRAME_MAX_WIDTH = 8192;
 inline constexpr int MONITOR_FRAME_MAX_HEIGHT = 4096;
@@ -248,7 +254,15 @@ private:
     // The frame memory stays mapped and the frame kept between frames: a
     // fresh mapping or buffer costs a page fault per page.
     const void* m_pFrameView = nullptr;
+    void DrawEditorFrame();
     bool m_bTakeAhead = false;  // TAKE asked the editor for the next caption
+    // A caption of the editor's stands by, runs or is on air: from its
+    // standby until the refresh finds nothing stood by and nothing playing.
+    bool m_bCaptionActive = false;
+    // The output shows the editor's frame (drawn, not cleared since).
+    bool m_bEditorFrameShown = false;
+    // The editor's last frame waits in m_frame for the caption to go.
+    bool m_bFrameHeld = false;
     CKWFrameBuffer m_frame;
     CMonitorPictures m_pictures;
 };

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kPictureWidth = 1920;
 constexpr int kPictureHeight = 1080;
-constexpr int kScopeDrawStep = 30;
 constexpr int kMeterSegments = 40;
 
 void Fill(CKWFrameBuffer& fb, DWORD dwColor)
@@ -158,7 +157,7 @@ void CCptMonitorCore::OnForegroundSelected(int nItem, const std::function<bool(C
 void CCptMonitorCore::SetScopeType(int nType)
 {
     m_profile.nScopeType = nType == 1 ? 1 : 0;
-    m_output.ChangePvWaveformInfo(0, m_profile.nScopeType, kScopeDrawStep, m_pictures.Graticule(m_profile.nScopeType));
+    m_output.ChangePvWaveformInfo(0, m_profile.nScopeType, MONITOR_SCOPE_DRAW_STEP, m_pictures.Graticule(m_profile.nScopeType));
 }
 
 void CCptMonitorCore::SetBrightness(int nBright)

@@ -59,6 +59,8 @@ CString Extension(const VYR_EVENT_INFO& event)
 }
 
 // The buttons of each state; TAKE in Idle and Wait only outside preview mode.
+// STOP stays hidden, so CLEAR is the one way a wrong caption comes off air:
+// it is at hand in every state, during an effect, a roll or a pause too.
 CMonitorButtons ButtonsOf(int nState, bool bPreview, bool bEditor)
 {
     CMonitorButtons b;
@@ -66,13 +68,13 @@ CMonitorButtons ButtonsOf(int nState, bool bPreview, bool bEditor)
     case MonitorStateIdle: b = {!bPreview, false, true, false}; break;
     case MonitorStateLoading: b = {false, false, true, false}; break;
     case MonitorStateReady: b = {true, false, true, false}; break;
-    case MonitorStateEffect: b = {false, true, false, false}; break;
+    case MonitorStateEffect: b = {false, true, true, false}; break;
     case MonitorStateAction:
-    case MonitorStateTake: b = {true, true, false, true}; break;
-    case MonitorStatePause: b = {false, false, false, true}; break;
+    case MonitorStateTake: b = {true, true, true, true}; break;
+    case MonitorStatePause: b = {false, false, true, true}; break;
     case MonitorStateStandbyError: b = {true, false, true, false}; break;
     case MonitorStateWait: b = {!bPreview, false, true, true}; break;
-    default: break;
+    default: b.bClear = true; break;
     }
     b.bBack = b.bSkip = bEditor;
     return b;
@@ -165,7 +167,9 @@ LRESULT CCptMonitorCore::OnCopyData(HWND hSender, const COPYDATASTRUCT& cds)
         std::memcpy(&record, cds.lpData, sizeof record);
         strLine.Format(u"ChangeImage %d %d", record.nWidth, record.nHeight);
         LogRequest(strLine);
-        m_caption.bPreview = true;
+        // A frame held behind a caption leaves the buttons as the caption
+        // has them until it shows.
+        if (!m_bCaptionActive) m_caption.bPreview = true;
         ShowFrameImage(record.nWidth, record.nHeight);
         break;
     }
@@ -184,6 +188,14 @@ void CCptMonitorCore::StandbyCaption(const VYR_EVENT_INFO& event, const CString&
     const auto [nIn, nOut] = CalcTakeCount(event, m_nStageFlag);
     m_nTakeCount = nIn + nOut;
     m_bRefreshTimer = false;
+    // The editor's frame of this very caption would stay under it and hide
+    // its in-effect: the caption starts from the background. A caption on
+    // air stays until the new one is taken.
+    if (m_bEditorFrameShown) {
+        m_output.Clear();
+        m_bEditorFrameShown = false;
+    }
+    m_bCaptionActive = true;
     if (!strPath.IsEmpty()) {
         m_strCaptionTitle = strTitle;
         m_output.StandbyClear(false);
@@ -277,6 +289,22 @@ void CCptMonitorCore::RefreshOutputState()
     SetButtons(nState);
     if (nState == MonitorStateIdle || nState == MonitorStateStandbyError) m_bRefreshTimer = false;
     m_caption.nState = nState;
+    // The caption is gone: the editor's picture shows again.
+    if ((nState == MonitorStateIdle || nState == MonitorStateStandbyError) && m_bCaptionActive) {
+        m_bCaptionActive = false;
+        if (m_bFrameHeld) {
+            m_bFrameHeld = false;
+            DrawEditorFrame();
+        }
+    }
+}
+
+void CCptMonitorCore::DrawEditorFrame()
+{
+    if (m_output.Draw(0, &m_frame) != 0) return;
+    m_bEditorFrameShown = true;
+    m_caption.bPreview = true;
+    RefreshOutputState();
 }
 
 void CCptMonitorCore::SetButtons(int nState)
@@ -329,16 +357,29 @@ void CCptMonitorCore::OnTake()
 
 void CCptMonitorCore::OnCommand(int nId)
 {
+    // What the operator did shows on the buttons at once, and the refresh
+    // follows the output until it rests.
+    const auto follow = [this] {
+        RefreshOutputState();
+        if (m_caption.nState != MonitorStateIdle && m_caption.nState != MonitorStateStandbyError) m_bRefreshTimer = true;
+    };
     switch (nId) {
-    case IDC_MONITOR_TAKE: OnTake(); break;
+    case IDC_MONITOR_TAKE:
+        OnTake();
+        if (m_output.HasOutputCtrl()) follow();
+        break;
     case IDC_MONITOR_STOP:
     case IDC_MONITOR_CLEAR:
-        if (m_output.HasOutputCtrl()) m_output.Clear();
+        if (!m_output.HasOutputCtrl()) break;
+        m_output.Clear();
+        m_bEditorFrameShown = false;
+        follow();
         break;
     case IDC_MONITOR_PAUSE:
         if (!m_output.HasOutputCtrl()) break;
         if (m_output.GetPlayStatus() == PlayStatus::Pause) m_output.Resume();
         else m_output.Pause();
+        follow();
         break;
     case IDC_MONITOR_BACK:
     case IDC_MONITOR_SKIP:
@@ -358,7 +399,7 @@ void CCptMonitorCore::OnKey(MonitorKey key)
 {
     switch (key) {
     case MonitorKey::Enter:
-        if (m_buttons.bTake) OnTake();
+        if (m_buttons.bTake) OnCommand(IDC_MONITOR_TAKE);
         break;
     case MonitorKey::PageUp: PostToEditor(MONITOR_BACK_MESSAGE); break;
     case MonitorKey::PageDown: PostToEditor(MONITOR_SKIP_MESSAGE); break;
@@ -389,7 +430,13 @@ BOOL CCptMonitorCore::ShowFrameImage(int nWidth, int nHeight)
     }
     std::memcpy(m_frame.GetBufferByte(), m_pFrameView, cbFrame);
     m_memoryMutex.ReleaseMutex();
-    if (m_output.Draw(0, &m_frame) == 0) RefreshOutputState();
+    // A caption stood by, in its effect or on air is what the buttons speak
+    // of: the editor's picture waits until it is cleared.
+    if (m_bCaptionActive) {
+        m_bFrameHeld = true;
+        return TRUE;
+    }
+    DrawEditorFrame();
     return TRUE;
 }
 

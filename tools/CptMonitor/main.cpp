@@ -5,8 +5,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QColorDialog>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QIcon>
 #include <QImage>
@@ -30,7 +28,9 @@
 #endif
 
 #include "editor/controls/CptDrawButton.h"
+#include "editor/controls/CptDrawColorDialog.h"
 #include "editor/controls/CptDrawComboBox.h"
+#include "editor/controls/CptDrawFileDialog.h"
 #include "editor/controls/CptDrawSliderCtl.h"
 #include "editor/controls/CptDrawStatic.h"
 #include "editor/controls/LayoutUnits.h"
@@ -108,9 +108,99 @@ void ActivateByWindowManager(QWidget& widget)
                    reinterpret_cast<const char*>(&event));
     xcb_flush(pConnection);
 }
+
+// The top-level window of the editor's process that owns the others: its
+// main frame, the one of the process's managed windows that is transient
+// for none and of the normal type. 0 when the process shows none.
+xcb_window_t MainWindowOfProcess(xcb_connection_t* pConnection, xcb_window_t root, uint32_t nPid)
+{
+    const auto intern = [pConnection](const char* pszName) -> xcb_atom_t {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(pConnection,
+                                  xcb_intern_atom(pConnection, 0, static_cast<uint16_t>(std::strlen(pszName)), pszName),
+                                  nullptr),
+            &std::free);
+        return reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    };
+    using Reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+    const auto get = [pConnection](xcb_window_t w, xcb_atom_t property, xcb_atom_t type, uint32_t nLength) {
+        return Reply(xcb_get_property_reply(pConnection, xcb_get_property(pConnection, 0, w, property, type, 0, nLength),
+                                            nullptr),
+                     &std::free);
+    };
+    const xcb_atom_t clientList = intern("_NET_CLIENT_LIST"), wmPid = intern("_NET_WM_PID");
+    const xcb_atom_t windowType = intern("_NET_WM_WINDOW_TYPE"), normalType = intern("_NET_WM_WINDOW_TYPE_NORMAL");
+    if (clientList == XCB_ATOM_NONE || wmPid == XCB_ATOM_NONE) return 0;
+    const Reply clients = get(root, clientList, XCB_ATOM_WINDOW, 4096);
+    if (clients == nullptr || clients->format != 32) return 0;
+    const int nClients = xcb_get_property_value_length(clients.get()) / 4;
+    const auto* pClients = static_cast<const xcb_window_t*>(xcb_get_property_value(clients.get()));
+    for (int i = 0; i < nClients; ++i) {
+        const xcb_window_t w = pClients[i];
+        const Reply pid = get(w, wmPid, XCB_ATOM_CARDINAL, 1);
+        if (pid == nullptr || pid->format != 32 || xcb_get_property_value_length(pid.get()) < 4 ||
+            *static_cast<const uint32_t*>(xcb_get_property_value(pid.get())) != nPid)
+            continue;
+        const Reply transient = get(w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
+        if (transient != nullptr && xcb_get_property_value_length(transient.get()) >= 4) continue;
+        const Reply type = get(w, windowType, XCB_ATOM_ATOM, 1);
+        if (type != nullptr && xcb_get_property_value_length(type.get()) >= 4 &&
+            *static_cast<const xcb_atom_t*>(xcb_get_property_value(type.get())) != normalType)
+            continue;
+        return w;
+    }
+    return 0;
+}
+
+// The monitor is owned by the main frame of the editor that drives it: the
+// window manager keeps it above that frame only, below the editor's dialogs
+// and below other programs' windows. False while the editor shows no
+// frame (the next request tries again).
+bool SetOwnerByProcess(QWidget& widget, uint32_t nPid)
+{
+    const auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != u"xcb"_qs || pX11 == nullptr || widget.windowHandle() == nullptr) return false;
+    xcb_connection_t* pConnection = pX11->connection();
+    const xcb_screen_t* pScreen = pConnection != nullptr ? xcb_setup_roots_iterator(xcb_get_setup(pConnection)).data : nullptr;
+    if (pScreen == nullptr) return false;
+    const xcb_window_t owner = MainWindowOfProcess(pConnection, pScreen->root, nPid);
+    if (owner == 0) return false;
+    const auto window = static_cast<xcb_window_t>(widget.winId());
+    xcb_change_property(pConnection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                        &owner);
+    xcb_flush(pConnection);
+    return true;
+}
+
+// The window manager's frame around the window (_NET_FRAME_EXTENTS): left,
+// right, top and bottom. False until the frame is made.
+bool FrameExtents(QWidget& widget, int (&anExtents)[4])
+{
+    const auto* pX11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != u"xcb"_qs || pX11 == nullptr || widget.windowHandle() == nullptr) return false;
+    xcb_connection_t* pConnection = pX11->connection();
+    if (pConnection == nullptr) return false;
+    static constexpr char s_szAtom[] = "_NET_FRAME_EXTENTS";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(pConnection, xcb_intern_atom(pConnection, 1, sizeof s_szAtom - 1, s_szAtom), nullptr),
+        &std::free);
+    if (atom == nullptr || atom->atom == XCB_ATOM_NONE) return false;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(pConnection,
+                               xcb_get_property(pConnection, 0, static_cast<xcb_window_t>(widget.winId()), atom->atom,
+                                                XCB_ATOM_CARDINAL, 0, 4),
+                               nullptr),
+        &std::free);
+    if (reply == nullptr || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 16) return false;
+    const auto* p = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    for (int i = 0; i < 4; ++i) anExtents[i] = static_cast<int>(std::min<uint32_t>(p[i], 4096));
+    return anExtents[0] + anExtents[1] + anExtents[2] + anExtents[3] > 0;
+}
 #else
 bool SetAspectHint(QWidget&, int, int) { return false; }
 void ActivateByWindowManager(QWidget&) {}
+bool SetOwnerByProcess(QWidget&, uint32_t) { return false; }
+bool FrameExtents(QWidget&, int (&)[4]) { return false; }
 #endif
 
 QRect ToQ(const RECT& rc) { return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top); }
@@ -284,8 +374,10 @@ public:
         QFont font(u"Meiryo UI"_qs);
         font.setPointSize(10);
         setFont(font);
-        setWindowFlag(Qt::WindowStaysOnTopHint);
         setWindowFlag(Qt::WindowMinMaxButtonsHint);
+        // The operator works in the editor while the monitor opens: an Enter
+        // meant for the editor must never reach TAKE.
+        setAttribute(Qt::WA_ShowWithoutActivating);
         // Line 0's preview and waveform draw into these views' handles;
         // each view shows what its presenter was given, on this thread.
         m_pPreview = new CKwRenderView(this);
@@ -302,6 +394,10 @@ public:
             u"CptMonitor", u"プレビューモニター",
             [this, nRaise](HWND, UINT nMsg, WPARAM wParam, LPARAM lParam) -> LRESULT {
                 if (nMsg == WM_COPYDATA && lParam != 0) {
+                    DWORD dwSender = 0;
+                    if (!m_bOwned && KwGetMessageSender(&dwSender, nullptr) && dwSender != 0 &&
+                        dwSender != static_cast<DWORD>(QCoreApplication::applicationPid()))
+                        m_bOwned = SetOwnerByProcess(*this, dwSender);
                     const LRESULT nResult =
                         m_core.OnCopyData(reinterpret_cast<HWND>(wParam), *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
                     Sync();
@@ -370,7 +466,7 @@ public:
     {
         const CMonitorPlacement& placement = m_core.m_profile.placement;
         if (placement.nShow != 0) move(placement.rcNormal.left, placement.rcNormal.top);
-        else move(0, 0);
+        else move(FirstPlace(0, 0));
     }
 
     // After the window is shown, when the window manager's frame is known:
@@ -389,8 +485,9 @@ public:
             else if (placement.nShow == 3) showMaximized();
         } else {
             const SIZE size = m_layout.MinTrackSize(0, 0, false);
-            move(0, 0);
+            move(FirstPlace(m_ncx, m_ncy));
             resize(size.cx, size.cy);
+            FitFirstPlaceToFrame(40);
         }
         m_core.ApplyStartPictures();
         Sync();
@@ -448,6 +545,14 @@ protected:
                 const int nSide = m_layout.Metrics().nSideW;
                 m_lastSize = QSize(before.width() + (m_bPanel ? nSide : -nSide), before.height());
                 resize(m_lastSize);
+                // A monitor at the screen's right edge (where a first start
+                // puts it) would show its panel off the screen: it moves
+                // left by as much.
+                if (const QScreen* pScreen = screen(); pScreen != nullptr && m_bPanel) {
+                    const QRect rcAvailable = pScreen->availableGeometry(), rcFrame = frameGeometry();
+                    const int nOver = rcFrame.left() + m_lastSize.width() + m_ncx - 1 - rcAvailable.right();
+                    if (nOver > 0) move(std::max(rcAvailable.left(), rcFrame.left() - nOver), rcFrame.top());
+                }
             }
             Relayout();
         }
@@ -481,6 +586,36 @@ protected:
     }
 
 private:
+    // The window manager frames the window a moment after it is shown: the
+    // first place is taken again once the frame's size is known, so that
+    // the frame ends at the screen's corner. Tried every 50 ms, nTries times.
+    void FitFirstPlaceToFrame(int nTries)
+    {
+        const QRect rcFrame = frameGeometry(), rcClient = geometry();
+        const bool bKnown = rcFrame.size() != rcClient.size();
+        int anExtents[4] = {rcClient.left() - rcFrame.left(), rcFrame.right() - rcClient.right(),
+                            rcClient.top() - rcFrame.top(), rcFrame.bottom() - rcClient.bottom()};
+        if (!bKnown && !FrameExtents(*this, anExtents)) {
+            if (nTries > 1) QTimer::singleShot(50, this, [this, nTries] { FitFirstPlaceToFrame(nTries - 1); });
+            return;
+        }
+        m_ncx = anExtents[0] + anExtents[1];
+        m_ncy = anExtents[2] + anExtents[3];
+        // A toolkit that does not know the frame yet places the client.
+        move(FirstPlace(m_ncx, m_ncy) + (bKnown ? QPoint() : QPoint(anExtents[0], anExtents[2])));
+    }
+    // A first start opens at the lower right of the screen's free area, its
+    // frame included: clear of the editor's menu and tool bars, which sit
+    // at the top.
+    QPoint FirstPlace(int ncx, int ncy) const
+    {
+        const SIZE size = m_layout.MinTrackSize(0, 0, false);
+        const QScreen* pScreen = QGuiApplication::primaryScreen();
+        if (pScreen == nullptr) return QPoint(0, 0);
+        const QRect rc = pScreen->availableGeometry();
+        return QPoint(std::max(rc.left(), rc.right() + 1 - static_cast<int>(size.cx) - ncx),
+                      std::max(rc.top(), rc.bottom() + 1 - static_cast<int>(size.cy) - ncy));
+    }
     // The minimum size with or without the panel, and the 16:9 hint.
     void ApplySizeLimits()
     {
@@ -632,9 +767,13 @@ private:
         m_core.OnBackgroundSelected(
             m_pBgCombo->GetCurSel(),
             [this](DWORD& rgb) {
-                const QColor chosen = QColorDialog::getColor(ToQColor(rgb), this);
-                if (!chosen.isValid()) return false;
-                rgb = RGB(chosen.red(), chosen.green(), chosen.blue());
+                // The editor's own colour dialog, in the editor's words.
+                CCptDrawColorDialog dialog(0xFF000000u | DWORD(GetRValue(rgb)) << 16 | DWORD(GetGValue(rgb)) << 8 |
+                                               GetBValue(rgb),
+                                           1, this);
+                if (dialog.DoModal() != IDOK) return false;
+                const DWORD c = dialog.GetColor();
+                rgb = RGB(BYTE(c >> 16), BYTE(c >> 8), BYTE(c));
                 return true;
             },
             [this](CString& strPath) { return AskPicture(strPath); });
@@ -645,30 +784,15 @@ private:
         m_core.OnForegroundSelected(m_pFgCombo->GetCurSel(), [this](CString& strPath) { return AskPicture(strPath); });
         Sync();
     }
+    // The editor's own file dialog, with its picture preview and its
+    // Japanese words whatever the process's locale.
     bool AskPicture(CString& strPath)
     {
-        QFileDialog dialog(this, QString(), ToQ(strPath));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix(u"tga"_qs);
-        dialog.setNameFilters(QtFilters());
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-        strPath = CString(dialog.selectedFiles().front().toStdU16String().c_str());
+        CCptDrawFileDialog dialog(TRUE, u"tga", strPath, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, MONITOR_PICTURE_FILTER,
+                                  this);
+        if (dialog.DoModal() != 1 || dialog.GetPathName().IsEmpty()) return false;
+        strPath = dialog.GetPathName();
         return true;
-    }
-    // "Name|patterns|Name|patterns|" as Qt's "Name (patterns)" filters.
-    static QStringList QtFilters()
-    {
-        const QStringList parts = ToQ(CString(MONITOR_PICTURE_FILTER)).split(u'|');
-        QStringList filters;
-        for (int i = 0; i + 1 < parts.size(); i += 2) {
-            QString strPatterns = parts[i + 1];
-            strPatterns.replace(u';', u' ');
-            QString strName = parts[i];
-            const qsizetype nParen = strName.indexOf(u'(');
-            if (nParen >= 0) strName = strName.left(nParen).trimmed();
-            filters << strName + u" ("_qs + strPatterns + u' ' + strPatterns.toLower() + u')';
-        }
-        return filters;
     }
 
     // The core's state onto the controls.
@@ -744,6 +868,7 @@ private:
     bool m_bPanel = false;
     int m_ncx = 0, m_ncy = 0;
     bool m_bWindowManagerFits = false;
+    bool m_bOwned = false;  // transient for the editor's main frame
     QSize m_lastSize;
 };
 

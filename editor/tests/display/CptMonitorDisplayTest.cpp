@@ -25,11 +25,13 @@
 #include <vector>
 
 #include "editor/tests/display/DisplayShot.h"
+#include "editor/tests/display/FramePlacesFile.h"
 #include "editor/tests/display/XSession.h"
 #include "platform/NamedSegment.h"
 #include "platform/Registry.h"
 #include "editor/frame/MonitorRecords.h"
 #include "platform/MessageTarget.h"
+#include "platform/SharedMemory.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "system/base/VyrRecords.h"
 
@@ -79,6 +81,13 @@ protected:
         for (const CXWindow& w : m_x.Clients())
             if (w.pid == static_cast<int>(m_monitor.GetProcessId()) && w.title.find("プレビューモニター") == 0) return w;
         return std::nullopt;
+    }
+    // A first start's window, at its minimum size in the lower right corner
+    // of the test's 1600 x 1000 screen, where the monitor puts it once the
+    // window manager has framed it.
+    static bool AtFirstPlace(const std::optional<CXWindow>& w)
+    {
+        return w.has_value() && w->client.width() == 645 && w->frame.bottomRight() == QPoint(1599, 999);
     }
     // The client leaves the 16:9 picture no more than the window manager's
     // rounding of its aspect unused.
@@ -170,10 +179,11 @@ protected:
     // Stands a caption by as the editor's playout does: its record sent to
     // the monitor's window from a window of the editor's (left in m_hEditor,
     // for the test to destroy). Null when no monitor window showed.
-    HWND StandBy(const CString& strPath, int nSizeCode)
+    HWND StandBy(const CString& strPath, int nSizeCode, const VYR_EVENT_EFFECT* pInEffect = nullptr)
     {
-        m_hEditor = KwCreateMessageTarget(u"Editor", u"Editor", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; },
-                                        KWMT_TOPLEVEL);
+        if (m_hEditor == nullptr)
+            m_hEditor = KwCreateMessageTarget(u"Editor", u"Editor",
+                                              [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }, KWMT_TOPLEVEL);
         HWND hMonitor = nullptr;
         if (m_hEditor == nullptr || !m_x.WaitFor([&] {
                 EnumWindows([](HWND h, LPARAM l) -> BOOL {
@@ -188,6 +198,7 @@ protected:
         VYR_EVENT_INFO event{};
         std::memcpy(event.FileName, "A001.TGA", 8);
         event.SizeCode = nSizeCode;
+        if (pInEffect != nullptr) event.InEffect = *pInEffect;
         std::memcpy(record.EventInfo, &event, sizeof event);
         KwCopyMonitorText(record.szPath, strPath.GetString());
         KwCopyMonitorText(record.szTitle, u"News");
@@ -199,6 +210,17 @@ protected:
         return hMonitor;
     }
     HWND m_hEditor = nullptr;
+    // The monitor's window by its property; null when none shows.
+    static HWND FindMonitorHandle()
+    {
+        HWND hMonitor = nullptr;
+        EnumWindows([](HWND h, LPARAM l) -> BOOL {
+            if (GetProp(h, MONITOR_PROPERTY_NAME) == 0) return TRUE;
+            *reinterpret_cast<HWND*>(l) = h;
+            return FALSE;
+        }, reinterpret_cast<LPARAM>(&hMonitor));
+        return hMonitor;
+    }
 };
 
 TEST_F(CptMonitorOnDisplay, EdgeDragKeepsSixteenByNineAndClosingStoresTheWindow)
@@ -211,18 +233,21 @@ TEST_F(CptMonitorOnDisplay, EdgeDragKeepsSixteenByNineAndClosingStoresTheWindow)
     EXPECT_EQ(first.client.height(), 480) << Shot("minimum");
     EXPECT_TRUE(SixteenByNine(first.client));
 
-    // At (0, 0), where a first start puts it.
-    EXPECT_EQ(first.frame.topLeft(), QPoint(0, 0)) << Shot("minimum");
+    // At the lower right of the screen, where a first start puts it once
+    // the window manager has framed it, clear of the menu and tool bars of
+    // an editor above it.
+    EXPECT_TRUE(m_x.WaitFor([&] { return Monitor()->frame.bottomRight() == QPoint(1599, 999); }, 10000))
+        << Shot("minimum") << " frame ends at " << Monitor()->frame.right() << ", " << Monitor()->frame.bottom();
 
-    // The window manager's corner grip dragged to the right: the width
+    // The window manager's lower left grip dragged to the left: the width
     // grows and the height follows it to 16:9.
     for (int nTry = 0; nTry < 3 && Monitor()->client.width() <= first.client.width() + 100; ++nTry) {
         const CXWindow now = *Monitor();
-        const QPoint from(now.frame.right() - 5, now.frame.bottom() - 1);
+        const QPoint from(now.frame.left() + 5, now.frame.bottom() - 1);
         m_x.Press(from.x(), from.y());
         for (int i = 1; i <= 4; ++i) {
             const QRect before = Monitor()->client;
-            m_x.MoveTo(from.x() + 50 * i, from.y());
+            m_x.MoveTo(from.x() - 50 * i, from.y());
             // The window manager's first motion of a drag starts the resize
             // and resizes nothing.
             if (m_x.SettleWindowManager() && Monitor()->client == before) continue;
@@ -278,7 +303,7 @@ TEST_F(CptMonitorOnDisplay, TakePauseBackgroundAndKeysReachTheOutputAndASecondSt
     m_strJournal = m_strRoot + "/journal.txt";
     SaveEnv("KW_MONITOR_OUTPUT_JOURNAL", m_strJournal);
     ASSERT_TRUE(m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
-    ASSERT_TRUE(m_x.WaitFor([&] { return Monitor().has_value() && Monitor()->client.width() == 645; })) << Shot("start");
+    ASSERT_TRUE(m_x.WaitFor([&] { return AtFirstPlace(Monitor()); })) << Shot("start");
     m_window = *Monitor();
     const CPlaces places = Places(m_window.client);
     ASSERT_TRUE(m_x.WaitFor([&] { return Count("GetOutputCtrl 0") == 1; })) << JournalText();
@@ -385,6 +410,38 @@ double ProcessorSeconds(int nPid)
     return double(nUser + nSystem) / double(::sysconf(_SC_CLK_TCK));
 }
 
+// Where a client's frame stands among the screen's top windows, bottom 0
+// upwards (the server's tree keeps the stacking order); -1 when not found.
+int StackIndex(const std::string& strDisplay, unsigned long id)
+{
+    Display* pDisplay = XOpenDisplay(strDisplay.c_str());
+    if (pDisplay == nullptr) return -1;
+    const Window root = DefaultRootWindow(pDisplay);
+    // The client's ancestor just below the root: the window manager's frame.
+    Window w = id, top = 0;
+    for (int i = 0; i < 16 && w != 0; ++i) {
+        Window rootOut = 0, parent = 0, *pChildren = nullptr;
+        unsigned int n = 0;
+        if (XQueryTree(pDisplay, w, &rootOut, &parent, &pChildren, &n) == 0) break;
+        if (pChildren != nullptr) XFree(pChildren);
+        if (parent == root) {
+            top = w;
+            break;
+        }
+        w = parent;
+    }
+    int nIndex = -1;
+    Window rootOut = 0, parent = 0, *pChildren = nullptr;
+    unsigned int n = 0;
+    if (top != 0 && XQueryTree(pDisplay, root, &rootOut, &parent, &pChildren, &n) != 0) {
+        for (unsigned int i = 0; i < n; ++i)
+            if (pChildren[i] == top) nIndex = static_cast<int>(i);
+        if (pChildren != nullptr) XFree(pChildren);
+    }
+    XCloseDisplay(pDisplay);
+    return nIndex;
+}
+
 bool Near(QRgb a, QRgb b, int nTolerance)
 {
     return std::abs(qRed(a) - qRed(b)) <= nTolerance && std::abs(qGreen(a) - qGreen(b)) <= nTolerance &&
@@ -411,7 +468,7 @@ bool ShowsCheckerboard(const QImage& picture)
 TEST_F(CptMonitorOnDisplay, AnIdleMonitorShowsItsBackgroundForUnderHalfAProcessor)
 {
     ASSERT_TRUE(m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
-    ASSERT_TRUE(m_x.WaitFor([&] { return Monitor().has_value() && Monitor()->client.width() == 645; })) << Shot("start");
+    ASSERT_TRUE(m_x.WaitFor([&] { return AtFirstPlace(Monitor()); })) << Shot("start");
     m_window = *Monitor();
     const CPlaces places = Places(m_window.client);
     const QRect rcPicture = places.rcPicture.translated(m_window.client.topLeft());
@@ -431,35 +488,38 @@ TEST_F(CptMonitorOnDisplay, AnIdleMonitorShowsItsBackgroundForUnderHalfAProcesso
     EXPECT_EQ(m_monitor.WaitForSingleObject(20000), WAIT_OBJECT_0);
 }
 
+// The caption's picture: a red and a blue rectangle on nothing, a 1920 x
+// 1080 32-bit Targa stored bottom row first, as "A001-HD.tga" in the folder.
+void WriteCaptionPicture(const std::string& strCaptions)
+{
+    std::filesystem::create_directories(strCaptions);
+    constexpr int w = 1920, h = 1080;
+    std::vector<uint8_t> file(18 + size_t(w) * h * 4, 0);
+    file[2] = 2;  // uncompressed true colour
+    file[12] = w & 0xFF, file[13] = w >> 8, file[14] = h & 0xFF, file[15] = h >> 8;
+    file[16] = 32, file[17] = 8;  // bits, alpha bits; bottom row first
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int yTop = h - 1 - y;
+            const bool bRed = x >= 192 && x < 768 && yTop >= 216 && yTop < 648;
+            const bool bBlue = x >= 1152 && x < 1632 && yTop >= 216 && yTop < 648;
+            if (!bRed && !bBlue) continue;
+            uint8_t* q = &file[18 + (size_t(y) * w + x) * 4];
+            q[0] = bBlue ? 255 : 0, q[1] = 0, q[2] = bRed ? 255 : 0, q[3] = 255;
+        }
+    std::ofstream(strCaptions + "A001-HD.tga", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+}
+
 // A still caption of the scene store, stood by as the editor's playout
 // stands it by, on the real output: TAKE puts it on the picture over the
 // checkerboard, CLEAR takes it off again.
 TEST_F(CptMonitorOnDisplay, TakeShowsAStoodByCaptionOnThePictureAndClearTakesItOff)
 {
-    // The caption's picture: a red and a blue rectangle on nothing, a
-    // 1920 x 1080 32-bit Targa stored bottom row first.
     const std::string strCaptions = m_strRoot + "/captions/";
-    std::filesystem::create_directories(strCaptions);
-    {
-        constexpr int w = 1920, h = 1080;
-        std::vector<uint8_t> file(18 + size_t(w) * h * 4, 0);
-        file[2] = 2;  // uncompressed true colour
-        file[12] = w & 0xFF, file[13] = w >> 8, file[14] = h & 0xFF, file[15] = h >> 8;
-        file[16] = 32, file[17] = 8;  // bits, alpha bits; bottom row first
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int yTop = h - 1 - y;
-                const bool bRed = x >= 192 && x < 768 && yTop >= 216 && yTop < 648;
-                const bool bBlue = x >= 1152 && x < 1632 && yTop >= 216 && yTop < 648;
-                if (!bRed && !bBlue) continue;
-                uint8_t* q = &file[18 + (size_t(y) * w + x) * 4];
-                q[0] = bBlue ? 255 : 0, q[1] = 0, q[2] = bRed ? 255 : 0, q[3] = 255;
-            }
-        std::ofstream(strCaptions + "A001-HD.tga", std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    }
+    WriteCaptionPicture(strCaptions);
     ASSERT_TRUE(m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
-    ASSERT_TRUE(m_x.WaitFor([&] { return Monitor().has_value() && Monitor()->client.width() == 645; })) << Shot("start");
+    ASSERT_TRUE(m_x.WaitFor([&] { return AtFirstPlace(Monitor()); })) << Shot("start");
     m_window = *Monitor();
     const CPlaces places = Places(m_window.client);
     const QRect rcPicture = places.rcPicture.translated(m_window.client.topLeft());
@@ -506,6 +566,134 @@ TEST_F(CptMonitorOnDisplay, TakeShowsAStoodByCaptionOnThePictureAndClearTakesItO
     DestroyWindow(m_hEditor);
 }
 
+// A caption stood by with a 2 s wipe from the left, on the real output: the
+// wipe is seen on the picture (the red rectangle on the left in, the blue
+// one on the right not yet), the held caption then costs the monitor next to
+// no processor and stays over a frame the editor sends meanwhile (which
+// shows once it is cleared), and CLEAR pressed during a second wipe takes
+// it off at once.
+TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAndClearPullsIt)
+{
+    const std::string strCaptions = m_strRoot + "/captions/";
+    WriteCaptionPicture(strCaptions);
+    ASSERT_TRUE(m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
+    ASSERT_TRUE(m_x.WaitFor([&] { return AtFirstPlace(Monitor()); })) << Shot("start");
+    m_window = *Monitor();
+    const CPlaces places = Places(m_window.client);
+    const QRect rcPicture = places.rcPicture.translated(m_window.client.topLeft());
+    ASSERT_TRUE(m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(rcPicture)); })) << Shot("background");
+    // What the picture shows of the caption: its left and right rectangles.
+    struct CSeen {
+        bool bRed, bBlue, bBackground;
+    };
+    const auto seen = [&] {
+        const QImage picture = m_x.Grab(rcPicture);
+        const auto at = [&](double fx, double fy) { return picture.pixel(int(picture.width() * fx), int(picture.height() * fy)); };
+        return CSeen{Near(at(0.25, 0.40), 0xFFFF0000, 8), Near(at(0.72, 0.40), 0xFF0000FF, 8),
+                     Checker(at(0.25, 0.40)) && Checker(at(0.72, 0.40))};
+    };
+    // TAKE enabled: its words light up.
+    const auto takeLit = [&] {
+        const QImage take = m_x.Grab(places.rcTake.translated(m_window.client.topLeft()));
+        int nBrightest = 0;
+        for (int y = 0; y < take.height(); ++y)
+            for (int x = 0; x < take.width(); ++x) nBrightest = std::max(nBrightest, qGray(take.pixel(x, y)));
+        return nBrightest > 200;
+    };
+    VYR_EVENT_EFFECT wipe{};
+    wipe.Type = 5;
+    wipe.Pattern = 1;
+    wipe.Speed = 120;  // fields: 2 s
+    const CString strPath((strCaptions + "A001.DAT").c_str());
+    const auto takeAndSeeTheWipe = [&](const char* pszStep) {
+        // TAKE once the standby enabled it (a click before is lost: clicked
+        // again); between the background and the caption the left is in and
+        // the right not yet.
+        bool bBetween = false;
+        EXPECT_TRUE(m_x.WaitFor([&] {
+            m_x.Click(Centre(places.rcTake).x(), Centre(places.rcTake).y());
+            return m_x.WaitFor([&] {
+                const CSeen now = seen();
+                return (bBetween = now.bRed && !now.bBlue) || (now.bRed && now.bBlue);
+            }, 3000);
+        })) << Shot(pszStep);
+        return bBetween;
+    };
+
+    ASSERT_NE(StandBy(strPath, 2, &wipe), nullptr);
+    ASSERT_TRUE(m_x.WaitFor([&] { return Monitor()->title.find("[ News ]") != std::string::npos; })) << Shot("title");
+    // Stood by and ready (TAKE lit), the caption costs next to nothing
+    // either until it is taken.
+    ASSERT_TRUE(m_x.WaitFor(takeLit, 10000)) << Shot("ready");
+    {
+        const int nPid = static_cast<int>(m_monitor.GetProcessId());
+        const double dStart = ProcessorSeconds(nPid);
+        ASSERT_GE(dStart, 0.0);
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const double dUsed = ProcessorSeconds(nPid) - dStart;
+        RecordProperty("ready_caption_monitor_processor_share", std::to_string(dUsed / 5.0));
+        EXPECT_LT(dUsed, 2.5) << "processor seconds over 5 s";
+    }
+    EXPECT_TRUE(takeAndSeeTheWipe("first wipe")) << "no picture between the background and the caption";
+    Shot("during the wipe");
+    ASSERT_TRUE(m_x.WaitFor([&] { return seen().bRed && seen().bBlue; }, 10000)) << Shot("wipe in");
+    // The wipe has ended when the monitor enables TAKE again for the next
+    // take.
+    ASSERT_TRUE(m_x.WaitFor(takeLit, 10000)) << Shot("wipe ended");
+    Shot("caption held");
+    // Held on air: the monitor's process rests.
+    {
+        const int nPid = static_cast<int>(m_monitor.GetProcessId());
+        const double dStart = ProcessorSeconds(nPid);
+        ASSERT_GE(dStart, 0.0);
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        const double dUsed = ProcessorSeconds(nPid) - dStart;
+        RecordProperty("held_caption_monitor_processor_share", std::to_string(dUsed / 10.0));
+        EXPECT_LT(dUsed, 5.0) << "processor seconds over 10 s";
+        EXPECT_TRUE(seen().bRed && seen().bBlue) << Shot("still held");
+    }
+    // The editor's frame sent meanwhile (green all over, as the editor
+    // sends a click's picture) leaves the caption on the picture; CLEAR
+    // takes the caption off, and the editor's frame shows.
+    const auto green = [&] { return Near(m_x.Grab(rcPicture).pixel(rcPicture.width() / 2, rcPicture.height() * 85 / 100), 0xFF00FF00, 8); };
+    {
+        CKwSharedMemory memory;
+        ASSERT_TRUE(memory.OpenFileMapping(MONITOR_MEMORY_NAME));
+        auto* pView = static_cast<uint32_t*>(memory.MapViewOfFile(FILE_MAP_WRITE, 0, 1920u * 1080 * 4));
+        ASSERT_NE(pView, nullptr);
+        std::fill(pView, pView + 1920 * 1080, 0xFF00FF00u);
+        memory.UnmapViewOfFile(pView);
+        const MONITOR_FRAME_RECORD record{1920, 1080};
+        COPYDATASTRUCT cds{COPYDATA_MONITOR_FRAME, sizeof record, const_cast<MONITOR_FRAME_RECORD*>(&record)};
+        DWORD_PTR dwResult = 0;
+        ASSERT_NE(SendMessageTimeout(FindMonitorHandle(), WM_COPYDATA, reinterpret_cast<WPARAM>(m_hEditor),
+                                     reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, 5000, &dwResult), 0);
+    }
+    // A frame drawn would show within the output's first frames.
+    EXPECT_FALSE(m_x.WaitFor(green, 1500)) << Shot("editor frame over the caption");
+    EXPECT_TRUE(seen().bRed && seen().bBlue) << Shot("caption kept");
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
+        return m_x.WaitFor(green, 3000);
+    })) << Shot("clear");
+    Shot("editor frame after the clear");
+    // CLEAR again takes the editor's frame off too.
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
+        return m_x.WaitFor([&] { return seen().bBackground && !green(); }, 3000);
+    })) << Shot("clear the frame");
+    ASSERT_NE(StandBy(strPath, 2, &wipe), nullptr);
+    const bool bBetween = takeAndSeeTheWipe("second wipe");
+    m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
+    EXPECT_TRUE(bBetween) << "the second wipe was not seen in its course";
+    EXPECT_TRUE(m_x.WaitFor([&] { return seen().bBackground; }, 1500)) << Shot("cleared during the wipe");
+    Shot("cleared during the wipe");
+
+    m_x.CloseWindow(Monitor()->id);
+    EXPECT_EQ(m_monitor.WaitForSingleObject(20000), WAIT_OBJECT_0);
+    DestroyWindow(m_hEditor);
+}
+
 // The road an operator takes: a caption of two layers drawn in the real
 // editor, the preview started by its key, and the real monitor the editor
 // starts shows the caption in its picture and its waveform in the scope.
@@ -513,9 +701,14 @@ TEST_F(CptMonitorOnDisplay, TheEditorsCaptionReachesTheMonitorsPictureAndScope)
 {
     // The editor's window beside the monitor's, which opens at (0, 0).
     std::ofstream(m_strRoot + "/program/CptDrawKey.Env", std::ios::binary)
-        << "ID_CURSOR_RECT,F5,,,,四角形\r\nID_LAYER_ADD_2D,F2,,,,２Ｄレイヤー\r\nID_PV_START,F10,,,,接続\r\n";
+        << "ID_CURSOR_RECT,F5,,,,四角形\r\nID_LAYER_ADD_2D,F2,,,,２Ｄレイヤー\r\nID_PV_START,F10,,,,接続\r\n"
+           "ID_LAYER_GLOBAL_SETTING,F6,,,,テロップ設定\r\n";
     std::filesystem::create_symlink(KW_CPTMONITOR_PATH, m_strRoot + "/program/CptMonitor");
     std::filesystem::create_directories(m_strRoot + "/docs");
+    std::filesystem::create_directories(m_strRoot + "/places");
+    SaveEnv("KW_FRAME_PLACES", m_strRoot + "/places");
+    CFramePlacesFile framePlaces;
+    framePlaces.SetFolder(m_strRoot + "/places");
     KW_STARTUPINFO startup;
     startup.strCurrentDirectory = CString((m_strRoot + "/docs").c_str());
     CKwProcess editor;
@@ -571,8 +764,19 @@ TEST_F(CptMonitorOnDisplay, TheEditorsCaptionReachesTheMonitorsPictureAndScope)
     // The preview started: the editor starts the monitor and sends it the
     // caption.
     m_x.Key("F10");
-    ASSERT_TRUE(m_x.WaitFor([&] { return monitor().has_value() && monitor()->client.width() == 645; })) << Shot("monitor");
+    ASSERT_TRUE(m_x.WaitFor([&] { return AtFirstPlace(monitor()); })) << Shot("monitor");
     m_window = *monitor();
+    // The editor keeps the keyboard, the monitor is owned by its main
+    // frame, and it leaves the frame's menu and tool bars (all above the
+    // document area) free.
+    ASSERT_TRUE(m_x.Settle(m_window.id));
+    EXPECT_TRUE(m_x.WaitFor([&] { return monitor()->transientFor == main()->id; }, 10000)) << Shot("owned");
+    EXPECT_EQ(m_x.ActiveWindow(), main()->id) << Shot("focus kept");
+    const auto area = framePlaces.Place("area mdi");
+    ASSERT_TRUE(area.has_value()) << framePlaces.Text();
+    const QRect bars(main()->client.left(), main()->client.top(), main()->client.width(),
+                     area->rect.top() - main()->client.top());
+    EXPECT_FALSE(m_window.frame.intersects(bars)) << Shot("bars free");
     const CPlaces places = Places(m_window.client);
     const QRect rcPicture = places.rcPicture.translated(m_window.client.topLeft());
     // Three named points of the caption, scaled to the picture.
@@ -650,6 +854,30 @@ TEST_F(CptMonitorOnDisplay, TheEditorsCaptionReachesTheMonitorsPictureAndScope)
         const QRgb rgb = wide.pixel(at(wide.rect(), p.fx, p.fy));
         EXPECT_TRUE(p.bWhite ? Near(rgb, 0xFFFFFFFF, 8) : Checker(rgb)) << p.what << Shot("wide picture");
     }
+
+    // An editor dialog opens above the monitor, whole, and its Enter is its
+    // own: the dialog closes by its default button.
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        // By its title bar, which does nothing else.
+        m_x.Click(main()->frame.center().x(), main()->frame.top() + (main()->client.top() - main()->frame.top()) / 2);
+        return m_x.ActiveWindow() == main()->id;
+    }, 10000)) << Shot("editor active");
+    m_x.Key("F6");
+    std::optional<CXWindow> dialog;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.title.find("テロップ全体エフェクト設定") != std::string::npos) dialog = w;
+        return dialog.has_value() && m_x.ActiveWindow() == dialog->id;
+    })) << Shot("dialog");
+    Shot("dialog over the monitor");
+    EXPECT_GT(StackIndex(m_x.DisplayName(), dialog->id), StackIndex(m_x.DisplayName(), monitor()->id));
+    ASSERT_TRUE(m_x.Settle(dialog->id));
+    m_x.Key("Return");
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.id == dialog->id) return false;
+        return true;
+    }, 10000)) << Shot("dialog closed by Enter");
 
     m_x.CloseWindow(monitor()->id);
     EXPECT_TRUE(m_x.WaitFor([&] { return !monitor().has_value(); })) << Shot("closing");

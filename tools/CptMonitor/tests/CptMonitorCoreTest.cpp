@@ -129,7 +129,7 @@ TEST_F(CptMonitorCore, OutputSetUpInOrder)
                             [](const std::string& s) { return s.starts_with("ChangeBackground"); }),
               1);
     EXPECT_NE(std::find(m_output.calls.begin(), m_output.calls.end(), "ChangePvForeground 0, 0, none"), m_output.calls.end());
-    EXPECT_NE(std::find(m_output.calls.begin(), m_output.calls.end(), "ChangePvWaveformInfo 0, 0, 30, 1920x1080"),
+    EXPECT_NE(std::find(m_output.calls.begin(), m_output.calls.end(), "ChangePvWaveformInfo 0, 0, 1, 1920x1080"),
               m_output.calls.end());
     // The checkerboard's 20-pixel squares.
     const auto& px = m_output.lastBackground;

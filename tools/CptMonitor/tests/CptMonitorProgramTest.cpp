@@ -76,8 +76,11 @@ TEST_F(CptMonitorProgram, OneInstanceWithItsNamesAndProfileAtClosing)
     ASSERT_EQ(ExitCode(first.Process()), 0u);
     const CKwAppProfile profile(MONITOR_PROFILE_KEY);
     EXPECT_NE(profile.GetProfileInt(u"Window", u"show", 0), 0u);
-    // Opened at (0, 0) at its minimum size, the panel hidden.
-    EXPECT_EQ(profile.GetProfileInt(u"Window", u"left", -1), 0u);
+    // Opened at the lower right of the screen (the offscreen platform's is
+    // 800 x 800) at its minimum size, the panel hidden.
+    EXPECT_EQ(profile.GetProfileInt(u"Window", u"right", -1), 800u);
+    EXPECT_EQ(profile.GetProfileInt(u"Window", u"bottom", -1), 800u);
+    EXPECT_GE(profile.GetProfileInt(u"Window", u"right", 0) - profile.GetProfileInt(u"Window", u"left", 0), 645u);
     EXPECT_EQ(profile.GetProfileInt(u"Window", u"expansion", -1), 0u);
     EXPECT_EQ(profile.GetProfileInt(u"Expansion", u"bright", 0), 1u);
 }

@@ -75,6 +75,16 @@ TEST(MonitorScopeScales, AreThePictureSizeWithTheBottomRowFirst)
     EXPECT_GT(Alpha(pVector, 960, 300), 0);
     EXPECT_GT(Alpha(pVector, 700, 1079 - 540), 0);
     EXPECT_EQ(Alpha(pVector, 1100, 620), 0);
+    // Its ring spans the whole width as it spans the height: the scope shows
+    // the scale square, and the ring then is round.
+    const auto ringAcross = [&](int y, int x0, int x1) {
+        for (int x = x0; x <= x1; ++x)
+            if (Alpha(pVector, x, y) > 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(ringAcross(540 - 20, 0, 12));
+    EXPECT_TRUE(ringAcross(540 - 20, 1907, 1919));
+    EXPECT_FALSE(ringAcross(540 - 20, 400, 440));
 }
 
 } // namespace

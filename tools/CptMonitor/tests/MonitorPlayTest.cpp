@@ -235,10 +235,10 @@ TEST_F(MonitorPlay, ButtonsFocusAndLabelsFollowTheState)
         {"idle, preview", StandbyStatus::Clear, PlayStatus::Error, true, MonitorStateIdle, {false, false, true, false, true, true}, IDC_MONITOR_CLEAR},
         {"loading", StandbyStatus::Processing, PlayStatus::Clear, false, MonitorStateLoading, {false, false, true, false, true, true}, IDC_MONITOR_CLEAR},
         {"ready", StandbyStatus::Complete, PlayStatus::Clear, false, MonitorStateReady, {true, false, true, false, true, true}, IDC_MONITOR_TAKE},
-        {"effect", StandbyStatus::Clear, PlayStatus::Effect, false, MonitorStateEffect, {false, true, false, false, true, true}, IDC_MONITOR_STOP},
-        {"action", StandbyStatus::Clear, PlayStatus::Action, false, MonitorStateAction, {true, true, false, true, true, true}, IDC_MONITOR_TAKE},
-        {"take", StandbyStatus::Clear, PlayStatus::Take, false, MonitorStateTake, {true, true, false, true, true, true}, IDC_MONITOR_TAKE},
-        {"pause", StandbyStatus::Clear, PlayStatus::Pause, false, MonitorStatePause, {false, false, false, true, true, true}, IDC_MONITOR_CLEAR},
+        {"effect", StandbyStatus::Clear, PlayStatus::Effect, false, MonitorStateEffect, {false, true, true, false, true, true}, IDC_MONITOR_STOP},
+        {"action", StandbyStatus::Clear, PlayStatus::Action, false, MonitorStateAction, {true, true, true, true, true, true}, IDC_MONITOR_TAKE},
+        {"take", StandbyStatus::Clear, PlayStatus::Take, false, MonitorStateTake, {true, true, true, true, true, true}, IDC_MONITOR_TAKE},
+        {"pause", StandbyStatus::Clear, PlayStatus::Pause, false, MonitorStatePause, {false, false, true, true, true, true}, IDC_MONITOR_CLEAR},
         {"wait", StandbyStatus::Clear, PlayStatus::Wait, false, MonitorStateWait, {true, false, true, true, true, true}, IDC_MONITOR_TAKE},
         {"wait, preview", StandbyStatus::Clear, PlayStatus::Wait, true, MonitorStateWait, {false, false, true, true, true, true}, IDC_MONITOR_CLEAR},
     };
@@ -431,6 +431,67 @@ TEST_F(MonitorPlay, PauseResumesAPausedCaptionAndBackSkipRestandThePreview)
     core.OnCommand(IDC_MONITOR_BACK);
     EXPECT_EQ(Count("StandbyClear 0"), 3);
     EXPECT_EQ(core.m_caption.strPath, CString(u"/c/P.DAT"));
+}
+
+// What the buttons speak of is what the picture shows: the editor's frame
+// leaves the picture when a caption stands by (its in-effect then starts
+// from the background), frames sent meanwhile wait, CLEAR is at hand during
+// the effect and on air, and once the caption is cleared the editor's last
+// frame shows again.
+TEST_F(MonitorPlay, EditorFramesWaitBehindACaptionAndShowAgainWhenItIsCleared)
+{
+    CCptMonitorCore& core = Core();
+    CKwSharedMemory memory;
+    ASSERT_TRUE(memory.OpenFileMapping(MONITOR_MEMORY_NAME));
+    auto* pView = static_cast<uint8_t*>(memory.MapViewOfFile(FILE_MAP_WRITE, 0, 0));
+    ASSERT_NE(pView, nullptr);
+    const int32_t wh[2] = {8, 8};
+    const auto sendFrame = [&](uint8_t nFill) {
+        std::memset(pView, nFill, 8 * 8 * 4);
+        Send(COPYDATA_MONITOR_FRAME, wh, sizeof wh);
+    };
+    sendFrame(1);
+    ASSERT_EQ(Count("Draw 0, 8x8", true), 1);
+    m_output.nPlayStatus = PlayStatus::Wait;  // the output holds the frame
+
+    m_output.calls.clear();
+    Send(COPYDATA_DRAW_PREVIEW, CaptionRecord(Caption{"A001.TGA", 0, 5}, u"/c/temp.dat", u"作画プレビュー"));
+    ASSERT_GE(m_output.calls.size(), 2u);
+    EXPECT_EQ(m_output.calls[0], "Clear");
+    EXPECT_EQ(m_output.calls[1], "StandbyClear 0");
+    core.RefreshOutputState();
+    EXPECT_EQ(core.m_caption.nState, MonitorStateReady);
+
+    const struct {
+        const char* what;
+        PlayStatus nPlay;  // the output's, after the TAKE
+        int nState;
+    } onAir[] = {{"ready", PlayStatus::Clear, MonitorStateReady},
+                 {"in its effect", PlayStatus::Effect, MonitorStateEffect},
+                 {"on air", PlayStatus::Wait, MonitorStateWait},
+                 {"paused", PlayStatus::Pause, MonitorStatePause}};
+    for (const auto& c : onAir) {
+        SCOPED_TRACE(c.what);
+        if (c.nPlay != PlayStatus::Clear) {
+            m_output.nStandbyStatus = StandbyStatus::Clear;
+            m_output.nPlayStatus = c.nPlay;
+        }
+        m_output.calls.clear();
+        sendFrame(2);
+        EXPECT_EQ(Count("Draw", true), 0);
+        core.RefreshOutputState();
+        EXPECT_EQ(core.m_caption.nState, c.nState);
+        EXPECT_TRUE(core.m_buttons.bClear);
+    }
+    m_output.calls.clear();
+    core.OnCommand(IDC_MONITOR_CLEAR);
+    EXPECT_EQ(Count("Clear"), 1);
+    ASSERT_EQ(Count("Draw 0, 8x8", true), 1);
+    EXPECT_EQ(m_output.lastDraw.front(), 2);  // the last frame sent
+    // The editor's frames show at once again.
+    sendFrame(3);
+    EXPECT_EQ(Count("Draw 0, 8x8", true), 2);
+    memory.UnmapViewOfFile(pView);
 }
 
 } // namespace
