@@ -74,6 +74,8 @@ bool KwActivateWindowOfProcess(DWORD dwProcessId)
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
-    return true;
+    // A round trip before the connection closes: a server that sees the
+    // close first may drop the request still in its buffer.
+    XcbReply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    return focus != nullptr;
 }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <filesystem>
@@ -61,10 +62,17 @@ int main(int argc, char** argv)
     window.setWindowTitle(QStringLiteral("launch editor"));
     window.resize(320, 200);
     window.show();
-    QTimer::singleShot(0, &window, [&] {
+    // Minimised only once the window manager has mapped the window: one
+    // minimised before it was managed can come up iconic without the state
+    // a later restore request undoes.
+    QTimer exposed;
+    QObject::connect(&exposed, &QTimer::timeout, &window, [&] {
+        if (window.windowHandle() == nullptr || !window.windowHandle()->isExposed()) return;
+        exposed.stop();
         window.showMinimized();
         std::ofstream(strFolder + "/started.txt", std::ios::app) << (argc > 1 ? argv[1] : "") << "\n";
     });
+    exposed.start(10);
     const int nResult = application.exec();
     DestroyWindow(hWnd);
     return nResult;

@@ -75,7 +75,9 @@ TEST_F(CptDrawLaunchOnDisplay, ASecondCallRestoresAndRaisesTheRunningEditorAndAn
     EXPECT_TRUE(m_x.WaitFor([&] {
         editor = Editor();
         return editor && !editor->hidden && m_x.ActiveWindow() == editor->id;
-    }, 10000)) << Shot("not restored");
+    }, 10000)) << Shot("not restored") << " editor " << (editor ? std::to_string(editor->id) : "none") << " hidden "
+                   << (editor && editor->hidden) << " active " << m_x.ActiveWindow() << " open.txt "
+                   << FirstLine("open.txt") << " started " << FirstLine("started.txt");
     ASSERT_TRUE(m_x.Settle(editor->id));
     EXPECT_FALSE(std::filesystem::exists(File("messages.txt")));
     Shot("restored");
