@@ -47,16 +47,6 @@ namespace {
 
 constexpr int kKeys = 100;
 
-void RunUntilIdle()
-{
-    QAbstractEventDispatcher* pDispatcher = QCoreApplication::eventDispatcher();
-    int nQuiet = 0;
-    while (nQuiet < 2) {
-        QCoreApplication::sendPostedEvents();
-        nQuiet = pDispatcher->processEvents(QEventLoop::AllEvents) ? 0 : nQuiet + 1;
-    }
-}
-
 QImage Shown(CMainFrame& frame, QWidget& view)
 {
     const QPoint at = view.mapTo(&frame, QPoint(0, 0));
@@ -134,30 +124,12 @@ void BM_ArrowMoveOnTheCanvas(benchmark::State& state)
     std::vector<double> aMs;
     int nUnchanged = 0;
     {
-        CCptDrawAppMain app;
-        app.m_CptDrawEnv.Initial();
-        app.m_CptDrawIni.Initial();
-        app.m_strRegName = app.m_CptDrawIni.GetRegName();
-        app.SetRegistryKeyName();
-        CCptDrawCommand::s_DefaultFormat = 2;
-        CMainFrame frame;
-        frame.LoadFrame(128);
-        app.m_pMainWnd = &frame;
-        CCptDrawView* pView = nullptr;
-        app.AddDocTemplate(new CMultiDocTemplate(
-            129, [] { return new CCptDrawDoc; }, [] { return new CChildFrame; },
-            [&pView] { return pView = new CCptDrawView; }));
-        frame.setWindowState(Qt::WindowNoState);
-        frame.resize(1920, 1080);
-        frame.show();
-        auto* pDoc = dynamic_cast<CCptDrawDoc*>(app.m_pDocManager->GetTemplates().front()->OpenDocumentFile(nullptr));
-        if (pDoc == nullptr || pView == nullptr) {
-            state.SkipWithError("no caption window");
-            return;
-        }
-        if (CMDIChildWndEx* pChild = pView->GetParentFrame())
-            if (QMdiSubWindow* pSub = pChild->GetSubWindow()) pSub->showMaximized();
-        RunUntilIdle();
+        CEditorBenchCaption caption;
+        if (!caption.Open(state)) return;
+        CCptDrawAppMain& app = caption.m_app;
+        CMainFrame& frame = caption.Frame();
+        CCptDrawView* pView = caption.m_pView;
+        CCptDrawDoc* pDoc = caption.m_pDoc;
         CCptDrawCommand& cmd = *pDoc->GetCommand();
         cmd.AddNewRect({400, 300}, {1100, 700}, 0);
         if (cmd.GetLayerCtrl()->GetOneActiveObject() == nullptr) {

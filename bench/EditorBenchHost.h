@@ -4,7 +4,10 @@
 // end), the program's main frame shown at 1600 × 1000 (so repaints are in
 // the time) and one caption with its view.
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QMdiSubWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +22,65 @@
 #include "editor/document/CptDrawDoc.h"
 #include "editor/frame/ChildFrame.h"
 #include "editor/frame/MainFrame.h"
+#include "editor/view/CptDrawView.h"
 #include "engine/command/CptDrawCommand.h"
 #include "platform/FontSetup.h"
+
+// Every event the loop has, and the ones they post (the paint requests and
+// the backing store's flush), until one pass finds nothing to do.
+inline void RunUntilIdle()
+{
+    QAbstractEventDispatcher* pDispatcher = QCoreApplication::eventDispatcher();
+    int nQuiet = 0;
+    while (nQuiet < 2) {
+        QCoreApplication::sendPostedEvents();
+        nQuiet = pDispatcher->processEvents(QEventLoop::AllEvents) ? 0 : nQuiet + 1;
+    }
+}
+
+// The program's main frame at 1920 x 1080 with a new caption in a
+// maximised window of its own, made by the program's own document
+// template, as an operator's first caption is.
+class CEditorBenchCaption {
+public:
+    // False (and the benchmark skipped with an error) when no caption
+    // window opened.
+    bool Open(benchmark::State& state)
+    {
+        m_app.m_CptDrawEnv.Initial();
+        m_app.m_CptDrawIni.Initial();
+        m_app.m_strRegName = m_app.m_CptDrawIni.GetRegName();
+        m_app.SetRegistryKeyName();
+        CCptDrawCommand::s_DefaultFormat = 2;
+        m_pFrame = std::make_unique<CMainFrame>();
+        m_pFrame->LoadFrame(128);
+        m_app.m_pMainWnd = m_pFrame.get();
+        m_app.AddDocTemplate(new CMultiDocTemplate(
+            129, [] { return new CCptDrawDoc; }, [] { return new CChildFrame; },
+            [this] { return m_pView = new CCptDrawView; }));
+        m_pFrame->setWindowState(Qt::WindowNoState);
+        m_pFrame->resize(1920, 1080);
+        m_pFrame->show();
+        m_pDoc = dynamic_cast<CCptDrawDoc*>(m_app.m_pDocManager->GetTemplates().front()->OpenDocumentFile(nullptr));
+        if (m_pDoc == nullptr || m_pView == nullptr) {
+            state.SkipWithError("no caption window");
+            return false;
+        }
+        if (CMDIChildWndEx* pChild = m_pView->GetParentFrame())
+            if (QMdiSubWindow* pSub = pChild->GetSubWindow()) pSub->showMaximized();
+        RunUntilIdle();
+        return true;
+    }
+
+    CMainFrame& Frame() { return *m_pFrame; }
+
+    CCptDrawAppMain m_app;
+    CCptDrawDoc* m_pDoc = nullptr;
+    CCptDrawView* m_pView = nullptr;
+
+private:
+    std::unique_ptr<CMainFrame> m_pFrame;
+};
 
 class CEditorBenchHost {
 public:
