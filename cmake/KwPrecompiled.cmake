@@ -117,12 +117,13 @@ if(NOT KW_FUZZ)
   # groups of eight like the editor's.
   kw_precompile(Lumora3DMotionEditorRUi ${_kw_std_headers} <QApplication> <QDialog> <QLineEdit> <QPainter> <QTimer> <QWidget>)
   # The 3D library's files each parsed the same standard headers for half
-  # their time. Its copies of the system library's movie sources compile
-  # with other visibility flags, which a precompiled header must match.
+  # their time. Its copies of the movie sources it shares with the system
+  # library (beside the outside parts they speak to) compile with other
+  # visibility flags, which a precompiled header must match.
   kw_precompile(Lumora3DCommon ${_kw_std_headers} <atomic> <cmath> <mutex>)
   if(TARGET Lumora3DCommon)
     get_target_property(_kw_sources Lumora3DCommon SOURCES)
-    list(FILTER _kw_sources INCLUDE REGEX "/system/[^/]+/[^/]*\\.cpp$")
+    list(FILTER _kw_sources INCLUDE REGEX "/outside/[^/]+/[^/]*\\.cpp$")
     set_property(SOURCE ${_kw_sources} TARGET_DIRECTORY Lumora3DCommon PROPERTY SKIP_PRECOMPILE_HEADERS ON)
   endif()
   # The programme library's controls, windows and editors are widgets; its
