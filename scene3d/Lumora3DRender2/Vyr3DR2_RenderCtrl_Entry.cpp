@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/Clock.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DRender2/Render2Module.h"
@@ -217,6 +218,8 @@ int CVyr3DR2_RenderCtrl_Entry::StartSceneChange(CVyr3DR2_SceneCtrl* pScene)
     const int n = SourceIndex(pScene);
     if (n < 0) return 0;
     const int nCountdown = m_change[n].nFrames + m_change[n].nDelay;
+    m_change[n].nArmedAt = KwClock().QueryPerformanceCounter();
+    m_change[n].nArms.fetch_add(1);
     m_change[n].nCountdown = nCountdown;
     return nCountdown;
 }
@@ -518,6 +521,45 @@ void CVyr3DR2_RenderCtrl_Entry::DrawWithChange(unsigned int nTexture, int nSourc
     Ren2DrawTransition(t);
 }
 
+// With real-time stepping the change keeps the clock's time: a late frame
+// steps past the frames it missed, so the change ends on time whatever the
+// frame rate. Without it every drawn frame shows the next step, none
+// skipped, however late. The whole milliseconds counted are taken off the
+// base, so fractions carry from frame to frame.
+int CVyr3DR2_RenderCtrl_Entry::ChangeSteps(int n)
+{
+    R2_SCENE_CHANGE& c = m_change[n];
+    const int64_t nNow = KwClock().QueryPerformanceCounter();
+    if (const uint32_t nArms = c.nArms.load(); nArms != c.nSeenArms) {
+        c.nSeenArms = nArms;
+        c.nSteppedAt = c.nArmedAt.load();
+        c.nRemainder = 0;
+    }
+    if (!m_pSources[n] || !m_pSources[n]->IsFixedSpeed()) {
+        c.nSteppedAt = nNow;
+        return 1;
+    }
+    const int64_t nFrequency = std::max<int64_t>(1, KwClock().QueryPerformanceFrequency());
+    // A loop that slept for weeks must not wrap the count.
+    const int nElapsed = static_cast<int>(std::clamp<int64_t>((nNow - c.nSteppedAt) * 1000 / nFrequency, 0, 1 << 24));
+    c.nSteppedAt = nNow < c.nSteppedAt ? nNow : c.nSteppedAt + nElapsed * nFrequency / 1000;
+    return Ren2FixedSpeedSteps(nElapsed, c.nRemainder);
+}
+
+// A caller may have armed the change again meanwhile: only the value read
+// for this frame is counted down. Kept by the clock, the frame shows the
+// change as it stands at the frame's time; otherwise it shows the step it
+// counts.
+int CVyr3DR2_RenderCtrl_Entry::CountDown(int n, int nCountdown)
+{
+    if (nCountdown <= 0) return nCountdown;
+    const bool bTimed = m_pSources[n] && m_pSources[n]->IsFixedSpeed();
+    const int nSteps = std::min(ChangeSteps(n), nCountdown);
+    int nExpected = nCountdown;
+    m_change[n].nCountdown.compare_exchange_strong(nExpected, nCountdown - nSteps);
+    return bTimed ? nCountdown - nSteps : nCountdown;
+}
+
 void CVyr3DR2_RenderCtrl_Entry::DrawFrame()
 {
     m_lock.Lock();
@@ -539,10 +581,7 @@ void CVyr3DR2_RenderCtrl_Entry::DrawFrame()
         // A change counting down while not displayed still counts.
         for (int n = 0; n < 2; ++n) {
             const int nCountdown = m_change[n].nCountdown;
-            if (m_pSources[n] && m_pSources[n]->GetFrameTexture() && nCountdown > 0) {
-                int nExpected = nCountdown;
-                m_change[n].nCountdown.compare_exchange_strong(nExpected, nCountdown - 1);
-            }
+            if (m_pSources[n] && m_pSources[n]->GetFrameTexture()) CountDown(n, nCountdown);
         }
         m_lock.Unlock();
         return;
@@ -580,13 +619,8 @@ void CVyr3DR2_RenderCtrl_Entry::DrawFrame()
         R2_SCENE_CHANGE& c = m_change[n];
         const int nCountdown = nCountdowns[n];
         if (nCountdown >= 0) {
-            if (bDisp) DrawWithChange(nTexture, n, Ren2SceneChangeProgress(nCountdown, c.nFrames));
-            // A caller may have armed it again meanwhile: only the value
-            // read here is counted down.
-            if (nCountdown > 0) {
-                int nExpected = nCountdown;
-                c.nCountdown.compare_exchange_strong(nExpected, nCountdown - 1);
-            }
+            const int nShown = CountDown(n, nCountdown);
+            if (bDisp) DrawWithChange(nTexture, n, Ren2SceneChangeProgress(nShown, c.nFrames));
         } else if (bDisp) {
             DrawPlain(nTexture);
         }

@@ -38,6 +38,14 @@ struct R2_SCENE_CHANGE {
     float* pMatrices = nullptr;
     std::atomic<int32_t> nCountdown {-1};
     std::atomic<int32_t> nFrames {0};
+    // The performance count at which the change was last armed, and how
+    // often it was; the drawing's own: the arming it saw, the count of its
+    // last step and the milliseconds carried.
+    std::atomic<int64_t> nArmedAt {0};
+    std::atomic<uint32_t> nArms {0};
+    uint32_t nSeenArms = 0;
+    int64_t nSteppedAt = 0;
+    int nRemainder = 0;
 };
 
 // The progress a countdown shows (0 to 1): 0 during the delay, then rising
@@ -118,6 +126,11 @@ public:
 protected:
     // The place (0, 1) that holds the scene, or -1.
     int SourceIndex(CVyr3DR2_SceneCtrl* pScene);
+    // The steps the change of source n runs down in this drawing, and the
+    // count-down itself from the countdown read for this frame, answering
+    // the countdown the frame shows; with the control's lock held.
+    int ChangeSteps(int n);
+    int CountDown(int n, int nCountdown);
     // Both with the output context current and the control's lock held.
     void DrawPlain(unsigned int nTexture);
     void DrawWithChange(unsigned int nTexture, int nSource, float fProgress);

@@ -165,6 +165,15 @@ void CVyr3DR2_SceneCtrl_Entry::EndStill()
     m_pStillRoot = nullptr;
 }
 
+int Ren2FixedSpeedSteps(int nElapsed, int& nRemainder)
+{
+    if (std::abs(nElapsed - 16) <= 2) nElapsed = 16;
+    const int t = nRemainder + nElapsed;
+    const int nSteps = t / 16;
+    nRemainder = t - 16 * nSteps;
+    return nSteps;
+}
+
 void CVyr3DR2_SceneCtrl_Entry::UpdateFrame()
 {
     CHold render(mRenderLocker);
@@ -187,10 +196,7 @@ void CVyr3DR2_SceneCtrl_Entry::UpdateFrame()
     if (m_nPendingStep.exchange(0) != 0) {
         nFrames = 1;
     } else if (m_bFixedSpeed) {
-        if (std::abs(nElapsed - 16) <= 2) nElapsed = 16;
-        const int t = m_nTimeRemainder + nElapsed;
-        nFrames = t / 16;
-        m_nTimeRemainder = t - 16 * nFrames;
+        nFrames = Ren2FixedSpeedSteps(nElapsed, m_nTimeRemainder);
     }
     pRoot->SetFieldParity(static_cast<int32_t>(m_pOwner->GetFrameCount() & 1));
     // The scene graph steps once even for a count of 0: a fixed-speed

@@ -24,6 +24,11 @@ class CRenderMain_Interface;
 class CVyr3DScene;
 struct KwGLSurface;
 
+// Real-time stepping: the 16 ms steps that nElapsed milliseconds make with
+// the remainder carried. A frame within 2 ms of the period is one step, so
+// a steady output near 60 frames a second never drifts a step.
+int Ren2FixedSpeedSteps(int nElapsed, int& nRemainder);
+
 class CVyr3DR2_SceneCtrl_Entry : public CVyr3DR2_SceneCtrl {
 public:
     CVyr3DR2_SceneCtrl_Entry(CRenderMain_Interface* pOwner, int nIndex);
@@ -138,6 +143,7 @@ public:
     unsigned int GetMaskProgram() const { return m_nMaskProgram; }
     CTextureStreaming* GetStreaming() const { return m_pStreaming; }
     int GetTimeRemainder() const { return m_nTimeRemainder; }
+    int IsFixedSpeed() const { return m_bFixedSpeed.load(); }
     // Waits of the make thread for a frame that ran out (no frame came).
     int GetFrameWaitTimeouts() const { return m_nFrameWaitTimeouts.load(); }
     // Written every frame by the hardware output: its SDI input textures.

@@ -20,6 +20,7 @@
 
 #include "platform/gl/KwGLTestContext.h"
 #include "platform/DebugOutput.h"
+#include "platform/VirtualClock.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DRender2/Lumora3DRender2_Main.h"
 #include "scene3d/Lumora3DRender2/Render2SceneChangeGLSL.h"
@@ -176,6 +177,54 @@ TEST_F(RenderCtrlTest, ProgressOfTheCountdown)
         EXPECT_EQ(m_ctrl.GetSceneChange(0).nCountdown.load(), 0);
     }
     EXPECT_FLOAT_EQ(Ren2SceneChangeProgress(-1, 30), 0);
+}
+
+// A change of 125 frames lasts 2.0 s in 16 ms steps. With real-time
+// stepping it ends on the first frame drawn at or after 2.0 s however late
+// the frames come; without it every drawn frame shows the next step.
+TEST_F(RenderCtrlTest, AChangeWithRealTimeSteppingEndsOnTimeWhateverTheFrameRate)
+{
+    const struct {
+        const char* what;
+        bool bFixed;
+        std::vector<int> intervals;                     // ms between drawn frames, repeated
+        int nEndsAt;                                    // virtual ms of the frame that ends it
+    } cases[] = {
+        {"frames in time", true, {16}, 2000},
+        {"25 frames a second", true, {40}, 2000},
+        {"late frames, ending past 2.0 s", true, {45}, 2025},
+        {"frames held back now and then", true, {16, 16, 120}, 2008},
+        {"a frame held back 700 ms", true, {16, 16, 16, 700}, 2244},
+        {"every frame shown without stepping", false, {40}, 5000},
+    };
+    m_ctrl.AttachScene(&m_red, 0);
+    m_ctrl.SetSceneChangeEffect_Type(&m_red, 3);
+    m_ctrl.SetSceneChangeEffect_Direction(&m_red, 4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKwVirtualClock clock;
+        KwSetClock(&clock);
+        m_red.SetFixedSpeed(c.bFixed ? 1 : 0);
+        m_ctrl.SetSceneChangeFrame(&m_red, 125);
+        m_ctrl.SetSceneChangeDelay(&m_red, 0);
+        m_ctrl.StartSceneChange(&m_red);
+        uint64_t nEnded = 0;
+        bool bHalfSeen = false;
+        for (size_t i = 0; nEnded == 0 && clock.Now() < 10000; ++i) {
+            ASSERT_TRUE(clock.RunFor(DWORD(c.intervals[i % c.intervals.size()])));
+            m_ctrl.DrawFrame();
+            // A frame shows the change as it stands at the frame's time.
+            if (c.bFixed && !bHalfSeen && clock.Now() >= 1000) {
+                bHalfSeen = true;
+                EXPECT_NEAR(RedColumns(54), double(clock.Now() / 16) / 125 * 192, 1.01) << clock.Now();
+            }
+            if (m_ctrl.CheckEndSceneChange(&m_red) == 1) nEnded = clock.Now();
+        }
+        EXPECT_EQ(nEnded, uint64_t(c.nEndsAt));
+        if (c.bFixed) EXPECT_NEAR(RedColumns(54), 192, 1.01);
+        m_red.SetFixedSpeed(0);
+        KwSetClock(nullptr);
+    }
 }
 
 TEST_F(RenderCtrlTest, CutOutAndDisplaySwitch)
