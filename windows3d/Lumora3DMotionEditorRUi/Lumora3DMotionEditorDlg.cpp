@@ -812,6 +812,16 @@ void CLumora3DMotionEditorDlg::OnCameraReset()
     }
 }
 
+// The views' pictures are windows of their own, which a paint of the
+// dialog alone would leave as they were (a window laid over the dialog and
+// taken away asks for the dialog's face only).
+void CLumora3DMotionEditorDlg::OnPaint()
+{
+    CKwTemplateDialog::OnPaint();
+    for (CVisualEdit_Sub_Dlg& v : m_views)
+        if (v.isVisible()) v.m_view.update();
+}
+
 void CLumora3DMotionEditorDlg::RedrawViews()
 {
     for (CVisualEdit_Sub_Dlg& v : m_views)

@@ -245,6 +245,7 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    void OnPaint() override;
     void OnOK() override;
     void OnCancel() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -499,6 +500,38 @@ TEST_F(MotionEditorMainDialog, AFreshRegistryOpensOneViewAndTheFourViewButtonIsK
         EXPECT_EQ(ShownViews(d), 4);
         EXPECT_TRUE(d.m_btnView4.IsChecked());
         EXPECT_FALSE(d.m_btnView1.IsChecked());
+    });
+}
+
+// Counts the paints a widget is given.
+class CPaintCounter : public QObject {
+public:
+    explicit CPaintCounter(QWidget& w) { w.installEventFilter(this); }
+    int m_nPaints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* p) override
+    {
+        if (p->type() == QEvent::Paint) ++m_nPaints;
+        return false;
+    }
+};
+
+TEST_F(MotionEditorMainDialog, PaintingTheDialogRepaintsEveryShownViewsPicture)
+{
+    Run([&](CLumora3DMotionEditorDlg& d) {
+        Click(d.m_btnView4);
+        ASSERT_EQ(ShownViews(d), 4);
+        QApplication::processEvents();
+        std::vector<std::unique_ptr<CPaintCounter>> counters;
+        for (CVisualEdit_Sub_Dlg& v : d.m_views) counters.push_back(std::make_unique<CPaintCounter>(v.m_view));
+        // Only the dialog's own face is asked for, as a window laid over
+        // it and taken away asks.
+        QWidget& face = d;
+        QPaintEvent paint(face.rect());
+        QApplication::sendEvent(&face, &paint);
+        QApplication::processEvents();
+        for (size_t k = 0; k < counters.size(); ++k) EXPECT_GE(counters[k]->m_nPaints, 1) << "view " << k;
     });
 }
 
