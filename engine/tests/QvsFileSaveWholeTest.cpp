@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +27,7 @@
 #include "platform/File.h"
 #include "platform/FolderSwitch.h"
 #include "platform/tests/KillAtStep.h"
+#include "platform/tests/SmallFileSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -268,24 +267,6 @@ std::string InChild(const std::function<std::string()>& fn)
     return WIFEXITED(status) ? s : "the child died";
 }
 
-// A small file system of its own for the store, in a mount namespace of the
-// child: a user namespace where the test is not root.
-bool MountSmallStore(const std::string& strFolder, int nMiB)
-{
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWNS) != 0) {
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-        std::ofstream("/proc/self/setgroups") << "deny";
-        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
-        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
-    }
-    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-    fs::create_directories(strFolder);
-    const std::string strOptions = "size=" + std::to_string(nMiB) + "m";
-    return ::mount("tmpfs", strFolder.c_str(), "tmpfs", 0, strOptions.c_str()) == 0;
-}
-
 // Fills the file system that holds the folder, leaving nothing free.
 void Fill(const std::string& strFolder)
 {
@@ -306,7 +287,7 @@ TEST_F(QvsFileSaveWhole, FullStoreKeepsTheOldCaption)
 {
     const std::string strStore = m_folder.Local("small"), strTemp = m_folder.Local("roaming/Save");
     const std::string strAnswer = InChild([&]() -> std::string {
-        const bool bMounted = MountSmallStore(strStore, 24);
+        const bool bMounted = kwtest::MountSmallFileSystem(strStore, 24);
         for (const bool bTemp : {true, false}) {
             const std::string strWhat = bTemp ? "through a temporary folder: " : "straight: ";
             fs::remove_all(strStore + "/A");

@@ -14,9 +14,7 @@
 //     the line printed gives the three statuses and the folder's names.
 
 #include <dlfcn.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -29,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/tests/SmallFileSystem.h"
 #include "render/VyrRender64.h"
 
 namespace fs = std::filesystem;
@@ -70,22 +69,6 @@ int WriteMovie(CLibrary& lib, VYRQVOHANDLE hQvo, const std::string& strMovie, un
     return nStatus;
 }
 
-bool MountSmall(const std::string& strFolder, int nMiB)
-{
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWNS) != 0) {
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-        std::ofstream("/proc/self/setgroups") << "deny";
-        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
-        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
-    }
-    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-    fs::create_directories(strFolder);
-    const std::string strOptions = "size=" + std::to_string(nMiB) + "m";
-    return ::mount("tmpfs", strFolder.c_str(), "tmpfs", 0, strOptions.c_str()) == 0;
-}
-
 void Fill(const std::string& strFile)
 {
     std::ofstream out(strFile, std::ios::binary);
@@ -122,7 +105,7 @@ int main(int argc, char** argv)
     const bool bFull = strMode == "fulldisk";
     bool bMounted = false;
     if (bFull) {
-        bMounted = MountSmall(argv[4], std::atoi(argv[5]));
+        bMounted = kwtest::MountSmallFileSystem(argv[4], std::atoi(argv[5]));
         std::error_code ec;
         fs::create_directories(argv[4], ec);
     }
