@@ -79,6 +79,41 @@ private:
     bool m_bHad = false;
 };
 
+// The pictures the GL presenter hands a window: the newest, and a wait for
+// the frames still to come.
+class CPresented {
+public:
+    CPresented(HWND hWnd, int w, int h)
+    {
+        KwGLSetPresenter(hWnd, w, h, [this](const uint8_t* p, int nWidth, int nHeight) {
+            std::lock_guard lock(m_cs);
+            m_last.assign(p, p + size_t(nWidth) * nHeight * 4);
+            ++m_nFrames;
+            m_cv.notify_all();
+        });
+    }
+    // The newest picture once nAfter more have come.
+    std::vector<uint8_t> Next(int nAfter)
+    {
+        std::unique_lock lock(m_cs);
+        const int nTarget = m_nFrames + nAfter;
+        EXPECT_TRUE(m_cv.wait_for(lock, std::chrono::seconds(30), [&] { return m_nFrames >= nTarget; }));
+        return m_last;
+    }
+    // BGRA, the colour without alpha; 0 outside the picture.
+    static uint32_t At(const std::vector<uint8_t>& v, int w, int x, int y)
+    {
+        const size_t i = (size_t(y) * w + size_t(x)) * 4;
+        return i + 3 < v.size() ? uint32_t(v[i]) | uint32_t(v[i + 1]) << 8 | uint32_t(v[i + 2]) << 16 : 0u;
+    }
+
+private:
+    std::mutex m_cs;
+    std::condition_variable m_cv;
+    std::vector<uint8_t> m_last;
+    int m_nFrames = 0;
+};
+
 TEST(OutputRenderer, InstalledLibraryWinsUnlessTheSettingSaysSoft)
 {
     CSettingHome home;
@@ -207,30 +242,10 @@ TEST(OutputRenderer, AWindowOutputShowsALm3dCaptionThroughTheLibraryBesideThePro
         ReleaseLumora3DCommon(p);
     }
     constexpr int w = 64, h = 36;
-    struct SHOWN {
-        std::mutex cs;
-        std::condition_variable cv;
-        std::vector<uint8_t> last;
-        int nFrames = 0;
-    } shown;
     const HWND hMain = reinterpret_cast<HWND>(intptr_t(0x7102));
-    KwGLSetPresenter(hMain, w, h, [&](const uint8_t* p, int nWidth, int nHeight) {
-        std::lock_guard lock(shown.cs);
-        shown.last.assign(p, p + size_t(nWidth) * nHeight * 4);
-        ++shown.nFrames;
-        shown.cv.notify_all();
-    });
-    auto next = [&](int nAfter) {
-        std::unique_lock lock(shown.cs);
-        const int nTarget = shown.nFrames + nAfter;
-        EXPECT_TRUE(shown.cv.wait_for(lock, std::chrono::seconds(30), [&] { return shown.nFrames >= nTarget; }));
-        return shown.last;
-    };
-    // BGRA, the colour without alpha.
-    auto at = [&](const std::vector<uint8_t>& v, int x, int y) {
-        const size_t i = (size_t(y) * w + size_t(x)) * 4;
-        return i + 3 < v.size() ? uint32_t(v[i]) | uint32_t(v[i + 1]) << 8 | uint32_t(v[i + 2]) << 16 : 0u;
-    };
+    CPresented shown(hMain, w, h);
+    auto next = [&](int nAfter) { return shown.Next(nAfter); };
+    auto at = [&](const std::vector<uint8_t>& v, int x, int y) { return CPresented::At(v, w, x, y); };
     int nLevel = 0, nFlush = 0;
     std::vector<uint8_t> before, after;
     std::string strModule;
@@ -269,29 +284,10 @@ TEST(OutputRenderer, ATimerOnAirThroughTheLibraryTurnsItsPage)
     CSettingHome home;
     CLoaderFolder folder(true);
     constexpr int w = 64, h = 36;
-    struct SHOWN {
-        std::mutex cs;
-        std::condition_variable cv;
-        std::vector<uint8_t> last;
-        int nFrames = 0;
-    } shown;
     const HWND hMain = reinterpret_cast<HWND>(intptr_t(0x7112));
-    KwGLSetPresenter(hMain, w, h, [&](const uint8_t* p, int nWidth, int nHeight) {
-        std::lock_guard lock(shown.cs);
-        shown.last.assign(p, p + size_t(nWidth) * nHeight * 4);
-        ++shown.nFrames;
-        shown.cv.notify_all();
-    });
-    auto next = [&](int nAfter) {
-        std::unique_lock lock(shown.cs);
-        const int nTarget = shown.nFrames + nAfter;
-        EXPECT_TRUE(shown.cv.wait_for(lock, std::chrono::seconds(30), [&] { return shown.nFrames >= nTarget; }));
-        return shown.last;
-    };
-    auto at = [&](const std::vector<uint8_t>& v, int x, int y) {
-        const size_t i = (size_t(y) * w + size_t(x)) * 4;
-        return i + 3 < v.size() ? uint32_t(v[i]) | uint32_t(v[i + 1]) << 8 | uint32_t(v[i + 2]) << 16 : 0u;
-    };
+    CPresented shown(hMain, w, h);
+    auto next = [&](int nAfter) { return shown.Next(nAfter); };
+    auto at = [&](const std::vector<uint8_t>& v, int x, int y) { return CPresented::At(v, w, x, y); };
     constexpr DWORD pages[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
     int nLevel = 0, nFlush = 0;
     std::vector<uint8_t> before, after;
