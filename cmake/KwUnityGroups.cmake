@@ -2,7 +2,7 @@
 # library below compiles its files in these groups (UNITY_BUILD_MODE GROUP,
 # see KwPrecompiled.cmake). A file in no group compiles alone, so a new file
 # never breaks a neighbour; run the script again to group it.
-# programme_tests: 54 files in 11 groups, 1 alone
+# programme_tests: 1 files in 12 groups, 1 alone
 if(TARGET programme_tests)
   list(APPEND _kw_unity_grouped programme_tests)
   set_property(SOURCE
@@ -81,8 +81,11 @@ if(TARGET programme_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/programme/tests/ProgrammeSelectStaticTest.cpp
     TARGET_DIRECTORY programme_tests PROPERTY UNITY_GROUP programme_tests_10)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/programme/tests/FileSelectDateOpsTest.cpp
+    TARGET_DIRECTORY programme_tests PROPERTY UNITY_GROUP programme_tests_11)
 endif()
-# cptwebconv2_tests: 16 files in 5 groups, 5 alone
+# cptwebconv2_tests: 0 files in 5 groups, 5 alone
 if(TARGET cptwebconv2_tests)
   list(APPEND _kw_unity_grouped cptwebconv2_tests)
   set_property(SOURCE
@@ -112,7 +115,7 @@ if(TARGET cptwebconv2_tests)
     ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/CaptionFileCommandsTest.cpp
     TARGET_DIRECTORY cptwebconv2_tests PROPERTY UNITY_GROUP cptwebconv2_tests_4)
 endif()
-# cptgraphcreate_tests: 9 files in 3 groups, 4 alone
+# cptgraphcreate_tests: 0 files in 3 groups, 4 alone
 if(TARGET cptgraphcreate_tests)
   list(APPEND _kw_unity_grouped cptgraphcreate_tests)
   set_property(SOURCE
@@ -131,7 +134,7 @@ if(TARGET cptgraphcreate_tests)
     ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/CptGraphConverterTest.cpp
     TARGET_DIRECTORY cptgraphcreate_tests PROPERTY UNITY_GROUP cptgraphcreate_tests_2)
 endif()
-# cptmonitor_tests: 10 files in 2 groups, 0 alone
+# cptmonitor_tests: 0 files in 2 groups, 0 alone
 if(TARGET cptmonitor_tests)
   list(APPEND _kw_unity_grouped cptmonitor_tests)
   set_property(SOURCE
@@ -148,7 +151,7 @@ if(TARGET cptmonitor_tests)
     ${PROJECT_SOURCE_DIR}/tools/CptMonitor/tests/EditorRoadTest.cpp
     TARGET_DIRECTORY cptmonitor_tests PROPERTY UNITY_GROUP cptmonitor_tests_1)
 endif()
-# system_ui_tests: 10 files in 3 groups, 1 alone
+# system_ui_tests: 0 files in 3 groups, 1 alone
 if(TARGET system_ui_tests)
   list(APPEND _kw_unity_grouped system_ui_tests)
   set_property(SOURCE
@@ -167,7 +170,7 @@ if(TARGET system_ui_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/PlayoutWindowsQtTest.cpp
     TARGET_DIRECTORY system_ui_tests PROPERTY UNITY_GROUP system_ui_tests_2)
 endif()
-# cptoutput_tests: 6 files in 1 groups, 2 alone
+# cptoutput_tests: 0 files in 1 groups, 2 alone
 if(TARGET cptoutput_tests)
   list(APPEND _kw_unity_grouped cptoutput_tests)
   set_property(SOURCE
@@ -179,7 +182,7 @@ if(TARGET cptoutput_tests)
     ${PROJECT_SOURCE_DIR}/editor/tests/KitTestSupport.cpp
     TARGET_DIRECTORY cptoutput_tests PROPERTY UNITY_GROUP cptoutput_tests_0)
 endif()
-# cptdrawctrl_tests: 7 files in 1 groups, 1 alone
+# cptdrawctrl_tests: 0 files in 1 groups, 1 alone
 if(TARGET cptdrawctrl_tests)
   list(APPEND _kw_unity_grouped cptdrawctrl_tests)
   set_property(SOURCE
@@ -192,7 +195,7 @@ if(TARGET cptdrawctrl_tests)
     ${PROJECT_SOURCE_DIR}/windows3d/tests/CroppingWaitTest.cpp
     TARGET_DIRECTORY cptdrawctrl_tests PROPERTY UNITY_GROUP cptdrawctrl_tests_0)
 endif()
-# render_tests: 5 files in 4 groups, 4 alone
+# render_tests: 0 files in 4 groups, 6 alone
 if(TARGET render_tests)
   list(APPEND _kw_unity_grouped render_tests)
   set_property(SOURCE
@@ -212,14 +215,14 @@ if(TARGET render_tests)
     ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderFramesTest.cpp
     TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_3)
 endif()
-# qvofontchanger_tests: 1 files in 1 groups, 7 alone
+# qvofontchanger_tests: 0 files in 1 groups, 7 alone
 if(TARGET qvofontchanger_tests)
   list(APPEND _kw_unity_grouped qvofontchanger_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/editor/tests/KitTestSupport.cpp
     TARGET_DIRECTORY qvofontchanger_tests PROPERTY UNITY_GROUP qvofontchanger_tests_0)
 endif()
-# editor_display_tests: 57 files in 8 groups, 1 alone
+# editor_display_tests: 12 files in 10 groups, 1 alone
 if(TARGET editor_display_tests)
   list(APPEND _kw_unity_grouped editor_display_tests)
   set_property(SOURCE
@@ -295,8 +298,24 @@ if(TARGET editor_display_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/tests/QvoFontChangerDisplayTest.cpp
     TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_7)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/editor/tests/display/CptDrawLaunchDisplayTest.cpp
+    ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionEditorViewsDisplayTest.cpp
+    ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionEditorTakesDisplayTest.cpp
+    ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionEditorPanelsDisplayTest.cpp
+    ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionEditorGraphDisplayTest.cpp
+    ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionEditorGraphEditDisplayTest.cpp
+    ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionEditorMainDisplayTest.cpp
+    ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionEditorCaptionDisplayTest.cpp
+    TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_8)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionEditorEditMotionDisplayTest.cpp
+    ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionSelectDisplayTest.cpp
+    ${PROJECT_SOURCE_DIR}/connector/tests/GeneratorImporterDisplayTest.cpp
+    ${PROJECT_SOURCE_DIR}/tools/smalltools/tests/VyrMovieMakerDisplayTest.cpp
+    TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_9)
 endif()
-# engine_tests: 32 files in 17 groups, 10 alone
+# engine_tests: 4 files in 18 groups, 10 alone
 if(TARGET engine_tests)
   list(APPEND _kw_unity_grouped engine_tests)
   set_property(SOURCE
@@ -451,8 +470,14 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileSaveWholeTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/CashPackTest.cpp
     TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_16)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/engine/tests/Layer3DMotionTakeBackTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/DataSheetReaderOnDemand.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/LibzipOnDemand.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileSaveBytesTest.cpp
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_17)
 endif()
-# system_tests: 21 files in 15 groups, 15 alone
+# system_tests: 0 files in 15 groups, 16 alone
 if(TARGET system_tests)
   list(APPEND _kw_unity_grouped system_tests)
   set_property(SOURCE
@@ -512,7 +537,6 @@ if(TARGET system_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputSaveImageTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputInterfaceTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputInterface3DTest.cpp
-    ${PROJECT_SOURCE_DIR}/system/tests/OutputRendererTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputPlacementTest.cpp
     TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_5)
   set_property(SOURCE
@@ -577,7 +601,7 @@ if(TARGET system_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputTimerWndTest.cpp
     TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_14)
 endif()
-# scene3d_tests: 27 files in 17 groups, 20 alone
+# scene3d_tests: 0 files in 17 groups, 20 alone
 if(TARGET scene3d_tests)
   list(APPEND _kw_unity_grouped scene3d_tests)
   set_property(SOURCE
@@ -713,7 +737,7 @@ if(TARGET scene3d_tests)
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Render2OutputGLSLTest.cpp
     TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_16)
 endif()
-# board_tests: 6 files in 10 groups, 0 alone
+# board_tests: 0 files in 10 groups, 0 alone
 if(TARGET board_tests)
   list(APPEND _kw_unity_grouped board_tests)
   set_property(SOURCE
@@ -777,7 +801,7 @@ if(TARGET board_tests)
     ${PROJECT_SOURCE_DIR}/board/tests/AnimeTest.cpp
     TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_9)
 endif()
-# platform_tests: 4 files in 6 groups, 0 alone
+# platform_tests: 1 files in 5 groups, 4 alone
 if(TARGET platform_tests)
   list(APPEND _kw_unity_grouped platform_tests)
   set_property(SOURCE
@@ -819,15 +843,10 @@ if(TARGET platform_tests)
     ${PROJECT_SOURCE_DIR}/platform/tests/AudioSinkTest.cpp
     TARGET_DIRECTORY platform_tests PROPERTY UNITY_GROUP platform_tests_3)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/platform/tests/FontsTest.cpp
-    ${PROJECT_SOURCE_DIR}/platform/tests/GdiTextTest.cpp
-    ${PROJECT_SOURCE_DIR}/platform/tests/GdiDrawTextTest.cpp
+    ${PROJECT_SOURCE_DIR}/platform/tests/FrameRowsTest.cpp
     TARGET_DIRECTORY platform_tests PROPERTY UNITY_GROUP platform_tests_4)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/platform/tests/GdiTextOutlineTest.cpp
-    TARGET_DIRECTORY platform_tests PROPERTY UNITY_GROUP platform_tests_5)
 endif()
-# raster_tests: 4 files in 5 groups, 1 alone
+# raster_tests: 0 files in 5 groups, 1 alone
 if(TARGET raster_tests)
   list(APPEND _kw_unity_grouped raster_tests)
   set_property(SOURCE
@@ -876,7 +895,7 @@ if(TARGET datareaders_tests)
     ${PROJECT_SOURCE_DIR}/datareaders/tests/CommonTyphoonFileTest.cpp
     TARGET_DIRECTORY datareaders_tests PROPERTY UNITY_GROUP datareaders_tests_0)
 endif()
-# VyrSystemW64: 113 files in 20 groups, 22 alone
+# VyrSystemW64: 1 files in 21 groups, 22 alone
 if(TARGET VyrSystemW64)
   list(APPEND _kw_unity_grouped VyrSystemW64)
   set_property(SOURCE
@@ -987,7 +1006,6 @@ if(TARGET VyrSystemW64)
     ${PROJECT_SOURCE_DIR}/system/output/VyrAudioCtrl.cpp
     ${PROJECT_SOURCE_DIR}/system/output/SimpleWavePlay.cpp
     ${PROJECT_SOURCE_DIR}/system/output/KwOutputInterfaceVacCapture.cpp
-    ${PROJECT_SOURCE_DIR}/system/output/KwOutputInterfaceVacDve.cpp
     TARGET_DIRECTORY VyrSystemW64 PROPERTY UNITY_GROUP VyrSystemW64_10)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/output/OutputCaptoConvert.cpp
@@ -1032,8 +1050,11 @@ if(TARGET VyrSystemW64)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/output/PlumoTimerCtrl.cpp
     TARGET_DIRECTORY VyrSystemW64 PROPERTY UNITY_GROUP VyrSystemW64_19)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/system/output/KwOutputInterfaceVacDve.cpp
+    TARGET_DIRECTORY VyrSystemW64 PROPERTY UNITY_GROUP VyrSystemW64_20)
 endif()
-# Lumora3DCommon: 83 files in 16 groups, 7 alone
+# Lumora3DCommon: 1 files in 17 groups, 7 alone
 if(TARGET Lumora3DCommon)
   list(APPEND _kw_unity_grouped Lumora3DCommon)
   set_property(SOURCE
@@ -1151,8 +1172,11 @@ if(TARGET Lumora3DCommon)
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/Lumora3DSceneMotions.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/import/Lumora3DSceneImport.cpp
     TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_15)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/rendering/FrameCopy.cpp
+    TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_16)
 endif()
-# CptBoardEng64: 148 files in 32 groups, 21 alone
+# CptBoardEng64: 0 files in 32 groups, 21 alone
 if(TARGET CptBoardEng64)
   list(APPEND _kw_unity_grouped CptBoardEng64)
   set_property(SOURCE
@@ -1368,7 +1392,7 @@ if(TARGET CptBoardEng64)
     ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileOpen.cpp
     TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_31)
 endif()
-# QvsScSelect: 62 files in 17 groups, 20 alone
+# QvsScSelect: 16 files in 23 groups, 4 alone
 if(TARGET QvsScSelect)
   list(APPEND _kw_unity_grouped QvsScSelect)
   set_property(SOURCE
@@ -1467,8 +1491,36 @@ if(TARGET QvsScSelect)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/programme/editors/MakeBroadcast.cpp
     TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_16)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/programme/data/QvsTables.cpp
+    ${PROJECT_SOURCE_DIR}/programme/data/QvsFiles.cpp
+    ${PROJECT_SOURCE_DIR}/programme/data/QvsScSelectOpen.cpp
+    ${PROJECT_SOURCE_DIR}/programme/data/SortStringArray.cpp
+    ${PROJECT_SOURCE_DIR}/programme/data/SchLinkData.cpp
+    ${PROJECT_SOURCE_DIR}/programme/data/QvsScSelectMain.cpp
+    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_17)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/programme/data/ScSkinSettings.cpp
+    ${PROJECT_SOURCE_DIR}/programme/data/QvsTextFiles.cpp
+    ${PROJECT_SOURCE_DIR}/programme/data/QvsScheduleLinks.cpp
+    ${PROJECT_SOURCE_DIR}/programme/data/QvsProgramList.cpp
+    ${PROJECT_SOURCE_DIR}/programme/data/QvsOrderDbPasses.cpp
+    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_18)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/programme/data/QvsScSelectInit.cpp
+    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_19)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/programme/data/QVSProgramDataEnv.cpp
+    ${PROJECT_SOURCE_DIR}/programme/data/QvsMakeBroadcast.cpp
+    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_20)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/programme/data/QvsScData.cpp
+    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_21)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/programme/data/ItemCoopeRation.cpp
+    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_22)
 endif()
-# KwXMio64: 43 files in 10 groups, 9 alone
+# KwXMio64: 0 files in 10 groups, 9 alone
 if(TARGET KwXMio64)
   list(APPEND _kw_unity_grouped KwXMio64)
   set_property(SOURCE
@@ -1535,7 +1587,7 @@ if(TARGET KwXMio64)
     ${PROJECT_SOURCE_DIR}/board/players/AudioDirect.cpp
     TARGET_DIRECTORY KwXMio64 PROPERTY UNITY_GROUP KwXMio64_9)
 endif()
-# KWDrawW64: 41 files in 15 groups, 3 alone
+# KWDrawW64: 0 files in 15 groups, 3 alone
 if(TARGET KWDrawW64)
   list(APPEND _kw_unity_grouped KWDrawW64)
   set_property(SOURCE
@@ -1610,7 +1662,7 @@ if(TARGET KWDrawW64)
     ${PROJECT_SOURCE_DIR}/raster/PsdReader.cpp
     TARGET_DIRECTORY KWDrawW64 PROPERTY UNITY_GROUP KWDrawW64_14)
 endif()
-# KwPlatform: 42 files in 12 groups, 0 alone
+# KwPlatform: 2 files in 13 groups, 0 alone
 if(TARGET KwPlatform)
   list(APPEND _kw_unity_grouped KwPlatform)
   set_property(SOURCE
@@ -1679,8 +1731,12 @@ if(TARGET KwPlatform)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/platform/MessageTransport.cpp
     TARGET_DIRECTORY KwPlatform PROPERTY UNITY_GROUP KwPlatform_11)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/platform/FrameRows.cpp
+    ${PROJECT_SOURCE_DIR}/platform/FramePasses.cpp
+    TARGET_DIRECTORY KwPlatform PROPERTY UNITY_GROUP KwPlatform_12)
 endif()
-# QGLSys4_6_64: 24 files in 10 groups, 3 alone
+# QGLSys4_6_64: 0 files in 10 groups, 3 alone
 if(TARGET QGLSys4_6_64)
   list(APPEND _kw_unity_grouped QGLSys4_6_64)
   set_property(SOURCE
@@ -1728,7 +1784,7 @@ if(TARGET QGLSys4_6_64)
     ${PROJECT_SOURCE_DIR}/scene3d/QGLSys4_6_64/script/QglScriptGeometry.cpp
     TARGET_DIRECTORY QGLSys4_6_64 PROPERTY UNITY_GROUP QGLSys4_6_64_9)
 endif()
-# CptWebConv2Core: 25 files in 7 groups, 1 alone
+# CptWebConv2Core: 0 files in 7 groups, 1 alone
 if(TARGET CptWebConv2Core)
   list(APPEND _kw_unity_grouped CptWebConv2Core)
   set_property(SOURCE
@@ -1771,7 +1827,7 @@ if(TARGET CptWebConv2Core)
     ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/TextCommands.cpp
     TARGET_DIRECTORY CptWebConv2Core PROPERTY UNITY_GROUP CptWebConv2Core_6)
 endif()
-# zil30_64: 19 files in 11 groups, 1 alone
+# zil30_64: 0 files in 11 groups, 1 alone
 if(TARGET zil30_64)
   list(APPEND _kw_unity_grouped zil30_64)
   set_property(SOURCE
@@ -1816,7 +1872,7 @@ if(TARGET zil30_64)
     ${PROJECT_SOURCE_DIR}/scene3d/zil30_64/ZilTiff.cpp
     TARGET_DIRECTORY zil30_64 PROPERTY UNITY_GROUP zil30_64_10)
 endif()
-# Lumora3DRender2: 18 files in 6 groups, 1 alone
+# Lumora3DRender2: 0 files in 6 groups, 1 alone
 if(TARGET Lumora3DRender2)
   list(APPEND _kw_unity_grouped Lumora3DRender2)
   set_property(SOURCE
@@ -1850,7 +1906,7 @@ if(TARGET Lumora3DRender2)
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender2/Vyr3DR2_HWCtrl_Entry.cpp
     TARGET_DIRECTORY Lumora3DRender2 PROPERTY UNITY_GROUP Lumora3DRender2_5)
 endif()
-# KwVirtualBoard: 14 files in 8 groups, 3 alone
+# KwVirtualBoard: 0 files in 8 groups, 3 alone
 if(TARGET KwVirtualBoard)
   list(APPEND _kw_unity_grouped KwVirtualBoard)
   set_property(SOURCE
@@ -1884,7 +1940,7 @@ if(TARGET KwVirtualBoard)
     ${PROJECT_SOURCE_DIR}/outside/vboard/VbTopology.cpp
     TARGET_DIRECTORY KwVirtualBoard PROPERTY UNITY_GROUP KwVirtualBoard_7)
 endif()
-# VyrSystemW64Ui: 12 files in 4 groups, 3 alone
+# VyrSystemW64Ui: 0 files in 4 groups, 3 alone
 if(TARGET VyrSystemW64Ui)
   list(APPEND _kw_unity_grouped VyrSystemW64Ui)
   set_property(SOURCE
@@ -1908,7 +1964,7 @@ if(TARGET VyrSystemW64Ui)
     ${PROJECT_SOURCE_DIR}/system/playout/ui/PlayoutWindowsQt.cpp
     TARGET_DIRECTORY VyrSystemW64Ui PROPERTY UNITY_GROUP VyrSystemW64Ui_3)
 endif()
-# VyrRender64Core: 15 files in 8 groups, 0 alone
+# VyrRender64Core: 0 files in 8 groups, 0 alone
 if(TARGET VyrRender64Core)
   list(APPEND _kw_unity_grouped VyrRender64Core)
   set_property(SOURCE
@@ -1943,7 +1999,7 @@ if(TARGET VyrRender64Core)
     ${PROJECT_SOURCE_DIR}/render/VyrRenderOnAir.cpp
     TARGET_DIRECTORY VyrRender64Core PROPERTY UNITY_GROUP VyrRender64Core_7)
 endif()
-# KwPlatformQt: 13 files in 6 groups, 0 alone
+# KwPlatformQt: 0 files in 6 groups, 0 alone
 if(TARGET KwPlatformQt)
   list(APPEND _kw_unity_grouped KwPlatformQt)
   set_property(SOURCE
@@ -1972,7 +2028,7 @@ if(TARGET KwPlatformQt)
     ${PROJECT_SOURCE_DIR}/platform/qt/Bars.cpp
     TARGET_DIRECTORY KwPlatformQt PROPERTY UNITY_GROUP KwPlatformQt_5)
 endif()
-# DataSheetReaderObjects: 10 files in 9 groups, 3 alone
+# DataSheetReaderObjects: 0 files in 9 groups, 3 alone
 if(TARGET DataSheetReaderObjects)
   list(APPEND _kw_unity_grouped DataSheetReaderObjects)
   set_property(SOURCE
@@ -2004,7 +2060,7 @@ if(TARGET DataSheetReaderObjects)
     ${PROJECT_SOURCE_DIR}/datareaders/NumberRenderer.cpp
     TARGET_DIRECTORY DataSheetReaderObjects PROPERTY UNITY_GROUP DataSheetReaderObjects_8)
 endif()
-# Lumora3DRenderKit: 13 files in 4 groups, 0 alone
+# Lumora3DRenderKit: 0 files in 4 groups, 0 alone
 if(TARGET Lumora3DRenderKit)
   list(APPEND _kw_unity_grouped Lumora3DRenderKit)
   set_property(SOURCE
@@ -2029,7 +2085,7 @@ if(TARGET Lumora3DRenderKit)
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender2/kit/MPlayerEngene.cpp
     TARGET_DIRECTORY Lumora3DRenderKit PROPERTY UNITY_GROUP Lumora3DRenderKit_3)
 endif()
-# yqSystem16_64: 12 files in 5 groups, 1 alone
+# yqSystem16_64: 0 files in 5 groups, 1 alone
 if(TARGET yqSystem16_64)
   list(APPEND _kw_unity_grouped yqSystem16_64)
   set_property(SOURCE
@@ -2055,7 +2111,7 @@ if(TARGET yqSystem16_64)
     ${PROJECT_SOURCE_DIR}/scene3d/yqSystem16_64/YqExports.cpp
     TARGET_DIRECTORY yqSystem16_64 PROPERTY UNITY_GROUP yqSystem16_64_4)
 endif()
-# kwpictures: 9 files in 9 groups, 3 alone
+# kwpictures: 0 files in 9 groups, 3 alone
 if(TARGET kwpictures)
   list(APPEND _kw_unity_grouped kwpictures)
   set_property(SOURCE
@@ -2086,7 +2142,7 @@ if(TARGET kwpictures)
     ${PROJECT_SOURCE_DIR}/editor/pictures/StylePalettePictures.cpp
     TARGET_DIRECTORY kwpictures PROPERTY UNITY_GROUP kwpictures_8)
 endif()
-# scene3d_meditor_ui_tests: 14 files in 5 groups, 0 alone
+# scene3d_meditor_ui_tests: 0 files in 5 groups, 0 alone
 if(TARGET scene3d_meditor_ui_tests)
   list(APPEND _kw_unity_grouped scene3d_meditor_ui_tests)
   set_property(SOURCE
@@ -2118,7 +2174,7 @@ endif()
 if(TARGET connector_tests)
   list(APPEND _kw_unity_grouped connector_tests)
 endif()
-# platform_qt_tests: 4 files in 2 groups, 0 alone
+# platform_qt_tests: 0 files in 2 groups, 0 alone
 if(TARGET platform_qt_tests)
   list(APPEND _kw_unity_grouped platform_qt_tests)
   set_property(SOURCE
@@ -2130,7 +2186,7 @@ if(TARGET platform_qt_tests)
     ${PROJECT_SOURCE_DIR}/platform/qt/tests/ClipboardTest.cpp
     TARGET_DIRECTORY platform_qt_tests PROPERTY UNITY_GROUP platform_qt_tests_1)
 endif()
-# lumora3drender_tests: 4 files in 1 groups, 1 alone
+# lumora3drender_tests: 0 files in 1 groups, 1 alone
 if(TARGET lumora3drender_tests)
   list(APPEND _kw_unity_grouped lumora3drender_tests)
   set_property(SOURCE
@@ -2140,14 +2196,14 @@ if(TARGET lumora3drender_tests)
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Lumora3DRenderMoviesTest.cpp
     TARGET_DIRECTORY lumora3drender_tests PROPERTY UNITY_GROUP lumora3drender_tests_0)
 endif()
-# scene3d_mselect_tests: 1 files in 1 groups, 3 alone
+# scene3d_mselect_tests: 0 files in 1 groups, 3 alone
 if(TARGET scene3d_mselect_tests)
   list(APPEND _kw_unity_grouped scene3d_mselect_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/editor/document/MotionSelect.cpp
     TARGET_DIRECTORY scene3d_mselect_tests PROPERTY UNITY_GROUP scene3d_mselect_tests_0)
 endif()
-# Lumora3DMotionEditorRUi: 30 files in 10 groups, 1 alone
+# Lumora3DMotionEditorRUi: 0 files in 10 groups, 1 alone
 if(TARGET Lumora3DMotionEditorRUi)
   list(APPEND _kw_unity_grouped Lumora3DMotionEditorRUi)
   set_property(SOURCE
@@ -2201,7 +2257,7 @@ if(TARGET Lumora3DMotionEditorRUi)
     ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionEditorRUi/EditMotionDlg.cpp
     TARGET_DIRECTORY Lumora3DMotionEditorRUi PROPERTY UNITY_GROUP Lumora3DMotionEditorRUi_9)
 endif()
-# Lumora3DRender: 14 files in 6 groups, 0 alone
+# Lumora3DRender: 0 files in 6 groups, 0 alone
 if(TARGET Lumora3DRender)
   list(APPEND _kw_unity_grouped Lumora3DRender)
   set_property(SOURCE
@@ -2231,7 +2287,7 @@ if(TARGET Lumora3DRender)
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender/Vyr3DRender.cpp
     TARGET_DIRECTORY Lumora3DRender PROPERTY UNITY_GROUP Lumora3DRender_5)
 endif()
-# CptDrawCtrl: 11 files in 5 groups, 0 alone
+# CptDrawCtrl: 1 files in 6 groups, 0 alone
 if(TARGET CptDrawCtrl)
   list(APPEND _kw_unity_grouped CptDrawCtrl)
   set_property(SOURCE
@@ -2255,8 +2311,11 @@ if(TARGET CptDrawCtrl)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/CptDrawCtrlExports.cpp
     TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_4)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/WindowActivation.cpp
+    TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_5)
 endif()
-# Lumora3DUiKit: 4 files in 2 groups, 0 alone
+# Lumora3DUiKit: 0 files in 2 groups, 0 alone
 if(TARGET Lumora3DUiKit)
   list(APPEND _kw_unity_grouped Lumora3DUiKit)
   set_property(SOURCE
@@ -2268,7 +2327,7 @@ if(TARGET Lumora3DUiKit)
     ${PROJECT_SOURCE_DIR}/windows3d/uikit/ButtonImage.cpp
     TARGET_DIRECTORY Lumora3DUiKit PROPERTY UNITY_GROUP Lumora3DUiKit_1)
 endif()
-# CptGraphCreateGui: 5 files in 3 groups, 0 alone
+# CptGraphCreateGui: 0 files in 3 groups, 0 alone
 if(TARGET CptGraphCreateGui)
   list(APPEND _kw_unity_grouped CptGraphCreateGui)
   set_property(SOURCE
@@ -2283,7 +2342,7 @@ if(TARGET CptGraphCreateGui)
     ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/KWScrollBar.cpp
     TARGET_DIRECTORY CptGraphCreateGui PROPERTY UNITY_GROUP CptGraphCreateGui_2)
 endif()
-# bench_CptBoardEng64: 14 files in 3 groups, 0 alone
+# bench_CptBoardEng64: 0 files in 3 groups, 0 alone
 if(TARGET bench_CptBoardEng64)
   list(APPEND _kw_unity_grouped bench_CptBoardEng64)
   set_property(SOURCE
