@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <memory>
 #include <vector>
 
 #include "platform/gl/KwGLTestContext.h"
@@ -202,7 +203,11 @@ TEST_F(RenderCtrlTest, AChangeWithRealTimeSteppingEndsOnTimeWhateverTheFrameRate
     m_ctrl.SetSceneChangeEffect_Direction(&m_red, 4);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CKwVirtualClock clock;
+        // The scenes' worker threads that waited under a case's clock may
+        // still be in those waits when the case ends, and the scenes end
+        // only with the fixture: every case's clock outlives them.
+        static std::vector<std::unique_ptr<CKwVirtualClock>> s_clocks;
+        CKwVirtualClock& clock = *s_clocks.emplace_back(std::make_unique<CKwVirtualClock>());
         KwSetClock(&clock);
         m_red.SetFixedSpeed(c.bFixed ? 1 : 0);
         m_ctrl.SetSceneChangeFrame(&m_red, 125);
