@@ -84,8 +84,14 @@ HASHES HashesOf(const std::string& strFolder)
     std::error_code ec;
     for (fs::recursive_directory_iterator it(strFolder, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file() || it->path().extension() == ".iolock") continue;
+        // Read whole: a character at a time through the stream's iterator
+        // took most of this test's time on the 4K pictures.
         std::ifstream in(it->path(), std::ios::binary);
-        set[fs::relative(it->path(), strFolder).string()] = Fnv1a(std::string(std::istreambuf_iterator<char>(in), {}));
+        std::error_code ecSize;
+        std::string bytes(size_t(it->file_size(ecSize)), '\0');
+        in.read(bytes.data(), std::streamsize(bytes.size()));
+        bytes.resize(size_t(in.gcount()));
+        set[fs::relative(it->path(), strFolder).string()] = Fnv1a(bytes);
     }
     return set;
 }
