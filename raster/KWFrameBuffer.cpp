@@ -94,7 +94,8 @@ CKWFrameBuffer& CKWFrameBuffer::operator=(const CKWFrameBuffer& src)
 
 void CKWFrameBuffer::CopyPixelsFrom(const CKWFrameBuffer& src)
 {
-    if (src.m_pBuffer && UnlockCreateFrameBuffer(static_cast<LONG>(src.m_dwWidth), src.m_nHeight, 1) == 0)
+    // Not cleared first: every byte is written by the copy.
+    if (src.m_pBuffer && UnlockCreateFrameBuffer(static_cast<LONG>(src.m_dwWidth), src.m_nHeight, 0) == 0)
         std::memcpy(m_pBuffer, src.m_pBuffer, m_dwSize);
 }
 
@@ -289,7 +290,7 @@ int CKWFrameBuffer::GetKeyFreameBuffer(CKWFrameBuffer* pDst)
     CWriteGuard write(*pDst);
     if (IsBuffer()) return -1;
     pDst->UnlockDeleteFrameBuffer();
-    if (pDst->UnlockCreateFrameBuffer(static_cast<LONG>(m_dwWidth), m_nHeight, 1) != 0) return -1;
+    if (pDst->UnlockCreateFrameBuffer(static_cast<LONG>(m_dwWidth), m_nHeight, 0) != 0) return -1;
     KwKeyToGray(pDst->m_pdwBuffer, m_pdwBuffer, m_dwSize / 4);
     return 0;
 }

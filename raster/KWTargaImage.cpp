@@ -348,11 +348,26 @@ int CKWTargaImage::TgaCheckComp(const DWORD* pPixels, LONG nLeft, int* pbRun)
 {
     *pbRun = 0;
     if (nLeft <= 1) return 1;
+    // Checked a block at a time first, each block by one comparison the
+    // compiler can do in vector registers, then pixel by pixel where a
+    // block ends the packet: the same packets as the plain scan.
+    constexpr LONG kBlock = 16;
     LONG n = 1;
     if (pPixels[0] == pPixels[1]) {
         *pbRun = 1;
+        // Each pixel of the block equal to the one before it: all equal to
+        // the first.
+        while (n + kBlock <= nLeft && n + kBlock <= kMaxPackets &&
+               std::memcmp(pPixels + n - 1, pPixels + n, size_t(kBlock) * 4) == 0)
+            n += kBlock;
         while (n < nLeft && n < kMaxPackets && pPixels[n] == pPixels[0]) ++n;
         return n;
+    }
+    while (n + kBlock < nLeft && n + kBlock <= kMaxPackets) {
+        unsigned bPair = 0;
+        for (LONG k = 0; k < kBlock; ++k) bPair |= unsigned(pPixels[n + k] == pPixels[n + k + 1]);
+        if (bPair) break;
+        n += kBlock;
     }
     while (n < nLeft && n < kMaxPackets && !(n + 1 < nLeft && pPixels[n] == pPixels[n + 1])) ++n;
     return n;

@@ -99,6 +99,18 @@ void ApplySaveFilters(CQvsFile& file, CKWFrameBuffer* pFb, int nCode)
     if (file.m_bNtscFilter) file.NtscFilter(pFb, 1);
 }
 
+// The controller's picture as the save's filters leave it: a copy when a
+// filter will change its pixels, else the controller's own, which the save
+// only reads (it is released once the save is written).
+CKWFrameBuffer* PictureToFilter(CQvsFile& file, CKWFrameBuffer& copy, CKWFrameBuffer* pShown, int nCode)
+{
+    const bool bFiltered =
+        ((nCode == 0 || nCode == 1) && file.m_nFlickerCount > 0) || file.m_bKey0Filter || file.m_bNtscFilter;
+    if (!bFiltered && pShown && !pShown->IsBuffer()) return pShown;
+    CopyPicture(copy, pShown);
+    return &copy;
+}
+
 // Draws one layer alone into a base-size picture at the offset: a 3D layer
 // through its scene, a 2D layer object by object; an empty 2D layer leaves
 // the picture cleared.

@@ -24,6 +24,7 @@
 
 namespace kw_qvs {
 void ApplySaveFilters(CQvsFile& file, CKWFrameBuffer* pFb, int nCode);
+CKWFrameBuffer* PictureToFilter(CQvsFile& file, CKWFrameBuffer& copy, CKWFrameBuffer* pShown, int nCode);
 void DrawLayerAlone(CQvsFile& file, CLayer* pLayer, CKWFrameBuffer* pWork, LONG nOffX, LONG nOffY);
 bool SamePixels(const CKWFrameBuffer& a, const CKWFrameBuffer& b);
 void SaveStill(CQvsFile& file, const CString& strPath, CKWFrameBuffer* pFull, CKWFrameBuffer* pComposite, int nCode,
@@ -197,9 +198,10 @@ int CQvsFile::SaveDat_0(const CString& strFolder, const CString& strName, VYR_EV
     const CString E = strFolder + strName;
 
     CKWFrameBuffer composite, full;
+    CKWFrameBuffer* pComposite = &composite;
     {
         CSave3DScope render(*this, pCtrl);
-        CopyPicture(composite, pCtrl->GetComposite2(0, 0, 0));
+        pComposite = kw_qvs::PictureToFilter(*this, composite, pCtrl->GetComposite2(0, 0, 0), nCode);
     }
     {
         CSave3DScope render(*this, pCtrl);
@@ -207,14 +209,14 @@ int CQvsFile::SaveDat_0(const CString& strFolder, const CString& strName, VYR_EV
     }
     // Without a roll the full picture is most often the composite itself:
     // then its filtered pixels and every scaled copy are made once.
-    const bool bSame = kw_qvs::SamePixels(composite, full);
-    if (!bSame) ApplySaveFilters(*this, &composite, nCode);
+    const bool bSame = kw_qvs::SamePixels(*pComposite, full);
+    if (!bSame) ApplySaveFilters(*this, pComposite, nCode);
     ApplySaveFilters(*this, &full, nCode);
     CString strPicture;
-    kw_qvs::SaveStill(*this, E, &full, bSame ? &full : &composite, nCode, strPicture);
+    kw_qvs::SaveStill(*this, E, &full, bSame ? &full : pComposite, nCode, strPicture);
     if (m_bRollDivide) SaveRollTgaDiv(E, nCode, pLayer, pCtrl, strPicture);
     else SaveRollTga(E, &full, nCode, pLayer->GetRollType(), strPicture);
-    if (!safe.anime.empty() && pLayer->GetRollType() == 0) SaveImageFile(E + u"-Anime.TGA", bSame ? &full : &composite);
+    if (!safe.anime.empty() && pLayer->GetRollType() == 0) SaveImageFile(E + u"-Anime.TGA", bSame ? &full : pComposite);
 
     if (pLayer->GetCutType() != 0) SaveCutInfo(E + u".lm3d", pLayer, m_p3DCommon);
     if (pLayer->GetRollType() != 0) SaveScroll(E + u".scd", strPicture, pLayer);

@@ -34,6 +34,7 @@
 
 namespace kw_qvs {
 void ApplySaveFilters(CQvsFile& file, CKWFrameBuffer* pFb, int nCode);
+CKWFrameBuffer* PictureToFilter(CQvsFile& file, CKWFrameBuffer& copy, CKWFrameBuffer* pShown, int nCode);
 bool SamePixels(const CKWFrameBuffer& a, const CKWFrameBuffer& b);
 void SaveStill(CQvsFile& file, const CString& strPath, CKWFrameBuffer* pFull, CKWFrameBuffer* pComposite, int nCode,
                CString& strPicture);
@@ -436,14 +437,13 @@ int CQvsFile::SaveQvo(const CString& strPath, int bPictures)
     if (bPictures) {
         const int nCode = GetVideoType(pCtrl);
         CKWFrameBuffer composite, full;
-        if (CKWFrameBuffer* pComposite = pCtrl->GetComposite2(0, 0, 0); pComposite && !pComposite->IsBuffer())
-            composite = *pComposite;
+        CKWFrameBuffer* pComposite = kw_qvs::PictureToFilter(*this, composite, pCtrl->GetComposite2(0, 0, 0), nCode);
         pCtrl->MakeCompositeSaveFBuffer2(&full, 1, 0, 0);
-        const bool bSame = kw_qvs::SamePixels(composite, full);
-        if (!bSame) kw_qvs::ApplySaveFilters(*this, &composite, nCode);
+        const bool bSame = kw_qvs::SamePixels(*pComposite, full);
+        if (!bSame) kw_qvs::ApplySaveFilters(*this, pComposite, nCode);
         kw_qvs::ApplySaveFilters(*this, &full, nCode);
         CString strPicture;
-        kw_qvs::SaveStill(*this, W, &full, bSame ? &full : &composite, nCode, strPicture);
+        kw_qvs::SaveStill(*this, W, &full, bSame ? &full : pComposite, nCode, strPicture);
     }
     SaveQvd(W + u".qvd", pCtrl);
     SaveQvo(W + u".qvo", pCtrl);

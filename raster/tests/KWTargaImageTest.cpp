@@ -164,3 +164,55 @@ TEST_F(KWTargaImage, NothingToWriteLeavesTheFileAlone)
     EXPECT_FALSE(Exists("new.tga"));
     EXPECT_EQ(tga.GetKeyFlag(), 0);
 }
+
+// The packets of a compressed file are those of the plain scan: a run of
+// two or more equal pixels, else raw pixels up to the first equal pair,
+// each packet at most 127 pixels and inside its row. Rows of runs and
+// noise whose lengths fall on either side of the writer's block steps.
+TEST_F(KWTargaImage, PacketsAreThoseOfThePlainScan)
+{
+    auto plain = [](const std::vector<DWORD>& pixels, LONG w, LONG h) {
+        std::vector<BYTE> out = TgaHeader(10, WORD(w), WORD(h), 32, 0x04);
+        auto put = [&](DWORD c) { for (int b = 0; b < 4; ++b) out.push_back(BYTE(c >> (8 * b))); };
+        for (LONG r = h - 1; r >= 0; --r) {
+            const DWORD* p = pixels.data() + size_t(r) * size_t(w);
+            for (LONG i = 0; i < w;) {
+                LONG n = 1;
+                if (i + 1 < w && p[i] == p[i + 1]) {
+                    while (i + n < w && n < 127 && p[i + n] == p[i]) ++n;
+                    out.push_back(BYTE(0x80 + n - 1));
+                    put(p[i]);
+                } else {
+                    while (i + n < w && n < 127 && !(i + n + 1 < w && p[i + n] == p[i + n + 1])) ++n;
+                    out.push_back(BYTE(n - 1));
+                    for (LONG k = 0; k < n; ++k) put(p[i + k]);
+                }
+                i += n;
+            }
+        }
+        return out;
+    };
+    const LONG w = 1500, h = 24;
+    uint32_t state = 12345;
+    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    std::vector<DWORD> pixels;
+    while (pixels.size() < size_t(w) * size_t(h)) {
+        const DWORD nLength = 1 + (next() >> 8) % 300;
+        if (next() & 0x100) {
+            pixels.insert(pixels.end(), nLength, next() | 0xFF000000u);
+        } else {
+            // Noise with an equal pair now and then.
+            for (DWORD k = 0; k < nLength; ++k)
+                pixels.push_back((next() & 0x3F) == 0 && !pixels.empty() ? pixels.back() : next());
+        }
+    }
+    pixels.resize(size_t(w) * size_t(h));
+    CKWFrameBuffer fb(w, h, 0);
+    std::copy(pixels.begin(), pixels.end(), fb.GetBufferDWord());
+    CKWTargaImage tga;
+    ASSERT_EQ(tga.SaveImage(Path("p.tga"), &fb, 1), 0);
+    EXPECT_TRUE(ReadBytes("p.tga") == plain(pixels, w, h));
+    CKWFrameBuffer back;
+    ASSERT_EQ(tga.LoadImg(Path("p.tga"), &back), 0);
+    EXPECT_TRUE(SamePixels(fb, back));
+}
