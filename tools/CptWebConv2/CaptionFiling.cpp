@@ -13,6 +13,7 @@
 #include "system/base/VyrFiles.h"
 #include "system/base/VyrRecords.h"
 #include "tools/CptWebConv2/LogText.h"
+#include "tools/CptWebConv2/SaveGate.h"
 #include "tools/CptWebConv2/ScheduleCommands.h"
 #include "tools/CptWebConv2/ServerChannels.h"
 
@@ -157,6 +158,7 @@ int SaveCaptionToAddress(CCptDrawCommand& engine, const CCptDrawEnv& drawEnv, co
     if (IsReadOnlyFile(strDataFile)) return 3;
     kw::ShellCreateFolder(strFolder);
     CStringArray written;
+    const CCptWebConv2SaveTurn turn(CCptWebConv2SaveGate::Saves());
     return engine.SaveDat(strFolder, strName, nArea, nAddress, pEvent1, pEvent2, written) ? 0 : 2;
 }
 
@@ -232,7 +234,10 @@ int RealTimeUpdate(CCptWebConv2Filing& filing, const CString& strFolder, int nAr
     if (engine.ApplyAutoText(tmAutotext, nMissing) == 0 && bForced != 1) return 4;
     engine.Normalize();
     CStringArray written;
-    if (!engine.SaveDat(strAddressFolder, strName, nArea, nAddress, nullptr, &info, written)) return 2;
+    {
+        const CCptWebConv2SaveTurn turn(CCptWebConv2SaveGate::Saves());
+        if (!engine.SaveDat(strAddressFolder, strName, nArea, nAddress, nullptr, &info, written)) return 2;
+    }
     filing.Notices().SendAddressNotices(strFolder, nArea, nAddress);
     return 1;
 }

@@ -6,7 +6,12 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/Layer.h"
@@ -15,6 +20,7 @@
 #include "engine/objects/CptDrawText.h"
 #include "tools/CptWebConv2/CopyDataRequests.h"
 #include "tools/CptWebConv2/FilingHandlers.h"
+#include "tools/CptWebConv2/SaveGate.h"
 #include "tools/CptWebConv2/tests/FilingTestSupport.h"
 
 namespace {
@@ -182,3 +188,79 @@ TEST_F(CaptionFiling, RealTimeUpdateSavesOnlyWhenSomethingChangesOrItIsForced)
 }
 
 } // namespace
+
+namespace {
+
+// Long enough for any loaded machine; only a gate that never gets there
+// waits it out.
+constexpr int kGateWait = 20000;
+
+bool GateReaches(const CCptWebConv2SaveGate& gate, int nInside, int nWaiting)
+{
+    return gate.WaitForCounts(nInside, nWaiting, kGateWait);
+}
+
+} // namespace
+
+// Six savers at a gate of two, arriving one after another: two are let in,
+// the other four wait, and they enter in the order they came, never more
+// than two at a time.
+TEST(CptWebConv2SaveGate, LetsInAsManyAsItHasSlotsInTheOrderTheyCame)
+{
+    constexpr int kSavers = 6;
+    CCptWebConv2SaveGate gate(2);
+    std::mutex mutex;
+    std::condition_variable cvOpen;
+    bool bOpen = false;
+    std::atomic<int> nInside{0}, nMost{0};
+    std::vector<int> order;
+    std::vector<std::thread> savers;
+    for (int n = 0; n < kSavers; ++n) {
+        savers.emplace_back([&, n] {
+            const CCptWebConv2SaveTurn turn(gate);
+            const int nNow = ++nInside;
+            int nSeen = nMost.load();
+            while (nNow > nSeen && !nMost.compare_exchange_weak(nSeen, nNow)) {}
+            std::unique_lock lock(mutex);
+            order.push_back(n);
+            cvOpen.wait(lock, [&] { return bOpen; });
+            --nInside;
+        });
+        // The next one arrives only once this one has its turn.
+        if (!GateReaches(gate, std::min(n + 1, 2), std::max(0, n - 1))) {
+            ADD_FAILURE() << "saver " << n << ": " << gate.Inside() << " inside, " << gate.Waiting() << " waiting";
+            break;
+        }
+    }
+    EXPECT_EQ(nMost.load(), 2);
+    {
+        std::lock_guard lock(mutex);
+        bOpen = true;
+    }
+    cvOpen.notify_all();
+    for (std::thread& t : savers) t.join();
+    EXPECT_EQ(nMost.load(), 2);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(gate.Inside(), 0);
+    EXPECT_EQ(gate.Waiting(), 0);
+}
+
+// A channel's save takes its turn at the server's gate: with every slot
+// held it waits, and once one is free it saves as before.
+TEST_F(CaptionFiling, ASaveWaitsForItsTurnAtTheServersGate)
+{
+    CCptWebConv2SaveGate& gate = CCptWebConv2SaveGate::Saves();
+    ASSERT_TRUE(GateReaches(gate, 0, 0));
+    for (int n = 0; n < gate.Slots(); ++n) gate.Enter();
+    Draw(1);
+    std::atomic<int> nResult{-1};
+    std::thread saver([&] { nResult = Run(1, 4, SaveRecord(u"", u"D:\\Store", 0, 1, 0, u"T")); });
+    const bool bQueued = GateReaches(gate, gate.Slots(), 1);
+    EXPECT_EQ(nResult.load(), -1);
+    gate.Leave();
+    saver.join();
+    for (int n = 1; n < gate.Slots(); ++n) gate.Leave();
+    EXPECT_TRUE(bQueued);
+    EXPECT_EQ(nResult.load(), 0);
+    EXPECT_TRUE(fs::exists(m_strRoot + "/D/Store/A/001/A001.dat"));
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The server's saves code their pictures a few at a time. A save is
+// processor work from end to end (drawing, scaling, the picture coders),
+// so ten channels saving at once on three cores would each take a third of
+// a core and all end late together, holding ten saves' pictures in memory
+// at once; let in as many as there are cores, in the order they came, the
+// first end after one save's time and the rest follow. Each channel's
+// commands still run on its own thread, in its own order, with the same
+// answers and files: a save only waits for its turn before it starts.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+class CCptWebConv2SaveGate {
+public:
+    explicit CCptWebConv2SaveGate(int nSlots);
+    CCptWebConv2SaveGate(const CCptWebConv2SaveGate&) = delete;
+    CCptWebConv2SaveGate& operator=(const CCptWebConv2SaveGate&) = delete;
+
+    // Waits until this caller's turn has come and a slot is free.
+    void Enter();
+    void Leave();
+
+    int Slots() const { return m_nSlots; }
+    // For the tests: callers inside and callers waiting for their turn;
+    // WaitForCounts waits, at most nMilliseconds, until they are these.
+    int Inside() const;
+    int Waiting() const;
+    bool WaitForCounts(int nInside, int nWaiting, int nMilliseconds) const;
+
+    // The server's gate: one slot for each core this process may run on.
+    static CCptWebConv2SaveGate& Saves();
+
+private:
+    const int m_nSlots;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_cvTurn;
+    uint64_t m_nTickets = 0;   // guarded by m_mutex: turns handed out
+    uint64_t m_nEntered = 0;   // guarded by m_mutex: turns that went in
+    int m_nInside = 0;         // guarded by m_mutex
+};
+
+// Holds a turn of the gate for its lifetime.
+class CCptWebConv2SaveTurn {
+public:
+    explicit CCptWebConv2SaveTurn(CCptWebConv2SaveGate& gate) : m_gate(gate) { m_gate.Enter(); }
+    ~CCptWebConv2SaveTurn() { m_gate.Leave(); }
+    CCptWebConv2SaveTurn(const CCptWebConv2SaveTurn&) = delete;
+    CCptWebConv2SaveTurn& operator=(const CCptWebConv2SaveTurn&) = delete;
+
+private:
+    CCptWebConv2SaveGate& m_gate;
+};
