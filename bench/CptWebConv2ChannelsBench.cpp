@@ -17,6 +17,8 @@
 // channels at once should keep their p99 within twice one channel's.
 // Beside them cpu_ms: the process's processor time per save (the
 // clients only wait), so that ten at once show what they cost each other.
+// BM_CptWebConv2SaveBurst/1 and /10: one and ten channels each sending
+// one save at the same moment, round after round (below).
 // BM_CptWebConv2OneSave: the same save's handler called on the calling
 // thread, without socket, queue or channel thread: cpu_ms is the save's
 // processor time (its own thread and the row workers it hands pictures
@@ -29,7 +31,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <atomic>
 #include <filesystem>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -272,6 +276,64 @@ void BM_CptWebConv2TenChannelSaves(benchmark::State& state)
     state.counters["p99_ms"] = benchmark::Counter(at(0.99), benchmark::Counter::kAvgThreads);
 }
 BENCHMARK(BM_CptWebConv2TenChannelSaves)->Threads(1)->Threads(10)->Iterations(10)->UseRealTime();
+
+// A newsroom's burst: n channels send one save each at the same moment
+// and wait for it; a round ends when all of them are answered. Counters as
+// above over every save of every round, with mean_ms and max_ms beside
+// p50_ms. Unlike the channels' own loops above, where each one sends its
+// next save the moment it is answered (ten saves in flight at all times,
+// so on c cores each takes about 10 / c saves' time whatever the order),
+// here the order in which the server works through a burst shows.
+void BM_CptWebConv2SaveBurst(benchmark::State& state)
+{
+    const int nChannels = int(state.range(0));
+    std::vector<CBlSock> clients(static_cast<size_t>(nChannels));
+    std::vector<std::vector<uint8_t>> packets;
+    for (int ch = 1; ch <= nChannels; ++ch) {
+        if (!ConnectChannel(state, clients[size_t(ch - 1)], ch)) return;
+        packets.push_back(Packet(ch, 4, SaveStructure(ch)));
+    }
+    std::vector<double> ms;
+    std::mutex msMutex;
+    std::atomic<bool> bLost{false};
+    const double dCpu0 = ProcessCpuMs();
+    for (auto _ : state) {
+        std::latch start(nChannels + 1);
+        std::vector<std::thread> senders;
+        for (int i = 0; i < nChannels; ++i) {
+            senders.emplace_back([&, i] {
+                CBlSock& client = clients[size_t(i)];
+                const std::vector<uint8_t>& packet = packets[size_t(i)];
+                start.arrive_and_wait();
+                const auto t0 = std::chrono::steady_clock::now();
+                int32_t nResult = -1;
+                if (client.SendAll(packet.data(), int(packet.size()), 20) != int(packet.size()) ||
+                    !ReadReply(client, nResult) || nResult != 0) {
+                    bLost = true;
+                    return;
+                }
+                const double d = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                std::lock_guard lock(msMutex);
+                ms.push_back(d);
+            });
+        }
+        start.arrive_and_wait();
+        for (std::thread& t : senders) t.join();
+        if (bLost) {
+            state.SkipWithError("save lost or failed");
+            break;
+        }
+    }
+    if (ms.empty()) return;
+    state.counters["cpu_ms"] = (ProcessCpuMs() - dCpu0) / double(ms.size());
+    std::sort(ms.begin(), ms.end());
+    double dSum = 0;
+    for (double d : ms) dSum += d;
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["mean_ms"] = dSum / double(ms.size());
+    state.counters["max_ms"] = ms.back();
+}
+BENCHMARK(BM_CptWebConv2SaveBurst)->Arg(1)->Arg(10)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_CptWebConv2OneSave(benchmark::State& state)
 {
