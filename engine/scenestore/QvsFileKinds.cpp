@@ -271,15 +271,16 @@ int CQvsFile::SaveDat_1(const CString& strFolder, const CString& strName, VYR_EV
     const int nCode = GetVideoType(pCtrl);
     const CString E = strFolder + strName;
     CKWFrameBuffer picture;
+    CKWFrameBuffer* pPicture = &picture;
     {
         CSave3DScope render(*this, pCtrl);
         const int nThumbnail = pCtrl->GetLayerThumbnailStep();
         if (nThumbnail != 0) GetStepThumbnail(&picture, nThumbnail - 1, 0);
-        else CopyPicture(picture, pCtrl->GetComposite2(0, 0, 0));
+        else pPicture = kw_qvs::PictureToFilter(*this, picture, pCtrl->GetComposite2(0, 0, 0), nCode);
     }
-    ApplySaveFilters(*this, &picture, nCode);
+    ApplySaveFilters(*this, pPicture, nCode);
     CString strPicture;
-    kw_qvs::SaveStill(*this, E, &picture, &picture, nCode, strPicture);
+    kw_qvs::SaveStill(*this, E, pPicture, pPicture, nCode, strPicture);
 
     VYR_LAYER_INFO info;
     std::memset(&info, 0, sizeof info);
