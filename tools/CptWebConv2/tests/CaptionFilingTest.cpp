@@ -203,17 +203,21 @@ bool GateReaches(const CCptWebConv2SaveGate& gate, int nInside, int nWaiting)
 } // namespace
 
 // Six savers at a gate of two, arriving one after another: two are let in,
-// the other four wait, and they enter in the order they came, never more
-// than two at a time.
+// the other four wait, never more than two inside; each time one leaves,
+// the first still waiting goes in.
 TEST(CptWebConv2SaveGate, LetsInAsManyAsItHasSlotsInTheOrderTheyCame)
 {
     constexpr int kSavers = 6;
     CCptWebConv2SaveGate gate(2);
     std::mutex mutex;
-    std::condition_variable cvOpen;
-    bool bOpen = false;
+    std::condition_variable cv;
+    std::vector<bool> entered(kSavers, false), mayLeave(kSavers, false);
     std::atomic<int> nInside{0}, nMost{0};
-    std::vector<int> order;
+    // Waits, bounded, for a saver to be inside.
+    auto isInside = [&](int n) {
+        std::unique_lock lock(mutex);
+        return cv.wait_for(lock, std::chrono::milliseconds(kGateWait), [&] { return bool(entered[size_t(n)]); });
+    };
     std::vector<std::thread> savers;
     for (int n = 0; n < kSavers; ++n) {
         savers.emplace_back([&, n] {
@@ -222,8 +226,9 @@ TEST(CptWebConv2SaveGate, LetsInAsManyAsItHasSlotsInTheOrderTheyCame)
             int nSeen = nMost.load();
             while (nNow > nSeen && !nMost.compare_exchange_weak(nSeen, nNow)) {}
             std::unique_lock lock(mutex);
-            order.push_back(n);
-            cvOpen.wait(lock, [&] { return bOpen; });
+            entered[size_t(n)] = true;
+            cv.notify_all();
+            cv.wait(lock, [&] { return bool(mayLeave[size_t(n)]); });
             --nInside;
         });
         // The next one arrives only once this one has its turn.
@@ -233,14 +238,19 @@ TEST(CptWebConv2SaveGate, LetsInAsManyAsItHasSlotsInTheOrderTheyCame)
         }
     }
     EXPECT_EQ(nMost.load(), 2);
-    {
-        std::lock_guard lock(mutex);
-        bOpen = true;
+    for (int n = 0; n < int(savers.size()); ++n) {
+        EXPECT_TRUE(isInside(n)) << "saver " << n << " never went in";
+        {
+            std::lock_guard lock(mutex);
+            for (int k = n + 2; k < kSavers; ++k) EXPECT_FALSE(entered[size_t(k)]) << "saver " << k << " went in early";
+            mayLeave[size_t(n)] = true;
+            // A saver that never went in is let through, so that all end.
+            if (!entered[size_t(n)]) std::fill(mayLeave.begin(), mayLeave.end(), true);
+        }
+        cv.notify_all();
+        savers[size_t(n)].join();
     }
-    cvOpen.notify_all();
-    for (std::thread& t : savers) t.join();
     EXPECT_EQ(nMost.load(), 2);
-    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(gate.Inside(), 0);
     EXPECT_EQ(gate.Waiting(), 0);
 }
