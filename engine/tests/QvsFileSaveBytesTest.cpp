@@ -15,6 +15,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
@@ -297,8 +299,11 @@ TEST_F(QvsFileSaveBytes, EveryKindWritesTheFilesItAlwaysWrote)
              {"A001.tga", 0x78eaaa09c98c0407ull},
          }},
     };
-    int nKind = 0;
-    for (const SAVE_KIND& k : kinds) {
+    // Each kind on a thread of its own, its two saves one after the other
+    // on it, as the command server's channels save at once: a writer keeps
+    // its buffers per thread, so the second save still meets what the
+    // first one kept.
+    auto saveKind = [&](const SAVE_KIND& k, int nKind) {
         SCOPED_TRACE(k.what);
         CLayerCtrl doc;
         k.make(doc);
@@ -322,8 +327,11 @@ TEST_F(QvsFileSaveBytes, EveryKindWritesTheFilesItAlwaysWrote)
             const HASHES written = HashesOf(strFolder);
             EXPECT_EQ(written, k.expected) << "written:\n" << Listing(written);
         }
-        ++nKind;
-    }
+    };
+    std::vector<std::thread> savers;
+    int nKind = 0;
+    for (const SAVE_KIND& k : kinds) savers.emplace_back(saveKind, std::cref(k), nKind++);
+    for (std::thread& t : savers) t.join();
 }
 
 } // namespace
