@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -299,17 +300,23 @@ TEST_F(QvsFileSaveBytes, EveryKindWritesTheFilesItAlwaysWrote)
              {"A001.tga", 0x78eaaa09c98c0407ull},
          }},
     };
-    // Each kind on a thread of its own, its two saves one after the other
-    // on it, as the command server's channels save at once: a writer keeps
-    // its buffers per thread, so the second save still meets what the
-    // first one kept.
-    auto saveKind = [&](const SAVE_KIND& k, int nKind) {
+    // The captions are made here, one after another, as the command
+    // server makes its channels' engines before it starts them; then each
+    // kind is saved on a thread of its own, its two saves one after the
+    // other on it, as the channels save at once: a writer keeps its buffers
+    // per thread, so the second save still meets what the first one kept.
+    constexpr size_t kKinds = std::size(kinds);
+    CLayerCtrl docs[kKinds];
+    CQvsFile writers[kKinds];
+    for (size_t n = 0; n < kKinds; ++n) {
+        kinds[n].make(docs[n]);
+        writers[n].m_pLayerCtrl = &docs[n];
+        kinds[n].options(writers[n]);
+    }
+    auto saveKind = [&](size_t nKind) {
+        const SAVE_KIND& k = kinds[nKind];
+        CQvsFile& qvs = writers[nKind];
         SCOPED_TRACE(k.what);
-        CLayerCtrl doc;
-        k.make(doc);
-        CQvsFile qvs;
-        qvs.m_pLayerCtrl = &doc;
-        k.options(qvs);
         for (int nRound = 0; nRound < 2; ++nRound) {
             SCOPED_TRACE(nRound == 0 ? "first save" : "second save");
             const std::string strRel = "k" + std::to_string(nKind) + "_" + std::to_string(nRound);
@@ -329,8 +336,7 @@ TEST_F(QvsFileSaveBytes, EveryKindWritesTheFilesItAlwaysWrote)
         }
     };
     std::vector<std::thread> savers;
-    int nKind = 0;
-    for (const SAVE_KIND& k : kinds) savers.emplace_back(saveKind, std::cref(k), nKind++);
+    for (size_t n = 0; n < kKinds; ++n) savers.emplace_back(saveKind, n);
     for (std::thread& t : savers) t.join();
 }
 
