@@ -1118,30 +1118,48 @@ TEST_F(MainRenderAutoTest, TheSoftwarePathDrawsEachKindItServesAsTheLibraryDoes)
             for (int x = 0; x < 192; ++x) px[y * 192 + x] = 0xFF000000u | DWORD(x * 5 % 256) << 16 | DWORD(y * 7 % 256) << 8 | DWORD((x + y) % 256);
         return p;
     };
-    std::map<std::pair<int, int>, CKWFrameBuffer> soft;
-    Start(u"soft");
-    for (size_t k = 0; k < std::size(kinds); ++k) {
+    const auto caption = [&](size_t k) {
         CQvoObject* p = picture(kinds[k].nType);
         p->m_eventInfo.InEffect.Speed = 41;
         p->m_eventInfo.InEffect.Dir = kinds[k].nDir;
         p->m_eventInfo.InEffect.Pattern = kinds[k].nPattern;
+        return p;
+    };
+    // Each renderer starts once for the kinds that share it: the software
+    // path's frames, then "auto" given every kind it keeps (none of them
+    // moves it), then each kind it does not keep on a start of its own
+    // (the first such caption moves it for good), then the library's
+    // frames of the kinds kept.
+    std::map<std::pair<int, int>, CKWFrameBuffer> soft;
+    Start(u"soft");
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        CQvoObject* p = caption(k);
         for (int n : steps) soft[{int(k), n}] = Frame(p, n);
     }
     m_render.Finalize();
     SetOutputRenderer(u"");
+    Start(nullptr);
     for (size_t k = 0; k < std::size(kinds); ++k) {
-        SCOPED_TRACE(kinds[k].what);
-        // Under "auto" each caption starts on the software renderer.
-        Start(nullptr);
-        CQvoObject* p = picture(kinds[k].nType);
-        p->m_eventInfo.InEffect.Speed = 41;
-        p->m_eventInfo.InEffect.Dir = kinds[k].nDir;
-        p->m_eventInfo.InEffect.Pattern = kinds[k].nPattern;
-        Show(p);
-        EXPECT_EQ(KwIsSoftOutputRenderer(m_render.m_pRender), kinds[k].bSoft);
-        m_render.Finalize();
         if (!kinds[k].bSoft) continue;
-        Start(u"libLumora3DRender.so");
+        SCOPED_TRACE(kinds[k].what);
+        Show(caption(k));
+        EXPECT_TRUE(KwIsSoftOutputRenderer(m_render.m_pRender));
+    }
+    m_render.Finalize();
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        if (kinds[k].bSoft) continue;
+        SCOPED_TRACE(kinds[k].what);
+        Start(nullptr);
+        ASSERT_TRUE(KwIsSoftOutputRenderer(m_render.m_pRender));
+        Show(caption(k));
+        EXPECT_TRUE(OnLibrary()) << ModuleOf(m_render.m_pRender);
+        m_render.Finalize();
+    }
+    Start(u"libLumora3DRender.so");
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        if (!kinds[k].bSoft) continue;
+        SCOPED_TRACE(kinds[k].what);
+        CQvoObject* p = caption(k);
         for (int n : steps) {
             SCOPED_TRACE(n);
             const CKWFrameBuffer gl = Frame(p, n);
@@ -1149,9 +1167,9 @@ TEST_F(MainRenderAutoTest, TheSoftwarePathDrawsEachKindItServesAsTheLibraryDoes)
             std::string strWhere;
             EXPECT_LE(Worst(gl, sw, &strWhere), 1) << strWhere;
         }
-        m_render.Finalize();
-        SetOutputRenderer(u"");
     }
+    m_render.Finalize();
+    SetOutputRenderer(u"");
 }
 
 } // namespace
