@@ -213,67 +213,164 @@ TEST(OutputRenderer, NothingInstalledLoadsTheLibraryBesideTheProgram)
     KwSetSoftOutputRenderer(nullptr);
 }
 
-// A window output made while nothing is installed draws through the
-// library beside the program: a ".lm3d" caption of one red picture over
-// the middle of the frame, loaded into the output's renderer and drawn on
-// request, shows in the output's main window over the background.
-TEST(OutputRenderer, AWindowOutputShowsALm3dCaptionThroughTheLibraryBesideTheProgram)
+// The log lines of the renderer choice and of a window output's move.
+class CChoiceLog {
+public:
+    CChoiceLog()
+    {
+        s_lines.clear();
+        CVyrLog::SetHookFuncInfo(
+            [](void*, SYSTEMTIME, int, int, const char16_t* pszSource, const char16_t* pszMessage, int) -> int64_t {
+                const std::u16string_view source(pszSource);
+                if (source == u"KwCreateOutputRenderer" || source == u"CKwOIf") {
+                    std::lock_guard lock(s_cs);
+                    s_lines.push_back(kw::Utf16ToUtf8(pszMessage));
+                }
+                return 1;
+            },
+            nullptr);
+    }
+    ~CChoiceLog() { CVyrLog::SetHookFuncInfo(nullptr, nullptr); }
+    int Count(std::string_view text) const
+    {
+        std::lock_guard lock(s_cs);
+        int n = 0;
+        for (const std::string& s : s_lines) n += s.find(text) != std::string::npos;
+        return n;
+    }
+
+private:
+    static inline std::mutex s_cs;
+    static inline std::vector<std::string> s_lines;
+};
+
+// A ".lm3d" caption of one red picture over the middle of the frame.
+std::u16string SaveRedCaption()
 {
-    CSettingHome home;
-    CLoaderFolder folder(true);
     const std::filesystem::path scene =
         std::filesystem::temp_directory_path() / ("kwcaption-" + std::to_string(getpid()) + ".lm3d");
     const std::u16string wide = kw::Utf8ToUtf16(scene.string());
-    {
-        CLumora3DCommon* p = CreateLumora3DCommon(1);
-        ASSERT_NE(p, nullptr);
-        p->MakeNewScene();
-        const int nId = p->AddObject(p->GetLayer(0), u"Object_Plain_2DEffect", u"picture");
-        std::vector<uint32_t> red(64 * 64, 0xFFFF0000u);
-        VYR3D_TEXTURE_HEADER header {};
-        header.nBits = 32;
-        header.nCount = 1;
-        header.nWidth = 64;
-        header.nHeight = 64;
-        ASSERT_EQ(p->SetTexture(nId, &header, red.data(), MemReleaseMode_Copy), 1);
-        // The middle 640 x 360 of the 1920 x 1080 frame.
-        p->Set2DEffectBoundingBox(nId, -320.0f, -180.0f, 320.0f, 180.0f);
-        ASSERT_EQ(p->Save3DScene(wide.c_str()), 1);
-        ReleaseLumora3DCommon(p);
-    }
+    CLumora3DCommon* p = CreateLumora3DCommon(1);
+    if (!p) return {};
+    p->MakeNewScene();
+    const int nId = p->AddObject(p->GetLayer(0), u"Object_Plain_2DEffect", u"picture");
+    std::vector<uint32_t> red(64 * 64, 0xFFFF0000u);
+    VYR3D_TEXTURE_HEADER header {};
+    header.nBits = 32;
+    header.nCount = 1;
+    header.nWidth = 64;
+    header.nHeight = 64;
+    p->SetTexture(nId, &header, red.data(), MemReleaseMode_Copy);
+    // The middle 640 x 360 of the 1920 x 1080 frame.
+    p->Set2DEffectBoundingBox(nId, -320.0f, -180.0f, 320.0f, 180.0f);
+    const bool bSaved = p->Save3DScene(wide.c_str()) == 1;
+    ReleaseLumora3DCommon(p);
+    return bSaved ? wide : std::u16string();
+}
+
+bool SoftGL()
+{
+    const std::string& strGL = KwGLRendererName();
+    return KwIsSoftwareRasteriser(strGL.empty() ? nullptr : strGL.c_str());
+}
+
+bool OnLibrary(CKwOutputInterfaceWnd& out)
+{
+    return ModuleOf(out.Get3DRender()).find("libLumora3DRender.so") != std::string::npos;
+}
+
+// A window output opened under "auto" while nothing is installed starts
+// on the software renderer when this machine's GL is a software
+// rasteriser; a 2D caption keeps it there. A ".lm3d" caption moves it to
+// the library beside the program, which then shows the picture that was
+// on air and, played, the caption. The choice and the move are logged
+// once.
+TEST(OutputRenderer, AWindowOutputMovesToTheLibraryBesideTheProgramForA3DCaption)
+{
+    CSettingHome home;
+    CLoaderFolder folder(true);
+    CChoiceLog log;
+    const std::u16string scene = SaveRedCaption();
+    ASSERT_FALSE(scene.empty());
+    const bool bSoftGL = SoftGL();
     constexpr int w = 64, h = 36;
     const HWND hMain = reinterpret_cast<HWND>(intptr_t(0x7102));
     CPresented shown(hMain, w, h);
     auto next = [&](int nAfter) { return shown.Next(nAfter); };
     auto at = [&](const std::vector<uint8_t>& v, int x, int y) { return CPresented::At(v, w, x, y); };
     int nLevel = 0, nFlush = 0;
-    std::vector<uint8_t> before, after;
-    std::string strModule;
+    std::vector<uint8_t> onAir, played;
+    bool bSoftAtOpen = false, bSoftAfter2D = false, bLibraryAfter3D = false;
     {
         CKwOutputInterfaceWnd out(nLevel, nFlush);
         ASSERT_EQ(out.Open(0x02, 0, reinterpret_cast<HWND>(intptr_t(0x7101)), hMain,
                            reinterpret_cast<HWND>(intptr_t(0x7103)), reinterpret_cast<HWND>(intptr_t(0x7104))),
                   0);
-        CLumora3DRender* p = out.Get3DRender();
-        strModule = ModuleOf(p);
-        before = next(2);
-        if (p) {
-            EXPECT_EQ(p->Load3DScene(wide.c_str()), 1);
-            // The output draws on request, as the caption engine asks it to.
-            EXPECT_EQ(p->DoRequestDraw(1, 5000), 0);
-        }
-        after = next(3);
+        bSoftAtOpen = KwIsSoftOutputRenderer(out.Get3DRender());
+        // A green picture on air, then a whole fade of it set up.
+        CKWFrameBuffer green(1920, 1080, 1);
+        green.ClearCol(0xFF00FF00u);
+        ASSERT_EQ(out.InstantPut(0, &green), 1);
+        VYR_EVENT_EFFECT_W fade {};
+        fade.Pattern = 70;
+        fade.Speed = 10;
+        EXPECT_EQ(out.Set2DEffect(&fade, 1, &green, nullptr, RECT {}), 1);
+        bSoftAfter2D = KwIsSoftOutputRenderer(out.Get3DRender());
+        EXPECT_EQ(out.Set3DScene(scene.c_str(), nullptr, 0, 0), 1);
+        bLibraryAfter3D = OnLibrary(out);
+        onAir = next(3);
+        EXPECT_EQ(out.Play3DScene(1), 1);
+        if (CLumora3DRender* p = out.Get3DRender()) EXPECT_EQ(p->DoRequestDraw(1, 5000), 0);
+        played = next(3);
         out.Close();
     }
     KwGLSetPresenter(hMain, 1, 1, {});
     std::error_code ec;
-    std::filesystem::remove(scene, ec);
-    EXPECT_NE(strModule.find("libLumora3DRender.so"), std::string::npos) << strModule;
+    std::filesystem::remove(std::filesystem::path(kw::Utf16ToUtf8(scene)), ec);
+    EXPECT_EQ(bSoftAtOpen, bSoftGL);
+    EXPECT_EQ(bSoftAfter2D, bSoftGL);
+    EXPECT_TRUE(bLibraryAfter3D);
     EXPECT_TRUE(folder.Loaded());
-    ASSERT_EQ(after.size(), size_t(w) * h * 4);
-    EXPECT_NE(at(before, w / 2, h / 2), 0xFF0000u);
-    EXPECT_EQ(at(after, w / 2, h / 2), 0xFF0000u);
-    EXPECT_EQ(at(after, 2, 2), at(before, 2, 2));
+    ASSERT_EQ(played.size(), size_t(w) * h * 4);
+    EXPECT_EQ(at(onAir, 2, 2), 0x00FF00u);
+    EXPECT_EQ(at(onAir, w / 2, h / 2), 0x00FF00u);
+    EXPECT_EQ(at(played, w / 2, h / 2), 0xFF0000u);
+    if (bSoftGL) {
+        EXPECT_EQ(log.Count("output renderer: the software renderer (auto: 2D work, GL is the software rasteriser"), 1);
+        EXPECT_EQ(log.Count("output renderer: the render library (auto: the work holds 3D)"), 1);
+        EXPECT_EQ(log.Count("the window output moves to it"), 1);
+    }
+}
+
+// The setting holds a window output on the renderer it names, whatever
+// its captions: "soft" keeps the software renderer for a 3D caption (which
+// it cannot show), the library's name gives the library from the open.
+TEST(OutputRenderer, TheSettingHoldsAWindowOutputOnTheRendererItNames)
+{
+    CSettingHome home;
+    CLoaderFolder folder(true);
+    const std::u16string scene = SaveRedCaption();
+    ASSERT_FALSE(scene.empty());
+    const struct {
+        const char16_t* setting;
+        bool bLibrary;
+    } cases[] = {{u"soft", false}, {u"libLumora3DRender.so", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(kw::Utf16ToUtf8(c.setting));
+        home.SetRenderer(c.setting);
+        int nLevel = 0, nFlush = 0;
+        CKwOutputInterfaceWnd out(nLevel, nFlush);
+        ASSERT_EQ(out.Open(0x02, 0, reinterpret_cast<HWND>(intptr_t(0x7121)), reinterpret_cast<HWND>(intptr_t(0x7122)),
+                           reinterpret_cast<HWND>(intptr_t(0x7123)), reinterpret_cast<HWND>(intptr_t(0x7124))),
+                  0);
+        EXPECT_EQ(OnLibrary(out), c.bLibrary);
+        EXPECT_EQ(out.Set3DScene(scene.c_str(), nullptr, 0, 0), c.bLibrary ? 1 : 0);
+        EXPECT_EQ(OnLibrary(out), c.bLibrary);
+        EXPECT_EQ(KwIsSoftOutputRenderer(out.Get3DRender()), !c.bLibrary);
+        out.Close();
+    }
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(kw::Utf16ToUtf8(scene)), ec);
 }
 
 // A timer on air through the library beside the program turns its page:
@@ -283,6 +380,7 @@ TEST(OutputRenderer, ATimerOnAirThroughTheLibraryTurnsItsPage)
 {
     CSettingHome home;
     CLoaderFolder folder(true);
+    home.SetRenderer(u"libLumora3DRender.so");
     constexpr int w = 64, h = 36;
     const HWND hMain = reinterpret_cast<HWND>(intptr_t(0x7112));
     CPresented shown(hMain, w, h);
