@@ -609,7 +609,8 @@ int CKwSoftRender::Remove3DScene(int nFlag)
     std::shared_ptr<CKwSoftSceneData> pOld;
     std::lock_guard lock(m_cs);
     CKwSoftScene& s = *Cur().pScene;
-    Cur().bSceneRendering = false;
+    // The scene goes; drawing the scenes to come goes on, as with the
+    // library (a keep-clear is followed by the next caption's play).
     s.SwapCurrentScene(0);
     pOld = s.TakeCurrentScene();
     if (nFlag) s.SwapCurrentScene(0);
