@@ -131,10 +131,14 @@ int64_t CKwOutputInterfaceWnd::Open(uint32_t dwFormat, uint32_t dwMulti, HWND hW
     AddLogTrace(u"  render_info.texLoadBufferSize= 512 * 1024 * 1024");
     AddLogTraceFormat(u"  render_info.antiAliasing=%d", m_nAntiAliasing);
 
-    // The output's captions are not known yet: on a software rasteriser it
-    // starts on the software renderer, and the first caption that needs
-    // the library moves it there (BuildOnTheRendererItNeeds).
-    CLumora3DRender* pRender = KwCreateOutputRenderer(&info, kw::ProgramFolder(), KwRendererWork2D);
+    // The output's captions are not known yet: on a software rasteriser an
+    // HD output starts on the software renderer, and the first caption
+    // that needs the library moves it there (BuildOnTheRendererItNeeds).
+    // At other sizes the software path scales the HD-sized scene
+    // otherwise than GL: those outputs keep the library.
+    const uint32_t nSize = dwFormat & 0xF;
+    const int nWork = nSize == 1 || nSize == 2 ? KwRendererWork2D : KwRendererWorkAny;
+    CLumora3DRender* pRender = KwCreateOutputRenderer(&info, kw::ProgramFolder(), nWork);
     AddLogTrace(u" CLumora3DRender::Init(TRUE)");
     const int nInit = pRender ? pRender->Init() : 0;
     AddLogTrace(u" CLumora3DRender::Init(TRUE) = END");

@@ -345,6 +345,7 @@ TEST(OutputRenderer, AWindowOutputMovesToTheLibraryBesideTheProgramForA3DCaption
 // The setting holds a window output on the renderer it names, whatever
 // its captions: "soft" keeps the software renderer for a 3D caption (which
 // it cannot show), the library's name gives the library from the open.
+// Under "auto" an output of another size than HD keeps the library.
 TEST(OutputRenderer, TheSettingHoldsAWindowOutputOnTheRendererItNames)
 {
     CSettingHome home;
@@ -353,14 +354,15 @@ TEST(OutputRenderer, TheSettingHoldsAWindowOutputOnTheRendererItNames)
     ASSERT_FALSE(scene.empty());
     const struct {
         const char16_t* setting;
+        uint32_t dwFormat;
         bool bLibrary;
-    } cases[] = {{u"soft", false}, {u"libLumora3DRender.so", true}};
+    } cases[] = {{u"soft", 0x02, false}, {u"libLumora3DRender.so", 0x02, true}, {u"", 0x05, true}, {u"", 0x03, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(kw::Utf16ToUtf8(c.setting));
+        SCOPED_TRACE(kw::Utf16ToUtf8(c.setting) + " " + std::to_string(c.dwFormat));
         home.SetRenderer(c.setting);
         int nLevel = 0, nFlush = 0;
         CKwOutputInterfaceWnd out(nLevel, nFlush);
-        ASSERT_EQ(out.Open(0x02, 0, reinterpret_cast<HWND>(intptr_t(0x7121)), reinterpret_cast<HWND>(intptr_t(0x7122)),
+        ASSERT_EQ(out.Open(c.dwFormat, 0, reinterpret_cast<HWND>(intptr_t(0x7121)), reinterpret_cast<HWND>(intptr_t(0x7122)),
                            reinterpret_cast<HWND>(intptr_t(0x7123)), reinterpret_cast<HWND>(intptr_t(0x7124))),
                   0);
         EXPECT_EQ(OnLibrary(out), c.bLibrary);
@@ -371,6 +373,87 @@ TEST(OutputRenderer, TheSettingHoldsAWindowOutputOnTheRendererItNames)
     }
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(kw::Utf16ToUtf8(scene)), ec);
+}
+
+// The largest difference of a channel as composited (alpha, and each
+// colour times alpha: GL keeps colours multiplied by alpha in 8 bits).
+int WorstComposited(const CKWFrameBuffer& x, const CKWFrameBuffer& y, std::string* pWhere)
+{
+    const auto composited = [](DWORD c, int b) {
+        const int a = int(c >> 24), v = int((c >> b) & 0xFF);
+        return b == 24 ? a : (v * a + 127) / 255;
+    };
+    int nWorst = 0;
+    const int w = int(x.GetWidth());
+    for (size_t i = 0; i < size_t(w) * x.GetHeight(); ++i)
+        for (int b = 0; b < 32; b += 8) {
+            const int d = std::abs(composited(x.GetBufferDWord()[i], b) - composited(y.GetBufferDWord()[i], b));
+            if (d <= nWorst) continue;
+            nWorst = d;
+            *pWhere = "at " + std::to_string(int(i) % w) + "," + std::to_string(int(i) / w);
+        }
+    return nWorst;
+}
+
+// The window output's own road for 2D captions (its slides, wipes and
+// fades placed by the output, stepped frame by frame as a file output
+// steps them): the software renderer's frames and the library's agree
+// within 1 a channel as composited, at the first, middle and last frame.
+TEST(OutputRenderer, AWindowOutputDrawsItsSlidesOnTheSoftwareRendererAsTheLibraryDoes)
+{
+    CSettingHome home;
+    CLoaderFolder folder(true);
+    const struct {
+        const char* what;
+        int nType, nPattern, nOption;
+    } cases[] = {
+        {"wipe from the left", 2, 1, 0}, {"wipe from the right", 2, 2, 0}, {"wipe from the top", 2, 3, 0},
+        {"wipe from the bottom", 2, 4, 0}, {"slide", 2, 1, 1}, {"fade", 4, 0, 0},
+    };
+    const int steps[] = {0, 7, 20};
+    constexpr int W = 1920, H = 1080;
+    CKWFrameBuffer picture(W, H, 1);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            picture.GetBufferDWord()[y * W + x] =
+                DWORD(x * 255 / W) << 24 | DWORD(x * 5 % 256) << 16 | DWORD(y * 7 % 256) << 8 | DWORD((x + y) % 256);
+    std::vector<CKWFrameBuffer> frames[2];
+    for (int r = 0; r < 2; ++r) {
+        home.SetRenderer(r == 0 ? u"soft" : u"libLumora3DRender.so");
+        int nLevel = 0, nFlush = 0;
+        CKwOutputInterfaceWnd out(nLevel, nFlush);
+        out.SetFileOutputMode(1);
+        out.SetOutputFileActive(1);
+        ASSERT_EQ(out.Open(0x02, 0, reinterpret_cast<HWND>(intptr_t(0x7131)), reinterpret_cast<HWND>(intptr_t(0x7132)),
+                           reinterpret_cast<HWND>(intptr_t(0x7133)), reinterpret_cast<HWND>(intptr_t(0x7134))),
+                  0);
+        ASSERT_EQ(KwIsSoftOutputRenderer(out.Get3DRender()), r == 0);
+        for (const auto& c : cases) {
+            VYR_EVENT_EFFECT_W e {};
+            e.Type = c.nType;
+            e.Pattern = c.nPattern;
+            e.Speed = 20;
+            e.Dir = c.nOption;
+            ASSERT_EQ(out.SetSlide(&e, 1, &picture, RECT {}), 1);
+            ASSERT_EQ(out.PlaySlide(&e, 1), 1);
+            int nAt = 0;
+            for (const int n : steps) {
+                if (n > nAt) out.Get3DRender()->DoRequestStep(n - nAt, 5000);
+                nAt = n;
+                frames[r].emplace_back(W, H, 1);
+                EXPECT_EQ(out.CaptureRender(&frames[r].back(), -1), 1);
+            }
+            out.ClearSlide(&e, 1, 1);
+        }
+        out.Close();
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    for (size_t i = 0; i < frames[0].size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i / std::size(steps)].what) + ", frame " +
+                     std::to_string(steps[i % std::size(steps)]));
+        std::string strWhere;
+        EXPECT_LE(WorstComposited(frames[0][i], frames[1][i], &strWhere), 1) << strWhere;
+    }
 }
 
 // A timer on air through the library beside the program turns its page:
