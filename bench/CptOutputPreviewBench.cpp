@@ -21,7 +21,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Registry.h"
+#include "bench/RendererSetting.h"
 #include "platform/gl/KwPlatformGL.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/Render3DService.h"
@@ -32,17 +32,6 @@ namespace {
 
 constexpr int W = 1920, H = 1080;
 
-void SetRendererSetting(const char16_t* pszValue)
-{
-    HKEY hKey = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\OVRIN\\Output", 0, nullptr, 0, KEY_WRITE, nullptr, &hKey,
-                       nullptr) != ERROR_SUCCESS)
-        return;
-    const std::u16string strValue = pszValue;
-    RegSetValueEx(hKey, u"Renderer", 0, REG_SZ, reinterpret_cast<const BYTE*>(strValue.c_str()),
-                  DWORD((strValue.size() + 1) * 2));
-    RegCloseKey(hKey);
-}
 
 // A program folder with the render library beside the program, and a
 // settings home of its own.
@@ -75,7 +64,7 @@ void BM_PreviewWipe(benchmark::State& state)
 {
     static CRoot root;
     const bool bLibrary = state.range(0) == 1;
-    SetRendererSetting(bLibrary ? u"libLumora3DRender.so" : u"");
+    KwBenchSetRendererSetting(bLibrary ? u"libLumora3DRender.so" : u"");
     // The preview's view takes GL's pictures at its size.
     const HWND hView = reinterpret_cast<HWND>(intptr_t(0x7A02 + state.range(0)));
     static std::atomic<int> s_nPresented {0};

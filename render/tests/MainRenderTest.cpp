@@ -30,6 +30,7 @@
 #include "render/VyrRenderLog.h"
 #include "system/base/Render3DService.h"
 #include "system/output/soft/KwSoftRender.h"
+#include "system/tests/CompositedDifference.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
 namespace {
@@ -999,30 +1000,6 @@ protected:
         EXPECT_EQ(m_render.m_pRender->DoCapture(shot.GetBufferDWord(), w, h, -1, 1, 1), 1);
         return shot;
     }
-    // The largest difference of a channel as composited (alpha, and each
-    // colour times alpha): GL keeps colours multiplied by alpha in 8 bits,
-    // so a straight colour read back at a low alpha carries that rounding
-    // magnified.
-    static int Worst(const CKWFrameBuffer& x, const CKWFrameBuffer& y, std::string* pWhere)
-    {
-        const auto composited = [](DWORD c, int b) {
-            const int a = int(c >> 24), v = int((c >> b) & 0xFF);
-            return b == 24 ? a : (v * a + 127) / 255;
-        };
-        int nWorst = 0;
-        const int w = int(x.GetWidth());
-        for (size_t i = 0; i < size_t(w) * x.GetHeight(); ++i)
-            for (int b = 0; b < 32; b += 8) {
-                const int d = std::abs(composited(x.GetBufferDWord()[i], b) - composited(y.GetBufferDWord()[i], b));
-                if (d <= nWorst) continue;
-                nWorst = d;
-                char sz[96];
-                std::snprintf(sz, sizeof(sz), "at %d,%d: %08X against %08X", int(i) % w, int(i) / w,
-                              unsigned(x.GetBufferDWord()[i]), unsigned(y.GetBufferDWord()[i]));
-                *pWhere = sz;
-            }
-        return nWorst;
-    }
 };
 
 TEST_F(MainRenderAutoTest, A2DCaptionStaysOnTheSoftwareRendererAndAnEffectOnlyGLDrawsMovesToTheLibrary)
@@ -1165,7 +1142,7 @@ TEST_F(MainRenderAutoTest, TheSoftwarePathDrawsEachKindItServesAsTheLibraryDoes)
             const CKWFrameBuffer gl = Frame(p, n);
             const CKWFrameBuffer& sw = soft[{int(k), n}];
             std::string strWhere;
-            EXPECT_LE(Worst(gl, sw, &strWhere), 1) << strWhere;
+            EXPECT_LE(KwWorstCompositedDifference(gl, sw, &strWhere), 1) << strWhere;
         }
     }
     m_render.Finalize();

@@ -23,6 +23,7 @@
 #include "system/base/VyrLog.h"
 #include "system/output/KwOutputInterfaceWnd.h"
 #include "system/output/KwOutputTimerDisplay.h"
+#include "system/tests/CompositedDifference.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
 namespace {
@@ -375,26 +376,6 @@ TEST(OutputRenderer, TheSettingHoldsAWindowOutputOnTheRendererItNames)
     std::filesystem::remove(std::filesystem::path(kw::Utf16ToUtf8(scene)), ec);
 }
 
-// The largest difference of a channel as composited (alpha, and each
-// colour times alpha: GL keeps colours multiplied by alpha in 8 bits).
-int WorstComposited(const CKWFrameBuffer& x, const CKWFrameBuffer& y, std::string* pWhere)
-{
-    const auto composited = [](DWORD c, int b) {
-        const int a = int(c >> 24), v = int((c >> b) & 0xFF);
-        return b == 24 ? a : (v * a + 127) / 255;
-    };
-    int nWorst = 0;
-    const int w = int(x.GetWidth());
-    for (size_t i = 0; i < size_t(w) * x.GetHeight(); ++i)
-        for (int b = 0; b < 32; b += 8) {
-            const int d = std::abs(composited(x.GetBufferDWord()[i], b) - composited(y.GetBufferDWord()[i], b));
-            if (d <= nWorst) continue;
-            nWorst = d;
-            *pWhere = "at " + std::to_string(int(i) % w) + "," + std::to_string(int(i) / w);
-        }
-    return nWorst;
-}
-
 // The window output's own road for 2D captions (its slides, wipes and
 // fades placed by the output, stepped frame by frame as a file output
 // steps them): the software renderer's frames and the library's agree
@@ -452,7 +433,7 @@ TEST(OutputRenderer, AWindowOutputDrawsItsSlidesOnTheSoftwareRendererAsTheLibrar
         SCOPED_TRACE(std::string(cases[i / std::size(steps)].what) + ", frame " +
                      std::to_string(steps[i % std::size(steps)]));
         std::string strWhere;
-        EXPECT_LE(WorstComposited(frames[0][i], frames[1][i], &strWhere), 1) << strWhere;
+        EXPECT_LE(KwWorstCompositedDifference(frames[0][i], frames[1][i], &strWhere), 1) << strWhere;
     }
 }
 
