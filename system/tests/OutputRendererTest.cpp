@@ -23,6 +23,8 @@
 #include "system/base/VyrLog.h"
 #include "system/output/KwOutputInterfaceWnd.h"
 #include "system/output/KwOutputTimerDisplay.h"
+#include "system/playout/KwVideoData.h"
+#include "system/playout/KwVideoLayer.h"
 #include "system/tests/CompositedDifference.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
@@ -341,6 +343,44 @@ TEST(OutputRenderer, AWindowOutputMovesToTheLibraryBesideTheProgramForA3DCaption
         EXPECT_EQ(log.Count("output renderer: the render library (auto: the work holds 3D)"), 1);
         EXPECT_EQ(log.Count("the window output moves to it"), 1);
     }
+}
+
+// A layer caption's 3D layer is loaded while the caption is prepared: an
+// output that started on the software renderer moves to the library for
+// it, and the layer's scene is stored there.
+TEST(OutputRenderer, ALayerCaptionsSceneMovesAWindowOutputToTheLibrary)
+{
+    CSettingHome home;
+    CLoaderFolder folder(true);
+    const std::u16string scene = SaveRedCaption();
+    ASSERT_FALSE(scene.empty());
+    if (!SoftGL()) GTEST_SKIP() << "GL is " << KwGLRendererName();
+    int nLevel = 0, nFlush = 0;
+    bool bSoftAtOpen = false, bLibraryAfter = false, bStored = false;
+    {
+        CKwOutputInterfaceWnd out(nLevel, nFlush);
+        ASSERT_EQ(out.Open(0x02, 0, reinterpret_cast<HWND>(intptr_t(0x7141)), reinterpret_cast<HWND>(intptr_t(0x7142)),
+                           reinterpret_cast<HWND>(intptr_t(0x7143)), reinterpret_cast<HWND>(intptr_t(0x7144))),
+                  0);
+        bSoftAtOpen = KwIsSoftOutputRenderer(out.Get3DRender());
+        DATA_LAYER_INFO data {};
+        data.event.Standby = 2;   // the layer's scene is loaded ahead
+        CKwVideoLayer::CPT_CG_LAYER__LAYER_INFO layer {};
+        layer.pLayerData = &data;
+        layer.pszScenePath = scene.c_str();
+        CKwVideoLayer* pLayer = out.GetVideoLayer();
+        ASSERT_NE(pLayer, nullptr);
+        pLayer->SetLayerInfo(0, layer);
+        EXPECT_EQ(pLayer->PrepareLayers(), 1);
+        bLibraryAfter = OnLibrary(out);
+        bStored = out.GetTempSceneHandle(21) != nullptr;
+        out.Close();
+    }
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(kw::Utf16ToUtf8(scene)), ec);
+    EXPECT_TRUE(bSoftAtOpen);
+    EXPECT_TRUE(bLibraryAfter);
+    EXPECT_TRUE(bStored);
 }
 
 // The setting holds a window output on the renderer it names, whatever
