@@ -525,6 +525,52 @@ TEST(OutputRenderer, ATimerOnAirThroughTheLibraryTurnsItsPage)
     EXPECT_EQ(at(after, 2, 2), at(before, 2, 2));
 }
 
+// A timer on air comes along when the output moves to the library: the
+// library is given its pages and shows the timer where it stands.
+TEST(OutputRenderer, ATimerOnAirGoesAlongWhenTheOutputMovesToTheLibrary)
+{
+    CSettingHome home;
+    CLoaderFolder folder(true);
+    if (!SoftGL()) GTEST_SKIP() << "GL is " << KwGLRendererName();
+    const std::u16string scene = SaveRedCaption();
+    ASSERT_FALSE(scene.empty());
+    constexpr int w = 64, h = 36;
+    const HWND hMain = reinterpret_cast<HWND>(intptr_t(0x7152));
+    CPresented shown(hMain, w, h);
+    constexpr DWORD pages[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+    int nLevel = 0, nFlush = 0;
+    std::vector<uint8_t> shownAfter;
+    bool bSoftAtOpen = false, bLibrary = false;
+    {
+        CKwOutputInterfaceWnd out(nLevel, nFlush);
+        ASSERT_EQ(out.Open(0x02, 0, reinterpret_cast<HWND>(intptr_t(0x7151)), hMain,
+                           reinterpret_cast<HWND>(intptr_t(0x7153)), reinterpret_cast<HWND>(intptr_t(0x7154))),
+                  0);
+        bSoftAtOpen = KwIsSoftOutputRenderer(out.Get3DRender());
+        CKWFrameBuffer picture(640, 360, 1);
+        void* pTimer = nullptr;
+        CKwOutputInterfaceWnd::OnTimerPrepared(&out, &pTimer, &picture, POINT{640, 360});
+        ASSERT_EQ(out.GetTimerDisplays().size(), 1u);
+        KW_TIMER_OIFWND& timer = *out.GetTimerDisplays()[0];
+        for (int k = 0; k < 4; ++k) timer.pImages[k].ClearCol(pages[k]);
+        timer.nState = 0;
+        ASSERT_EQ(out.InstantPut(0, nullptr), 1);
+        // A 3D caption set up moves the output; the timer stays on air.
+        EXPECT_EQ(out.Set3DScene(scene.c_str(), nullptr, 0, 0), 1);
+        bLibrary = OnLibrary(out);
+        shownAfter = shown.Next(3);
+        out.Close();
+    }
+    KwGLSetPresenter(hMain, 1, 1, {});
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(kw::Utf16ToUtf8(scene)), ec);
+    EXPECT_TRUE(bSoftAtOpen);
+    EXPECT_TRUE(bLibrary);
+    ASSERT_EQ(shownAfter.size(), size_t(w) * h * 4);
+    EXPECT_EQ(CPresented::At(shownAfter, w, w / 2, h / 2), pages[0] & 0xFFFFFFu);
+    EXPECT_EQ(CPresented::At(shownAfter, w, 2, 2), 0u);
+}
+
 TEST(OutputRenderer, SoftSettingOrAnEarlierInstallLoadsNothing)
 {
     const struct {
