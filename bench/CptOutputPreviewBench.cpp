@@ -79,7 +79,8 @@ void BM_PreviewWipe(benchmark::State& state)
     const bool bLibrary = state.range(0) == 1;
     KwBenchSetRendererSetting(bLibrary ? u"libLumora3DRender.so" : u"");
     // The preview's view: a window of this thread, GL's pictures at its size.
-    const HWND hView = KwCreateMessageTarget(u"KwPreviewBench", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    const HWND hView =
+        KwCreateMessageTarget(u"KwPreviewBench", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
     static CPresented s_presented;
     s_presented.nFrames = 0;
     KwGLSetPresenter(hView, 640, 360, [](const uint8_t*, int, int) {

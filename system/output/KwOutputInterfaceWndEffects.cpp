@@ -228,7 +228,8 @@ int CKwOutputInterfaceWnd::SetEffectImage(VYR_SLIDE_INFO* pSteps, int nCount, in
         if (!m_p3DRender || nTakeGroup != 0) return 0;
         const int nScene = EffectScene(bOA);
         BeginEffectSet(nScene);
-        SetEffectImages(pSteps, nCount, pImage ? pImage : &m_fbOAImage, pKey ? pKey : &m_fbOutputImage, m_bCountingPass);
+        SetEffectImages(pSteps, nCount, pImage ? pImage : &m_fbOAImage, pKey ? pKey : &m_fbOutputImage,
+                        m_bCountingPass);
         EndEffectSet(nScene);
         return 1;
     });

@@ -403,7 +403,8 @@ TEST(OutputRenderer, TheSettingHoldsAWindowOutputOnTheRendererItNames)
         home.SetRenderer(c.setting);
         int nLevel = 0, nFlush = 0;
         CKwOutputInterfaceWnd out(nLevel, nFlush);
-        ASSERT_EQ(out.Open(c.dwFormat, 0, reinterpret_cast<HWND>(intptr_t(0x7121)), reinterpret_cast<HWND>(intptr_t(0x7122)),
+        ASSERT_EQ(out.Open(c.dwFormat, 0, reinterpret_cast<HWND>(intptr_t(0x7121)),
+                           reinterpret_cast<HWND>(intptr_t(0x7122)),
                            reinterpret_cast<HWND>(intptr_t(0x7123)), reinterpret_cast<HWND>(intptr_t(0x7124))),
                   0);
         EXPECT_EQ(OnLibrary(out), c.bLibrary);
