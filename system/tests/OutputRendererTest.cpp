@@ -478,6 +478,19 @@ TEST(OutputRenderer, AWindowOutputDrawsItsSlidesOnTheSoftwareRendererAsTheLibrar
     }
 }
 
+// A timer over the middle third of the frame, shown, its four pages each
+// of their own colour; its display object, null when none was made.
+void* ShownTimer(CKwOutputInterfaceWnd& out, CKWFrameBuffer& picture, const DWORD (&pages)[4])
+{
+    void* pTimer = nullptr;
+    CKwOutputInterfaceWnd::OnTimerPrepared(&out, &pTimer, &picture, POINT{640, 360});
+    if (out.GetTimerDisplays().size() != 1) return nullptr;
+    KW_TIMER_OIFWND& timer = *out.GetTimerDisplays()[0];
+    for (int k = 0; k < 4; ++k) timer.pImages[k].ClearCol(pages[k]);
+    timer.nState = 0;
+    return pTimer;
+}
+
 // A timer on air through the library beside the program turns its page:
 // the four pages its object was given differ, and when the timer display
 // draws its next page the window shows that page where the timer stands.
@@ -501,15 +514,9 @@ TEST(OutputRenderer, ATimerOnAirThroughTheLibraryTurnsItsPage)
                            reinterpret_cast<HWND>(intptr_t(0x7113)), reinterpret_cast<HWND>(intptr_t(0x7114))),
                   0);
         strModule = ModuleOf(out.Get3DRender());
-        // A timer over the middle third of the frame, shown, its pages
-        // each of their own colour.
         CKWFrameBuffer picture(640, 360, 1);
-        void* pTimer = nullptr;
-        CKwOutputInterfaceWnd::OnTimerPrepared(&out, &pTimer, &picture, POINT{640, 360});
-        ASSERT_EQ(out.GetTimerDisplays().size(), 1u);
-        KW_TIMER_OIFWND& timer = *out.GetTimerDisplays()[0];
-        for (int k = 0; k < 4; ++k) timer.pImages[k].ClearCol(pages[k]);
-        timer.nState = 0;
+        void* pTimer = ShownTimer(out, picture, pages);
+        ASSERT_NE(pTimer, nullptr);
         ASSERT_EQ(out.InstantPut(0, nullptr), 1);
         before = next(3);
         CKwOutputInterfaceWnd::OnTimerDraw(&out, &pTimer, &picture, POINT{640, 360}, 0);
@@ -549,12 +556,7 @@ TEST(OutputRenderer, ATimerOnAirGoesAlongWhenTheOutputMovesToTheLibrary)
                   0);
         bSoftAtOpen = KwIsSoftOutputRenderer(out.Get3DRender());
         CKWFrameBuffer picture(640, 360, 1);
-        void* pTimer = nullptr;
-        CKwOutputInterfaceWnd::OnTimerPrepared(&out, &pTimer, &picture, POINT{640, 360});
-        ASSERT_EQ(out.GetTimerDisplays().size(), 1u);
-        KW_TIMER_OIFWND& timer = *out.GetTimerDisplays()[0];
-        for (int k = 0; k < 4; ++k) timer.pImages[k].ClearCol(pages[k]);
-        timer.nState = 0;
+        ASSERT_NE(ShownTimer(out, picture, pages), nullptr);
         ASSERT_EQ(out.InstantPut(0, nullptr), 1);
         // A 3D caption set up moves the output; the timer stays on air.
         EXPECT_EQ(out.Set3DScene(scene.c_str(), nullptr, 0, 0), 1);
