@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
-#include "platform/Registry.h"
+#include "bench/RendererSetting.h"
 #include "raster/ImgFile.h"
 #include "raster/KWFrameBuffer.h"
 #include "render/VyrRender64.h"
@@ -36,17 +36,6 @@ constexpr int W = 1920, H = 1080;
 
 std::u16string U(const std::string& s) { return kw::Utf8ToUtf16(s); }
 
-void SetRendererSetting(const char16_t* pszValue)
-{
-    HKEY hKey = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\OVRIN\\Output", 0, nullptr, 0, KEY_WRITE, nullptr, &hKey,
-                       nullptr) != ERROR_SUCCESS)
-        return;
-    const std::u16string strValue = pszValue;
-    RegSetValueEx(hKey, u"Renderer", 0, REG_SZ, reinterpret_cast<const BYTE*>(strValue.c_str()),
-                  DWORD((strValue.size() + 1) * 2));
-    RegCloseKey(hKey);
-}
 
 // The captions, written once for both copies.
 struct CFiles {
@@ -129,7 +118,7 @@ CLibrary& Library()
 {
     Files();
     static CLibrary s_library = [] {
-        SetRendererSetting(u"");
+        KwBenchSetRendererSetting(u"");
         return CLibrary(KW_VYRRENDER64_PATH);
     }();
     return s_library;
@@ -147,7 +136,7 @@ CLibrary& LibraryOnGL()
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(built, folder / built.filename());
         std::filesystem::create_symlink(built.parent_path() / "libLumora3DRender.so", folder / "libLumora3DRender.so");
-        SetRendererSetting(u"libLumora3DRender.so");
+        KwBenchSetRendererSetting(u"libLumora3DRender.so");
         return CLibrary((folder / built.filename()).string());
     }();
     return s_library;

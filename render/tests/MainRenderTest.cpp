@@ -30,6 +30,7 @@
 #include "render/VyrRenderLog.h"
 #include "system/base/Render3DService.h"
 #include "system/output/soft/KwSoftRender.h"
+#include "system/tests/CompositedDifference.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
 namespace {
@@ -999,30 +1000,6 @@ protected:
         EXPECT_EQ(m_render.m_pRender->DoCapture(shot.GetBufferDWord(), w, h, -1, 1, 1), 1);
         return shot;
     }
-    // The largest difference of a channel as composited (alpha, and each
-    // colour times alpha): GL keeps colours multiplied by alpha in 8 bits,
-    // so a straight colour read back at a low alpha carries that rounding
-    // magnified.
-    static int Worst(const CKWFrameBuffer& x, const CKWFrameBuffer& y, std::string* pWhere)
-    {
-        const auto composited = [](DWORD c, int b) {
-            const int a = int(c >> 24), v = int((c >> b) & 0xFF);
-            return b == 24 ? a : (v * a + 127) / 255;
-        };
-        int nWorst = 0;
-        const int w = int(x.GetWidth());
-        for (size_t i = 0; i < size_t(w) * x.GetHeight(); ++i)
-            for (int b = 0; b < 32; b += 8) {
-                const int d = std::abs(composited(x.GetBufferDWord()[i], b) - composited(y.GetBufferDWord()[i], b));
-                if (d <= nWorst) continue;
-                nWorst = d;
-                char sz[96];
-                std::snprintf(sz, sizeof(sz), "at %d,%d: %08X against %08X", int(i) % w, int(i) / w,
-                              unsigned(x.GetBufferDWord()[i]), unsigned(y.GetBufferDWord()[i]));
-                *pWhere = sz;
-            }
-        return nWorst;
-    }
 };
 
 TEST_F(MainRenderAutoTest, A2DCaptionStaysOnTheSoftwareRendererAndAnEffectOnlyGLDrawsMovesToTheLibrary)
@@ -1118,40 +1095,58 @@ TEST_F(MainRenderAutoTest, TheSoftwarePathDrawsEachKindItServesAsTheLibraryDoes)
             for (int x = 0; x < 192; ++x) px[y * 192 + x] = 0xFF000000u | DWORD(x * 5 % 256) << 16 | DWORD(y * 7 % 256) << 8 | DWORD((x + y) % 256);
         return p;
     };
-    std::map<std::pair<int, int>, CKWFrameBuffer> soft;
-    Start(u"soft");
-    for (size_t k = 0; k < std::size(kinds); ++k) {
+    const auto caption = [&](size_t k) {
         CQvoObject* p = picture(kinds[k].nType);
         p->m_eventInfo.InEffect.Speed = 41;
         p->m_eventInfo.InEffect.Dir = kinds[k].nDir;
         p->m_eventInfo.InEffect.Pattern = kinds[k].nPattern;
+        return p;
+    };
+    // Each renderer starts once for the kinds that share it: the software
+    // path's frames, then "auto" given every kind it keeps (none of them
+    // moves it), then each kind it does not keep on a start of its own
+    // (the first such caption moves it for good), then the library's
+    // frames of the kinds kept.
+    std::map<std::pair<int, int>, CKWFrameBuffer> soft;
+    Start(u"soft");
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        CQvoObject* p = caption(k);
         for (int n : steps) soft[{int(k), n}] = Frame(p, n);
     }
     m_render.Finalize();
     SetOutputRenderer(u"");
+    Start(nullptr);
     for (size_t k = 0; k < std::size(kinds); ++k) {
-        SCOPED_TRACE(kinds[k].what);
-        // Under "auto" each caption starts on the software renderer.
-        Start(nullptr);
-        CQvoObject* p = picture(kinds[k].nType);
-        p->m_eventInfo.InEffect.Speed = 41;
-        p->m_eventInfo.InEffect.Dir = kinds[k].nDir;
-        p->m_eventInfo.InEffect.Pattern = kinds[k].nPattern;
-        Show(p);
-        EXPECT_EQ(KwIsSoftOutputRenderer(m_render.m_pRender), kinds[k].bSoft);
-        m_render.Finalize();
         if (!kinds[k].bSoft) continue;
-        Start(u"libLumora3DRender.so");
+        SCOPED_TRACE(kinds[k].what);
+        Show(caption(k));
+        EXPECT_TRUE(KwIsSoftOutputRenderer(m_render.m_pRender));
+    }
+    m_render.Finalize();
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        if (kinds[k].bSoft) continue;
+        SCOPED_TRACE(kinds[k].what);
+        Start(nullptr);
+        ASSERT_TRUE(KwIsSoftOutputRenderer(m_render.m_pRender));
+        Show(caption(k));
+        EXPECT_TRUE(OnLibrary()) << ModuleOf(m_render.m_pRender);
+        m_render.Finalize();
+    }
+    Start(u"libLumora3DRender.so");
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        if (!kinds[k].bSoft) continue;
+        SCOPED_TRACE(kinds[k].what);
+        CQvoObject* p = caption(k);
         for (int n : steps) {
             SCOPED_TRACE(n);
             const CKWFrameBuffer gl = Frame(p, n);
             const CKWFrameBuffer& sw = soft[{int(k), n}];
             std::string strWhere;
-            EXPECT_LE(Worst(gl, sw, &strWhere), 1) << strWhere;
+            EXPECT_LE(KwWorstCompositedDifference(gl, sw, &strWhere), 1) << strWhere;
         }
-        m_render.Finalize();
-        SetOutputRenderer(u"");
     }
+    m_render.Finalize();
+    SetOutputRenderer(u"");
 }
 
 } // namespace

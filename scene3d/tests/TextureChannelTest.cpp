@@ -5,6 +5,8 @@
 
 #include <GL/glext.h>
 
+#include <malloc.h>
+
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -312,6 +314,48 @@ TEST(Lm3dTextureChannel, CallersFramesAreWrittenAsEmptySlotsAndNotKept)
     ASSERT_EQ(none.size(), 192u);
     CTextureChannel read;
     EXPECT_EQ(Loaded(read, none, none.size()), 192u);
+}
+
+// Who frees a table of frame pointers: handed over (ownership 2) the
+// channel frees the table and every frame, kind 5 as kind 3; a copied
+// table of the caller's frames (kind 5, ownership 0) leaves the frames to
+// their caller, who may still draw into them. The heap in use tells,
+// except under the sanitizers, whose leak check at exit catches a page
+// left behind.
+TEST(Lm3dTextureChannel, HandedOverPagesAreFreedWithTheirTable)
+{
+    if (kw::kAddressSanitizer) GTEST_SKIP() << "the sanitizer's heap keeps its own count";
+    constexpr int nPages = 4, w = 32, h = 32;
+    constexpr size_t nPage = size_t(w) * h * 4;
+    const auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return int64_t(m.uordblks + m.hblkhd);
+    };
+    for (const int nKind : {int(kTexKindFramePointers), int(kTexKindCallerFrames)}) {
+        SCOPED_TRACE(nKind);
+        const int64_t nBefore = inUse();
+        {
+            CTextureChannel channel;
+            auto** ppTable = static_cast<void**>(Lumora3DCommonMalloc(sizeof(void*) * nPages));
+            for (int k = 0; k < nPages; ++k) std::memset(ppTable[k] = Lumora3DCommonMalloc(nPage), k, nPage);
+            const VYR3D_TEXTURE_HEADER header = Header(nKind, nPages, w, h);
+            ASSERT_EQ(channel.SetSource(&header, ppTable, MemReleaseMode_Free), 1);
+            EXPECT_EQ(channel.FramePixels(3)[0], 3);
+        }
+        EXPECT_LT(inUse() - nBefore, int64_t(nPage)) << "pages left behind";
+    }
+    // The caller's frames behind a copied table stay the caller's.
+    std::vector<uint8_t> a = Frame(w, h, 1), b = Frame(w, h, 2);
+    void* frames[2] = {a.data(), b.data()};
+    {
+        CTextureChannel channel;
+        const VYR3D_TEXTURE_HEADER header = Header(kTexKindCallerFrames, 2, w, h);
+        ASSERT_EQ(channel.SetSource(&header, frames, MemReleaseMode_Copy), 1);
+        EXPECT_NE(channel.m_pData, static_cast<void*>(frames));
+        b[0] = 9;
+        EXPECT_EQ(channel.FramePixels(1)[0], 9);
+    }
+    EXPECT_EQ(a[0], 1);
 }
 
 TEST(Lm3dTextureChannel, FileListNamesStayInsideTheData)

@@ -2,13 +2,18 @@
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageTarget.h"
+#include "platform/Process.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "system/base/Render3DLibraryFolder.h"
 #include "system/base/Render3DService.h"
+#include "system/base/VyrLog.h"
 #include "system/output/NextPictureMessage.h"
+#include "system/output/soft/KwSoftScene.h"
 #include "system/playout/KwVideoLayerWnd.h"
 
 namespace {
@@ -38,6 +43,37 @@ void Ensure(CKWFrameBuffer& fb, int nWidth, int nHeight, int nClear)
 
 void FreeNextPicture(WPARAM wParam, LPARAM) { delete reinterpret_cast<CKWFrameBuffer*>(wParam); }
 
+// The layer caption's 3D layers load while it is prepared: on the
+// renderer they need.
+class CKwVideoLayerWndOnItsRenderer final : public CKwVideoLayerWnd {
+public:
+    explicit CKwVideoLayerWndOnItsRenderer(CKwOutputInterfaceWnd& output) : m_output(output) {}
+    int PrepareLayers() override
+    {
+        return m_output.BuildOnTheRendererItNeeds([this] { return CKwVideoLayerWnd::PrepareLayers(); });
+    }
+
+private:
+    CKwOutputInterfaceWnd& m_output;
+};
+
+RenderCreateInfo OutputRenderInfo(HWND hWnd1, HWND hWnd2, HWND hWnd4, int nAntiAliasing)
+{
+    RenderCreateInfo info;
+    std::memset(&info, 0, sizeof(info));
+    info.hMainWnd = hWnd2;
+    info.aspect = 16.f / 9.f;
+    info.hCaptureWnd = hWnd1;
+    info.antiAliasing = nAntiAliasing;
+    info.vramLimiter = 30 * 1920 * 1080 * 4;
+    info.hRenderCtrlWnd = hWnd1;
+    info.loadThreadCount = 4;
+    info.texLoadBufferSize = 512 * 1024 * 1024;
+    info.hLevelMonitorWnd = hWnd4;
+    info.hLevelSourceWnd = hWnd2;
+    return info;
+}
+
 } // namespace
 
 UINT KwNextPictureMessage() { return RegisterWindowMessage(u"KwNextPicture"); }
@@ -50,7 +86,11 @@ CKwOutputInterfaceWnd::CKwOutputInterfaceWnd(int& nLogLevel, int& nLogFlush)
                                   &OnTimerPrepared, &OnTimerRemoved);
 }
 
-CKwOutputInterfaceWnd::~CKwOutputInterfaceWnd() { FreeTimerDisplays(); }
+CKwOutputInterfaceWnd::~CKwOutputInterfaceWnd()
+{
+    FreeTimerDisplays();
+    ReleaseLumora3DRender(std::exchange(m_pLeftRenderer, nullptr));
+}
 
 CVyrAudioCtrl* CKwOutputInterfaceWnd::GetAudioCtrl() { return &m_AudioCtrl; }
 
@@ -80,19 +120,7 @@ int64_t CKwOutputInterfaceWnd::Open(uint32_t dwFormat, uint32_t dwMulti, HWND hW
                                     HWND hWnd4)
 {
     m_nAntiAliasing = AntiAliasingOf(dwFormat);
-
-    RenderCreateInfo info;
-    std::memset(&info, 0, sizeof(info));
-    info.hMainWnd = hWnd2;
-    info.aspect = 16.f / 9.f;
-    info.hCaptureWnd = hWnd1;
-    info.antiAliasing = m_nAntiAliasing;
-    info.vramLimiter = 30 * 1920 * 1080 * 4;
-    info.hRenderCtrlWnd = hWnd1;
-    info.loadThreadCount = 4;
-    info.texLoadBufferSize = 512 * 1024 * 1024;
-    info.hLevelMonitorWnd = hWnd4;
-    info.hLevelSourceWnd = hWnd2;
+    RenderCreateInfo info = OutputRenderInfo(hWnd1, hWnd2, hWnd4, m_nAntiAliasing);
 
     AddLogTrace(u" CreateLumora3DRender(&render_info)");
     AddLogTraceFormat(u"  render_info.hMainWnd=0x%08X", Low32(hWnd2));
@@ -103,7 +131,14 @@ int64_t CKwOutputInterfaceWnd::Open(uint32_t dwFormat, uint32_t dwMulti, HWND hW
     AddLogTrace(u"  render_info.texLoadBufferSize= 512 * 1024 * 1024");
     AddLogTraceFormat(u"  render_info.antiAliasing=%d", m_nAntiAliasing);
 
-    CLumora3DRender* pRender = KwCreateOutputRenderer(&info);
+    // The output's captions are not known yet: on a software rasteriser an
+    // HD output starts on the software renderer, and the first caption
+    // that needs the library moves it there (BuildOnTheRendererItNeeds).
+    // At other sizes the software path scales the HD-sized scene
+    // otherwise than GL: those outputs keep the library.
+    const uint32_t nSize = dwFormat & 0xF;
+    const int nWork = nSize == 1 || nSize == 2 ? KwRendererWork2D : KwRendererWorkAny;
+    CLumora3DRender* pRender = KwCreateOutputRenderer(&info, kw::ProgramFolder(), nWork);
     AddLogTrace(u" CLumora3DRender::Init(TRUE)");
     const int nInit = pRender ? pRender->Init() : 0;
     AddLogTrace(u" CLumora3DRender::Init(TRUE) = END");
@@ -111,27 +146,15 @@ int64_t CKwOutputInterfaceWnd::Open(uint32_t dwFormat, uint32_t dwMulti, HWND hW
         ReleaseLumora3DRender(pRender);
         return kErrCannotConnect;
     }
+    ReleaseLumora3DRender(std::exchange(m_pLeftRenderer, nullptr));
+    m_bMayMoveToLibrary = KwIsSoftOutputRenderer(pRender);
+    m_hLevelMonitor = hWnd4;
+    m_nBackgroundMode = 0;
+    m_fbBackground.DeleteFrameBuffer();
 
-    OpenBase(dwFormat, dwMulti, hWnd1, hWnd2, hWnd3, pRender, new CKwVideoLayerWnd);
+    OpenBase(dwFormat, dwMulti, hWnd1, hWnd2, hWnd3, pRender, new CKwVideoLayerWndOnItsRenderer(*this));
 
-    Lock3DRender();
-    m_p3DRender->ConnectChannel(0, 0, 0);
-    m_p3DRender->SetPreviewWindow(hWnd2, 0, 0);
-    m_p3DRender->SetRenderValue1(0);
-    m_p3DRender->SetFrameInterval(2);
-    m_p3DRender->SetRenderValue3(128);
-    for (int i = 0, n = m_nLines * m_nLayersPerLine; i < n; ++i) {
-        OutputDebugStringA("SetAudioCtrl\n");
-        AddLogTrace(u" CLumora3DRender::SetAudioCtrl()");
-        m_p3DRender->SetAudioCtrl(&m_AudioCtrl);
-        AddLogTrace(u" CLumora3DCommon::SetAudioCtrl()");
-        if (m_p3DCommon) m_p3DCommon->SetAudioCtrl(&m_AudioCtrl);
-    }
-    SetMode_RequestStep(1);
-    SetMode_RequestDraw(1);
-    Play3DMotion(-1);
-    Play();
-    Unlock3DRender();
+    StartRenderer();
     InstantPut(0, nullptr);
     if (!m_bFileOutputMode) {
         Lock3DRender();
@@ -157,6 +180,94 @@ int64_t CKwOutputInterfaceWnd::Open(uint32_t dwFormat, uint32_t dwMulti, HWND hW
     return 0;
 }
 
+void CKwOutputInterfaceWnd::StartRenderer()
+{
+    Lock3DRender();
+    m_p3DRender->ConnectChannel(0, 0, 0);
+    m_p3DRender->SetPreviewWindow(m_hWnd2, 0, 0);
+    m_p3DRender->SetRenderValue1(0);
+    m_p3DRender->SetFrameInterval(2);
+    m_p3DRender->SetRenderValue3(128);
+    for (int i = 0, n = m_nLines * m_nLayersPerLine; i < n; ++i) {
+        OutputDebugStringA("SetAudioCtrl\n");
+        AddLogTrace(u" CLumora3DRender::SetAudioCtrl()");
+        m_p3DRender->SetAudioCtrl(&m_AudioCtrl);
+        AddLogTrace(u" CLumora3DCommon::SetAudioCtrl()");
+        if (m_p3DCommon) m_p3DCommon->SetAudioCtrl(&m_AudioCtrl);
+    }
+    SetMode_RequestStep(1);
+    SetMode_RequestDraw(1);
+    Play3DMotion(-1);
+    Play();
+    Unlock3DRender();
+}
+
+bool CKwOutputInterfaceWnd::TakeNeedsLibrary()
+{
+    if (!m_bMayMoveToLibrary || !m_p3DRender) return false;
+    Lock3DRender();
+    auto* pSoft = dynamic_cast<CKwSoftScene*>(m_p3DCommon);
+    const bool bNeeds = pSoft && pSoft->TakeNeedsLibrary();
+    Unlock3DRender();
+    return bNeeds;
+}
+
+bool CKwOutputInterfaceWnd::MoveToLibrary()
+{
+    if (!m_bMayMoveToLibrary) return false;
+    // Tried once: a setting or a machine that keeps the software renderer
+    // answers the same every time.
+    m_bMayMoveToLibrary = false;
+    RenderCreateInfo info = OutputRenderInfo(m_hWnd1, m_hWnd2, m_hLevelMonitor, m_nAntiAliasing);
+    CLumora3DRender* pLibrary = KwCreateOutputRenderer(&info, kw::ProgramFolder(), KwRendererWork3D);
+    if (!pLibrary || KwIsSoftOutputRenderer(pLibrary) || !pLibrary->Init()) {
+        ReleaseLumora3DRender(pLibrary);
+        AddLogError(u" a caption needs the render library, which cannot be had: the software renderer stays");
+        return false;
+    }
+    CVyrLog::AddGlobalLog(0, 0, u"CKwOIf", u"a caption needs the render library: the window output moves to it",
+                          m_nLogFlush);
+    const int bRequestStep = m_bRequestStep, bRequestDraw = m_bRequestDraw;
+    Lock3DRender();
+    // What the software renderer holds is built again on the library; it
+    // no longer draws into the window, whose view may still show (and
+    // fetch) its last frame until the output closes.
+    Pause3DMotion(-1);
+    Pause();
+    m_p3DRender->Remove3DScene(0);
+    if (auto* pSoft = dynamic_cast<CKwSoftScene*>(m_p3DCommon)) {
+        pSoft->Remove3DScene();
+        for (int n = 0; n < CKwSoftScene::kStoredScenes; ++n) {
+            pSoft->SwapCurrentScene(n);
+            pSoft->Remove3DScene();
+        }
+    }
+    m_p3DRender->SetPreviewWindow(nullptr, 0, 0);
+    m_p3DRender->SetMode_RequestStep(1);
+    m_p3DRender->SetMode_RequestDraw(1);
+    m_pLeftRenderer = m_p3DRender;
+    m_p3DRender = pLibrary;
+    m_p3DCommon = pLibrary->Get3DCommon();
+    m_p3DRender->ChangeCurrentTargetChannel(m_nChannel);
+    StartRenderer();
+    if (const uint32_t nSize = m_dwOutputFormat & 0xF; m_p3DCommon && (nSize == 7 || nSize == 8))
+        m_p3DCommon->SetReduceMode(nSize == 7 ? 1 : 2);
+    Unlock3DRender();
+    if (m_nBackgroundMode != 0)
+        SetBackground(m_nBackgroundMode, m_dwBackgroundColor, m_fbBackground.IsBuffer() ? nullptr : &m_fbBackground);
+    m_fbBackground.DeleteFrameBuffer();
+    // The objects of the picture on air were the software renderer's.
+    m_bAnime = 0;
+    m_nMovieObject = 0;
+    m_nAnimeObjects.fill(0);
+    InstantPut(0, &m_fbOutputImage);
+    Lock3DRender();
+    SetMode_RequestStep(bRequestStep);
+    SetMode_RequestDraw(bRequestDraw);
+    Unlock3DRender();
+    return true;
+}
+
 int64_t CKwOutputInterfaceWnd::OpenMultiChannelSub(uint32_t, uint32_t, CKwOutputInterface*) { return kInternalError; }
 
 void CKwOutputInterfaceWnd::Close()
@@ -169,6 +280,8 @@ void CKwOutputInterfaceWnd::Close()
     }
     Matrox_Terminate();
     CKwOutputInterface::Close();
+    ReleaseLumora3DRender(std::exchange(m_pLeftRenderer, nullptr));
+    m_bMayMoveToLibrary = false;
 }
 
 int CKwOutputInterfaceWnd::MakeTimerObjectsLocked(int bAttach)
@@ -227,6 +340,15 @@ int CKwOutputInterfaceWnd::PutOnAir(CKWFrameBuffer* pImage)
 int CKwOutputInterfaceWnd::SetBackground(int nMode, uint32_t dwColor, CKWFrameBuffer* pImage)
 {
     if (!m_p3DRender) return 0;
+    // Kept while the output may move: the library is given it too.
+    if (m_bMayMoveToLibrary) {
+        m_nBackgroundMode = nMode;
+        m_dwBackgroundColor = dwColor;
+        if (pImage != &m_fbBackground) {
+            m_fbBackground.DeleteFrameBuffer();
+            if (nMode == 3 && pImage && !pImage->IsBuffer()) m_fbBackground = *pImage;
+        }
+    }
     switch (nMode) {
     case 1:
         ChangeBGColor(0, 0, 0, 0);

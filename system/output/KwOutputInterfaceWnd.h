@@ -163,6 +163,21 @@ public:
     static void OnTimerRemoved(void* pContext, void** ppObject);
     const std::vector<KW_TIMER_OIFWND*>& GetTimerDisplays() const { return m_aTimerDisp; }
 
+    // Builds a caption with fnBuild (its answer is handed back). An output
+    // opened under the renderer choice "auto" on a software rasteriser
+    // starts on the software renderer; when that renderer marks what it
+    // was given as beyond it (a 3D scene, an effect it would draw
+    // otherwise than GL), the output moves to the render library, once,
+    // and builds the caption again there. The caller holds no render lock.
+    template <typename F>
+    int BuildOnTheRendererItNeeds(F&& fnBuild)
+    {
+        TakeNeedsLibrary();
+        int nAnswer = fnBuild();
+        if (TakeNeedsLibrary() && MoveToLibrary()) nAnswer = fnBuild();
+        return nAnswer;
+    }
+
 protected:
     // The next-picture path: made at the on-air size when empty, the
     // picture copied in or the picture cleared; the preview repainted.
@@ -195,6 +210,19 @@ private:
     void PlayTimerEffect(void* pObject, int nKind, int nDirection, int nLength, bool bIn);
     void FreeTimerDisplays();
 
+    // The renderer's start as Open makes it: channel, window, frame
+    // interval, audio, stepping and drawing on request, playing.
+    void StartRenderer();
+    // Whether the software renderer this output may leave marked what it
+    // was given since the last call as needing the library; clears it.
+    bool TakeNeedsLibrary();
+    // Moves to the render library (tried once per open): the software
+    // renderer stops drawing into the window and is kept until Close (the
+    // window may still hold its last frame); the library gets the start,
+    // the background and the on-air picture with the timers. False when
+    // the library cannot be had (the setting, no GL): the output stays.
+    bool MoveToLibrary();
+
     int32_t m_bFileOutputMode = 0;
     int32_t m_bOutputFileActive = 0;
     int32_t m_bCountingPass = 0;
@@ -226,6 +254,15 @@ private:
     int32_t m_bTimerRebuildBusy = 0;
     int32_t m_bTimersShown = 0;
     CCriticalSection m_csTimerDisp;
+    // The renderer choice: whether this output may still move to the
+    // library, the software renderer it left, the level monitor window of
+    // the open, and the background to give the library.
+    bool m_bMayMoveToLibrary = false;
+    CLumora3DRender* m_pLeftRenderer = nullptr;   // owned
+    HWND m_hLevelMonitor = nullptr;
+    int32_t m_nBackgroundMode = 0;
+    uint32_t m_dwBackgroundColor = 0;
+    CKWFrameBuffer m_fbBackground;
 };
 
 class CKwOutputInterfaceDvi : public CKwOutputInterfaceWnd {

@@ -150,67 +150,69 @@ void CKwOutputInterfaceWnd::WaitRepeatEnd(int (CKwOutputInterfaceWnd::*pfnCheck)
 
 int CKwOutputInterfaceWnd::SetSlide(VYR_EVENT_EFFECT_W* pSlide, int bOA, CKWFrameBuffer* pImage, RECT rcArea43)
 {
-    if (!m_p3DRender || !pSlide) return 0;
-    const int nType = pSlide->Type, nCode = pSlide->Pattern, nLength = pSlide->Speed, nOption = pSlide->Dir;
-    const int bSkip = m_bCountingPass;
-    const int nScene = EffectScene(bOA);
-    BeginEffectSet(nScene);
-    if (nType == 4) {
-        if (!bOA) {
-            Set2DEffectImage(&m_fbOutputImage, 8, 0, float(nLength), 0, 0, 0, 0, 1, bSkip, 0);
-        } else if (nOption == 2) {
-            Set2DEffectImage(pImage, 7, 0, float(nLength), 0, 0, 0, 0, 1, bSkip, 0);
-            Set2DEffectImage(&m_fbOutputImage, 2, 0, 0.0f, nLength, 0, 0, 0, 1, bSkip, 0);
-        } else {
-            Set2DEffectImage(pImage, 7, 0, float(nLength), 0, 0, 0, 0, 1, bSkip, 0);
-            Set2DEffectImage(&m_fbOutputImage, 8, 0, float(nLength), 0, 0, 0, 0, 1, bSkip, 0);
-        }
-    } else if (nType == 2 || nType == 3 || nType == 5) {
-        // A cut is the output's own copy, handed over to be copied (0); a
-        // whole picture is lent (1).
-        int x = 0, y = 0, nInMode = 1, nOutMode = 1;
-        CKWFrameBuffer* pIn = pImage;
-        CKWFrameBuffer* pOut = &m_fbOutputImage;
-        CKWFrameBuffer cutIn, cutOut;
-        const int nWidth = int(rcArea43.right - rcArea43.left), nHeight = int(rcArea43.bottom - rcArea43.top);
-        if (nWidth > 0 && nHeight > 0) {
-            x = int(rcArea43.left);
-            y = int(rcArea43.top);
-            const auto differs = [&](const CKWFrameBuffer* p) {
-                return p && (int(p->GetWidth()) != nWidth || int(p->GetHeight()) != nHeight);
-            };
-            if (differs(pIn) && CutPicture(pIn, x, y, nWidth, nHeight, m_nOutputWidth, m_nOutputHeight, cutIn)) {
-                pIn = &cutIn;
-                nInMode = 0;
-            }
-            if (differs(pOut) && CutPicture(pOut, x, y, nWidth, nHeight, m_nOutputWidth, m_nOutputHeight, cutOut)) {
-                pOut = &cutOut;
-                nOutMode = 0;
-            }
-        }
-        const int nDirection = nCode == 1 ? 4 : nCode == 2 ? 3 : nCode == 3 ? 2 : nCode == 4 ? 1 : 4;
-        int nInType = 0, nOutType = 0;
-        if (bOA) {
-            if (nType == 2) {
-                nInType = nOption == 1 ? 3 : 5;
-                nOutType = nOption == 1 ? 6 : 4;
-            } else if (nType == 3) {
-                nInType = 5, nOutType = 6;
+    return BuildOnTheRendererItNeeds([&]() -> int {
+        if (!m_p3DRender || !pSlide) return 0;
+        const int nType = pSlide->Type, nCode = pSlide->Pattern, nLength = pSlide->Speed, nOption = pSlide->Dir;
+        const int bSkip = m_bCountingPass;
+        const int nScene = EffectScene(bOA);
+        BeginEffectSet(nScene);
+        if (nType == 4) {
+            if (!bOA) {
+                Set2DEffectImage(&m_fbOutputImage, 8, 0, float(nLength), 0, 0, 0, 0, 1, bSkip, 0);
+            } else if (nOption == 2) {
+                Set2DEffectImage(pImage, 7, 0, float(nLength), 0, 0, 0, 0, 1, bSkip, 0);
+                Set2DEffectImage(&m_fbOutputImage, 2, 0, 0.0f, nLength, 0, 0, 0, 1, bSkip, 0);
             } else {
-                nInType = 3, nOutType = 4;
+                Set2DEffectImage(pImage, 7, 0, float(nLength), 0, 0, 0, 0, 1, bSkip, 0);
+                Set2DEffectImage(&m_fbOutputImage, 8, 0, float(nLength), 0, 0, 0, 0, 1, bSkip, 0);
             }
+        } else if (nType == 2 || nType == 3 || nType == 5) {
+            // A cut is the output's own copy, handed over to be copied (0); a
+            // whole picture is lent (1).
+            int x = 0, y = 0, nInMode = 1, nOutMode = 1;
+            CKWFrameBuffer* pIn = pImage;
+            CKWFrameBuffer* pOut = &m_fbOutputImage;
+            CKWFrameBuffer cutIn, cutOut;
+            const int nWidth = int(rcArea43.right - rcArea43.left), nHeight = int(rcArea43.bottom - rcArea43.top);
+            if (nWidth > 0 && nHeight > 0) {
+                x = int(rcArea43.left);
+                y = int(rcArea43.top);
+                const auto differs = [&](const CKWFrameBuffer* p) {
+                    return p && (int(p->GetWidth()) != nWidth || int(p->GetHeight()) != nHeight);
+                };
+                if (differs(pIn) && CutPicture(pIn, x, y, nWidth, nHeight, m_nOutputWidth, m_nOutputHeight, cutIn)) {
+                    pIn = &cutIn;
+                    nInMode = 0;
+                }
+                if (differs(pOut) && CutPicture(pOut, x, y, nWidth, nHeight, m_nOutputWidth, m_nOutputHeight, cutOut)) {
+                    pOut = &cutOut;
+                    nOutMode = 0;
+                }
+            }
+            const int nDirection = nCode == 1 ? 4 : nCode == 2 ? 3 : nCode == 3 ? 2 : nCode == 4 ? 1 : 4;
+            int nInType = 0, nOutType = 0;
+            if (bOA) {
+                if (nType == 2) {
+                    nInType = nOption == 1 ? 3 : 5;
+                    nOutType = nOption == 1 ? 6 : 4;
+                } else if (nType == 3) {
+                    nInType = 5, nOutType = 6;
+                } else {
+                    nInType = 3, nOutType = 4;
+                }
+            } else {
+                nOutType = nType == 5 ? 4 : 6;
+            }
+            if (nInType != 0 && pImage)
+                Set2DEffectImage(pIn, nInType, nDirection, float(nLength), 0, x, y, 0, nInMode, bSkip, 0);
+            if (nOutType != 0)
+                Set2DEffectImage(pOut, nOutType, nDirection, float(nLength), 0, x, y, 0, nOutMode, bSkip, 0);
         } else {
-            nOutType = nType == 5 ? 4 : 6;
+            SetPlainImage(bOA ? pImage : &m_fbOAImage, bSkip, 0);
         }
-        if (nInType != 0 && pImage)
-            Set2DEffectImage(pIn, nInType, nDirection, float(nLength), 0, x, y, 0, nInMode, bSkip, 0);
-        if (nOutType != 0)
-            Set2DEffectImage(pOut, nOutType, nDirection, float(nLength), 0, x, y, 0, nOutMode, bSkip, 0);
-    } else {
-        SetPlainImage(bOA ? pImage : &m_fbOAImage, bSkip, 0);
-    }
-    EndEffectSet(nScene);
-    return 1;
+        EndEffectSet(nScene);
+        return 1;
+    });
 }
 
 int CKwOutputInterfaceWnd::PlaySlide(VYR_EVENT_EFFECT_W*, int bOA) { return EffectPlay(bOA); }
@@ -222,12 +224,15 @@ int CKwOutputInterfaceWnd::ClearSlide(VYR_EVENT_EFFECT_W*, int bOA, int bKeep) {
 int CKwOutputInterfaceWnd::SetEffectImage(VYR_SLIDE_INFO* pSteps, int nCount, int nTakeGroup, int bOA,
                                           CKWFrameBuffer* pImage, CKWFrameBuffer* pKey)
 {
-    if (!m_p3DRender || nTakeGroup != 0) return 0;
-    const int nScene = EffectScene(bOA);
-    BeginEffectSet(nScene);
-    SetEffectImages(pSteps, nCount, pImage ? pImage : &m_fbOAImage, pKey ? pKey : &m_fbOutputImage, m_bCountingPass);
-    EndEffectSet(nScene);
-    return 1;
+    return BuildOnTheRendererItNeeds([&]() -> int {
+        if (!m_p3DRender || nTakeGroup != 0) return 0;
+        const int nScene = EffectScene(bOA);
+        BeginEffectSet(nScene);
+        SetEffectImages(pSteps, nCount, pImage ? pImage : &m_fbOAImage, pKey ? pKey : &m_fbOutputImage,
+                        m_bCountingPass);
+        EndEffectSet(nScene);
+        return 1;
+    });
 }
 
 int CKwOutputInterfaceWnd::PlayEffectImage(VYR_SLIDE_INFO*, int, int bOA) { return EffectPlay(bOA); }
@@ -249,18 +254,20 @@ int CKwOutputInterfaceWnd::ClearEffectImage(VYR_SLIDE_INFO*, int, int bOA, int b
 int CKwOutputInterfaceWnd::SetAnime(VYR_ANIME_INFO_W* pItems, int nCount, CKWFrameBuffer* pImage, int bFlag,
                                     int bUnit)
 {
-    if (!m_p3DRender) return 0;
-    BeginEffectSet(14);
-    if (!bFlag) SetPlainImage(pImage, m_bCountingPass, 0);
-    // One animation object an item: the engine's records hold as many.
-    const int n = pItems ? std::clamp(nCount, 0, int(m_nAnimeObjects.size())) : 0;
-    for (int i = 0; i < n; ++i) {
-        const int nId = Add3DAnimeOne(&pItems[i], bUnit);
-        if (nId != 0) m_bAnime = 1;
-        if (pItems[i].EndMode == 0) m_nAnimeObjects[size_t(i)] = nId;
-    }
-    EndEffectSet(14);
-    return 1;
+    return BuildOnTheRendererItNeeds([&]() -> int {
+        if (!m_p3DRender) return 0;
+        BeginEffectSet(14);
+        if (!bFlag) SetPlainImage(pImage, m_bCountingPass, 0);
+        // One animation object an item: the engine's records hold as many.
+        const int n = pItems ? std::clamp(nCount, 0, int(m_nAnimeObjects.size())) : 0;
+        for (int i = 0; i < n; ++i) {
+            const int nId = Add3DAnimeOne(&pItems[i], bUnit);
+            if (nId != 0) m_bAnime = 1;
+            if (pItems[i].EndMode == 0) m_nAnimeObjects[size_t(i)] = nId;
+        }
+        EndEffectSet(14);
+        return 1;
+    });
 }
 
 int CKwOutputInterfaceWnd::PlayAnime(CKWFrameBuffer*) { return EffectPlay(1); }
@@ -287,14 +294,16 @@ int CKwOutputInterfaceWnd::ClearAnime(int bNoStop)
 
 int CKwOutputInterfaceWnd::SetScroll(VYR_SCROLL_INFO_W* pScroll, CKWFrameBuffer* pImage, CKWFrameBuffer* pPieces)
 {
-    if (!m_p3DRender || !pScroll) return 0;
-    BeginEffectSet(14);
-    const int nAnswer = Add3DLongRollImage(pScroll, pImage, pPieces);
-    if (nAnswer == 0) Remove3DSceneCommon();
-    SelectScene(14);
-    MakeMesh3DScene();
-    Unlock3DRender();
-    return nAnswer;
+    return BuildOnTheRendererItNeeds([&]() -> int {
+        if (!m_p3DRender || !pScroll) return 0;
+        BeginEffectSet(14);
+        const int nAnswer = Add3DLongRollImage(pScroll, pImage, pPieces);
+        if (nAnswer == 0) Remove3DSceneCommon();
+        SelectScene(14);
+        MakeMesh3DScene();
+        Unlock3DRender();
+        return nAnswer;
+    });
 }
 
 int CKwOutputInterfaceWnd::ShowScrollImage(VYR_SCROLL_INFO_W* pScroll, CKWFrameBuffer* pImage)
@@ -309,11 +318,13 @@ int CKwOutputInterfaceWnd::ClearScroll(VYR_SCROLL_INFO_W*, int bKeep) { return E
 
 int CKwOutputInterfaceWnd::SetZoom(VYR_ZOOM_INFO_W* pZoom, CKWFrameBuffer* pImage)
 {
-    if (!m_p3DRender || !pZoom) return 0;
-    BeginEffectSet(14);
-    SetZoomImage(pZoom, pImage, m_bCountingPass);
-    EndEffectSet(14);
-    return 1;
+    return BuildOnTheRendererItNeeds([&]() -> int {
+        if (!m_p3DRender || !pZoom) return 0;
+        BeginEffectSet(14);
+        SetZoomImage(pZoom, pImage, m_bCountingPass);
+        EndEffectSet(14);
+        return 1;
+    });
 }
 
 int CKwOutputInterfaceWnd::PlayZoom() { return EffectPlay(1); }
@@ -325,35 +336,37 @@ int CKwOutputInterfaceWnd::ClearZoom(int bKeep) { return EffectClear(1, bKeep); 
 int CKwOutputInterfaceWnd::SetMovie(const char16_t* pszPath, int nLoop, int nValue2, CKWFrameBuffer* pImage,
                                     int bSound, int)
 {
-    if (!m_p3DRender) return 0;
-    const uint32_t dwKind = m_dwOutputFormat & 0xF00;
-    std::u16string strMovie = WithExtension(pszPath, dwKind == 0x200 || dwKind == 0x300 ? u".avi" : u".MOV");
-    std::u16string strSound;
-    if (bSound) {
-        strSound = WithExtension(pszPath, u".wav");
-        if (!FileExists(strSound)) strSound.clear();
-    }
-    BeginEffectSet(14);
-    if (FileExists(strMovie)) {
-        // That board's movies are read through its own codec, named by the
-        // texture path.
-        if (dwKind == 0x200) strMovie = WithExtension(strMovie.c_str(), u".matrox");
-        const int nId = AddObject(GetLayer(6), u"Object_Plain_2DEffect", u"image");
-        Set2DEffectInfo(nId, 30, 0, 0);
-        VYR3D_TEXTURE_HEADER h{};
-        h.fTexRect[2] = h.fTexRect[3] = 1.0f;
-        h.fOpacity = 1.0f;
-        h.nLoopCount = nLoop;
-        h.nDataKind = 1;
-        SetTexture(nId, &h, strMovie.data(), MemReleaseMode_Copy);
-        Set2DEffectInfo(nId, 512, 0, 0);
-        if (nValue2 == 0) m_nMovieObject = nId;
-        if (!strSound.empty()) SetSoundPath(0, strSound.c_str());
-    } else {
-        SetPlainImage(pImage, m_bCountingPass, 0);
-    }
-    EndEffectSet(14);
-    return 1;
+    return BuildOnTheRendererItNeeds([&]() -> int {
+        if (!m_p3DRender) return 0;
+        const uint32_t dwKind = m_dwOutputFormat & 0xF00;
+        std::u16string strMovie = WithExtension(pszPath, dwKind == 0x200 || dwKind == 0x300 ? u".avi" : u".MOV");
+        std::u16string strSound;
+        if (bSound) {
+            strSound = WithExtension(pszPath, u".wav");
+            if (!FileExists(strSound)) strSound.clear();
+        }
+        BeginEffectSet(14);
+        if (FileExists(strMovie)) {
+            // That board's movies are read through its own codec, named by the
+            // texture path.
+            if (dwKind == 0x200) strMovie = WithExtension(strMovie.c_str(), u".matrox");
+            const int nId = AddObject(GetLayer(6), u"Object_Plain_2DEffect", u"image");
+            Set2DEffectInfo(nId, 30, 0, 0);
+            VYR3D_TEXTURE_HEADER h{};
+            h.fTexRect[2] = h.fTexRect[3] = 1.0f;
+            h.fOpacity = 1.0f;
+            h.nLoopCount = nLoop;
+            h.nDataKind = 1;
+            SetTexture(nId, &h, strMovie.data(), MemReleaseMode_Copy);
+            Set2DEffectInfo(nId, 512, 0, 0);
+            if (nValue2 == 0) m_nMovieObject = nId;
+            if (!strSound.empty()) SetSoundPath(0, strSound.c_str());
+        } else {
+            SetPlainImage(pImage, m_bCountingPass, 0);
+        }
+        EndEffectSet(14);
+        return 1;
+    });
 }
 
 int CKwOutputInterfaceWnd::ShowMovieImage(CKWFrameBuffer* pImage, const char16_t* pszPath, int bFlag)
@@ -401,13 +414,15 @@ int CKwOutputInterfaceWnd::ClearMovie(int bNoStop)
 
 int CKwOutputInterfaceWnd::SetComp(const char16_t* pszPath)
 {
-    if (!m_p3DRender) return 0;
-    BeginEffectSet(14);
-    CKwMakeComp maker;
-    maker.LoadSystemEnv();
-    maker.MakeComp3DScene(pszPath, this);
-    EndEffectSet(14);
-    return 1;
+    return BuildOnTheRendererItNeeds([&]() -> int {
+        if (!m_p3DRender) return 0;
+        BeginEffectSet(14);
+        CKwMakeComp maker;
+        maker.LoadSystemEnv();
+        maker.MakeComp3DScene(pszPath, this);
+        EndEffectSet(14);
+        return 1;
+    });
 }
 
 int CKwOutputInterfaceWnd::PlayComp() { return EffectPlay(1); }
@@ -418,12 +433,14 @@ int CKwOutputInterfaceWnd::ClearComp(int bKeep) { return EffectClear(1, bKeep); 
 
 int CKwOutputInterfaceWnd::SetDve(VYR_EVENT_EFFECT_W* pDve, int bOA, CKWFrameBuffer* pImage, RECT)
 {
-    if (!m_p3DRender || !pDve) return 0;
-    const int nScene = EffectScene(bOA);
-    BeginEffectSet(nScene);
-    Set3DDveImage(pImage ? pImage : &m_fbOutputImage, bOA, pDve->Pattern, pDve->Speed, m_bCountingPass);
-    EndEffectSet(nScene);
-    return 1;
+    return BuildOnTheRendererItNeeds([&]() -> int {
+        if (!m_p3DRender || !pDve) return 0;
+        const int nScene = EffectScene(bOA);
+        BeginEffectSet(nScene);
+        Set3DDveImage(pImage ? pImage : &m_fbOutputImage, bOA, pDve->Pattern, pDve->Speed, m_bCountingPass);
+        EndEffectSet(nScene);
+        return 1;
+    });
 }
 
 int CKwOutputInterfaceWnd::PlayDve(VYR_EVENT_EFFECT_W*, int bOA) { return EffectPlay(bOA); }
@@ -433,43 +450,45 @@ int CKwOutputInterfaceWnd::ClearDve(VYR_EVENT_EFFECT_W*, int bOA, int bKeep) { r
 int CKwOutputInterfaceWnd::Set2DEffect(VYR_EVENT_EFFECT_W* pEffect, int bOA, CKWFrameBuffer* pImage,
                                        CKWFrameBuffer* pImage2, RECT)
 {
-    if (!m_p3DRender || !pEffect) return 0;
-    const int nCode = pEffect->Pattern;
-    const int nType = GetEffectType(nCode, bOA);
-    const int nDirection = GetEffectDirection(nCode);
-    int d = pEffect->Speed, e = 0, h = 0, f = 0, g = 0;
-    if (bOA) {
-        switch (pEffect->Dir) {
-        case 1:
-            h = GetEffectType(nCode, 0);
-            f = d;
-            break;
-        case 2:
-            // The second picture leaves over the first half, the picture
-            // comes in over the rest, after it.
-            h = GetEffectType(nCode, 0);
-            f = std::max(d / 2, 1);
-            d = d - f > 0 ? d - f : 1;
-            e = f;
-            break;
-        case 3:
-            h = 2;
-            g = d;
-            break;
-        default:
-            break;
+    return BuildOnTheRendererItNeeds([&]() -> int {
+        if (!m_p3DRender || !pEffect) return 0;
+        const int nCode = pEffect->Pattern;
+        const int nType = GetEffectType(nCode, bOA);
+        const int nDirection = GetEffectDirection(nCode);
+        int d = pEffect->Speed, e = 0, h = 0, f = 0, g = 0;
+        if (bOA) {
+            switch (pEffect->Dir) {
+            case 1:
+                h = GetEffectType(nCode, 0);
+                f = d;
+                break;
+            case 2:
+                // The second picture leaves over the first half, the picture
+                // comes in over the rest, after it.
+                h = GetEffectType(nCode, 0);
+                f = std::max(d / 2, 1);
+                d = d - f > 0 ? d - f : 1;
+                e = f;
+                break;
+            case 3:
+                h = 2;
+                g = d;
+                break;
+            default:
+                break;
+            }
         }
-    }
-    const int bSkip = m_bCountingPass;
-    const int nScene = EffectScene(bOA);
-    BeginEffectSet(nScene);
-    if (nType != 0)
-        Set2DEffectImage(bOA ? pImage : &m_fbOutputImage, nType, nDirection, float(d), e, 0, 0, 0, 1, bSkip, 0);
-    else
-        SetPlainImage(bOA ? pImage : &m_fbOAImage, bSkip, 0);
-    if (h != 0) Set2DEffectImage(pImage2, h, nDirection, float(f), g, 0, 0, 0, 1, bSkip, 0);
-    EndEffectSet(nScene);
-    return 1;
+        const int bSkip = m_bCountingPass;
+        const int nScene = EffectScene(bOA);
+        BeginEffectSet(nScene);
+        if (nType != 0)
+            Set2DEffectImage(bOA ? pImage : &m_fbOutputImage, nType, nDirection, float(d), e, 0, 0, 0, 1, bSkip, 0);
+        else
+            SetPlainImage(bOA ? pImage : &m_fbOAImage, bSkip, 0);
+        if (h != 0) Set2DEffectImage(pImage2, h, nDirection, float(f), g, 0, 0, 0, 1, bSkip, 0);
+        EndEffectSet(nScene);
+        return 1;
+    });
 }
 
 int CKwOutputInterfaceWnd::Play2DEffect(VYR_EVENT_EFFECT_W*, int bOA) { return EffectPlay(bOA); }
@@ -480,36 +499,38 @@ int CKwOutputInterfaceWnd::Clear2DEffect(VYR_EVENT_EFFECT_W*, int bOA, int bKeep
 
 int CKwOutputInterfaceWnd::Set3DScene(const char16_t* pszPath, CKWFrameBuffer*, int bKeepSounds, int)
 {
-    if (!m_p3DRender || !m_p3DCommon) return 0;
-    const bool bPath = pszPath && pszPath[0];
-    Lock3DRender();
-    BeginGlErrorCheck();
-    int nAnswer = 0;
-    if (bPath) {
-        nAnswer = Preload3DScene(pszPath);
-        if (nAnswer != 0) nAnswer = MakeMesh3DScene();
-    } else {
-        SwapCurrentScene(16);
-        nAnswer = MakeMesh3DScene();
-    }
-    if (!bKeepSounds)
-        for (int i = 0; i <= 98; ++i) SetSoundPath(i, u"");
-    if (m_bFileOutputMode && m_p3DCommon->IsExistSound(0)) {
-        char16_t szSound[261] = {};
-        m_p3DCommon->GetSoundPath(0, szSound, 261);
-        szSound[260] = 0;
-        SetAudioFile(0, szSound);
-        for (int i = 1; i < 4; ++i) SetAudioFile(i, u"");
-        m_nAudioDelay = m_p3DCommon->GetSoundDelay(0) / 2;
-    }
-    if (!CheckGlErrorLog() || nAnswer == 0) {
-        RemoveMesh3DScene();
-        if (bPath) Remove3DSceneCommon();
-        else SwapCurrentScene(16);
-        nAnswer = 0;
-    }
-    Unlock3DRender();
-    return nAnswer;
+    return BuildOnTheRendererItNeeds([&]() -> int {
+        if (!m_p3DRender || !m_p3DCommon) return 0;
+        const bool bPath = pszPath && pszPath[0];
+        Lock3DRender();
+        BeginGlErrorCheck();
+        int nAnswer = 0;
+        if (bPath) {
+            nAnswer = Preload3DScene(pszPath);
+            if (nAnswer != 0) nAnswer = MakeMesh3DScene();
+        } else {
+            SwapCurrentScene(16);
+            nAnswer = MakeMesh3DScene();
+        }
+        if (!bKeepSounds)
+            for (int i = 0; i <= 98; ++i) SetSoundPath(i, u"");
+        if (m_bFileOutputMode && m_p3DCommon->IsExistSound(0)) {
+            char16_t szSound[261] = {};
+            m_p3DCommon->GetSoundPath(0, szSound, 261);
+            szSound[260] = 0;
+            SetAudioFile(0, szSound);
+            for (int i = 1; i < 4; ++i) SetAudioFile(i, u"");
+            m_nAudioDelay = m_p3DCommon->GetSoundDelay(0) / 2;
+        }
+        if (!CheckGlErrorLog() || nAnswer == 0) {
+            RemoveMesh3DScene();
+            if (bPath) Remove3DSceneCommon();
+            else SwapCurrentScene(16);
+            nAnswer = 0;
+        }
+        Unlock3DRender();
+        return nAnswer;
+    });
 }
 
 int CKwOutputInterfaceWnd::Play3DScene(int nMode)

@@ -174,9 +174,11 @@ void CKwOutputInterfaceWnd::OnTimerDraw(void* pContext, void** ppObject, CKWFram
         nObjectNo = p->nObjectNo;
         nPage = p->nPage;
     }
-    if (nMode == 3 || !self.m_p3DRender) return;
+    if (nMode == 3) return;
+    // The renderer is read under the render lock: a window output may move
+    // to the render library while its timers run.
     self.BeginRenderAccess();
-    {
+    if (self.m_p3DRender) {
         std::lock_guard lock(self.m_csTimerDisp);
         self.SelectTexturePage(nObjectNo, nPage);
     }
@@ -186,9 +188,9 @@ void CKwOutputInterfaceWnd::OnTimerDraw(void* pContext, void** ppObject, CKWFram
 void CKwOutputInterfaceWnd::OnTimerRefresh(void* pContext, int nFlag)
 {
     CKwOutputInterfaceWnd& self = Self(pContext);
-    if (nFlag != 1 || !self.m_p3DRender) return;
+    if (nFlag != 1) return;
     self.BeginRenderAccess();
-    {
+    if (self.m_p3DRender) {
         std::lock_guard lock(self.m_csTimerDisp);
         self.SwitchTimerLayer(self.MakeTimerObjects(0));
     }
@@ -209,12 +211,11 @@ void CKwOutputInterfaceWnd::OnTimerOutEffect(void* pContext, void** ppObject, CK
 
 void CKwOutputInterfaceWnd::PlayTimerEffect(void* pObject, int nKind, int nDirection, int nLength, bool bIn)
 {
-    if (!m_p3DRender) return;
     bool bStepOff = false;
     BeginRenderAccess();
     {
         std::lock_guard lock(m_csTimerDisp);
-        KW_TIMER_OIFWND* p = FindTimerDisp(pObject);
+        KW_TIMER_OIFWND* p = m_p3DRender ? FindTimerDisp(pObject) : nullptr;
         if (!p) {
             EndRenderAccess();
             return;

@@ -23,6 +23,9 @@
 #include "system/base/VyrLog.h"
 #include "system/output/KwOutputInterfaceWnd.h"
 #include "system/output/KwOutputTimerDisplay.h"
+#include "system/playout/KwVideoData.h"
+#include "system/playout/KwVideoLayer.h"
+#include "system/tests/CompositedDifference.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
 namespace {
@@ -213,67 +216,279 @@ TEST(OutputRenderer, NothingInstalledLoadsTheLibraryBesideTheProgram)
     KwSetSoftOutputRenderer(nullptr);
 }
 
-// A window output made while nothing is installed draws through the
-// library beside the program: a ".lm3d" caption of one red picture over
-// the middle of the frame, loaded into the output's renderer and drawn on
-// request, shows in the output's main window over the background.
-TEST(OutputRenderer, AWindowOutputShowsALm3dCaptionThroughTheLibraryBesideTheProgram)
+// The log lines of the renderer choice and of a window output's move.
+class CChoiceLog {
+public:
+    CChoiceLog()
+    {
+        s_lines.clear();
+        CVyrLog::SetHookFuncInfo(
+            [](void*, SYSTEMTIME, int, int, const char16_t* pszSource, const char16_t* pszMessage, int) -> int64_t {
+                const std::u16string_view source(pszSource);
+                if (source == u"KwCreateOutputRenderer" || source == u"CKwOIf") {
+                    std::lock_guard lock(s_cs);
+                    s_lines.push_back(kw::Utf16ToUtf8(pszMessage));
+                }
+                return 1;
+            },
+            nullptr);
+    }
+    ~CChoiceLog() { CVyrLog::SetHookFuncInfo(nullptr, nullptr); }
+    int Count(std::string_view text) const
+    {
+        std::lock_guard lock(s_cs);
+        int n = 0;
+        for (const std::string& s : s_lines) n += s.find(text) != std::string::npos;
+        return n;
+    }
+
+private:
+    static inline std::mutex s_cs;
+    static inline std::vector<std::string> s_lines;
+};
+
+// A ".lm3d" caption of one red picture over the middle of the frame.
+std::u16string SaveRedCaption()
 {
-    CSettingHome home;
-    CLoaderFolder folder(true);
     const std::filesystem::path scene =
         std::filesystem::temp_directory_path() / ("kwcaption-" + std::to_string(getpid()) + ".lm3d");
     const std::u16string wide = kw::Utf8ToUtf16(scene.string());
-    {
-        CLumora3DCommon* p = CreateLumora3DCommon(1);
-        ASSERT_NE(p, nullptr);
-        p->MakeNewScene();
-        const int nId = p->AddObject(p->GetLayer(0), u"Object_Plain_2DEffect", u"picture");
-        std::vector<uint32_t> red(64 * 64, 0xFFFF0000u);
-        VYR3D_TEXTURE_HEADER header {};
-        header.nBits = 32;
-        header.nCount = 1;
-        header.nWidth = 64;
-        header.nHeight = 64;
-        ASSERT_EQ(p->SetTexture(nId, &header, red.data(), MemReleaseMode_Copy), 1);
-        // The middle 640 x 360 of the 1920 x 1080 frame.
-        p->Set2DEffectBoundingBox(nId, -320.0f, -180.0f, 320.0f, 180.0f);
-        ASSERT_EQ(p->Save3DScene(wide.c_str()), 1);
-        ReleaseLumora3DCommon(p);
-    }
+    CLumora3DCommon* p = CreateLumora3DCommon(1);
+    if (!p) return {};
+    p->MakeNewScene();
+    const int nId = p->AddObject(p->GetLayer(0), u"Object_Plain_2DEffect", u"picture");
+    std::vector<uint32_t> red(64 * 64, 0xFFFF0000u);
+    VYR3D_TEXTURE_HEADER header {};
+    header.nBits = 32;
+    header.nCount = 1;
+    header.nWidth = 64;
+    header.nHeight = 64;
+    p->SetTexture(nId, &header, red.data(), MemReleaseMode_Copy);
+    // The middle 640 x 360 of the 1920 x 1080 frame.
+    p->Set2DEffectBoundingBox(nId, -320.0f, -180.0f, 320.0f, 180.0f);
+    const bool bSaved = p->Save3DScene(wide.c_str()) == 1;
+    ReleaseLumora3DCommon(p);
+    return bSaved ? wide : std::u16string();
+}
+
+bool SoftGL()
+{
+    const std::string& strGL = KwGLRendererName();
+    return KwIsSoftwareRasteriser(strGL.empty() ? nullptr : strGL.c_str());
+}
+
+bool OnLibrary(CKwOutputInterfaceWnd& out)
+{
+    return ModuleOf(out.Get3DRender()).find("libLumora3DRender.so") != std::string::npos;
+}
+
+// A window output opened under "auto" while nothing is installed starts
+// on the software renderer when this machine's GL is a software
+// rasteriser; a 2D caption keeps it there. A ".lm3d" caption moves it to
+// the library beside the program, which then shows the picture that was
+// on air and, played, the caption. The choice and the move are logged
+// once.
+TEST(OutputRenderer, AWindowOutputMovesToTheLibraryBesideTheProgramForA3DCaption)
+{
+    CSettingHome home;
+    CLoaderFolder folder(true);
+    CChoiceLog log;
+    const std::u16string scene = SaveRedCaption();
+    ASSERT_FALSE(scene.empty());
+    const bool bSoftGL = SoftGL();
     constexpr int w = 64, h = 36;
     const HWND hMain = reinterpret_cast<HWND>(intptr_t(0x7102));
     CPresented shown(hMain, w, h);
     auto next = [&](int nAfter) { return shown.Next(nAfter); };
     auto at = [&](const std::vector<uint8_t>& v, int x, int y) { return CPresented::At(v, w, x, y); };
     int nLevel = 0, nFlush = 0;
-    std::vector<uint8_t> before, after;
-    std::string strModule;
+    std::vector<uint8_t> onAir, played;
+    bool bSoftAtOpen = false, bSoftAfter2D = false, bLibraryAfter3D = false;
     {
         CKwOutputInterfaceWnd out(nLevel, nFlush);
         ASSERT_EQ(out.Open(0x02, 0, reinterpret_cast<HWND>(intptr_t(0x7101)), hMain,
                            reinterpret_cast<HWND>(intptr_t(0x7103)), reinterpret_cast<HWND>(intptr_t(0x7104))),
                   0);
-        CLumora3DRender* p = out.Get3DRender();
-        strModule = ModuleOf(p);
-        before = next(2);
-        if (p) {
-            EXPECT_EQ(p->Load3DScene(wide.c_str()), 1);
-            // The output draws on request, as the caption engine asks it to.
-            EXPECT_EQ(p->DoRequestDraw(1, 5000), 0);
-        }
-        after = next(3);
+        bSoftAtOpen = KwIsSoftOutputRenderer(out.Get3DRender());
+        // A green picture on air, then a whole fade of it set up.
+        CKWFrameBuffer green(1920, 1080, 1);
+        green.ClearCol(0xFF00FF00u);
+        ASSERT_EQ(out.InstantPut(0, &green), 1);
+        VYR_EVENT_EFFECT_W fade {};
+        fade.Pattern = 70;
+        fade.Speed = 10;
+        EXPECT_EQ(out.Set2DEffect(&fade, 1, &green, nullptr, RECT {}), 1);
+        bSoftAfter2D = KwIsSoftOutputRenderer(out.Get3DRender());
+        EXPECT_EQ(out.Set3DScene(scene.c_str(), nullptr, 0, 0), 1);
+        bLibraryAfter3D = OnLibrary(out);
+        onAir = next(3);
+        EXPECT_EQ(out.Play3DScene(1), 1);
+        if (CLumora3DRender* p = out.Get3DRender()) EXPECT_EQ(p->DoRequestDraw(1, 5000), 0);
+        played = next(3);
         out.Close();
     }
     KwGLSetPresenter(hMain, 1, 1, {});
     std::error_code ec;
-    std::filesystem::remove(scene, ec);
-    EXPECT_NE(strModule.find("libLumora3DRender.so"), std::string::npos) << strModule;
+    std::filesystem::remove(std::filesystem::path(kw::Utf16ToUtf8(scene)), ec);
+    EXPECT_EQ(bSoftAtOpen, bSoftGL);
+    EXPECT_EQ(bSoftAfter2D, bSoftGL);
+    EXPECT_TRUE(bLibraryAfter3D);
     EXPECT_TRUE(folder.Loaded());
-    ASSERT_EQ(after.size(), size_t(w) * h * 4);
-    EXPECT_NE(at(before, w / 2, h / 2), 0xFF0000u);
-    EXPECT_EQ(at(after, w / 2, h / 2), 0xFF0000u);
-    EXPECT_EQ(at(after, 2, 2), at(before, 2, 2));
+    ASSERT_EQ(played.size(), size_t(w) * h * 4);
+    EXPECT_EQ(at(onAir, 2, 2), 0x00FF00u);
+    EXPECT_EQ(at(onAir, w / 2, h / 2), 0x00FF00u);
+    EXPECT_EQ(at(played, w / 2, h / 2), 0xFF0000u);
+    if (bSoftGL) {
+        EXPECT_EQ(log.Count("output renderer: the software renderer (auto: 2D work, GL is the software rasteriser"), 1);
+        EXPECT_EQ(log.Count("output renderer: the render library (auto: the work holds 3D)"), 1);
+        EXPECT_EQ(log.Count("the window output moves to it"), 1);
+    }
+}
+
+// A layer caption's 3D layer is loaded while the caption is prepared: an
+// output that started on the software renderer moves to the library for
+// it, and the layer's scene is stored there.
+TEST(OutputRenderer, ALayerCaptionsSceneMovesAWindowOutputToTheLibrary)
+{
+    CSettingHome home;
+    CLoaderFolder folder(true);
+    const std::u16string scene = SaveRedCaption();
+    ASSERT_FALSE(scene.empty());
+    if (!SoftGL()) GTEST_SKIP() << "GL is " << KwGLRendererName();
+    int nLevel = 0, nFlush = 0;
+    bool bSoftAtOpen = false, bLibraryAfter = false, bStored = false;
+    {
+        CKwOutputInterfaceWnd out(nLevel, nFlush);
+        ASSERT_EQ(out.Open(0x02, 0, reinterpret_cast<HWND>(intptr_t(0x7141)), reinterpret_cast<HWND>(intptr_t(0x7142)),
+                           reinterpret_cast<HWND>(intptr_t(0x7143)), reinterpret_cast<HWND>(intptr_t(0x7144))),
+                  0);
+        bSoftAtOpen = KwIsSoftOutputRenderer(out.Get3DRender());
+        DATA_LAYER_INFO data {};
+        data.event.Standby = 2;   // the layer's scene is loaded ahead
+        CKwVideoLayer::CPT_CG_LAYER__LAYER_INFO layer {};
+        layer.pLayerData = &data;
+        layer.pszScenePath = scene.c_str();
+        CKwVideoLayer* pLayer = out.GetVideoLayer();
+        ASSERT_NE(pLayer, nullptr);
+        pLayer->SetLayerInfo(0, layer);
+        EXPECT_EQ(pLayer->PrepareLayers(), 1);
+        bLibraryAfter = OnLibrary(out);
+        bStored = out.GetTempSceneHandle(21) != nullptr;
+        out.Close();
+    }
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(kw::Utf16ToUtf8(scene)), ec);
+    EXPECT_TRUE(bSoftAtOpen);
+    EXPECT_TRUE(bLibraryAfter);
+    EXPECT_TRUE(bStored);
+}
+
+// The setting holds a window output on the renderer it names, whatever
+// its captions: "soft" keeps the software renderer for a 3D caption (which
+// it cannot show), the library's name gives the library from the open.
+// Under "auto" an output of another size than HD keeps the library.
+TEST(OutputRenderer, TheSettingHoldsAWindowOutputOnTheRendererItNames)
+{
+    CSettingHome home;
+    CLoaderFolder folder(true);
+    const std::u16string scene = SaveRedCaption();
+    ASSERT_FALSE(scene.empty());
+    const struct {
+        const char16_t* setting;
+        uint32_t dwFormat;
+        bool bLibrary;
+    } cases[] = {{u"soft", 0x02, false}, {u"libLumora3DRender.so", 0x02, true}, {u"", 0x05, true}, {u"", 0x03, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(kw::Utf16ToUtf8(c.setting) + " " + std::to_string(c.dwFormat));
+        home.SetRenderer(c.setting);
+        int nLevel = 0, nFlush = 0;
+        CKwOutputInterfaceWnd out(nLevel, nFlush);
+        ASSERT_EQ(out.Open(c.dwFormat, 0, reinterpret_cast<HWND>(intptr_t(0x7121)),
+                           reinterpret_cast<HWND>(intptr_t(0x7122)),
+                           reinterpret_cast<HWND>(intptr_t(0x7123)), reinterpret_cast<HWND>(intptr_t(0x7124))),
+                  0);
+        EXPECT_EQ(OnLibrary(out), c.bLibrary);
+        EXPECT_EQ(out.Set3DScene(scene.c_str(), nullptr, 0, 0), c.bLibrary ? 1 : 0);
+        EXPECT_EQ(OnLibrary(out), c.bLibrary);
+        EXPECT_EQ(KwIsSoftOutputRenderer(out.Get3DRender()), !c.bLibrary);
+        out.Close();
+    }
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(kw::Utf16ToUtf8(scene)), ec);
+}
+
+// The window output's own road for 2D captions (its slides, wipes and
+// fades placed by the output, stepped frame by frame as a file output
+// steps them): the software renderer's frames and the library's agree
+// within 1 a channel as composited, at the first, middle and last frame.
+TEST(OutputRenderer, AWindowOutputDrawsItsSlidesOnTheSoftwareRendererAsTheLibraryDoes)
+{
+    CSettingHome home;
+    CLoaderFolder folder(true);
+    const struct {
+        const char* what;
+        int nType, nPattern, nOption;
+    } cases[] = {
+        {"wipe from the left", 2, 1, 0}, {"wipe from the right", 2, 2, 0}, {"wipe from the top", 2, 3, 0},
+        {"wipe from the bottom", 2, 4, 0}, {"slide", 2, 1, 1}, {"fade", 4, 0, 0},
+    };
+    const int steps[] = {0, 7, 20};
+    constexpr int W = 1920, H = 1080;
+    CKWFrameBuffer picture(W, H, 1);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            picture.GetBufferDWord()[y * W + x] =
+                DWORD(x * 255 / W) << 24 | DWORD(x * 5 % 256) << 16 | DWORD(y * 7 % 256) << 8 | DWORD((x + y) % 256);
+    std::vector<CKWFrameBuffer> frames[2];
+    for (int r = 0; r < 2; ++r) {
+        home.SetRenderer(r == 0 ? u"soft" : u"libLumora3DRender.so");
+        int nLevel = 0, nFlush = 0;
+        CKwOutputInterfaceWnd out(nLevel, nFlush);
+        out.SetFileOutputMode(1);
+        out.SetOutputFileActive(1);
+        ASSERT_EQ(out.Open(0x02, 0, reinterpret_cast<HWND>(intptr_t(0x7131)), reinterpret_cast<HWND>(intptr_t(0x7132)),
+                           reinterpret_cast<HWND>(intptr_t(0x7133)), reinterpret_cast<HWND>(intptr_t(0x7134))),
+                  0);
+        ASSERT_EQ(KwIsSoftOutputRenderer(out.Get3DRender()), r == 0);
+        for (const auto& c : cases) {
+            VYR_EVENT_EFFECT_W e {};
+            e.Type = c.nType;
+            e.Pattern = c.nPattern;
+            e.Speed = 20;
+            e.Dir = c.nOption;
+            ASSERT_EQ(out.SetSlide(&e, 1, &picture, RECT {}), 1);
+            ASSERT_EQ(out.PlaySlide(&e, 1), 1);
+            int nAt = 0;
+            for (const int n : steps) {
+                if (n > nAt) out.Get3DRender()->DoRequestStep(n - nAt, 5000);
+                nAt = n;
+                frames[r].emplace_back(W, H, 1);
+                EXPECT_EQ(out.CaptureRender(&frames[r].back(), -1), 1);
+            }
+            out.ClearSlide(&e, 1, 1);
+        }
+        out.Close();
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    for (size_t i = 0; i < frames[0].size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i / std::size(steps)].what) + ", frame " +
+                     std::to_string(steps[i % std::size(steps)]));
+        std::string strWhere;
+        EXPECT_LE(KwWorstCompositedDifference(frames[0][i], frames[1][i], &strWhere), 1) << strWhere;
+    }
+}
+
+// A timer over the middle third of the frame, shown, its four pages each
+// of their own colour; its display object, null when none was made.
+void* ShownTimer(CKwOutputInterfaceWnd& out, CKWFrameBuffer& picture, const DWORD (&pages)[4])
+{
+    void* pTimer = nullptr;
+    CKwOutputInterfaceWnd::OnTimerPrepared(&out, &pTimer, &picture, POINT{640, 360});
+    if (out.GetTimerDisplays().size() != 1) return nullptr;
+    KW_TIMER_OIFWND& timer = *out.GetTimerDisplays()[0];
+    for (int k = 0; k < 4; ++k) timer.pImages[k].ClearCol(pages[k]);
+    timer.nState = 0;
+    return pTimer;
 }
 
 // A timer on air through the library beside the program turns its page:
@@ -283,6 +498,7 @@ TEST(OutputRenderer, ATimerOnAirThroughTheLibraryTurnsItsPage)
 {
     CSettingHome home;
     CLoaderFolder folder(true);
+    home.SetRenderer(u"libLumora3DRender.so");
     constexpr int w = 64, h = 36;
     const HWND hMain = reinterpret_cast<HWND>(intptr_t(0x7112));
     CPresented shown(hMain, w, h);
@@ -298,15 +514,9 @@ TEST(OutputRenderer, ATimerOnAirThroughTheLibraryTurnsItsPage)
                            reinterpret_cast<HWND>(intptr_t(0x7113)), reinterpret_cast<HWND>(intptr_t(0x7114))),
                   0);
         strModule = ModuleOf(out.Get3DRender());
-        // A timer over the middle third of the frame, shown, its pages
-        // each of their own colour.
         CKWFrameBuffer picture(640, 360, 1);
-        void* pTimer = nullptr;
-        CKwOutputInterfaceWnd::OnTimerPrepared(&out, &pTimer, &picture, POINT{640, 360});
-        ASSERT_EQ(out.GetTimerDisplays().size(), 1u);
-        KW_TIMER_OIFWND& timer = *out.GetTimerDisplays()[0];
-        for (int k = 0; k < 4; ++k) timer.pImages[k].ClearCol(pages[k]);
-        timer.nState = 0;
+        void* pTimer = ShownTimer(out, picture, pages);
+        ASSERT_NE(pTimer, nullptr);
         ASSERT_EQ(out.InstantPut(0, nullptr), 1);
         before = next(3);
         CKwOutputInterfaceWnd::OnTimerDraw(&out, &pTimer, &picture, POINT{640, 360}, 0);
@@ -321,6 +531,47 @@ TEST(OutputRenderer, ATimerOnAirThroughTheLibraryTurnsItsPage)
     EXPECT_EQ(at(after, w / 2, h / 2), pages[1] & 0xFFFFFFu);
     // Outside the timer nothing changed.
     EXPECT_EQ(at(after, 2, 2), at(before, 2, 2));
+}
+
+// A timer on air comes along when the output moves to the library: the
+// library is given its pages and shows the timer where it stands.
+TEST(OutputRenderer, ATimerOnAirGoesAlongWhenTheOutputMovesToTheLibrary)
+{
+    CSettingHome home;
+    CLoaderFolder folder(true);
+    if (!SoftGL()) GTEST_SKIP() << "GL is " << KwGLRendererName();
+    const std::u16string scene = SaveRedCaption();
+    ASSERT_FALSE(scene.empty());
+    constexpr int w = 64, h = 36;
+    const HWND hMain = reinterpret_cast<HWND>(intptr_t(0x7152));
+    CPresented shown(hMain, w, h);
+    constexpr DWORD pages[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+    int nLevel = 0, nFlush = 0;
+    std::vector<uint8_t> shownAfter;
+    bool bSoftAtOpen = false, bLibrary = false;
+    {
+        CKwOutputInterfaceWnd out(nLevel, nFlush);
+        ASSERT_EQ(out.Open(0x02, 0, reinterpret_cast<HWND>(intptr_t(0x7151)), hMain,
+                           reinterpret_cast<HWND>(intptr_t(0x7153)), reinterpret_cast<HWND>(intptr_t(0x7154))),
+                  0);
+        bSoftAtOpen = KwIsSoftOutputRenderer(out.Get3DRender());
+        CKWFrameBuffer picture(640, 360, 1);
+        ASSERT_NE(ShownTimer(out, picture, pages), nullptr);
+        ASSERT_EQ(out.InstantPut(0, nullptr), 1);
+        // A 3D caption set up moves the output; the timer stays on air.
+        EXPECT_EQ(out.Set3DScene(scene.c_str(), nullptr, 0, 0), 1);
+        bLibrary = OnLibrary(out);
+        shownAfter = shown.Next(3);
+        out.Close();
+    }
+    KwGLSetPresenter(hMain, 1, 1, {});
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(kw::Utf16ToUtf8(scene)), ec);
+    EXPECT_TRUE(bSoftAtOpen);
+    EXPECT_TRUE(bLibrary);
+    ASSERT_EQ(shownAfter.size(), size_t(w) * h * 4);
+    EXPECT_EQ(CPresented::At(shownAfter, w, w / 2, h / 2), pages[0] & 0xFFFFFFu);
+    EXPECT_EQ(CPresented::At(shownAfter, w, 2, 2), 0u);
 }
 
 TEST(OutputRenderer, SoftSettingOrAnEarlierInstallLoadsNothing)

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
 
 #include "editor/tests/display/HostOnDisplay.h"
 #include "platform/Registry.h"
@@ -455,14 +457,34 @@ protected:
         m_x.CloseWindow(preview->id);
         EXPECT_EQ(WaitExit(), 0u);
     }
+    // Whether the program's logs name the renderer that served, as the
+    // choice logs it.
+    bool LogSays(const std::string& strText)
+    {
+        // The log may be written in UTF-16; the text is ASCII.
+        std::string strWide;
+        for (const char c : strText) strWide += {c, '\0'};
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(File("program/logs"), ec)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string strAll((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (strAll.find(strText) != std::string::npos || strAll.find(strWide) != std::string::npos) return true;
+        }
+        return false;
+    }
 };
 
+// The default renderer on this machine's software rasteriser: the caption
+// is 2D, so the software renderer serves it.
 TEST_F(CptOutputPreviewOnDisplay, ATwoPlaneCaptionOnTheDefaultRendererFillsTheEnlargedDialog)
 {
     ShowTwoPlanesAndEnlarge(u"");
+    EXPECT_TRUE(LogSays("output renderer: the software renderer (auto: 2D work, GL is the software rasteriser"));
+    EXPECT_FALSE(LogSays("moves to it"));
 }
 
 TEST_F(CptOutputPreviewOnDisplay, ATwoPlaneCaptionOnTheRenderLibraryAskedForFillsTheEnlargedDialog)
 {
-    ShowTwoPlanesAndEnlarge(u"Lumora3DRender");
+    ShowTwoPlanesAndEnlarge(u"libLumora3DRender.so");
+    EXPECT_TRUE(LogSays("output renderer: the render library (Output\\Renderer names the render library)"));
 }

@@ -157,9 +157,20 @@ void CKwSoftRender::Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, 
                          const CRows* pClear, CRows& covered, int nParity)
 {
     const size_t n = size_t(nWidth) * size_t(nHeight);
-    if (!bSceneOnly && ch.bBgSwitch && !ch.bgTexture.IsBuffer() && int(ch.bgTexture.GetWidth()) == nWidth &&
-        int(ch.bgTexture.GetHeight()) == nHeight) {
-        std::memcpy(pDst, ch.bgTexture.GetBufferDWord(), n * 4);
+    if (!bSceneOnly && ch.bBgSwitch && !ch.bgTexture.IsBuffer()) {
+        const int bw = int(ch.bgTexture.GetWidth()), bh = int(ch.bgTexture.GetHeight());
+        const uint32_t* pSrc = ch.bgTexture.GetBufferDWord();
+        if (bw == nWidth && bh == nHeight) {
+            std::memcpy(pDst, pSrc, n * 4);
+        } else {
+            // The picture covers a viewport of another size (a preview
+            // window enlarged), as GL stretches it: each pixel's centre.
+            for (int y = 0; y < nHeight; ++y) {
+                const uint32_t* pRow = pSrc + size_t((int64_t(2 * y + 1) * bh) / (2 * int64_t(nHeight))) * size_t(bw);
+                uint32_t* pOut = pDst + size_t(y) * size_t(nWidth);
+                for (int x = 0; x < nWidth; ++x) pOut[x] = pRow[(int64_t(2 * x + 1) * bw) / (2 * int64_t(nWidth))];
+            }
+        }
         covered.assign(size_t(nHeight), {0, nWidth});
         pClear = nullptr;
     } else if (!bSceneOnly && ch.dwUnderlay != 0) {
@@ -598,7 +609,8 @@ int CKwSoftRender::Remove3DScene(int nFlag)
     std::shared_ptr<CKwSoftSceneData> pOld;
     std::lock_guard lock(m_cs);
     CKwSoftScene& s = *Cur().pScene;
-    Cur().bSceneRendering = false;
+    // The scene goes; drawing the scenes to come goes on, as with the
+    // library (a keep-clear is followed by the next caption's play).
     s.SwapCurrentScene(0);
     pOld = s.TakeCurrentScene();
     if (nFlag) s.SwapCurrentScene(0);

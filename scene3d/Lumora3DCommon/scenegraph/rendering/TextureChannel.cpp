@@ -110,7 +110,16 @@ CTextureChannel::~CTextureChannel()
 void CTextureChannel::FreeData()
 {
     if (m_pData && (m_nDataMode == MemReleaseMode_Copy || m_nDataMode == MemReleaseMode_Free)) {
-        if (m_info.nDataKind == kTexKindFramePointers) FreeFrameArray(static_cast<void**>(m_pData), m_info.nCount);
+        // A table of pointers owns its frames when the channel copied them
+        // (kind 3) or was handed them (ownership 2, kinds 3 and 5: the
+        // outputs' timer pages and roll pieces come so, as the software
+        // renderer takes them). A copied table of the caller's frames
+        // (kind 5, ownership 0) holds only pointers: the caller draws into
+        // those frames while the scene shows them.
+        const int nKind = m_info.nDataKind;
+        const bool bFrames = nKind == kTexKindFramePointers ||
+                             (nKind == kTexKindCallerFrames && m_nDataMode == MemReleaseMode_Free);
+        if (bFrames) FreeFrameArray(static_cast<void**>(m_pData), m_info.nCount);
         else Lumora3DCommonFree(m_pData);
     }
     m_pData = nullptr;

@@ -19,7 +19,7 @@ enum : int32_t {
     kTexKindPattern = 2,        // a numbered-file pattern with one integer field
     kTexKindFramePointers = 3,  // count pointers to frames the channel copies
     kTexKindFileList = 4,       // count names of 260 units each
-    kTexKindCallerFrames = 5,   // count pointers to frames the caller keeps
+    kTexKindCallerFrames = 5,   // count pointers to frames the caller keeps; ownership 2 hands over the frames too
     kTexKindNameBit = 0x100,    // name-like data of the byte length held in nWidth
 };
 inline constexpr int kTexNameUnits = 260;
