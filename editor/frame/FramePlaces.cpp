@@ -159,8 +159,10 @@ void CMainFrame::StartPlaceReport()
                     if (pControl == nullptr || pControl->GetDlgCtrlID() <= 0 || !Shows(pControl)) continue;
                     WriteRect(out, "control", std::string(p.pszName) + "-" + std::to_string(pControl->GetDlgCtrlID()),
                               pControl);
-                    // A button's check state, as the bars' buttons give theirs.
+                    // A button's check state, as the bars' buttons give theirs;
+                    // an edit's text.
                     if (const auto* pButton = dynamic_cast<const CButton*>(pControl)) out << ' ' << pButton->GetCheck();
+                    if (const auto* pEdit = dynamic_cast<const CEdit*>(pControl)) out << ' ' << ToUtf8(pEdit->GetWindowText());
                     out << '\n';
                 }
             // The tabs of the pane's own tab strips, the current one marked.

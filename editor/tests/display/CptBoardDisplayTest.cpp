@@ -1191,6 +1191,21 @@ TEST_F(CptBoardOnDisplay, TheNumberBoxesOpenShowingTheirValues)
         << m_places.Text() << Shot("rows");
     m_x.Click(row->rect.left() + row->rect.width() * 5 / 8, row->rect.center().y());
     expectThickness("layer-row", "10.3");
+    // The 3D page shows it too, in its own whole pixels.
+    ASSERT_TRUE(ClickControl("tab property-３Ｄ")) << m_places.Text() << Shot("tabs");
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        const auto edit = m_places.Place("control property-5628");
+        return Control("control property-5628").has_value() && edit && edit->strMore == "10px";
+    })) << m_places.Text() << Shot("page");
+    // A text being typed, taken out of texture mode as it is edited.
+    m_x.Key("F6");
+    const QPoint textAt = At(canvas, 0.3, 0.8);
+    m_x.Click(textAt.x(), textAt.y());
+    SettleMain();
+    m_x.Type("KW");
+    ASSERT_TRUE(m_x.WaitFor([&] { return WhitePixelsNear(textAt) >= 40; })) << Shot("text");
+    ASSERT_TRUE(menu({"編集(E)", "３D", "テクスチャモード"})) << Shot("text-texture");
+    expectThickness("text-being-typed", "0");
     // オブジェクト移動... shows its two amounts, 0 each.
     ASSERT_TRUE(menu({"編集(E)", "オブジェクト移動..."})) << m_places.Text() << Shot("move-menu");
     const auto moves = boxEdits({"1107", "1108"});
