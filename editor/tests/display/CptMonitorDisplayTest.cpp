@@ -97,6 +97,26 @@ protected:
         const int pw = std::min(a, b * 16 / 9), ph = std::min(a * 9 / 16, b);
         return std::abs(pw - a) <= 2 && std::abs(ph - b) <= 2 && std::abs(pw * 9 - ph * 16) <= 16;
     }
+    // The editor's canvas inside its window: the long runs of its
+    // transparency checker.
+    QRect EditorCanvas(const QRect& client)
+    {
+        const QImage screen = m_x.Grab();
+        const QRect area = client.intersected(screen.rect());
+        QRect canvas;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            int nRun = 0;
+            for (int x = area.left(); x <= area.right() + 1; ++x) {
+                if (x <= area.right() && (screen.pixel(x, y) == 0xFF8C8C8C || screen.pixel(x, y) == 0xFF5A5A5A)) {
+                    ++nRun;
+                    continue;
+                }
+                if (nRun >= 200) canvas |= QRect(x - nRun, y, nRun, 1);
+                nRun = 0;
+            }
+        }
+        return canvas;
+    }
     std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
     // The journal's lines so far.
     std::vector<std::string> Journal() const
@@ -722,23 +742,7 @@ TEST_F(CptMonitorOnDisplay, TheEditorsCaptionReachesTheMonitorsPictureAndScope)
     };
     ASSERT_TRUE(m_x.WaitFor([&] { return main().has_value() && m_x.ActiveWindow() == main()->id; })) << Shot("editor");
     // The canvas: the long runs of the editor's transparency checker.
-    const auto canvasNow = [&] {
-        const QImage screen = m_x.Grab();
-        const QRect area = main()->client.intersected(screen.rect());
-        QRect canvas;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            int nRun = 0;
-            for (int x = area.left(); x <= area.right() + 1; ++x) {
-                if (x <= area.right() && (screen.pixel(x, y) == 0xFF8C8C8C || screen.pixel(x, y) == 0xFF5A5A5A)) {
-                    ++nRun;
-                    continue;
-                }
-                if (nRun >= 200) canvas |= QRect(x - nRun, y, nRun, 1);
-                nRun = 0;
-            }
-        }
-        return canvas;
-    };
+    const auto canvasNow = [&] { return EditorCanvas(main()->client); };
     QRect canvas, last;
     ASSERT_TRUE(m_x.WaitFor([&] {
         last = canvas;
@@ -926,23 +930,7 @@ TEST_F(CptMonitorOnDisplay, AClickInTheEditorSendsTheMonitorNothingAndAChangeOne
     };
     const auto counts = [&] { return std::make_pair(requests(u"ChangeBackground"), requests(u"ChangeImage")); };
     ASSERT_TRUE(m_x.WaitFor([&] { return main().has_value() && m_x.ActiveWindow() == main()->id; })) << Shot("editor");
-    const auto canvasNow = [&] {
-        const QImage screen = m_x.Grab();
-        const QRect area = main()->client.intersected(screen.rect());
-        QRect canvas;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            int nRun = 0;
-            for (int x = area.left(); x <= area.right() + 1; ++x) {
-                if (x <= area.right() && (screen.pixel(x, y) == 0xFF8C8C8C || screen.pixel(x, y) == 0xFF5A5A5A)) {
-                    ++nRun;
-                    continue;
-                }
-                if (nRun >= 200) canvas |= QRect(x - nRun, y, nRun, 1);
-                nRun = 0;
-            }
-        }
-        return canvas;
-    };
+    const auto canvasNow = [&] { return EditorCanvas(main()->client); };
     QRect canvas, last;
     ASSERT_TRUE(m_x.WaitFor([&] {
         last = canvas;
