@@ -254,9 +254,11 @@ BOOL CNumberInput::OnInitDialog()
 {
     Place(*this, m_stComment, 1101, u"ここにコメントが表示されいます。", 6, 6, 120, 9);
     Place(*this, m_btnDefault, 1133, u"デフォルト", 6, 21, 39, 12, false);
-    Place(*this, m_edValue, 1102, nullptr, 48, 21, 52, 12);
+    // The spin attaches on the edit's right end and the edit gives up that
+    // end to it, as the template's auto-buddy does: the right-aligned
+    // number is never drawn under the arrows (a short one hid wholly).
+    Place(*this, m_edValue, 1102, nullptr, 48, 21, 52 - 9, 12);
     Place(*this, m_stUnit, 1104, u"単位", 102, 21, 24, 12);
-    // Attached on the edit's right, as the template's auto-buddy places it.
     Place(*this, m_spin, 1103, nullptr, 100 - 9, 21, 9, 12);
     PlaceButtons(*this, m_btnOK, m_btnCancel, 18, 72, 42, 50, 14);
     m_stComment.SetWindowText(m_strComment);
@@ -303,7 +305,8 @@ BOOL CNumber2Input::OnInitDialog()
     for (int i = 0; i < 2; ++i) {
         const int y = 21 + 15 * i;
         Place(*this, m_stName[i], 1105 + i, names[i], 18, y, 27, 12);
-        Place(*this, m_edValue[i], 1107 + i, nullptr, 48, y, 52, 12);
+        // Each edit gives up its right end to its spin, as in the one-number box.
+        Place(*this, m_edValue[i], 1107 + i, nullptr, 48, y, 52 - 11, 12);
         Place(*this, m_spin[i], 1109 + i, nullptr, 100 - 11, y, 11, 12);
         Place(*this, m_stUnit[i], 1111 + i, units[i], 102, y, 24, 12);
         m_stName[i].SetWindowText(m_strName[i]);

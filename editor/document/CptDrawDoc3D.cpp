@@ -17,6 +17,8 @@
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawObject.h"
 
+#include <charconv>
+
 namespace {
 
 using Cmd = CCptDrawCommand;
@@ -35,6 +37,18 @@ CCptDrawObject* FirstSelected(CCptDrawDoc& doc)
 int SetInt(Cmd& cmd, int nProperty, int nValue) { return cmd.SetActiveProperty3D(nProperty, kKindInt, &nValue); }
 int SetReal(Cmd& cmd, int nProperty, double dValue) { return cmd.SetActiveProperty3D(nProperty, kKindReal, &dValue); }
 int SetFlag(Cmd& cmd, int nProperty, int bValue) { return cmd.SetActiveProperty3D(nProperty, kKindFlag, &bValue); }
+
+// A single-precision attribute as the number the operator typed into it:
+// the shortest decimal that reads back as the same float, so a box shows
+// 10.3 rather than the float's widened 10.300000190734863.
+double AsTyped(float f)
+{
+    char sz[32];
+    const auto [pEnd, ec] = std::to_chars(sz, sz + sizeof sz, f);
+    double d = f;
+    if (ec == std::errc()) std::from_chars(sz, pEnd, d);
+    return d;
+}
 
 // Per-character delays count fields unless the frames are progressive.
 int CharacterDelayFactor() { return DocFrameMode() != 3 ? 2 : 1; }
@@ -175,7 +189,7 @@ std::vector<CDocEditCommand> Property3DRows()
     using E = EUpdate;
     std::vector<CDocEditCommand> rows;
     const double angles[13] = {90, 75, 60, 45, 30, 15, 0, -15, -30, -45, -60, -75, -90};
-    const CNumberBox z{u"Z座標を入力してください", u"Pixel", [](const CCptDrawObject& f) { return double(f.Get3DPosZ()); },
+    const CNumberBox z{u"Z座標を入力してください", u"Pixel", [](const CCptDrawObject& f) { return AsTyped(f.Get3DPosZ()); },
                  9999, -9999, true};
     const CNumberBox rx{u"X軸角度を入力してください", u"度", [](const CCptDrawObject& f) { return f.Get3DRotateX(); }, 360,
                   -360, true};
@@ -237,11 +251,11 @@ std::vector<CDocEditCommand> Property3DRows()
     for (int i = 0; i < 4; ++i) rows.push_back(FixedInt(33465 + UINT(i), 13, i, E::Polygon));
     rows.push_back(BoxRow(33469, 14,
                           {u"厚みを入力してください", u"Pixel",
-                           [](const CCptDrawObject& f) { return double(f.Get3DThick()); }, 9999, -9999, true},
+                           [](const CCptDrawObject& f) { return AsTyped(f.Get3DThick()); }, 9999, -9999, true},
                           E::Polygon));
     rows.push_back(BoxRow(33470, 15,
                           {u"ベベルを入力してください", u"Pixel",
-                           [](const CCptDrawObject& f) { return double(f.Get3DBebel()); }, 9999, -9999, true},
+                           [](const CCptDrawObject& f) { return AsTyped(f.Get3DBebel()); }, 9999, -9999, true},
                           E::Polygon));
     rows.push_back(FlagRow(33471, 16, BevelEdge, E::Polygon, BevelEdge));
     rows.push_back(Row3D(33472, [](CCptDrawDoc& d, Cmd& c) { return ChooseMotion(d, c, false); }, E::Always));

@@ -15,6 +15,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QMainWindow>
@@ -40,6 +42,29 @@ void WriteRect(std::ostream& out, const char* pszKind, const std::string& strNam
 }
 
 std::string ToUtf8(const CString& s) { return QString::fromUtf16(s.GetString(), s.GetLength()).toStdString(); }
+
+// A menu item's text as one word: without its shortcut column, its
+// mnemonic marks and its spaces.
+std::string ItemWord(const QAction* pAction)
+{
+    QString str = pAction->text().section(QLatin1Char('\t'), 0, 0);
+    str.remove(QLatin1Char('&'));
+    str.remove(QLatin1Char(' '));
+    return str.toStdString();
+}
+
+// The items of a menu bar or of a shown menu: "menu-item text x y w h
+// enabled", separators left out.
+template <class TMenu> void WriteItems(std::ostream& out, const TMenu* pMenu)
+{
+    for (const QAction* pAction : pMenu->actions()) {
+        const QRect rc = pMenu->actionGeometry(const_cast<QAction*>(pAction));
+        if (pAction->isSeparator() || !pAction->isVisible() || rc.isEmpty()) continue;
+        const QPoint at = pMenu->mapToGlobal(rc.topLeft());
+        out << "menu-item " << ItemWord(pAction) << ' ' << at.x() << ' ' << at.y() << ' ' << rc.width() << ' '
+            << rc.height() << ' ' << (pAction->isEnabled() ? 1 : 0) << '\n';
+    }
+}
 
 // A pane behind another of its dock's tabs is visible to Qt but shows
 // nowhere.
@@ -134,8 +159,10 @@ void CMainFrame::StartPlaceReport()
                     if (pControl == nullptr || pControl->GetDlgCtrlID() <= 0 || !Shows(pControl)) continue;
                     WriteRect(out, "control", std::string(p.pszName) + "-" + std::to_string(pControl->GetDlgCtrlID()),
                               pControl);
-                    // A button's check state, as the bars' buttons give theirs.
+                    // A button's check state, as the bars' buttons give theirs;
+                    // an edit's text.
                     if (const auto* pButton = dynamic_cast<const CButton*>(pControl)) out << ' ' << pButton->GetCheck();
+                    if (const auto* pEdit = dynamic_cast<const CEdit*>(pControl)) out << ' ' << ToUtf8(pEdit->GetWindowText());
                     out << '\n';
                 }
             // The tabs of the pane's own tab strips, the current one marked.
@@ -194,6 +221,28 @@ void CMainFrame::StartPlaceReport()
         if (QWidget* pArea = GetMainWindow()->centralWidget(); pArea != nullptr && pArea->isVisible()) {
             WriteRect(out, "area", "mdi", pArea);
             out << '\n';
+        }
+        // The menu bar's titles and the items of the menus that show.
+        if (const QWidget* pMenuBar = GetMainWindow()->menuWidget(); pMenuBar != nullptr && pMenuBar->isVisible())
+            if (const auto* pBar = pMenuBar->findChild<QMenuBar*>(); pBar != nullptr) WriteItems(out, pBar);
+        for (QWidget* pTop : QApplication::topLevelWidgets())
+            if (const auto* pMenu = qobject_cast<const QMenu*>(pTop); pMenu != nullptr && pMenu->isVisible())
+                WriteItems(out, pMenu);
+        // The edits of a window the frame opened (a dialog's), by id, with
+        // their texts, and its spins.
+        for (QWidget* pTop : QApplication::topLevelWidgets()) {
+            if (pTop == GetMainWindow() || !pTop->isVisible()) continue;
+            for (const QWidget* pChild : pTop->findChildren<QWidget*>()) {
+                if (const auto* pSpin = dynamic_cast<const CSpinButtonCtrl*>(pChild);
+                    pSpin != nullptr && pSpin->GetDlgCtrlID() > 0 && Shows(pSpin)) {
+                    WriteRect(out, "dialog-spin", std::to_string(pSpin->GetDlgCtrlID()), pSpin);
+                    out << '\n';
+                }
+                const auto* pEdit = dynamic_cast<const CEdit*>(pChild);
+                if (pEdit == nullptr || pEdit->GetDlgCtrlID() <= 0 || !Shows(pEdit)) continue;
+                WriteRect(out, "dialog-edit", std::to_string(pEdit->GetDlgCtrlID()), pEdit);
+                out << ' ' << ToUtf8(pEdit->GetWindowText()) << '\n';
+            }
         }
         // A file dialog the frame opened: the rows of its shown list by name,
         // and its preview with whether it holds a picture.

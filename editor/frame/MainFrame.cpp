@@ -417,7 +417,9 @@ LRESULT CMainFrame::OnChangeActiveTab(WPARAM, LPARAM)
     OnViewReady(32780, 0);
     if (CMDIChildWndEx* pChild = MDIGetActive(); pChild != nullptr)
         if (auto* pView = dynamic_cast<ICptDrawViewTarget*>(pChild->GetActiveView())) ApplyDisplaySettingsToView(*pView);
-    UpdatePreviewMonitor();
+    // Activation comes with every return to the frame, not only with a
+    // caption changed: the monitor is sent only what differs.
+    SendPreviewBackground(false);
     SendPreviewToMonitor(FALSE);
     return 0;
 }

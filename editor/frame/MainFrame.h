@@ -63,6 +63,9 @@ public:
     virtual LRESULT OnViewReady(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnViewClosed(WPARAM wParam, LPARAM lParam);
     virtual void UpdatePreviewMonitor();
+    // The active caption's background to the monitor; unless bEvenIfShown,
+    // not when the monitor was last sent the same.
+    void SendPreviewBackground(bool bEvenIfShown);
     virtual void SendPreviewToMonitor(BOOL bForce = FALSE);
     // The unforced send of a view's paint, made once the event loop has
     // shown the painted canvas: the operator's canvas never waits for the

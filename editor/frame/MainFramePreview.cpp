@@ -140,28 +140,32 @@ void CMainFrame::OnPreviewDisconnect()
     CWaitCursor wait;
     if (m_MonitorLink.hOwner != nullptr) SendMonitorRecord(hMonitor, m_MonitorLink.hOwner, COPYDATA_MONITOR_RESET, nullptr, 0);
     m_MonitorLink.frameMemory.Release();
+    m_MonitorLink.ForgetShown();
 }
 
 void CMainFrame::ResetPreviewMonitorOnDestroy()
 {
     m_MonitorLink.frameMemory.Release();
+    m_MonitorLink.ForgetShown();
     if (m_MonitorLink.hOwner == nullptr) return;
     if (const HWND hMonitor = FindMonitorWindow(); hMonitor != nullptr)
         SendMonitorRecord(hMonitor, m_MonitorLink.hOwner, COPYDATA_MONITOR_RESET, nullptr, 0);
 }
 
-void CMainFrame::UpdatePreviewMonitor()
+void CMainFrame::UpdatePreviewMonitor() { SendPreviewBackground(true); }
+
+void CMainFrame::SendPreviewBackground(bool bEvenIfShown)
 {
     if (!IsPreviewConnected()) return;
     CCptDrawDoc* pDoc = GetActiveCaption();
     if (pDoc == nullptr) return;
     m_MonitorLink.hOwner = GetFrameHwnd();
     if (m_nPreviewBack != 2) {
-        SendMonitorSetting(m_MonitorLink, 1, 0, CString());
+        SendMonitorSetting(m_MonitorLink, 1, 0, CString(), bEvenIfShown);
         return;
     }
     SendMonitorSetting(m_MonitorLink, MonitorBackgroundKind(pDoc->m_nBackground),
-                       static_cast<int>(pDoc->m_clrBackground), pDoc->m_strBackgroundPicture);
+                       static_cast<int>(pDoc->m_clrBackground), pDoc->m_strBackgroundPicture, bEvenIfShown);
 }
 
 void CMainFrame::SendPreviewToMonitor(BOOL bForce)
@@ -188,7 +192,10 @@ void CMainFrame::SendPreviewToMonitor(BOOL bForce)
         pDoc->GetCommand()->DoNtscFilter(pFrame);
     }
     m_MonitorLink.hOwner = GetFrameHwnd();
-    m_MonitorLink.SendFrame(pFrame);
+    // A repaint that changed nothing (a click that selects, the document
+    // drawn again after a save) leaves the monitor alone; a refresh asked
+    // for goes out.
+    m_MonitorLink.SendFrame(pFrame, bForce != FALSE);
 }
 
 void CMainFrame::QueuePreviewToMonitor()
@@ -270,6 +277,14 @@ LRESULT CMainFrame::ShowDrawPreview(WPARAM, LPARAM)
     KwCopyMonitorText(record.szPath, strPath.GetString(), strPath.GetLength());
     KwCopyMonitorText(record.szTitle, u"作画プレビュー");
     SendMonitorRecord(hMonitor, m_MonitorLink.hOwner, COPYDATA_DRAW_PREVIEW, &record, sizeof record);
+    // The monitor takes the editor's picture off for the caption; given it
+    // again now, it keeps it behind the caption and shows it once the
+    // caption is cleared. The save may have left the picture to be drawn
+    // anew: the canvas's repaint sends it then.
+    m_MonitorLink.shownFrame.clear();
+    SendPreviewToMonitor(FALSE);
+    if (CMDIChildWndEx* pChild = MDIGetActive(); pChild != nullptr && pChild->GetActiveView() != nullptr)
+        pChild->GetActiveView()->update();
     return 0;
 }
 

@@ -135,18 +135,41 @@ BOOL SendMonitorRecord(HWND hMonitor, HWND hOwner, uint32_t nKind, const void* p
                : FALSE;
 }
 
-BOOL SendMonitorSetting(MonitorLink& link, int nKind, int nValue, const CString& strPath)
+BOOL SendMonitorSetting(MonitorLink& link, int nKind, int nValue, const CString& strPath, bool bEvenIfShown)
 {
     HWND hMonitor = FindMonitorWindow();
     if (hMonitor == nullptr && StartMonitorProgram()) hMonitor = FindMonitorWindow();
     if (hMonitor == nullptr) return FALSE;
+    link.FollowMonitor(hMonitor);
+    if (!bEvenIfShown && link.bShownBackground && link.nShownKind == nKind && link.nShownValue == nValue &&
+        link.strShownPath == strPath)
+        return TRUE;
     MONITOR_FILE_RECORD record;
     std::memset(&record, 0, sizeof record);
     record.nKind = nKind;
     record.nValue = nValue;
     KwCopyMonitorText(record.szPath, strPath.GetString(), strPath.GetLength());
-    SendMonitorRecord(hMonitor, link.hOwner, COPYDATA_MONITOR_FILE, &record, sizeof record);
+    // One not taken in time is sent again next time.
+    link.bShownBackground = SendMonitorRecord(hMonitor, link.hOwner, COPYDATA_MONITOR_FILE, &record, sizeof record) != FALSE;
+    link.nShownKind = nKind;
+    link.nShownValue = nValue;
+    link.strShownPath = strPath;
     return TRUE;
+}
+
+void MonitorLink::ForgetShown()
+{
+    hShownBy = nullptr;
+    shownFrame.clear();
+    shownFrame.shrink_to_fit();
+    bShownBackground = false;
+}
+
+void MonitorLink::FollowMonitor(HWND hMonitor)
+{
+    if (hMonitor == hShownBy) return;
+    ForgetShown();
+    hShownBy = hMonitor;
 }
 
 CMonitorFrameMemory::CMonitorFrameMemory() = default;
@@ -187,17 +210,25 @@ BOOL CMonitorFrameMemory::CopyFrame(const char16_t* pszName, CKwNamedMutex& mute
     return TRUE;
 }
 
-BOOL MonitorLink::SendFrame(CKWFrameBuffer* pFb)
+BOOL MonitorLink::SendFrame(CKWFrameBuffer* pFb, bool bEvenIfShown)
 {
     const HWND hMonitor = FindMonitorWindow();
     if (hMonitor == nullptr) {
         // A monitor gone is not kept alive through its section.
         frameMemory.Release();
+        ForgetShown();
         return FALSE;
     }
     if (pFb == nullptr || pFb->IsBuffer()) return FALSE;
+    FollowMonitor(hMonitor);
+    const size_t cb = pFb->GetSize();
+    const unsigned char* pBytes = pFb->GetBufferByte();
+    if (!bEvenIfShown && shownFrame.size() == cb && std::memcmp(shownFrame.data(), pBytes, cb) == 0) return TRUE;
+    shownFrame.clear();
     if (!mutex.IsOpen() && !mutex.CreateMutex(FALSE, MONITOR_MEMORY_MUTEX_NAME)) return FALSE;
     if (!frameMemory.CopyFrame(MONITOR_MEMORY_NAME, mutex, *pFb)) return FALSE;
     const MONITOR_FRAME_RECORD record{static_cast<int32_t>(pFb->GetWidth()), static_cast<int32_t>(pFb->GetHeight())};
-    return SendMonitorRecord(hMonitor, hOwner, COPYDATA_MONITOR_FRAME, &record, sizeof record);
+    if (!SendMonitorRecord(hMonitor, hOwner, COPYDATA_MONITOR_FRAME, &record, sizeof record)) return FALSE;
+    shownFrame.assign(pBytes, pBytes + cb);
+    return TRUE;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/CString.h"
 #include "platform/MessageTarget.h"
@@ -59,8 +60,22 @@ struct MonitorLink {
     // Copies the frame to the start of the frame memory and tells the
     // monitor its size. Never starts the monitor; FALSE without a monitor
     // window, without a frame memory at least the frame's size, or when the
-    // mutex stayed taken.
-    BOOL SendFrame(CKWFrameBuffer* pFb);
+    // mutex stayed taken. Unless bEvenIfShown, a frame the same monitor was
+    // last sent is not sent again (TRUE): a repaint that changed nothing
+    // leaves the monitor alone.
+    BOOL SendFrame(CKWFrameBuffer* pFb, bool bEvenIfShown = true);
+    // Forgets what the monitor was sent, so the next frame and background
+    // go out whatever they are (the monitor was reset or let go of).
+    void ForgetShown();
+
+    // What the monitor window hShownBy was last sent and took.
+    HWND hShownBy = nullptr;
+    std::vector<unsigned char> shownFrame;
+    bool bShownBackground = false;
+    int nShownKind = 0, nShownValue = 0;
+    CString strShownPath;
+    // Forgets what another window was sent once hMonitor is not it.
+    void FollowMonitor(HWND hMonitor);
 };
 
 // The running monitor's window, or null. The monitor's mutex is made only
@@ -75,8 +90,9 @@ BOOL StartMonitorProgram();
 DWORD StartedMonitorProcessId();
 // The monitor program StartMonitorProgram starts.
 CString MonitorProgramPath();
-// Kind 3, finding or starting the monitor first.
-BOOL SendMonitorSetting(MonitorLink& link, int nKind, int nValue, const CString& strPath);
+// Kind 3, finding or starting the monitor first. Unless bEvenIfShown, the
+// background the same monitor was last sent is not sent again.
+BOOL SendMonitorSetting(MonitorLink& link, int nKind, int nValue, const CString& strPath, bool bEvenIfShown = true);
 // One record to the monitor window with hOwner as the sender; FALSE when
 // it was not handled in time.
 BOOL SendMonitorRecord(HWND hMonitor, HWND hOwner, uint32_t nKind, const void* pData, uint32_t cbData);

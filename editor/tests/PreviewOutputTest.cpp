@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -324,7 +325,8 @@ TEST_F(PreviewOutput, EveryPictureReachesTheMonitorAt1920By1080)
         else {
             Composite().DeleteFrameBuffer();
             ASSERT_EQ(Composite().CreateFrameBuffer(c.w, c.h, 1), 0);
-            Composite().ClearCol(kColour);
+            // A colour of the case's own: a frame the monitor shows already is not sent again.
+            Composite().ClearCol(kColour + DWORD(&c - cases));
         }
         const CKWFrameBuffer before(Composite());
         ClearRecords();
@@ -343,14 +345,14 @@ TEST_F(PreviewOutput, EveryPictureReachesTheMonitorAt1920By1080)
             for (int y : {0, 540, 1079}) {
                 EXPECT_EQ(px[y * 1920 + 0], 0u);
                 EXPECT_EQ(px[y * 1920 + 239], 0u);
-                EXPECT_EQ(px[y * 1920 + 240], kColour);
-                EXPECT_EQ(px[y * 1920 + 1679], kColour);
+                EXPECT_EQ(px[y * 1920 + 240], kColour + DWORD(&c - cases));
+                EXPECT_EQ(px[y * 1920 + 1679], kColour + DWORD(&c - cases));
                 EXPECT_EQ(px[y * 1920 + 1680], 0u);
                 EXPECT_EQ(px[y * 1920 + 1919], 0u);
             }
         } else {
-            EXPECT_EQ(px[0], kColour);
-            EXPECT_EQ(px[1920 * 1080 - 1], kColour);
+            EXPECT_EQ(px[0], kColour + DWORD(&c - cases));
+            EXPECT_EQ(px[1920 * 1080 - 1], kColour + DWORD(&c - cases));
         }
     }
 
@@ -390,6 +392,8 @@ TEST_F(PreviewOutput, UpdateFormsDecideWhichSendsGoOut)
         Command(c.nForm);
         EXPECT_EQ(State(c.nForm).m_nCheck, 1);
         ClearRecords();
+        // A change: the picture differs from the one sent last.
+        Composite().GetBufferDWord()[0] ^= 0xFFu;
         if (c.bForce) Command(ID_PREVIEW_REFRESH);
         else m_frame->SendPreviewToMonitor(FALSE);
         EXPECT_EQ(Records().size(), c.frames);
@@ -419,6 +423,42 @@ TEST_F(PreviewOutput, APaintsSendWaitsForTheEventLoopAndAsksBeforeGiveOneFrame)
     EXPECT_EQ(Records().size(), 1u);
     QApplication::processEvents();
     EXPECT_EQ(Records().size(), 1u);
+}
+
+// What the monitor shows already is not sent again unasked: a repaint of
+// the same picture and a return to the frame with the same background send
+// nothing, a refresh sends the frame, and a monitor started anew is sent
+// both.
+TEST_F(PreviewOutput, WhatTheMonitorShowsAlreadyIsSentAgainOnlyWhenAsked)
+{
+    OpenCaption();
+    FillPattern(Composite(), 1920, 1080);
+    ASSERT_TRUE(StartMonitorProgram());
+    m_frame->UpdatePreviewMonitor();
+    m_frame->SendPreviewToMonitor(FALSE);
+    const struct { const char* what; std::function<void()> fn; std::vector<uint32_t> kinds; } cases[] = {
+        {"the same picture", [&] { m_frame->SendPreviewToMonitor(FALSE); }, {}},
+        {"the same background", [&] { m_frame->SendPreviewBackground(false); }, {}},
+        {"refresh", [&] { Command(ID_PREVIEW_REFRESH); }, {COPYDATA_MONITOR_FRAME}},
+        {"a changed picture", [&] {
+             Composite().GetBufferDWord()[5] ^= 0xFFu;
+             m_frame->SendPreviewToMonitor(FALSE);
+         }, {COPYDATA_MONITOR_FRAME}},
+        {"the background chosen again", [&] { m_frame->UpdatePreviewMonitor(); }, {COPYDATA_MONITOR_FILE}},
+        {"a new monitor", [&] {
+             QuitMonitor();
+             ASSERT_TRUE(StartMonitorProgram());
+             ClearRecords();
+             m_frame->SendPreviewBackground(false);
+             m_frame->SendPreviewToMonitor(FALSE);
+         }, {COPYDATA_MONITOR_FILE, COPYDATA_MONITOR_FRAME}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearRecords();
+        c.fn();
+        EXPECT_EQ(Kinds(), c.kinds);
+    }
 }
 
 TEST_F(PreviewOutput, BackgroundRecordFollowsTheRememberedBackground)

@@ -194,11 +194,12 @@ TEST_F(Property3D, ThicknessAndBevelBoxesOpenOnTheCurrentValue)
 {
     int bOff = 0;
     Engine().SetActiveProperty3D(10, 1, &bOff);
-    double d = 12.5;
-    ASSERT_NE(Engine().SetActiveProperty3D(14, 3, &d), 0);
-    ASSERT_NE(Engine().SetActiveProperty3D(15, 3, &d), 0);
+    // Stored single precision, shown as typed.
+    double dThick = 10.3, dBevel = 12.5;
+    ASSERT_NE(Engine().SetActiveProperty3D(14, 3, &dThick), 0);
+    ASSERT_NE(Engine().SetActiveProperty3D(15, 3, &dBevel), 0);
     CConfirmBox box;
     Run(33469);
     Run(33470);
-    EXPECT_EQ(box.m_shown, (std::vector<std::u16string>{u"12.5", u"12.5"}));
+    EXPECT_EQ(box.m_shown, (std::vector<std::u16string>{u"10.3", u"12.5"}));
 }

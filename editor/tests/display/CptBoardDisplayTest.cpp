@@ -1084,3 +1084,137 @@ TEST_F(CptBoardOnDisplay, The3DPageSendsANewDepth)
     m_x.Key("Return");
     EXPECT_TRUE(WaitForTitle(std::string("three-d*  - ") + s_pszFrameTitle)) << Title() << "; " << Shot("sent");
 }
+
+// 厚み... as the operator opens it, from the 編集 menu's ３D pop-up by
+// clicks, over the objects of a 3D layer selected each way the operator
+// selects them: the box's edit shows the first selected object's thickness
+// as typed (10.3, not the float's long widening), in letters that show
+// beside the spin's arrows, a short number too (0 once hid wholly under
+// them). The two-number box (オブジェクト移動...) shows both its numbers.
+TEST_F(CptBoardOnDisplay, TheNumberBoxesOpenShowingTheirValues)
+{
+    {
+        std::ofstream ini(m_strRoot + "/program/CptDraw2.ini", std::ios::binary);
+        ini << "\xFF\xFE" << kw::Utf16UnitsToLeBytes(u"[Initial]\r\nSupportEnable3D=1\r\n");
+    }
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    m_x.Key("F7", {"Shift_L"});
+    ASSERT_TRUE(DrawRectangle(canvas, 0.1, 0.1, 0.3, 0.3)) << Shot("first");
+    ASSERT_TRUE(DrawRectangle(canvas, 0.5, 0.5, 0.7, 0.7)) << Shot("second");
+    m_x.Key("Escape");
+
+    // A menu item by its text, once it shows and is enabled.
+    const auto clickItem = [&](const std::string& strText) {
+        std::optional<CFramePlacesFile::CPlace> item;
+        if (!m_x.WaitFor([&] { return (item = m_places.Place("menu-item " + strText)) && item->strMore == "1"; }))
+            return false;
+        m_x.Click(item->rect.center().x(), item->rect.center().y());
+        return true;
+    };
+    const auto menu = [&](std::initializer_list<const char*> path) {
+        SettleMain();
+        for (const char* pszItem : path)
+            if (!clickItem(pszItem)) return false;
+        return true;
+    };
+    // The edits of the box shown, each with its text and how many columns
+    // of it show letters: pixels of the field's inside, clear of its frame
+    // and of whatever spin lies over it, that stand out from the field's
+    // background. The caret is one column. The letters are waited for a
+    // little: the box paints them after it shows.
+    const auto boxEdits = [&](const std::vector<std::string>& ids) {
+        std::vector<std::pair<std::string, int>> edits;
+        if (!WaitForDialog(true)) return edits;
+        for (const std::string& strId : ids) {
+            std::optional<CFramePlacesFile::CPlace> edit;
+            if (!m_x.WaitFor([&] { return (edit = m_places.Place("dialog-edit " + strId)).has_value(); })) return edits;
+            const QRect rcField = edit->rect.adjusted(3, 3, -3, -3);
+            std::vector<QRect> spins;
+            for (const auto& [strKey, place] : m_places.Places())
+                if (strKey.rfind("dialog-spin ", 0) == 0) spins.push_back(place.rect);
+            const auto letterColumns = [&] {
+                const QImage screen = m_x.Grab();
+                const int nBack = qGray(screen.pixel(rcField.topLeft()));
+                int nColumns = 0;
+                for (int x = rcField.left(); x <= rcField.right(); ++x) {
+                    bool bInk = false;
+                    for (int y = rcField.top(); y <= rcField.bottom() && !bInk; ++y) {
+                        const bool bUnderSpin =
+                            std::any_of(spins.begin(), spins.end(), [&](const QRect& rc) { return rc.contains(x, y); });
+                        bInk = !bUnderSpin && std::abs(qGray(screen.pixel(x, y)) - nBack) > 100;
+                    }
+                    nColumns += bInk;
+                }
+                return nColumns;
+            };
+            int nColumns = 0;
+            m_x.WaitFor([&] { return (nColumns = letterColumns()) >= 3; }, 5000);
+            edits.emplace_back(edit->strMore, nColumns);
+        }
+        return edits;
+    };
+    // 厚み... opened over the selection shows the thickness; Escape
+    // closes the box.
+    const auto expectThickness = [&](const std::string& strWay, const std::string& strShown) {
+        SCOPED_TRACE(strWay);
+        ASSERT_TRUE(menu({"編集(E)", "３D", "厚み..."})) << m_places.Text() << Shot(strWay + "-menu");
+        const auto edits = boxEdits({"1102"});
+        ASSERT_EQ(edits.size(), 1u) << m_places.Text() << Shot(strWay + "-box");
+        Shot(strWay);
+        EXPECT_EQ(edits[0].first, strShown) << Shot(strWay + "-text");
+        EXPECT_GE(edits[0].second, 3) << edits[0].first << Shot(strWay + "-letters");
+        m_x.Key("Escape");
+        ASSERT_TRUE(WaitForDialog(false)) << Shot(strWay + "-closed");
+    };
+
+    // Both rectangles out of texture mode (a new object's), where they take
+    // a thickness: a new one's 0.
+    m_x.Key("a", {"Control_L"});
+    ASSERT_TRUE(menu({"編集(E)", "３D", "テクスチャモード"})) << Shot("texture");
+    expectThickness("new", "0");
+    // 10.3 typed into the box over both.
+    ASSERT_TRUE(menu({"編集(E)", "３D", "厚み..."})) << Shot("set-menu");
+    ASSERT_TRUE(WaitForDialog(true)) << Shot("set-box");
+    m_x.Key("a", {"Control_L"});
+    m_x.Type("10.3");
+    m_x.Key("Return");
+    ASSERT_TRUE(WaitForDialog(false)) << Shot("set-closed");
+    expectThickness("select-all", "10.3");
+    const QPoint first = At(canvas, 0.2, 0.2);
+    m_x.Click(first.x(), first.y());
+    expectThickness("canvas-click", "10.3");
+    // The second rectangle by its row in the layer list (its path).
+    std::optional<CFramePlacesFile::CPlace> row;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (row = m_places.RowWith("layer", "00005001")).has_value(); }))
+        << m_places.Text() << Shot("rows");
+    m_x.Click(row->rect.left() + row->rect.width() * 5 / 8, row->rect.center().y());
+    expectThickness("layer-row", "10.3");
+    // The 3D page shows it too, in its own whole pixels.
+    ASSERT_TRUE(ClickControl("tab property-３Ｄ")) << m_places.Text() << Shot("tabs");
+    EXPECT_TRUE(m_x.WaitFor([&] {
+        const auto edit = m_places.Place("control property-5628");
+        return Control("control property-5628").has_value() && edit && edit->strMore == "10px";
+    })) << m_places.Text() << Shot("page");
+    // A text being typed, taken out of texture mode as it is edited.
+    m_x.Key("F6");
+    const QPoint textAt = At(canvas, 0.3, 0.8);
+    m_x.Click(textAt.x(), textAt.y());
+    SettleMain();
+    m_x.Type("KW");
+    ASSERT_TRUE(m_x.WaitFor([&] { return WhitePixelsNear(textAt) >= 40; })) << Shot("text");
+    ASSERT_TRUE(menu({"編集(E)", "３D", "テクスチャモード"})) << Shot("text-texture");
+    expectThickness("text-being-typed", "0");
+    // オブジェクト移動... shows its two amounts, 0 each.
+    ASSERT_TRUE(menu({"編集(E)", "オブジェクト移動..."})) << m_places.Text() << Shot("move-menu");
+    const auto moves = boxEdits({"1107", "1108"});
+    ASSERT_EQ(moves.size(), 2u) << m_places.Text() << Shot("move-box");
+    Shot("move");
+    for (const auto& [strText, nColumns] : moves) {
+        EXPECT_EQ(strText, "0");
+        EXPECT_GE(nColumns, 3) << Shot("move-letters");
+    }
+    m_x.Key("Escape");
+    EXPECT_TRUE(WaitForDialog(false)) << Shot("move-closed");
+}

@@ -97,6 +97,26 @@ protected:
         const int pw = std::min(a, b * 16 / 9), ph = std::min(a * 9 / 16, b);
         return std::abs(pw - a) <= 2 && std::abs(ph - b) <= 2 && std::abs(pw * 9 - ph * 16) <= 16;
     }
+    // The editor's canvas inside its window: the long runs of its
+    // transparency checker.
+    QRect EditorCanvas(const QRect& client)
+    {
+        const QImage screen = m_x.Grab();
+        const QRect area = client.intersected(screen.rect());
+        QRect canvas;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            int nRun = 0;
+            for (int x = area.left(); x <= area.right() + 1; ++x) {
+                if (x <= area.right() && (screen.pixel(x, y) == 0xFF8C8C8C || screen.pixel(x, y) == 0xFF5A5A5A)) {
+                    ++nRun;
+                    continue;
+                }
+                if (nRun >= 200) canvas |= QRect(x - nRun, y, nRun, 1);
+                nRun = 0;
+            }
+        }
+        return canvas;
+    }
     std::string Shot(const std::string& strStep) { return SaveDisplayShot(m_x, KW_DISPLAY_OUTPUT_DIR, strStep); }
     // The journal's lines so far.
     std::vector<std::string> Journal() const
@@ -722,23 +742,7 @@ TEST_F(CptMonitorOnDisplay, TheEditorsCaptionReachesTheMonitorsPictureAndScope)
     };
     ASSERT_TRUE(m_x.WaitFor([&] { return main().has_value() && m_x.ActiveWindow() == main()->id; })) << Shot("editor");
     // The canvas: the long runs of the editor's transparency checker.
-    const auto canvasNow = [&] {
-        const QImage screen = m_x.Grab();
-        const QRect area = main()->client.intersected(screen.rect());
-        QRect canvas;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            int nRun = 0;
-            for (int x = area.left(); x <= area.right() + 1; ++x) {
-                if (x <= area.right() && (screen.pixel(x, y) == 0xFF8C8C8C || screen.pixel(x, y) == 0xFF5A5A5A)) {
-                    ++nRun;
-                    continue;
-                }
-                if (nRun >= 200) canvas |= QRect(x - nRun, y, nRun, 1);
-                nRun = 0;
-            }
-        }
-        return canvas;
-    };
+    const auto canvasNow = [&] { return EditorCanvas(main()->client); };
     QRect canvas, last;
     ASSERT_TRUE(m_x.WaitFor([&] {
         last = canvas;
@@ -878,6 +882,121 @@ TEST_F(CptMonitorOnDisplay, TheEditorsCaptionReachesTheMonitorsPictureAndScope)
             if (w.id == dialog->id) return false;
         return true;
     }, 10000)) << Shot("dialog closed by Enter");
+
+    m_x.CloseWindow(monitor()->id);
+    EXPECT_TRUE(m_x.WaitFor([&] { return !monitor().has_value(); })) << Shot("closing");
+    editor.TerminateProcess(9);
+    editor.WaitForSingleObject(10000);
+}
+
+// What the monitor is sent while the operator edits, counted in the
+// monitor's own log of the requests it took: a click on the canvas that
+// selects or deselects, a click on the monitor and one back on the
+// editor, and a click on the caption's tab change nothing the monitor
+// shows and send it nothing; a new rectangle sends one frame and no
+// background.
+TEST_F(CptMonitorOnDisplay, AClickInTheEditorSendsTheMonitorNothingAndAChangeOneFrame)
+{
+    std::filesystem::create_directories(m_strRoot + "/program/logs");
+    std::ofstream(m_strRoot + "/program/CptSystem.Env", std::ios::binary)
+        << "SETQVSLOGFOLDER=" << m_strRoot << "/program/logs\r\nSETQVSLOGTYPE=1\r\n";
+    std::ofstream(m_strRoot + "/program/CptDrawKey.Env", std::ios::binary)
+        << "ID_CURSOR_RECT,F5,,,,四角形\r\nID_PV_START,F10,,,,接続\r\nID_PV_EFFECT_PREVIEW,F9,,,,エフェクトプレビュー\r\n";
+    std::filesystem::create_symlink(KW_CPTMONITOR_PATH, m_strRoot + "/program/CptMonitor");
+    std::filesystem::create_directories(m_strRoot + "/docs");
+    KW_STARTUPINFO startup;
+    startup.strCurrentDirectory = CString((m_strRoot + "/docs").c_str());
+    CKwProcess editor;
+    ASSERT_TRUE(editor.CreateProcess(CString(KW_CPTBOARD_PATH), {CString(u"CptBoard")}, &startup));
+    const auto main = [&] { return FindMainWindow(m_x, static_cast<int>(editor.GetProcessId()), "CAPTO BOARD 5"); };
+    const auto monitor = [&]() -> std::optional<CXWindow> {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.title.find("プレビューモニター") == 0) return w;
+        return std::nullopt;
+    };
+    // The requests of a kind in the monitor's log (UTF-16 lines).
+    const auto requests = [&](const std::u16string& strKind) {
+        int nCount = 0;
+        for (const auto& e : std::filesystem::directory_iterator(m_strRoot + "/program/logs")) {
+            if (e.path().filename().string().rfind("CptMonitor", 0) != 0) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::u16string text(bytes.size() / 2, u'\0');
+            for (size_t i = 0; i < text.size(); ++i)
+                text[i] = char16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8);
+            for (size_t at = text.find(strKind); at != std::u16string::npos; at = text.find(strKind, at + 1)) ++nCount;
+        }
+        return nCount;
+    };
+    const auto counts = [&] { return std::make_pair(requests(u"ChangeBackground"), requests(u"ChangeImage")); };
+    ASSERT_TRUE(m_x.WaitFor([&] { return main().has_value() && m_x.ActiveWindow() == main()->id; })) << Shot("editor");
+    const auto canvasNow = [&] { return EditorCanvas(main()->client); };
+    QRect canvas, last;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        last = canvas;
+        canvas = canvasNow();
+        return canvas.width() > 200 && canvas == last;
+    })) << Shot("canvas");
+    const auto at = [&](double fx, double fy) {
+        return QPoint(canvas.left() + int(canvas.width() * fx), canvas.top() + int(canvas.height() * fy));
+    };
+    const auto drawRectangle = [&](double x1, double y1, double x2, double y2) {
+        m_x.Key("F5");
+        const QPoint a = at(x1, y1), b = at(x2, y2);
+        m_x.Drag(a.x(), a.y(), b.x(), b.y());
+        return m_x.WaitFor([&] { return m_x.Grab().pixel((a + b) / 2) == 0xFFFFFFFF; });
+    };
+    ASSERT_TRUE(drawRectangle(0.10, 0.15, 0.35, 0.40)) << Shot("rectangle");
+    m_x.Key("Escape");
+
+    m_x.Key("F10");
+    ASSERT_TRUE(m_x.WaitFor([&] { return monitor().has_value(); })) << Shot("monitor");
+    ASSERT_TRUE(m_x.Settle(monitor()->id));
+    ASSERT_TRUE(m_x.WaitFor([&] { return counts().first >= 1 && counts().second >= 1; })) << Shot("first frame");
+    // Everything sent so far has arrived once the editor and the monitor
+    // have both handled all they were given.
+    const auto settled = [&] {
+        for (int i = 0; i < 2; ++i) {
+            m_x.Settle(main()->id);
+            m_x.Settle(monitor()->id);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return counts();
+    };
+    auto before = settled();
+    const QPoint onRectangle = at(0.2, 0.25), offRectangle = at(0.6, 0.8);
+    const QPoint onMonitor = monitor()->client.topLeft() + QPoint(40, 40);
+    const QPoint onTab(canvas.center().x(), canvas.top() - 10);
+    const auto clickAndCount = [&](const char* pszWhat, QPoint pt) {
+        SCOPED_TRACE(pszWhat);
+        m_x.Click(pt.x(), pt.y());
+        const auto now = settled();
+        EXPECT_EQ(now, before) << "backgrounds and frames sent " << Shot(pszWhat);
+        before = now;
+    };
+    clickAndCount("selects the rectangle", onRectangle);
+    clickAndCount("deselects", offRectangle);
+    clickAndCount("on the monitor", onMonitor);
+    clickAndCount("back on the editor's canvas", onRectangle);
+    clickAndCount("on the caption's tab", onTab);
+    // The effect preview stands the caption by: the monitor takes the
+    // editor's picture off, and is given it once to keep behind the
+    // caption; clicks then send nothing more.
+    m_x.Key("F9");
+    ASSERT_TRUE(m_x.WaitFor([&] { return requests(u"ChangeCapto") == 1; })) << Shot("effect preview");
+    const auto previewed = settled();
+    EXPECT_EQ(previewed.first, before.first);
+    EXPECT_EQ(previewed.second, before.second + 1);
+    before = previewed;
+    clickAndCount("after the preview, deselects", offRectangle);
+    clickAndCount("after the preview, on the monitor", onMonitor);
+    clickAndCount("after the preview, back on the canvas", onRectangle);
+
+    // A change: one frame, no background.
+    ASSERT_TRUE(drawRectangle(0.55, 0.50, 0.85, 0.80)) << Shot("second rectangle");
+    const auto after = settled();
+    EXPECT_EQ(after.first, before.first) << Shot("changed");
+    EXPECT_EQ(after.second, before.second + 1) << Shot("changed");
 
     m_x.CloseWindow(monitor()->id);
     EXPECT_TRUE(m_x.WaitFor([&] { return !monitor().has_value(); })) << Shot("closing");
