@@ -403,7 +403,9 @@ private:
     void ReleaseLocked()
     {
         if (!m_bHeld) return;
-        m_bHeld = m_bComposed = false;
+        // A picture the library gave while the frame held the view is
+        // older than the change that lets it go.
+        m_bHeld = m_bComposed = m_bLibraryNew = false;
         m_forwarded.bytes.clear();
     }
 
