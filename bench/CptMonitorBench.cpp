@@ -7,10 +7,12 @@
 // presenter receiving it, as a share of the 16.68 ms frame period; frames
 // back to back, and each after the last one stayed shown 400 ms (the
 // render loop resting on the still picture); on the road this machine's
-// renderer choice gives, and with the render library forced, the anchor.
+// renderer choice gives, and with the render library forced, the anchor;
+// and the processor the monitor takes while it holds the last picture.
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -73,6 +75,13 @@ void BM_PlainFrameMemcpy(benchmark::State& state)
 }
 BENCHMARK(BM_PlainFrameMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 void BM_MonitorDrawToPresent(benchmark::State& state)
 {
     constexpr int w = 1920, h = 1080, pw = 384, ph = 216;
@@ -132,6 +141,13 @@ void BM_MonitorDrawToPresent(benchmark::State& state)
             state.counters["of_16.68ms"] = dMs / nFrames / 16.68;
             // How long the window thread waited in ShowFrameImage.
             state.counters["window_ms"] = dWindowMs / nFrames;
+            // The last picture held still: the process's processor time
+            // over 2 s, after 1 s for the render loop to come to rest, as
+            // a share of one core.
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            const double dCpu0 = ProcessCpuSeconds();
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            state.counters["still_cpu"] = (ProcessCpuSeconds() - dCpu0) / 2.0;
         }
         if (p) editor.UnmapViewOfFile(p);
         core.Close(CMonitorPlacement{});

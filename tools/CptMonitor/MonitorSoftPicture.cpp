@@ -63,9 +63,9 @@ public:
     }
     ~CSoftPictureOutput() override
     {
-        // The library's pictures stop reaching this object first, then
-        // the road's thread ends, then the output with its threads.
-        if (m_hLibrary != nullptr) KwGLSetPresenter(m_hLibrary, 1, 1, nullptr);
+        // The road's thread ends first (it installs the library's
+        // presenter), then the library's pictures stop reaching this
+        // object, then the frames' thread and the output with its threads.
         if (m_thread.joinable()) {
             {
                 std::lock_guard lock(m_cs);
@@ -74,6 +74,7 @@ public:
             m_cv.notify_all();
             m_thread.join();
         }
+        if (m_hLibrary != nullptr) KwGLSetPresenter(m_hLibrary, 1, 1, nullptr);
         if (m_threadHand.joinable()) {
             {
                 std::lock_guard lock(m_csHand);
