@@ -219,8 +219,20 @@ TEST(MonitorSoftPicture, TheRendererChoiceGivesEditorFramesTheSoftwarePathOnASof
     }
 }
 
-// An editor frame whose lower half is transparent, on each road: the upper
-// half shows the frame, the lower half the background; a new background
+// Half-transparent orange, and what it gives over a colour.
+constexpr uint32_t kHalfOrange = 0x80FF8000u;
+uint32_t Over(uint32_t nFront, uint32_t nBack)
+{
+    const uint32_t a = nFront >> 24;
+    uint32_t n = 0xFF000000u;
+    for (int nShift : {0, 8, 16})
+        n |= (((nFront >> nShift & 255) * a + (nBack >> nShift & 255) * (255 - a) + 127) / 255) << nShift;
+    return n;
+}
+
+// An editor frame whose lower half is half transparent, on each road: the
+// upper half shows the frame, the lower half the frame over the
+// background; a new background
 // and the next frame over it; CLEAR brings the background back. The road
 // serving it is logged.
 TEST_F(MonitorRealOutput, EachRoadShowsTheFrameOverTheBackgroundAndLogsWhichServes)
@@ -234,9 +246,9 @@ TEST_F(MonitorRealOutput, EachRoadShowsTheFrameOverTheBackgroundAndLogsWhichServ
         {u"soft", true},
         {u"libLumora3DRender.so", false},
     };
-    const auto halfFrame = [](int x, int y) { return y < kFrameH / 2 ? Checker(x, y) : 0x00FF00FFu; };
+    const auto halfFrame = [](int x, int y) { return y < kFrameH / 2 ? Checker(x, y) : kHalfOrange; };
     // The next frame: the squares swapped, so that only it passes.
-    const auto nextFrame = [](int x, int y) { return y < kFrameH / 2 ? Checker(x + 20, y) : 0x00FF00FFu; };
+    const auto nextFrame = [](int x, int y) { return y < kFrameH / 2 ? Checker(x + 20, y) : kHalfOrange; };
     for (const auto& row : rows) {
         m_lines.clear();
         std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(row.pszSetting);
@@ -255,7 +267,7 @@ TEST_F(MonitorRealOutput, EachRoadShowsTheFrameOverTheBackgroundAndLogsWhichServ
             ASSERT_TRUE(core.ShowFrameImage(kFrameW, kFrameH));
             const auto shows = [](const std::function<uint32_t(int, int)>& fnFrame, uint32_t (*fnUnder)(int, int)) {
                 return [=](const CPresented& p) {
-                    return Shows(p, [&](int x, int y) { return y < kFrameH / 2 ? fnFrame(x, y) : fnUnder(x, y); }, 1);
+                    return Shows(p, [&](int x, int y) { return y < kFrameH / 2 ? fnFrame(x, y) : Over(kHalfOrange, fnUnder(x, y)); }, 1);
                 };
             };
             EXPECT_TRUE(picture.WaitFor(shows(halfFrame, Background)))
