@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Registry.h"
@@ -242,11 +243,12 @@ public:
         if (nTarget == 0 && Compose(pPicture)) {
             std::lock_guard lock(m_csHand);
             const LONG w = LONG(pPicture->GetWidth()), h = LONG(pPicture->GetHeight());
-            if (m_pending.IsBuffer() || LONG(m_pending.GetWidth()) != w || LONG(m_pending.GetHeight()) != h) {
-                m_pending.DeleteFrameBuffer();
-                if (m_pending.CreateFrameBuffer(w, h, 0) != 0 || m_pending.IsBuffer()) return -1;
+            CKWFrameBuffer& pending = *m_pPending;
+            if (pending.IsBuffer() || LONG(pending.GetWidth()) != w || LONG(pending.GetHeight()) != h) {
+                pending.DeleteFrameBuffer();
+                if (pending.CreateFrameBuffer(w, h, 0) != 0 || pending.IsBuffer()) return -1;
             }
-            std::memcpy(m_pending.GetBufferByte(), pPicture->GetBufferByte(), size_t(w) * size_t(h) * 4);
+            std::memcpy(pending.GetBufferByte(), pPicture->GetBufferByte(), size_t(w) * size_t(h) * 4);
             m_bPending = true;
             m_cvHand.notify_all();
             return 0;
@@ -289,17 +291,12 @@ private:
                 std::unique_lock lock(m_csHand);
                 m_cvHand.wait(lock, [this] { return m_bStopHand || m_bPending; });
                 if (m_bStopHand) break;
-                const LONG w = LONG(m_pending.GetWidth()), h = LONG(m_pending.GetHeight());
-                if (m_flight.IsBuffer() || LONG(m_flight.GetWidth()) != w || LONG(m_flight.GetHeight()) != h) {
-                    m_flight.DeleteFrameBuffer();
-                    m_flight.CreateFrameBuffer(w, h, 0);
-                }
-                if (!m_flight.IsBuffer())
-                    std::memcpy(m_flight.GetBufferByte(), m_pending.GetBufferByte(), size_t(w) * size_t(h) * 4);
+                // The next frame is written into the one the output had.
+                std::swap(m_pPending, m_pFlight);
                 m_bPending = false;
                 m_bInFlight = true;
             }
-            const int64_t n = m_flight.IsBuffer() ? -1 : m_pInner->Draw(0, &m_flight);
+            const int64_t n = m_pFlight->IsBuffer() ? -1 : m_pInner->Draw(0, m_pFlight.get());
             const StandbyStatus nStandby = m_pInner->GetStandbyStatus();
             const PlayStatus nPlay = m_pInner->GetPlayStatus();
             if (n != 0) {
@@ -499,15 +496,16 @@ private:
     std::thread m_threadHand;
     std::mutex m_csHand;
     std::condition_variable m_cvHand;
-    // All below guarded by m_csHand, but m_flight: the hand-over thread's.
+    // All below guarded by m_csHand, but *m_pFlight: the hand-over
+    // thread's while it is in the output's Draw.
     bool m_bStopHand = false;
     bool m_bPending = false;   // m_pending waits for the thread
     bool m_bInFlight = false;  // the thread is in the output's Draw
     bool m_bStatusKnown = false;
     StandbyStatus m_nStandbyAfterFrame = StandbyStatus::Clear;
     PlayStatus m_nPlayAfterFrame = PlayStatus::Clear;
-    CKWFrameBuffer m_pending;
-    CKWFrameBuffer m_flight;
+    std::unique_ptr<CKWFrameBuffer> m_pPending = std::make_unique<CKWFrameBuffer>();
+    std::unique_ptr<CKWFrameBuffer> m_pFlight = std::make_unique<CKWFrameBuffer>();
 };
 
 } // namespace
