@@ -100,8 +100,7 @@ public:
             m_pInner->SetLinePvWnd(nLine, hWnd);
             return;
         }
-        StartRoad(hWnd);
-        m_pInner->SetLinePvWnd(0, m_hLibrary);
+        m_pInner->SetLinePvWnd(0, StartRoad(hWnd) ? m_hLibrary : hWnd);
     }
     void SetLinePvWaveformWnd(int nLine, HWND hWnd) override { m_pInner->SetLinePvWaveformWnd(nLine, hWnd); }
     void SetTempLocalFolder(const CString& strFolder) override { m_pInner->SetTempLocalFolder(strFolder); }
@@ -115,9 +114,12 @@ public:
     void Disconnect() override
     {
         {
-            std::lock_guard lock(m_cs);
+            // Once disconnected nothing more reaches the view: a picture
+            // on its way there is waited for.
+            std::unique_lock lock(m_cs);
             m_bConnected = false;
             m_bHeld = m_bComposed = m_bLibraryNew = false;
+            m_cv.wait(lock, [this] { return !m_bShowing; });
         }
         Drain();
         m_pInner->Disconnect();
@@ -241,12 +243,17 @@ public:
     int64_t Draw(int nTarget, CKWFrameBuffer* pPicture) override
     {
         if (nTarget == 0 && Compose(pPicture)) {
-            std::lock_guard lock(m_csHand);
+            std::unique_lock lock(m_csHand);
             const LONG w = LONG(pPicture->GetWidth()), h = LONG(pPicture->GetHeight());
             CKWFrameBuffer& pending = *m_pPending;
             if (pending.IsBuffer() || LONG(pending.GetWidth()) != w || LONG(pending.GetHeight()) != h) {
                 pending.DeleteFrameBuffer();
-                if (pending.CreateFrameBuffer(w, h, 0) != 0 || pending.IsBuffer()) return -1;
+                if (pending.CreateFrameBuffer(w, h, 0) != 0 || pending.IsBuffer()) {
+                    // Refused: the composed frame does not stay on the view.
+                    lock.unlock();
+                    Release();
+                    return -1;
+                }
             }
             std::memcpy(pending.GetBufferByte(), pPicture->GetBufferByte(), size_t(w) * size_t(h) * 4);
             m_bPending = true;
@@ -261,18 +268,28 @@ public:
     void StopSoundCue() override { m_pInner->StopSoundCue(); }
 
 private:
-    void StartRoad(HWND hView)
+    // False when no GL context carries the pictures to the view: the
+    // library then draws into the view itself, as without this road.
+    bool StartRoad(HWND hView)
     {
+        if (m_thread.joinable()) return m_hView == hView;
+        HGLRC hContext = KwGLCreateContext(nullptr);
+        if (hContext == nullptr) {
+            CVyrLog::AddGlobalLog(1, kLogTypeUI, u"CptMonitor",
+                                  u"monitor picture: no GL context carries composed frames; the render library draws them",
+                                  0);
+            m_bSoft = false;
+            return false;
+        }
         m_hView = hView;
-        if (m_hLibrary == nullptr)
-            m_hLibrary = KwCreateMessageTarget(u"MonitorLibraryPicture", u"",
-                                               [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
-        if (m_thread.joinable()) return;
+        m_hLibrary = KwCreateMessageTarget(u"MonitorLibraryPicture", u"",
+                                           [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
         int w = 1, h = 1;
         ViewSize(w, h);
         SetLibrarySize(w, h);
-        m_thread = KwStartThread("Monitor picture", THREAD_PRIORITY_NORMAL, [this] { ThreadMain(); });
+        m_thread = KwStartThread("Monitor picture", THREAD_PRIORITY_NORMAL, [this, hContext] { ThreadMain(hContext); });
         m_threadHand = KwStartThread("Monitor frame", THREAD_PRIORITY_NORMAL, [this] { HandMain(); });
+        return true;
     }
 
     bool BusyLocked() const { return m_bPending || m_bInFlight; }
@@ -351,7 +368,7 @@ private:
         const int W = int(pFrame->GetWidth()), H = int(pFrame->GetHeight());
         if (W < 1 || H < 1) return false;
         std::lock_guard lock(m_cs);
-        if (!m_bConnected || m_bRoadFailed) return false;
+        if (!m_bConnected) return false;
         CPicture& out = m_composed;
         out.nWidth = w;
         out.nHeight = h;
@@ -407,23 +424,15 @@ private:
         m_forwarded.bytes.clear();
     }
 
-    void ThreadMain()
+    void ThreadMain(HGLRC hContext)
     {
-        HGLRC hContext = KwGLCreateContext(nullptr);
-        if (hContext == nullptr) {
-            CVyrLog::AddGlobalLog(1, kLogTypeUI, u"CptMonitor",
-                                  u"monitor picture: no GL context to show composed frames; the render library draws them",
-                                  0);
-            std::lock_guard lock(m_cs);
-            m_bRoadFailed = true;
-            m_bHeld = false;
-        }
         CPicture picture;
         for (;;) {
             {
                 std::unique_lock lock(m_cs);
                 m_cv.wait(lock, [this] { return m_bStop || (m_bHeld && m_bComposed) || (!m_bHeld && m_bLibraryNew); });
                 if (m_bStop) break;
+                m_bShowing = true;
                 if (m_bHeld) {
                     std::swap(picture, m_composed);
                     m_bComposed = false;
@@ -431,7 +440,11 @@ private:
                     m_bLibraryNew = false;
                     // The same picture again (the library presents while it
                     // rests, too) changes nothing on the view.
-                    if (!m_bConnected || m_library.bytes == m_forwarded.bytes) continue;
+                    if (!m_bConnected || m_library.bytes == m_forwarded.bytes) {
+                        m_bShowing = false;
+                        m_cv.notify_all();
+                        continue;
+                    }
                     picture = m_library;
                     m_forwarded = m_library;
                 }
@@ -440,13 +453,13 @@ private:
             ViewSize(w, h);
             // A view of another size takes the library's pictures at its size.
             SetLibrarySize(w, h);
-            if (picture.nWidth != w || picture.nHeight != h) {
-                Release();
-                continue;
-            }
-            if (hContext != nullptr) Show(hContext, picture);
+            if (picture.nWidth == w && picture.nHeight == h) Show(hContext, picture);
+            std::lock_guard lock(m_cs);
+            if (picture.nWidth != w || picture.nHeight != h) ReleaseLocked();
+            m_bShowing = false;
+            m_cv.notify_all();
         }
-        if (hContext != nullptr) KwGLDeleteContext(hContext);
+        KwGLDeleteContext(hContext);
     }
 
     // The picture into the view's surface and on to its presenter.
@@ -471,7 +484,7 @@ private:
     }
 
     std::unique_ptr<IMonitorOutput> m_pInner;
-    const bool m_bSoft;
+    bool m_bSoft;  // the set-up's; fixed once the road started
     HWND m_hView = nullptr;
     HWND m_hLibrary = nullptr;
     int m_nLibraryWidth = 0, m_nLibraryHeight = 0;  // the road's thread's, and the set-up's before it
@@ -482,10 +495,10 @@ private:
     // All below guarded by m_cs.
     bool m_bStop = false;
     bool m_bConnected = false;
-    bool m_bRoadFailed = false;
     bool m_bHeld = false;        // a composed frame holds the view
     bool m_bComposed = false;    // m_composed waits to be shown
     bool m_bLibraryNew = false;  // m_library came since last looked at
+    bool m_bShowing = false;     // the road's thread has a picture on its way to the view
     CPicture m_composed, m_library, m_forwarded;
     BackgroundType m_nBackground = BackgroundType::Black;
     DWORD m_dwBackground = 0;
