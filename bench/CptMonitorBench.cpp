@@ -6,10 +6,13 @@
 // over the built-in renderer: from ShowFrameImage to the picture view's
 // presenter receiving it, as a share of the 16.68 ms frame period; frames
 // back to back, and each after the last one stayed shown 400 ms (the
-// render loop resting on the still picture).
+// render loop resting on the still picture); on the road this machine's
+// renderer choice gives, and with the render library forced, the anchor;
+// and the processor the monitor takes while it holds the last picture.
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -72,6 +75,13 @@ void BM_PlainFrameMemcpy(benchmark::State& state)
 }
 BENCHMARK(BM_PlainFrameMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 void BM_MonitorDrawToPresent(benchmark::State& state)
 {
     constexpr int w = 1920, h = 1080, pw = 384, ph = 216;
@@ -93,7 +103,10 @@ void BM_MonitorDrawToPresent(benchmark::State& state)
         cv.notify_all();
     });
     {
-        std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput();
+        // The road the setting's absence chooses on this machine, or the
+        // render library forced: the anchor.
+        std::unique_ptr<IMonitorOutput> pOutput =
+            MakeVacMonitorOutput(state.range(1) == 0 ? nullptr : u"libLumora3DRender.so");
         CCptMonitorCore core(*pOutput, CString(u"/nonexistent-cptmonitor-bench/"));
         core.CreateFrameMemory();
         core.SetUpOutput(hMain, hStop, hPicture, hScope);
@@ -101,7 +114,7 @@ void BM_MonitorDrawToPresent(benchmark::State& state)
         CKwSharedMemory editor;
         editor.OpenFileMapping(MONITOR_MEMORY_NAME);
         auto* p = static_cast<uint32_t*>(editor.MapViewOfFile(FILE_MAP_WRITE, 0, size_t(w) * h * 4));
-        double dMs = 0;
+        double dMs = 0, dWindowMs = 0;
         int nFrames = 0;
         bool bFailed = p == nullptr || !core.HasOutput();
         for (auto _ : state) {
@@ -117,20 +130,40 @@ void BM_MonitorDrawToPresent(benchmark::State& state)
             state.ResumeTiming();
             const auto t0 = std::chrono::steady_clock::now();
             if (!core.ShowFrameImage(w, h)) bFailed = true;
+            dWindowMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             std::unique_lock lock(cs);
             if (!cv.wait_for(lock, std::chrono::seconds(10), [&] { return nShown == c; })) bFailed = true;
             dMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             ++nFrames;
         }
         if (bFailed) state.SkipWithError("the frame did not reach the presenter");
-        else if (nFrames > 0) state.counters["of_16.68ms"] = dMs / nFrames / 16.68;
+        else if (nFrames > 0) {
+            state.counters["of_16.68ms"] = dMs / nFrames / 16.68;
+            // How long the window thread waited in ShowFrameImage.
+            state.counters["window_ms"] = dWindowMs / nFrames;
+            // The last picture held still: the process's processor time
+            // over 2 s, after 1 s for the render loop to come to rest, as
+            // a share of one core.
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            const double dCpu0 = ProcessCpuSeconds();
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            state.counters["still_cpu"] = (ProcessCpuSeconds() - dCpu0) / 2.0;
+        }
         if (p) editor.UnmapViewOfFile(p);
         core.Close(CMonitorPlacement{});
     }
     KwGLSetPresenter(hPicture, pw, ph, nullptr);
     for (HWND hWnd : {hPicture, hScope, hMain, hStop}) DestroyWindow(hWnd);
 }
-BENCHMARK(BM_MonitorDrawToPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30)->Arg(0)->Arg(400);
+BENCHMARK(BM_MonitorDrawToPresent)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(30)
+    ->ArgNames({"rest_ms", "library"})
+    ->Args({0, 0})
+    ->Args({400, 0})
+    ->Args({0, 1})
+    ->Args({400, 1});
 
 } // namespace
 

@@ -5,10 +5,12 @@
 #include <fstream>
 
 #include "raster/KWFrameBuffer.h"
+#include "system/base/Render3DService.h"
 #include "system/base/VyrSystemW64.h"
 #include "system/output/DirectOutputCtrl.h"
 #include "system/output/SimpleWavePlay.h"
 #include "system/output/VacOutputManager.h"
+#include "tools/CptMonitor/MonitorSoftPicture.h"
 
 using ovrin::plumo::BackgroundType;
 using ovrin::plumo::CDirectOutputCtrl;
@@ -103,7 +105,19 @@ std::string Narrow(const CString& str)
 
 } // namespace
 
-std::unique_ptr<IMonitorOutput> MakeVacMonitorOutput() { return std::make_unique<CVacMonitorOutput>(); }
+std::unique_ptr<IMonitorOutput> MakeVacMonitorOutput()
+{
+    CString strSetting;
+    return MakeVacMonitorOutput(ReadMonitorRendererSetting(strSetting) ? strSetting.GetString() : nullptr);
+}
+
+std::unique_ptr<IMonitorOutput> MakeVacMonitorOutput(const char16_t* pszRendererSetting)
+{
+    const std::string& strGl = KwGLRendererName();
+    CString strWhy;
+    const bool bSoft = ChooseMonitorSoftPicture(pszRendererSetting, strGl.empty() ? nullptr : strGl.c_str(), &strWhy);
+    return MakeSoftPictureMonitorOutput(std::make_unique<CVacMonitorOutput>(), bSoft, strWhy);
+}
 
 void CRecordingMonitorOutput::SetMainWnd(HWND hWnd) { Add("SetMainWnd " + Handle(hWnd)); }
 void CRecordingMonitorOutput::SetQglWnd(HWND hWnd) { Add("SetQglWnd " + Handle(hWnd)); }

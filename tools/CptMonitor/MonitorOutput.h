@@ -64,8 +64,11 @@ public:
     virtual void StopSoundCue() = 0;
 };
 
-// Over the system library's output manager.
+// Over the system library's output manager, the picture's road chosen by
+// Output\Renderer (MonitorSoftPicture.h); the second form is given the
+// setting (null: absent).
 std::unique_ptr<IMonitorOutput> MakeVacMonitorOutput();
+std::unique_ptr<IMonitorOutput> MakeVacMonitorOutput(const char16_t* pszRendererSetting);
 
 // Records every call but the status and level reads as one line ("Name
 // a, b, ..."); a frame buffer is written as its width x height. Connect

@@ -1,8 +1,10 @@
 // The monitor over the real output manager and the built-in render library
 // on Mesa: what line 0's preview and waveform present reaches the handles
-// the window gives them, as the window's views receive it.
+// the window gives them, as the window's views receive it, on the road
+// this machine's renderer choice gives its picture and on each road forced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -18,7 +20,9 @@
 #include "platform/SharedMemory.h"
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DRender2/Lumora3DRender2.h"
+#include "system/base/Render3DService.h"
 #include "tools/CptMonitor/CptMonitorCore.h"
+#include "tools/CptMonitor/MonitorSoftPicture.h"
 #include "tools/CptMonitor/tests/MonitorTestSupport.h"
 
 namespace {
@@ -188,6 +192,109 @@ TEST_F(MonitorRealOutput, PictureAndScopeShowTheEditorsFramesUntilClearAndClose)
     pOutput.reset();
     DestroyWindow(hMain);
     DestroyWindow(hRender);
+}
+
+// The road of an editor frame's picture: the software path for flat work
+// where GL is a software rasteriser or missing, the library elsewhere,
+// and the setting forcing either.
+TEST(MonitorSoftPicture, TheRendererChoiceGivesEditorFramesTheSoftwarePathOnASoftwareRasteriser)
+{
+    const struct {
+        const char16_t* pszSetting;
+        const char* pszGl;
+        bool bSoft;
+    } rows[] = {
+        {nullptr, "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {u"auto", "softpipe", true},
+        {nullptr, nullptr, true},
+        {nullptr, "AMD Radeon RX 6600 (radeonsi, navi23)", false},
+        {u"soft", "AMD Radeon RX 6600 (radeonsi, navi23)", true},
+        {u"libLumora3DRender.so", "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+    };
+    for (const auto& row : rows) {
+        CString strWhy;
+        EXPECT_EQ(ChooseMonitorSoftPicture(row.pszSetting, row.pszGl, &strWhy), row.bSoft)
+            << (row.pszGl ? row.pszGl : "no GL");
+        EXPECT_FALSE(strWhy.IsEmpty());
+    }
+}
+
+// Half-transparent orange, and what it gives over a colour.
+constexpr uint32_t kHalfOrange = 0x80FF8000u;
+uint32_t Over(uint32_t nFront, uint32_t nBack)
+{
+    const uint32_t a = nFront >> 24;
+    uint32_t n = 0xFF000000u;
+    for (int nShift : {0, 8, 16})
+        n |= (((nFront >> nShift & 255) * a + (nBack >> nShift & 255) * (255 - a) + 127) / 255) << nShift;
+    return n;
+}
+
+// An editor frame whose lower half is half transparent, on each road: the
+// upper half shows the frame, the lower half the frame over the
+// background; a new background
+// and the next frame over it; CLEAR brings the background back. The road
+// serving it is logged.
+TEST_F(MonitorRealOutput, EachRoadShowsTheFrameOverTheBackgroundAndLogsWhichServes)
+{
+    const bool bSoftRasteriser = KwIsSoftwareRasteriser(KwGLRendererName().empty() ? nullptr : KwGLRendererName().c_str());
+    const struct {
+        const char16_t* pszSetting;
+        bool bSoft;
+    } rows[] = {
+        {nullptr, bSoftRasteriser},
+        {u"soft", true},
+        {u"libLumora3DRender.so", false},
+    };
+    const auto halfFrame = [](int x, int y) { return y < kFrameH / 2 ? Checker(x, y) : kHalfOrange; };
+    // The next frame: the squares swapped, so that only it passes.
+    const auto nextFrame = [](int x, int y) { return y < kFrameH / 2 ? Checker(x + 20, y) : kHalfOrange; };
+    for (const auto& row : rows) {
+        m_lines.clear();
+        std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(row.pszSetting);
+        CPresented picture(u"MonitorPicture", kPictureW, kPictureH);
+        CPresented scope(u"MonitorScope", 256, 256);
+        const HWND hMain = KwCreateMessageTarget(u"MonitorMain", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+        {
+            CCptMonitorCore core(*pOutput, CString(m_strFolder.c_str()));
+            ASSERT_TRUE(core.CreateFrameMemory());
+            core.ReadSettings();
+            core.SetUpOutput(hMain, hMain, picture.Handle(), scope.Handle());
+            ASSERT_TRUE(core.HasOutput());
+            core.ApplyStartPictures();
+
+            PutFrame(halfFrame);
+            ASSERT_TRUE(core.ShowFrameImage(kFrameW, kFrameH));
+            const auto shows = [](const std::function<uint32_t(int, int)>& fnFrame, uint32_t (*fnUnder)(int, int)) {
+                return [=](const CPresented& p) {
+                    return Shows(p, [&](int x, int y) { return y < kFrameH / 2 ? fnFrame(x, y) : Over(kHalfOrange, fnUnder(x, y)); }, 1);
+                };
+            };
+            EXPECT_TRUE(picture.WaitFor(shows(halfFrame, Background)))
+                << picture.Describe(2, 2) << " / " << picture.Describe(2, 200);
+
+            // A colour behind the frame, then the next frame over it: a
+            // picture composed over the old background would hold the view.
+            core.ApplyBackground(4, 0xFF3C78B4, CString());
+            PutFrame(nextFrame);
+            ASSERT_TRUE(core.ShowFrameImage(kFrameW, kFrameH));
+            EXPECT_TRUE(picture.WaitFor(shows(nextFrame, [](int, int) { return 0xFF3C78B4u; })))
+                << picture.Describe(2, 2) << " / " << picture.Describe(2, 200);
+
+            core.OnCommand(IDC_MONITOR_CLEAR);
+            EXPECT_TRUE(picture.WaitFor([](const CPresented& p) {
+                return Shows(p, [](int, int) { return 0xFF3C78B4u; }, 1);
+            })) << picture.Describe(2, 2);
+            core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
+        }
+        pOutput.reset();
+        DestroyWindow(hMain);
+        const std::string strRoad = row.bSoft ? "monitor picture: the software path" : "monitor picture: the render library";
+        EXPECT_EQ(std::count_if(m_lines.begin(), m_lines.end(),
+                                [&](const std::string& s) { return s.find(strRoad) != std::string::npos; }),
+                  1)
+            << strRoad;
+    }
 }
 
 } // namespace
