@@ -88,9 +88,13 @@ void CCptDrawEdit::SetDouble(double dValue, unsigned nDecimals, const CString& s
         m_strPrefix.Empty();
     }
     // The property pages show every value again after each edit; the same
-    // text set again would only repaint the field and what lies under it.
-    if (GetWindowText() != str) SetWindowText(str);
-    SelectAll(*this);
+    // text set again, or selected whole again, would only repaint the field
+    // and what lies under it.
+    const bool bChanged = GetWindowText() != str;
+    if (bChanged) SetWindowText(str);
+    int nStart = 0, nEnd = 0;
+    GetSel(nStart, nEnd);
+    if (bChanged || nStart != 0 || nEnd != str.GetLength()) SelectAll(*this);
     DetachInputMethod();
 }
 

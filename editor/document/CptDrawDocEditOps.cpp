@@ -5,6 +5,7 @@
 // snapshot and sends one hint.
 #include "editor/document/CptDrawDoc.h"
 
+#include <array>
 #include <cmath>
 
 #include "editor/app/CptDrawApp.h"
@@ -18,6 +19,7 @@
 #include "engine/layers/Layer.h"
 #include "engine/objects/CptDrawLogo.h"
 #include "engine/objects/CptDrawPicture.h"
+#include "engine/objects/CptDrawText.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -127,10 +129,30 @@ int CCptDrawDoc::SetObjectName2(const char16_t* pszName)
 
 int CCptDrawDoc::TextKeyDown(UINT nKey, UINT nRepeat, UINT nFlags)
 {
+    // Where the caret and the selection of the one text being edited stand.
+    const auto caret = [this] {
+        std::array<LONG, 4> a{-1, -1, -1, -1};
+        CCptDrawObject* p = GetCommand()->GetLayerCtrl()->GetOneActiveObject();
+        if (p != nullptr && p->GetType() == 1 && GetCommand()->GetLayerCtrl()->GetActiveObjectCnt() == 1) {
+            const auto* t = static_cast<const CCptDrawText*>(p);
+            a = {t->GetEdit(), t->GetCaretChar(), t->GetStartChar(), t->GetEndChar()};
+        }
+        return a;
+    };
+    const std::array<LONG, 4> before = caret();
     // 1: the character selection moved; 2: the text changed.
     const int nResult = GetCommand()->DoActiveTextKeyDown(nKey, nRepeat, nFlags);
-    if (nResult == 1) EditSucceeded(FALSE, 19979, nullptr, HINT_PROPERTIES_CHANGED);
-    else if (nResult == 2) EditSucceeded(TRUE, 19983, nullptr, HINT_PROPERTIES_CHANGED);
+    if (nResult == 1) {
+        // A key the text takes without moving anything (a letter, whose
+        // character follows with its own update, or Delete at the end) is
+        // recorded as the selection step it is, but the views and panes
+        // would only show again what they show.
+        const std::array<LONG, 4> after = caret();
+        if (after[0] != -1 && after == before) AddUndo(19979, 0, nullptr);
+        else EditSucceeded(FALSE, 19979, nullptr, HINT_PROPERTIES_CHANGED);
+    } else if (nResult == 2) {
+        EditSucceeded(TRUE, 19983, nullptr, HINT_PROPERTIES_CHANGED);
+    }
     return nResult == 1 || nResult == 2 ? 1 : 0;
 }
 

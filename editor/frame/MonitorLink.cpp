@@ -91,12 +91,13 @@ BOOL StopAtMonitor(HWND hWnd, LPARAM lParam)
 
 HWND FindMonitorWindow()
 {
+    // The monitor's own mutex is only opened, never made here: made for a
+    // moment, a monitor starting then would take it for a running one and
+    // leave; and the search runs with every frame the canvas shows.
     CKwNamedMutex mutex;
-    if (!mutex.CreateMutex(TRUE, MONITOR_MUTEX_NAME)) return nullptr;
+    if (!mutex.OpenMutex(MONITOR_MUTEX_NAME)) return nullptr;
     HWND hFound = nullptr;
-    const BOOL bExisted = mutex.AlreadyExisted();
-    if (bExisted) EnumWindows(StopAtMonitor, reinterpret_cast<LPARAM>(&hFound));
-    else mutex.ReleaseMutex();
+    EnumWindows(StopAtMonitor, reinterpret_cast<LPARAM>(&hFound));
     mutex.Close();
     return hFound;
 }

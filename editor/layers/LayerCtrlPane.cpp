@@ -335,6 +335,7 @@ void CLayerCtrlPane::OnUpdateCmdUI(CMDIFrameWndEx* pFrame)
 
 void CLayerCtrlPane::OnDocumentUpdate(LPARAM lHint)
 {
+    bool bPane = true;
     switch (lHint) {
     case 32778:
     case 32779:
@@ -347,12 +348,17 @@ void CLayerCtrlPane::OnDocumentUpdate(LPARAM lHint)
         UpdateLayerList();
         break;
     case 32786: UpdateButtons(); break;
-    default: break;
+    default: bPane = false; break;
     }
     // Scheduled, not painted here: every key typed into a caption sends an
     // update, and the updates of one turn of the event loop paint once.
-    m_wndList.Invalidate();
-    update();
+    // Without new rows or buttons only what the rows show can have changed
+    // (a text's label as it is typed, the selection's colour), so the pane
+    // and the list's frame are not painted again.
+    if (bPane) {
+        m_wndList.Invalidate();
+        update();
+    }
     m_wndList.GetViewport()->update();
 }
 

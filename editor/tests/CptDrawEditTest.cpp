@@ -322,3 +322,73 @@ TEST_F(CptDrawEditTest, ComboPainterColoursByState)
     dropDown.m_ptCursor = CPoint(90, 10);
     EXPECT_EQ(PixelAt(RenderWidget(dropDown), 85, 19), RGB(72, 72, 72));
 }
+
+// The property pages show every value again after each change of the
+// caption (every typed key): a field or a box given what it already shows
+// paints nothing, and is still left as the setter leaves it.
+TEST_F(CptDrawEditTest, AValueShownAgainPaintsNothingAndIsLeftAsTheSetterLeavesIt)
+{
+    struct CPaints : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) ++n;
+            return false;
+        }
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    CCptDrawEdit edit;
+    edit.resize(80, 22);
+    edit.show();
+    CPaints editPaints;
+    for (QWidget* p : std::vector<QWidget*>{&edit, edit.GetField()}) p->installEventFilter(&editPaints);
+    edit.SetDouble(60, 0, CString(u"px"), nullptr);
+    settle();
+    EXPECT_GT(editPaints.n, 0);
+    const struct { const char* what; double value; int nSelStart, nSelEnd; bool bPaints; const char16_t* shown; } edits[] = {
+        {"the same value", 60, -1, -1, false, u"60px"},
+        {"the same value, the caret moved by the operator", 60, 1, 1, true, u"60px"},
+        {"the same value, part selected", 60, 0, 2, true, u"60px"},
+        {"another value", 61, -1, -1, true, u"61px"},
+    };
+    for (const auto& c : edits) {
+        SCOPED_TRACE(c.what);
+        if (c.nSelStart >= 0) edit.SetSel(c.nSelStart, c.nSelEnd);
+        settle();
+        editPaints.n = 0;
+        edit.SetDouble(c.value, 0, CString(u"px"), nullptr);
+        settle();
+        EXPECT_EQ(editPaints.n > 0, c.bPaints);
+        EXPECT_EQ(edit.GetWindowText(), CString(c.shown));
+        EXPECT_TRUE(AllSelected(edit));
+    }
+
+    CCptDrawComboBox combo(nullptr, CBS_DROPDOWNLIST);
+    combo.resize(100, 22);
+    for (const char16_t* psz : {u"左", u"中央", u"右"}) combo.AddString(psz);
+    combo.show();
+    CPaints comboPaints;
+    combo.installEventFilter(&comboPaints);
+    combo.SetCurSel(1);
+    settle();
+    const struct { const char* what; const char16_t* pszTyped; int nSel; bool bPaints; const char16_t* shown; } combos[] = {
+        {"the same item", nullptr, 1, false, u"中央"},
+        {"the same item over another text", u"x", 1, true, u"中央"},
+        {"another item", nullptr, 2, true, u"右"},
+        {"no item", nullptr, -1, true, u""},
+        {"no item again", nullptr, -1, true, u""},
+    };
+    for (const auto& c : combos) {
+        SCOPED_TRACE(c.what);
+        if (c.pszTyped != nullptr) combo.SetWindowText(CString(c.pszTyped));
+        settle();
+        comboPaints.n = 0;
+        combo.SetCurSel(c.nSel);
+        settle();
+        EXPECT_EQ(comboPaints.n > 0, c.bPaints);
+        EXPECT_EQ(combo.GetCurSel(), c.nSel);
+        EXPECT_EQ(combo.GetWindowText(), CString(c.shown));
+    }
+}

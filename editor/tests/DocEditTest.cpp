@@ -421,6 +421,84 @@ TEST_F(DocEdit, TextKeysAndFonts)
     EXPECT_EQ(Label(), u"文字列プロパティ変更");
 }
 
+// A letter typed into a text in editing: its key-down moves nothing and is
+// kept as a selection step (where selections are undone) without an update
+// of its own, so each key sends one update, its character's; undo and redo
+// walk back and forth through exactly the steps the keys left.
+TEST_F(DocEdit, ATypedLetterSendsOneUpdateAndUndoAndRedoWalkItsStates)
+{
+    for (const bool bSelectUndo : {true, false}) {
+        SCOPED_TRACE(bSelectUndo ? "selections undone" : "selections not undone");
+        StartWith(bSelectUndo ? u"EnableSelectUndo=1\r\n" : u"");
+        ASSERT_EQ(Engine().AddNewText({100, 100}, {600, 200}, 1), 1);
+        ASSERT_EQ(Engine().SetActiveTextText(u"文字列"), 1);
+        EditSelectedText();
+        m_doc->AddUndo(19984);
+        // The caption as a save writes it, and the text.
+        const auto state = [&] {
+            CMemFile file(4096);
+            EXPECT_NE(Engine().SaveFile(&file), 0);
+            std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
+            file.SeekToBegin();
+            file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+            // The layer's first object (objects are numbered from 5000).
+            CLayer* pLayer = Ctrl().GetActiveLayerPtr();
+            auto* p = pLayer != nullptr ? dynamic_cast<CCptDrawText*>(pLayer->GetObjectW(5000)) : nullptr;
+            return std::pair{bytes, p != nullptr ? p->GetText().str() : std::u16string()};
+        };
+        // What each undo step holds, oldest first.
+        std::vector<std::pair<std::vector<BYTE>, std::u16string>> steps{state()};
+        for (char16_t ch : {u'a', u'b', u'c'}) {
+            SCOPED_TRACE(static_cast<char>(ch));
+            Mark();
+            // The key-down, then its character, as the canvas hands them on.
+            EXPECT_EQ(m_doc->TextKeyDown(static_cast<UINT>(ch - u'a' + 'A'), 1, 0), 1);
+            EXPECT_TRUE(m_view->m_hints.empty());
+            EXPECT_FALSE(m_doc->IsModified());
+            if (bSelectUndo) {
+                EXPECT_EQ(Label(), u"文字選択");
+                steps.push_back(state());
+            }
+            ASSERT_NE(Engine().DoActiveTextChar(ch, 1, 0, 0), 0);
+            m_doc->SetModifiedFlag(TRUE);
+            m_doc->AddUndo(20008);
+            m_doc->UpdateAllViews(nullptr, kProps);
+            EXPECT_EQ(m_view->m_hints, std::vector<LPARAM>{kProps});
+            steps.push_back(state());
+        }
+        EXPECT_EQ(steps.back().second, u"文字列abc");
+        // Delete at the end moves nothing either; Left moves the caret and
+        // is shown, Right moves it back.
+        Mark();
+        EXPECT_EQ(m_doc->TextKeyDown(0x2E, 1, 0), 1);
+        EXPECT_TRUE(m_view->m_hints.empty());
+        EXPECT_EQ(state(), steps.back());
+        EXPECT_EQ(m_doc->TextKeyDown(0x25, 1, 0), 1);
+        EXPECT_EQ(m_view->m_hints, std::vector<LPARAM>{kProps});
+        EXPECT_EQ(m_doc->TextKeyDown(0x27, 1, 0), 1);
+        ASSERT_EQ(state(), steps.back());
+        // The three are one selection step, after the last character's.
+        if (bSelectUndo) steps.push_back(state());
+
+        // A restored caption leaves editing, so its saved box may differ
+        // from the one saved while it was edited: undo gives each step's
+        // text, and redo then gives each step's saved caption as undo had.
+        std::vector<std::vector<BYTE>> restored(steps.size());
+        for (size_t i = steps.size() - 1; i-- > 0;) {
+            SCOPED_TRACE(i);
+            m_doc->Undo();
+            EXPECT_EQ(state().second, steps[i].second);
+            restored[i] = state().first;
+        }
+        for (size_t i = 1; i < steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            m_doc->Redo();
+            EXPECT_EQ(state().second, steps[i].second);
+            if (i + 1 < steps.size()) EXPECT_TRUE(state().first == restored[i]);
+        }
+    }
+}
+
 TEST_F(DocEdit, FailedSaveShowsTheEngineMessages)
 {
     const std::u16string strFirst = u"テロップの保存に失敗しました。";

@@ -4,7 +4,10 @@
 
 #include "editor/layers/LayerCtrlPane.h"
 
+#include <QMainWindow>
 #include <QMenu>
+#include <QScreen>
+#include <QWindow>
 #include <QTimer>
 
 #include "editor/tests/DocTextBoxOperator.h"
@@ -387,6 +390,71 @@ TEST_F(CLayerPaneTest, HintsRebuildRepaintOrClear)
     EXPECT_EQ(List().GetItemCount(), 0);
     EXPECT_TRUE(LPane().m_stcLayerName.GetWindowText().IsEmpty());
     EXPECT_FALSE(LPane().GetDlgItem(1705)->isVisibleTo(LPane().GetContent()));
+}
+
+// A key typed into a text sends a properties update: the rows on screen
+// show the text's new label and are the rows painted afresh, while the
+// pane and the list's frame, unchanged, paint nothing; an update that
+// rebuilds the rows paints the pane again.
+TEST_F(CLayerPaneTest, ATypedKeyPaintsTheRowsAloneAndTheScreenShowsThemPaintedAfresh)
+{
+    struct CPaints : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) ++n;
+            return false;
+        }
+    } pane;
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    ASSERT_NE(Text(), nullptr);
+    ASSERT_EQ(Engine().SetActiveTextText(u"台風"), 1);
+    // Room for the rows, as the frame's first start gives the pane.
+    auto* pDocks = qobject_cast<QMainWindow*>(LPane().parentWidget());
+    ASSERT_NE(pDocks, nullptr);
+    pDocks->resizeDocks({&LPane()}, {400}, Qt::Horizontal);
+    pDocks->resizeDocks({&LPane()}, {400}, Qt::Vertical);
+    LPane().OnDocumentUpdate(HINT_DRAWING_REPLACED);
+    settle();
+    QWidget* pPort = List().GetViewport();
+    // The part of the rows the pane shows, the text's row among them.
+    const QRect rcSeen = pPort->visibleRegion().boundingRect();
+    ASSERT_TRUE(List().EnsureVisible(RowOf(u"00005000"), FALSE));
+    settle();
+    RECT rcRow{};
+    ASSERT_TRUE(List().GetItemRect(RowOf(u"00005000"), &rcRow));
+    ASSERT_TRUE(rcSeen.contains(QRect(rcRow.left, rcRow.top, 1, rcRow.bottom - rcRow.top)));
+    const auto shown = [&] {
+        const QPoint at = pPort->mapTo(m_frame.get(), rcSeen.topLeft());
+        return m_frame->windowHandle()
+            ->screen()
+            ->grabWindow(m_frame->winId(), at.x(), at.y(), rcSeen.width(), rcSeen.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    settle();
+    LPane().installEventFilter(&pane);
+    const struct { const char* what; const char16_t* pszText; LPARAM lHint; bool bPane; } keys[] = {
+        {"a typed letter", u"台風a", HINT_PROPERTIES_CHANGED, false},
+        {"another", u"台風ab", HINT_PROPERTIES_CHANGED, false},
+        {"rows rebuilt", u"台風ab", HINT_LAYERS_CHANGED, true},
+        {"backspace", u"台風a", HINT_PROPERTIES_CHANGED, false},
+    };
+    QImage before = shown();
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        ASSERT_EQ(Engine().SetActiveTextText(k.pszText), 1);
+        pane.n = 0;
+        LPane().OnDocumentUpdate(k.lHint);
+        settle();
+        const QImage now = shown();
+        EXPECT_EQ(now, pPort->grab(rcSeen).toImage().convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(now != before, k.lHint == HINT_PROPERTIES_CHANGED);
+        EXPECT_EQ(pane.n > 0, k.bPane);
+        before = now;
+    }
 }
 
 TEST_F(CLayerPaneTest, KindMenuHasTheCutItemOnlyWhenEnabled)

@@ -79,8 +79,11 @@ public:
     // ---- painting ----
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnPaint() override;
-    // Paints the canvas (picture and marks) into a cw x ch device context.
+    // Paints the canvas (picture and marks) into a cw x ch device context;
+    // with a part, the picture is laid again only there, and only that
+    // part of the context is the canvas afterwards.
     void PaintCanvas(CDC& dc);
+    void PaintCanvas(CDC& dc, const CRect& rcPart);
     // The document's picture of the visible part at cw x ch and the
     // caption origin (x0, y0) it starts at; bChanged is the engine's change
     // flag read before it was made. Null without a document.

@@ -166,9 +166,13 @@ BOOL CCptDrawView::OnEraseBkgnd(CDC* pDC)
     return TRUE;
 }
 
-void CCptDrawView::PaintCanvas(CDC& dc)
+void CCptDrawView::PaintCanvas(CDC& dc) { PaintCanvas(dc, CRect(0, 0, dc.GetWidth(), dc.GetHeight())); }
+
+void CCptDrawView::PaintCanvas(CDC& dc, const CRect& rcPart)
 {
     const int cw = dc.GetWidth(), ch = dc.GetHeight();
+    CRect part = rcPart;
+    part &= CRect(0, 0, cw, ch);
     int x0 = 0, y0 = 0, bChanged = 0;
     CKWFrameBuffer* pFb = FetchCanvasPicture(cw, ch, x0, y0, bChanged);
     QImage* pCanvas = dc.GetImage();
@@ -183,9 +187,13 @@ void CCptDrawView::PaintCanvas(CDC& dc)
         const QImage picture = FrameBufferImage(*pFb);
         if (picture.width() == cw && picture.height() == ch && picture.format() == QImage::Format_ARGB32 &&
             pCanvas->format() == QImage::Format_ARGB32_Premultiplied) {
-            for (int y = 0; y < ch; ++y)
-                KwOverBlackRow(reinterpret_cast<uint32_t*>(pCanvas->scanLine(y)),
-                               reinterpret_cast<const uint32_t*>(picture.constScanLine(y)), static_cast<size_t>(cw));
+            // Only the part being shown is laid again: the marks and the
+            // caret drawn over the rest below are never shown unless a
+            // later paint lays that part again first.
+            for (int y = part.top; y < part.bottom; ++y)
+                KwOverBlackRow(reinterpret_cast<uint32_t*>(pCanvas->scanLine(y)) + part.left,
+                               reinterpret_cast<const uint32_t*>(picture.constScanLine(y)) + part.left,
+                               static_cast<size_t>(part.Width()));
         } else {
             dc.FillSolidRect(0, 0, cw, ch, RGB(0, 0, 0));
             QPainter p(pCanvas);
@@ -225,14 +233,15 @@ void CCptDrawView::OnPaint()
     if (m_pCanvasDC == nullptr || m_pCanvasDC->GetWidth() != cw || m_pCanvasDC->GetHeight() != ch)
         m_pCanvasDC = std::make_unique<CDC>(cw, ch);
     CDC& mem = *m_pCanvasDC;
-    PaintCanvas(mem);
+    const QRect rcShown = rcCanvas.intersected(rcPaint);
+    const QRect rcPart = rcShown.translated(-rcCanvas.topLeft());
+    PaintCanvas(mem, CRect(rcPart.left(), rcPart.top(), rcPart.left() + rcPart.width(), rcPart.top() + rcPart.height()));
     // The text caret, inverted over the canvas as the system caret is.
     if (m_nCaretShown)
         InvertRects(&mem, {CRect(m_nCaretX - m_rcCanvas.left, m_nCaretY - m_rcCanvas.top,
                                  m_nCaretX - m_rcCanvas.left + m_nCaretW, m_nCaretY - m_rcCanvas.top + m_nCaretH)});
     // Composed onto the window as the device context would have composed
     // it, only the part being painted.
-    const QRect rcShown = rcCanvas.intersected(rcPaint);
     QPainter p(this);
     p.drawImage(rcShown.topLeft(), *mem.GetImage(), rcShown.translated(-rcCanvas.topLeft()));
 }

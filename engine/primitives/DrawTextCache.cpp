@@ -33,7 +33,9 @@ CBox Intersect(const CBox& a, const CBox& b)
     return (l < r && t < bt) ? CBox(l, t, r - l, bt - t) : CBox();
 }
 
-bool TakeFill(CKWFillMap fill, CTextDrawCache::CFillInput& out)
+// Read in place: a fill holds its gradient and filter, too much to copy
+// for each character of each drawing.
+bool TakeFill(CKWFillMap& fill, CTextDrawCache::CFillInput& out)
 {
     out = {};
     out.nType = fill.GetType();
@@ -145,14 +147,14 @@ bool CTextDrawCache::Capture(CDrawChar& c, bool bRunStart, CCharInput& out, cons
     for (int i = 0; i < CKWDrawFilter::StageCount; ++i)
         if (out.filter.m_nKind[i] != CKWDrawFilter::KindNone && out.filter.m_nKind[i] != CKWDrawFilter::KindBlur)
             return false;
-    if (!TakeFill(c.GetBodyFillMap(), out.face)) return false;
+    if (!TakeFill(*c.GetBodyFillMapInst(), out.face)) return false;
     for (int i = 0; i < c.DecorateGetSize(); ++i) {
         CKWDecorate* p = c.DecorateGetAt(i);
         if (!p) return false;
         CDecorateInput d;
         d.nSort = p->GetSort();
         d.box = p->GetBox();
-        if (!TakeFill(p->GetFillMap(), d.fill)) return false;
+        if (!TakeFill(*p->GetFillMapInst(), d.fill)) return false;
         const auto level = [i](const CCharInput& h) -> const CGrayBytes& {
             static const CGrayBytes s_none;
             return size_t(i) < h.aDecorate.size() ? h.aDecorate[size_t(i)].gray : s_none;

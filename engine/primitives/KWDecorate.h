@@ -46,6 +46,7 @@ public:
 
     void SetFillMap(CKWFillMap* pFillMap) { m_FillMap = *pFillMap; }
     CKWFillMap GetFillMap() const { return m_FillMap; }
+    CKWFillMap* GetFillMapInst() { return &m_FillMap; }
     void SetBox(CBox box) { m_Box = box; }
     CBox& GetBox() { return m_Box; }
     void SetSort(int n) { m_nSort = n; }

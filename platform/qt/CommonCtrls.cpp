@@ -797,6 +797,9 @@ int CComboBox::SetCurSel(int nSelect)
         SetWindowText(CString());
         return CB_ERR;
     }
+    // The same item again changes nothing shown: a repaint would only draw
+    // the box and what lies under it as they are.
+    if (nSelect == m_nCurSel && GetWindowText() == m_items[static_cast<size_t>(nSelect)]) return nSelect;
     m_nCurSel = nSelect;
     SetWindowText(m_items[static_cast<size_t>(nSelect)]);
     return nSelect;
