@@ -165,7 +165,7 @@ void CKwSoftRender::HandOverUnlocked(TLock& lock)
         // surface, or into the converter's words for a reader that copies
         // them): the road that took the writer takes it again.
         m_shd.Configure(h.nFormat, h.bHlg, h.fGain);
-        const bool bInPlace = m_bShdInPlace && h.nFormat == 1;
+        const bool bInPlace = m_pShdInPlaceLink == h.pLink && h.nFormat == 1;
         const auto* pSrc = reinterpret_cast<const uint32_t*>(bus.GetBufferDWord());
         void* const* ppOut = bInPlace ? m_shd.Prepare(pSrc, int(bus.GetWidth()), int(bus.GetHeight()), &m_busCovered[h.nBus])
                                       : m_shd.Convert(pSrc, int(bus.GetWidth()), int(bus.GetHeight()),
@@ -180,7 +180,7 @@ void CKwSoftRender::HandOverUnlocked(TLock& lock)
             rows.emplace(CKwFrameRows {ppOut[0], size_t(bus.GetWidth()) * 4, size_t(bus.GetHeight()),
                                        CKwShdConverter::kClearWord, pWritten, h.nFormat == 1 ? &writer : nullptr});
         h.pLink->Output(CKwShdConverter::HandOverType(h.nFormat), ppOut);
-        m_bShdInPlace = writer.bTaken;
+        m_pShdInPlaceLink = writer.bTaken ? h.pLink : nullptr;
     }
     lock.lock();
     handOvers.clear();
