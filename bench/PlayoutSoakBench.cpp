@@ -41,6 +41,7 @@
 #include "bench/SoakSupport.h"
 #include "platform/FramePasses.h"
 #include "system/tests/PlayoutSoakRig.h"
+#include "outside/vboard/VbConnectors.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ int main(int argc, char** argv)
         std::thread watcher([&] { playoutsoak::CountOaFrames(pFill, bStop, oa); });
 
         const CPassTally passesBefore = CPassTally::Now();
+        const CVbMixCounts mixBefore = VbMixCounts();
         const Clock::time_point start = Clock::now();
         rig.StartLayers();
         const int nFirst = std::min(60, nSeconds);
@@ -142,6 +144,7 @@ int main(int argc, char** argv)
         const uint64_t nLow1 = rss.LowBefore(nFirst), nLowEnd = rss.LowBefore(rss.Seconds());
         rig.StopLayers();
         const CPassTally passesAfter = CPassTally::Now();
+        const CVbMixCounts mixAfter = VbMixCounts();
         bStop = true;
         watcher.join();
         CKwSoftRender::SetTickTimeHook(nullptr);
@@ -162,6 +165,10 @@ int main(int argc, char** argv)
         std::printf("OA ring: %llu frames, %llu repeats (dropped), %llu missed\n",
                     static_cast<unsigned long long>(oa.nFrames), static_cast<unsigned long long>(oa.nRepeats),
                     static_cast<unsigned long long>(oa.nMissed));
+        std::printf("mixers: %llu units composed, %llu repeats, %llu passed over\n",
+                    static_cast<unsigned long long>(mixAfter.nComposed - mixBefore.nComposed),
+                    static_cast<unsigned long long>(mixAfter.nRepeats - mixBefore.nRepeats),
+                    static_cast<unsigned long long>(mixAfter.nPassedOver - mixBefore.nPassedOver));
         if (!oa.repeatsAt.empty()) {
             std::printf("repeats read at (CLOCK_MONOTONIC s):");
             for (const double d : oa.repeatsAt) std::printf(" %.3f", d);
