@@ -7,14 +7,16 @@
 // and are passed over).
 //
 // Prints the repeated frames of the OA ring (dropped frames), the render
-// time per frame p50/p99/max, the hand-overs to the board that waited
-// longer than one period (when, and how long), the board's copy ticks
-// p50/p99/max, the cycles per layer, effects that did not end, frames the
-// board refused, the resident size after 1 and 10 minutes (or at the end),
-// also as the lowest reading of the ten seconds before each, and the
-// passes a frame made over memory on its road from the renderer's draw to
-// the board's output ring: the bytes each read and wrote a frame, against
-// one frame's memcpy (a frame read and a frame written) timed beside them.
+// time per frame p50/p99/max, the hand-overs to the board that took
+// longer than one period (when, and how long; a hand-over holds the SHD
+// conversion, which the board's queue writes into its surface), the
+// board's copy ticks p50/p99/max, the cycles per layer, effects that did
+// not end, frames the board refused, the resident size after 1 and 10
+// minutes (or at the end), also as the lowest reading of the ten seconds
+// before each, and the passes a frame made over memory on its road from
+// the renderer's draw to the board's output ring: the bytes each read and
+// wrote a frame, against one frame's memcpy (a frame read and a frame
+// written) timed beside them.
 //
 // Targets: no repeat in 600 s, render p99 at most half the 16.68 ms
 // period, no hand-over longer than a period, resident growth after the
@@ -39,6 +41,7 @@
 #include "bench/SoakSupport.h"
 #include "platform/FramePasses.h"
 #include "system/tests/PlayoutSoakRig.h"
+#include "outside/vboard/VbConnectors.h"
 
 namespace {
 
@@ -131,6 +134,7 @@ int main(int argc, char** argv)
         std::thread watcher([&] { playoutsoak::CountOaFrames(pFill, bStop, oa); });
 
         const CPassTally passesBefore = CPassTally::Now();
+        const CVbMixCounts mixBefore = VbMixCounts();
         const Clock::time_point start = Clock::now();
         rig.StartLayers();
         const int nFirst = std::min(60, nSeconds);
@@ -140,6 +144,7 @@ int main(int argc, char** argv)
         const uint64_t nLow1 = rss.LowBefore(nFirst), nLowEnd = rss.LowBefore(rss.Seconds());
         rig.StopLayers();
         const CPassTally passesAfter = CPassTally::Now();
+        const CVbMixCounts mixAfter = VbMixCounts();
         bStop = true;
         watcher.join();
         CKwSoftRender::SetTickTimeHook(nullptr);
@@ -160,6 +165,10 @@ int main(int argc, char** argv)
         std::printf("OA ring: %llu frames, %llu repeats (dropped), %llu missed\n",
                     static_cast<unsigned long long>(oa.nFrames), static_cast<unsigned long long>(oa.nRepeats),
                     static_cast<unsigned long long>(oa.nMissed));
+        std::printf("mixers: %llu units composed, %llu repeats, %llu passed over\n",
+                    static_cast<unsigned long long>(mixAfter.nComposed - mixBefore.nComposed),
+                    static_cast<unsigned long long>(mixAfter.nRepeats - mixBefore.nRepeats),
+                    static_cast<unsigned long long>(mixAfter.nPassedOver - mixBefore.nPassedOver));
         if (!oa.repeatsAt.empty()) {
             std::printf("repeats read at (CLOCK_MONOTONIC s):");
             for (const double d : oa.repeatsAt) std::printf(" %.3f", d);

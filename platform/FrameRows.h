@@ -13,6 +13,25 @@
 #include <utility>
 #include <vector>
 
+// A writer that can write its frame straight into a reader's copy of it,
+// instead of into the frame the reader would copy: a 4K frame's copy and
+// the clearing around it are as much memory traffic as drawing it.
+class IKwFrameRowWriter {
+public:
+    using CSpans = std::vector<std::pair<uint32_t, uint32_t>>;
+    // Writes the frame into pDst (the frame's rows and row bytes), whose
+    // row k holds the frame's word outside held[k] (words [first, second);
+    // the whole row for a copy nothing is known of), and sets held[k] to
+    // the span outside which row k then holds it. The words written.
+    virtual uint64_t WriteRows(void* pDst, CSpans& held) = 0;
+    // Makes the frame told (pFrame) hold the frame, for a reader that
+    // copies it after all.
+    virtual void WriteOwnFrame() = 0;
+
+protected:
+    ~IKwFrameRowWriter() = default;
+};
+
 struct CKwFrameRows {
     const void* pFrame = nullptr;
     size_t nRowBytes = 0;   // a row's bytes, the frame's pitch
@@ -20,6 +39,10 @@ struct CKwFrameRows {
     uint32_t nWord = 0;
     // One span of words [first, second) per row; the writer's.
     const std::vector<std::pair<int, int>>* pSpans = nullptr;
+    // When given, the frame at pFrame may not hold the frame yet: a reader
+    // writes it through the writer, into its copy or into pFrame, before
+    // it reads either; the spans are then the frame's new ones.
+    IKwFrameRowWriter* pWriter = nullptr;
 };
 
 // The rows of a frame told for as long as the scope lasts on this thread;
@@ -38,3 +61,10 @@ private:
 
 // The rows told on this thread for the frame at pFrame; null when none are.
 const CKwFrameRows* KwFindFrameRows(const void* pFrame);
+
+// How long a reader waited, on this thread, for room to take a frame: a
+// board queue that was full tells it, the writer takes it after the
+// hand-over (0 when none waited), and learns that it runs ahead of the
+// reader's takes.
+void KwTellFrameWait(uint64_t nMilliseconds);
+uint64_t KwTakeFrameWait();

@@ -115,11 +115,17 @@ void CKw3DPBufRing::StoreRenderSize(int32_t nWidth, int32_t nHeight, bool bField
 
 bool CKw3DPBufRing::WaitForSlot(const char16_t* pszFullText)
 {
+    // The writer is told how long it waited, so that it can pace itself.
+    uint64_t nFrom = 0;
     for (;;) {
         {
             std::lock_guard lock(m_csQueue);
-            if (m_nFilled < m_nCount.load()) return true;
+            if (m_nFilled < m_nCount.load()) {
+                if (nFrom) KwTellFrameWait(KwClock().GetTickCount64() - nFrom);
+                return true;
+            }
         }
+        if (!nFrom) nFrom = std::max<uint64_t>(KwClock().GetTickCount64(), 1);
         if (m_hSlotFree.Wait(kFullWait) != WAIT_OBJECT_0) {
             WriteMioLog(pszFullText, BoardIndex(), Channel());
             return false;
@@ -228,6 +234,8 @@ HRESULT CKw3DPBuf::SetImageBuffer(const uint8_t* pImage, size_t nBytes)
     if (!pImage || !pManager) return MV_E_INVALID_PARAMETER;
     std::lock_guard writeLock(m_csWrite);
     if (!WaitForSlot(u"[%d:%d]PBuf SetImageBuffer Full TimeOut")) return kFullTimeOut;
+    // A writer's frame holds its words only once it is asked to.
+    if (const CKwFrameRows* pFound = KwFindFrameRows(pImage); pFound && pFound->pWriter) pFound->pWriter->WriteOwnFrame();
     const uint32_t ePolarity = WritePolarity();
     TMvSmartPtr<IMvSurface> pSurface;
     HRESULT hr = pManager->GetSurfaceFromPoolArgbI(&pSurface);
@@ -358,7 +366,8 @@ HRESULT CKw3DPBuf2::SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, 
     // The writer's spans, when it tells them for this very frame: only
     // they are read, and the surface asked for is the one whose last frame
     // needs the least clearing.
-    const CKwFrameRows* pRows = m_bWholeCopies ? nullptr : KwFindFrameRows(pImage);
+    const CKwFrameRows* pFound = KwFindFrameRows(pImage);
+    const CKwFrameRows* pRows = m_bWholeCopies ? nullptr : pFound;
     const CEngineManager::ESurfacePool ePool = nSurfaceKind == 0 ? CEngineManager::kArgbP : CEngineManager::k4224P;
     // The surfaces known are the pool's, and so still there, only while the
     // ring's take is the pool's latest.
@@ -397,14 +406,35 @@ HRESULT CKw3DPBuf2::SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, 
                   || reinterpret_cast<uintptr_t>(pDst) % 4 != 0 || reinterpret_cast<uintptr_t>(pImage) % 4 != 0))
         pRows = nullptr;
     const CHeldRows* pWritten = nullptr;
+    IKwFrameRowWriter* pWriter = pRows && !m_bWritersRefused ? pRows->pWriter : nullptr;
     if (!pRows) {
         std::erase_if(m_held, [&](const CHeldRows& r) { return r.pSurface == pSurface.p(); });
+        // A writer's frame holds its words only once it is asked to.
+        if (pFound && pFound->pWriter) pFound->pWriter->WriteOwnFrame();
         m_splitter.Run(0, lock.ulRowCount, kMinSplitRows, [&](uint32_t nBegin, uint32_t nEnd) {
             CopyRows(pDst + nBegin * p, pImage + nBegin * p, (nEnd - nBegin) * p);
         });
         m_nWordsWritten.fetch_add(nSize / 4, std::memory_order_relaxed);
         KwTallyFramePass(kKwPassQueueWhole, 2 * nSize);
+    } else if (pWriter) {
+        // The writer writes the frame into the surface itself, and clears
+        // what the surface held outside its spans.
+        CHeldRows& held = HeldRows(pSurface, nSurfaceKind, p, lock.ulRowCount);
+        const bool bKnown = std::exchange(held.bKnown, false);
+        const auto nWords = static_cast<uint32_t>(p / 4);
+        IKwFrameRowWriter::CSpans& spans = m_writerSpans;
+        spans.resize(held.spans.size());
+        for (size_t k = 0; k < spans.size(); ++k)
+            spans[k] = bKnown ? std::pair {held.spans[k].nFirst, held.spans[k].nEnd} : std::pair {0u, nWords};
+        m_nWordsWritten.fetch_add(pWriter->WriteRows(pDst, spans), std::memory_order_relaxed);
+        for (size_t k = 0; k < spans.size(); ++k) {
+            const uint32_t b = std::min(spans[k].second, nWords), a = std::min(spans[k].first, b);
+            held.spans[k] = {a, b};
+        }
+        held.bKnown = true;
+        pWritten = &held;
     } else {
+        if (pRows->pWriter) pRows->pWriter->WriteOwnFrame();
         CHeldRows& held = HeldRows(pSurface, nSurfaceKind, p, lock.ulRowCount);
         const bool bKnown = std::exchange(held.bKnown, false);
         const uint32_t w = pRows->nWord;
@@ -442,7 +472,7 @@ HRESULT CKw3DPBuf2::SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, 
     // What the surface holds now, for the mixer; the lock made the board
     // forget what it knew of the surface before.
     TMvSmartPtr<IMvSurfaceClearRows> pTell;
-    if (pWritten && SUCCEEDED(MvQueryInterface(pSurface.p(), &pTell)))
+    if (pWritten && !m_bRowsUntold && SUCCEEDED(MvQueryInterface(pSurface.p(), &pTell)))
         pTell->TellClearRows(ClearWord(nSurfaceKind), pWritten->spans.data(),
                              static_cast<uint32_t>(pWritten->spans.size()));
     pSurface->SignalWriteCompletion();

@@ -147,7 +147,8 @@ public:
     // 4:2:2:4 otherwise); nBytes below pitch x rows is refused. When the
     // caller tells the frame's rows on this thread (CKwFrameRowsScope) with
     // the kind's clear word, only their spans are read, and of a surface
-    // the ring wrote before only what differs from its last frame written;
+    // the ring wrote before only what differs from its last frame written
+    // (a writer told with them writes the frame into the surface itself);
     // the board is told what the surface then holds, so that its mixer
     // reads no more of it either.
     HRESULT SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, size_t nBytes = kUnknownBytes);
@@ -159,6 +160,12 @@ public:
     // Tests: every image is copied whole, told rows or not; what the ring
     // knew of its surfaces is forgotten.
     void SetWholeCopiesForTest(bool bWhole);
+    // Tests: a writer told with the rows is not used; the frame it stands
+    // for is copied, as from a writer that cannot write into a surface.
+    void SetWritersRefusedForTest(bool bRefused) { m_bWritersRefused = bRefused; }
+    // Tests: the board is not told what the surfaces hold, so that its
+    // mixer reads every word of them.
+    void SetRowsUntoldForTest(bool bUntold) { m_bRowsUntold = bUntold; }
     // Tests: the rows copied and cleared, in words, since construction.
     uint64_t WordsWrittenForTest() const { return m_nWordsWritten.load(std::memory_order_relaxed); }
 
@@ -186,5 +193,8 @@ private:
     std::vector<CHeldRows> m_held;    // m_csWrite
     uint64_t m_nLastHandOut = 0;      // m_csWrite: the ring's last take from its pool
     bool m_bWholeCopies = false;      // m_csWrite
+    bool m_bWritersRefused = false;   // m_csWrite
+    bool m_bRowsUntold = false;       // m_csWrite
+    std::vector<std::pair<uint32_t, uint32_t>> m_writerSpans;   // m_csWrite: a writer's, kept for the next frame
     std::atomic<uint64_t> m_nWordsWritten {0};
 };

@@ -185,12 +185,23 @@ TEST_F(Kw3DPBuf, AFullRingTimesOutTheWriterAndClearWakesIt)
     EXPECT_TRUE(m_debug.Has("[0:0]PBuf SetImageBuffer Full TimeOut"));
     EXPECT_EQ(Fields().GetFilledCount(), 16);
 
+    // Only a writer that waited and then wrote is told a wait, on its own
+    // thread.
+    EXPECT_EQ(KwTakeFrameWait(), 0u);
+
     HRESULT hr = MV_E_FAIL;
-    std::thread writer([&] { hr = Fields().SetImageBuffer(image.data()); });
+    uint64_t nWaited = 0;
+    std::thread writer([&] {
+        hr = Fields().SetImageBuffer(image.data());
+        nWaited = KwTakeFrameWait();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(Fields().Clear(), MV_NOERROR);
     writer.join();
     EXPECT_EQ(hr, MV_NOERROR);
     EXPECT_EQ(Fields().GetFilledCount(), 1);
+    EXPECT_GT(nWaited, 0u);
+    EXPECT_EQ(KwTakeFrameWait(), 0u);
 }
 
 // The exports on a board whose Setup built the queues.

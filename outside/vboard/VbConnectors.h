@@ -166,6 +166,16 @@ private:
     std::vector<TMvSmartPtr<TVbNumberedConnector<IMvEmbeddedAudioOutputPairConnector>>> m_pairs;
 };
 
+// Counted over every mixer of the process since it began, as the mixers
+// see them: the units composed, those that showed an input's last content
+// again (repeats), and the units a mixer too late to catch up passed over
+// (nothing goes out at them). A reader of the rings can miss units of its
+// own; these cannot.
+struct CVbMixCounts {
+    uint64_t nComposed = 0, nRepeats = 0, nPassedOver = 0;
+};
+CVbMixCounts VbMixCounts();
+
 // The ring of an output connector of the virtual board (null for another
 // object).
 HRESULT VbGetOutputFrame(IMvSdiVideoOutputConnector* pConnector, uint64_t nTime, CVbOutputFrame* pFrame,

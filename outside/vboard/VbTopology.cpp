@@ -36,6 +36,8 @@ constexpr uint32_t kMaxSide = 8192;
 // the present instead of composing every frame it missed.
 constexpr uint64_t kMaxCatchUpUnits = 16;
 
+std::atomic<uint64_t> s_nComposed {0}, s_nRepeats {0}, s_nPassedOver {0};
+
 bool IsInterlacedScan(uint32_t eScan)
 {
     return eScan == 1 || eScan == 2;
@@ -1037,7 +1039,10 @@ private:
         pClock->GetUnitRate(&nNum, &nDen);
         const uint64_t nUnit = CVirtualClock::UnitAt(nNow, nNum, nDen);
         const uint64_t nStep = m_bInterlaced ? 2 : 1;
-        if (m_nNextUnit + kMaxCatchUpUnits < nUnit + 1) m_nNextUnit = FrameAfter(nUnit);
+        if (m_nNextUnit + kMaxCatchUpUnits < nUnit + 1) {
+            s_nPassedOver.fetch_add((FrameAfter(nUnit) - m_nNextUnit) / nStep, std::memory_order_relaxed);
+            m_nNextUnit = FrameAfter(nUnit);
+        }
         while (m_nNextUnit <= nUnit + 1) {
             {
                 std::lock_guard lock(m_mutex);
@@ -1184,6 +1189,8 @@ void CVbMixerStream::ComposeAt(uint64_t nTime, uint64_t nUnit, uint32_t nNum, ui
     frame.nTime = nTime;
     frame.nDuration = CVirtualClock::UnitStart(nUnit + (m_bInterlaced ? 2 : 1), nNum, nDen) - nTime;
     frame.bRepeat = bRepeat;
+    s_nComposed.fetch_add(1, std::memory_order_relaxed);
+    if (bRepeat) s_nRepeats.fetch_add(1, std::memory_order_relaxed);
     for (const CSink& sink : m_pOutput->Sinks()) {
         if (sink.pFill) sink.pFill->Deliver(frame);
         if (sink.pKey) sink.pKey->Deliver(frame);
@@ -1351,4 +1358,13 @@ int64_t VbDecodeUnitIndex(const uint32_t* pRow, uint32_t nWidth)
         else if (nLuma > 60) return -1;
     }
     return n;
+}
+
+CVbMixCounts VbMixCounts()
+{
+    CVbMixCounts c;
+    c.nComposed = s_nComposed.load(std::memory_order_relaxed);
+    c.nRepeats = s_nRepeats.load(std::memory_order_relaxed);
+    c.nPassedOver = s_nPassedOver.load(std::memory_order_relaxed);
+    return c;
 }

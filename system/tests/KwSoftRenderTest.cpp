@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/FrameRows.h"
 #include "platform/MessageTarget.h"
 #include "platform/ThreadPriority.h"
 #include "platform/tests/RunProgramSupport.h"
@@ -916,6 +917,81 @@ TEST(KwSoftRender, CallsWhileTheBoardTakesAFrameAnswerAndTheEndWaitsOnTheClock)
     EXPECT_EQ(nEndAtAnswer, 0u) << "the call waited for the board";
     EXPECT_GT(nTakenEnd, nAnsweredAt) << "the board was done before the call answered";
     EXPECT_GE(nGoneAt, nTakenEnd) << "the renderer ended while the board took its frame";
+}
+
+// A board whose queue holds two frames and takes one a period apart, the
+// first only 100 ms after the renderer's first hand-over (a stall): a
+// hand-over waits, as a full queue of the board makes it, for the take
+// that frees a slot, and tells the renderer how long it waited.
+struct CFullQueueSink {
+    static constexpr uint64_t kSlots = 2, kFirstTake = 100;
+    static inline uint64_t nHanded = 0, nFirstTake = 0;
+    static inline std::vector<uint64_t> waits;
+    static inline std::atomic<uint64_t> nDone {0};
+    static void Take(CKwVac*, int, void* const*)
+    {
+        const uint64_t nNow = GetTickCount64();
+        if (nHanded == 0) nFirstTake = nNow + kFirstTake;
+        uint64_t nWaited = 0;
+        if (nHanded >= kSlots) {
+            const uint64_t nFree = nFirstTake + CKwSoftRender::FrameDue(nHanded - kSlots);
+            if (nFree > nNow) {
+                nWaited = nFree - nNow;
+                Sleep(DWORD(nWaited));
+                KwTellFrameWait(nWaited);
+            }
+        }
+        waits.push_back(nWaited);
+        ++nHanded;
+        nDone = nHanded;
+    }
+};
+
+// After the wait that the board's stall gave it, the renderer hands each
+// frame over just after the board's take: without its pacing it stays the
+// stall's frames ahead, and every hand-over waits about a period (some a
+// millisecond more) for the board's next take.
+TEST(KwSoftRender, AfterTheBoardHeldAHandOverBackTheNextOnesDoNotWait)
+{
+    CKwVirtualClock clock;
+    clock.SetWatchdog(5000);
+    KwSetClock(&clock);
+    auto pRender = std::make_unique<CKwSoftRender>();
+    CKwSoftRender& r = *pRender;
+    CScene sc(r);
+    CKWFrameBuffer pic = Solid(64, 64, 0xFF00FF00);
+    sc.Add(0, pic, 0, 0);
+    sc.Show();
+    r.ConnectChannel(0, 0, 0);
+    r.SetChannelOutput(0, 1);
+    KwSetTR57ImageSink(&CFullQueueSink::Take);
+    CFullQueueSink::nHanded = 0;
+    CFullQueueSink::waits.clear();
+    CFullQueueSink::nDone = 0;
+    // A progressive line: a frame every tick.
+    CTR57Simple link(reinterpret_cast<CKwVac*>(intptr_t(16)));
+    ASSERT_EQ(r.InstanceSHDRender(&link, 0, 0.75f, 0), 1);
+    constexpr uint64_t kFrames = 40;
+    std::atomic<bool> bDone {false};
+    std::thread caller(KwClockThreadBody([&] {
+        r.Init();
+        while (CFullQueueSink::nDone < kFrames) Sleep(5);
+        pRender.reset();
+        bDone = true;
+    }));
+    const bool bRan = clock.RunUntil([&] { return bDone.load(); }, 60000);
+    ASSERT_TRUE(bRan) << clock.GetStallReport();
+    caller.join();
+    KwSetTR57ImageSink(nullptr);
+    KwSetClock(nullptr);
+    const std::vector<uint64_t>& w = CFullQueueSink::waits;
+    ASSERT_GE(w.size(), size_t(kFrames));
+    const auto first = std::find_if(w.begin(), w.end(), [](uint64_t n) { return n > 0; });
+    ASSERT_NE(first, w.end());
+    EXPECT_GT(*first, CKwSoftRender::FrameDue(1)) << "the stall's wait";
+    const std::vector<uint64_t> after(first + 1, w.end());
+    EXPECT_EQ(std::count_if(after.begin(), after.end(), [](uint64_t n) { return n > 0; }), 0)
+        << "hand-overs after the stall waited for the board";
 }
 
 TEST(KwSoftRender, TheFactoryServesTheSeam)

@@ -17,6 +17,7 @@
 #include "board/core/MioSession.h"
 #include "board/core/MioThread.h"
 #include "board/tests/SessionFixture.h"
+#include "platform/FramePasses.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/tests/KernelTargets.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
@@ -485,8 +486,11 @@ TEST_F(ShdOnBoard, ACaptionReachesTheFillInItsColours)
 // frames with nothing, through the SHD output's told rows into the board:
 // the line's fill and key (every word of its picture) show each frame as
 // the whole copy of every frame shows it, while the board writes fewer
-// than half the words. The same ticks run twice, told rows first, whole
-// copies second; the empty ticks around each run make their starts alike.
+// than half the words. The same ticks run three times: the conversion
+// written straight into the board's surfaces (no copy made), the
+// converter's words copied over their told rows, then whole copies; the
+// empty ticks around each run make their starts alike. The board's mixer
+// is not told the rows, so that it reads every word the surfaces hold.
 TEST_F(ShdOnBoard, ToldRowsGiveTheLineTheFramesOfWholeCopies)
 {
     CMioSession& session = StartBoard(1);
@@ -540,10 +544,14 @@ TEST_F(ShdOnBoard, ToldRowsGiveTheLineTheFramesOfWholeCopies)
                 seen.push_back(h);
             }
     };
-    uint64_t nWords[2] = {};
-    for (int nPass = 0; nPass < 2; ++nPass) {
-        ring.SetWholeCopiesForTest(nPass == 1);
+    ring.SetRowsUntoldForTest(true);
+    constexpr int kPasses = 3;
+    uint64_t nWords[kPasses] = {}, nCopied[kPasses] = {};
+    for (int nPass = 0; nPass < kPasses; ++nPass) {
+        ring.SetWritersRefusedForTest(nPass == 1);
+        ring.SetWholeCopiesForTest(nPass == 2);
         const uint64_t nBefore = ring.WordsWrittenForTest();
+        const uint64_t nCopiedBefore = KwFramePassBytes(kKwPassQueueCopy) + KwFramePassBytes(kKwPassQueueWhole);
         for (int n = 0; n < kPass; ++n) {
             s.MakeNewScene();
             const int k = n - kEmpty;
@@ -561,25 +569,33 @@ TEST_F(ShdOnBoard, ToldRowsGiveTheLineTheFramesOfWholeCopies)
             read(uint64_t(nPass * kPass + n) - std::min<uint64_t>(uint64_t(nPass * kPass + n), 3));
         }
         nWords[nPass] = ring.WordsWrittenForTest() - nBefore;
+        nCopied[nPass] = KwFramePassBytes(kKwPassQueueCopy) + KwFramePassBytes(kKwPassQueueWhole) - nCopiedBefore;
     }
+    ring.SetWritersRefusedForTest(false);
+    ring.SetWholeCopiesForTest(false);
+    ring.SetRowsUntoldForTest(false);
     Clock()->StepUnits(4);
-    read(2 * kPass);
+    read(kPasses * kPass);
     Clock()->StepUnits(4);
     // The first unit comes before any frame, the last few before the
     // tail's empty frames are taken.
     const size_t nPerUnit = pKey ? 2 : 1;
-    ASSERT_EQ(seen.size(), size_t(2 * kPass) * nPerUnit);
+    ASSERT_EQ(seen.size(), size_t(kPasses * kPass) * nPerUnit);
     const auto units = [&](int nFrom, int nTo) {
         return std::vector<uint64_t>(seen.begin() + ptrdiff_t(size_t(nFrom) * nPerUnit),
                                      seen.begin() + ptrdiff_t(size_t(nTo) * nPerUnit));
     };
-    const std::vector<uint64_t> first = units(1, kPass - 4);
-    EXPECT_EQ(first, units(kPass + 1, 2 * kPass - 4));
-    EXPECT_EQ(std::count(first.begin(), first.end(), 0u), 0) << "a unit left no picture";
-    std::vector<uint64_t> distinct = first;
+    const std::vector<uint64_t> whole = units(2 * kPass + 1, 3 * kPass - 4);
+    EXPECT_EQ(units(1, kPass - 4), whole) << "written into the surfaces";
+    EXPECT_EQ(units(kPass + 1, 2 * kPass - 4), whole) << "copied over the told rows";
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), 0u), 0) << "a unit left no picture";
+    std::vector<uint64_t> distinct = whole;
     std::sort(distinct.begin(), distinct.end());
     EXPECT_GE(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), ptrdiff_t(kCaption));
-    EXPECT_LT(nWords[0], nWords[1] / 2);
+    EXPECT_LT(nWords[0], nWords[2] / 2);
+    EXPECT_LT(nWords[1], nWords[2] / 2);
+    EXPECT_EQ(nCopied[0], 0u) << "the board copied a frame the converter could write in place";
+    EXPECT_GT(nCopied[1], 0u);
 }
 
 // Lines in the board's BGRA mode take the frames as drawn.

@@ -39,6 +39,31 @@ uint64_t SpanBytes(const std::vector<std::pair<int, int>>& rows, int nField = -1
     return 4 * n;
 }
 
+// The SHD conversion offered to the board's frame queue, which converts
+// the frame straight into the surface it hands on instead of copying the
+// converter's words into it (and clearing what the surface held around
+// them): a 4K frame's copy costs as much memory traffic as its conversion.
+class CShdRowWriter final : public IKwFrameRowWriter {
+public:
+    explicit CShdRowWriter(CKwShdConverter& shd) : m_shd(shd) {}
+    uint64_t WriteRows(void* pDst, CSpans& held) override
+    {
+        m_rows.resize(held.size());
+        for (size_t i = 0; i < held.size(); ++i) m_rows[i] = {int(held[i].first), int(held[i].second)};
+        const uint64_t n = m_shd.WriteInto(static_cast<uint32_t*>(pDst), m_rows);
+        for (size_t i = 0; i < held.size(); ++i) held[i] = {uint32_t(m_rows[i].first), uint32_t(m_rows[i].second)};
+        bTaken = true;
+        return n;
+    }
+    void WriteOwnFrame() override { m_shd.WriteOwn(); }
+
+    bool bTaken = false;
+
+private:
+    CKwShdConverter& m_shd;
+    CKwShdConverter::CRows m_rows;
+};
+
 } // namespace
 
 void CKwSoftRender::Register() { KwSetSoftOutputRenderer(&MakeSoft); }
@@ -101,9 +126,17 @@ void CKwSoftRender::ThreadMain()
         if (m_bStop) break;
         void (*pfnHook)(double) = s_pfnTickTimeHook.load();
         const auto tStart = std::chrono::steady_clock::now();
+        KwTakeFrameWait();
         TickLocked();
         HandOverUnlocked(lock);
         if (pfnHook) pfnHook(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tStart).count());
+        // A board whose queue was full took this frame only at its next
+        // take: the thread runs a queue ahead of the board (after a stall
+        // both shared, the ticks it caught up on), and would wait a
+        // period at every hand-over. Its ticks start again one period
+        // after that take, just after the board's next one; the board
+        // shows no fewer frames, as the queue stays full.
+        if (KwTakeFrameWait() > 0) nStart = KwClock().GetTickCount64() + 1, n = 0;
     }
     m_bEnded = true;
     m_cv.notify_all();
@@ -126,18 +159,28 @@ void CKwSoftRender::HandOverUnlocked(TLock& lock)
         if (h.pFront) KwHandBoardImage(h.pFront, h.nBus, aBuffers);
         if (!h.pLink) continue;
         // The SHD output hands the frame in its board format; only this
-        // thread converts, so the converter needs no lock of its own.
+        // thread converts, so the converter needs no lock of its own. Once
+        // the board's queue has written a frame through the writer, the
+        // next frames are converted only when a reader asks (into its
+        // surface, or into the converter's words for a reader that copies
+        // them): the road that took the writer takes it again.
         m_shd.Configure(h.nFormat, h.bHlg, h.fGain);
-        void* const* ppOut = m_shd.Convert(bus.GetBufferDWord(), int(bus.GetWidth()), int(bus.GetHeight()),
-                                           &m_busCovered[h.nBus], h.nDrawn != m_nShdConverted);
+        const bool bInPlace = m_pShdInPlaceLink == h.pLink && h.nFormat == 1;
+        const auto* pSrc = reinterpret_cast<const uint32_t*>(bus.GetBufferDWord());
+        void* const* ppOut = bInPlace ? m_shd.Prepare(pSrc, int(bus.GetWidth()), int(bus.GetHeight()), &m_busCovered[h.nBus])
+                                      : m_shd.Convert(pSrc, int(bus.GetWidth()), int(bus.GetHeight()),
+                                                      &m_busCovered[h.nBus], h.nDrawn != m_nShdConverted);
         m_nShdConverted = h.nDrawn;
         if (!ppOut) continue;
         // The board copies only the rows' spans the conversion wrote.
+        CShdRowWriter writer(m_shd);
         std::optional<CKwFrameRowsScope> rows;
-        if (const auto* pWritten = m_shd.WrittenRows())
+        const auto* pWritten = bInPlace ? m_shd.PreparedRows() : m_shd.WrittenRows();
+        if (pWritten)
             rows.emplace(CKwFrameRows {ppOut[0], size_t(bus.GetWidth()) * 4, size_t(bus.GetHeight()),
-                                       CKwShdConverter::kClearWord, pWritten});
+                                       CKwShdConverter::kClearWord, pWritten, h.nFormat == 1 ? &writer : nullptr});
         h.pLink->Output(CKwShdConverter::HandOverType(h.nFormat), ppOut);
+        m_pShdInPlaceLink = writer.bTaken ? h.pLink : nullptr;
     }
     lock.lock();
     handOvers.clear();

@@ -189,6 +189,9 @@ private:
     uint64_t m_nBusDrawn[kBuses] = {};    // pictures drawn into each bus frame
     CKwShdConverter m_shd;                // the SHD output's frames; render thread only
     uint64_t m_nShdConverted = ~uint64_t(0);   // the bus 0 picture m_shd holds
+    // The link whose last frame the board wrote through the converter's
+    // writer; render thread only.
+    CTR57Simple* m_pShdInPlaceLink = nullptr;
     CKWFrameBuffer m_busFrame[kBuses];
     std::vector<std::pair<int, int>> m_busCovered[kBuses];   // where each bus frame's rows hold pixels
     std::vector<int> m_busChannels[kBuses];

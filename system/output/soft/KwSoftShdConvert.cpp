@@ -11,6 +11,7 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <new>
@@ -306,14 +307,14 @@ size_t CKwShdConverter::WordsFor(int nFormat, int nWidth, int nHeight)
     return n * 4 <= size_t(INT32_MAX) ? n : 0;
 }
 
-void CKwShdConverter::ClearRow(int y)
+void CKwShdConverter::ClearRow(int y, uint32_t* pWords)
 {
     const size_t w = size_t(m_nWidth), h = size_t(m_nHeight);
     switch (m_nFormat) {
-    case 1: std::fill_n(m_words.data() + size_t(y) * w, w, kClearWord); break;
+    case 1: std::fill_n(pWords + size_t(y) * w, w, kClearWord); break;
     case 2: {
         const size_t nRow = V210RowWords(m_nWidth);
-        uint32_t* pFill = m_words.data() + size_t(y) * nRow;
+        uint32_t* pFill = pWords + size_t(y) * nRow;
         uint32_t* pKey = pFill + nRow * h;
         for (size_t i = 0; i < nRow; i += 2) {
             pFill[i] = V210(512, 64, 512), pFill[i + 1] = V210(64, 512, 64);
@@ -322,7 +323,7 @@ void CKwShdConverter::ClearRow(int y)
         break;
     }
     case 3: {
-        uint32_t* pY = m_words.data() + size_t(y) * w / 2;
+        uint32_t* pY = pWords + size_t(y) * w / 2;
         std::fill_n(pY, w / 2, 4096u << 16 | 4096u);
         std::fill_n(pY + w * h / 2, w / 2, 32768u << 16 | 32768u);
         std::fill_n(pY + w * h, w / 2, 0u);
@@ -332,13 +333,13 @@ void CKwShdConverter::ClearRow(int y)
     }
 }
 
-void CKwShdConverter::ConvertRow(const uint32_t* pSrc, int y, int a, int b, bool bAbove)
+void CKwShdConverter::ConvertRow(const uint32_t* pSrc, uint32_t* pWords, int y, int a, int b, bool bAbove)
 {
     const size_t w = size_t(m_nWidth), h = size_t(m_nHeight);
     const uint32_t* pRowSrc = pSrc + size_t(y) * w;
     switch (m_nFormat) {
     case 1: {
-        uint32_t* pRow = m_words.data() + size_t(y) * w;
+        uint32_t* pRow = pWords + size_t(y) * w;
         KwShdYuv10Row(pRowSrc + a, pRow + a, size_t(b - a), m_tables, bAbove ? pRowSrc - w + a : nullptr,
                       bAbove ? pRow - w + a : nullptr);
         break;
@@ -359,12 +360,12 @@ void CKwShdConverter::ConvertRow(const uint32_t* pSrc, int y, int a, int b, bool
             ten[x] = {w0 & 0x3FF, (w0 >> 10) & 0x3FF, (w1 >> 10) & 0x3FF, m_keyLuma[src[x] >> 24]};
             ten[x + 1] = {w1 & 0x3FF, 0, 0, m_keyLuma[src[x + 1] >> 24]};
         }
-        uint32_t* pFill = m_words.data() + size_t(y) * nRow;
+        uint32_t* pFill = pWords + size_t(y) * nRow;
         PackV210Groups(ten.data(), nRow / 4, pFill, pFill + nRow * h);
         break;
     }
     case 3: {
-        uint32_t* pY = m_words.data() + size_t(y) * w / 2;
+        uint32_t* pY = pWords + size_t(y) * w / 2;
         Pa16Row(pRowSrc, w, pY, pY + w * h / 2, pY + w * h, [this](uint32_t c) { return m_tables.colour[c]; });
         break;
     }
@@ -372,47 +373,39 @@ void CKwShdConverter::ConvertRow(const uint32_t* pSrc, int y, int a, int b, bool
     }
 }
 
-void* const* CKwShdConverter::Convert(const uint32_t* pSrc, int nWidth, int nHeight, const CRows* pCovered,
-                                      bool bChanged)
+bool CKwShdConverter::Size(int nWidth, int nHeight, size_t nWords)
 {
-    if (!Converts(m_nFormat)) {
-        m_hand[0] = const_cast<uint32_t*>(pSrc), m_hand[1] = nullptr;
-        return m_hand;
-    }
-    const size_t nWords = WordsFor(m_nFormat, nWidth, nHeight);
-    if (!pSrc || nWords == 0) return nullptr;
-    if (pCovered && pCovered->size() < size_t(nHeight)) pCovered = nullptr;
-    if (nWidth != m_nWidth || nHeight != m_nHeight || m_nWordsFormat != m_nFormat || m_words.size() != nWords) {
-        m_bValid = false;
+    if (nWidth == m_nWidth && nHeight == m_nHeight && m_nWordsFormat == m_nFormat && m_words.size() == nWords)
+        return true;
+    m_bValid = false;
+    m_words.clear();
+    m_written.clear();
+    m_spans.clear();
+    m_nWidth = m_nHeight = 0;
+    try {
+        m_words.resize(nWords);
+        m_written.assign(size_t(nHeight), {0, 0});
+        m_spans.assign(size_t(nHeight), {0, 0});
+    } catch (const std::bad_alloc&) {
         m_words.clear();
         m_written.clear();
         m_spans.clear();
-        m_nWidth = m_nHeight = 0;
-        try {
-            m_words.resize(nWords);
-            m_written.assign(size_t(nHeight), {0, 0});
-            m_spans.assign(size_t(nHeight), {0, 0});
-        } catch (const std::bad_alloc&) {
-            m_words.clear();
-            m_written.clear();
-            m_spans.clear();
-            return nullptr;
-        }
-        m_nWidth = nWidth, m_nHeight = nHeight, m_nWordsFormat = m_nFormat;
-        for (int y = 0; y < nHeight; ++y) ClearRow(y);
+        return false;
     }
-    m_hand[0] = m_words.data();
-    m_hand[1] = m_nFormat == 2 ? m_words.data() + nWords / 2
-              : m_nFormat == 3 ? m_words.data() + size_t(nWidth) * size_t(nHeight)
-                               : nullptr;
-    if (m_bValid && !bChanged) return m_hand;
+    m_nWidth = nWidth, m_nHeight = nHeight, m_nWordsFormat = m_nFormat;
+    for (int y = 0; y < nHeight; ++y) ClearRow(y, m_words.data());
+    return true;
+}
+
+void CKwShdConverter::Plan(const CRows* pCovered)
+{
     // In the 4:2:2 word form each row is converted over its covered span,
     // widened to whole pixel pairs (the odd pixel after it carries the
     // chroma of the last one), and what an earlier frame wrote outside it
     // becomes the clear word again, which no setting changes. The other
     // forms convert a covered row whole.
-    size_t nWork = 0;
-    for (int y = 0; y < nHeight; ++y) {
+    const int nWidth = m_nWidth;
+    for (int y = 0; y < m_nHeight; ++y) {
         int a = 0, b = nWidth;
         if (pCovered) {
             a = std::clamp((*pCovered)[size_t(y)].first, 0, nWidth);
@@ -423,8 +416,14 @@ void* const* CKwShdConverter::Convert(const uint32_t* pSrc, int nWidth, int nHei
         a &= ~1;
         b = std::min(nWidth, (b + 1) & ~1);
         m_spans[size_t(y)] = {a, b};
-        nWork += size_t(b - a);
     }
+}
+
+uint64_t CKwShdConverter::Write(const uint32_t* pSrc, uint32_t* pWords, CRows& written)
+{
+    const int nWidth = m_nWidth, nHeight = m_nHeight;
+    size_t nWork = 0;
+    for (const auto& [a, b] : m_spans) nWork += size_t(b - a);
     // Two parts of about equal work when the rows are split: a caption
     // rarely covers the frame evenly.
     int nSplit = nHeight;
@@ -435,34 +434,85 @@ void* const* CKwShdConverter::Convert(const uint32_t* pSrc, int nWidth, int nHei
             break;
         }
     }
-    const uint64_t nRowWords = nWords / size_t(nHeight);
+    const uint64_t nRowWords = WordsFor(m_nFormat, nWidth, nHeight) / size_t(nHeight);
+    std::atomic<uint64_t> nAllWritten {0};
     const auto rows = [&](int nBegin, int nEnd) {
-        uint64_t nConverted = 0, nCleared = 0;
+        uint64_t nConverted = 0, nCleared = 0, nWritten = 0;
         for (int y = nBegin; y < nEnd; ++y) {
             const auto [a, b] = m_spans[size_t(y)];
-            const auto [wa, wb] = m_written[size_t(y)];
+            const auto [wa, wb] = written[size_t(y)];
             if (m_nFormat == 1) {
-                uint32_t* pRow = m_words.data() + size_t(y) * size_t(nWidth);
+                uint32_t* pRow = pWords + size_t(y) * size_t(nWidth);
                 if (wa < std::min(a, wb)) std::fill(pRow + wa, pRow + std::min(a, wb), kClearWord);
                 if (std::max(b, wa) < wb) std::fill(pRow + std::max(b, wa), pRow + wb, kClearWord);
-                nCleared += uint64_t(std::max(0, std::min(a, wb) - wa) + std::max(0, wb - std::max(b, wa)));
+                const auto nRowCleared = uint64_t(std::max(0, std::min(a, wb) - wa) + std::max(0, wb - std::max(b, wa)));
+                nCleared += nRowCleared;
+                nWritten += nRowCleared + uint64_t(b - a);
             } else if (a == b && wa < wb) {
-                ClearRow(y);
+                ClearRow(y, pWords);
                 nCleared += nRowWords;
+                nWritten += nRowWords;
             }
             // The row above is done when this part converted it too.
             if (a < b) {
-                ConvertRow(pSrc, y, a, b, y > nBegin);
+                ConvertRow(pSrc, pWords, y, a, b, y > nBegin);
                 nConverted += m_nFormat == 1 ? 2 * uint64_t(b - a) : uint64_t(b - a) + nRowWords;
+                if (m_nFormat != 1) nWritten += nRowWords;
             }
-            m_written[size_t(y)] = {a, b};
+            written[size_t(y)] = {a, b};
         }
         KwTallyFramePass(kKwPassShdConvert, 4 * nConverted);
         KwTallyFramePass(kKwPassShdClear, 4 * nCleared);
+        nAllWritten.fetch_add(nWritten, std::memory_order_relaxed);
     };
     KwForRows(2, nWork, [&](int nBegin, int nEnd) { rows(nBegin == 0 ? 0 : nSplit, nEnd == 1 ? nSplit : nHeight); });
-    m_bValid = true;
+    return nAllWritten.load();
+}
+
+void* const* CKwShdConverter::Prepare(const uint32_t* pSrc, int nWidth, int nHeight, const CRows* pCovered)
+{
+    m_pPending = nullptr;
+    if (!Converts(m_nFormat)) {
+        m_hand[0] = const_cast<uint32_t*>(pSrc), m_hand[1] = nullptr;
+        return m_hand;
+    }
+    const size_t nWords = WordsFor(m_nFormat, nWidth, nHeight);
+    if (!pSrc || nWords == 0) return nullptr;
+    if (pCovered && pCovered->size() < size_t(nHeight)) pCovered = nullptr;
+    if (!Size(nWidth, nHeight, nWords)) return nullptr;
+    // The own words hold this frame only once WriteOwn has run.
+    m_bValid = false;
+    m_hand[0] = m_words.data();
+    m_hand[1] = m_nFormat == 2 ? m_words.data() + nWords / 2
+              : m_nFormat == 3 ? m_words.data() + size_t(nWidth) * size_t(nHeight)
+                               : nullptr;
+    Plan(pCovered);
+    m_pPending = pSrc;
     return m_hand;
+}
+
+void* const* CKwShdConverter::Convert(const uint32_t* pSrc, int nWidth, int nHeight, const CRows* pCovered,
+                                      bool bChanged)
+{
+    if (m_bValid && !bChanged && Converts(m_nFormat) && pSrc && nWidth == m_nWidth && nHeight == m_nHeight &&
+        m_nWordsFormat == m_nFormat && m_words.size() == WordsFor(m_nFormat, nWidth, nHeight))
+        return m_hand;
+    void* const* pp = Prepare(pSrc, nWidth, nHeight, pCovered);
+    if (pp && Converts(m_nFormat)) WriteOwn();
+    return pp;
+}
+
+void CKwShdConverter::WriteOwn()
+{
+    if (!m_pPending || m_bValid) return;
+    Write(m_pPending, m_words.data(), m_written);
+    m_bValid = true;
+}
+
+uint64_t CKwShdConverter::WriteInto(uint32_t* pDst, CRows& held)
+{
+    if (!m_pPending || m_nFormat != 1 || !pDst || held.size() != size_t(m_nHeight)) return 0;
+    return Write(m_pPending, pDst, held);
 }
 
 #endif  // HWY_ONCE

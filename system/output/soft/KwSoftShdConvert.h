@@ -66,6 +66,20 @@ public:
     // settings and size, the last conversion is handed again.
     void* const* Convert(const uint32_t* pSrc, int nWidth, int nHeight, const CRows* pCovered, bool bChanged = true);
 
+    // A conversion in two steps, for a reader that takes the words into a
+    // copy of its own: Prepare gives the buffers as Convert does, but
+    // converts nothing yet (pSrc must stay as it is until the next call);
+    // then WriteInto converts the frame into the reader's format 1 frame
+    // pDst, whose row k holds the clear word outside held[k], and sets
+    // held[k] to what it holds now (the words written; 0 for another
+    // format), and WriteOwn converts it into the buffers given (once).
+    void* const* Prepare(const uint32_t* pSrc, int nWidth, int nHeight, const CRows* pCovered);
+    uint64_t WriteInto(uint32_t* pDst, CRows& held);
+    void WriteOwn();
+    // The prepared frame's rows: per row the span of words the conversion
+    // writes, outside which it holds kClearWord (format 1).
+    const CRows* PreparedRows() const { return m_pPending && m_nFormat == 1 ? &m_spans : nullptr; }
+
     // Format 1's rows as the last conversion left them: per row the span
     // of words outside which it holds kClearWord. Null for the other
     // formats, or before a conversion.
@@ -88,8 +102,15 @@ public:
                                  float fGain);
 
 private:
-    void ClearRow(int y);
-    void ConvertRow(const uint32_t* pSrc, int y, int a, int b, bool bAbove);
+    void ClearRow(int y, uint32_t* pWords);
+    void ConvertRow(const uint32_t* pSrc, uint32_t* pWords, int y, int a, int b, bool bAbove);
+    // The own words made for the size; false without memory.
+    bool Size(int nWidth, int nHeight, size_t nWords);
+    // Each row's span of the conversion (m_spans) from the covered spans.
+    void Plan(const CRows* pCovered);
+    // The prepared conversion into pWords, whose rows hold the clear word
+    // outside written's spans, which it updates; the words written.
+    uint64_t Write(const uint32_t* pSrc, uint32_t* pWords, CRows& written);
 
     int m_nFormat = 0;
     bool m_bHlg = false;
@@ -102,6 +123,7 @@ private:
     CRows m_written;                 // per row where m_words differs from the clear words
     CRows m_spans;                   // per row what this conversion writes
     void* m_hand[2] = {nullptr, nullptr};
+    const uint32_t* m_pPending = nullptr;   // the frame Prepare was last given
 };
 
 // The conversion of n pixels of a row on the best vector unit of the
