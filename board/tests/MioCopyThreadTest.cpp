@@ -180,9 +180,13 @@ TEST_F(MioCopyThread, ThreadsCountUnitsAndTickOncePerFrame)
         ASSERT_TRUE(p->IsCopyThreadRunning());
         CMioThread& t = *p->GetMioThread();
         Clock()->StartRealTime();
-        // The first field after the start sets the reference.
+        // The first field after the start sets the reference. The frame
+        // counter is set only on a frame's first field, so when the clock's
+        // first unit is a second field the frame counter is still 0 here:
+        // both are waited for before the counts start.
         ASSERT_EQ(p->m_hFieldVSync.Wait(2000), WAIT_OBJECT_0);
-        while (p->m_nFieldCounter.load() == 0) ASSERT_EQ(p->m_hFieldVSync.Wait(2000), WAIT_OBJECT_0);
+        while (p->m_nFieldCounter.load() == 0 || p->m_nFrameCounter.load() == 0)
+            ASSERT_EQ(p->m_hFieldVSync.Wait(2000), WAIT_OBJECT_0);
         const uint64_t nField0 = p->m_nFieldCounter.load();
         const uint64_t nFrame0 = p->m_nFrameCounter.load();
         const uint32_t nOutputs0 = t.GetLogCounter()[1];
