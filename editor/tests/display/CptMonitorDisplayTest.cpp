@@ -711,6 +711,7 @@ TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAn
         m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
         return m_x.WaitFor(green, 3000);
     })) << Shot("the frame back after the clear");
+    Shot("editor frame back after the caption");
     // CLEAR again takes the editor's frame off too.
     ASSERT_TRUE(m_x.WaitFor([&] {
         m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
