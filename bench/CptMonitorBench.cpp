@@ -9,6 +9,9 @@
 // render loop resting on the still picture); on the road this machine's
 // renderer choice gives, and with the render library forced, the anchor;
 // and the processor the monitor takes while it holds the last picture.
+// And a stood-by 2D caption's 2 s wipe from the left, taken: the pictures
+// of the wipe the view receives a second and how long the wipe took, on
+// the road the choice gives and with the render library forced.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +22,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -164,6 +169,102 @@ BENCHMARK(BM_MonitorDrawToPresent)
     ->Args({400, 0})
     ->Args({0, 1})
     ->Args({400, 1});
+
+void BM_MonitorStoodByWipe(benchmark::State& state)
+{
+    constexpr int w = 1920, h = 1080, pw = 384, ph = 216;
+    setenv(kw::kObjectNamespaceVariable, ("bench-cptmonitor-" + std::to_string(getpid())).c_str(), 1);
+    if (!KwGLIsAvailable()) {
+        state.SkipWithError("no GL");
+        return;
+    }
+    // The caption: opaque red over the whole frame, a 32-bit Targa stored
+    // bottom row first.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("bench-cptmonitor-wipe-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::vector<uint8_t> tga(18 + size_t(w) * h * 4);
+        tga[2] = 2, tga[12] = w & 0xFF, tga[13] = w >> 8, tga[14] = h & 0xFF, tga[15] = h >> 8, tga[16] = 32, tga[17] = 8;
+        for (size_t i = 18; i < tga.size(); i += 4) tga[i + 2] = 255, tga[i + 3] = 255;
+        std::ofstream(folder / "A001-HD.tga", std::ios::binary).write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+    }
+    std::mutex cs;
+    std::condition_variable cv;
+    int nRed = 0, nPictures = 0;  // guarded by cs: the last picture's red columns on its middle row
+    const auto target = [] { return KwCreateMessageTarget(u"MonitorBench", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }); };
+    const HWND hPicture = target(), hScope = target(), hMain = target(), hStop = target(), hPlayout = target();
+    KwGLSetPresenter(hPicture, pw, ph, [&](const uint8_t* p, int nWidth, int nHeight) {
+        int n = 0;
+        for (int x = 0; x < nWidth; ++x) {
+            const uint8_t* q = p + (size_t(nHeight / 2) * nWidth + x) * 4;
+            n += q[2] > 200 && q[1] < 50 && q[0] < 50;
+        }
+        std::lock_guard lock(cs);
+        if (n != nRed) ++nPictures;
+        nRed = n;
+        cv.notify_all();
+    });
+    {
+        std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(state.range(0) == 0 ? nullptr : u"libLumora3DRender.so");
+        CCptMonitorCore core(*pOutput, CString(u"/nonexistent-cptmonitor-bench/"));
+        core.CreateFrameMemory();
+        core.SetUpOutput(hMain, hStop, hPicture, hScope);
+        core.ApplyStartPictures();
+        VYR_EVENT_INFO event{};
+        std::memcpy(event.FileName, "A001.TGA", 8);
+        event.SizeCode = 2;
+        event.InEffect.Type = 5;  // wipe
+        event.InEffect.Pattern = 1;
+        event.InEffect.Speed = 120;  // fields: 2 s
+        MONITOR_DRAW_PREVIEW_RECORD record{};
+        std::memcpy(record.EventInfo, &event, sizeof event);
+        KwCopyMonitorText(record.szPath, CString((folder / "A001.DAT").c_str()).GetString());
+        double dSeconds = 0;
+        int nWiped = 0;
+        bool bFailed = !core.HasOutput();
+        for (auto _ : state) {
+            if (bFailed) break;
+            state.PauseTiming();
+            core.OnCommand(IDC_MONITOR_CLEAR);
+            core.OnCopyData(hPlayout, COPYDATASTRUCT{COPYDATA_MONITOR_CAPTO, sizeof record, &record});
+            for (int i = 0; i < 1500 && core.m_caption.nState != MonitorStateReady; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                core.RefreshOutputState();
+            }
+            {
+                std::unique_lock lock(cs);
+                if (core.m_caption.nState != MonitorStateReady || !cv.wait_for(lock, std::chrono::seconds(10), [&] { return nRed == 0; })) {
+                    bFailed = true;
+                    break;
+                }
+                nPictures = 0;
+            }
+            state.ResumeTiming();
+            const auto t0 = std::chrono::steady_clock::now();
+            core.OnCommand(IDC_MONITOR_TAKE);
+            std::unique_lock lock(cs);
+            if (!cv.wait_for(lock, std::chrono::seconds(60), [&] { return nRed == pw; })) bFailed = true;
+            dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            nWiped += nPictures;
+        }
+        if (bFailed) state.SkipWithError("the wipe did not reach the presenter");
+        else if (dSeconds > 0) {
+            state.counters["fields_a_s"] = nWiped / dSeconds;
+            state.counters["wipe_s"] = dSeconds / double(state.iterations());
+        }
+        core.Close(CMonitorPlacement{});
+    }
+    KwGLSetPresenter(hPicture, pw, ph, nullptr);
+    for (HWND hWnd : {hPicture, hScope, hMain, hStop, hPlayout}) DestroyWindow(hWnd);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_MonitorStoodByWipe)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->ArgNames({"library"})
+    ->Args({0})
+    ->Args({1});
 
 } // namespace
 

@@ -261,7 +261,8 @@ private:
     bool m_bCaptionActive = false;
     // The output shows the editor's frame (drawn, not cleared since).
     bool m_bEditorFrameShown = false;
-    // The editor's last frame waits in m_frame for the caption to go.
+    // The editor's last frame waits in m_frame for the caption to go: one
+    // sent behind the caption, or the one a stand-by took off.
     bool m_bFrameHeld = false;
     CKWFrameBuffer m_frame;
     CMonitorPictures m_pictures;

@@ -190,10 +190,13 @@ void CCptMonitorCore::StandbyCaption(const VYR_EVENT_INFO& event, const CString&
     m_bRefreshTimer = false;
     // The editor's frame of this very caption would stay under it and hide
     // its in-effect: the caption starts from the background. A caption on
-    // air stays until the new one is taken.
+    // air stays until the new one is taken. The frame is kept and shows
+    // again when the caption goes, as a frame sent meanwhile would: the
+    // editor sends nothing until it draws something new.
     if (m_bEditorFrameShown) {
         m_output.Clear();
         m_bEditorFrameShown = false;
+        m_bFrameHeld = true;
     }
     m_bCaptionActive = true;
     if (!strPath.IsEmpty()) {

@@ -590,8 +590,9 @@ TEST_F(CptMonitorOnDisplay, TakeShowsAStoodByCaptionOnThePictureAndClearTakesItO
 // wipe is seen on the picture (the red rectangle on the left in, the blue
 // one on the right not yet), the held caption then costs the monitor next to
 // no processor and stays over a frame the editor sends meanwhile (which
-// shows once it is cleared), and CLEAR pressed during a second wipe takes
-// it off at once.
+// shows once it is cleared, and again when the caption, stood by once more
+// and taken, is cleared), and CLEAR pressed during a second wipe takes it
+// off at once.
 TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAndClearPullsIt)
 {
     const std::string strCaptions = m_strRoot + "/captions/";
@@ -697,6 +698,20 @@ TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAn
         return m_x.WaitFor(green, 3000);
     })) << Shot("clear");
     Shot("editor frame after the clear");
+    // The caption stood by again (cut in) takes the editor's frame off;
+    // taken and cleared, it gives the frame back, though the editor sent
+    // nothing meanwhile.
+    ASSERT_NE(StandBy(strPath, 2), nullptr);
+    ASSERT_TRUE(m_x.WaitFor([&] { return takeLit() && seen().bBackground && !green(); }, 10000)) << Shot("stood by over the frame");
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        m_x.Click(Centre(places.rcTake).x(), Centre(places.rcTake).y());
+        return m_x.WaitFor([&] { return seen().bRed && seen().bBlue; }, 3000);
+    })) << Shot("cut in over the frame");
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
+        return m_x.WaitFor(green, 3000);
+    })) << Shot("the frame back after the clear");
+    Shot("editor frame back after the caption");
     // CLEAR again takes the editor's frame off too.
     ASSERT_TRUE(m_x.WaitFor([&] {
         m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());

@@ -494,4 +494,76 @@ TEST_F(MonitorPlay, EditorFramesWaitBehindACaptionAndShowAgainWhenItIsCleared)
     memory.UnmapViewOfFile(pView);
 }
 
+// The editor's frame a stand-by took off shows again when the caption goes,
+// however it goes, though the editor sent nothing meanwhile; one the
+// operator cleared before the stand-by stays off.
+TEST_F(MonitorPlay, TheFrameAStandbyTookOffShowsAgainWhenTheCaptionGoes)
+{
+    const HWND hPlayout = KwCreateMessageTarget(u"Playout", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    const struct {
+        const char* what;
+        uint32_t nKind;     // the stand-by's record
+        bool bCleared;      // the operator cleared the frame before it
+        int nEnd;           // 0 CLEAR on air, 1 the caption ends by itself, 2 its standby fails
+    } rows[] = {{"the editor's caption, CLEAR", COPYDATA_DRAW_PREVIEW, false, 0},
+                {"another program's caption, CLEAR", COPYDATA_MONITOR_CAPTO, false, 0},
+                {"another program's caption ends on air", COPYDATA_MONITOR_CAPTO, false, 1},
+                {"the editor's caption fails to stand by", COPYDATA_DRAW_PREVIEW, false, 2},
+                {"a frame the operator cleared first", COPYDATA_MONITOR_CAPTO, true, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        Reset();
+        CCptMonitorCore& core = Core();
+        CKwSharedMemory memory;
+        ASSERT_TRUE(memory.OpenFileMapping(MONITOR_MEMORY_NAME));
+        auto* pView = static_cast<uint8_t*>(memory.MapViewOfFile(FILE_MAP_WRITE, 0, 0));
+        ASSERT_NE(pView, nullptr);
+        std::memset(pView, 7, 8 * 8 * 4);
+        const int32_t wh[2] = {8, 8};
+        Send(COPYDATA_MONITOR_FRAME, wh, sizeof wh);
+        memory.UnmapViewOfFile(pView);
+        ASSERT_EQ(Count("Draw 0, 8x8", true), 1);
+        if (r.bCleared) core.OnCommand(IDC_MONITOR_CLEAR);
+        m_output.nPlayStatus = r.bCleared ? PlayStatus::Clear : PlayStatus::Wait;
+
+        m_output.calls.clear();
+        SendFrom(r.nKind == COPYDATA_MONITOR_CAPTO ? hPlayout : m_hEditor, r.nKind,
+                 CaptionRecord(Caption{"A001.TGA", 0, 5}, u"/c/temp.dat", u"News"));
+        EXPECT_EQ(Count("Clear"), r.bCleared ? 0 : 1);
+        core.RefreshOutputState();
+        EXPECT_EQ(core.m_caption.nState, MonitorStateReady);
+        m_output.calls.clear();
+        switch (r.nEnd) {
+        case 0:  // taken and on air
+            m_output.nStandbyStatus = StandbyStatus::Clear;
+            m_output.nPlayStatus = PlayStatus::Wait;
+            core.OnCommand(IDC_MONITOR_CLEAR);
+            break;
+        case 1:
+            m_output.nStandbyStatus = StandbyStatus::Clear;
+            m_output.nPlayStatus = PlayStatus::Wait;
+            core.RefreshOutputState();
+            EXPECT_EQ(core.m_caption.nState, MonitorStateWait);
+            EXPECT_EQ(Count("Draw", true), 0);
+            m_output.nPlayStatus = PlayStatus::Clear;
+            core.RefreshOutputState();
+            break;
+        default:
+            m_output.nStandbyStatus = StandbyStatus::Error;
+            core.RefreshOutputState();
+            EXPECT_TRUE(core.m_caption.nState == MonitorStateStandbyError || core.m_caption.nState == MonitorStateIdle)
+                << core.m_caption.nState << " take " << core.m_caption.nTakeRequest;
+            break;
+        }
+        if (r.bCleared) {
+            EXPECT_EQ(Count("Draw", true), 0);
+            continue;
+        }
+        ASSERT_EQ(Count("Draw 0, 8x8", true), 1);
+        EXPECT_EQ(m_output.lastDraw.front(), 7);
+        EXPECT_TRUE(core.m_caption.bPreview);
+    }
+    DestroyWindow(hPlayout);
+}
+
 } // namespace

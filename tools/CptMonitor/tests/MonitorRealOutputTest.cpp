@@ -10,10 +10,13 @@
 #include <cstdlib>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/MessageTarget.h"
@@ -295,6 +298,75 @@ TEST_F(MonitorRealOutput, EachRoadShowsTheFrameOverTheBackgroundAndLogsWhichServ
                   1)
             << strRoad;
     }
+}
+
+// The editor's frame a caption from another program took off at its
+// stand-by shows again when the operator clears that caption, though the
+// editor sent nothing meanwhile.
+TEST_F(MonitorRealOutput, TheFrameACaptionTookOffShowsAgainWhenItIsCleared)
+{
+    // The caption: one opaque colour over the whole 1920 frame, a 32-bit
+    // Targa stored bottom row first.
+    constexpr uint32_t kCaption = 0xFFB4503Cu;
+    const std::string strCaptions = m_strRoot + "/captions/";
+    std::filesystem::create_directories(strCaptions);
+    std::vector<uint8_t> tga(18 + size_t(kFrameW) * kFrameH * 4);
+    tga[2] = 2, tga[12] = kFrameW & 0xFF, tga[13] = kFrameW >> 8, tga[14] = kFrameH & 0xFF, tga[15] = kFrameH >> 8;
+    tga[16] = 32, tga[17] = 8;
+    for (size_t i = 18; i < tga.size(); i += 4) std::memcpy(&tga[i], &kCaption, 4);
+    std::ofstream(strCaptions + "A001-HD.tga", std::ios::binary)
+        .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+
+    std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput();
+    CPresented picture(u"MonitorPicture", kPictureW, kPictureH);
+    CPresented scope(u"MonitorScope", 256, 256);
+    const HWND hMain = KwCreateMessageTarget(u"MonitorMain", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    const HWND hPlayout = KwCreateMessageTarget(u"Playout", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    {
+        CCptMonitorCore core(*pOutput, CString(m_strFolder.c_str()));
+        ASSERT_TRUE(core.CreateFrameMemory());
+        core.ReadSettings();
+        core.SetUpOutput(hMain, hMain, picture.Handle(), scope.Handle());
+        ASSERT_TRUE(core.HasOutput());
+        core.ApplyStartPictures();
+        // The refresh timer's work, until the state is reached (30 s).
+        const auto refreshUntil = [&](int nState) {
+            for (int i = 0; i < 1500 && core.m_caption.nState != nState; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                core.RefreshOutputState();
+            }
+            return core.m_caption.nState == nState;
+        };
+
+        PutFrame(Checker);
+        ASSERT_TRUE(core.ShowFrameImage(kFrameW, kFrameH));
+        EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Checker, 1); })) << picture.Describe(2, 2);
+
+        VYR_EVENT_INFO event = monitortest::Event(monitortest::Caption{});
+        event.SizeCode = 2;
+        MONITOR_DRAW_PREVIEW_RECORD record{};
+        std::memcpy(record.EventInfo, &event, sizeof event);
+        KwCopyMonitorText(record.szPath, CString((strCaptions + "A001.DAT").c_str()).GetString());
+        KwCopyMonitorText(record.szTitle, u"News");
+        core.OnCopyData(hPlayout, COPYDATASTRUCT{COPYDATA_MONITOR_CAPTO, sizeof record, &record});
+        ASSERT_TRUE(refreshUntil(MonitorStateReady));
+        // Stood by: the frame is off and the background shows.
+        EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Background, 1); }))
+            << picture.Describe(2, 2);
+        core.OnCommand(IDC_MONITOR_TAKE);
+        EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, [](int, int) { return kCaption; }, 1); }))
+            << picture.Describe(2, 2);
+        ASSERT_TRUE(refreshUntil(MonitorStateWait));
+
+        // CLEAR: the caption goes, and the frame shows again (the output
+        // holds it as it holds every editor frame).
+        core.OnCommand(IDC_MONITOR_CLEAR);
+        EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Checker, 1); })) << picture.Describe(2, 2);
+        core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
+    }
+    pOutput.reset();
+    DestroyWindow(hMain);
+    DestroyWindow(hPlayout);
 }
 
 } // namespace
