@@ -300,8 +300,8 @@ int64_t ResidentBytes(DWORD dwPid)
 }
 
 // One client floods its channel for three seconds as fast as loopback
-// takes it (tens of thousands of packets, which unbounded intake would
-// hold some hundreds of MiB of): the server takes in no more than its
+// takes it (tens of thousands of packets, of which an unbounded intake
+// would hold over 200 MiB): the server takes in no more than its
 // channel gets through, so its memory stays where it was, and a client on
 // another channel is answered at once throughout. A negative length is
 // answered as invalid and ends its connection.
