@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -49,6 +50,24 @@ struct CSizedRenderer {
     bool Frame() { return r2scene::TwoMoreFrames(p); }
     RENDER2_INFO info;
     CLumora3DRender2_Main* p = nullptr;
+};
+
+// One running renderer per size and sampling, for the cases of a test:
+// its start (the movie players' textures made, the shaders compiled) is
+// most of a short case's time. Each case brings its own scene, render and
+// output controls, whose textures and passes are what the cases compare.
+class CSharedRenderers {
+public:
+    CSizedRenderer& For(int w, int h, int nAntiAliasing)
+    {
+        for (const auto& p : m_renderers)
+            if (p->info.width == w && p->info.height == h && p->info.antiAliasing == nAntiAliasing) return *p;
+        m_renderers.push_back(std::make_unique<CSizedRenderer>(w, h, nAntiAliasing));
+        return *m_renderers.back();
+    }
+
+private:
+    std::vector<std::unique_ptr<CSizedRenderer>> m_renderers;
 };
 
 // A scene control showing a picture, through a render control, into a
@@ -180,6 +199,7 @@ TEST(Render2Capture, MeshScenesCaptureAsTheCaptureEntryShowsThem)
         const char* pszName;
         const char16_t* pszType;
     } scenes[] = {{"figure", u"Object_Plain_Mesh_Figure_Rect"}, {"model", u"Object_Plain_Import"}};
+    CSharedRenderers renderers;
     for (const Scene& sc : scenes) {
         const std::u16string strPath = folder.Wide() + u"/" + kw::Utf8ToUtf16(sc.pszName) + u".l3d";
         {
@@ -203,7 +223,7 @@ TEST(Render2Capture, MeshScenesCaptureAsTheCaptureEntryShowsThem)
         for (int nAntiAliasing : {0, 4}) {
             SCOPED_TRACE(std::string(sc.pszName) + " anti-aliasing " + std::to_string(nAntiAliasing));
             constexpr int w = 192, h = 108;
-            CSizedRenderer r(w, h, nAntiAliasing);
+            CSizedRenderer& r = renderers.For(w, h, nAntiAliasing);
             ASSERT_NE(r.p, nullptr);
             CChain chain(r);
             ASSERT_TRUE(chain.IsValid());
@@ -605,6 +625,7 @@ TEST(Render2Capture, BlankFramesWithoutTheirPassesCaptureAsWithThem)
         {"band taken out and put back, scene change", true, kBand, 0, true, true},
         {"band taken out and put back, scene change, 4 samples", true, kBand, 4, true, true},
     };
+    CSharedRenderers renderers;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::vector<uint8_t>> runs[2];
@@ -612,7 +633,7 @@ TEST(Render2Capture, BlankFramesWithoutTheirPassesCaptureAsWithThem)
         bool bRootCountedBlank[2] = {};
         for (const bool bShort : {false, true}) {
             Ren2SetShortPassesForTest(bShort);
-            CSizedRenderer r(w, h, c.nAntiAliasing);
+            CSizedRenderer& r = renderers.For(w, h, c.nAntiAliasing);
             ASSERT_NE(r.p, nullptr);
             CChain chain(r);
             ASSERT_TRUE(chain.IsValid());
@@ -719,13 +740,14 @@ TEST(Render2Capture, BoardLinesOverBlankLayersHandTheFramesOfTheFullPasses)
         {"moving scene, YCbCr", true, true, 1, 0},
         {"moving scene, 4 samples", true, true, 0, 4},
     };
+    CSharedRenderers renderers;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::vector<uint8_t>> runs[2];
         int64_t nKept[2] = {};
         for (const bool bShort : {false, true}) {
             Ren2SetShortPassesForTest(bShort);
-            CSizedRenderer r(w, h, c.nAntiAliasing);
+            CSizedRenderer& r = renderers.For(w, h, c.nAntiAliasing);
             ASSERT_NE(r.p, nullptr);
             CChain chain(r);
             ASSERT_TRUE(chain.IsValid());

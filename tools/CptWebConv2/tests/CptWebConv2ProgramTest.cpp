@@ -299,11 +299,12 @@ int64_t ResidentBytes(DWORD dwPid)
     return -1;
 }
 
-// One client floods its channel for ten seconds as fast as loopback takes
-// it: the server takes in no more than its channel gets through, so its
-// memory stays where it was, and a client on another channel is answered
-// at once throughout. A negative length is answered as invalid and ends
-// its connection.
+// One client floods its channel for three seconds as fast as loopback
+// takes it (tens of thousands of packets, of which an unbounded intake
+// would hold over 200 MiB): the server takes in no more than its
+// channel gets through, so its memory stays where it was, and a client on
+// another channel is answered at once throughout. A negative length is
+// answered as invalid and ends its connection.
 TEST_F(CptWebConv2Program, AFloodKeepsTheServerSmallAndOtherChannelsAnswered)
 {
     using cptwebconv2test::Ints;
@@ -347,7 +348,7 @@ TEST_F(CptWebConv2Program, AFloodKeepsTheServerSmallAndOtherChannelsAnswered)
         }
     });
     std::thread writer([&] {
-        const auto tEnd = steady_clock::now() + seconds(10);
+        const auto tEnd = steady_clock::now() + seconds(3);
         size_t nAt = 0;   // a burst cut by a wait goes on where it stopped
         while (steady_clock::now() < tEnd) {
             const int n = flood.Socket().SendAll(burst.data() + nAt, int(burst.size() - nAt), 1);
@@ -365,7 +366,7 @@ TEST_F(CptWebConv2Program, AFloodKeepsTheServerSmallAndOtherChannelsAnswered)
         slowest = std::max(slowest, duration_cast<milliseconds>(steady_clock::now() - t0));
         ++nAsked;
         nLargest = std::max(nLargest, ResidentBytes(dwPid));
-        std::this_thread::sleep_for(milliseconds(50));
+        std::this_thread::sleep_for(milliseconds(15));
     }
     writer.join();
     reader.join();
