@@ -599,9 +599,7 @@ TEST_F(MovieMakerRealTest, AFailingPathShowsItsFileAndWhy)
 // The movie maker killed -9 at several points of a long write over an
 // older movie of the same name: the older movie stays byte for byte, never
 // a cut one; the next whole run puts its movie in place and clears what
-// the killed ones left beside it. The older movie is short (ten frames):
-// the kill points are counted in its size, so the killed writes pass it
-// well within a few seconds.
+// the killed ones left beside it.
 TEST_F(MovieMakerRealTest, AKilledWriteLeavesTheOlderMovieWhole)
 {
     const std::string strQvo = WriteWipe();
@@ -613,13 +611,13 @@ TEST_F(MovieMakerRealTest, AKilledWriteLeavesTheOlderMovieWhole)
     {
         CBoxes boxes;
         CVyrMovieMakerArgs fields;
-        ASSERT_TRUE(CVyrMovieMakerApp::ReadArguments(Arguments(strQvo, strMovie, "10", "0"), &fields));
+        ASSERT_TRUE(CVyrMovieMakerApp::ReadArguments(Arguments(strQvo, strMovie, "30", "0"), &fields));
         CVyrMovieMakerDlg dialog(fields);
         dialog.DoModal();
         ASSERT_TRUE(boxes.m_texts.empty()) << boxes.m_texts[0];
     }
     const std::string strOlder = bytes(strMovie);
-    ASSERT_NE(Probe(strMovie).find("nb_read_frames=\"10\""), std::string::npos);
+    ASSERT_NE(Probe(strMovie).find("nb_read_frames=\"30\""), std::string::npos);
 
     SaveEnv("QT_QPA_PLATFORM", "offscreen");
     SaveEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_strRoot + "/no-bus");
@@ -674,9 +672,9 @@ TEST_F(MovieMakerRealTest, AKilledWriteLeavesTheOlderMovieWhole)
     }
 
     CKwProcess maker;
-    ASSERT_TRUE(start(maker, "15"));
+    ASSERT_TRUE(start(maker, "45"));
     ASSERT_EQ(maker.WaitForSingleObject(120000), DWORD(WAIT_OBJECT_0));
-    EXPECT_NE(Probe(strMovie).find("nb_read_frames=\"15\""), std::string::npos);
+    EXPECT_NE(Probe(strMovie).find("nb_read_frames=\"45\""), std::string::npos);
     // What the killed writers' hosts finished beside the movie is gone.
     EXPECT_TRUE(temporaries().empty());
 }
