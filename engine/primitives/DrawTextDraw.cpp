@@ -726,8 +726,7 @@ void CDrawText2::CompositeText_0_Inside_Dec(CKWFrameBuffer* pFb, CBox area, cons
             pDec = nullptr;
         };
         const auto flush = [&](bool) {
-            const CKWFillMap fill = pDec ? pDec->GetFillMap() : CKWFillMap();
-            FlushRun(pFb, scratch, area, window, run, pDec ? &fill : nullptr, nMix, false);
+            FlushRun(pFb, scratch, area, window, run, pDec ? pDec->GetFillMapInst() : nullptr, nMix, false);
             pDec = nullptr;
         };
         const auto take = [&](CDrawChar& c) {
@@ -755,8 +754,10 @@ void CDrawText2::CompositeText_0_Inside_Face(CKWFrameBuffer* pFb, CBox area, con
 {
     if (m_nDecorateOn && m_nFillOn) return;
     CRun run;
-    CKWFillMap fill;
-    const auto flush = [&](bool) { FlushRun(pFb, scratch, area, window, run, &fill, m_nColorMix, nBodySort == 1); };
+    // The run's last character's fill, read in place: FlushRun takes its
+    // own copy once a run.
+    const CKWFillMap* pFill = nullptr;
+    const auto flush = [&](bool) { FlushRun(pFb, scratch, area, window, run, pFill, m_nColorMix, nBodySort == 1); };
     const auto take = [&](CDrawChar& c) {
         if (c.GetSpecialCode() != 0 || c.GetBodySort() != nBodySort) return;
         const CBox& box = c.GetBodyEria();
@@ -765,7 +766,7 @@ void CDrawText2::CompositeText_0_Inside_Face(CKWFrameBuffer* pFb, CBox area, con
                           window);
         run.rect.Add(box);
         run.bPending = true;
-        fill = c.GetBodyFillMap();
+        pFill = c.GetBodyFillMapInst();
     };
     WalkRuns(m_aChar, m_aRuby, pRun, flush, take);
 }
