@@ -928,8 +928,12 @@ int CDrawText2::DrawFrameEria(CKWFrameBuffer* pFb, CBox& disp, CBox& body)
     box.height -= nTop + nBottom;
     m_DispEria = box;
     if (pFb) {
+        // A copy from inside the drawing writes every pixel, so the buffer
+        // starts uncleared.
+        const bool bInside = nLeft >= 0 && nTop >= 0 && nLeft + box.width <= LONG(tmp.GetWidth()) &&
+                             nTop + box.height <= LONG(tmp.GetHeight());
         pFb->DeleteFrameBuffer();
-        if (pFb->CreateFrameBuffer(box.width, box.height, 1) == 0)
+        if (pFb->CreateFrameBuffer(box.width, box.height, bInside ? 0 : 1) == 0)
             pFb->FbCopy(&tmp, nLeft, nTop, box.width, box.height, 0, 0, 0);
     }
     disp = m_DispEria;
