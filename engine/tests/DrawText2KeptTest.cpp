@@ -309,6 +309,12 @@ TEST_F(DrawText2Kept, CharactersAKeyMovedAreTakenFromTheKeptPicture)
             t.AddCtrlChar(8, 1);
         });
     };
+    const auto lineFeedAt = [](long n) {
+        return Edit([=](CDrawText2& t) {
+            t.SetCaretChar(n);
+            t.AddCtrlChar(10, 1);
+        });
+    };
     const Edit longShadows = [](CDrawText2& t) {
         for (size_t i = 0; i < 6; ++i) {
             CDrawChar& c = *t.GetDrawCharArray()[i];
@@ -325,6 +331,8 @@ TEST_F(DrawText2Kept, CharactersAKeyMovedAreTakenFromTheKeptPicture)
          {typeAt(9, u"風"), deleteAt(10), typeAt(9, u"a"), typeAt(10, u"風"), deleteAt(11), deleteAt(10)}},
         {"typed in the first line and deleted", {typeAt(2, u"風"), typeAt(3, u"a"), deleteAt(4), deleteAt(3)}},
         {"deleted in the last line", {deleteAt(18), typeAt(17, u"風")}},
+        // The last line moves down a line and back up.
+        {"line feed typed in the longest line and taken out", {lineFeedAt(11), deleteAt(12), lineFeedAt(13)}},
         // The first line's shadows fall deep into the longest line, up to
         // the first line's end: right of it the moved pixels were beside
         // them before the key, left of it they are now.
