@@ -33,6 +33,33 @@ CBox Intersect(const CBox& a, const CBox& b)
     return (l < r && t < bt) ? CBox(l, t, r - l, bt - t) : CBox();
 }
 
+// b grown by (x, y) on each side, or shrunk by a negative amount.
+CBox Grown(const CBox& b, LONG x, LONG y)
+{
+    if (Empty(b) || b.width + 2 * x <= 0 || b.height + 2 * y <= 0) return CBox();
+    return CBox(b.x - x, b.y - y, b.width + 2 * x, b.height + 2 * y);
+}
+
+CBox Moved(const CBox& b, LONG x, LONG y) { return Empty(b) ? CBox() : CBox(b.x + x, b.y + y, b.width, b.height); }
+
+// The largest of the four bands of a beside, above and below x.
+CBox Outside(const CBox& a, const CBox& x)
+{
+    const CBox i = Intersect(a, x);
+    if (Empty(i)) return a;
+    const LONG ar = a.x + a.width, ab = a.y + a.height, ir = i.x + i.width, ib = i.y + i.height;
+    const CBox bands[] = {CBox(a.x, a.y, i.x - a.x, a.height), CBox(ir, a.y, ar - ir, a.height),
+                          CBox(a.x, a.y, a.width, i.y - a.y), CBox(a.x, ib, a.width, ab - ib)};
+    CBox best;
+    int64_t nBest = 0;
+    for (const CBox& b : bands)
+        if (!Empty(b) && int64_t(b.width) * b.height > nBest) {
+            best = b;
+            nBest = int64_t(b.width) * b.height;
+        }
+    return best;
+}
+
 // Read in place: a fill holds its gradient and filter, too much to copy
 // for each character of each drawing.
 bool TakeFill(CKWFillMap& fill, CTextDrawCache::CFillInput& out)
@@ -128,6 +155,38 @@ bool CTextDrawCache::CCharInput::SameRunLook(const CCharInput& o) const
     return true;
 }
 
+bool CTextDrawCache::CCharInput::MovedFrom(const CCharInput& o, LONG& nX, LONG& nY, bool& bSet) const
+{
+    if (nSpecial != o.nSpecial || bRunStart != o.bRunStart) return false;
+    // A special character paints nothing, wherever it stands.
+    if (nSpecial != 0) return true;
+    // A gradient is placed by its run's rectangle, which the typed
+    // character changed.
+    if (nVisible != o.nVisible || nBodySort != o.nBodySort || !aRunRect.empty() || !o.aRunRect.empty() ||
+        !(face == o.face) || !filter.IsSame(o.filter) || !(bodyGray == o.bodyGray) || !(wholeGray == o.wholeGray) ||
+        !(filterGray == o.filterGray) || aDecorate.size() != o.aDecorate.size())
+        return false;
+    LONG x = nX, y = nY;
+    if (!bSet) {
+        if (Empty(o.disp)) return false;
+        x = disp.x - o.disp.x;
+        y = disp.y - o.disp.y;
+    }
+    const auto moved = [&](const CBox& now, const CBox& was) {
+        return Empty(was) ? SameBox(now, was) : SameBox(now, CBox(was.x + x, was.y + y, was.width, was.height));
+    };
+    if (!moved(disp, o.disp) || !moved(body, o.body) || !moved(area, o.area)) return false;
+    for (size_t i = 0; i < aDecorate.size(); ++i) {
+        const CDecorateInput& d = aDecorate[i];
+        const CDecorateInput& e = o.aDecorate[i];
+        if (d.nSort != e.nSort || !(d.fill == e.fill) || !(d.gray == e.gray) || !moved(d.box, e.box)) return false;
+    }
+    nX = x;
+    nY = y;
+    bSet = true;
+    return true;
+}
+
 bool CTextDrawCache::Capture(CDrawChar& c, bool bRunStart, CCharInput& out, const CCharInput* const (&apHint)[2])
 {
     const auto hint = [&](int k, auto member) -> const CGrayBytes* {
@@ -183,10 +242,11 @@ void CTextDrawCache::Reach(const std::vector<CKWDrawFilter>& aFilter, LONG& nX, 
 }
 
 bool CTextDrawCache::DirtyRects(const CInputs& now, const CBox& newArea, std::vector<CBox>& aOut,
-                                std::vector<CBox>& aPicture) const
+                                std::vector<CBox>& aPicture, CMove& move) const
 {
     aOut.clear();
     aPicture.clear();
+    move = CMove();
     if (!m_bKept || now.aSetting != m_Inputs.aSetting || now.aFilter.size() != m_Inputs.aFilter.size()) return false;
     for (size_t i = 0; i < now.aFilter.size(); ++i)
         if (!now.aFilter[i].IsSame(m_Inputs.aFilter[i])) return false;
@@ -228,9 +288,32 @@ bool CTextDrawCache::DirtyRects(const CInputs& now, const CBox& newArea, std::ve
             picture = Union(picture, (*pList)[k].PictureExtent());
         }
     changed = Intersect(changed, newArea);
+    LONG rx = 0, ry = 0;
+    Reach(now.aFilter, rx, ry);
     if (!Empty(changed)) {
         aOut.push_back(changed);
         aPicture.push_back(Intersect(picture, changed));
+        // The middle's last characters that only moved, all by one offset.
+        const size_t nOldEnd = o.size() - nSuffix, nNewEnd = n.size() - nSuffix;
+        size_t nMoved = 0;
+        LONG mx = 0, my = 0;
+        bool bSet = false;
+        while (nPrefix + nMoved < nOldEnd && nPrefix + nMoved < nNewEnd &&
+               n[nNewEnd - 1 - nMoved].MovedFrom(o[nOldEnd - 1 - nMoved], mx, my, bSet))
+            ++nMoved;
+        if (bSet && (mx != 0 || my != 0)) {
+            // A filtered pixel reads the pictures and coverages within the
+            // filters' reach: where that holds moved characters alone,
+            // now and, moved along, in the kept drawing, and lies inside
+            // both areas, it moved with them.
+            CBox to = Intersect(Grown(aPicture[0], rx, ry), Grown(newArea, -rx, -ry));
+            to = Intersect(to, Moved(Grown(m_Area, -rx, -ry), mx, my));
+            for (size_t k = 0; k < n.size() && !Empty(to); ++k)
+                if (k < nNewEnd - nMoved || k >= nNewEnd) to = Outside(to, Grown(n[k].Extent(), rx, ry));
+            for (size_t k = 0; k < o.size() && !Empty(to); ++k)
+                if (k < nOldEnd - nMoved || k >= nOldEnd) to = Outside(to, Moved(Grown(o[k].Extent(), rx, ry), mx, my));
+            if (!Empty(to)) move = CMove{to, mx, my};
+        }
     }
 
     // Where the area grew, the kept composite was cut at its old edge; the
@@ -240,10 +323,9 @@ bool CTextDrawCache::DirtyRects(const CInputs& now, const CBox& newArea, std::ve
     if (Empty(kept)) {
         aOut.assign(1, newArea);
         aPicture.assign(1, newArea);
+        move = CMove();
         return true;
     }
-    LONG rx = 0, ry = 0;
-    Reach(now.aFilter, rx, ry);
     const LONG l = std::max(newArea.x, kept.x - rx), t = std::max(newArea.y, kept.y - ry);
     const LONG r = std::min(newArea.x + newArea.width, kept.x + kept.width + rx);
     const LONG b = std::min(newArea.y + newArea.height, kept.y + kept.height + ry);

@@ -80,6 +80,10 @@ public:
         bool HasGradient() const;
         // Fills and decoration sorts: what the characters of a run share.
         bool SameRunLook(const CCharInput& o) const;
+        // Whether this is o moved by (nX, nY), every other input equal;
+        // the offset is taken from the first painting character (bSet
+        // false) and then held to.
+        bool MovedFrom(const CCharInput& o, LONG& nX, LONG& nY, bool& bSet) const;
     };
 
     // The inputs of c; false when c is drawn in a way the kept composite
@@ -103,8 +107,18 @@ public:
     // aPicture, one for each of aOut: the part of it where the composite
     // itself changed before the filters spread it (the coverages may
     // change in all of it).
+    // move: where the characters at the changed middle's end only moved
+    // (a typed character pushes the rest of its line on), the part of
+    // aOut's first rectangle, grown by the filters' reach, whose pixels
+    // are the kept composite's at (to - nX, to - nY): nothing else lies
+    // within reach of either place, so the filtered pixel moved whole.
+    // Empty when none.
+    struct CMove {
+        CBox to;
+        LONG nX = 0, nY = 0;
+    };
     bool DirtyRects(const CInputs& now, const CBox& newArea, std::vector<CBox>& aOut,
-                    std::vector<CBox>& aPicture) const;
+                    std::vector<CBox>& aPicture, CMove& move) const;
     // How far the filters spread a pixel, to the side and up or down.
     static void Reach(const std::vector<CKWDrawFilter>& aFilter, LONG& nX, LONG& nY);
 

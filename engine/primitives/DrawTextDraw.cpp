@@ -519,7 +519,8 @@ bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
 {
     CTextDrawCache& kept = *m_pDrawCache;
     std::vector<CBox> aDirty, aPicture;
-    if (!kept.DirtyRects(inputs, A, aDirty, aPicture)) return false;
+    CTextDrawCache::CMove move;
+    if (!kept.DirtyRects(inputs, A, aDirty, aPicture, move)) return false;
     LONG rx = 0, ry = 0;
     CTextDrawCache::Reach(inputs.aFilter, rx, ry);
     const auto grown = [&](const CBox& b, LONG nTimes) {
@@ -528,29 +529,66 @@ bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
         const LONG bt = std::min(A.y + A.height, b.y + b.height + nTimes * ry);
         return CBox(l, t, r - l, bt - t);
     };
-    // Where the windows together cost as much as the whole, the whole it is.
+    const auto empty = [](const CBox& b) { return b.width <= 0 || b.height <= 0; };
+    const auto inside = [](const CBox& a, const CBox& b) {
+        return a.x >= b.x && a.y >= b.y && a.x + a.width <= b.x + b.width && a.y + a.height <= b.y + b.height;
+    };
+    const CBox old = kept.m_Area;
+    CBox& C = kept.m_Canvas;
     // The composite is taken again where the picture changed, spread once
     // by the filters (out), from what lies a second reach around it
-    // (window); the coverages, which the display boxes already spread,
-    // over the whole dirty rectangle.
-    const auto empty = [](const CBox& b) { return b.width <= 0 || b.height <= 0; };
+    // (window), less what only moved: the bands of the first out beside,
+    // above and below it. Where the windows together cost as much as the
+    // whole, the whole it is.
+    std::vector<CBox> aOut;
+    for (size_t i = 0; i < aPicture.size(); ++i) {
+        if (empty(aPicture[i])) continue;
+        const CBox out = grown(aPicture[i], 1);
+        const CBox m = i == 0 && !empty(move.to) ? move.to : CBox();
+        if (empty(m) || !inside(m, out)) {
+            aOut.push_back(out);
+            continue;
+        }
+        const LONG ol = out.x, ot = out.y, orr = out.x + out.width, ob = out.y + out.height;
+        const LONG ml = m.x, mt = m.y, mr = m.x + m.width, mb = m.y + m.height;
+        for (const CBox& b : {CBox(ol, ot, out.width, mt - ot), CBox(ol, mb, out.width, ob - mb),
+                              CBox(ol, mt, ml - ol, mb - mt), CBox(mr, mt, orr - mr, mb - mt)})
+            if (!empty(b)) aOut.push_back(b);
+    }
+    if (!empty(move.to) && (aPicture.empty() || !inside(move.to, grown(aPicture[0], 1))))
+        move = CTextDrawCache::CMove();
     int64_t nWork = 0;
-    for (const CBox& p : aPicture) {
-        if (empty(p)) continue;
-        const CBox w = grown(p, 2);
+    for (const CBox& o : aOut) {
+        const CBox w = grown(o, 1);
         nWork += int64_t(w.width) * w.height;
     }
     if (nWork >= int64_t(A.width) * A.height) return false;
 
+    // The pixels that only moved are taken from their old places in the
+    // canvas, before anything there is cleared or composed again.
+    const auto takeMoved = [&]() {
+        if (empty(move.to)) return true;
+        CKWFrameBuffer& f = kept.Faces();
+        DWORD* pFaces = f.GetBufferDWord();
+        const size_t nFaces = size_t(f.GetWidth());
+        const CBox& m = move.to;
+        const CBox from(m.x - move.nX, m.y - move.nY, m.width, m.height);
+        const CBox all(C.x, C.y, LONG(f.GetWidth()), LONG(f.GetHeight()));
+        if (!pFaces || !inside(from, all) || !inside(m, all) || !inside(from, old)) return false;
+        // Rows moving down are taken from the bottom, so that none is
+        // overwritten before it moved.
+        for (LONG k = 0; k < m.height; ++k) {
+            const LONG y = move.nY > 0 ? m.height - 1 - k : k;
+            std::memmove(pFaces + nFaces * size_t(m.y + y - C.y) + size_t(m.x - C.x),
+                         pFaces + nFaces * size_t(from.y + y - C.y) + size_t(from.x - C.x), size_t(m.width) * 4);
+        }
+        return true;
+    };
     // The kept pictures stay in their canvas while the new area fits in
     // it, what the old area held outside the new one cleared; otherwise
     // they move into a canvas around the new area, every pixel written
     // once.
-    const CBox old = kept.m_Area;
-    CBox& C = kept.m_Canvas;
-    const auto inside = [](const CBox& a, const CBox& b) {
-        return a.x >= b.x && a.y >= b.y && a.x + a.width <= b.x + b.width && a.y + a.height <= b.y + b.height;
-    };
+    if (inside(A, C) && !takeMoved()) return false;
     if (!inside(A, C)) {
         const LONG mx = std::clamp<LONG>(A.width / 4, 64, 512), my = std::clamp<LONG>(A.height / 8, 16, 256);
         const CBox canvas(A.x - mx, A.y - my, A.width + 2 * mx, A.height + 2 * my);
@@ -580,6 +618,8 @@ bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
             p->Swap(moved);
         }
         C = canvas;
+        // The old area came along whole, or none of it did.
+        if (!empty(move.to) && (!bFrom || !inside(old, canvas) || !takeMoved())) return false;
     } else if (!SameBox(old, A)) {
         const CBox inBoth = [&] {
             const LONG l = std::max(old.x, A.x), t = std::max(old.y, A.y);
@@ -603,16 +643,16 @@ bool CDrawText2::ComposeKept(const CBox& A, CTextDrawCache::CInputs& inputs)
         }
     }
 
+    for (const CBox& out : aOut) {
+        const CBox window = grown(out, 1);
+        CKWFrameBuffer part;
+        if (part.CreateFrameBuffer(window.width, window.height, 1) != 0) return false;
+        CompositeText_0(&part, A, window, &out);
+        kept.Faces().FbCopy(&part, out.x - window.x, out.y - window.y, out.width, out.height, out.x - C.x,
+                            out.y - C.y, 0);
+    }
     for (size_t i = 0; i < aDirty.size(); ++i) {
         const CBox& d = aDirty[i];
-        if (!empty(aPicture[i])) {
-            const CBox out = grown(aPicture[i], 1), window = grown(aPicture[i], 2);
-            CKWFrameBuffer part;
-            if (part.CreateFrameBuffer(window.width, window.height, 1) != 0) return false;
-            CompositeText_0(&part, A, window, &out);
-            kept.Faces().FbCopy(&part, out.x - window.x, out.y - window.y, out.width, out.height, out.x - C.x,
-                                out.y - C.y, 0);
-        }
         if (m_nWholeGrayMode == 0) continue;
         CKWGrayBitmap body, block;
         body.Create(d.width, d.height);
@@ -686,8 +726,7 @@ void CDrawText2::CompositeText_0_Inside_Dec(CKWFrameBuffer* pFb, CBox area, cons
             pDec = nullptr;
         };
         const auto flush = [&](bool) {
-            const CKWFillMap fill = pDec ? pDec->GetFillMap() : CKWFillMap();
-            FlushRun(pFb, scratch, area, window, run, pDec ? &fill : nullptr, nMix, false);
+            FlushRun(pFb, scratch, area, window, run, pDec ? pDec->GetFillMapInst() : nullptr, nMix, false);
             pDec = nullptr;
         };
         const auto take = [&](CDrawChar& c) {
@@ -715,8 +754,10 @@ void CDrawText2::CompositeText_0_Inside_Face(CKWFrameBuffer* pFb, CBox area, con
 {
     if (m_nDecorateOn && m_nFillOn) return;
     CRun run;
-    CKWFillMap fill;
-    const auto flush = [&](bool) { FlushRun(pFb, scratch, area, window, run, &fill, m_nColorMix, nBodySort == 1); };
+    // The run's last character's fill, read in place: FlushRun takes its
+    // own copy once a run.
+    const CKWFillMap* pFill = nullptr;
+    const auto flush = [&](bool) { FlushRun(pFb, scratch, area, window, run, pFill, m_nColorMix, nBodySort == 1); };
     const auto take = [&](CDrawChar& c) {
         if (c.GetSpecialCode() != 0 || c.GetBodySort() != nBodySort) return;
         const CBox& box = c.GetBodyEria();
@@ -725,7 +766,7 @@ void CDrawText2::CompositeText_0_Inside_Face(CKWFrameBuffer* pFb, CBox area, con
                           window);
         run.rect.Add(box);
         run.bPending = true;
-        fill = c.GetBodyFillMap();
+        pFill = c.GetBodyFillMapInst();
     };
     WalkRuns(m_aChar, m_aRuby, pRun, flush, take);
 }
@@ -887,8 +928,12 @@ int CDrawText2::DrawFrameEria(CKWFrameBuffer* pFb, CBox& disp, CBox& body)
     box.height -= nTop + nBottom;
     m_DispEria = box;
     if (pFb) {
+        // A copy from inside the drawing writes every pixel, so the buffer
+        // starts uncleared.
+        const bool bInside = nLeft >= 0 && nTop >= 0 && nLeft + box.width <= LONG(tmp.GetWidth()) &&
+                             nTop + box.height <= LONG(tmp.GetHeight());
         pFb->DeleteFrameBuffer();
-        if (pFb->CreateFrameBuffer(box.width, box.height, 1) == 0)
+        if (pFb->CreateFrameBuffer(box.width, box.height, bInside ? 0 : 1) == 0)
             pFb->FbCopy(&tmp, nLeft, nTop, box.width, box.height, 0, 0, 0);
     }
     disp = m_DispEria;

@@ -285,3 +285,95 @@ TEST_F(DrawText2Kept, MovedCharactersSpreadWhatTheirCoverageGivesNow)
         }
     }
 }
+
+// A typed or deleted character moves the rest of its line by whole pixels:
+// the moved characters' filtered pixels are taken from the kept picture
+// where nothing else lies within the filters' reach, now or before, and
+// the block still equals the block drawn whole. A line shorter than the
+// block, the longest one (its end at the area's edge), a character typed
+// and taken out again, at whole- and sub-pixel glyph sizes under blurs of
+// each width; a key costs about its own character, not the rest of its
+// line.
+TEST_F(DrawText2Kept, CharactersAKeyMovedAreTakenFromTheKeptPicture)
+{
+    using Edit = std::function<void(CDrawText2&)>;
+    const auto typeAt = [](long n, const char16_t* s) {
+        return Edit([=](CDrawText2& t) {
+            t.SetCaretChar(n);
+            t.AddText(s);
+        });
+    };
+    const auto deleteAt = [](long n) {
+        return Edit([=](CDrawText2& t) {
+            t.SetCaretChar(n);
+            t.AddCtrlChar(8, 1);
+        });
+    };
+    const auto lineFeedAt = [](long n) {
+        return Edit([=](CDrawText2& t) {
+            t.SetCaretChar(n);
+            t.AddCtrlChar(10, 1);
+        });
+    };
+    const Edit longShadows = [](CDrawText2& t) {
+        for (size_t i = 0; i < 6; ++i) {
+            CDrawChar& c = *t.GetDrawCharArray()[i];
+            c.DecorateRemoveAll();
+            c.DecorateAdd(Edge(3, 0xFF1838A0));
+            c.DecorateAdd(Shadow(30));
+        }
+    };
+    const struct {
+        const char* what;
+        std::vector<Edit> edits;
+    } scripts[] = {
+        {"typed in the longest line, taken out, typed again",
+         {typeAt(9, u"風"), deleteAt(10), typeAt(9, u"a"), typeAt(10, u"風"), deleteAt(11), deleteAt(10)}},
+        {"typed in the first line and deleted", {typeAt(2, u"風"), typeAt(3, u"a"), deleteAt(4), deleteAt(3)}},
+        {"deleted in the last line", {deleteAt(18), typeAt(17, u"風")}},
+        // The last line moves down a line and back up.
+        {"line feed typed in the longest line and taken out", {lineFeedAt(11), deleteAt(12), lineFeedAt(13)}},
+        // The first line's shadows fall deep into the longest line, up to
+        // the first line's end: right of it the moved pixels were beside
+        // them before the key, left of it they are now.
+        {"under a long shadow of a shorter line", {longShadows, typeAt(9, u"風"), deleteAt(10), typeAt(12, u"a"), deleteAt(13)}},
+    };
+    const auto composed = [](int nAnti, int nBlur, const Edit& edit) {
+        CDrawText2 t;
+        MakeBlock(t, nBlur, 1);
+        t.SetAntiScale(nAnti);
+        CKWFrameBuffer fb;
+        t.DrawFrame(&fb);
+        t.DrawFrame(&fb);
+        edit(t);
+        t.DrawFrame(&fb);
+        return t.GetComposedPixels();
+    };
+    for (int nAnti : {1, 4})
+        for (int nBlur : {0, 2, 9, 24}) {
+            for (const auto& s : scripts) {
+                SCOPED_TRACE(testing::Message() << s.what << ", anti-alias " << nAnti << ", blur " << nBlur);
+                CDrawText2 t;
+                MakeBlock(t, nBlur, 1);
+                t.SetAntiScale(nAnti);
+                CKWFrameBuffer fb;
+                t.DrawFrame(&fb);
+                t.DrawFrame(&fb);
+                for (size_t i = 0; i < s.edits.size(); ++i) {
+                    SCOPED_TRACE(testing::Message() << "edit " << i);
+                    s.edits[i](t);
+                    t.DrawFrame(&fb);
+                    ExpectSameAsWhole(t, fb);
+                }
+            }
+            // Whole-pixel glyphs: a character typed amid the longest line
+            // composes about what one typed at its end does, with nothing
+            // to move.
+            if (nAnti == 1 && nBlur <= 2) {
+                SCOPED_TRACE(testing::Message() << "blur " << nBlur);
+                const int64_t nEnd = composed(nAnti, nBlur, typeAt(16, u"風"));
+                const int64_t nAmid = composed(nAnti, nBlur, typeAt(9, u"風"));
+                EXPECT_LT(nAmid, nEnd * 9 / 4);
+            }
+        }
+}
