@@ -112,19 +112,23 @@ TEST_F(MotionSelectScene, ThePreviewShowsTheScenesPictureAndAMotionMovesIt)
     dlg.SetCommonSceneObject(pScene.get(), static_cast<UINT>(pScene->GetObjectByName(u"Crop", 0)));
     RunSelector(dlg, [&](CMotionSelectWnd& wnd) {
         CKwRenderView& view = wnd.Preview().View();
-        const auto Frame = [&] {
+        const auto CentreBlue = [&] { return qBlue(view.grab().toImage().pixel(view.width() / 2, view.height() / 2)); };
+        // A drawn frame reaches the view as a posted message, later on a
+        // busy machine: the events are handled until the picture the step
+        // expects shows, or for five seconds.
+        const auto Frame = [&](const auto& fnShown) {
             wnd.Renderer()->DoRequestDraw(1, 5000);
             for (int i = 0; i < 20; ++i) QApplication::processEvents();
+            for (int i = 0; i < 250 && !fnShown(); ++i) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         };
-        Frame();
+        Frame([&] { return CentreBlue() > 150; });
         EXPECT_EQ(view.size(), wnd.Preview().size() - QSize(2, 2));
-        const QPoint centre(view.width() / 2, view.height() / 2);
         EXPECT_GT(BluePixels(view), view.width() * view.height() / 20);
-        EXPECT_GT(qBlue(view.grab().toImage().pixel(centre)), 150);   // the picture in the middle
+        EXPECT_GT(CentreBlue(), 150);   // the picture in the middle
         PickRow(wnd, RowOf(wnd, u"left.txt"));
-        Frame();
+        Frame([&] { return CentreBlue() < 100; });
         EXPECT_GT(BluePixels(view), 0);
-        EXPECT_LT(qBlue(view.grab().toImage().pixel(centre)), 100);   // moved to the left
+        EXPECT_LT(CentreBlue(), 100);   // moved to the left
     });
 }
 
