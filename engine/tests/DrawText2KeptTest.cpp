@@ -108,23 +108,30 @@ void ExpectSameAsWhole(CDrawText2& t, const CKWFrameBuffer& kept)
     EXPECT_TRUE(SameGray(t.GetBodyGray(), whole.GetBodyGray()));
 }
 
+using Edit = std::function<void(CDrawText2&)>;
+
+// A string typed, or the character before the caret deleted, with the
+// caret put after character n first.
+Edit TypeAt(long n, const char16_t* s)
+{
+    return [=](CDrawText2& t) {
+        t.SetCaretChar(n);
+        t.AddText(s);
+    };
+}
+
+Edit DeleteAt(long n)
+{
+    return [=](CDrawText2& t) {
+        t.SetCaretChar(n);
+        t.AddCtrlChar(8, 1);
+    };
+}
+
 } // namespace
 
 TEST_F(DrawText2Kept, EditsDrawTheSameAsTheWholeBlock)
 {
-    using Edit = std::function<void(CDrawText2&)>;
-    const auto typeAt = [](long n, const char16_t* s) {
-        return Edit([=](CDrawText2& t) {
-            t.SetCaretChar(n);
-            t.AddText(s);
-        });
-    };
-    const auto deleteAt = [](long n) {
-        return Edit([=](CDrawText2& t) {
-            t.SetCaretChar(n);
-            t.AddCtrlChar(8, 1);
-        });
-    };
     const auto onChar = [](int i, std::function<void(CDrawChar&)> fn) {
         return Edit([=](CDrawText2& t) { fn(*t.GetDrawCharArray()[size_t(i)]); });
     };
@@ -135,15 +142,15 @@ TEST_F(DrawText2Kept, EditsDrawTheSameAsTheWholeBlock)
         // the rest of its run makes the block compose whole.
         bool bPart;
     } cases[] = {
-        {"typed in the middle of the longest line", typeAt(11, u"風"), true},
-        {"deleted in the middle of the longest line", deleteAt(12), true},
-        {"typed at the end of the longest line", typeAt(16, u"風"), true},
-        {"typed at the start of the block", typeAt(0, u"風"), false},
-        {"typed at the end of the block", typeAt(20, u"風"), true},
-        {"deleted at the end of the block", deleteAt(20), true},
-        {"first character deleted", deleteAt(1), false},
+        {"typed in the middle of the longest line", TypeAt(11, u"風"), true},
+        {"deleted in the middle of the longest line", DeleteAt(12), true},
+        {"typed at the end of the longest line", TypeAt(16, u"風"), true},
+        {"typed at the start of the block", TypeAt(0, u"風"), false},
+        {"typed at the end of the block", TypeAt(20, u"風"), true},
+        {"deleted at the end of the block", DeleteAt(20), true},
+        {"first character deleted", DeleteAt(1), false},
         {"line feed typed in the last line", [](CDrawText2& t) { t.SetCaretChar(18); t.AddCtrlChar(10, 1); }, false},
-        {"line feed deleted", deleteAt(7), false},
+        {"line feed deleted", DeleteAt(7), false},
         {"nothing but the caret moved", [](CDrawText2& t) { t.SetCaretChar(3); }, true},
         {"one face turned red", onChar(9, [](CDrawChar& c) { c.SetBodyFillMap(CKWFillMap(0xFFFF0000)); }), false},
         {"one edge made wider", onChar(9, [](CDrawChar& c) {
@@ -218,7 +225,6 @@ TEST_F(DrawText2Kept, TextureFillsComposeWhole)
 // by two blurs, each blur right only where the next one reads.
 TEST_F(DrawText2Kept, MovedCharactersSpreadWhatTheirCoverageGivesNow)
 {
-    using Edit = std::function<void(CDrawText2&)>;
     const Edit typeIn = [](CDrawText2& t) {
         t.SetCaretChar(11);
         t.AddText(u"風");
@@ -296,19 +302,6 @@ TEST_F(DrawText2Kept, MovedCharactersSpreadWhatTheirCoverageGivesNow)
 // line.
 TEST_F(DrawText2Kept, CharactersAKeyMovedAreTakenFromTheKeptPicture)
 {
-    using Edit = std::function<void(CDrawText2&)>;
-    const auto typeAt = [](long n, const char16_t* s) {
-        return Edit([=](CDrawText2& t) {
-            t.SetCaretChar(n);
-            t.AddText(s);
-        });
-    };
-    const auto deleteAt = [](long n) {
-        return Edit([=](CDrawText2& t) {
-            t.SetCaretChar(n);
-            t.AddCtrlChar(8, 1);
-        });
-    };
     const auto lineFeedAt = [](long n) {
         return Edit([=](CDrawText2& t) {
             t.SetCaretChar(n);
@@ -328,15 +321,15 @@ TEST_F(DrawText2Kept, CharactersAKeyMovedAreTakenFromTheKeptPicture)
         std::vector<Edit> edits;
     } scripts[] = {
         {"typed in the longest line, taken out, typed again",
-         {typeAt(9, u"風"), deleteAt(10), typeAt(9, u"a"), typeAt(10, u"風"), deleteAt(11), deleteAt(10)}},
-        {"typed in the first line and deleted", {typeAt(2, u"風"), typeAt(3, u"a"), deleteAt(4), deleteAt(3)}},
-        {"deleted in the last line", {deleteAt(18), typeAt(17, u"風")}},
+         {TypeAt(9, u"風"), DeleteAt(10), TypeAt(9, u"a"), TypeAt(10, u"風"), DeleteAt(11), DeleteAt(10)}},
+        {"typed in the first line and deleted", {TypeAt(2, u"風"), TypeAt(3, u"a"), DeleteAt(4), DeleteAt(3)}},
+        {"deleted in the last line", {DeleteAt(18), TypeAt(17, u"風")}},
         // The last line moves down a line and back up.
-        {"line feed typed in the longest line and taken out", {lineFeedAt(11), deleteAt(12), lineFeedAt(13)}},
+        {"line feed typed in the longest line and taken out", {lineFeedAt(11), DeleteAt(12), lineFeedAt(13)}},
         // The first line's shadows fall deep into the longest line, up to
         // the first line's end: right of it the moved pixels were beside
         // them before the key, left of it they are now.
-        {"under a long shadow of a shorter line", {longShadows, typeAt(9, u"風"), deleteAt(10), typeAt(12, u"a"), deleteAt(13)}},
+        {"under a long shadow of a shorter line", {longShadows, TypeAt(9, u"風"), DeleteAt(10), TypeAt(12, u"a"), DeleteAt(13)}},
     };
     const auto composed = [](int nAnti, int nBlur, const Edit& edit) {
         CDrawText2 t;
@@ -371,8 +364,8 @@ TEST_F(DrawText2Kept, CharactersAKeyMovedAreTakenFromTheKeptPicture)
             // to move.
             if (nAnti == 1 && nBlur <= 2) {
                 SCOPED_TRACE(testing::Message() << "blur " << nBlur);
-                const int64_t nEnd = composed(nAnti, nBlur, typeAt(16, u"風"));
-                const int64_t nAmid = composed(nAnti, nBlur, typeAt(9, u"風"));
+                const int64_t nEnd = composed(nAnti, nBlur, TypeAt(16, u"風"));
+                const int64_t nAmid = composed(nAnti, nBlur, TypeAt(9, u"風"));
                 EXPECT_LT(nAmid, nEnd * 9 / 4);
             }
         }
