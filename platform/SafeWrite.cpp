@@ -61,8 +61,11 @@ mode_t CurrentUmask()
     return static_cast<mode_t>(nMask & 0777);
 }
 
+std::atomic<kw::TempScanObserver> s_scanObserver{nullptr};
+
 void RemoveAbandonedTemps(const std::string& strDir, const std::string& strPrefix)
 {
+    if (const kw::TempScanObserver pObserver = s_scanObserver.load(std::memory_order_acquire)) pObserver(strDir);
     DIR* pDir = ::opendir(strDir.empty() ? "." : strDir.c_str());
     if (!pDir) return;
     int fdDir = ::dirfd(pDir);
@@ -104,6 +107,11 @@ int SyncNoted(int fd, const std::string& strLocalPath)
 } // namespace
 
 namespace kw {
+
+void ObserveTempScans(TempScanObserver pObserver)
+{
+    s_scanObserver = pObserver;
+}
 
 void ObserveFileSyncs(FileSyncObserver pObserver)
 {
@@ -158,7 +166,13 @@ int CreateTempBesideLocal(const std::string& strLocalPath, CTempBeside& temp)
     std::string strDir = nSlash == std::string::npos ? std::string() : strLocalPath.substr(0, nSlash + 1);
     std::string strName = nSlash == std::string::npos ? strLocalPath : strLocalPath.substr(nSlash + 1);
     std::string strPrefix = "." + strName + kTempMark;
-    RemoveAbandonedTemps(strDir, strPrefix);
+    // A folder this thread is staging was made by its switch moments ago
+    // and is written by no other writer: a temporary in it is one of this
+    // thread's own, discarded when its write fails, and a writer killed
+    // there takes the whole staging folder with it (the next switch of the
+    // folder removes it). A save writes a dozen files there, and looking
+    // through the folder for each of them found nothing every time.
+    if (!IsBeingStagedOnThisThread(strLocalPath)) RemoveAbandonedTemps(strDir, strPrefix);
 
     std::vector<char> tmpl;
     int fd = -1;

@@ -60,8 +60,9 @@ void StartTempWriteBack(CTempBeside& temp);
 // the target is read-only (no write permission for anybody). On failure the
 // target is unchanged and no temporary file is left. The temporary is
 // ".<name>.kwtmp-XXXXXX" beside the target; one that a killed writer left
-// is removed by the next write of the same target. The target keeps its
-// permissions.
+// is removed by the next write of the same target (outside a folder this
+// thread is staging, where no other writer leaves any). The target keeps
+// its permissions.
 int SafeWriteFile(const CString& strPath, const void* pData, size_t cbData);
 // Removes the temporaries of strPath that killed writers left (no live
 // writer holds them), as the next write of the file would.
@@ -74,6 +75,10 @@ int SafeWriteLocalFile(const std::string& strLocalPath, const void* pData, size_
 // commit (each file and folder of the staged set, before the switch) or
 // by CFile::Flush, on the thread that flushes. nullptr stops it.
 using FileSyncObserver = void (*)(const std::string& strLocalPath);
+// Tests see each look through a folder (its local path, as the write
+// names it) for temporaries that killed writers left.
+using TempScanObserver = void (*)(const std::string& strLocalFolder);
+void ObserveTempScans(TempScanObserver pObserver);
 void ObserveFileSyncs(FileSyncObserver pObserver);
 void NoteFileSync(const std::string& strLocalPath);
 

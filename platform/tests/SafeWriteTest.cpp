@@ -1,6 +1,7 @@
 #include "platform/SafeWrite.h"
 
 #include "platform/File.h"
+#include "platform/FolderSwitch.h"
 
 #include "FilesTestSupport.h"
 #include "SyncRecorder.h"
@@ -10,8 +11,11 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -216,6 +220,78 @@ TEST_F(SafeWrite, CommitFlushesTheTemporaryOnceBeforeTheRename)
     ASSERT_EQ(syncs.size(), 1u);
     EXPECT_EQ(recorder.Syncs().size(), 1u);
     EXPECT_EQ(syncs[0].strWatched, "new");
+}
+
+// The folders looked through for killed writers' temporaries while a
+// recorder lives, on any thread.
+class CScanRecorder {
+public:
+    CScanRecorder() { kw::ObserveTempScans(&Note); }
+    ~CScanRecorder()
+    {
+        kw::ObserveTempScans(nullptr);
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_scans.clear();
+    }
+    CScanRecorder(const CScanRecorder&) = delete;
+    CScanRecorder& operator=(const CScanRecorder&) = delete;
+    size_t Count() const
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        return s_scans.size();
+    }
+
+private:
+    static void Note(const std::string& strFolder)
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_scans.push_back(strFolder);
+    }
+    static inline std::mutex s_mutex;
+    static inline std::vector<std::string> s_scans;
+};
+
+// The files a save writes into the folder its switch stages look for no
+// killed writer's temporary there (nobody else writes into it); another
+// thread's write there still looks. In the folder switched in, a live
+// writer's temporary outlasts a write of its target and goes with the
+// next one once the writer is killed.
+TEST_F(SafeWrite, OnlyAFolderThisThreadStagesIsNotLookedThroughForTemporaries)
+{
+    const std::string strFolder = Root() + "/page";
+    std::filesystem::create_directories(strFolder);
+    const std::set<std::string> files = {"A001-SD.tga", "A001.png", "A001.qvo", "other.txt"};
+    CScanRecorder scans;
+    {
+        kw::CFolderSwitch sw;
+        ASSERT_TRUE(sw.Begin(CString(strFolder)));
+        const std::string strStaging = sw.GetStaging().ToUtf8();
+        for (const char* pszName : {"A001.qvo", "A001-SD.tga", "A001.png"})
+            ASSERT_EQ(kw::SafeWriteLocalFile(strStaging + pszName, "new", 3), CFileException::none) << pszName;
+        EXPECT_EQ(scans.Count(), 0u);
+        int nCause = -1;
+        std::thread([&] { nCause = kw::SafeWriteLocalFile(strStaging + "other.txt", "x", 1); }).join();
+        EXPECT_EQ(nCause, CFileException::none);
+        EXPECT_EQ(scans.Count(), 1u);
+        ASSERT_EQ(sw.Commit(), CFileException::none);
+    }
+    const auto names = [&] {
+        std::set<std::string> s;
+        for (const auto& e : std::filesystem::directory_iterator(strFolder)) s.insert(e.path().filename().string());
+        return s;
+    };
+    EXPECT_EQ(names(), files);
+
+    const std::string strTarget = strFolder + "/A001.qvo";
+    CStoppedWriter writer(strTarget);
+    ASSERT_TRUE(writer.Stopped());
+    ASSERT_EQ(kw::SafeWriteLocalFile(strTarget, "second", 6), CFileException::none);
+    EXPECT_EQ(scans.Count(), 2u);
+    EXPECT_EQ(names().size(), files.size() + 1) << "the live writer's temporary stays";
+    writer.Kill();
+    ASSERT_EQ(kw::SafeWriteLocalFile(strTarget, "third", 5), CFileException::none);
+    EXPECT_EQ(scans.Count(), 3u);
+    EXPECT_EQ(names(), files) << "the killed writer's temporary went";
 }
 
 } // namespace
