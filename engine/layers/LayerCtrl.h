@@ -165,6 +165,10 @@ public:
     // ---- pictures, autotext and replacement; selection and hit tests; edits of the selection ----
     CKWFrameBuffer* GetComposite2(int x, int y, int nMag);
     int MakeCompositeSaveFBuffer2(CKWFrameBuffer* pTarget, int bCanvasOnly, int nOffX, int nOffY);
+    // True when MakeCompositeSaveFBuffer2 at the canvas' place would give
+    // exactly the bytes of pComposite, the view composite GetComposite2(0,
+    // 0, 0) just handed back, so that a save can take it for both.
+    bool SavePictureIsComposite(const CKWFrameBuffer* pComposite);
     void GetPrintImage(CKWFrameBuffer* pTarget, DWORD dwFill, DWORD dwOutside, int nPage);
     CSize GetPrintImageSize();
     int GetPrintImagePageMax();

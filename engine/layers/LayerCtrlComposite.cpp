@@ -46,6 +46,31 @@ int PagesBeyond(double dQuotient)
     return int(dQuotient);
 }
 
+// The part of the canvas a layer's objects drew into at the offset: each
+// object draws its own picture at its box and nowhere else. Empty when
+// none has a box on the canvas.
+CRect SavePieceBox(const std::vector<CCptDrawObject*>& objects, LONG nOffX, LONG nOffY, int bw, int bh)
+{
+    int64_t x0 = bw, y0 = bh, x1 = 0, y1 = 0;
+    for (CCptDrawObject* p : objects) {
+        if (!p || p->GetWidth() <= 0 || p->GetHeight() <= 0) continue;
+        const int64_t l = int64_t(nOffX) + p->GetX(), t = int64_t(nOffY) + p->GetY();
+        x0 = std::min(x0, std::max<int64_t>(l, 0));
+        y0 = std::min(y0, std::max<int64_t>(t, 0));
+        x1 = std::max(x1, std::min<int64_t>(l + p->GetWidth(), bw));
+        y1 = std::max(y1, std::min<int64_t>(t + p->GetHeight(), bh));
+    }
+    if (x0 >= x1 || y0 >= y1) return CRect();
+    return CRect(LONG(x0), LONG(y0), LONG(x1), LONG(y1));
+}
+
+bool AllClear(const DWORD* p, size_t n)
+{
+    DWORD dwAny = 0;
+    for (size_t i = 0; i < n; ++i) dwAny |= p[i];
+    return dwAny == 0;
+}
+
 const char16_t s_szVisibleResult[] = u"表示する";
 const char16_t s_szTitleTarget[] = u"テロップタイトル";
 
@@ -186,22 +211,14 @@ void CLayerCtrl::DrawSavePiece(CLayer* pLayer, CKWFrameBuffer& scratch, CKWFrame
         scratch.DeleteFrameBuffer();
         if (scratch.CreateFrameBuffer(bw, bh, 1) != 0) return;
     }
-    int64_t x0 = bw, y0 = bh, x1 = 0, y1 = 0;
-    for (CCptDrawObject* p : pLayer->GetObjectsArray()) {
-        if (!p) continue;
-        p->Draw(&scratch, nOffX, nOffY);
-        if (p->GetWidth() <= 0 || p->GetHeight() <= 0) continue;
-        const int64_t l = int64_t(nOffX) + p->GetX(), t = int64_t(nOffY) + p->GetY();
-        x0 = std::min(x0, std::max<int64_t>(l, 0));
-        y0 = std::min(y0, std::max<int64_t>(t, 0));
-        x1 = std::max(x1, std::min<int64_t>(l + p->GetWidth(), bw));
-        y1 = std::max(y1, std::min<int64_t>(t + p->GetHeight(), bh));
-    }
-    if (x0 >= x1 || y0 >= y1) return;
-    const LONG w = LONG(x1 - x0), h = LONG(y1 - y0);
-    pTarget->FbCopy(&scratch, LONG(x0), LONG(y0), w, h, LONG(nPosX + x0), LONG(nPosY + y0), 1);
+    for (CCptDrawObject* p : pLayer->GetObjectsArray())
+        if (p) p->Draw(&scratch, nOffX, nOffY);
+    const CRect rc = SavePieceBox(pLayer->GetObjectsArray(), nOffX, nOffY, bw, bh);
+    if (rc.IsRectEmpty()) return;
+    const LONG w = rc.Width(), h = rc.Height();
+    pTarget->FbCopy(&scratch, rc.left, rc.top, w, h, nPosX + rc.left, nPosY + rc.top, 1);
     DWORD* pPixels = scratch.GetBufferDWord();
-    for (int64_t y = y0; y < y1; ++y) std::fill_n(pPixels + size_t(y) * size_t(bw) + size_t(x0), size_t(w), DWORD(0));
+    for (LONG y = rc.top; y < rc.bottom; ++y) std::fill_n(pPixels + size_t(y) * size_t(bw) + size_t(rc.left), size_t(w), DWORD(0));
 }
 
 int CLayerCtrl::MakeCompositeSaveFBuffer2(CKWFrameBuffer* pTarget, int bCanvasOnly, int nOffX, int nOffY)
@@ -241,6 +258,40 @@ int CLayerCtrl::MakeCompositeSaveFBuffer2(CKWFrameBuffer* pTarget, int bCanvasOn
     }
     CKWKeptScratch::Give(std::move(pKept));
     return 1;
+}
+
+// One shown 2D layer of the canvas' size, active, its objects composited
+// and no anime, seen at the canvas' place: the composite is that layer's
+// objects drawn over a cleared picture, as the save picture's scratch is.
+// The save picture composites the scratch's box over a cleared picture,
+// which gives every pixel back as it is (KwCompositePixel over 0), and
+// leaves the rest clear: its bytes are the composite's wherever nothing
+// lies outside that box. Anything else is drawn again.
+bool CLayerCtrl::SavePictureIsComposite(const CKWFrameBuffer* pComposite)
+{
+    const int bw = int(m_dBaseWidth), bh = int(m_dBaseHeight);
+    if (pComposite != &m_LastComposite || GetInvalidate() || m_aLayers.size() != 1 || m_nActiveLayer != 0 ||
+        m_nLastWindowPosX != 0 || m_nLastWindowPosY != 0 || m_LastComposite.IsBuffer() ||
+        LONG(m_LastComposite.GetWidth()) != bw || LONG(m_LastComposite.GetHeight()) != bh)
+        return false;
+    CLayer* pLayer = m_aLayers.front();
+    if (!pLayer || !pLayer->GetShow() || pLayer->GetLayerMode() != 0 || !pLayer->GetCompositeObject() ||
+        !pLayer->GetAnimeArray().empty() || pLayer->GetObjectsArray().empty() || LONG(pLayer->GetWidth()) != bw ||
+        LONG(pLayer->GetHeight()) != bh || int(pLayer->GetBaseWidth()) != bw || int(pLayer->GetBaseHeight()) != bh)
+        return false;
+    for (CCptDrawObject* p : pLayer->GetObjectsArray())
+        if (!p) return false;
+    const CRect rc = SavePieceBox(pLayer->GetObjectsArray(), 0, 0, bw, bh);
+    const DWORD* pPixels = m_LastComposite.GetBufferDWord();
+    for (LONG y = 0; y < bh; ++y) {
+        const DWORD* pRow = pPixels + size_t(y) * size_t(bw);
+        if (rc.IsRectEmpty() || y < rc.top || y >= rc.bottom) {
+            if (!AllClear(pRow, size_t(bw))) return false;
+        } else if (!AllClear(pRow, size_t(rc.left)) || !AllClear(pRow + rc.right, size_t(bw - rc.right))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // ---- print picture -----------------------------------------------------------------------

@@ -111,6 +111,22 @@ CKWFrameBuffer* PictureToFilter(CQvsFile& file, CKWFrameBuffer& copy, CKWFrameBu
     return &copy;
 }
 
+// The two pictures of a save: the view composite as the filters will read
+// it (pComposite) and the full picture, returned. bSame tells that the two
+// hold the same bytes; then the composite itself, when the controller
+// knows the full picture would come out as it, else the full one drawn.
+CKWFrameBuffer* SavePictures(CQvsFile& file, CLayerCtrl* pCtrl, int bCanvasOnly, int nCode, CKWFrameBuffer& composite,
+                             CKWFrameBuffer& full, CKWFrameBuffer*& pComposite, bool& bSame)
+{
+    CKWFrameBuffer* pShown = pCtrl->GetComposite2(0, 0, 0);
+    pComposite = PictureToFilter(file, composite, pShown, nCode);
+    bSame = pCtrl->SavePictureIsComposite(pShown);
+    if (bSame) return pComposite;
+    pCtrl->MakeCompositeSaveFBuffer2(&full, bCanvasOnly, 0, 0);
+    bSame = SamePixels(*pComposite, full);
+    return &full;
+}
+
 // Draws one layer alone into a base-size picture at the offset: a 3D layer
 // through its scene, a 2D layer object by object; an empty 2D layer leaves
 // the picture cleared.

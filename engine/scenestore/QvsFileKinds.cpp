@@ -26,7 +26,8 @@ namespace kw_qvs {
 void ApplySaveFilters(CQvsFile& file, CKWFrameBuffer* pFb, int nCode);
 CKWFrameBuffer* PictureToFilter(CQvsFile& file, CKWFrameBuffer& copy, CKWFrameBuffer* pShown, int nCode);
 void DrawLayerAlone(CQvsFile& file, CLayer* pLayer, CKWFrameBuffer* pWork, LONG nOffX, LONG nOffY);
-bool SamePixels(const CKWFrameBuffer& a, const CKWFrameBuffer& b);
+CKWFrameBuffer* SavePictures(CQvsFile& file, CLayerCtrl* pCtrl, int bCanvasOnly, int nCode, CKWFrameBuffer& composite,
+                             CKWFrameBuffer& full, CKWFrameBuffer*& pComposite, bool& bSame);
 void SaveStill(CQvsFile& file, const CString& strPath, CKWFrameBuffer* pFull, CKWFrameBuffer* pComposite, int nCode,
                CString& strPicture);
 }
@@ -199,24 +200,21 @@ int CQvsFile::SaveDat_0(const CString& strFolder, const CString& strName, VYR_EV
 
     CKWFrameBuffer composite, full;
     CKWFrameBuffer* pComposite = &composite;
+    CKWFrameBuffer* pFull = &full;
+    bool bSame = false;
     {
         CSave3DScope render(*this, pCtrl);
-        pComposite = kw_qvs::PictureToFilter(*this, composite, pCtrl->GetComposite2(0, 0, 0), nCode);
-    }
-    {
-        CSave3DScope render(*this, pCtrl);
-        pCtrl->MakeCompositeSaveFBuffer2(&full, m_bRollDivide, 0, 0);
+        pFull = kw_qvs::SavePictures(*this, pCtrl, m_bRollDivide, nCode, composite, full, pComposite, bSame);
     }
     // Without a roll the full picture is most often the composite itself:
     // then its filtered pixels and every scaled copy are made once.
-    const bool bSame = kw_qvs::SamePixels(*pComposite, full);
     if (!bSame) ApplySaveFilters(*this, pComposite, nCode);
-    ApplySaveFilters(*this, &full, nCode);
+    ApplySaveFilters(*this, pFull, nCode);
     CString strPicture;
-    kw_qvs::SaveStill(*this, E, &full, bSame ? &full : pComposite, nCode, strPicture);
+    kw_qvs::SaveStill(*this, E, pFull, bSame ? pFull : pComposite, nCode, strPicture);
     if (m_bRollDivide) SaveRollTgaDiv(E, nCode, pLayer, pCtrl, strPicture);
-    else SaveRollTga(E, &full, nCode, pLayer->GetRollType(), strPicture);
-    if (!safe.anime.empty() && pLayer->GetRollType() == 0) SaveImageFile(E + u"-Anime.TGA", bSame ? &full : pComposite);
+    else SaveRollTga(E, pFull, nCode, pLayer->GetRollType(), strPicture);
+    if (!safe.anime.empty() && pLayer->GetRollType() == 0) SaveImageFile(E + u"-Anime.TGA", bSame ? pFull : pComposite);
 
     if (pLayer->GetCutType() != 0) SaveCutInfo(E + u".lm3d", pLayer, m_p3DCommon);
     if (pLayer->GetRollType() != 0) SaveScroll(E + u".scd", strPicture, pLayer);

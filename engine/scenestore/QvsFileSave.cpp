@@ -35,7 +35,8 @@
 namespace kw_qvs {
 void ApplySaveFilters(CQvsFile& file, CKWFrameBuffer* pFb, int nCode);
 CKWFrameBuffer* PictureToFilter(CQvsFile& file, CKWFrameBuffer& copy, CKWFrameBuffer* pShown, int nCode);
-bool SamePixels(const CKWFrameBuffer& a, const CKWFrameBuffer& b);
+CKWFrameBuffer* SavePictures(CQvsFile& file, CLayerCtrl* pCtrl, int bCanvasOnly, int nCode, CKWFrameBuffer& composite,
+                             CKWFrameBuffer& full, CKWFrameBuffer*& pComposite, bool& bSame);
 void SaveStill(CQvsFile& file, const CString& strPath, CKWFrameBuffer* pFull, CKWFrameBuffer* pComposite, int nCode,
                CString& strPicture);
 }
@@ -437,13 +438,13 @@ int CQvsFile::SaveQvo(const CString& strPath, int bPictures)
     if (bPictures) {
         const int nCode = GetVideoType(pCtrl);
         CKWFrameBuffer composite, full;
-        CKWFrameBuffer* pComposite = kw_qvs::PictureToFilter(*this, composite, pCtrl->GetComposite2(0, 0, 0), nCode);
-        pCtrl->MakeCompositeSaveFBuffer2(&full, 1, 0, 0);
-        const bool bSame = kw_qvs::SamePixels(*pComposite, full);
+        CKWFrameBuffer* pComposite = &composite;
+        bool bSame = false;
+        CKWFrameBuffer* pFull = kw_qvs::SavePictures(*this, pCtrl, 1, nCode, composite, full, pComposite, bSame);
         if (!bSame) kw_qvs::ApplySaveFilters(*this, pComposite, nCode);
-        kw_qvs::ApplySaveFilters(*this, &full, nCode);
+        kw_qvs::ApplySaveFilters(*this, pFull, nCode);
         CString strPicture;
-        kw_qvs::SaveStill(*this, W, &full, bSame ? &full : pComposite, nCode, strPicture);
+        kw_qvs::SaveStill(*this, W, pFull, bSame ? pFull : pComposite, nCode, strPicture);
     }
     SaveQvd(W + u".qvd", pCtrl);
     SaveQvo(W + u".qvo", pCtrl);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/objects/CptDrawText.h"
 #include "engine/tests/LayerDocFixture.h"
 #include "platform/FontSetup.h"
@@ -125,6 +127,93 @@ TEST(LayerCtrlComposite, SavePictureAtFullLength)
     EXPECT_EQ(doc.MakeCompositeSaveFBuffer2(&out, 1, 128, 0), 1);
     ASSERT_EQ(out.GetWidth(), 64u);
     EXPECT_EQ(Pixel(&out, 3, 1), 0xFF00FF00u);
+}
+
+// A block whose picture reaches past its box on the right, as no object
+// of the engine's should.
+class COverhangBlock : public CTestBlock {
+public:
+    COverhangBlock(LONG x, LONG y, LONG w, LONG h) : CTestBlock(4, x, y, w, h) {}
+    void Draw(CKWFrameBuffer* pTarget, LONG nOffsetX, LONG nOffsetY) override
+    {
+        CTestBlock::Draw(pTarget, nOffsetX, nOffsetY);
+        pTarget->FbCopy(&m_FrameBuffer, 0, 0, 4, m_nHeight, nOffsetX + m_nX + m_nWidth, nOffsetY + m_nY, 0);
+    }
+};
+
+// A save takes the view composite for its full picture only where the
+// two are one drawing and the bytes come out the same; every other
+// caption is drawn again. Whenever it is taken, it holds exactly what the
+// save picture drawn would hold.
+TEST(LayerCtrlComposite, TheSavePictureIsTheCompositeOnlyWhereTheyAreOneDrawing)
+{
+    const struct {
+        const char* what;
+        void (*make)(CLayerCtrl&);
+        int nViewX;
+        bool bTaken;
+    } cases[] = {
+        {"one layer of blocks, half and fully transparent ones too", [](CLayerCtrl& d) {
+             MakeDocument(d, 1, 64, 32);
+             d.GetLayer(0)->AddObject(Block(4, 3, 2, 20, 10, 0xFF204080));
+             d.GetLayer(0)->AddObject(Block(4, 15, 6, 17, 9, 0x80FF2040));
+             d.GetLayer(0)->AddObject(Block(4, 40, 20, 9, 5, 0x00123456));
+         }, 0, true},
+        {"a block partly off the canvas", [](CLayerCtrl& d) {
+             MakeDocument(d, 1, 64, 32);
+             d.GetLayer(0)->AddObject(Block(4, 50, -4, 30, 10, 0xC0408020));
+         }, 0, true},
+        {"a picture past its object's box", [](CLayerCtrl& d) {
+             MakeDocument(d, 1, 64, 32);
+             auto* p = new COverhangBlock(10, 4, 8, 8);
+             p->Create();
+             d.GetLayer(0)->AddObject(p);
+         }, 0, false},
+        {"two layers", [](CLayerCtrl& d) {
+             MakeDocument(d, 2, 64, 32);
+             d.GetLayer(0)->AddObject(Block(4, 3, 2, 20, 10, 0x80FF2040));
+             d.GetLayer(1)->AddObject(Block(4, 8, 4, 20, 10, 0xFF204080));
+         }, 0, false},
+        {"a roll longer than the canvas", [](CLayerCtrl& d) {
+             MakeDocument(d, 1, 64, 32);
+             d.GetLayer(0)->SetRollType(1);
+             d.GetLayer(0)->SetWidth(150);
+             d.GetLayer(0)->AddObject(Block(4, 3, 2, 20, 10));
+         }, 0, false},
+        {"a hidden layer", [](CLayerCtrl& d) {
+             MakeDocument(d, 1, 64, 32);
+             d.GetLayer(0)->AddObject(Block(4, 3, 2, 20, 10));
+             d.GetLayer(0)->SetShow(0);
+         }, 0, false},
+        {"objects left out of the view", [](CLayerCtrl& d) {
+             MakeDocument(d, 1, 64, 32);
+             d.GetLayer(0)->AddObject(Block(4, 3, 2, 20, 10));
+             d.GetLayer(0)->SetCompositeObject(0);
+         }, 0, false},
+        {"viewed from elsewhere", [](CLayerCtrl& d) {
+             MakeDocument(d, 1, 64, 32);
+             d.GetLayer(0)->AddObject(Block(4, 3, 2, 20, 10));
+         }, -5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLayerCtrl doc;
+        c.make(doc);
+        CKWFrameBuffer* pComposite = doc.GetComposite2(c.nViewX, 0, 0);
+        ASSERT_NE(pComposite, nullptr);
+        const bool bTaken = doc.SavePictureIsComposite(pComposite);
+        EXPECT_EQ(bTaken, c.bTaken);
+        if (!bTaken) continue;
+        CKWFrameBuffer drawn;
+        ASSERT_EQ(doc.MakeCompositeSaveFBuffer2(&drawn, 0, 0, 0), 1);
+        ASSERT_EQ(drawn.GetSize(), pComposite->GetSize());
+        EXPECT_EQ(std::memcmp(drawn.GetBufferByte(), pComposite->GetBufferByte(), drawn.GetSize()), 0);
+    }
+    CLayerCtrl doc;
+    MakeDocument(doc, 1, 64, 32);
+    doc.GetLayer(0)->AddObject(Block(4, 3, 2, 20, 10));
+    CKWFrameBuffer other(64, 32, 1);
+    EXPECT_FALSE(doc.SavePictureIsComposite(&other)) << "not the controller's composite";
 }
 
 TEST(LayerCtrlComposite, AutotextWritesTextsAndTitle)

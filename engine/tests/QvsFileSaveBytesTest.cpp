@@ -341,3 +341,25 @@ TEST_F(QvsFileSaveBytes, EveryKindWritesTheFilesItAlwaysWrote)
 }
 
 } // namespace
+
+// A caption of one layer the size of the canvas is drawn once by a save,
+// to an address and as a draw file with its pictures: its full picture is
+// its view composite, which the files above show byte for byte.
+TEST_F(QvsFileSaveBytes, ACanvasOfOneLayerIsDrawnOncePerSave)
+{
+    for (const bool bExport : {false, true}) {
+        SCOPED_TRACE(bExport ? "draw file with pictures" : "address");
+        CLayerCtrl doc;
+        doc.Create(720, 486, nullptr, 1);
+        CTestBlock* pBlock = Block(kBlockType, 40, 30, 300, 200, 0x80FF2040);
+        doc.GetLayer(0)->AddObject(pBlock);
+        CQvsFile qvs;
+        qvs.m_pLayerCtrl = &doc;
+        const std::string strRel = bExport ? "once_qvo" : "once_dat";
+        fs::create_directories(m_folder.Local(strRel));
+        const int nResult = bExport ? qvs.SaveQvo(m_folder.Store(strRel) + u"A001.qvo", 1)
+                                    : qvs.SaveDat(m_folder.Store(strRel), 0, 1, nullptr, nullptr);
+        ASSERT_EQ(nResult, 1);
+        EXPECT_EQ(pBlock->m_nDraws, 1);
+    }
+}
