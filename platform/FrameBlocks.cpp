@@ -147,8 +147,13 @@ CKeptBlocks& Kept()
 
 } // namespace
 
+namespace {
+std::atomic<size_t> s_nZeroed{0};
+} // namespace
+
 void* KwFrameBlockAlloc(size_t nBytes, bool bZero)
 {
+    if (bZero) s_nZeroed.fetch_add(nBytes, std::memory_order_relaxed);
     if (nBytes < kKeptMinimum) {
         Kept().Trim();
         if (nBytes == 0) nBytes = 1;
@@ -183,3 +188,5 @@ void KwFrameBlocksSetForTest(int64_t (*pfnNowMilliseconds)(), size_t nLimitBytes
 }
 
 size_t KwFrameBlocksKept() { return Kept().Bytes(); }
+
+size_t KwFrameBlocksZeroed() { return s_nZeroed.load(std::memory_order_relaxed); }

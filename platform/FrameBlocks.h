@@ -30,6 +30,9 @@ void KwFrameBlockFree(void* p);
 void KwFrameBlocksSetForTest(int64_t (*pfnNowMilliseconds)(), size_t nLimitBytes);
 // The bytes kept at the moment, after those kept too long went back.
 size_t KwFrameBlocksKept();
+// The bytes asked for zeroed since the process started, so that tests see
+// a picture cleared on its making that its next step clears again.
+size_t KwFrameBlocksZeroed();
 
 // For containers of frame-sized arrays (a texture's pages).
 template <class T>

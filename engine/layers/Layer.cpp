@@ -417,7 +417,10 @@ CKWFrameBuffer* CLayer::GetLayerFb2(CLumora3DCommon* pScene, CKWFrameBuffer* pVi
     if (!m_nInvalidate && SizeIs(m_LayerFb, w, h)) return &m_LayerFb;
     if (!SizeIs(m_LayerFb, w, h)) {
         m_LayerFb.DeleteFrameBuffer();
-        m_LayerFb.CreateFrameBuffer(w, h, 1);
+        // A 2D layer's image is cleared below (by the objects' drawing or
+        // for want of one) before anything reads it; clearing it here too
+        // cost a save a pass over a whole frame.
+        m_LayerFb.CreateFrameBuffer(w, h, m_nLayerMode == 2 ? 1 : 0);
         m_nObjectInvalid = 1;  // the objects drawn into it are gone
     }
 

@@ -7,6 +7,7 @@
 #include "engine/objects/CptDrawText.h"
 #include "engine/tests/LayerDocFixture.h"
 #include "platform/FontSetup.h"
+#include "platform/FrameBlocks.h"
 
 namespace {
 
@@ -214,6 +215,40 @@ TEST(LayerCtrlComposite, TheSavePictureIsTheCompositeOnlyWhereTheyAreOneDrawing)
     doc.GetLayer(0)->AddObject(Block(4, 3, 2, 20, 10));
     CKWFrameBuffer other(64, 32, 1);
     EXPECT_FALSE(doc.SavePictureIsComposite(&other)) << "not the controller's composite";
+}
+
+// A 2D layer's image is cleared once on its way to the view, by its
+// drawing or for want of one, not also when it is made: even on a kept
+// block that a filled frame left, it shows its objects and nothing else.
+TEST(LayerCtrlComposite, ALayerImageIsClearedOnceAndShowsNothingOfTheBlockItGot)
+{
+    const struct {
+        const char* what;
+        bool bObject, bComposited;
+        DWORD dwAt30;   // the pixel at (30, 30)
+    } cases[] = {
+        {"drawn", true, true, 0xFF204080},
+        {"objects left out of the view", true, false, 0},
+        {"no objects", false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            CKWFrameBuffer filled(1920, 1080, 0);
+            filled.ClearCol(0xFFFFFFFF);
+        }
+        CLayerCtrl doc;
+        MakeDocument(doc, 1);
+        if (c.bObject) doc.GetLayer(0)->AddObject(Block(4, 20, 20, 40, 40));
+        doc.GetLayer(0)->SetCompositeObject(c.bComposited ? 1 : 0);
+        const size_t nZeroed = KwFrameBlocksZeroed();
+        CKWFrameBuffer* fb = doc.GetComposite2(0, 0, 0);
+        EXPECT_EQ(KwFrameBlocksZeroed(), nZeroed);
+        ASSERT_EQ(fb->GetWidth(), 1920u);
+        EXPECT_EQ(Pixel(fb, 30, 30), c.dwAt30);
+        EXPECT_EQ(Pixel(fb, 5, 5), 0u);
+        EXPECT_EQ(Pixel(fb, 1900, 1000), 0u);
+    }
 }
 
 TEST(LayerCtrlComposite, AutotextWritesTextsAndTitle)
