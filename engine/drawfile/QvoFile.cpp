@@ -1,6 +1,10 @@
 #include "engine/drawfile/QvoFile.h"
 
+#include "engine/drawfile/QvoFileLines.h"
+
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -308,4 +312,18 @@ CString CQvoFile::ReplaceFontName(const CString& strName)
     for (const auto& names : s_fontNames)
         if (strName == names.pszOld) return CString(names.pszNew);
     return strName;
+}
+
+// A draw file carries several of these an object (a save of 200
+// rectangles a thousand): the format's parse, locale switch and printf
+// cost more than the number. to_chars writes a finite value's digits as
+// printf does, correctly rounded and with a point whatever the locale;
+// anything else goes the format's way.
+CString kw::qvo::Fixed4(double d)
+{
+    char sz[48];
+    if (std::isfinite(d))
+        if (const auto r = std::to_chars(sz, sz + sizeof sz, d, std::chars_format::fixed, 4); r.ec == std::errc())
+            return CString(std::u16string(sz, r.ptr));
+    return CString(KwFormat(u"%0.4f", d));
 }

@@ -14,11 +14,8 @@ namespace kw::qvo {
 // The draw file's error text for a file, or a part of one, it cannot take.
 inline constexpr const char16_t* kErrFormat = u"対応していないファイルフォーマットです。";
 
-// A field in the four-decimal form.
-inline CString Fixed4(double d)
-{
-    return CString(KwFormat(u"%0.4f", d));
-}
+// A field in the four-decimal form, "%0.4f" in the "C" locale.
+CString Fixed4(double d);
 
 // The indentation one tab deeper.
 inline CString Indented(const char16_t* pszIndent)

@@ -4,11 +4,16 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/drawfile/QvoFileLines.h"
 #include "platform/File.h"
+#include "platform/Format.h"
 #include "engine/tests/QvoFileTestSupport.h"
 #include "platform/MemFile.h"
 #include "platform/TempFolder.h"
@@ -40,6 +45,28 @@ std::string Bytes(CMemFile& file)
 using qvotest::CTempFile;
 
 } // namespace
+
+// Four-decimal fields are written as the format "%0.4f" writes them:
+// halves of the last digit both ways, exact binary ties, signs and zeros,
+// the largest values and those no number stands for, and values of every
+// size a caption holds and far beyond.
+TEST(QvoFileLines, FourDecimalFieldsAreThoseOfTheFormat)
+{
+    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 0.00005, 0.00015, -0.00005, 0.03125, 0.09375, 1.00005,
+                                  2.5e-5, 7.5e-5, 1e-300, 1920.0, -1080.25, 123456789.98765, 1e15 + 0.3, 1e22,
+                                  1e300, std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
+                                  std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(), std::nan(""), -std::nan("")};
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double unit = double(state >> 11) / double(1ull << 53);
+        const double scale = std::pow(10.0, double(int(state % 23) - 8));
+        values.push_back((state & 1 ? -1 : 1) * unit * scale);
+        values.push_back(std::round(unit * 200000) / 20000 + 0.00005 * (state & 2 ? 1 : -1));
+    }
+    for (const double d : values) ASSERT_EQ(kw::qvo::Fixed4(d), CString(KwFormat(u"%0.4f", d))) << d;
+}
 
 TEST(QvoFileLines, EveryLineEndReadsTheSameRecords)
 {
