@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "engine/layers/KeptScratch.h"
@@ -64,11 +65,11 @@ CRect SavePieceBox(const std::vector<CCptDrawObject*>& objects, LONG nOffX, LONG
     return CRect(LONG(x0), LONG(y0), LONG(x1), LONG(y1));
 }
 
+// Every pixel 0: the first one, and each equal to the next (memcmp runs
+// on the vector unit, a plain loop here did not).
 bool AllClear(const DWORD* p, size_t n)
 {
-    DWORD dwAny = 0;
-    for (size_t i = 0; i < n; ++i) dwAny |= p[i];
-    return dwAny == 0;
+    return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, (n - 1) * sizeof(DWORD)) == 0);
 }
 
 const char16_t s_szVisibleResult[] = u"表示する";

@@ -130,7 +130,7 @@ TEST(LayerCtrlComposite, SavePictureAtFullLength)
     EXPECT_EQ(Pixel(&out, 3, 1), 0xFF00FF00u);
 }
 
-// A block whose picture reaches past its box on the right, as no object
+// A block that also paints a strip a little right of its box, as no object
 // of the engine's should.
 class COverhangBlock : public CTestBlock {
 public:
@@ -138,7 +138,7 @@ public:
     void Draw(CKWFrameBuffer* pTarget, LONG nOffsetX, LONG nOffsetY) override
     {
         CTestBlock::Draw(pTarget, nOffsetX, nOffsetY);
-        pTarget->FbCopy(&m_FrameBuffer, 0, 0, 4, m_nHeight, nOffsetX + m_nX + m_nWidth, nOffsetY + m_nY, 0);
+        pTarget->FbCopy(&m_FrameBuffer, 0, 0, 4, m_nHeight, nOffsetX + m_nX + m_nWidth + 3, nOffsetY + m_nY, 0);
     }
 };
 
