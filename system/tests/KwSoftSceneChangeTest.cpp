@@ -1,8 +1,10 @@
-// The software scene changes against the render library 2's own render
-// control on Mesa: the same two pictures (different at every pixel, alpha
-// included), one changing over the other, frame by frame.
+// The software scene changes and render control against the render
+// library 2's own render control on Mesa: the same two pictures
+// (different at every pixel, alpha included), one changing over the
+// other, frame by frame, and the same ends of the changes.
 
 #include "system/output/soft/KwSoftSceneChange.h"
+#include "system/output/soft/KwSoftRenderCtrl2.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +13,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
+#include "platform/VirtualClock.h"
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/GlContext.h"
 #include "scene3d/Lumora3DRender2/Render2SceneChangeGLSL.h"
 #include "scene3d/tests/Render2CtrlFakes.h"
+#include "system/tests/FakeLumora3DRender2.h"
 
 namespace {
 
@@ -160,6 +166,158 @@ TEST(KwSoftSceneChange, AFullFrameWipeOfTwoSecondsIsTheRenderControlsAtItsFirstM
     int nCompared = 0;
     CompareWithTheLibrary(1920, 1080, 120, {{3, 4}, {5, 3}}, {0, 1, 60, 119, 120}, &nCompared);
     EXPECT_EQ(nCompared, 10);
+}
+
+// A scene control of the software path showing a fixed picture.
+class CSoftSource : public render2test::CFakeSceneCtrl, public IKwSoftPictureSource {
+public:
+    CSoftSource(render2test::CFakeRender2& owner, int nPlace, std::vector<uint32_t> px)
+        : CFakeSceneCtrl(owner, nPlace), px(std::move(px))
+    {
+    }
+    bool DrawSourcePicture(uint32_t* pDst, int, int) override
+    {
+        std::copy(px.begin(), px.end(), pDst);
+        return true;
+    }
+    bool IsRealTimeStepping() const override { return bFixedSpeed != 0; }
+    std::vector<uint32_t> px;
+};
+
+// The library's control and the software one given the same calls, the
+// caption's scene A and the previous caption's B in each.
+class SoftRenderCtrl2 : public ::testing::Test {
+protected:
+    static constexpr int w = 480, h = 270;
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_gl.IsValid());
+        LoadGlExtensions();
+        m_owner.nProgram = Create_SceneChange_GLSL();
+        m_owner.pCtrl = &m_lib;
+        m_lib.Init();
+        m_libA.nTexture = FrameTexture(m_soft_a.px, w, h);
+        m_libB.nTexture = FrameTexture(m_soft_b.px, w, h);
+    }
+    void TearDown() override
+    {
+        m_lib.Release();
+        glDeleteTextures(1, &m_libA.nTexture);
+        glDeleteTextures(1, &m_libB.nTexture);
+    }
+    // f(control, A, B) on both.
+    template <class F>
+    void Both(F f)
+    {
+        f(static_cast<CVyr3DR2_RenderCtrl&>(m_lib), static_cast<CVyr3DR2_SceneCtrl*>(&m_libA),
+          static_cast<CVyr3DR2_SceneCtrl*>(&m_libB));
+        f(static_cast<CVyr3DR2_RenderCtrl&>(m_soft), static_cast<CVyr3DR2_SceneCtrl*>(&m_soft_a),
+          static_cast<CVyr3DR2_SceneCtrl*>(&m_soft_b));
+    }
+    void Change(bool bA, int nType, int nDirection, int nFrames, int nDelay)
+    {
+        Both([&](CVyr3DR2_RenderCtrl& c, CVyr3DR2_SceneCtrl* a, CVyr3DR2_SceneCtrl* b) {
+            CVyr3DR2_SceneCtrl* s = bA ? a : b;
+            c.SetSceneChangeFrame(s, nFrames);
+            c.SetSceneChangeDelay(s, nDelay);
+            c.SetSceneChangeEffect_Type(s, nType);
+            c.SetSceneChangeEffect_Direction(s, nDirection);
+        });
+        const int nLib = m_lib.StartSceneChange(bA ? &m_libA : &m_libB);
+        EXPECT_EQ(m_soft.StartSceneChange(bA ? &m_soft_a : &m_soft_b), nLib);
+    }
+    // One frame of each: the same picture within 1 a channel and the same
+    // ends of both changes; true when both have ended.
+    bool Frame(const std::string& strWhat)
+    {
+        m_lib.DrawFrame();
+        std::vector<uint32_t> soft(size_t(w) * h);
+        m_soft.DrawFrame(soft.data());
+        std::string where;
+        EXPECT_LE(WorstChannel(ReadFrame(w, h), soft, w, where), 1) << strWhat << " " << where;
+        const int nEndA = m_lib.CheckEndSceneChange(&m_libA), nEndB = m_lib.CheckEndSceneChange(&m_libB);
+        EXPECT_EQ(m_soft.CheckEndSceneChange(&m_soft_a), nEndA) << strWhat;
+        EXPECT_EQ(m_soft.CheckEndSceneChange(&m_soft_b), nEndB) << strWhat;
+        ++m_nFrames;
+        return nEndA == 1 && nEndB == 1;
+    }
+
+    CKwGLTestContext m_gl {w, h};
+    CSizedOwner m_owner {w, h};
+    CVyr3DR2_RenderCtrl_Entry m_lib {&m_owner, nullptr, w, h, -960, -540, 960, 540};
+    r2test::CPictureScene m_libA {&m_owner, 0}, m_libB {&m_owner, 1};
+    render2test::CFakeRender2 m_fakeRenderer;
+    CSoftSource m_soft_a {m_fakeRenderer, 0, Picture(w, h, 1)}, m_soft_b {m_fakeRenderer, 1, Picture(w, h, 91)};
+    CKwSoftRenderCtrl2 m_soft {w, h};
+    int m_nFrames = 0;
+};
+
+TEST_F(SoftRenderCtrl2, ACaptionEnteringOverTheOneOnAirShowsAndEndsAsTheLibrarysControl)
+{
+    // B on air; A wipes in from the left while B wipes out after a delay
+    // (the previous caption's exit), as the caption code arranges them.
+    Both([](CVyr3DR2_RenderCtrl& c, CVyr3DR2_SceneCtrl*, CVyr3DR2_SceneCtrl* b) { c.AttachScene(b, 0); });
+    Frame("B alone");
+    Both([](CVyr3DR2_RenderCtrl& c, CVyr3DR2_SceneCtrl* a, CVyr3DR2_SceneCtrl*) {
+        c.SwapPriority();
+        c.AttachScene(a, 0);
+    });
+    Change(true, 3, 4, 7, 0);
+    Change(false, 4, 3, 5, 3);
+    int nGuard = 0;
+    while (!Frame("entering") && ++nGuard < 20) {}
+    EXPECT_LT(nGuard, 20);
+    Frame("ended");
+    // A roll in from the bottom over what is left, then the display
+    // switched off and on, and B taken away.
+    Change(true, 5, 1, 6, 2);
+    while (!Frame("rolling") && ++nGuard < 40) {}
+    Both([](CVyr3DR2_RenderCtrl& c, CVyr3DR2_SceneCtrl*, CVyr3DR2_SceneCtrl*) { c.DsipSwitch(0); });
+    Frame("display off");
+    Both([](CVyr3DR2_RenderCtrl& c, CVyr3DR2_SceneCtrl* a, CVyr3DR2_SceneCtrl* b) {
+        c.DsipSwitch(1);
+        EXPECT_EQ(c.DetachScene(b), 1);
+        EXPECT_EQ(c.DetachScene(b), 0);
+        c.ResetSceneChange(a);
+    });
+    Frame("A alone");
+    EXPECT_FALSE(m_soft.TakeNeedsLibrary());
+    // A kind only the library draws is marked.
+    Change(true, 12, 1, 4, 0);
+    EXPECT_TRUE(m_soft.TakeNeedsLibrary());
+    EXPECT_FALSE(m_soft.TakeNeedsLibrary());
+}
+
+TEST_F(SoftRenderCtrl2, AChangeSteppingInRealTimeEndsOnTheSameFrameAsTheLibrarysWhateverTheFrameRate)
+{
+    const struct {
+        const char* what;
+        std::vector<int> intervals;   // ms between drawn frames, repeated
+    } cases[] = {
+        {"frames in time", {16}}, {"25 frames a second", {40}}, {"frames held back now and then", {16, 16, 120}},
+    };
+    Both([](CVyr3DR2_RenderCtrl& c, CVyr3DR2_SceneCtrl* a, CVyr3DR2_SceneCtrl*) { c.AttachScene(a, 0); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The library's scene controls may still wait under a case's
+        // clock when it ends: every clock outlives them.
+        static std::vector<std::unique_ptr<CKwVirtualClock>> s_clocks;
+        CKwVirtualClock& clock = *s_clocks.emplace_back(std::make_unique<CKwVirtualClock>());
+        KwSetClock(&clock);
+        m_libA.SetFixedSpeed(1);
+        m_soft_a.SetFixedSpeed(1);
+        Change(true, 3, 2, 125, 0);
+        bool bEnded = false;
+        for (size_t i = 0; !bEnded && clock.Now() < 5000; ++i) {
+            ASSERT_TRUE(clock.RunFor(DWORD(c.intervals[i % c.intervals.size()])));
+            bEnded = Frame(std::to_string(clock.Now()) + " ms");
+        }
+        EXPECT_TRUE(bEnded);
+        EXPECT_LE(clock.Now(), 2200u);
+        m_libA.SetFixedSpeed(0);
+        m_soft_a.SetFixedSpeed(0);
+        KwSetClock(nullptr);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@ target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KwSoftRender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwSoftScene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwSoftSceneChange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwSoftRenderCtrl2.cpp
 )
 # Texture pages handed over with MemReleaseMode_Free go back to the 3D
 # library's allocator.
