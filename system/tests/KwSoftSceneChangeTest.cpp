@@ -11,10 +11,13 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -318,6 +321,35 @@ TEST_F(SoftRenderCtrl2, AChangeSteppingInRealTimeEndsOnTheSameFrameAsTheLibrarys
         m_soft_a.SetFixedSpeed(0);
         KwSetClock(nullptr);
     }
+}
+
+TEST(SoftRenderCtrl2Lock, ASceneDetachedWhileAFrameDrawsItIsLeftOnlyOnceTheFrameHasDoneWithIt)
+{
+    // The caption code frees a scene control after detaching it: the
+    // detach must wait for the frame that is drawing the scene.
+    struct CSlowSource : CSoftSource {
+        using CSoftSource::CSoftSource;
+        std::atomic<bool> bInside {false}, bLeft {false};
+        bool DrawSourcePicture(uint32_t* pDst, int nWidth, int nHeight) override
+        {
+            bInside = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const bool b = CSoftSource::DrawSourcePicture(pDst, nWidth, nHeight);
+            bLeft = true;
+            return b;
+        }
+    };
+    render2test::CFakeRender2 owner;
+    CSlowSource source(owner, 0, Picture(8, 4, 3));
+    CKwSoftRenderCtrl2 ctrl(8, 4);
+    ctrl.AttachScene(&source, 0);
+    std::vector<uint32_t> frame(32);
+    std::thread render([&] { ctrl.DrawFrame(frame.data()); });
+    while (!source.bInside) std::this_thread::yield();
+    EXPECT_EQ(ctrl.DetachScene(&source), 1);
+    EXPECT_TRUE(source.bLeft);
+    render.join();
+    EXPECT_EQ(frame, source.px);
 }
 
 } // namespace
