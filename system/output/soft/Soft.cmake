@@ -4,6 +4,7 @@ target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KwSoftScene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwSoftSceneChange.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwSoftRenderCtrl2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwSoftSceneCtrl2.cpp
 )
 # Texture pages handed over with MemReleaseMode_Free go back to the 3D
 # library's allocator.
@@ -12,6 +13,7 @@ target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../tests/KwSoft
 # Compared with the render library 2's own render control on Mesa.
 target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../tests/KwSoftSceneChangeTest.cpp)
 target_link_libraries(system_tests PRIVATE KwGLTestSupport OpenGL::GL)
+target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../tests/KwSoftSceneCtrl2Test.cpp)
 # The SHD output's conversion into the board's formats. Its vector form is
 # compared bit for bit with the reference: no fused multiply-adds.
 target_sources(VyrSystemW64 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/KwSoftShdConvert.cpp)
