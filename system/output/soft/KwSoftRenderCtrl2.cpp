@@ -24,6 +24,7 @@ int CKwSoftRenderCtrl2::AttachScene(CVyr3DR2_SceneCtrl* pScene, int nPlace)
     if (nPlace != 0 && nPlace != 1) return 0;
     auto* pSource = dynamic_cast<IKwSoftPictureSource*>(pScene);
     std::lock_guard lock(m_cs);
+    ++m_nRevision;
     CPlace& p = m_places[nPlace];
     p.change.nCountdown = -1;
     p.pScene = pSource ? pScene : nullptr;
@@ -34,6 +35,7 @@ int CKwSoftRenderCtrl2::AttachScene(CVyr3DR2_SceneCtrl* pScene, int nPlace)
 int CKwSoftRenderCtrl2::DetachScene(CVyr3DR2_SceneCtrl* pScene)
 {
     std::lock_guard lock(m_cs);
+    ++m_nRevision;
     const int n = PlaceOf(pScene);
     if (n < 0) return 0;
     m_places[n].pScene = nullptr;
@@ -46,6 +48,7 @@ void CKwSoftRenderCtrl2::SwapPriority()
 {
     // The changes belong to the places, not to the scenes: they stay.
     std::lock_guard lock(m_cs);
+    ++m_nRevision;
     std::swap(m_places[0].pScene, m_places[1].pScene);
     std::swap(m_places[0].pSource, m_places[1].pSource);
 }
@@ -53,6 +56,7 @@ void CKwSoftRenderCtrl2::SwapPriority()
 void CKwSoftRenderCtrl2::SetViewport(int32_t nWidth, int32_t nHeight)
 {
     std::lock_guard lock(m_cs);
+    ++m_nRevision;
     m_nWidth = std::max(nWidth, 1);
     m_nHeight = std::max(nHeight, 1);
 }
@@ -60,6 +64,7 @@ void CKwSoftRenderCtrl2::SetViewport(int32_t nWidth, int32_t nHeight)
 int CKwSoftRenderCtrl2::DsipSwitch(int bOn)
 {
     std::lock_guard lock(m_cs);
+    ++m_nRevision;
     m_bDisp = bOn != 0;
     return 1;
 }
@@ -91,6 +96,7 @@ void CKwSoftRenderCtrl2::SetSceneChangeDelay(CVyr3DR2_SceneCtrl* pScene, int nFr
 int CKwSoftRenderCtrl2::StartSceneChange(CVyr3DR2_SceneCtrl* pScene)
 {
     std::lock_guard lock(m_cs);
+    ++m_nRevision;
     const int n = PlaceOf(pScene);
     if (n < 0) return 0;
     CChange& c = m_places[n].change;
@@ -104,6 +110,7 @@ int CKwSoftRenderCtrl2::StartSceneChange(CVyr3DR2_SceneCtrl* pScene)
 void CKwSoftRenderCtrl2::ResetSceneChange(CVyr3DR2_SceneCtrl* pScene)
 {
     std::lock_guard lock(m_cs);
+    ++m_nRevision;
     if (const int n = PlaceOf(pScene); n >= 0) m_places[n].change.nCountdown = -1;
 }
 
@@ -112,6 +119,14 @@ int CKwSoftRenderCtrl2::CheckEndSceneChange(CVyr3DR2_SceneCtrl* pScene)
     std::lock_guard lock(m_cs);
     const int n = PlaceOf(pScene);
     return n < 0 || m_places[n].change.nCountdown < 1 ? 1 : 0;
+}
+
+bool CKwSoftRenderCtrl2::IsChanging()
+{
+    std::lock_guard lock(m_cs);
+    for (const CPlace& p : m_places)
+        if (p.pSource && p.change.nCountdown > 0) return true;
+    return false;
 }
 
 bool CKwSoftRenderCtrl2::TakeNeedsLibrary()

@@ -19,6 +19,7 @@
 // DrawFrame holds it while it draws, and takes each source's own lock
 // inside it: nothing calls into this control while holding a source's.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -76,6 +77,10 @@ public:
     // Whether a change was started, since the last call, that this path
     // does not draw as the library does; the mark is cleared by the call.
     bool TakeNeedsLibrary();
+    // Whether a change counts down; and a count of the calls that change
+    // what a frame shows, for a renderer that draws only what changed.
+    bool IsChanging();
+    uint64_t Revision() const { return m_nRevision.load(); }
 
 private:
     struct CChange {
@@ -102,4 +107,5 @@ private:
     bool m_bNeedsLibrary = false;
     CPlace m_places[2];
     std::vector<uint32_t> m_picture;   // a source's picture; DrawFrame's own
+    std::atomic<uint64_t> m_nRevision {0};
 };

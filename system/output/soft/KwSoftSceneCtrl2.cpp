@@ -18,6 +18,16 @@ void CKwSoftSceneCtrl2::EndStill()
 {
     std::lock_guard lock(m_cs);
     m_bStill = false;
+    ++m_nRevision;
+}
+
+bool CKwSoftSceneCtrl2::NeedsFrame()
+{
+    {
+        std::lock_guard lock(m_cs);
+        if (m_bStill || !m_bDisp) return false;
+    }
+    return m_scene.NeedsRedraw();
 }
 
 bool CKwSoftSceneCtrl2::TakeNeedsLibrary()
@@ -68,6 +78,7 @@ void CKwSoftSceneCtrl2::Disp(int bOn)
     std::lock_guard lock(m_cs);
     m_bStill = false;
     m_bDisp = bOn != 0;
+    ++m_nRevision;
 }
 
 int CKwSoftSceneCtrl2::SwapCurrentScene(int nScene)
@@ -75,6 +86,7 @@ int CKwSoftSceneCtrl2::SwapCurrentScene(int nScene)
     {
         std::lock_guard lock(m_cs);
         m_bStill = false;
+        ++m_nRevision;
         // A newly displayed scene starts its real-time steps afresh.
         if (nScene == 0) m_bTimingReset = true;
     }
@@ -215,6 +227,7 @@ void CKwSoftSceneCtrl2::SetStillPicture(int bOn)
 {
     std::lock_guard lock(m_cs);
     m_bStill = bOn != 0;
+    ++m_nRevision;
 }
 
 bool CKwSoftSceneCtrl2::IsStill() const

@@ -18,6 +18,7 @@
 // DoRequestStep) are answered by those frames. The control's own lock guards its state; the
 // scene object has a lock of its own, taken after it.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -116,6 +117,12 @@ public:
     // drawn again.
     bool IsStill() const;
     bool TakeNeedsLibrary();
+    // Whether the next frame would show something new: the displayed
+    // scene changed or moves, and is not held still; and a count of the
+    // calls that change what is shown.
+    bool NeedsFrame();
+    void MarkDrawn() { m_scene.MarkDrawn(); }
+    uint64_t Revision() const { return m_nRevision.load(); }
 
 private:
     // A call that moves or replaces the displayed scene ends a still
@@ -136,4 +143,5 @@ private:
     int m_nStepsAsked = 0;
     uint64_t m_nFrames = 0;              // frames the renderer drew
     float m_fLongroll = 1.0f;
+    std::atomic<uint64_t> m_nRevision {0};
 };

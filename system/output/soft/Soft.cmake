@@ -5,7 +5,12 @@ target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KwSoftSceneChange.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwSoftRenderCtrl2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwSoftSceneCtrl2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwSoftRender2.cpp
 )
+# The software render library 2's preview hands its pictures on through a
+# window's GL surface, as the library's does.
+find_package(OpenGL REQUIRED)
+target_link_libraries(VyrSystemW64 PRIVATE KwPlatformGL OpenGL::GL)
 # Texture pages handed over with MemReleaseMode_Free go back to the 3D
 # library's allocator.
 target_link_libraries(VyrSystemW64 PRIVATE Lumora3DCommon)
