@@ -110,10 +110,12 @@ void BM_MonitorDrawToPresent(benchmark::State& state)
         cv.notify_all();
     });
     {
-        // The road the setting's absence chooses on this machine, or the
-        // render library forced: the anchor.
+        // The road the setting's absence chooses on this machine, the
+        // render library forced (the anchor), or (2) the software render
+        // library 2 in the library's place.
+        if (state.range(1) == 2) KwSetLumora3DRender2Library(&CKwSoftRender2::Create, &CKwSoftRender2::Release);
         std::unique_ptr<IMonitorOutput> pOutput =
-            MakeVacMonitorOutput(state.range(1) == 0 ? nullptr : u"libLumora3DRender.so");
+            MakeVacMonitorOutput(state.range(1) == 1 ? u"libLumora3DRender.so" : nullptr);
         CCptMonitorCore core(*pOutput, CString(u"/nonexistent-cptmonitor-bench/"));
         core.CreateFrameMemory();
         core.SetUpOutput(hMain, hStop, hPicture, hScope);
@@ -172,7 +174,9 @@ BENCHMARK(BM_MonitorDrawToPresent)
     ->Args({0, 0})
     ->Args({400, 0})
     ->Args({0, 1})
-    ->Args({400, 1});
+    ->Args({400, 1})
+    ->Args({0, 2})
+    ->Args({400, 2});
 
 void BM_MonitorStoodByWipe(benchmark::State& state)
 {

@@ -56,16 +56,15 @@ void CKwSoftRenderCtrl2::SwapPriority()
 void CKwSoftRenderCtrl2::SetViewport(int32_t nWidth, int32_t nHeight)
 {
     std::lock_guard lock(m_cs);
-    ++m_nRevision;
-    m_nWidth = std::max(nWidth, 1);
-    m_nHeight = std::max(nHeight, 1);
+    if (std::exchange(m_nWidth, std::max(nWidth, 1)) != std::max(nWidth, 1) |
+        std::exchange(m_nHeight, std::max(nHeight, 1)) != std::max(nHeight, 1))
+        ++m_nRevision;
 }
 
 int CKwSoftRenderCtrl2::DsipSwitch(int bOn)
 {
     std::lock_guard lock(m_cs);
-    ++m_nRevision;
-    m_bDisp = bOn != 0;
+    if (std::exchange(m_bDisp, bOn != 0) != (bOn != 0)) ++m_nRevision;
     return 1;
 }
 
@@ -110,8 +109,7 @@ int CKwSoftRenderCtrl2::StartSceneChange(CVyr3DR2_SceneCtrl* pScene)
 void CKwSoftRenderCtrl2::ResetSceneChange(CVyr3DR2_SceneCtrl* pScene)
 {
     std::lock_guard lock(m_cs);
-    ++m_nRevision;
-    if (const int n = PlaceOf(pScene); n >= 0) m_places[n].change.nCountdown = -1;
+    if (const int n = PlaceOf(pScene); n >= 0 && std::exchange(m_places[n].change.nCountdown, -1) >= 0) ++m_nRevision;
 }
 
 int CKwSoftRenderCtrl2::CheckEndSceneChange(CVyr3DR2_SceneCtrl* pScene)

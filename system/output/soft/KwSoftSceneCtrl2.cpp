@@ -17,8 +17,7 @@ constexpr uint32_t kTimedOut = 258;
 void CKwSoftSceneCtrl2::EndStill()
 {
     std::lock_guard lock(m_cs);
-    m_bStill = false;
-    ++m_nRevision;
+    if (std::exchange(m_bStill, false)) ++m_nRevision;
 }
 
 bool CKwSoftSceneCtrl2::NeedsFrame()
@@ -27,7 +26,8 @@ bool CKwSoftSceneCtrl2::NeedsFrame()
         std::lock_guard lock(m_cs);
         if (m_bStill || !m_bDisp) return false;
     }
-    return m_scene.NeedsRedraw();
+    // Without a displayed scene nothing moves; its going is a revision.
+    return m_scene.HasDisplayed() && m_scene.NeedsRedraw();
 }
 
 bool CKwSoftSceneCtrl2::TakeNeedsLibrary()
@@ -76,9 +76,8 @@ int32_t CKwSoftSceneCtrl2::DetachAttachScene2(int32_t, int, int32_t, int32_t, in
 void CKwSoftSceneCtrl2::Disp(int bOn)
 {
     std::lock_guard lock(m_cs);
-    m_bStill = false;
-    m_bDisp = bOn != 0;
-    ++m_nRevision;
+    // What is shown changes only with the switch or the end of a still.
+    if (std::exchange(m_bStill, false) | (std::exchange(m_bDisp, bOn != 0) != (bOn != 0))) ++m_nRevision;
 }
 
 int CKwSoftSceneCtrl2::SwapCurrentScene(int nScene)
@@ -226,8 +225,7 @@ void CKwSoftSceneCtrl2::SetFixedSpeed(int bOn)
 void CKwSoftSceneCtrl2::SetStillPicture(int bOn)
 {
     std::lock_guard lock(m_cs);
-    m_bStill = bOn != 0;
-    ++m_nRevision;
+    if (std::exchange(m_bStill, bOn != 0) != (bOn != 0)) ++m_nRevision;
 }
 
 bool CKwSoftSceneCtrl2::IsStill() const
