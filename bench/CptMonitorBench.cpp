@@ -11,7 +11,8 @@
 // and the processor the monitor takes while it holds the last picture.
 // And a stood-by 2D caption's 2 s wipe from the left, taken: the pictures
 // of the wipe the view receives a second and how long the wipe took, on
-// the road the choice gives and with the render library forced.
+// the road the choice gives, with the render library forced (the anchor)
+// and with the software render library 2 in the library's place.
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +35,7 @@
 #include "platform/MessageTarget.h"
 #include "platform/NamedSegment.h"
 #include "platform/gl/KwPlatformGL.h"
+#include "system/output/soft/KwSoftRender2.h"
 #include "tools/CptMonitor/CptMonitorCore.h"
 
 namespace {
@@ -108,10 +110,12 @@ void BM_MonitorDrawToPresent(benchmark::State& state)
         cv.notify_all();
     });
     {
-        // The road the setting's absence chooses on this machine, or the
-        // render library forced: the anchor.
+        // The road the setting's absence chooses on this machine, the
+        // render library forced (the anchor), or (2) the software render
+        // library 2 in the library's place.
+        if (state.range(1) == 2) KwSetLumora3DRender2Library(&CKwSoftRender2::Create, &CKwSoftRender2::Release);
         std::unique_ptr<IMonitorOutput> pOutput =
-            MakeVacMonitorOutput(state.range(1) == 0 ? nullptr : u"libLumora3DRender.so");
+            MakeVacMonitorOutput(state.range(1) == 1 ? u"libLumora3DRender.so" : nullptr);
         CCptMonitorCore core(*pOutput, CString(u"/nonexistent-cptmonitor-bench/"));
         core.CreateFrameMemory();
         core.SetUpOutput(hMain, hStop, hPicture, hScope);
@@ -156,6 +160,8 @@ void BM_MonitorDrawToPresent(benchmark::State& state)
         }
         if (p) editor.UnmapViewOfFile(p);
         core.Close(CMonitorPlacement{});
+        pOutput.reset();
+        KwSetLumora3DRender2Library(nullptr, nullptr);
     }
     KwGLSetPresenter(hPicture, pw, ph, nullptr);
     for (HWND hWnd : {hPicture, hScope, hMain, hStop}) DestroyWindow(hWnd);
@@ -168,7 +174,9 @@ BENCHMARK(BM_MonitorDrawToPresent)
     ->Args({0, 0})
     ->Args({400, 0})
     ->Args({0, 1})
-    ->Args({400, 1});
+    ->Args({400, 1})
+    ->Args({0, 2})
+    ->Args({400, 2});
 
 void BM_MonitorStoodByWipe(benchmark::State& state)
 {
@@ -205,7 +213,10 @@ void BM_MonitorStoodByWipe(benchmark::State& state)
         cv.notify_all();
     });
     {
-        std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(state.range(0) == 0 ? nullptr : u"libLumora3DRender.so");
+        // Row 2: the software render library 2 in place of the library,
+        // which no setting chooses yet.
+        if (state.range(0) == 2) KwSetLumora3DRender2Library(&CKwSoftRender2::Create, &CKwSoftRender2::Release);
+        std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(state.range(0) == 1 ? u"libLumora3DRender.so" : nullptr);
         CCptMonitorCore core(*pOutput, CString(u"/nonexistent-cptmonitor-bench/"));
         core.CreateFrameMemory();
         core.SetUpOutput(hMain, hStop, hPicture, hScope);
@@ -253,6 +264,8 @@ void BM_MonitorStoodByWipe(benchmark::State& state)
             state.counters["wipe_s"] = dSeconds / double(state.iterations());
         }
         core.Close(CMonitorPlacement{});
+        pOutput.reset();
+        KwSetLumora3DRender2Library(nullptr, nullptr);
     }
     KwGLSetPresenter(hPicture, pw, ph, nullptr);
     for (HWND hWnd : {hPicture, hScope, hMain, hStop, hPlayout}) DestroyWindow(hWnd);
@@ -262,9 +275,10 @@ BENCHMARK(BM_MonitorStoodByWipe)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3)
-    ->ArgNames({"library"})
+    ->ArgNames({"road"})
     ->Args({0})
-    ->Args({1});
+    ->Args({1})
+    ->Args({2});
 
 } // namespace
 

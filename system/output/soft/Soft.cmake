@@ -2,11 +2,23 @@
 target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KwSoftRender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwSoftScene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwSoftSceneChange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwSoftRenderCtrl2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwSoftSceneCtrl2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwSoftRender2.cpp
 )
+# The software render library 2's preview hands its pictures on through a
+# window's GL surface, as the library's does.
+find_package(OpenGL REQUIRED)
+target_link_libraries(VyrSystemW64 PRIVATE KwPlatformGL OpenGL::GL)
 # Texture pages handed over with MemReleaseMode_Free go back to the 3D
 # library's allocator.
 target_link_libraries(VyrSystemW64 PRIVATE Lumora3DCommon)
 target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../tests/KwSoftRenderTest.cpp)
+# Compared with the render library 2's own render control on Mesa.
+target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../tests/KwSoftSceneChangeTest.cpp)
+target_link_libraries(system_tests PRIVATE KwGLTestSupport OpenGL::GL)
+target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../tests/KwSoftSceneCtrl2Test.cpp)
 # The SHD output's conversion into the board's formats. Its vector form is
 # compared bit for bit with the reference: no fused multiply-adds.
 target_sources(VyrSystemW64 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/KwSoftShdConvert.cpp)

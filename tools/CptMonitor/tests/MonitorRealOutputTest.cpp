@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DRender2/Lumora3DRender2.h"
 #include "system/base/Render3DService.h"
+#include "system/output/soft/KwSoftRender2.h"
 #include "tools/CptMonitor/CptMonitorCore.h"
 #include "tools/CptMonitor/MonitorSoftPicture.h"
 #include "tools/CptMonitor/tests/MonitorTestSupport.h"
@@ -367,6 +369,105 @@ TEST_F(MonitorRealOutput, TheFrameACaptionTookOffShowsAgainWhenItIsCleared)
     pOutput.reset();
     DestroyWindow(hMain);
     DestroyWindow(hPlayout);
+}
+
+// The renderers the software render library 2 made in this process.
+std::atomic<int> g_nSoftRenderers {0};
+CLumora3DRender2* CreateCountedSoftRender2(RENDER2_INFO* pInfo)
+{
+    ++g_nSoftRenderers;
+    return CKwSoftRender2::Create(pInfo);
+}
+
+// Whether the middle row shows the caption on some columns and the
+// background on others: a wipe on its way.
+bool PartlyWiped(const CPresented& p, uint32_t nCaption)
+{
+    int nCaptionColumns = 0, nOther = 0;
+    for (int x = 2; x < kPictureW; x += 4) {
+        const bool bCaption = Near(p.At(x, kPictureH / 2), nCaption, 1);
+        nCaptionColumns += bCaption;
+        nOther += !bCaption && Near(p.At(x, kPictureH / 2), Background(x * 5 + 2, kPictureH / 2 * 5 + 2), 1);
+    }
+    return nCaptionColumns > 0 && nOther > 0;
+}
+
+TEST_F(MonitorRealOutput, AStoodByWipeOnTheSoftwareRenderLibraryPlaysAndRestsAsOnTheLibrary)
+{
+    constexpr uint32_t kCaption = 0xFF3CB450u;
+    const std::string strCaptions = m_strRoot + "/captions/";
+    std::filesystem::create_directories(strCaptions);
+    std::vector<uint8_t> tga(18 + size_t(kFrameW) * kFrameH * 4);
+    tga[2] = 2, tga[12] = kFrameW & 0xFF, tga[13] = kFrameW >> 8, tga[14] = kFrameH & 0xFF, tga[15] = kFrameH >> 8;
+    tga[16] = 32, tga[17] = 8;
+    for (size_t i = 18; i < tga.size(); i += 4) std::memcpy(&tga[i], &kCaption, 4);
+    std::ofstream(strCaptions + "A001-HD.tga", std::ios::binary)
+        .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+
+    // The library forced, then the software render library 2 in its place.
+    for (const bool bSoft : {false, true}) {
+        SCOPED_TRACE(bSoft ? "software render library 2" : "render library");
+        if (bSoft) KwSetLumora3DRender2Library(&CreateCountedSoftRender2, &CKwSoftRender2::Release);
+        const int nMadeBefore = g_nSoftRenderers;
+        std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(bSoft ? nullptr : u"libLumora3DRender.so");
+        CPresented picture(u"MonitorPicture", kPictureW, kPictureH);
+        CPresented scope(u"MonitorScope", 256, 256);
+        const HWND hMain = KwCreateMessageTarget(u"MonitorMain", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+        const HWND hPlayout = KwCreateMessageTarget(u"Playout", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+        {
+            CCptMonitorCore core(*pOutput, CString(m_strFolder.c_str()));
+            ASSERT_TRUE(core.CreateFrameMemory());
+            core.ReadSettings();
+            core.SetUpOutput(hMain, hMain, picture.Handle(), scope.Handle());
+            ASSERT_TRUE(core.HasOutput());
+            // The manager's renderers are the software ones, or none is.
+            EXPECT_EQ(g_nSoftRenderers > nMadeBefore, bSoft);
+            core.ApplyStartPictures();
+            const auto refreshUntil = [&](int nState) {
+                for (int i = 0; i < 1500 && core.m_caption.nState != nState; ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    core.RefreshOutputState();
+                }
+                return core.m_caption.nState == nState;
+            };
+            EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Background, 1); }))
+                << picture.Describe(2, 2);
+
+            // Another program's caption stood by with a wipe from the left
+            // of half a second, then taken.
+            monitortest::Caption caption;
+            caption.nInEffect = 5;
+            VYR_EVENT_INFO event = monitortest::Event(caption);
+            event.SizeCode = 2;
+            event.InEffect.Pattern = 1;
+            event.InEffect.Speed = 30;
+            MONITOR_DRAW_PREVIEW_RECORD record{};
+            std::memcpy(record.EventInfo, &event, sizeof event);
+            KwCopyMonitorText(record.szPath, CString((strCaptions + "A001.DAT").c_str()).GetString());
+            KwCopyMonitorText(record.szTitle, u"News");
+            core.OnCopyData(hPlayout, COPYDATASTRUCT{COPYDATA_MONITOR_CAPTO, sizeof record, &record});
+            ASSERT_TRUE(refreshUntil(MonitorStateReady));
+            core.OnCommand(IDC_MONITOR_TAKE);
+            if (bSoft) {
+                // Drawn on the processor at every field, the wipe is seen on
+                // its way.
+                EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return PartlyWiped(p, kCaption); }))
+                    << picture.Describe(2, kPictureH / 2);
+            }
+            // It ends over the whole picture and the caption rests, held.
+            EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, [](int, int) { return kCaption; }, 1); }))
+                << picture.Describe(2, 2);
+            ASSERT_TRUE(refreshUntil(MonitorStateWait));
+            core.OnCommand(IDC_MONITOR_CLEAR);
+            EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Background, 1); }))
+                << picture.Describe(2, 2);
+            core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
+        }
+        pOutput.reset();
+        KwSetLumora3DRender2Library(nullptr, nullptr);
+        DestroyWindow(hMain);
+        DestroyWindow(hPlayout);
+    }
 }
 
 } // namespace
