@@ -16,7 +16,8 @@
 // before each, and the passes a frame made over memory on its road from
 // the renderer's draw to the board's output ring: the bytes each read and
 // wrote a frame, against one frame's memcpy (a frame read and a frame
-// written) timed beside them.
+// written) timed beside them, and how long the process's threads waited
+// for a core while ready (the kernel's schedstat), by thread name.
 //
 // Targets: no repeat in 600 s, render p99 at most half the 16.68 ms
 // period, no hand-over longer than a period, resident growth after the
@@ -31,6 +32,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -99,6 +102,28 @@ double FrameCopyMilliseconds(size_t nBytes)
     return KwPercentile(times, 0.5);
 }
 
+// Each thread name's time on a core, time ready but waiting for one, and
+// the times it was put on one, summed over the threads of that name (ns).
+struct CThreadWaits {
+    uint64_t nRun = 0, nWait = 0, nSlices = 0;
+};
+std::map<std::string, CThreadWaits> ThreadWaitsNow()
+{
+    std::map<std::string, CThreadWaits> waits;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::string strName;
+        std::getline(std::ifstream(entry.path() / "comm"), strName);
+        CThreadWaits w;
+        if (!(std::ifstream(entry.path() / "schedstat") >> w.nRun >> w.nWait >> w.nSlices)) continue;
+        CThreadWaits& sum = waits[strName];
+        sum.nRun += w.nRun;
+        sum.nWait += w.nWait;
+        sum.nSlices += w.nSlices;
+    }
+    return waits;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,11 +162,15 @@ int main(int argc, char** argv)
         const CVbMixCounts mixBefore = VbMixCounts();
         const Clock::time_point start = Clock::now();
         rig.StartLayers();
+        const std::map<std::string, CThreadWaits> waitsBefore = ThreadWaitsNow();
+        const Clock::time_point waitsStart = Clock::now();
         const int nFirst = std::min(60, nSeconds);
         CKwResidentWatch rss;
         rss.Run(nSeconds, &playoutsoak::ResidentBytes);
         const uint64_t nRss1 = rss.At(nFirst), nRssEnd = rss.Last();
         const uint64_t nLow1 = rss.LowBefore(nFirst), nLowEnd = rss.LowBefore(rss.Seconds());
+        const std::map<std::string, CThreadWaits> waitsAfter = ThreadWaitsNow();
+        const double dWaits = std::chrono::duration<double>(Clock::now() - waitsStart).count();
         rig.StopLayers();
         const CPassTally passesAfter = CPassTally::Now();
         const CVbMixCounts mixAfter = VbMixCounts();
@@ -216,6 +245,18 @@ int main(int argc, char** argv)
         }
         std::printf("  %-18s %8.2f MiB a frame, %5.2f memcpy\n", "all", dAll / 1048576.0,
                     dAll / (2.0 * double(nFrameBytes)));
+        // Threads that came and went in between count from 0.
+        std::printf("threads ready but waiting for a core (by name: on a core ms/s, waiting ms/s, mean wait per turn ms):\n");
+        for (const auto& [strName, after] : waitsAfter) {
+            const auto it = waitsBefore.find(strName);
+            const CThreadWaits before = it == waitsBefore.end() ? CThreadWaits {} : it->second;
+            const double dRun = double(after.nRun - std::min(after.nRun, before.nRun)) / 1e6 / dWaits;
+            const double dWait = double(after.nWait - std::min(after.nWait, before.nWait)) / 1e6 / dWaits;
+            const uint64_t nSlices = after.nSlices - std::min(after.nSlices, before.nSlices);
+            if (dRun < 0.5) continue;
+            std::printf("  %-16s %7.1f %7.1f %7.3f\n", strName.c_str(), dRun, dWait,
+                        nSlices ? dWait * dWaits / double(nSlices) : 0.0);
+        }
         rig.Close();
     }
     VbMachine().Clock(0)->Stop();

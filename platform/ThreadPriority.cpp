@@ -28,12 +28,13 @@ bool SetNice(int nNice)
 
 } // namespace
 
-bool KwSetThisThreadPriority(int nPriority)
+bool KwSetThisThreadPriority(int nPriority, bool bWoken)
 {
     if (nPriority >= THREAD_PRIORITY_HIGHEST) {
         sched_param param {};
         const int nMax = sched_get_priority_max(SCHED_FIFO);
-        param.sched_priority = nPriority >= THREAD_PRIORITY_TIME_CRITICAL ? nMax : nMax / 2;
+        const bool bTimeCritical = nPriority >= THREAD_PRIORITY_TIME_CRITICAL;
+        param.sched_priority = bTimeCritical ? nMax : nMax / 2 + (bWoken ? 1 : 0);
         if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0)
             return true;
         SetNice(0);
@@ -61,12 +62,26 @@ bool KwApplyScheduling(std::thread& t, const CKwScheduling& scheduling)
     return pthread_setschedparam(t.native_handle(), scheduling.nPolicy, &param) == 0;
 }
 
-std::thread KwStartThread(const char* pszName, int nPriority, std::function<void()> fnRun)
+namespace {
+
+std::thread StartThread(const char* pszName, int nPriority, bool bWoken, std::function<void()> fnRun)
 {
     std::string strName = pszName ? pszName : "";
-    return std::thread([strName, nPriority, fn = std::move(fnRun)] {
+    return std::thread([strName, nPriority, bWoken, fn = std::move(fnRun)] {
         KwNameThisThread(strName.c_str());
-        KwSetThisThreadPriority(nPriority);
+        KwSetThisThreadPriority(nPriority, bWoken);
         fn();
     });
+}
+
+} // namespace
+
+std::thread KwStartThread(const char* pszName, int nPriority, std::function<void()> fnRun)
+{
+    return StartThread(pszName, nPriority, false, std::move(fnRun));
+}
+
+std::thread KwStartWokenThread(const char* pszName, int nPriority, std::function<void()> fnRun)
+{
+    return StartThread(pszName, nPriority, true, std::move(fnRun));
 }

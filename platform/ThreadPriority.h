@@ -17,7 +17,17 @@ constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 
 // Gives the calling thread nPriority; true when the system took it
 // exactly, false when it stayed at a nearer priority it allows.
-bool KwSetThisThreadPriority(int nPriority);
+//
+// bWoken: the thread waits for a tick and works a moment each time (a
+// board's copy thread). Windows runs a thread whose wait just ended ahead
+// of the threads of its priority that compute; real-time scheduling runs
+// each thread of one priority until it waits, so a tick that came while
+// renderers of that priority held the cores waited for a render pass, and
+// once more after every lock the tick met. A woken thread at the highest
+// priority runs one real-time level above the threads of that priority
+// and still below the time-critical ones; elsewhere the flag changes
+// nothing.
+bool KwSetThisThreadPriority(int nPriority, bool bWoken = false);
 
 // A thread's scheduling class and real-time priority: what a helper that
 // does part of a caller's work takes over for it, so that the caller's
@@ -35,3 +45,6 @@ bool KwApplyScheduling(std::thread& t, const CKwScheduling& scheduling);
 // Starts fnRun on a new thread named pszName (first 15 characters) at
 // nPriority.
 std::thread KwStartThread(const char* pszName, int nPriority, std::function<void()> fnRun);
+// The same for a thread that waits for a tick and works a moment (bWoken
+// above).
+std::thread KwStartWokenThread(const char* pszName, int nPriority, std::function<void()> fnRun);

@@ -426,8 +426,11 @@ bool CMioSession::StartThreads()
     m_clockThread = KwStartThread(szName, m_bThreadPriorities ? THREAD_PRIORITY_TIME_CRITICAL : THREAD_PRIORITY_NORMAL,
                                   [this] { ClockEventThread(); });
     std::snprintf(szName, sizeof szName, "MioCopy%d:%d", m_nBoardIndex, m_nChannel);
-    m_copyThread = KwStartThread(szName, m_bThreadPriorities ? THREAD_PRIORITY_HIGHEST : THREAD_PRIORITY_NORMAL,
-                                 [this] { CopyThread(); });
+    // The copy thread waits for each frame's tick and works a moment: it
+    // runs ahead of the renderers of its priority, which compute for most
+    // of a period and would otherwise hold the tick until their pass ends.
+    m_copyThread = KwStartWokenThread(szName, m_bThreadPriorities ? THREAD_PRIORITY_HIGHEST : THREAD_PRIORITY_NORMAL,
+                                      [this] { CopyThread(); });
     return true;
 }
 

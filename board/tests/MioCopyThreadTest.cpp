@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
@@ -15,6 +17,7 @@
 #include "board/core/MioThread.h"
 #include "board/tests/SessionFixture.h"
 #include "platform/CodePage.h"
+#include "platform/ThreadPriority.h"
 #include "outside/vboard/VirtualClock.h"
 
 namespace {
@@ -257,6 +260,42 @@ TEST_F(MioCopyThread, ASilentClockStillReleasesEveryWaiterAndTheThreadsStop)
     const auto at = [&](const std::string& s) { return std::find(lines.begin(), lines.end(), s) - lines.begin(); };
     EXPECT_LT(at("(Ext CopyThread)"), at("(Ext VsyncThread)"));
     EXPECT_LT(at("(Ext VsyncThread)"), static_cast<std::ptrdiff_t>(lines.size()));
+}
+
+// The copy thread waits for each frame's tick and works a moment; the
+// renderers that fill its queue run at the same highest priority and
+// compute for most of a period. It runs a real-time level above them
+// (below the clock thread), so that a tick does not wait for their pass.
+TEST_F(MioCopyThread, TheCopyThreadRunsAboveTheRenderersOfItsPriority)
+{
+    m_bRunThreads = true;
+    CMioSession* p = Session(0);
+    ASSERT_NE(p, nullptr);
+    CMioThread& t = *p->GetMioThread();
+    // Past its first loop the copy thread has its priority.
+    for (int i = 0; i < 5 && t.GetLogCounter()[9] == 0; ++i) p->m_hFrameVSync.Wait(2000);
+    ASSERT_GE(t.GetLogCounter()[9], 1u);
+    CKwScheduling renderer;
+    KwStartThread("kw-renderer", THREAD_PRIORITY_HIGHEST, [&] { renderer = KwThisThreadScheduling(); }).join();
+    if (renderer.nPolicy != SCHED_FIFO) GTEST_SKIP() << "no real-time scheduling for this process";
+
+    const auto scheduling = [](const std::string& strThread) {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::string strName;
+            std::getline(std::ifstream(entry.path() / "comm"), strName);
+            if (strName != strThread) continue;
+            const pid_t tid = static_cast<pid_t>(std::stoi(entry.path().filename().string()));
+            sched_param param {};
+            sched_getparam(tid, &param);
+            return CKwScheduling {sched_getscheduler(tid), param.sched_priority};
+        }
+        return CKwScheduling {-1, -1};
+    };
+    const CKwScheduling copy = scheduling("MioCopy0:0"), clock = scheduling("MioClock0:0");
+    EXPECT_EQ(copy.nPolicy, SCHED_FIFO);
+    EXPECT_GT(copy.nPriority, renderer.nPriority);
+    EXPECT_LT(copy.nPriority, clock.nPriority);
+    p->StopThreads();
 }
 
 // ---- Ticks ----------------------------------------------------------------

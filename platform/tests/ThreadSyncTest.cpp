@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <latch>
 #include <string>
 #include <thread>
@@ -99,4 +101,56 @@ TEST(ThreadPriority, TimeCriticalRunsWithOrWithoutTheRight)
     });
     t.join();
     EXPECT_EQ(nPolicy, bExact ? SCHED_FIFO : SCHED_OTHER);
+}
+
+// One core: a thread of the highest priority computes, sets the tick a
+// woken thread of that priority waits for and computes on until that
+// thread has run. Run to its wait's end only, the woken thread would have
+// waited for the whole pass (bounded here at a second).
+TEST(ThreadPriority, AWokenThreadRunsWhileAComputingOneOfItsPriorityHoldsTheCore)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int nCpu = 0;
+    while (nCpu < CPU_SETSIZE && !CPU_ISSET(nCpu, &allowed)) ++nCpu;
+    ASSERT_LT(nCpu, CPU_SETSIZE);
+    const auto pinToTheCore = [nCpu] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(nCpu, &one);
+        return pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+    };
+
+    CKwEvent tick(FALSE, FALSE);
+    std::atomic<bool> bWaiting {false}, bWokenPinned {false}, bWokenRan {false};
+    CKwScheduling woken, computing, timeCritical;
+    bool bRanWhileComputing = false;
+    std::thread wokenThread = KwStartWokenThread("kw-woken", THREAD_PRIORITY_HIGHEST, [&] {
+        woken = KwThisThreadScheduling();
+        bWokenPinned = pinToTheCore();
+        bWaiting = true;
+        tick.Wait(INFINITE);
+        bWokenRan = true;
+    });
+    while (!bWaiting) std::this_thread::yield();
+    KwStartThread("kw-computing", THREAD_PRIORITY_HIGHEST, [&] {
+        computing = KwThisThreadScheduling();
+        if (computing.nPolicy != SCHED_FIFO || !pinToTheCore()) return;
+        tick.SetEvent();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!bWokenRan.load() && std::chrono::steady_clock::now() < until) {
+        }
+        bRanWhileComputing = bWokenRan.load();
+    }).join();
+    tick.SetEvent();
+    wokenThread.join();
+    KwStartThread("kw-time-critical", THREAD_PRIORITY_TIME_CRITICAL, [&] { timeCritical = KwThisThreadScheduling(); }).join();
+    if (computing.nPolicy != SCHED_FIFO) GTEST_SKIP() << "no real-time scheduling for this process";
+
+    EXPECT_TRUE(bWokenPinned);
+    EXPECT_TRUE(bRanWhileComputing);
+    EXPECT_EQ(woken.nPolicy, SCHED_FIFO);
+    EXPECT_GT(woken.nPriority, computing.nPriority);
+    EXPECT_LT(woken.nPriority, timeCritical.nPriority);
 }
