@@ -2,7 +2,7 @@
 # library below compiles its files in these groups (UNITY_BUILD_MODE GROUP,
 # see KwPrecompiled.cmake). A file in no group compiles alone, so a new file
 # never breaks a neighbour; run the script again to group it.
-# programme_tests: 1 files in 12 groups, 1 alone
+# programme_tests: 0 files in 12 groups, 1 alone
 if(TARGET programme_tests)
   list(APPEND _kw_unity_grouped programme_tests)
   set_property(SOURCE
@@ -134,7 +134,7 @@ if(TARGET cptgraphcreate_tests)
     ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/CptGraphConverterTest.cpp
     TARGET_DIRECTORY cptgraphcreate_tests PROPERTY UNITY_GROUP cptgraphcreate_tests_2)
 endif()
-# cptmonitor_tests: 0 files in 2 groups, 0 alone
+# cptmonitor_tests: 1 files in 2 groups, 0 alone
 if(TARGET cptmonitor_tests)
   list(APPEND _kw_unity_grouped cptmonitor_tests)
   set_property(SOURCE
@@ -146,9 +146,10 @@ if(TARGET cptmonitor_tests)
     ${PROJECT_SOURCE_DIR}/tools/CptMonitor/tests/MonitorLayoutTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptMonitor/tests/MonitorPicturesTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptMonitor/tests/MonitorRealOutputTest.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/tests/EditorRoadTest.cpp
     TARGET_DIRECTORY cptmonitor_tests PROPERTY UNITY_GROUP cptmonitor_tests_0)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/tests/EditorRoadTest.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/tests/MonitorSoftPictureTest.cpp
     TARGET_DIRECTORY cptmonitor_tests PROPERTY UNITY_GROUP cptmonitor_tests_1)
 endif()
 # system_ui_tests: 0 files in 3 groups, 1 alone
@@ -195,7 +196,7 @@ if(TARGET cptdrawctrl_tests)
     ${PROJECT_SOURCE_DIR}/windows3d/tests/CroppingWaitTest.cpp
     TARGET_DIRECTORY cptdrawctrl_tests PROPERTY UNITY_GROUP cptdrawctrl_tests_0)
 endif()
-# render_tests: 0 files in 4 groups, 6 alone
+# render_tests: 0 files in 3 groups, 6 alone
 if(TARGET render_tests)
   list(APPEND _kw_unity_grouped render_tests)
   set_property(SOURCE
@@ -211,9 +212,6 @@ if(TARGET render_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderCaptionsTest.cpp
     TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_2)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderFramesTest.cpp
-    TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_3)
 endif()
 # qvofontchanger_tests: 0 files in 1 groups, 7 alone
 if(TARGET qvofontchanger_tests)
@@ -222,7 +220,7 @@ if(TARGET qvofontchanger_tests)
     ${PROJECT_SOURCE_DIR}/editor/tests/KitTestSupport.cpp
     TARGET_DIRECTORY qvofontchanger_tests PROPERTY UNITY_GROUP qvofontchanger_tests_0)
 endif()
-# editor_display_tests: 12 files in 10 groups, 1 alone
+# editor_display_tests: 0 files in 5 groups, 1 alone
 if(TARGET editor_display_tests)
   list(APPEND _kw_unity_grouped editor_display_tests)
   set_property(SOURCE
@@ -244,8 +242,6 @@ if(TARGET editor_display_tests)
     ${PROJECT_SOURCE_DIR}/editor/tests/display/CutInfoDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/QvsDialogsDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/SceneDialogsDisplayTest.cpp
-    TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_1)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/editor/tests/display/StylePaletteDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/StylePalettePaneDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/ObjectPalettePaneDisplayTest.cpp
@@ -254,7 +250,7 @@ if(TARGET editor_display_tests)
     ${PROJECT_SOURCE_DIR}/editor/tests/display/TagEditDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/ColorPaletteDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/ExportDisplayTest.cpp
-    TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_2)
+    TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_1)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/editor/tests/display/ObjectPaletteDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/SettingsDialogsDisplayTest.cpp
@@ -264,8 +260,6 @@ if(TARGET editor_display_tests)
     ${PROJECT_SOURCE_DIR}/editor/tests/display/ProofDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/OutputDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/PsPluginDisplayTest.cpp
-    TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_3)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/editor/tests/display/CroppingDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionEditorDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/ScriptDisplayTest.cpp
@@ -274,7 +268,7 @@ if(TARGET editor_display_tests)
     ${PROJECT_SOURCE_DIR}/editor/tests/display/ImageStaticDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/PlayoutWindowsDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/OutputDebugDisplayTest.cpp
-    TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_4)
+    TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_2)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/editor/tests/display/PlayoutEngineDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/PreviewDlgDisplayTest.cpp
@@ -284,8 +278,6 @@ if(TARGET editor_display_tests)
     ${PROJECT_SOURCE_DIR}/programme/tests/display/ProgrammeDialogsDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/programme/tests/display/NextTitleDlgDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/programme/tests/display/ProgrammeDialogDisplayTest.cpp
-    TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_5)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/programme/tests/display/BroadcastDialogsDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/programme/tests/display/ProgrammeSelectDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/programme/tests/display/PlaylistSelectDisplayTest.cpp
@@ -294,11 +286,9 @@ if(TARGET editor_display_tests)
     ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/CptGraphCreateDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/CptWebConv2DisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/CptMonitorDisplayTest.cpp
-    TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_6)
+    TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_3)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/tests/QvoFontChangerDisplayTest.cpp
-    TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_7)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/editor/tests/display/CptDrawLaunchDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionEditorViewsDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionEditorTakesDisplayTest.cpp
@@ -307,15 +297,13 @@ if(TARGET editor_display_tests)
     ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionEditorGraphEditDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionEditorMainDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionEditorCaptionDisplayTest.cpp
-    TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_8)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionEditorEditMotionDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionSelectDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/connector/tests/GeneratorImporterDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/smalltools/tests/VyrMovieMakerDisplayTest.cpp
-    TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_9)
+    TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_4)
 endif()
-# engine_tests: 4 files in 18 groups, 10 alone
+# engine_tests: 0 files in 13 groups, 10 alone
 if(TARGET engine_tests)
   list(APPEND _kw_unity_grouped engine_tests)
   set_property(SOURCE
@@ -327,6 +315,14 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawCommandPropertyTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawCommandLayerTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/EngineSettingsTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileTimingTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileSlideTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileClipboardTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileLayTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileQvo2Test.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlAlignTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlDropTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlLogoTest.cpp
     TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_0)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/CatalogueSettingsTest.cpp
@@ -337,18 +333,6 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileLayerTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/QvoFile3DTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileTimerTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_1)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileTimingTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileSlideTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileClipboardTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileLayTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileQvo2Test.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlAlignTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlDropTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlLogoTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_2)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/Layer3DTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/DrawnPictureTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlTextProcessTest.cpp
@@ -357,7 +341,7 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlPaletteTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/LayerTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/LayerStepTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_3)
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_1)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/Lumora3DCommonTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlCompositeTest.cpp
@@ -367,7 +351,15 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlSlideTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlStepTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawGroupMembersTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_4)
+    ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawCommandSelectTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileObjectTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/Layer3DMotionTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlHsbTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlVertexTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlPictureTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlTextTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlFontTest.cpp
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_2)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawGroupTextTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/DrawInfoTest.cpp
@@ -377,7 +369,15 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawPictureTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawAnimeTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawContImageTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_5)
+    ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawGroupTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawAfterEffectsTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/CptDraw3DTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/DrawCharTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/DrawCharGlyphTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/GlyphCoverageCacheTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/SplineCurveTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/DrawGraph2PenTest.cpp
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_3)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawMovieTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawBoxTest.cpp
@@ -387,17 +387,7 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawTextTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawVideoTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawTimerTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_6)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawGroupTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawAfterEffectsTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/CptDraw3DTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/DrawCharTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/DrawCharGlyphTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/GlyphCoverageCacheTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/SplineCurveTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/DrawGraph2PenTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_7)
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_4)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/KWRotateTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/NtscFilterTest.cpp
@@ -407,7 +397,7 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/AutotextTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/AutotextResultsTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/AutotextTimeTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_8)
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_5)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/CashClipboardTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/CsvTest.cpp
@@ -417,25 +407,13 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileImagesTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFile3DTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileImageTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_9)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFilePackTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileOpenTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileSideTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileSideLayerTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileCheckTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/CashCollectionTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_10)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawCommandSelectTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileObjectTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/Layer3DMotionTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlHsbTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlVertexTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlPictureTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlTextTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlFontTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_11)
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_6)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawCommandTextTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileDocumentTest.cpp
@@ -445,7 +423,7 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawLogoTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/SpreadCoverageCacheTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/DrawGraph2Test.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_12)
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_7)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileKindsTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlTest.cpp
@@ -453,31 +431,31 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawTextRubyTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/KWDecorateTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/KWFillterTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_13)
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_8)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileTextTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/DrawGraph2DrawTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/KWFillMapTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileExportTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_14)
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_9)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawTextGeomTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/DrawGraph2RasterTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/KWDrawFilterTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileSaveTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_15)
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_10)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileSaveWholeTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/CashPackTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_16)
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_11)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/Layer3DMotionTakeBackTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/DataSheetReaderOnDemand.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/LibzipOnDemand.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileSaveBytesTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_17)
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_12)
 endif()
-# system_tests: 0 files in 15 groups, 16 alone
+# system_tests: 0 files in 13 groups, 15 alone
 if(TARGET system_tests)
   list(APPEND _kw_unity_grouped system_tests)
   set_property(SOURCE
@@ -489,6 +467,14 @@ if(TARGET system_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/CptSystemEnvTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/QvsFileLockTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/CGLockTest.cpp
+    ${PROJECT_SOURCE_DIR}/system/tests/QvoConvertTest.cpp
+    ${PROJECT_SOURCE_DIR}/system/tests/QvoConvertObjectsTest.cpp
+    ${PROJECT_SOURCE_DIR}/system/tests/OdmlWriterTest.cpp
+    ${PROJECT_SOURCE_DIR}/system/tests/SysGVHQCtrlModuleTest.cpp
+    ${PROJECT_SOURCE_DIR}/system/tests/MxfAudioInputTest.cpp
+    ${PROJECT_SOURCE_DIR}/system/tests/ToshibaJ2KCtrlTest.cpp
+    ${PROJECT_SOURCE_DIR}/system/tests/MxfLayoutTest.cpp
+    ${PROJECT_SOURCE_DIR}/system/tests/MxfPartWritersTest.cpp
     TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_0)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/CalcTakeCountTest.cpp
@@ -499,18 +485,6 @@ if(TARGET system_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/KwkSock2Test.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/CptTCPIPTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/OnlineClientTest.cpp
-    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_1)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/system/tests/QvoConvertTest.cpp
-    ${PROJECT_SOURCE_DIR}/system/tests/QvoConvertObjectsTest.cpp
-    ${PROJECT_SOURCE_DIR}/system/tests/OdmlWriterTest.cpp
-    ${PROJECT_SOURCE_DIR}/system/tests/SysGVHQCtrlModuleTest.cpp
-    ${PROJECT_SOURCE_DIR}/system/tests/MxfAudioInputTest.cpp
-    ${PROJECT_SOURCE_DIR}/system/tests/ToshibaJ2KCtrlTest.cpp
-    ${PROJECT_SOURCE_DIR}/system/tests/MxfLayoutTest.cpp
-    ${PROJECT_SOURCE_DIR}/system/tests/MxfPartWritersTest.cpp
-    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_2)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/MxfWriterReadBackTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/MovieFirstFrameTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwVideoTest.cpp
@@ -519,7 +493,7 @@ if(TARGET system_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/KwVideoEngineTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwVideoLayerVacTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwVideoCommandTest.cpp
-    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_3)
+    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_1)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/KwVideoAdjustTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwVideoCaptureTest.cpp
@@ -529,7 +503,7 @@ if(TARGET system_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/KwMakeCompTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/OutputCaptoTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/FfmpegTest.cpp
-    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_4)
+    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_2)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/LogWriteTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/Plumo3DLogTextTest.cpp
@@ -538,7 +512,7 @@ if(TARGET system_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputInterfaceTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputInterface3DTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputPlacementTest.cpp
-    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_5)
+    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_3)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/Lumora3DRender2Test.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/OutputCaptoCompTest.cpp
@@ -547,7 +521,7 @@ if(TARGET system_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/OutputCaptoPlayTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/OutputCaptoSceneTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/VacOutputManagerTest.cpp
-    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_6)
+    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_4)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/RemoteOutputCtrlTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/VyrAudioCtrlPCTest.cpp
@@ -557,7 +531,7 @@ if(TARGET system_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/VacLineCtrlTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/VacLineRender2Test.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputInterfaceVacBaseTest.cpp
-    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_7)
+    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_5)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputInterfaceVacTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputInterfaceWndTest.cpp
@@ -566,7 +540,7 @@ if(TARGET system_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/CounterCtrlTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/PlumoTimerCtrlTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/PlayoutSoakTest.cpp
-    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_8)
+    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_6)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/VyrRecordFilesTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/ProgramListDataTest.cpp
@@ -576,7 +550,8 @@ if(TARGET system_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/KwVideoBaseTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwVideoLayerTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/VyrThumbTest.cpp
-    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_9)
+    ${PROJECT_SOURCE_DIR}/system/tests/Plumo3DCommonTest.cpp
+    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_7)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/QvoConvertTextsTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/MakeAviCtrlTest.cpp
@@ -584,24 +559,24 @@ if(TARGET system_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/NextImageParamTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputTimerTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputTimerVacTest.cpp
-    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_10)
+    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_8)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/KwVideoNextTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwSoftRenderTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/YuvPackerTest.cpp
-    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_11)
+    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_9)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputSceneTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputInterfaceVac3DTest.cpp
-    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_12)
+    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_10)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputInterfaceWndEffectsTest.cpp
-    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_13)
+    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_11)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputTimerWndTest.cpp
-    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_14)
+    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_12)
 endif()
-# scene3d_tests: 0 files in 17 groups, 20 alone
+# scene3d_tests: 0 files in 13 groups, 17 alone
 if(TARGET scene3d_tests)
   list(APPEND _kw_unity_grouped scene3d_tests)
   set_property(SOURCE
@@ -613,6 +588,14 @@ if(TARGET scene3d_tests)
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DObjectTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionLoaderTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/KeyFrameArrayTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/ZilGifTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/ZilAviTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/ZilCodecTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/ZilPsdTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/ImageFileTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/QglMatrixTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/QglLogTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/QglCapabilitiesTest.cpp
     TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_0)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/tests/MotionTest.cpp
@@ -623,6 +606,14 @@ if(TARGET scene3d_tests)
     ${PROJECT_SOURCE_DIR}/scene3d/tests/TextureSourceTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/TextureChannelTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/EffectGlHelpersTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/QglStartupTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/QglRenderTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/QglScriptReaderTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/StopWatchEntityTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/BufferingTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/RenderGLTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/WaveformMonitorTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/TgaRleTest.cpp
     TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_1)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/tests/TextureAtlasTest.cpp
@@ -633,6 +624,14 @@ if(TARGET scene3d_tests)
     ${PROJECT_SOURCE_DIR}/scene3d/tests/LayerSortTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DLayerTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Lumora3DSceneTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/Lumora3DRender2MainTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DR2SceneShadersTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/Render2RenderCtrlTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DR2HWCtrlTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/Render2CaptureCtrlTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/ZilImageFileTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/MPLibPluginTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/MPLibPluginMovieTest.cpp
     TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_2)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Lumora3DSceneObjectsTest.cpp
@@ -643,17 +642,8 @@ if(TARGET scene3d_tests)
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Lm3dAudioCtrlPCTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/ZilImageTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/ZilTargaTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/Lumora3DRender2ThreadsTest.cpp
     TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_3)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/ZilGifTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/ZilAviTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/ZilCodecTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/ZilPsdTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/ImageFileTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/QglMatrixTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/QglLogTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/QglCapabilitiesTest.cpp
-    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_4)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/tests/QglPBufferTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/QglRendCtrlTest.cpp
@@ -663,27 +653,8 @@ if(TARGET scene3d_tests)
     ${PROJECT_SOURCE_DIR}/scene3d/tests/QglKeyTrackTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/QglSceneTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/QglSceneDrawTest.cpp
-    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_5)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/QglStartupTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/QglRenderTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/QglScriptReaderTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/StopWatchEntityTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/BufferingTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/RenderGLTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/WaveformMonitorTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/TgaRleTest.cpp
-    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_6)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/Lumora3DRender2MainTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DR2SceneShadersTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/Render2RenderCtrlTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DR2HWCtrlTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/Render2CaptureCtrlTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/ZilImageFileTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/MPLibPluginTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/MPLibPluginMovieTest.cpp
-    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_7)
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DR2SceneCtrlTest.cpp
+    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_4)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/tests/MPLibPluginStillTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/MPlayerEngeneTest.cpp
@@ -692,7 +663,9 @@ if(TARGET scene3d_tests)
     ${PROJECT_SOURCE_DIR}/scene3d/tests/YqQueueTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/GdiFdTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Lm3dTextureStreamTest.cpp
-    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_8)
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DMojiLineTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/QglScriptGeometryTest.cpp
+    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_5)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DDrawObjectTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/OutlineShapesTest.cpp
@@ -702,42 +675,39 @@ if(TARGET scene3d_tests)
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr2DEffectDrawTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DObjectHandlesTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Lumora3DSceneEffectsTest.cpp
-    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_9)
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/Lumora3DSceneFileTest.cpp
+    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_6)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DMeshTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DSceneRenderTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Lumora3DCaptureTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DR2InputSDITest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/YqServerTest.cpp
-    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_10)
+    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_7)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr2DEffectTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/QglScriptKeywordsTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/YqDitTest.cpp
-    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_11)
+    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_8)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DGroupTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/QglScriptAnimationTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/YqCoreTest.cpp
-    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_12)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DMojiLineTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/QglScriptGeometryTest.cpp
-    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_13)
+    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_9)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DSceneTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Render2PreviewCtrlTest.cpp
-    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_14)
+    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_10)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DSoundTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Render2OutputCtrlTest.cpp
-    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_15)
+    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_11)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/tests/QglNodesTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Render2OutputGLSLTest.cpp
-    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_16)
+    TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_12)
 endif()
-# board_tests: 0 files in 10 groups, 0 alone
+# board_tests: 0 files in 8 groups, 0 alone
 if(TARGET board_tests)
   list(APPEND _kw_unity_grouped board_tests)
   set_property(SOURCE
@@ -749,6 +719,14 @@ if(TARGET board_tests)
     ${PROJECT_SOURCE_DIR}/board/tests/VbAudioTest.cpp
     ${PROJECT_SOURCE_DIR}/board/tests/VbSystemTopologyTest.cpp
     ${PROJECT_SOURCE_DIR}/board/tests/FrameTimingTest.cpp
+    ${PROJECT_SOURCE_DIR}/board/tests/KwfbCsTest.cpp
+    ${PROJECT_SOURCE_DIR}/board/tests/MioThreadTest.cpp
+    ${PROJECT_SOURCE_DIR}/board/tests/MioSessionTest.cpp
+    ${PROJECT_SOURCE_DIR}/board/tests/MioBaseTest.cpp
+    ${PROJECT_SOURCE_DIR}/board/tests/MioCopyThreadTest.cpp
+    ${PROJECT_SOURCE_DIR}/board/tests/KwMioTest.cpp
+    ${PROJECT_SOURCE_DIR}/board/tests/Kw3DPBufTest.cpp
+    ${PROJECT_SOURCE_DIR}/board/tests/MioCaptureTest.cpp
     TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_0)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/board/tests/ComposeLayerTest.cpp
@@ -761,16 +739,6 @@ if(TARGET board_tests)
     ${PROJECT_SOURCE_DIR}/board/tests/TopologyNoticesTest.cpp
     TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_1)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/board/tests/KwfbCsTest.cpp
-    ${PROJECT_SOURCE_DIR}/board/tests/MioThreadTest.cpp
-    ${PROJECT_SOURCE_DIR}/board/tests/MioSessionTest.cpp
-    ${PROJECT_SOURCE_DIR}/board/tests/MioBaseTest.cpp
-    ${PROJECT_SOURCE_DIR}/board/tests/MioCopyThreadTest.cpp
-    ${PROJECT_SOURCE_DIR}/board/tests/KwMioTest.cpp
-    ${PROJECT_SOURCE_DIR}/board/tests/Kw3DPBufTest.cpp
-    ${PROJECT_SOURCE_DIR}/board/tests/MioCaptureTest.cpp
-    TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_2)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/board/tests/BgCapTest.cpp
     ${PROJECT_SOURCE_DIR}/board/tests/KwVacTest.cpp
     ${PROJECT_SOURCE_DIR}/board/tests/ActionControlTest.cpp
@@ -779,29 +747,27 @@ if(TARGET board_tests)
     ${PROJECT_SOURCE_DIR}/board/tests/MovieTest.cpp
     ${PROJECT_SOURCE_DIR}/board/tests/EfMovieTest.cpp
     ${PROJECT_SOURCE_DIR}/board/tests/SoundTest.cpp
-    TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_3)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/board/tests/AudioDirectTest.cpp
     ${PROJECT_SOURCE_DIR}/board/tests/KwkSockTest.cpp
-    TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_4)
+    TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_2)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/board/tests/ScrollTest.cpp
     ${PROJECT_SOURCE_DIR}/board/tests/FullFadeTest.cpp
-    TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_5)
+    TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_3)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/board/tests/RollSpTest.cpp
-    TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_6)
+    TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_4)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/board/tests/Scroll2Test.cpp
-    TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_7)
+    TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_5)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/board/tests/SlideTest.cpp
-    TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_8)
+    TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_6)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/board/tests/AnimeTest.cpp
-    TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_9)
+    TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_7)
 endif()
-# platform_tests: 1 files in 5 groups, 4 alone
+# platform_tests: 0 files in 2 groups, 4 alone
 if(TARGET platform_tests)
   list(APPEND _kw_unity_grouped platform_tests)
   set_property(SOURCE
@@ -813,8 +779,6 @@ if(TARGET platform_tests)
     ${PROJECT_SOURCE_DIR}/platform/tests/NamesTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/CrtNumbersTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/UuidTest.cpp
-    TARGET_DIRECTORY platform_tests PROPERTY UNITY_GROUP platform_tests_0)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/platform/tests/ThreadSyncTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/AllocatorTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/FrameBlocksTest.cpp
@@ -823,7 +787,7 @@ if(TARGET platform_tests)
     ${PROJECT_SOURCE_DIR}/platform/tests/WinPathTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/RegistryTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/SafeWriteTest.cpp
-    TARGET_DIRECTORY platform_tests PROPERTY UNITY_GROUP platform_tests_1)
+    TARGET_DIRECTORY platform_tests PROPERTY UNITY_GROUP platform_tests_0)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/platform/tests/ShellFilesTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/FolderSwitchTest.cpp
@@ -833,20 +797,16 @@ if(TARGET platform_tests)
     ${PROJECT_SOURCE_DIR}/platform/tests/SharedMemoryTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/NamedSyncTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/ProcessTest.cpp
-    TARGET_DIRECTORY platform_tests PROPERTY UNITY_GROUP platform_tests_2)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/platform/tests/TextLibraryTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/MessageBoxTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/ClipboardTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/CommandLineTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/VirtualClockTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/AudioSinkTest.cpp
-    TARGET_DIRECTORY platform_tests PROPERTY UNITY_GROUP platform_tests_3)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/platform/tests/FrameRowsTest.cpp
-    TARGET_DIRECTORY platform_tests PROPERTY UNITY_GROUP platform_tests_4)
+    TARGET_DIRECTORY platform_tests PROPERTY UNITY_GROUP platform_tests_1)
 endif()
-# raster_tests: 0 files in 5 groups, 1 alone
+# raster_tests: 0 files in 2 groups, 1 alone
 if(TARGET raster_tests)
   list(APPEND _kw_unity_grouped raster_tests)
   set_property(SOURCE
@@ -858,6 +818,11 @@ if(TARGET raster_tests)
     ${PROJECT_SOURCE_DIR}/raster/tests/KWFrameMemoryTest.cpp
     ${PROJECT_SOURCE_DIR}/raster/tests/KWPixelKernelsTest.cpp
     ${PROJECT_SOURCE_DIR}/raster/tests/KWResizeTest.cpp
+    ${PROJECT_SOURCE_DIR}/raster/tests/KWAnimatedGIFTest.cpp
+    ${PROJECT_SOURCE_DIR}/raster/tests/TextLayoutTest.cpp
+    ${PROJECT_SOURCE_DIR}/raster/tests/KWBwDrawFillTest.cpp
+    ${PROJECT_SOURCE_DIR}/raster/tests/GraphScanCanvasTest.cpp
+    ${PROJECT_SOURCE_DIR}/raster/tests/ImgFileLTTest.cpp
     TARGET_DIRECTORY raster_tests PROPERTY UNITY_GROUP raster_tests_0)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/raster/tests/KWBwDrawTest.cpp
@@ -868,19 +833,8 @@ if(TARGET raster_tests)
     ${PROJECT_SOURCE_DIR}/raster/tests/KWPictImageTest.cpp
     ${PROJECT_SOURCE_DIR}/raster/tests/MalformedImageFileTest.cpp
     ${PROJECT_SOURCE_DIR}/raster/tests/KWTargaImageTest.cpp
-    TARGET_DIRECTORY raster_tests PROPERTY UNITY_GROUP raster_tests_1)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/raster/tests/KWAnimatedGIFTest.cpp
-    ${PROJECT_SOURCE_DIR}/raster/tests/TextLayoutTest.cpp
-    TARGET_DIRECTORY raster_tests PROPERTY UNITY_GROUP raster_tests_2)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/raster/tests/KWBwDrawFillTest.cpp
-    ${PROJECT_SOURCE_DIR}/raster/tests/GraphScanCanvasTest.cpp
-    ${PROJECT_SOURCE_DIR}/raster/tests/ImgFileLTTest.cpp
-    TARGET_DIRECTORY raster_tests PROPERTY UNITY_GROUP raster_tests_3)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/raster/tests/ImgFileLTExTest.cpp
-    TARGET_DIRECTORY raster_tests PROPERTY UNITY_GROUP raster_tests_4)
+    TARGET_DIRECTORY raster_tests PROPERTY UNITY_GROUP raster_tests_1)
 endif()
 # datareaders_tests: 0 files in 1 groups, 2 alone
 if(TARGET datareaders_tests)

@@ -180,6 +180,7 @@ if(X11_FOUND AND X11_Xtst_FOUND AND TARGET VyrSystemW64Ui)
   # 3D renderer's preview.
   find_package(OpenGL REQUIRED)
   add_executable(RenderViewShow ${CMAKE_CURRENT_LIST_DIR}/RenderViewShow.cpp)
+  kw_test_code(RenderViewShow)
   target_link_libraries(RenderViewShow PRIVATE VyrSystemW64Ui Lumora3DRender2 KwPlatformGL KwPlatformQt Qt6::Widgets
                         X11::xcb OpenGL::GL ${CMAKE_DL_LIBS})
   # Render library 1 is loaded by name from its file, as the engine loads it.
@@ -195,6 +196,7 @@ endif()
 if(X11_FOUND AND X11_Xtst_FOUND AND TARGET VyrSystemW64Ui)
   # The playout engine's preview window alone, its edges dragged.
   add_executable(VideoPreviewShow ${CMAKE_CURRENT_LIST_DIR}/VideoPreviewShow.cpp)
+  kw_test_code(VideoPreviewShow)
   target_link_libraries(VideoPreviewShow PRIVATE CptBoardControls VyrSystemW64Ui KwPlatformQt Qt6::Widgets)
   target_sources(editor_display_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/VideoPreviewDisplayTest.cpp)
   add_dependencies(editor_display_tests VideoPreviewShow)
