@@ -13,7 +13,7 @@
 // board's copy ticks p50/p99/max, the cycles per layer, effects that did
 // not end, frames the board refused, the resident size after 1 and 10
 // minutes (or at the end), also as the lowest reading of the ten seconds
-// before each, and the passes a frame made over memory on its road from
+// before each, the buffers the board's pools made by then, and the passes a frame made over memory on its road from
 // the renderer's draw to the board's output ring: the bytes each read and
 // wrote a frame, against one frame's memcpy (a frame read and a frame
 // written) timed beside them.
@@ -42,6 +42,7 @@
 #include "platform/FramePasses.h"
 #include "system/tests/PlayoutSoakRig.h"
 #include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VbPool.h"
 
 namespace {
 
@@ -139,7 +140,16 @@ int main(int argc, char** argv)
         rig.StartLayers();
         const int nFirst = std::min(60, nSeconds);
         CKwResidentWatch rss;
-        rss.Run(nSeconds, &playoutsoak::ResidentBytes);
+        // The board's pools keep every surface they made: a pool grown by
+        // a stall is told apart from memory lost.
+        const uint32_t nPooledAtStart = VbPoolBuffersMade();
+        uint32_t nPooled1 = nPooledAtStart;
+        const Clock::time_point watchStart = Clock::now();
+        rss.Run(nSeconds, [&] {
+            if (Clock::now() - watchStart <= std::chrono::seconds(nFirst)) nPooled1 = VbPoolBuffersMade();
+            return playoutsoak::ResidentBytes();
+        });
+        const uint32_t nPooledEnd = VbPoolBuffersMade();
         const uint64_t nRss1 = rss.At(nFirst), nRssEnd = rss.Last();
         const uint64_t nLow1 = rss.LowBefore(nFirst), nLowEnd = rss.LowBefore(rss.Seconds());
         rig.StopLayers();
@@ -200,6 +210,8 @@ int main(int argc, char** argv)
         std::printf("RSS, lowest of the 10 s before: %.1f MiB at %d s, %.1f MiB at the end (growth %.1f MiB)\n",
                     double(nLow1) / 1048576.0, nFirst, double(nLowEnd) / 1048576.0,
                     (double(nLowEnd) - double(nLow1)) / 1048576.0);
+        std::printf("board pools: %u buffers made at the start, %u after %d s, %u at the end\n", nPooledAtStart,
+                    nPooled1, nFirst, nPooledEnd);
         // The passes over a frame's memory, a frame being one hand-over.
         const size_t nFrameBytes = size_t(rig.Width()) * size_t(rig.Height()) * 4;
         const double dFrames = double(std::max<size_t>(render.size(), 1));
