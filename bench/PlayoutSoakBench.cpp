@@ -13,10 +13,10 @@
 // board's copy ticks p50/p99/max, the cycles per layer, effects that did
 // not end, frames the board refused, the resident size after 1 and 10
 // minutes (or at the end), also as the lowest reading of the ten seconds
-// before each, the buffers the board's pools made by then, and the passes a frame made over memory on its road from
-// the renderer's draw to the board's output ring: the bytes each read and
-// wrote a frame, against one frame's memcpy (a frame read and a frame
-// written) timed beside them.
+// before each, the buffers the board's pools had made by then, and the
+// passes a frame made over memory on its road from the renderer's draw to
+// the board's output ring: the bytes each read and wrote a frame, against
+// one frame's memcpy (a frame read and a frame written) timed beside them.
 //
 // Targets: no repeat in 600 s, render p99 at most half the 16.68 ms
 // period, no hand-over longer than a period, resident growth after the
