@@ -13,11 +13,12 @@
 // board's copy ticks p50/p99/max, the cycles per layer, effects that did
 // not end, frames the board refused, the resident size after 1 and 10
 // minutes (or at the end), also as the lowest reading of the ten seconds
-// before each, and the passes a frame made over memory on its road from
-// the renderer's draw to the board's output ring: the bytes each read and
-// wrote a frame, against one frame's memcpy (a frame read and a frame
-// written) timed beside them, and how long the process's threads waited
-// for a core while ready (the kernel's schedstat), by thread name.
+// before each, the buffers the board's pools had made by then, and the
+// passes a frame made over memory on its road from the renderer's draw to
+// the board's output ring: the bytes each read and wrote a frame, against
+// one frame's memcpy (a frame read and a frame written) timed beside them,
+// and how long the process's threads waited for a core while ready (the
+// kernel's schedstat), by thread name.
 //
 // Targets: no repeat in 600 s, render p99 at most half the 16.68 ms
 // period, no hand-over longer than a period, resident growth after the
@@ -45,6 +46,7 @@
 #include "platform/FramePasses.h"
 #include "system/tests/PlayoutSoakRig.h"
 #include "outside/vboard/VbConnectors.h"
+#include "outside/vboard/VbPool.h"
 
 namespace {
 
@@ -166,7 +168,16 @@ int main(int argc, char** argv)
         const Clock::time_point waitsStart = Clock::now();
         const int nFirst = std::min(60, nSeconds);
         CKwResidentWatch rss;
-        rss.Run(nSeconds, &playoutsoak::ResidentBytes);
+        // The board's pools keep every surface they made: a pool grown by
+        // a stall is told apart from memory lost.
+        const uint32_t nPooledAtStart = VbPoolBuffersMade();
+        uint32_t nPooled1 = nPooledAtStart;
+        const Clock::time_point watchStart = Clock::now();
+        rss.Run(nSeconds, [&] {
+            if (Clock::now() - watchStart <= std::chrono::seconds(nFirst)) nPooled1 = VbPoolBuffersMade();
+            return playoutsoak::ResidentBytes();
+        });
+        const uint32_t nPooledEnd = VbPoolBuffersMade();
         const uint64_t nRss1 = rss.At(nFirst), nRssEnd = rss.Last();
         const uint64_t nLow1 = rss.LowBefore(nFirst), nLowEnd = rss.LowBefore(rss.Seconds());
         const std::map<std::string, CThreadWaits> waitsAfter = ThreadWaitsNow();
@@ -229,6 +240,8 @@ int main(int argc, char** argv)
         std::printf("RSS, lowest of the 10 s before: %.1f MiB at %d s, %.1f MiB at the end (growth %.1f MiB)\n",
                     double(nLow1) / 1048576.0, nFirst, double(nLowEnd) / 1048576.0,
                     (double(nLowEnd) - double(nLow1)) / 1048576.0);
+        std::printf("board pools: %u buffers made at the start, %u after %d s, %u at the end\n", nPooledAtStart,
+                    nPooled1, nFirst, nPooledEnd);
         // The passes over a frame's memory, a frame being one hand-over.
         const size_t nFrameBytes = size_t(rig.Width()) * size_t(rig.Height()) * 4;
         const double dFrames = double(std::max<size_t>(render.size(), 1));

@@ -64,6 +64,30 @@ void DropSurface(CEngineManager* pManager, IMvSurface* pSurface)
     if (pManager) pManager->SignalAllCompletions(pSurface);
 }
 
+// Takes every surface the pool can still give at once, writes each, and
+// gives them back: the pool then holds as many as it ever may, in memory.
+// A stall keeps more of the queue's surfaces out than a steady line does;
+// made then, each 4K surface would fault its pages in during the stall and
+// stay, so the resident size rose with every deeper stall until the pool
+// was full.
+void MakePoolWhole(IMvSurfacePool* pPool)
+{
+    uint32_t nFree = 0, nInUse = 0, nMaximum = 0;
+    if (!pPool || FAILED(pPool->GetCounts(&nFree, &nInUse, &nMaximum))) return;
+    std::vector<TMvSmartPtr<IMvSurface>> taken;
+    for (uint32_t i = 0; i < nFree; ++i) {
+        TMvSmartPtr<IMvSurface> p;
+        if (FAILED(pPool->GetSurface(0, &p)) || !p) break;
+        SMvLockSurfaceDescription lock {};
+        lock.size = sizeof lock;
+        if (SUCCEEDED(p->Lock(&lock))) {
+            if (lock.pBuffer) std::memset(lock.pBuffer, 0, size_t(lock.ulRowPitchInBytes) * lock.ulRowCount);
+            p->Unlock();
+        }
+        taken.push_back(std::move(p));
+    }
+}
+
 } // namespace
 
 CKw3DPBufRing::CKw3DPBufRing(CMioThread* pOwner, int32_t nMinimum, bool bEven)
@@ -369,6 +393,11 @@ HRESULT CKw3DPBuf2::SetImageBuffer(const uint8_t* pImage, int32_t nSurfaceKind, 
     const CKwFrameRows* pFound = KwFindFrameRows(pImage);
     const CKwFrameRows* pRows = m_bWholeCopies ? nullptr : pFound;
     const CEngineManager::ESurfacePool ePool = nSurfaceKind == 0 ? CEngineManager::kArgbP : CEngineManager::k4224P;
+    if (bool& bWhole = m_bPoolWhole[nSurfaceKind == 0 ? 0 : 1]; !bWhole) {
+        bWhole = true;
+        MakePoolWhole(pManager->GetSurfacePool(ePool));
+        m_held.clear();
+    }
     // The surfaces known are the pool's, and so still there, only while the
     // ring's take is the pool's latest.
     if (pManager->LastHandOut(ePool) != m_nLastHandOut) m_held.clear();

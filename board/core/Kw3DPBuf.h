@@ -191,6 +191,7 @@ private:
     // The frame's rows on two threads; used under the write lock.
     CKwRowSplitter m_splitter {"MioPBuf2"};
     std::vector<CHeldRows> m_held;    // m_csWrite
+    bool m_bPoolWhole[2] = {};        // m_csWrite: by surface kind (ARGB, 4:2:2:4)
     uint64_t m_nLastHandOut = 0;      // m_csWrite: the ring's last take from its pool
     bool m_bWholeCopies = false;      // m_csWrite
     bool m_bWritersRefused = false;   // m_csWrite

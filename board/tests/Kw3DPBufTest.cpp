@@ -13,6 +13,7 @@
 #include "board/tests/SessionFixture.h"
 #include "platform/FrameRows.h"
 #include "outside/vboard/VbMixer.h"
+#include "outside/vboard/VbPool.h"
 #include "outside/vboard/VbSurface.h"
 
 namespace {
@@ -565,6 +566,48 @@ TEST_P(Kw3DPBufTold, ToldRowsMixAsEveryRowRead)
     }
     EXPECT_GE(nToldMixes, kFrames - 4);
     for (IMvSurface* p : held) Done(p);
+}
+
+// A stall keeps more of the queue's surfaces out than a steady line does
+// (the queue fills, the mixer holds on to what it took). The pool is made
+// whole at the first frame, each surface written, so that a stall takes
+// surfaces already in memory and makes none.
+TEST_P(Kw3DPBufTold, TheQueuesPoolIsMadeWholeAtTheFirstFrameSoAStallMakesNone)
+{
+    const int32_t nKind = GetParam();
+    Channel(true, Resolution720p());
+    ASSERT_EQ(Frames().SetBufferMax(6), 6);
+    IMvSurfacePool* pPool = Manager().GetSurfacePool(nKind == 0 ? CEngineManager::kArgbP : CEngineManager::k4224P);
+    auto* pMade = dynamic_cast<CVbPoolBase*>(pPool);
+    ASSERT_NE(pMade, nullptr);
+    uint32_t nFree = 0, nInUse = 0, nMaximum = 0;
+    ASSERT_EQ(pPool->GetCounts(&nFree, &nInUse, &nMaximum), MV_NOERROR);
+    size_t nBytes = 0;
+    {
+        TMvSmartPtr<IMvSurface> p;
+        ASSERT_EQ(TakeForeign(p), S_OK);
+        SMvLockSurfaceDescription lock {};
+        lock.size = sizeof lock;
+        ASSERT_EQ(p->Lock(&lock), S_OK);
+        nBytes = size_t(lock.ulRowPitchInBytes) * lock.ulRowCount;
+        p->Unlock();
+        Manager().SignalAllCompletions(p);
+    }
+    const std::vector<uint8_t> image(nBytes, 0x10);
+    ASSERT_EQ(Frames().SetImageBuffer(image.data(), nKind, nBytes), MV_NOERROR);
+    EXPECT_EQ(pMade->Allocated(), nMaximum);
+
+    // The stall: six frames wait in the queue while the mixer holds the
+    // four it took before them.
+    std::vector<IMvSurface*> out;
+    for (int n = 0; n < 9; ++n) {
+        ASSERT_EQ(Frames().SetImageBuffer(image.data(), nKind, nBytes), MV_NOERROR);
+        IMvSurface* p = nullptr;
+        if (n < 4 && Frames().GetImageBuffer(&p) == 0 && p) out.push_back(p);
+    }
+    EXPECT_EQ(pMade->Allocated(), nMaximum);
+    for (IMvSurface* p : out) Done(p);
+    Frames().Clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Kw3DPBufTold, ::testing::Values(1, 0),

@@ -220,3 +220,11 @@ std::vector<std::string> VbPoolsWithBuffersOut()
     }
     return out;
 }
+
+uint32_t VbPoolBuffersMade()
+{
+    uint32_t n = 0;
+    std::lock_guard lock(s_registryMutex);
+    for (CVbPoolBase* p : s_pools) n += p->Allocated();
+    return n;
+}

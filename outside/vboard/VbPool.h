@@ -123,3 +123,6 @@ private:
 // count ("ARGB Progressive: 2"); empty when every pool holds all its
 // buffers.
 std::vector<std::string> VbPoolsWithBuffersOut();
+// The buffers every pool alive now has made (a pool keeps what it made
+// until it goes), for a soak to tell a pool that grew from memory lost.
+uint32_t VbPoolBuffersMade();
