@@ -31,7 +31,7 @@ const std::string& Movie()
         CKWFrameBuffer fb(kWidth, kHeight, 1);
         for (int f = 0; f < 2; ++f) {
             DWORD* p = fb.GetBufferDWord();
-            for (int i = 0; i < kWidth * kHeight; ++i) p[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8) ^ f;
+            for (int i = 0; i < kWidth * kHeight; ++i) p[i] = 0xFF000000u | (uint32_t(i * 2654435761u >> 8) ^ f);
             writer.AddWriteVideoFile(&fb);
         }
         writer.CloseWriteVideoFile();

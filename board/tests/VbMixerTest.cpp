@@ -271,7 +271,7 @@ TEST(VbMixer, MixedRowsFollowThePixelRules)
         // Each row's span holds every word of it that is not 0.
         for (uint32_t y = 0; y < H; ++y)
             for (uint32_t x = 0; x < W; ++x)
-                if (x < rowSpans[y].nFirst || x >= rowSpans[y].nEnd) EXPECT_EQ(want[size_t(y) * W + x], 0u) << y << "," << x;
+                if (x < rowSpans[y].nFirst || x >= rowSpans[y].nEnd) { EXPECT_EQ(want[size_t(y) * W + x], 0u) << y << "," << x; }
     }
 }
 

@@ -248,7 +248,7 @@ TEST_F(AutotextExdataDialog, PreviewTextsCountWithTheTableUnderTheReadersBound)
         const bool bSaid = std::any_of(log.lines.begin(), log.lines.end(),
                                        [](const std::u16string& l) { return l.find(u"no preview") != l.npos; });
         EXPECT_EQ(bSaid, c.nPreviewRows == 0);
-        if (!rows.empty()) EXPECT_EQ(rows.back().size(), 401u);
+        if (!rows.empty()) { EXPECT_EQ(rows.back().size(), 401u); }
     }
     setDataSheetReaderLimits(saved);
 }

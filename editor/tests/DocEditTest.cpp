@@ -494,7 +494,7 @@ TEST_F(DocEdit, ATypedLetterSendsOneUpdateAndUndoAndRedoWalkItsStates)
             SCOPED_TRACE(i);
             m_doc->Redo();
             EXPECT_EQ(state().second, steps[i].second);
-            if (i + 1 < steps.size()) EXPECT_TRUE(state().first == restored[i]);
+            if (i + 1 < steps.size()) { EXPECT_TRUE(state().first == restored[i]); }
         }
     }
 }

@@ -425,6 +425,6 @@ TEST(FrameDocks, ShareDockLengthsGivesEachItsLeastThenTheRestAsAsked)
         SCOPED_TRACE(c.what);
         const std::vector<int> lengths = KwShareDockLengths(c.wants, c.leasts, c.nHave);
         EXPECT_EQ(lengths, c.lengths);
-        if (c.nHave > 0) EXPECT_LE(std::accumulate(lengths.begin(), lengths.end(), 0), c.nHave);
+        if (c.nHave > 0) { EXPECT_LE(std::accumulate(lengths.begin(), lengths.end(), 0), c.nHave); }
     }
 }

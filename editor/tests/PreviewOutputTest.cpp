@@ -259,9 +259,10 @@ TEST_F(PreviewOutput, AMissingMonitorProgramIsNamedToTheOperator)
         boxes.m_texts.clear();
         Command(nID);
         EXPECT_EQ(boxes.m_texts.size(), 1u);
-        if (!boxes.m_texts.empty())
+        if (!boxes.m_texts.empty()) {
             EXPECT_NE(boxes.m_texts[0].find(CString((m_strProgram + "/CptMonitor").c_str()).str()),
                       std::u16string::npos);
+        }
         EXPECT_EQ(Monitor(), nullptr);
     }
     KwSetMessageBoxHost(nullptr);

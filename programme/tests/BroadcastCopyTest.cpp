@@ -261,7 +261,7 @@ TEST_F(BroadcastCopyTest, CopiesTheLinesAndHistoriesTheDestinationAndSettingsAsk
             if (copies[i].Find(u"\\SRC.T2A\\Event.QVS") >= 0) nT2A = i;
             if (copies[i].Find(u"\\SRC.T1B\\Event.QVS") >= 0) nT1B = i;
         }
-        if (nT2A < copies.size() || nT1B < copies.size()) EXPECT_LT(nT2A, nT1B);
+        if (nT2A < copies.size() || nT1B < copies.size()) { EXPECT_LT(nT2A, nT1B); }
         for (const auto& [pszLine, nCount] : c.logged)
             EXPECT_EQ(static_cast<int>(Lines(pszLine).size()), nCount) << CString(pszLine).ToUtf8();
         bool bBox = false;

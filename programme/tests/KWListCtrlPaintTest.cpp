@@ -295,7 +295,7 @@ TEST_F(KWListCtrlPaintTest, FirstLineMeetsTheHeaderOrStartsBelowATallOne)
         const COLORREF crTop = nTop % 2 == 1 ? list.m_crRowBackAlt : list.m_crRowBack;
         if (c.nFirstLineTop >= 0) {
             EXPECT_EQ(PixelAt(image, 150, c.nFirstLineTop), crTop);
-            if (c.nFirstLineTop > c.nHeader) EXPECT_NE(PixelAt(image, 150, c.nHeader), crTop);
+            if (c.nFirstLineTop > c.nHeader) { EXPECT_NE(PixelAt(image, 150, c.nHeader), crTop); }
             EXPECT_EQ(list.HitTest(CPoint(150, c.nFirstLineTop)), nTop);
         } else {
             // The exact offset: the last row's bottom line on the area's

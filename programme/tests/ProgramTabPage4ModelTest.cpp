@@ -73,7 +73,7 @@ TEST_F(ProgramTabPage4Model, ProgrammeLevelAndCreateModeDecideTheControls)
         EXPECT_EQ(page.IsShown(M::IDC_TEMPLATE_LABEL), c.templateLabelShown);
         EXPECT_FALSE(page.IsEnabled(M::IDC_TEMPLATE_NAME));
         EXPECT_EQ(page.IsShown(M::IDC_HIDE_AFTER_END), c.hideShown);
-        if (c.hideShown) EXPECT_EQ(page.IsEnabled(M::IDC_HIDE_AFTER_END), c.hideEnabled);
+        if (c.hideShown) { EXPECT_EQ(page.IsEnabled(M::IDC_HIDE_AFTER_END), c.hideEnabled); }
         EXPECT_EQ(page.IsShown(M::IDC_TEMPLATE_LOAD), c.loadShown);
         EXPECT_EQ(page.GetText(M::IDC_BACK_IMAGE), c.backText);
         EXPECT_EQ(page.IsShown(M::IDC_BACK_IMAGE), c.P == 1);

@@ -122,7 +122,7 @@ TEST_F(ProgramTabPage56Model, RightsLockIdAndCountButNotTheUsedLines)
         for (int i = 0; i < 8; ++i) {
             const bool bUsed = i == 0 || i == 1 || i == 6;
             EXPECT_EQ(page.IsShown(P5::IDC_LINE_A + i), bUsed) << i;
-            if (bUsed) EXPECT_TRUE(page.IsEnabled(P5::IDC_LINE_A + i)) << i;
+            if (bUsed) { EXPECT_TRUE(page.IsEnabled(P5::IDC_LINE_A + i)) << i; }
         }
         EXPECT_EQ(page.GetLineFlagA(1), u"1");
         EXPECT_EQ(page.GetLineFlagB(2), u"1");

@@ -646,7 +646,8 @@ TEST(ProgrammeSelectEditDate, ParsesOnlyDatesTheWindowCanShow)
         QVS_EDIT_DATE date{};
         const bool bOk = QvsParseEditDate(c.y, c.m, c.d, date);
         EXPECT_EQ(bOk, c.ok);
-        if (bOk) EXPECT_EQ((std::vector<int>{date.nYear, date.nMonth, date.nDay}),
+        if (bOk) { EXPECT_EQ((std::vector<int>{date.nYear, date.nMonth, date.nDay}),
                            (std::vector<int>{c.year, c.month, c.day}));
+        }
     }
 }

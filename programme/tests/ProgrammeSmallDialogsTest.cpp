@@ -123,8 +123,9 @@ TEST_F(ProgrammeSmallDialogsTest, ConflictBoxTextsAndLooks)
             EXPECT_EQ(dynamic_cast<CKWButton*>(box.GetDlgItem(CMessageBox::IDC_CLEAR)) != nullptr, bEngine);
             auto* pIcon = dynamic_cast<KWStatic*>(box.GetDlgItem(CMessageBox::IDC_ICON));
             EXPECT_EQ(pIcon != nullptr && pIcon->m_pIcon != nullptr, bEngine);
-            if (auto* pText = dynamic_cast<KWStatic*>(box.GetDlgItem(CMessageBox::IDC_TEXT1)))
+            if (auto* pText = dynamic_cast<KWStatic*>(box.GetDlgItem(CMessageBox::IDC_TEXT1))) {
                 EXPECT_EQ(pText->m_nFormat, 0u);
+            }
             bChecked = true;
             box.EndDialog(2);
         });

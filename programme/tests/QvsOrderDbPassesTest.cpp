@@ -138,7 +138,7 @@ TEST_F(OrderDbPassesTest, LoginListIsReadAgainOnlyWhenTheFileChanged)
         std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(t)));
     std::tm tm {};
     localtime_r(&tt, &tm);
-    char sz[32];
+    char sz[80];
     std::snprintf(sz, sizeof sz, "(%04d/%02d/%02d/%02d:%02d:%02d.", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                   tm.tm_hour, tm.tm_min, tm.tm_sec);
     EXPECT_EQ(LoggedHolding(CString(sz).GetString()), 1);

@@ -180,7 +180,7 @@ TEST_F(QvsScData, RecordsLeftUnbuiltAreWrittenAndReadAsBuiltOnes)
         EXPECT_TRUE(recordsUnbuilt == recordsBuilt);
         EXPECT_TRUE(savedUnbuilt == savedBuilt);
         EXPECT_TRUE(savedBuilt == recordsBuilt);
-        if (!c.bFail) EXPECT_TRUE(strBuilt.compare(0, recordsBuilt.size(), std::string(recordsBuilt.begin(), recordsBuilt.end())) == 0);
+        if (!c.bFail) { EXPECT_TRUE(strBuilt.compare(0, recordsBuilt.size(), std::string(recordsBuilt.begin(), recordsBuilt.end())) == 0); }
     }
 }
 
@@ -313,7 +313,7 @@ TEST(QvsTextFiles, FieldsSplitAsTheSystemFindsThem)
             CString strField;
             const int nFound = CKwTextFile::GetCsvData(pszLine, n, strField);
             EXPECT_EQ(nFound, n < static_cast<int>(fields.size()) ? 1 : 0) << n;
-            if (nFound && n < static_cast<int>(fields.size())) EXPECT_EQ(fields[n], strField) << n;
+            if (nFound && n < static_cast<int>(fields.size())) { EXPECT_EQ(fields[n], strField) << n; }
         }
     }
     EXPECT_EQ(qvs::SplitCsvFields(u"1,2,3,4", 2).size(), 2u);

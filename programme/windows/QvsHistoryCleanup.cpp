@@ -23,12 +23,6 @@ namespace {
 constexpr int kAttempts = 5;
 constexpr DWORD kWait = 100;
 
-CString WithBackslash(const CString& str)
-{
-    if (str.IsEmpty() || str[str.GetLength() - 1] != u'\\') return str + u"\\";
-    return str;
-}
-
 CString WithoutBackslash(const CString& str)
 {
     if (!str.IsEmpty() && str[str.GetLength() - 1] == u'\\') return str.Left(str.GetLength() - 1);

@@ -539,7 +539,7 @@ TEST_F(MainRenderTest, ScrollPagesByTotalWidthAndLeadIn)
         EXPECT_EQ(s.textures[0].header.nCount, e.nPages);
         EXPECT_EQ(s.textures[0].header.nStartFrame, e.nLastWidth);
         const auto& pages = s.pageSets.back();
-        if (e.nLeadIn) EXPECT_TRUE(std::all_of(pages[0].begin(), pages[0].end(), [](uint8_t b) { return b == 0; }));
+        if (e.nLeadIn) { EXPECT_TRUE(std::all_of(pages[0].begin(), pages[0].end(), [](uint8_t b) { return b == 0; })); }
         EXPECT_NE(s.Count("Set2DEffectInfo(" + std::to_string(s.textures[0].nId) + ",256,3,0)"), 0);
         // 40 tenths of a pixel a frame at the HD page.
         EXPECT_EQ(s.Count("Set2DEffectSpeed(" + std::to_string(s.textures[0].nId) + ",4,0)"), 1);

@@ -295,7 +295,7 @@ TEST(FBXData, AHelperThatDoesNotStartFailsTheLoadWithOneLogLine)
     std::filesystem::create_directories(dir.Path() / "log");
     const std::u16string good = Wide(dir.Path() / "m.dae");
     // A helper left from an earlier load would answer without a start.
-    if (const uint32_t pid = Lm3dModelImportHelperIdForTest()) ASSERT_TRUE(KillAndWait(pid));
+    if (const uint32_t pid = Lm3dModelImportHelperIdForTest()) { ASSERT_TRUE(KillAndWait(pid)); }
     const char* pszOld = std::getenv("KW_PROGRAM_DIR");
     const std::string strOld = pszOld ? pszOld : "";
     ::setenv("KW_PROGRAM_DIR", (dir.Path() / "programs").c_str(), 1);

@@ -217,7 +217,7 @@ TEST(FBXDataTextures, MissingOversizedAndReducedTexturesAreLoggedAndOversizedOne
         const std::string strHead = "CFBXData: model \"" + (dir.Path() / "m.dae").string() + "\": texture \""
                                     + (dir.Path() / c.name).string() + "\" ";
         EXPECT_EQ(log.Count("@ST@"), c.line ? 1 : 0) << log.Text();
-        if (c.line) EXPECT_EQ(log.Count(strHead + c.line), 1) << log.Text();
+        if (c.line) { EXPECT_EQ(log.Count(strHead + c.line), 1) << log.Text(); }
         if (const FBX_TEXTURE_ENTRY* e = data.GetTextureEntry(0); e && e->nGlTexture) glDeleteTextures(1, &e->nGlTexture);
     }
 }

@@ -17,7 +17,7 @@ namespace lm3dtest {
 struct CColladaQuad {
     std::string strUpAxis = "Y_UP";
     std::string strMeter = "0.01";
-    std::string strTexture;             // image init_from, empty: untextured
+    std::string strTexture {};          // image init_from, empty: untextured
     bool bAnimated = false;             // the node moves 10 units along x in 2 s
     std::string strIndices = "0 1 2 3"; // the quad's vertex indices
     bool bCameraAndLight = false;       // nodes "cam" (perspective) and "lamp" (spot) beside the quad

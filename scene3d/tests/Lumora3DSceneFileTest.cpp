@@ -443,7 +443,7 @@ TEST_F(Lumora3DSceneFile, RecordsNestAtMostFiveHundredTwelveDeep)
         SCOPED_TRACE(c.nGroups);
         CLumora3DScene scene(1);
         EXPECT_EQ(LoadImage(scene, ChainFile(c.nGroups, 1)), c.nResult);
-        if (c.nResult) EXPECT_NE(scene.FindObject(902 + c.nGroups - 1), nullptr);
+        if (c.nResult) { EXPECT_NE(scene.FindObject(902 + c.nGroups - 1), nullptr); }
     }
 }
 

@@ -158,8 +158,8 @@ TEST(Lumora3DSceneMaterials, TexturesNeedDataUnlessTheSourceComesWithoutAndParts
         void* pData = c.bData ? pixels : nullptr;
         EXPECT_EQ(f.scene.SetTexture(f.nMoji, &header, pData, MemReleaseMode_Copy), c.nMesh);
         EXPECT_EQ(f.scene.SetTexture(f.nEffect, &header, pData, MemReleaseMode_Copy), c.nEffect);
-        if (c.nMesh) EXPECT_EQ(f.TextureKind(f.nMoji), c.nKind);
-        if (c.nEffect) EXPECT_EQ(f.TextureKind(f.nEffect), c.nKind);
+        if (c.nMesh) { EXPECT_EQ(f.TextureKind(f.nMoji), c.nKind); }
+        if (c.nEffect) { EXPECT_EQ(f.TextureKind(f.nEffect), c.nKind); }
     }
     VYR3D_TEXTURE_HEADER header = Header(kTexKindFrames);
     EXPECT_EQ(f.scene.SetTexture(f.nMoji, nullptr, pixels, MemReleaseMode_Copy), 0);

@@ -447,7 +447,7 @@ constexpr int kStagedW = 1024, kStagedH = 520;   // 532,480 pixels
 // shows.
 uint32_t FramePixel(int n, int x, int y)
 {
-    return 0xFF000000u | ((uint32_t(n) * 2654435761u) ^ (uint32_t(y) * 40503u) ^ uint32_t(x) * 7u) & 0xFFFFFFu;
+    return 0xFF000000u | (((uint32_t(n) * 2654435761u) ^ (uint32_t(y) * 40503u) ^ uint32_t(x) * 7u) & 0xFFFFFFu);
 }
 
 std::vector<uint32_t> TexturePixels(GLuint n, int w, int h)

@@ -292,8 +292,9 @@ TEST(ModelScene, HostileInputLoadsNothing)
         CLm3dModelScene cache;
         EXPECT_EQ(cache.ImportMemory(bytes.data(), bytes.size(), CLm3dModelScene::kFormatAssbin), c.at == 0)
             << cache.GetLastError();
-        if (c.at)
+        if (c.at) {
             EXPECT_NE(cache.GetLastError().find("counts pass its bytes"), std::string::npos) << cache.GetLastError();
+        }
     }
     // The size bound is checked before a byte is read: the buffer behind
     // this size is never touched.

@@ -175,7 +175,7 @@ TEST(MotionLoader, GrammarInMemoryAndFromAFile)
             }
             EXPECT_EQ(nResult, c.nResult);
             if (nResult && c.check) c.check(*pLoder);
-            if (!nResult) EXPECT_EQ(pLoder->GetMotionPack(), nullptr);
+            if (!nResult) { EXPECT_EQ(pLoder->GetMotionPack(), nullptr); }
         }
     }
     EXPECT_EQ(ReleaseLumora3DMotionLoder(nullptr), 1);

@@ -32,7 +32,7 @@ void Record(const char* pszCall, long n = -1000)
 
 #if FAKE_KIND == 1
 const uint8_t s_id[16] = {FAKE_ID, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-class CFake : public CqglShaderPlugin {
+class CFake final : public CqglShaderPlugin {
 public:
     CFake() { m_pszName = FAKE_NAME; m_pszDescription = FAKE_TAG " description"; m_pId = s_id; }
     intptr_t Extend(void* p) override
@@ -43,7 +43,7 @@ public:
     void OnSceneAdvanceFrame(CqglVirtualScene*) override { Record("AdvanceFrame"); }
 };
 #elif FAKE_KIND == 2
-class CFake : public CqglControlPlugin {
+class CFake final : public CqglControlPlugin {
 public:
     CFake() { m_pszName = FAKE_NAME; m_pszDescription = FAKE_TAG " description"; }
     int Initialize(void*, CqglVirtualRender*) override { Record("Initialize"); return FAKE_INIT; }
@@ -52,7 +52,7 @@ public:
     void SceneChanged() override { Record("SceneChanged"); }
 };
 #elif FAKE_KIND == 3
-class CFake : public CqglSerialPlugin {
+class CFake final : public CqglSerialPlugin {
 public:
     CFake() { m_pszName = FAKE_NAME; m_pszDescription = FAKE_TAG " description"; m_bFlag = 1; }
     int Initialize(void*, intptr_t n, CqglVirtualRender*) override { Record("Initialize", n); return FAKE_INIT; }
@@ -63,7 +63,7 @@ public:
     void OnAfterDraw() override {}
 };
 #elif FAKE_KIND == 4
-class CFake : public CqglStreamPlugin {
+class CFake final : public CqglStreamPlugin {
 public:
     CFake()
     {
@@ -92,7 +92,7 @@ public:
     void Notify() override {}
 };
 #elif FAKE_KIND == 5
-class CFake : public CqglVideoInputPlugin {
+class CFake final : public CqglVideoInputPlugin {
 public:
     CFake() { m_pszName = FAKE_NAME; m_pszDescription = FAKE_TAG " description"; }
     int Initialize(void*, CqglVirtualRender*, intptr_t n) override { Record("Initialize", n); return FAKE_INIT; }
@@ -117,14 +117,14 @@ public:
     int SendCommand(const char* psz, int) override { Record(psz); return 55; }
 };
 #elif FAKE_KIND == 6
-class CFake : public CqglPeripheralPlugin {
+class CFake final : public CqglPeripheralPlugin {
 public:
     CFake() { m_pszName = FAKE_NAME; m_pszDescription = FAKE_TAG " description"; }
     int Initialize(void*, CqglVirtualRender*, intptr_t n) override { Record("Initialize", n); return FAKE_INIT; }
     void Terminate() override { Record("Terminate"); }
 };
 #elif FAKE_KIND == 7
-class CFake : public CqglCameraPlugin {
+class CFake final : public CqglCameraPlugin {
 public:
     CFake() { m_pszName = FAKE_NAME; m_pszDescription = FAKE_TAG " description"; }
     void* Initialize(void*, CqglVirtualRender*, intptr_t n) override

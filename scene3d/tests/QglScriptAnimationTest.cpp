@@ -342,7 +342,7 @@ TEST_F(QglScriptAnimationTest, ExtensionsNeedTheirEndAndTheirPlugin)
         m_ctrl.SetMessage("");
         EXPECT_EQ(Load(c.strScript), -1) << c.strScript;
         EXPECT_EQ(m_log.substr(0, c.strLog.size()), c.strLog) << c.strScript << m_log;
-        if (c.pszMessage) EXPECT_STREQ(m_ctrl.GetMessage(), c.pszMessage) << c.strScript;
+        if (c.pszMessage) { EXPECT_STREQ(m_ctrl.GetMessage(), c.pszMessage) << c.strScript; }
         // The section was never read as statements.
         EXPECT_EQ(Node("never"), nullptr);
     }

@@ -192,7 +192,7 @@ TEST_F(QglScriptGeometryTest, BadGeometryFailsTheLoad)
         const std::string strReport = m_log.substr(std::min(m_log.size(), m_log.find(") ") + 2));
         EXPECT_EQ(strReport.substr(0, c.strReport.size()), c.strReport) << c.strScript << m_log;
         // A list a failure left open was closed and dropped.
-        if (CqglShape* p = Shape("InternalShape0")) EXPECT_EQ(p->m_nList, 0u) << c.strScript;
+        if (CqglShape* p = Shape("InternalShape0")) { EXPECT_EQ(p->m_nList, 0u) << c.strScript; }
         GLint nMode = 0;
         glGetIntegerv(GL_LIST_INDEX, &nMode);
         EXPECT_EQ(nMode, 0) << c.strScript;

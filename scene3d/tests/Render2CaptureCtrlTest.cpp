@@ -708,12 +708,12 @@ TEST(Render2Capture, BlankFramesWithoutTheirPassesCaptureAsWithThem)
         }
         // The short paths were taken, and the switch leaves them out.
         EXPECT_EQ(nDrawnIntoTexture[0], 0);
-        if (c.nRoot != kNothing && c.nRoot != kEmptyRoot) EXPECT_GE(nDrawnIntoTexture[1], kFrames / 2);
+        if (c.nRoot != kNothing && c.nRoot != kEmptyRoot) { EXPECT_GE(nDrawnIntoTexture[1], kFrames / 2); }
         EXPECT_FALSE(bRootCountedBlank[0] && c.nRoot != kNothing);
         EXPECT_EQ(bRootCountedBlank[1], c.nRoot == kNothing || c.nRoot == kEmptyRoot);
         // The schedule crosses from pictures to blank frames and back.
         EXPECT_EQ(nBlank, nExpectedBlank);
-        if (c.nRoot != kNothing && c.nRoot != kEmptyRoot) EXPECT_EQ(nExpectedBlank, 12 + 2 + 6 + 1 + (c.bTakeOut ? 7 : 0));
+        if (c.nRoot != kNothing && c.nRoot != kEmptyRoot) { EXPECT_EQ(nExpectedBlank, 12 + 2 + 6 + 1 + (c.bTakeOut ? 7 : 0)); }
     }
 }
 
@@ -802,7 +802,7 @@ TEST(Render2Capture, BoardLinesOverBlankLayersHandTheFramesOfTheFullPasses)
         EXPECT_EQ(nKept[0], 0);
         EXPECT_GE(nKept[1], nBlankSteps);
         // The band moved: pictures of two shown steps differ.
-        if (c.bMoving) EXPECT_FALSE(runs[0][0] == runs[0][1]);
+        if (c.bMoving) { EXPECT_FALSE(runs[0][0] == runs[0][1]); }
     }
 }
 

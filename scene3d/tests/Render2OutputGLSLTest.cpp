@@ -309,7 +309,7 @@ TEST_F(OutputGLSLTest, ColoursAgainstTheReference)
          {0.5f, 0.25f, 0, 1}},
         {"pairs beyond tex_num are not read", u([](Uniforms&) {}), {nullptr, &kRed, nullptr, &kBlue}, 0, {1, 0, 0, 1}},
         {"cvk2 under HLG has no cap", u([](Uniforms& x) { x.cvk_flag = 1, x.hlg_flag = 1; }), {nullptr, &quarterGrey},
-         0, {kNoValue}},
+         0, {kNoValue, 0, 0, 0}},
         {"HLG of linear white with the gain", u([](Uniforms& x) { x.hlg_flag = 1, x.scaling_flag = 1; }),
          {nullptr, &kWhite}, 0, {0.75f, 0.75f, 0.75f, 1}},
         {"HLG of 1/12 takes the root", u([](Uniforms& x) { x.hlg_flag = 1; }), {nullptr, &twelfth}, 0, {0.5f, 0.5f, 0.5f, 1}},
@@ -321,7 +321,7 @@ TEST_F(OutputGLSLTest, ColoursAgainstTheReference)
         {"interlace 2 swaps the rows", u([](Uniforms& x) { x.interlace_flag = 2; }), {&kRed, &kBlue}, 0, {0, 0, 1, 1}},
         {"8-bit YCbCr of white", u([](Uniforms& x) { x.ycrcb_flag = 1; }), {nullptr, &kWhite}, 0,
          {235 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1}},
-        {"8-bit YCbCr of red", u([](Uniforms& x) { x.ycrcb_flag = 1; }), {nullptr, &kRed}, 0, {kNoValue}},
+        {"8-bit YCbCr of red", u([](Uniforms& x) { x.ycrcb_flag = 1; }), {nullptr, &kRed}, 0, {kNoValue, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -336,7 +336,7 @@ TEST_F(OutputGLSLTest, ColoursAgainstTheReference)
         const float want[4] = {ref.r, ref.g, ref.b, ref.a};
         for (int k = 0; k < 4; ++k) {
             EXPECT_NEAR(got[k], want[k], 1e-5f) << k;
-            if (c.want.r != kNoValue) EXPECT_NEAR(got[k], (&c.want.r)[k], 1e-3f) << k;
+            if (c.want.r != kNoValue) { EXPECT_NEAR(got[k], (&c.want.r)[k], 1e-3f) << k; }
         }
     }
 }
@@ -389,7 +389,7 @@ TEST_F(OutputGLSLTest, BoardWordsAgainstTheReference)
             SCOPED_TRACE("fragment " + std::to_string(p.x) + ", " + std::to_string(p.y));
             const uint32_t got = words[size_t(p.y) * c.w + p.x];
             EXPECT_TRUE(WordsMatch(got, RefWord(r, p.x, p.y, c.w, c.h), c.u.ycrcb10bit_flag));
-            if (p.want >= 0) EXPECT_TRUE(WordsMatch(got, uint32_t(p.want), c.u.ycrcb10bit_flag));
+            if (p.want >= 0) { EXPECT_TRUE(WordsMatch(got, uint32_t(p.want), c.u.ycrcb10bit_flag)); }
         }
     }
 }

@@ -226,7 +226,7 @@ TEST_F(RenderCtrlTest, AChangeWithRealTimeSteppingEndsOnTimeWhateverTheFrameRate
             if (m_ctrl.CheckEndSceneChange(&m_red) == 1) nEnded = clock.Now();
         }
         EXPECT_EQ(nEnded, uint64_t(c.nEndsAt));
-        if (c.bFixed) EXPECT_NEAR(RedColumns(54), 192, 1.01);
+        if (c.bFixed) { EXPECT_NEAR(RedColumns(54), 192, 1.01); }
         m_red.SetFixedSpeed(0);
         KwSetClock(nullptr);
     }

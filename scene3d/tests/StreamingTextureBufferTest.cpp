@@ -239,7 +239,7 @@ TEST_F(StreamBufferTest, AFramePushedIntoASlotAsItIsFreedIsKept)
     s_nPushes = 0;
     Push({1, 2, 3});
     Lm3dSetStreamSlotFreedProbeForTest([](CStreamingTextureBuffer* pBuffer, int) {
-        if (s_nPushes++ == 0) ASSERT_EQ(pBuffer->PushFrame(Frame(4, 4, 9).data(), 9, 109), 1);
+        if (s_nPushes++ == 0) { ASSERT_EQ(pBuffer->PushFrame(Frame(4, 4, 9).data(), 9, 109), 1); }
     });
     m_buffer.UseFrame(3, 200);
     Lm3dSetStreamSlotFreedProbeForTest(nullptr);

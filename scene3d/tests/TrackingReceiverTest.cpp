@@ -268,15 +268,15 @@ TEST_F(CTrackingTest, DatagramsAreReassembledIntoRecords)
         for (size_t i = 0; i < c.datagrams.size(); ++i) {
             ASSERT_TRUE(s.Send(r.GetBoundPort(), c.datagrams[i]));
             ASSERT_TRUE(r.WaitForDatagrams(i + 1, kWaitMs));
-            if (i == 0) EXPECT_EQ(r.GetStoredRecords(), c.storedAfterFirst);
+            if (i == 0) { EXPECT_EQ(r.GetStoredRecords(), c.storedAfterFirst); }
         }
         EXPECT_EQ(r.GetStoredRecords(), c.stored);
         EXPECT_EQ(r.GetRefusedDatagrams(), 0u);
         EXPECT_EQ(r.Stop(), 1);
         EXPECT_EQ(r.GetPending(), c.pending);
         // Whatever came before, the last record taken is the good one.
-        if (c.stored == 1) EXPECT_TRUE(SameBytes(Newest(r), good));
-        if (c.stored == 0) EXPECT_EQ(Newest(r).nLength, 0u);
+        if (c.stored == 1) { EXPECT_TRUE(SameBytes(Newest(r), good)); }
+        if (c.stored == 0) { EXPECT_EQ(Newest(r).nLength, 0u); }
     }
 }
 

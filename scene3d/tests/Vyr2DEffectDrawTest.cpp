@@ -84,7 +84,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pGl) EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        if (m_pGl) { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
         m_pGl.reset();
     }
 
@@ -212,7 +212,7 @@ TEST_F(EffectDrawTest, DveUsesTheMatrixOfThePosition)
         e.SelectActive(0);
         ASSERT_EQ(DrawAt(e, c.fPosition / 1920.0f), 1);
         EXPECT_EQ(At(32, 18).Drawn(), c.bInPlace) << c.nKind << " at " << c.fPosition;
-        if (c.bInPlace) EXPECT_NEAR(At(10, 5).U(), InPlaceU(10), kTol);
+        if (c.bInPlace) { EXPECT_NEAR(At(10, 5).U(), InPlaceU(10), kTol); }
         e.DestroyMesh();
     }
 }
@@ -229,7 +229,7 @@ TEST_F(EffectDrawTest, CircleWipeSweepsFromTopCentre)
     for (const Probe& p : probes) {
         const Pixel px = At(p.x, p.y);
         EXPECT_EQ(px.Drawn(), p.bDrawn) << p.x << "," << p.y;
-        if (p.bDrawn) EXPECT_NEAR(px.U(), InPlaceU(p.x, 36), kTol);
+        if (p.bDrawn) { EXPECT_NEAR(px.U(), InPlaceU(p.x, 36), kTol); }
     }
     e.DestroyMesh();
 }
@@ -451,7 +451,7 @@ TEST_F(EffectDrawTest, CacheUploadsOneFramePerShownFrameAndKeepsTheNextOnes)
         std::set<int> after;
         for (const Lm3dTexSlot& s : e.GetTexCache()) after.insert(s.nFrame);
         for (int g = n + 1; g <= n + 9; ++g)
-            if (before.count(g)) EXPECT_TRUE(after.count(g)) << "frame " << g << " evicted at " << n;
+            if (before.count(g)) { EXPECT_TRUE(after.count(g)) << "frame " << g << " evicted at " << n; }
     }
     // Back to a frame still held: no upload.
     e.SetFrameCountersForTest(45);
@@ -679,7 +679,7 @@ TEST_F(EffectDrawTest, ShadowAndSelectionDrawWithTheTextureAsBound)
         e.DrawShadow(c.nFlags);
         const Pixel p = At(32, 18);
         EXPECT_EQ(Is(p, kGreen), c.bDrawn) << c.nFlags;
-        if (!c.bDrawn) EXPECT_EQ(p.r + p.g + p.b, 0) << c.nFlags;
+        if (!c.bDrawn) { EXPECT_EQ(p.r + p.g + p.b, 0) << c.nFlags; }
         // The picture's own texture is back for the next plain draw.
         ASSERT_EQ(DrawAt(e, 1.0f), 1);
         EXPECT_FALSE(Is(At(32, 18), kGreen));
@@ -739,8 +739,8 @@ TEST_F(EffectDrawTest, OneTextureUnitDrawsWithoutTheSecondUnit)
         ASSERT_EQ(DrawAt(e, nKind == 18 ? 0.5f : 0.25f), 1);
         const Pixel p = At(5, 18);
         ASSERT_TRUE(p.Drawn()) << nKind;
-        if (nKind != 18) EXPECT_NEAR(p.U(), InPlaceU(5), kTol) << nKind;
-        if (nKind == 3) EXPECT_FALSE(At(40, 18).Drawn());
+        if (nKind != 18) { EXPECT_NEAR(p.U(), InPlaceU(5), kTol) << nKind; }
+        if (nKind == 3) { EXPECT_FALSE(At(40, 18).Drawn()); }
         e.DestroyMesh();
     }
 }
@@ -823,7 +823,7 @@ TEST_F(EffectDrawTest, CrossFadedFilesLoadTheirPicturesAndReportMissingOnes)
     for (const Step& s : steps) {
         e.SetFrameCountersForTest(s.nFrame);
         ASSERT_EQ(DrawAt(e, 1.0f), 1);
-        if (s.nErrors == 0) EXPECT_TRUE(Is(At(32, 18), s.colour)) << s.nFrame;
+        if (s.nErrors == 0) { EXPECT_TRUE(Is(At(32, 18), s.colour)) << s.nFrame; }
         EXPECT_EQ(e.GetPictureWidth(), s.nWidth) << s.nFrame;
         ASSERT_EQ(parent.recorder.GetCount(), s.nErrors) << s.nFrame;
     }

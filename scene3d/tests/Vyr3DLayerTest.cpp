@@ -616,7 +616,7 @@ TEST(Vyr3DLayer, PassFlagsChooseAndRestartTheAfterimage)
         stage.pQuad->SetColour(kGreen);
         stage.context.nPassFlags = c.nFlags;
         stage.Frame();
-        if (c.bAfterimage) EXPECT_NEAR(stage.Trail(), c.nTrail, 2);
+        if (c.bAfterimage) { EXPECT_NEAR(stage.Trail(), c.nTrail, 2); }
         // Drawn directly or from a fresh history, the picture is plain.
         const bool bPlain = !c.bAfterimage || c.nTrail == 0;
         EXPECT_EQ(stage.gl.Pixel(8, 8)[1] == 255, bPlain);

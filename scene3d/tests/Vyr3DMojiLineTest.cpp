@@ -60,7 +60,7 @@ CVyr3DMesh* AddCharacter(CVyr3DObject& line)
 {
     auto* pMoji = dynamic_cast<CVyr3DMesh*>(CreateObjectByType(u"Object_Plain_Mesh_Moji", 0));
     EXPECT_NE(pMoji, nullptr);
-    if (pMoji) EXPECT_EQ(line.AttachChild(pMoji, 0), 1);
+    if (pMoji) { EXPECT_EQ(line.AttachChild(pMoji, 0), 1); }
     return pMoji;
 }
 

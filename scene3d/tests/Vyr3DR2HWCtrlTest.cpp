@@ -337,7 +337,7 @@ void main()
 )";
 
 // BGRA of frame k's solid colour.
-uint32_t Colour(int k) { return 0xFF000000u | uint32_t(k * 7 & 0xFF) << 16 | uint32_t(200 - k * 10 & 0xFF) << 8 | uint32_t(10 + k * 20 & 0xFF); }
+uint32_t Colour(int k) { return 0xFF000000u | uint32_t(k * 7 & 0xFF) << 16 | uint32_t((200 - k * 10) & 0xFF) << 8 | uint32_t((10 + k * 20) & 0xFF); }
 
 class HWCtrlTest : public ::testing::Test {
 protected:

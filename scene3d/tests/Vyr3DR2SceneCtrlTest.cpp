@@ -633,7 +633,7 @@ TEST(Vyr3DR2SceneCtrl, DetachAttachReplacesAGroupOfTheOnAirSceneByAStoredScenesG
     // Stored scene 3 and the work root end empty.
     for (CVyr3DScene* pEnd : {pScene->GetStoredScene(3), pScene->GetRoot()})
         if (pEnd)
-            for (int i = 0; i < CVyr3DScene::kLayerCount; ++i) EXPECT_EQ(pEnd->GetLayer(i, 0, 0), nullptr);
+            for (int i = 0; i < CVyr3DScene::kLayerCount; ++i) { EXPECT_EQ(pEnd->GetLayer(i, 0, 0), nullptr); }
     p->Release();
     r.p->ReleaseSceneCtrl(p);
 }
@@ -703,7 +703,7 @@ TEST(Vyr3DR2SceneCtrl, DetachAttach2MovesGroupsFAndGToTheFrontAndTheEndKeepingTh
         // Stored scene 3 and the work root end empty.
         for (CVyr3DScene* pEnd : {pScene->GetStoredScene(3), pScene->GetRoot()})
             if (pEnd)
-                for (int i = 0; i < CVyr3DScene::kLayerCount; ++i) EXPECT_EQ(pEnd->GetLayer(i, 0, 0), nullptr);
+                for (int i = 0; i < CVyr3DScene::kLayerCount; ++i) { EXPECT_EQ(pEnd->GetLayer(i, 0, 0), nullptr); }
         p->Release();
         r.p->ReleaseSceneCtrl(p);
     }

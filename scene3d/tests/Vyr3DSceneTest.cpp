@@ -653,9 +653,9 @@ TEST_F(Vyr3DScene, ReaderKeepsWhatFitsAndRefusesWhatDoesNot)
         EXPECT_EQ(scene.GetSpeed(0), 3.0f);
         EXPECT_EQ(scene.GetBaseLightPtr()->Diffuse[0], 0.75f);
         EXPECT_EQ(scene.GetCueCount(), c.nCueCount);
-        if (c.nCueCount > 0) EXPECT_EQ(scene.GetCue(0), 100);
+        if (c.nCueCount > 0) { EXPECT_EQ(scene.GetCue(0), 100); }
         // The delay follows the cues only when they were read.
-        if (c.nCueCount == c.nCues) EXPECT_EQ(scene.GetStartDelay(), 8);
+        if (c.nCueCount == c.nCues) { EXPECT_EQ(scene.GetStartDelay(), 8); }
     }
 }
 

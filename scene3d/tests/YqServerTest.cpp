@@ -119,7 +119,7 @@ protected:
         KwGLSetPresenter(m_hWnd, 640, 480, nullptr);
         DestroyWindow(m_hWnd);
         qglSetPluginFolder(nullptr);
-        if (!m_strOldDirectory.empty()) EXPECT_EQ(::chdir(m_strOldDirectory.c_str()), 0);
+        if (!m_strOldDirectory.empty()) { EXPECT_EQ(::chdir(m_strOldDirectory.c_str()), 0); }
     }
     void SetLogFile(const fs::path& p)
     {
@@ -359,7 +359,7 @@ TEST_F(YqServerTest, QueuedRecordsReachTheExecutor)
         ClearLines();
         const int nResult = c.fn();
         p->WaitRendering();
-        if (c.nResult >= 0) EXPECT_EQ(nResult, c.nResult) << testing::PrintToString(Texts());
+        if (c.nResult >= 0) { EXPECT_EQ(nResult, c.nResult) << testing::PrintToString(Texts()); }
         EXPECT_TRUE(Has(c.strLine) || Has("*" + c.strLine)) << testing::PrintToString(Texts());
     }
     EXPECT_EQ(entries[0].bIssued, 1);

@@ -77,12 +77,6 @@ bool RendererSetting(std::u16string& strValue)
     return bRead;
 }
 
-bool SoftRequested()
-{
-    std::u16string str;
-    return RendererSetting(str) && str == u"soft";
-}
-
 // Reasons already logged: the choice is made for every output, the line
 // written once.
 std::set<std::u16string> s_loggedChoices;   // guarded by s_cs

@@ -162,7 +162,7 @@ TEST_F(VacOutput, OpenRendersEveryChannelPrimesAndClearsThePlanes)
     for (const std::string& call : calls) {
         if (call.rfind("Play()", 0) == 0) bPlaying = true;
         if (call.rfind("Pause()", 0) == 0) bPlaying = false;
-        if (call == "WaitRendering(1,1000)@0") EXPECT_TRUE(bPlaying) << "a warm-up wait while paused";
+        if (call == "WaitRendering(1,1000)@0") { EXPECT_TRUE(bPlaying) << "a warm-up wait while paused"; }
     }
 
     // After the board set-up: the priming's clear, then planes 0 to 3

@@ -606,7 +606,7 @@ TEST_F(KwVideoEngine, NormalShutdownLogsNoError)
             CTestVideo video;
             video.SetLog(3, 0);
             ASSERT_EQ(video.Connect(CKwVideo::deviceBoard3D, 2, 0, Wnd(1), Wnd(2), nullptr, nullptr, nullptr, nullptr), 0);
-            if (bDisconnect) EXPECT_EQ(video.Disconnect(), SUCCESS_KWVIDEO);
+            if (bDisconnect) { EXPECT_EQ(video.Disconnect(), SUCCESS_KWVIDEO); }
         }
         const std::vector<std::string> lines = Lines();
         EXPECT_TRUE(HasLine("0|Disconnect()"));

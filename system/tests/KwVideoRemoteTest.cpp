@@ -266,7 +266,7 @@ TEST_F(KwVideoRemote, FailedConnectReleasesBothClients)
         CKwVideoRemote video;
         EXPECT_EQ(video.Connect(u"127.0.0.1", 0, c.second ? u"127.0.0.2" : nullptr, 0, 0), c.result);
         EXPECT_TRUE(server.Closed());
-        if (pServer2) EXPECT_TRUE(pServer2->Closed());
+        if (pServer2) { EXPECT_TRUE(pServer2->Closed()); }
         EXPECT_EQ(video.IsConnected(), 0);
         EXPECT_EQ(video.OASet(), ERROR_KWVIDEO_CANNOT_CONNECT);
     }

@@ -323,7 +323,7 @@ TEST(OutputRenderer, AWindowOutputMovesToTheLibraryBesideTheProgramForA3DCaption
         bLibraryAfter3D = OnLibrary(out);
         onAir = next(3);
         EXPECT_EQ(out.Play3DScene(1), 1);
-        if (CLumora3DRender* p = out.Get3DRender()) EXPECT_EQ(p->DoRequestDraw(1, 5000), 0);
+        if (CLumora3DRender* p = out.Get3DRender()) { EXPECT_EQ(p->DoRequestDraw(1, 5000), 0); }
         played = next(3);
         out.Close();
     }
@@ -520,7 +520,7 @@ TEST(OutputRenderer, ATimerOnAirThroughTheLibraryTurnsItsPage)
         ASSERT_EQ(out.InstantPut(0, nullptr), 1);
         before = next(3);
         CKwOutputInterfaceWnd::OnTimerDraw(&out, &pTimer, &picture, POINT{640, 360}, 0);
-        if (CLumora3DRender* p = out.Get3DRender()) EXPECT_EQ(p->DoRequestDraw(1, 5000), 0);
+        if (CLumora3DRender* p = out.Get3DRender()) { EXPECT_EQ(p->DoRequestDraw(1, 5000), 0); }
         after = next(3);
         out.Close();
     }

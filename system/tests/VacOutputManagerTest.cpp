@@ -254,7 +254,7 @@ TEST_F(VacOutputManagerTest, LineAndLayerCounts)
         EXPECT_EQ(m->Connect(), c.result);
         EXPECT_EQ(m->IsConnected(), c.result == SUCCESS);
         if (c.result == SUCCESS)
-            for (int o = 0; o < 4; ++o) EXPECT_EQ(m->GetOutputCtrl(o) != nullptr, o < c.lines * c.layers) << o;
+            for (int o = 0; o < 4; ++o) { EXPECT_EQ(m->GetOutputCtrl(o) != nullptr, o < c.lines * c.layers) << o; }
     }
 }
 

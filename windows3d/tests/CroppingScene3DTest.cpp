@@ -270,7 +270,7 @@ TEST_F(CroppingFiles, TheQueriesTellASettingFromNoneAndAnEmptyTargetFromANamedOn
         MakeCaption(c.pszFile, c.nBytes, c.pszTarget);
         EXPECT_EQ(IsCroppingSetting(Event()), c.nIs) << c.pszFile << " " << c.nBytes;
         EXPECT_EQ(GetCroppingSettingType(Event()), c.nType) << c.pszFile << " " << c.nBytes;
-        if (c.nDialog >= 0) EXPECT_EQ(DoCroppingSettingDialog(Event()), c.nDialog);
+        if (c.nDialog >= 0) { EXPECT_EQ(DoCroppingSettingDialog(Event()), c.nDialog); }
     }
     // Without its scene file a caption has no setting either.
     MakeCaption("CAP.lm3d", sizeof(VYR_EX3D_INFO), u"Crop");
@@ -757,7 +757,7 @@ TEST_F(CroppingFiles, TheExportsDialogPlaysTheMotionInItsPreviewWindowAndRelease
         ASSERT_GE(middles.size(), 3u) << nEnd;
         EXPECT_TRUE(std::is_sorted(middles.begin(), middles.end())) << nEnd;
         EXPECT_GT(nFrameSeen, 0) << nEnd;
-        if (nEnd == IDOK) EXPECT_TRUE(bAreaBack);
+        if (nEnd == IDOK) { EXPECT_TRUE(bAreaBack); }
         if (nRenderThreads < 0) nRenderThreads = ThreadsNamed("R2 render");
         EXPECT_EQ(ThreadsNamed("R2 render"), nRenderThreads) << nEnd;
         EXPECT_EQ(ThreadsNamed("R2 make"), nMakeThreads) << nEnd;

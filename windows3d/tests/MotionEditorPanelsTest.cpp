@@ -263,8 +263,9 @@ TEST_F(MotionEditorPanels, ShownRowsNeverOverlapAndEveryCaptionIsWhole)
     for (int i : {21, 24, 26, 29}) ASSERT_TRUE(shown.count(i)) << i;
     for (int i : shown)
         for (int j : shown)
-            if (i < j)
+            if (i < j) {
                 EXPECT_FALSE(list.GetRow(i)->geometry().intersects(list.GetRow(j)->geometry())) << i << " and " << j;
+            }
     for (int i : shown) {
         CSettingCellBase_Dlg* pRow = list.GetRow(i);
         for (QWidget* pChild : pRow->findChildren<QWidget*>()) {

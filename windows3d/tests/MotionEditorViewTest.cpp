@@ -181,7 +181,7 @@ TEST_F(MotionEditorView, AClickPicksWhenShortOrWhenItEndsWhereItBegan)
         EXPECT_EQ(m_root.m_nPicks, c.bPicked ? 1 : 0);
         EXPECT_EQ(m_view->m_pSelected, c.bPicked ? m_pObject : nullptr);
         EXPECT_EQ(m_pMain->Count(109), c.bPicked ? 1 : 0);
-        if (c.bPicked) EXPECT_EQ(m_root.m_nX, 300);
+        if (c.bPicked) { EXPECT_EQ(m_root.m_nX, 300); }
         // A press in the view makes it the active one and starts a drag,
         // which its release ends.
         EXPECT_EQ(m_view->m_bActive, 1);

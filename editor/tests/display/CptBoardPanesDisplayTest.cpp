@@ -268,7 +268,7 @@ protected:
     {
         for (const char* pszTab : {"", "tab 一括入力", "tab オブジェクトパレット"}) {
             SCOPED_TRACE(pszTab);
-            if (*pszTab != '\0') ASSERT_TRUE(ClickPlace(pszTab)) << PlacesText();
+            if (*pszTab != '\0') { ASSERT_TRUE(ClickPlace(pszTab)) << PlacesText(); }
             // The docks follow the frame's first sizes a moment behind: the
             // report is read once it holds still across the editor's
             // handling of what it had been sent.

@@ -399,7 +399,7 @@ protected:
         ASSERT_TRUE(Start({u",1,1,C:\\lay\\X001.dat,,0,0x00808080,1,1,0,0,0,0,0,0,"}));
         const std::optional<CXWindow> preview = Settled(s_pszPreviewTitle, 0x686868);
         ASSERT_TRUE(preview.has_value()) << Shot("no preview dialog");
-        if (pszRenderer[0] != 0) EXPECT_TRUE(HasRenderLibrary(m_show.GetProcessId()));
+        if (pszRenderer[0] != 0) { EXPECT_TRUE(HasRenderLibrary(m_show.GetProcessId())); }
         const int nRowH = preview->client.height() - 360;
         // The caption waits for its take: TAKE, the second button, once the
         // dialog has enabled it (a click before then changes nothing).

@@ -212,7 +212,7 @@ int main(int argc, char** argv)
         const time_t tNow = time(nullptr);
         tm now{};
         localtime_r(&tNow, &now);
-        char szDate[16];
+        char szDate[32];
         std::snprintf(szDate, sizeof szDate, "%04d%02d05", now.tm_year + 1900, now.tm_mon + 1);
         Write(strFolder + "/root/D/SC/P1/" + szDate + ".T1A/Event.QVS", "copied");
     }

@@ -241,7 +241,7 @@ TEST_F(CViewTest, PieRowsPastTheTemplateAndSeriesPastItAreUnusable)
         Cell(c.r, c.c, c.typed);
         SendMessage(m_pView->GetSafeHwnd(), View::WM_CELL_EDITED, c.c, c.r);
         EXPECT_EQ(Text(c.r, c.c), CString(c.shown));
-        if (c.valid >= 0 && c.c <= 20) EXPECT_EQ(Doc().m_valid[c.c - 1][c.r - 1], c.valid);
+        if (c.valid >= 0 && c.c <= 20) { EXPECT_EQ(Doc().m_valid[c.c - 1][c.r - 1], c.valid); }
         EXPECT_EQ(m_pView->m_bDataModified, c.valid != 0 || c.c == 0 ? 1 : 0);
     }
     EXPECT_EQ(Doc().m_itemNames[2], CString(u"ab"));

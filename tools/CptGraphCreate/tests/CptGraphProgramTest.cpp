@@ -161,7 +161,7 @@ TEST_F(CGraphProgramTest, CommandLineRunsEndInTheirExitCodes)
         CString strOut;
         ASSERT_TRUE(CKwTextFile::GetCsvData(c.line, 0, strOut));
         EXPECT_EQ(std::filesystem::exists(strOut.ToUtf8()), c.exit == 0) << "the chart file";
-        if (c.failure != nullptr) EXPECT_TRUE(LoggedLine(c.failure));
+        if (c.failure != nullptr) { EXPECT_TRUE(LoggedLine(c.failure)); }
         CString strEnd;
         strEnd.Format(u"----- プログラム終了 : 戻り値[%d] -----", static_cast<int>(c.exit));
         EXPECT_EQ(LogMessages().back(), strEnd.str());

@@ -126,7 +126,7 @@ TEST_F(CptOutputApp, ExitCodesByOutcome)
         SCOPED_TRACE(c.what);
         m_lines.clear();
         m_boxes.m_boxes.clear();
-        m_dialogs.m_output = {c.result, c.total};
+        m_dialogs.m_output = {c.result, c.total, {}};
         m_dialogs.m_nInputAnswer = c.answer;
         EXPECT_EQ(RunCptOutput(m_dialogs, CString(c.head) + kGoodTail), c.exit);
         const int n = Find(c.log);

@@ -23,7 +23,7 @@ class CScriptedDialogs : public ICptOutputDialogs {
 public:
     OUTPUT_RESULT RunOutput(const CCptOutputSettings&) override
     {
-        return {EnvNumber("KW_SCRIPT_RESULT"), EnvNumber("KW_SCRIPT_TOTAL")};
+        return {EnvNumber("KW_SCRIPT_RESULT"), EnvNumber("KW_SCRIPT_TOTAL"), {}};
     }
     void RunPreview(const CString&, DWORD) override {}
     int RunInput(CCptOutputInputValues&) override

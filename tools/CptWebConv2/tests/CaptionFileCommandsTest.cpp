@@ -175,7 +175,7 @@ TEST_F(CaptionFileCommands, CaptionReadChoosesSceneDrawFileOrAppendByNameAndFlag
         EXPECT_EQ(Run(1, 10, ReadRecord(c.strPath, c.nFlag)), c.nResult);
         EXPECT_EQ(S().Mark(1), 0);
         EXPECT_EQ(Objects(1), c.nObjects);
-        if (c.nResult != 2 && c.pszTitle) EXPECT_EQ(S().Engine(1).GetLayerCtrl()->GetTitle(), c.pszTitle);
+        if (c.nResult != 2 && c.pszTitle) { EXPECT_EQ(S().Engine(1).GetLayerCtrl()->GetTitle(), c.pszTitle); }
         const auto lines = Journal();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back().rfind(c.pszOutcome, 0), 0u) << lines.back();
@@ -284,7 +284,7 @@ TEST_F(CaptionFileCommands, HistorySaveCopiesTheStoredFilesUnderATimeStampedName
     EXPECT_EQ(Run(1, 32, HistoryRecord(Stored("D/Store"), 0, 1)), 1);
     EXPECT_EQ(Journal().back(), "失敗(バックアップパスが無効)");
     for (const auto& l : log.Lines())
-        if (l.text.rfind("テロップの履歴保存[ch=1][db=", 0) == 0) EXPECT_EQ(l.type, 1);
+        if (l.text.rfind("テロップの履歴保存[ch=1][db=", 0) == 0) { EXPECT_EQ(l.type, 1); }
     EXPECT_EQ(log.Count("テロップの履歴保存[ch=1][db="), 1);
 
     fs::create_directories(m_strRoot + "/H");

@@ -75,7 +75,7 @@ TEST_F(CopyDataRequests, SizesResultsAndTheWindowThreadsOwnEngine)
         nHandlerResult = k.handler;
         const size_t nBefore = Lines().size();
         EXPECT_EQ(m_requests.OnCopyData(1, k.code, record.data(), k.cb, bEnd), k.result);
-        if (k.cb != 526) EXPECT_EQ(Lines().size(), nBefore);   // no line for a wrong size
+        if (k.cb != 526) { EXPECT_EQ(Lines().size(), nBefore); }   // no line for a wrong size
     }
     // Channel 10's caption is not the window thread's.
     EXPECT_EQ(m_channels.Engine(10).GetLayerCtrl()->GetLayerCount(), nChannel10);

@@ -209,7 +209,7 @@ TEST(ServerIntake, UnfinishedPacketsOfManyPeersAreBoundTogether)
         }
     }
     nMost = std::max(nMost, ResidentBytes());
-    if (!kw::kAddressSanitizer) EXPECT_LT(nMost - nStart, int64_t(100) << 20);
+    if (!kw::kAddressSanitizer) { EXPECT_LT(nMost - nStart, int64_t(100) << 20); }
     CLines list;
     while (journal.Drain(list) > 0) {
     }
@@ -227,7 +227,7 @@ TEST(ServerIntake, UnfinishedPacketsOfManyPeersAreBoundTogether)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         nAfter = ResidentBytes();
     }
-    if (!kw::kAddressSanitizer) EXPECT_LT(nAfter - nStart, int64_t(24) << 20);
+    if (!kw::kAddressSanitizer) { EXPECT_LT(nAfter - nStart, int64_t(24) << 20); }
     EXPECT_TRUE(answered());
     intake.Stop();
     channels.Stop();

@@ -131,7 +131,7 @@ TEST_F(QvoFontChangerProgram, ThePickerOpensTheSelectionWindowOfTheSiteVariant)
         EXPECT_EQ(ReadText(m_strRoot + "/report.txt"), c.report + "edit \n") << text;
         EXPECT_NE(text.find("Open QvsScSelect Dialog ..."), std::string::npos) << text;
         EXPECT_NE(text.find("Selected Program Path: \"\""), std::string::npos) << text;
-        if (c.logged) EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+        if (c.logged) { EXPECT_NE(text.find(c.logged), std::string::npos) << text; }
         EXPECT_NE(text.find("メインダイアログを閉じました。"), std::string::npos) << text;
     }
 }
