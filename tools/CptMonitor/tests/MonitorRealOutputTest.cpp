@@ -73,6 +73,8 @@ public:
         const uint8_t* q = &m_last[(size_t(y) * m_nWidth + x) * 4];
         return {q[2], q[1], q[0]};
     }
+    // The last picture (the lock is held by WaitFor's check).
+    const std::vector<uint8_t>& Last() const { return m_last; }
     std::string Describe(int x, int y)
     {
         std::lock_guard lock(m_cs);
@@ -392,6 +394,18 @@ bool PartlyWiped(const CPresented& p, uint32_t nCaption)
     return nCaptionColumns > 0 && nOther > 0;
 }
 
+// A waveform of one flat colour: a single row lit (full green) in each
+// sampled column.
+bool ScopeLightsOneRow(const CPresented& s)
+{
+    for (int x : {0, 64, 128, 200, 255}) {
+        int nRows = 0;
+        for (int y = 0; y < 256; ++y) nRows += s.At(x, y)[1] == 255;
+        if (nRows != 1) return false;
+    }
+    return true;
+}
+
 TEST_F(MonitorRealOutput, AStoodByWipeOnTheSoftwareRenderLibraryPlaysAndRestsAsOnTheLibrary)
 {
     constexpr uint32_t kCaption = 0xFF3CB450u;
@@ -404,6 +418,9 @@ TEST_F(MonitorRealOutput, AStoodByWipeOnTheSoftwareRenderLibraryPlaysAndRestsAsO
     std::ofstream(strCaptions + "A001-HD.tga", std::ios::binary)
         .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
 
+    // The scope of the caption at rest on the library's road, which the
+    // software road's must match.
+    std::vector<uint8_t> libraryScope;
     // The library forced, then the software render library 2 in its place.
     for (const bool bSoft : {false, true}) {
         SCOPED_TRACE(bSoft ? "software render library 2" : "render library");
@@ -423,6 +440,7 @@ TEST_F(MonitorRealOutput, AStoodByWipeOnTheSoftwareRenderLibraryPlaysAndRestsAsO
             // The manager's renderers are the software ones, or none is.
             EXPECT_EQ(g_nSoftRenderers > nMadeBefore, bSoft);
             core.ApplyStartPictures();
+            core.ShowWaveform(true);
             const auto refreshUntil = [&](int nState) {
                 for (int i = 0; i < 1500 && core.m_caption.nState != nState; ++i) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -458,6 +476,24 @@ TEST_F(MonitorRealOutput, AStoodByWipeOnTheSoftwareRenderLibraryPlaysAndRestsAsO
             EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, [](int, int) { return kCaption; }, 1); }))
                 << picture.Describe(2, 2);
             ASSERT_TRUE(refreshUntil(MonitorStateWait));
+            // The waveform over its graticule: the caption's one luma row lit
+            // in every column, the rest the graticule's, as on the library.
+            if (!bSoft) {
+                EXPECT_TRUE(scope.WaitFor([&](const CPresented& s) {
+                    if (!ScopeLightsOneRow(s)) return false;
+                    libraryScope = s.Last();
+                    return true;
+                })) << scope.Describe(128, 128);
+            } else {
+                ASSERT_FALSE(libraryScope.empty());
+                int nWorst = 0;
+                EXPECT_TRUE(scope.WaitFor([&](const CPresented& s) {
+                    nWorst = 0;
+                    for (size_t i = 0; i < libraryScope.size(); ++i)
+                        nWorst = std::max(nWorst, std::abs(int(s.Last()[i]) - int(libraryScope[i])));
+                    return nWorst <= 1;
+                })) << "worst channel difference " << nWorst;
+            }
             core.OnCommand(IDC_MONITOR_CLEAR);
             EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Background, 1); }))
                 << picture.Describe(2, 2);
