@@ -299,10 +299,14 @@ TEST_F(MonitorRealOutput, EachRoadShowsTheFrameOverTheBackgroundAndLogsWhichServ
         pOutput.reset();
         DestroyWindow(hMain);
         const std::string strRoad = row.bSoft ? "monitor picture: the software path" : "monitor picture: the render library";
-        EXPECT_EQ(std::count_if(m_lines.begin(), m_lines.end(),
-                                [&](const std::string& s) { return s.find(strRoad) != std::string::npos; }),
-                  1)
-            << strRoad;
+        // The stood-by captions' road, the same.
+        const std::string strCaptions =
+            row.bSoft ? "monitor captions: the software render library 2" : "monitor captions: the render library (";
+        for (const std::string& strLine : {strRoad, strCaptions})
+            EXPECT_EQ(std::count_if(m_lines.begin(), m_lines.end(),
+                                    [&](const std::string& s) { return s.find(strLine) != std::string::npos; }),
+                      1)
+                << strLine;
     }
 }
 
