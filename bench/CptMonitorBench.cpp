@@ -12,7 +12,7 @@
 // And a stood-by 2D caption's 2 s wipe from the left, taken: the pictures
 // of the wipe the view receives a second and how long the wipe took, on
 // the road the choice gives, with the render library forced (the anchor)
-// and with the software render library 2 in the library's place.
+// and with the software path forced.
 
 #include <benchmark/benchmark.h>
 
@@ -35,10 +35,12 @@
 #include "platform/MessageTarget.h"
 #include "platform/NamedSegment.h"
 #include "platform/gl/KwPlatformGL.h"
-#include "system/output/soft/KwSoftRender2.h"
 #include "tools/CptMonitor/CptMonitorCore.h"
 
 namespace {
+
+// A row's renderer setting: 0 absent (auto), 1 the library, 2 soft.
+const char16_t* Setting(int64_t nRow) { return nRow == 1 ? u"libLumora3DRender.so" : nRow == 2 ? u"soft" : nullptr; }
 
 constexpr int kWidth = 3840;
 constexpr int kHeight = 2160;
@@ -111,11 +113,9 @@ void BM_MonitorDrawToPresent(benchmark::State& state)
     });
     {
         // The road the setting's absence chooses on this machine, the
-        // render library forced (the anchor), or (2) the software render
-        // library 2 in the library's place.
-        if (state.range(1) == 2) KwSetLumora3DRender2Library(&CKwSoftRender2::Create, &CKwSoftRender2::Release);
-        std::unique_ptr<IMonitorOutput> pOutput =
-            MakeVacMonitorOutput(state.range(1) == 1 ? u"libLumora3DRender.so" : nullptr);
+        // render library forced (the anchor), or (2) the software path
+        // forced (the software render library 2 in the library's place).
+        std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(Setting(state.range(1)));
         CCptMonitorCore core(*pOutput, CString(u"/nonexistent-cptmonitor-bench/"));
         core.CreateFrameMemory();
         core.SetUpOutput(hMain, hStop, hPicture, hScope);
@@ -161,7 +161,6 @@ void BM_MonitorDrawToPresent(benchmark::State& state)
         if (p) editor.UnmapViewOfFile(p);
         core.Close(CMonitorPlacement{});
         pOutput.reset();
-        KwSetLumora3DRender2Library(nullptr, nullptr);
     }
     KwGLSetPresenter(hPicture, pw, ph, nullptr);
     for (HWND hWnd : {hPicture, hScope, hMain, hStop}) DestroyWindow(hWnd);
@@ -213,10 +212,8 @@ void BM_MonitorStoodByWipe(benchmark::State& state)
         cv.notify_all();
     });
     {
-        // Row 2: the software render library 2 in place of the library,
-        // which no setting chooses yet.
-        if (state.range(0) == 2) KwSetLumora3DRender2Library(&CKwSoftRender2::Create, &CKwSoftRender2::Release);
-        std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(state.range(0) == 1 ? u"libLumora3DRender.so" : nullptr);
+        // Row 2: the software path forced.
+        std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(Setting(state.range(0)));
         CCptMonitorCore core(*pOutput, CString(u"/nonexistent-cptmonitor-bench/"));
         core.CreateFrameMemory();
         core.SetUpOutput(hMain, hStop, hPicture, hScope);
@@ -265,7 +262,6 @@ void BM_MonitorStoodByWipe(benchmark::State& state)
         }
         core.Close(CMonitorPlacement{});
         pOutput.reset();
-        KwSetLumora3DRender2Library(nullptr, nullptr);
     }
     KwGLSetPresenter(hPicture, pw, ph, nullptr);
     for (HWND hWnd : {hPicture, hScope, hMain, hStop, hPlayout}) DestroyWindow(hWnd);

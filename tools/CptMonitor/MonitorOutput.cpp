@@ -6,10 +6,12 @@
 
 #include "raster/KWFrameBuffer.h"
 #include "system/base/Render3DService.h"
+#include "system/base/VyrLog.h"
 #include "system/base/VyrSystemW64.h"
 #include "system/output/DirectOutputCtrl.h"
 #include "system/output/SimpleWavePlay.h"
 #include "system/output/VacOutputManager.h"
+#include "tools/CptMonitor/MonitorLibraryMove.h"
 #include "tools/CptMonitor/MonitorSoftPicture.h"
 
 using ovrin::plumo::BackgroundType;
@@ -19,6 +21,10 @@ using ovrin::plumo::PlayStatus;
 using ovrin::plumo::StandbyStatus;
 
 namespace {
+
+// Whether a stood-by caption is drawn by the software render library 2
+// where the editor frames take the software path.
+constexpr bool kMonitorCaptionsOnSoftware = true;
 
 class CVacMonitorOutput : public IMonitorOutput {
 public:
@@ -116,7 +122,17 @@ std::unique_ptr<IMonitorOutput> MakeVacMonitorOutput(const char16_t* pszRenderer
     const std::string& strGl = KwGLRendererName();
     CString strWhy;
     const bool bSoft = ChooseMonitorSoftPicture(pszRendererSetting, strGl.empty() ? nullptr : strGl.c_str(), &strWhy);
-    return MakeSoftPictureMonitorOutput(std::make_unique<CVacMonitorOutput>(), bSoft, strWhy);
+    std::unique_ptr<IMonitorOutput> pOutput = std::make_unique<CVacMonitorOutput>();
+    // The stood-by captions take the same road as the editor frames.
+    const bool bSoftCaptions = bSoft && kMonitorCaptionsOnSoftware;
+    CString strLine;
+    strLine.Format(u"monitor captions: %s (%s)",
+                   bSoftCaptions ? u"the software render library 2, the render library for a caption that needs it"
+                                 : u"the render library",
+                   bSoftCaptions || !bSoft ? strWhy.GetString() : u"the software render library 2 is not switched on");
+    CVyrLog::AddGlobalLog(0, 1, u"CptMonitor", strLine, 0);
+    if (bSoftCaptions) pOutput = MakeLibraryMoveMonitorOutput(std::move(pOutput));
+    return MakeSoftPictureMonitorOutput(std::move(pOutput), bSoft, strWhy);
 }
 
 void CRecordingMonitorOutput::SetMainWnd(HWND hWnd) { Add("SetMainWnd " + Handle(hWnd)); }

@@ -65,8 +65,10 @@ public:
 };
 
 // Over the system library's output manager, the picture's road chosen by
-// Output\Renderer (MonitorSoftPicture.h); the second form is given the
-// setting (null: absent).
+// Output\Renderer (MonitorSoftPicture.h) and, on the software road, the
+// stood-by captions on the software render library 2 until one needs the
+// library (MonitorLibraryMove.h); the second form is given the setting
+// (null: absent).
 std::unique_ptr<IMonitorOutput> MakeVacMonitorOutput();
 std::unique_ptr<IMonitorOutput> MakeVacMonitorOutput(const char16_t* pszRendererSetting);
 

@@ -11,6 +11,7 @@
 #include "platform/ThreadName.h"
 #include "platform/VirtualClock.h"
 #include "platform/gl/KwPlatformGL.h"
+#include "scene3d/Lumora3DRender2/kit/WaveformMonitor.h"
 #include "system/output/soft/KwSoftRenderCtrl2.h"
 #include "system/output/soft/KwSoftSceneCtrl2.h"
 
@@ -251,6 +252,9 @@ public:
     using CSoftOutputOf::CSoftOutputOf;
     ~CSoftPreview() override
     {
+        // The monitor's context first: it shares the frame texture, which
+        // goes with the last context that holds it.
+        m_monitor.ReleaseMonitor();
         if (m_hContext) KwGLDeleteContext(m_hContext);
     }
     void SetWindow(HWND hWnd) override { Set([&] { m_hWnd = hWnd; }); }
@@ -275,13 +279,24 @@ public:
     void SetBGSwitch(int bOn) override { Set([&] { m_bBg = bOn != 0; }); }
     void SetFGSwitch(int bOn) override { Set([&] { m_bFg = bOn != 0; }); }
     void SetCvk(int) override {}
-    // The waveform is not drawn here.
-    void SetWaveformWindow(HWND) override {}
-    void SetWaveformSwitch(int) override {}
-    void SetWaveformBG(uint8_t*, int, int) override {}
-    void SetWaveformPattern(int) override {}
-    void SetWaveformDrawStep(int) override {}
-    void SetWaveformBright(int) override {}
+    // The waveform is the library's own monitor, fed the frame the library
+    // would feed it; a change of its settings shows at the next frame.
+    void SetWaveformWindow(HWND hWnd) override { Set([&] { m_hScope = hWnd, m_bScopeChanged = true; }); }
+    void SetWaveformSwitch(int bOn) override { SetScope(m_monitor.m_bSwitch, bOn); }
+    void SetWaveformPattern(int nPattern) override { SetScope(m_monitor.m_nPattern, nPattern); }
+    void SetWaveformDrawStep(int nStep) override { SetScope(m_monitor.m_nDrawStep, nStep); }
+    void SetWaveformBright(int nBright) override { SetScope(m_monitor.m_nBright, nBright); }
+    // Copied, so that the caller need not wait for the render thread; the
+    // monitor takes it at its next picture (and again when it is made anew).
+    void SetWaveformBG(uint8_t* pPixels, int nWidth, int nHeight) override
+    {
+        if (!pPixels || nWidth <= 0 || nHeight <= 0) return;
+        Set([&] {
+            m_scopeBg.assign(pPixels, pPixels + size_t(nWidth) * size_t(nHeight) * 4);
+            m_nScopeBgWidth = nWidth, m_nScopeBgHeight = nHeight;
+            m_bScopeBgNew = m_bScopeChanged = true;
+        });
+    }
     int SetSkipFrame(int) override { return 1; }
 
     // The composition over the background and under the foreground at the
@@ -319,6 +334,7 @@ public:
             glDrawPixels(vw, vh, GL_BGRA, GL_UNSIGNED_BYTE, m_picture.data());
             KwGLSwapBuffers(pSurface);
         }
+        FeedScope(pFrame, w, h);
         KwGLMakeCurrent(nullptr, nullptr);
     }
 
@@ -332,8 +348,79 @@ private:
         }
         m_owner.Wake();
     }
+    void SetScope(std::atomic<int>& n, int nValue)
+    {
+        Set([&] { n = nValue, m_bScopeChanged = true; });
+    }
+
+    // With this thread's context current on the window. The monitor reads
+    // the frame as the library hands it over: the output's composition
+    // without background or foreground, bottom row first, transparent
+    // black where nothing is attached.
+    void FeedScope(const std::vector<uint32_t>* pFrame, int w, int h)
+    {
+        if (!m_hScope || !m_monitor.m_bSwitch.load()) return;
+        if (m_monitor.m_hWnd != m_hScope) {
+            m_monitor.ReleaseMonitor();
+            m_monitor.InitMonitor(m_hContext, m_hScope);
+            KwGLMakeCurrent(KwGLGetWindowSurface(m_hWnd), m_hContext);
+            m_bScopeBgNew = !m_scopeBg.empty();
+        }
+        if (std::exchange(m_bScopeBgNew, false)) {
+            {
+                std::lock_guard lock(m_monitor.m_csBG);
+                m_monitor.m_pBGData = m_scopeBg.data();
+                m_monitor.m_nBGWidth = m_nScopeBgWidth;
+                m_monitor.m_nBGHeight = m_nScopeBgHeight;
+            }
+            m_monitor.MakeBackground();
+        }
+        m_flipped.resize(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y) {
+            uint32_t* pRow = &m_flipped[size_t(h - 1 - y) * size_t(w)];
+            if (pFrame) std::memcpy(pRow, &(*pFrame)[size_t(y) * size_t(w)], size_t(w) * 4);
+            else std::fill(pRow, pRow + w, 0u);
+        }
+        if (!m_nFrameTexture) {
+            glGenTextures(1, &m_nFrameTexture);
+            glBindTexture(GL_TEXTURE_2D, m_nFrameTexture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            m_nTextureWidth = m_nTextureHeight = 0;
+        }
+        glBindTexture(GL_TEXTURE_2D, m_nFrameTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        if (w != m_nTextureWidth || h != m_nTextureHeight) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, m_flipped.data());
+            m_nTextureWidth = w, m_nTextureHeight = h;
+        } else {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, m_flipped.data());
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        // The monitor's context reads the texture: the upload must be done.
+        glFinish();
+        // A still picture draws no more frames: a changed setting is shown
+        // now whatever the draw step.
+        if (std::exchange(m_bScopeChanged, false)) {
+            const int nStep = m_monitor.m_nDrawStep.load();
+            if (nStep > 1) {
+                const uint64_t n = m_monitor.m_nFrameCount.load();
+                m_monitor.m_nFrameCount = n + uint64_t(nStep) - 1 - n % uint64_t(nStep);
+            }
+        }
+        if (m_monitor.FeedSource(m_nFrameTexture)) m_monitor.DrawMonitor();
+    }
 
     std::mutex m_cs;
+    HWND m_hScope = nullptr;
+    bool m_bScopeChanged = false;
+    std::vector<uint8_t> m_scopeBg;   // BGRA, top line first
+    int m_nScopeBgWidth = 0, m_nScopeBgHeight = 0;
+    bool m_bScopeBgNew = false;
+    CWaveformMonitor m_monitor;   // drawn by the render thread
+    GLuint m_nFrameTexture = 0;   // in m_hContext
+    int m_nTextureWidth = 0, m_nTextureHeight = 0;
+    std::vector<uint32_t> m_flipped;
     HWND m_hWnd = nullptr;
     bool m_bStarted = false, m_bBg = false, m_bFg = false;
     std::array<uint8_t, 4> m_bg {0, 0, 0, 255};

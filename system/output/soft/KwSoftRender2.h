@@ -12,7 +12,7 @@
 // moves; a still picture costs nothing.
 //
 // Not drawn here, and answered as by a renderer without them: the board
-// line (a hardware output control shows nothing), the waveform, movie
+// line (a hardware output control shows nothing), movie
 // players, the rendering controller's scenes and 3D scenes (marked:
 // TakeNeedsLibrary). An owner that must show every caption as the library
 // would moves to the library on the mark.

@@ -11,6 +11,8 @@ target_sources(VyrSystemW64 PRIVATE
 # window's GL surface, as the library's does.
 find_package(OpenGL REQUIRED)
 target_link_libraries(VyrSystemW64 PRIVATE KwPlatformGL OpenGL::GL)
+# Its scope is the render library's own signal monitor (a private copy).
+target_link_libraries(VyrSystemW64 PRIVATE Lumora3DRenderKit)
 # Texture pages handed over with MemReleaseMode_Free go back to the 3D
 # library's allocator.
 target_link_libraries(VyrSystemW64 PRIVATE Lumora3DCommon)

@@ -26,7 +26,9 @@
 #include "scene3d/Lumora3DRender2/Lumora3DRender2.h"
 #include "system/base/Render3DService.h"
 #include "system/output/soft/KwSoftRender2.h"
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "tools/CptMonitor/CptMonitorCore.h"
+#include "tools/CptMonitor/MonitorLibraryMove.h"
 #include "tools/CptMonitor/MonitorSoftPicture.h"
 #include "tools/CptMonitor/tests/MonitorTestSupport.h"
 
@@ -73,6 +75,8 @@ public:
         const uint8_t* q = &m_last[(size_t(y) * m_nWidth + x) * 4];
         return {q[2], q[1], q[0]};
     }
+    // The last picture (the lock is held by WaitFor's check).
+    const std::vector<uint8_t>& Last() const { return m_last; }
     std::string Describe(int x, int y)
     {
         std::lock_guard lock(m_cs);
@@ -295,10 +299,14 @@ TEST_F(MonitorRealOutput, EachRoadShowsTheFrameOverTheBackgroundAndLogsWhichServ
         pOutput.reset();
         DestroyWindow(hMain);
         const std::string strRoad = row.bSoft ? "monitor picture: the software path" : "monitor picture: the render library";
-        EXPECT_EQ(std::count_if(m_lines.begin(), m_lines.end(),
-                                [&](const std::string& s) { return s.find(strRoad) != std::string::npos; }),
-                  1)
-            << strRoad;
+        // The stood-by captions' road, the same.
+        const std::string strCaptions =
+            row.bSoft ? "monitor captions: the software render library 2" : "monitor captions: the render library (";
+        for (const std::string& strLine : {strRoad, strCaptions})
+            EXPECT_EQ(std::count_if(m_lines.begin(), m_lines.end(),
+                                    [&](const std::string& s) { return s.find(strLine) != std::string::npos; }),
+                      1)
+                << strLine;
     }
 }
 
@@ -371,14 +379,6 @@ TEST_F(MonitorRealOutput, TheFrameACaptionTookOffShowsAgainWhenItIsCleared)
     DestroyWindow(hPlayout);
 }
 
-// The renderers the software render library 2 made in this process.
-std::atomic<int> g_nSoftRenderers {0};
-CLumora3DRender2* CreateCountedSoftRender2(RENDER2_INFO* pInfo)
-{
-    ++g_nSoftRenderers;
-    return CKwSoftRender2::Create(pInfo);
-}
-
 // Whether the middle row shows the caption on some columns and the
 // background on others: a wipe on its way.
 bool PartlyWiped(const CPresented& p, uint32_t nCaption)
@@ -390,6 +390,18 @@ bool PartlyWiped(const CPresented& p, uint32_t nCaption)
         nOther += !bCaption && Near(p.At(x, kPictureH / 2), Background(x * 5 + 2, kPictureH / 2 * 5 + 2), 1);
     }
     return nCaptionColumns > 0 && nOther > 0;
+}
+
+// A waveform of one flat colour: a single row lit (full green) in each
+// sampled column.
+bool ScopeLightsOneRow(const CPresented& s)
+{
+    for (int x : {0, 64, 128, 200, 255}) {
+        int nRows = 0;
+        for (int y = 0; y < 256; ++y) nRows += s.At(x, y)[1] == 255;
+        if (nRows != 1) return false;
+    }
+    return true;
 }
 
 TEST_F(MonitorRealOutput, AStoodByWipeOnTheSoftwareRenderLibraryPlaysAndRestsAsOnTheLibrary)
@@ -404,12 +416,15 @@ TEST_F(MonitorRealOutput, AStoodByWipeOnTheSoftwareRenderLibraryPlaysAndRestsAsO
     std::ofstream(strCaptions + "A001-HD.tga", std::ios::binary)
         .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
 
-    // The library forced, then the software render library 2 in its place.
+    // The scope of the caption at rest on the library's road, which the
+    // software road's must match.
+    std::vector<uint8_t> libraryScope;
+    // The library forced, then the software path forced: the software
+    // render library 2 in the library's place.
     for (const bool bSoft : {false, true}) {
         SCOPED_TRACE(bSoft ? "software render library 2" : "render library");
-        if (bSoft) KwSetLumora3DRender2Library(&CreateCountedSoftRender2, &CKwSoftRender2::Release);
-        const int nMadeBefore = g_nSoftRenderers;
-        std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(bSoft ? nullptr : u"libLumora3DRender.so");
+        const int nMadeBefore = MonitorSoftRenderersMade();
+        std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(bSoft ? u"soft" : u"libLumora3DRender.so");
         CPresented picture(u"MonitorPicture", kPictureW, kPictureH);
         CPresented scope(u"MonitorScope", 256, 256);
         const HWND hMain = KwCreateMessageTarget(u"MonitorMain", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
@@ -421,8 +436,9 @@ TEST_F(MonitorRealOutput, AStoodByWipeOnTheSoftwareRenderLibraryPlaysAndRestsAsO
             core.SetUpOutput(hMain, hMain, picture.Handle(), scope.Handle());
             ASSERT_TRUE(core.HasOutput());
             // The manager's renderers are the software ones, or none is.
-            EXPECT_EQ(g_nSoftRenderers > nMadeBefore, bSoft);
+            EXPECT_EQ(MonitorSoftRenderersMade() > nMadeBefore, bSoft);
             core.ApplyStartPictures();
+            core.ShowWaveform(true);
             const auto refreshUntil = [&](int nState) {
                 for (int i = 0; i < 1500 && core.m_caption.nState != nState; ++i) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -458,6 +474,24 @@ TEST_F(MonitorRealOutput, AStoodByWipeOnTheSoftwareRenderLibraryPlaysAndRestsAsO
             EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, [](int, int) { return kCaption; }, 1); }))
                 << picture.Describe(2, 2);
             ASSERT_TRUE(refreshUntil(MonitorStateWait));
+            // The waveform over its graticule: the caption's one luma row lit
+            // in every column, the rest the graticule's, as on the library.
+            if (!bSoft) {
+                EXPECT_TRUE(scope.WaitFor([&](const CPresented& s) {
+                    if (!ScopeLightsOneRow(s)) return false;
+                    libraryScope = s.Last();
+                    return true;
+                })) << scope.Describe(128, 128);
+            } else {
+                ASSERT_FALSE(libraryScope.empty());
+                int nWorst = 0;
+                EXPECT_TRUE(scope.WaitFor([&](const CPresented& s) {
+                    nWorst = 0;
+                    for (size_t i = 0; i < libraryScope.size(); ++i)
+                        nWorst = std::max(nWorst, std::abs(int(s.Last()[i]) - int(libraryScope[i])));
+                    return nWorst <= 1;
+                })) << scope.Pictures() << " pictures, worst channel difference " << nWorst;
+            }
             core.OnCommand(IDC_MONITOR_CLEAR);
             EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Background, 1); }))
                 << picture.Describe(2, 2);
@@ -468,6 +502,109 @@ TEST_F(MonitorRealOutput, AStoodByWipeOnTheSoftwareRenderLibraryPlaysAndRestsAsO
         DestroyWindow(hMain);
         DestroyWindow(hPlayout);
     }
+}
+
+// A ".lm3d" caption of one red picture over the middle 640 x 360 of the
+// frame.
+bool SaveRedScene(const std::string& strPath)
+{
+    CLumora3DCommon* p = CreateLumora3DCommon(1);
+    if (!p) return false;
+    p->MakeNewScene();
+    const int nId = p->AddObject(p->GetLayer(0), u"Object_Plain_2DEffect", u"picture");
+    std::vector<uint32_t> red(64 * 64, 0xFFFF0000u);
+    VYR3D_TEXTURE_HEADER header {};
+    header.nBits = 32;
+    header.nCount = 1;
+    header.nWidth = 64;
+    header.nHeight = 64;
+    p->SetTexture(nId, &header, red.data(), MemReleaseMode_Copy);
+    p->Set2DEffectBoundingBox(nId, -320.0f, -180.0f, 320.0f, 180.0f);
+    const bool bSaved = p->Save3DScene(CString(strPath.c_str()).GetString()) == 1;
+    ReleaseLumora3DCommon(p);
+    return bSaved;
+}
+
+// On the software path (forced, as "auto" gives it on this machine) a 3D
+// caption stood by moves the output to the library, once, and is drawn
+// there; the move is logged once. The background and the editor's frame
+// were given again: the background shows around the caption, and CLEAR
+// brings the frame back.
+TEST_F(MonitorRealOutput, A3DCaptionStoodByOnTheSoftwarePathIsDrawnByTheLibraryAfterOneMove)
+{
+    const std::string strCaptions = m_strRoot + "/captions/";
+    std::filesystem::create_directories(strCaptions);
+    const std::string strScene = strCaptions + "B001.lm3d";
+    ASSERT_TRUE(SaveRedScene(strScene));
+    // Its flat picture, transparent: what shows is the scene's.
+    std::vector<uint8_t> tga(18 + size_t(kFrameW) * kFrameH * 4);
+    tga[2] = 2, tga[12] = kFrameW & 0xFF, tga[13] = kFrameW >> 8, tga[14] = kFrameH & 0xFF, tga[15] = kFrameH >> 8;
+    tga[16] = 32, tga[17] = 8;
+    std::ofstream(strCaptions + "B001-HD.tga", std::ios::binary)
+        .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+    m_lines.clear();
+    const int nMadeBefore = MonitorSoftRenderersMade();
+    std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(u"soft");
+    CPresented picture(u"MonitorPicture", kPictureW, kPictureH);
+    CPresented scope(u"MonitorScope", 256, 256);
+    const HWND hMain = KwCreateMessageTarget(u"MonitorMain", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    const HWND hPlayout = KwCreateMessageTarget(u"Playout", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    {
+        CCptMonitorCore core(*pOutput, CString(m_strFolder.c_str()));
+        ASSERT_TRUE(core.CreateFrameMemory());
+        core.ReadSettings();
+        core.SetUpOutput(hMain, hMain, picture.Handle(), scope.Handle());
+        ASSERT_TRUE(core.HasOutput());
+        EXPECT_GT(MonitorSoftRenderersMade(), nMadeBefore);
+        EXPECT_GT(MonitorSoftRenderersAlive(), 0);
+        core.ApplyStartPictures();
+        const auto refreshUntil = [&](int nState) {
+            for (int i = 0; i < 1500 && core.m_caption.nState != nState; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                core.RefreshOutputState();
+            }
+            return core.m_caption.nState == nState;
+        };
+        PutFrame(Checker);
+        ASSERT_TRUE(core.ShowFrameImage(kFrameW, kFrameH));
+        EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Checker, 1); })) << picture.Describe(2, 2);
+
+        monitortest::Caption caption;
+        caption.pszFile = "B001.lm3d";
+        VYR_EVENT_INFO event = monitortest::Event(caption);
+        event.SizeCode = 2;
+        MONITOR_DRAW_PREVIEW_RECORD record{};
+        std::memcpy(record.EventInfo, &event, sizeof event);
+        KwCopyMonitorText(record.szPath, CString(strScene.c_str()).GetString());
+        KwCopyMonitorText(record.szTitle, u"Scene");
+        core.OnCopyData(hPlayout, COPYDATASTRUCT{COPYDATA_MONITOR_CAPTO, sizeof record, &record});
+        ASSERT_TRUE(refreshUntil(MonitorStateReady));
+        // On the library now: no software renderer is left.
+        EXPECT_EQ(MonitorSoftRenderersAlive(), 0);
+        core.OnCommand(IDC_MONITOR_TAKE);
+        const auto redInTheMiddle = [](const CPresented& p) {
+            for (int y = kPictureH / 2 - 30; y <= kPictureH / 2 + 30; y += 10)
+                for (int x = kPictureW / 2 - 60; x <= kPictureW / 2 + 60; x += 20)
+                    if (!Near(p.At(x, y), 0xFFFF0000u, 1)) return false;
+            // Around it, the background given before the move.
+            for (int y = 2; y < 30; y += 4)
+                for (int x = 2; x < kPictureW; x += 4)
+                    if (!Near(p.At(x, y), Background(x * 5 + 2, y * 5 + 2), 1)) return false;
+            return true;
+        };
+        EXPECT_TRUE(picture.WaitFor(redInTheMiddle)) << picture.Describe(kPictureW / 2, kPictureH / 2) << " / "
+                                                     << picture.Describe(2, 2);
+        ASSERT_TRUE(refreshUntil(MonitorStateWait));
+        core.OnCommand(IDC_MONITOR_CLEAR);
+        EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Checker, 1); })) << picture.Describe(2, 2);
+        core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
+    }
+    pOutput.reset();
+    DestroyWindow(hMain);
+    DestroyWindow(hPlayout);
+    EXPECT_EQ(std::count_if(m_lines.begin(), m_lines.end(),
+                            [](const std::string& s) { return s.find("a caption needs the render library") != std::string::npos; }),
+              1);
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// The monitor's stood-by captions on the software render library 2. The
+// output manager's preview line then draws a 2D caption, its effects and
+// its scope on the processor (a wipe at the field rate where llvmpipe
+// gives ten pictures a second). A caption that software path does not
+// draw as the library does (a 3D scene file, a 3D object, an effect it
+// refuses) marks itself; the manager's tree is then built again on the
+// library, once: disconnected, the library put back in the software
+// path's place, connected, and told again what it had been told since
+// its connection (speed, backgrounds, foreground, scope, the last editor
+// frame, the stood-by caption and its play), so the caption is drawn, by
+// the library, and the states go on from there.
+//
+// This layer sits between the editor frames' layer and the output; the
+// calls reach it one at a time (the frames' layer hands frames over
+// between them) but from two threads, so its records have a lock.
+
+#include <memory>
+
+#include "tools/CptMonitor/MonitorOutput.h"
+
+// pInner's calls unchanged, with the software render library 2 installed
+// in the library's place for the process until the move or the end.
+std::unique_ptr<IMonitorOutput> MakeLibraryMoveMonitorOutput(std::unique_ptr<IMonitorOutput> pInner);
+
+// Renderers of the software render library 2 made through this layer in
+// the process, and those alive.
+int MonitorSoftRenderersMade();
+int MonitorSoftRenderersAlive();
