@@ -95,7 +95,7 @@ TEST_F(SoftSceneCtrl2, AStoodByWipeInPlaysFrameByFrameAndEndsWhenTheLibrarysCoun
                               KwSoftSceneChangeProgress(kFrames - n, kFrames));
         EXPECT_EQ(Frame(), want) << "frame " << n;
         // The change ends once its countdown has run out.
-        if (n == kFrames - 1) EXPECT_TRUE(m_capto->IsChange());
+        if (n == kFrames - 1) { EXPECT_TRUE(m_capto->IsChange()); }
         if (n >= kFrames - 1) break;
     }
     EXPECT_TRUE(m_capto->IsChange());

@@ -56,9 +56,10 @@ void CKwSoftRenderCtrl2::SwapPriority()
 void CKwSoftRenderCtrl2::SetViewport(int32_t nWidth, int32_t nHeight)
 {
     std::lock_guard lock(m_cs);
-    if (std::exchange(m_nWidth, std::max(nWidth, 1)) != std::max(nWidth, 1) |
-        std::exchange(m_nHeight, std::max(nHeight, 1)) != std::max(nHeight, 1))
-        ++m_nRevision;
+    // Both sizes are taken whatever the first comparison says.
+    const bool bWidth = std::exchange(m_nWidth, std::max(nWidth, 1)) != std::max(nWidth, 1);
+    const bool bHeight = std::exchange(m_nHeight, std::max(nHeight, 1)) != std::max(nHeight, 1);
+    if (bWidth || bHeight) ++m_nRevision;
 }
 
 int CKwSoftRenderCtrl2::DsipSwitch(int bOn)

@@ -316,25 +316,6 @@ struct CShow {
     float fu = 0, fv = 0;
 };
 
-int Part(int n, float a) { return std::clamp(int(std::lround(double(n) * double(a))), 0, n); }
-
-// A wipe or roll of the rectangle at amount a: the visible part lies
-// against side nSide (1 bottom, 2 top, 3 right, 4 left); a roll shows the
-// picture's far part there.
-CShow Reveal(const CRect4& r, int nSide, float a, bool bRoll)
-{
-    CShow s;
-    s.dst = r;
-    const int w = Part(r.W(), a), h = Part(r.H(), a);
-    switch (nSide) {
-    case 1: s.dst.y0 = r.y1 - h; s.sy = bRoll ? 0 : r.H() - h; break;
-    case 2: s.dst.y1 = r.y0 + h; s.sy = bRoll ? r.H() - h : 0; break;
-    case 3: s.dst.x0 = r.x1 - w; s.sx = bRoll ? 0 : r.W() - w; break;
-    default: s.dst.x1 = r.x0 + w; s.sx = bRoll ? r.W() - w : 0; break;
-    }
-    return s;
-}
-
 // GL draws a wipe's moving edge with four samples a pixel, one in each
 // quarter of the pixel's width and of its height: the part-covered column
 // or row shows with the share of samples on the visible side. f is the

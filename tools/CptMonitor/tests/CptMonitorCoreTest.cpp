@@ -90,7 +90,7 @@ TEST_F(CptMonitorCore, StoredWindowPlaceIsFittedToTheScreen)
         EXPECT_EQ(std::vector<LONG>({rc.left, rc.top, rc.right, rc.bottom}),
                   std::vector<LONG>({c.fitted.left, c.fitted.top, c.fitted.right, c.fitted.bottom}));
         EXPECT_EQ(!m_lines.empty(), c.bLogged);
-        if (c.bLogged) EXPECT_NE(m_lines.back().find("CCptMonitorCore 1 ReadSettings: window"), std::string::npos);
+        if (c.bLogged) { EXPECT_NE(m_lines.back().find("CCptMonitorCore 1 ReadSettings: window"), std::string::npos); }
     }
 }
 

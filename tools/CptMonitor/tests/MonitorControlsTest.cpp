@@ -86,7 +86,7 @@ TEST_F(MonitorControls, BackgroundPicturesAndWhenTheyAreSentAgain)
         m_output.calls.clear();
         core.ApplyBackground(c.nType, c.dwColor, c.strPath);
         ASSERT_EQ(Count("ChangeBackground 0, 0, 5, 0, 1920x1080"), c.bSent ? 1 : 0);
-        if (c.bSent) EXPECT_EQ(m_output.lastBackground[540 * 1920 + 960], c.dwPixel);
+        if (c.bSent) { EXPECT_EQ(m_output.lastBackground[540 * 1920 + 960], c.dwPixel); }
     }
     EXPECT_EQ(core.m_nBackgroundCombo, 5);
 }

@@ -42,10 +42,10 @@ TEST_P(MonitorLayoutAt, EachEdgeKeepsThePictureSixteenByNine)
             SCOPED_TRACE(static_cast<int>(c.edge) * 10 + bPanel);
             RECT rc = start;
             layout.OnSizing(c.edge, rc, kNcx, kNcy, bPanel);
-            if (!c.bLeft) EXPECT_EQ(rc.left, start.left);
-            if (!c.bTop) EXPECT_EQ(rc.top, start.top);
-            if (!c.bRight) EXPECT_EQ(rc.right, start.right);
-            if (!c.bBottom) EXPECT_EQ(rc.bottom, start.bottom);
+            if (!c.bLeft) { EXPECT_EQ(rc.left, start.left); }
+            if (!c.bTop) { EXPECT_EQ(rc.top, start.top); }
+            if (!c.bRight) { EXPECT_EQ(rc.right, start.right); }
+            if (!c.bBottom) { EXPECT_EQ(rc.bottom, start.bottom); }
             ExpectSixteenByNine(layout, rc, bPanel);
         }
 }

@@ -56,8 +56,8 @@ TEST_F(MonitorPlay, RequestsAreReadOnlyAtTheirSizes)
         m_output.calls.clear();
         Send(c.nKind, bytes);
         ASSERT_EQ(m_lines.size(), c.bLine ? 1u : 0u);
-        if (c.bLine) EXPECT_EQ(m_lines[0].substr(0, 14), "0 1 CopyData 1");
-        if (!c.bLine) EXPECT_TRUE(m_output.calls.empty()) << m_output.calls.front();
+        if (c.bLine) { EXPECT_EQ(m_lines[0].substr(0, 14), "0 1 CopyData 1"); }
+        if (!c.bLine) { EXPECT_TRUE(m_output.calls.empty()) << m_output.calls.front(); }
     }
     // The editor's kind 3 and kind 4 records are read as the editor writes them.
     m_lines.clear();
