@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene3d/Lumora3DRender2/Render2ChangeEdges.h"
+
 namespace {
 
 // One pixel in world units: tan(22.5 deg) x 200 / 1080.
@@ -46,7 +48,7 @@ void DrawPart(const CRect& rc, float x0, float y0, float x1, float y1, float dx 
 void DrawWhole(const CRect& rc) { DrawPart(rc, rc.l, rc.b, rc.r, rc.t); }
 
 // Wipes: the part between an edge and a line moved by q.
-enum class Edge { Bottom, Top, Left, Right };
+using Edge = Ren2Edge;
 void DrawEdgeBand(const CRect& rc, Edge e, float q)
 {
     switch (e) {
@@ -67,26 +69,6 @@ void DrawSlide(const CRect& rc, Edge e, float q)
     case Edge::Top: DrawPart(rc, rc.l, rc.b, rc.r, rc.t, 0, u * rc.H()); break;
     case Edge::Left: DrawPart(rc, rc.l, rc.b, rc.r, rc.t, -u * rc.W(), 0); break;
     case Edge::Right: DrawPart(rc, rc.l, rc.b, rc.r, rc.t, u * rc.W(), 0); break;
-    }
-}
-
-Edge InEdge(int nDirection)
-{
-    switch (nDirection) {
-    case 1: return Edge::Bottom;
-    case 3: return Edge::Right;
-    case 4: return Edge::Left;
-    default: return Edge::Top;
-    }
-}
-
-Edge OutEdge(int nDirection)
-{
-    switch (nDirection) {
-    case 2: return Edge::Bottom;
-    case 3: return Edge::Left;
-    case 4: return Edge::Right;
-    default: return Edge::Top;
     }
 }
 
@@ -250,10 +232,10 @@ void Dispatch(const R2_TRANSITION& t)
     switch (t.nType) {
     case 1: DrawWhole(rc); break;
     case 2: break;
-    case 3: DrawEdgeBand(rc, InEdge(d), p); break;
-    case 4: DrawEdgeBand(rc, OutEdge(d), q); break;
-    case 5: DrawSlide(rc, InEdge(d), p); break;
-    case 6: DrawSlide(rc, OutEdge(d), q); break;
+    case 3: DrawEdgeBand(rc, Ren2InEdge(d), p); break;
+    case 4: DrawEdgeBand(rc, Ren2OutEdge(d), q); break;
+    case 5: DrawSlide(rc, Ren2InEdge(d), p); break;
+    case 6: DrawSlide(rc, Ren2OutEdge(d), q); break;
     case 9: DrawDve(rc, t, false); break;
     case 10: DrawDve(rc, t, true); break;
     case 12:

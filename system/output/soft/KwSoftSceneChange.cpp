@@ -4,33 +4,15 @@
 #include <cmath>
 #include <vector>
 
+#include "scene3d/Lumora3DRender2/Render2ChangeEdges.h"
+
 namespace {
 
 // The picture space in units: the library's rectangle of a full frame.
 constexpr float kL = -960, kB = -540, kR = 960, kT = 540;
 constexpr float kW = kR - kL, kH = kT - kB;
 
-enum class Edge { Bottom, Top, Left, Right };
-
-Edge InEdge(int nDirection)
-{
-    switch (nDirection) {
-    case 1: return Edge::Bottom;
-    case 3: return Edge::Right;
-    case 4: return Edge::Left;
-    default: return Edge::Top;
-    }
-}
-
-Edge OutEdge(int nDirection)
-{
-    switch (nDirection) {
-    case 2: return Edge::Bottom;
-    case 3: return Edge::Left;
-    case 4: return Edge::Right;
-    default: return Edge::Top;
-    }
-}
+using Edge = Ren2Edge;
 
 struct CFrame {
     const uint32_t* pSrc;
@@ -149,10 +131,10 @@ bool KwSoftDrawSceneChange(const uint32_t* pSource, uint32_t* pDst, int nWidth, 
     const int d = nDirection;
     switch (nType) {
     case 1: DrawPart(f, kL, kB, kR, kT); break;
-    case 3: DrawEdgeBand(f, InEdge(d), p); break;
-    case 4: DrawEdgeBand(f, OutEdge(d), q); break;
-    case 5: DrawSlide(f, InEdge(d), p); break;
-    case 6: DrawSlide(f, OutEdge(d), q); break;
+    case 3: DrawEdgeBand(f, Ren2InEdge(d), p); break;
+    case 4: DrawEdgeBand(f, Ren2OutEdge(d), q); break;
+    case 5: DrawSlide(f, Ren2InEdge(d), p); break;
+    case 6: DrawSlide(f, Ren2OutEdge(d), q); break;
     case 7: CrossFade(f, p); break;
     case 8: CrossFade(f, q); break;
     case 26:
