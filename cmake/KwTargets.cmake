@@ -29,10 +29,13 @@ function(kw_test_program name label)
   kw_test_code(${name})
   # The display tests each start an X server and drive it by the clock of
   # the screen; run beside one another on a loaded machine they lose
-  # clicks and double clicks, so they take turns.
+  # clicks and double clicks, so they take turns. Their turns start first
+  # (ctest runs the costlier first where it has no times of its own yet):
+  # left to the end of a run, the one job taking them would work alone
+  # while the others had nothing left.
   set(lock)
   if(label STREQUAL "display")
-    set(lock RESOURCE_LOCK x_display)
+    set(lock RESOURCE_LOCK x_display COST 1000)
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
