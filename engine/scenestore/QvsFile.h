@@ -38,6 +38,30 @@ struct VYR_ZOOM_INFO;
 struct VYR_ANIME_INFO;
 struct VYR_SLIDE_INFO;
 
+// A save's own processor work ends when its files are written; what is
+// left (the save lock, the switch of the set into place, the disk's flush,
+// the old set's removal) mostly waits for the disk. While one of these
+// lives on a thread, a save of an address set on that thread calls it at
+// that moment, once, so that a caller letting saves run a few at a time
+// can start the next save meanwhile. The one made last on a thread is the
+// one called.
+class CQvsSaveWrittenNotice {
+public:
+    CQvsSaveWrittenNotice(void (*pfnWritten)(void*), void* pContext);
+    ~CQvsSaveWrittenNotice();
+    CQvsSaveWrittenNotice(const CQvsSaveWrittenNotice&) = delete;
+    CQvsSaveWrittenNotice& operator=(const CQvsSaveWrittenNotice&) = delete;
+
+    // Calls this thread's notice, if it has one not called yet.
+    static void Tell();
+
+private:
+    void (*const m_pfnWritten)(void*);
+    void* const m_pContext;
+    bool m_bTold = false;
+    CQvsSaveWrittenNotice* const m_pOuter;
+};
+
 class CQvsFile {
 public:
     CQvsFile();

@@ -250,7 +250,25 @@ bool SwitchIn(CQvsFile& qvs, kw::CFolderSwitch& sw, const CString& T, const CStr
     return false;
 }
 
+thread_local CQvsSaveWrittenNotice* t_pWrittenNotice = nullptr;
+
 } // namespace
+
+CQvsSaveWrittenNotice::CQvsSaveWrittenNotice(void (*pfnWritten)(void*), void* pContext)
+    : m_pfnWritten(pfnWritten), m_pContext(pContext), m_pOuter(t_pWrittenNotice)
+{
+    t_pWrittenNotice = this;
+}
+
+CQvsSaveWrittenNotice::~CQvsSaveWrittenNotice() { t_pWrittenNotice = m_pOuter; }
+
+void CQvsSaveWrittenNotice::Tell()
+{
+    CQvsSaveWrittenNotice* p = t_pWrittenNotice;
+    if (!p || p->m_bTold) return;
+    p->m_bTold = true;
+    p->m_pfnWritten(p->m_pContext);
+}
 
 int CQvsFile::SaveDat(const CString& strRoot, int nArea, int nNumber, VYR_EVENT_INFO_W* pEvent,
                       VYR_EVENT_INFO_W* pOldEvent)
@@ -387,6 +405,7 @@ int CQvsFile::SaveDat(const CString& strFolder, const CString& strName, int nAre
     SaveObjectText(W + u"Object.txt", pCtrl, M);
     pCtrl->ReleaseCompositeFB();
     pCtrl->ReleaseLayersFB();
+    CQvsSaveWrittenNotice::Tell();
 
     // A set with a failed file never reaches the store.
     if (!m_arrErrorPath.empty()) return 0;

@@ -5,6 +5,7 @@
 
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/LayerCtrl.h"
+#include "engine/scenestore/QvsFile.h"
 #include "platform/Clock.h"
 #include "platform/File.h"
 #include "platform/Process.h"
@@ -141,6 +142,12 @@ CCptWebConv2Filing::CCptWebConv2Filing(CCptWebConv2Channels& channels)
 
 CCptWebConv2Filing::~CCptWebConv2Filing() = default;
 
+// A save's turn ends when its files are written: the rest waits for the
+// disk. Only this save's own thread, which holds the turn, is told.
+namespace {
+void LeaveTurn(void* pTurn) { static_cast<CCptWebConv2SaveTurn*>(pTurn)->Leave(); }
+} // namespace
+
 int SaveCaptionToAddress(CCptDrawCommand& engine, const CCptDrawEnv& drawEnv, const CCaptionSaveRequest& request,
                          const CString& strAddressFolder, int nArea, int nAddress, const CTitleChoice& title,
                          VYR_EVENT_INFO_W* pEvent1, VYR_EVENT_INFO_W* pEvent2)
@@ -158,7 +165,8 @@ int SaveCaptionToAddress(CCptDrawCommand& engine, const CCptDrawEnv& drawEnv, co
     if (IsReadOnlyFile(strDataFile)) return 3;
     kw::ShellCreateFolder(strFolder);
     CStringArray written;
-    const CCptWebConv2SaveTurn turn(CCptWebConv2SaveGate::Saves());
+    CCptWebConv2SaveTurn turn(CCptWebConv2SaveGate::Saves());
+    const CQvsSaveWrittenNotice filesWritten(LeaveTurn, &turn);
     return engine.SaveDat(strFolder, strName, nArea, nAddress, pEvent1, pEvent2, written) ? 0 : 2;
 }
 
@@ -235,7 +243,8 @@ int RealTimeUpdate(CCptWebConv2Filing& filing, const CString& strFolder, int nAr
     engine.Normalize();
     CStringArray written;
     {
-        const CCptWebConv2SaveTurn turn(CCptWebConv2SaveGate::Saves());
+        CCptWebConv2SaveTurn turn(CCptWebConv2SaveGate::Saves());
+        const CQvsSaveWrittenNotice filesWritten(LeaveTurn, &turn);
         if (!engine.SaveDat(strAddressFolder, strName, nArea, nAddress, nullptr, &info, written)) return 2;
     }
     filing.Notices().SendAddressNotices(strFolder, nArea, nAddress);

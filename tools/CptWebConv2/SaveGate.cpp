@@ -3,31 +3,41 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 
 CCptWebConv2SaveGate::CCptWebConv2SaveGate(int nSlots) : m_nSlots(std::max(1, nSlots)) {}
 
 void CCptWebConv2SaveGate::Enter()
 {
     std::unique_lock lock(m_mutex);
-    const uint64_t nTurn = m_nTickets++;
-    // Heard by WaitForCounts as well.
-    m_cvTurn.notify_all();
-    // In the order of arrival: a save never waits behind one that came
-    // after it.
-    m_cvTurn.wait(lock, [&] { return nTurn == m_nEntered && m_nInside < m_nSlots; });
-    ++m_nEntered;
-    ++m_nInside;
-    // The next turn may find a slot free too.
-    m_cvTurn.notify_all();
+    // In the order of arrival: a save never goes in before one that came
+    // ahead of it and still waits.
+    if (m_waiting.empty() && m_nInside < m_nSlots) {
+        ++m_nInside;
+        m_cvCounts.notify_all();
+        return;
+    }
+    CWaiter waiter;
+    m_waiting.push_back(&waiter);
+    m_cvCounts.notify_all();
+    // The slot counted in m_nInside is handed over by Leave.
+    waiter.cv.wait(lock, [&] { return waiter.bIn; });
 }
 
 void CCptWebConv2SaveGate::Leave()
 {
-    {
-        std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_mutex);
+    if (m_waiting.empty()) {
         --m_nInside;
+    } else {
+        CWaiter* pNext = m_waiting.front();
+        m_waiting.pop_front();
+        pNext->bIn = true;
+        // Under the lock: the waiter and its cv live on its own stack
+        // until it has seen bIn, which it cannot before we let go.
+        pNext->cv.notify_one();
     }
-    m_cvTurn.notify_all();
+    m_cvCounts.notify_all();
 }
 
 int CCptWebConv2SaveGate::Inside() const
@@ -39,14 +49,14 @@ int CCptWebConv2SaveGate::Inside() const
 int CCptWebConv2SaveGate::Waiting() const
 {
     std::lock_guard lock(m_mutex);
-    return int(m_nTickets - m_nEntered);
+    return int(m_waiting.size());
 }
 
 bool CCptWebConv2SaveGate::WaitForCounts(int nInside, int nWaiting, int nMilliseconds) const
 {
     std::unique_lock lock(m_mutex);
-    return m_cvTurn.wait_for(lock, std::chrono::milliseconds(nMilliseconds), [&] {
-        return m_nInside == nInside && int(m_nTickets - m_nEntered) == nWaiting;
+    return m_cvCounts.wait_for(lock, std::chrono::milliseconds(nMilliseconds), [&] {
+        return m_nInside == nInside && int(m_waiting.size()) == nWaiting;
     });
 }
 

@@ -1,16 +1,22 @@
 #pragma once
 // The server's saves code their pictures a few at a time. A save is
-// processor work from end to end (drawing, scaling, the picture coders),
-// so ten channels saving at once on three cores would each take a third of
-// a core and all end late together, holding ten saves' pictures in memory
-// at once; let in as many as there are cores, in the order they came, the
-// first end after one save's time and the rest follow. Each channel's
-// commands still run on its own thread, in its own order, with the same
-// answers and files: a save only waits for its turn before it starts.
+// processor work until its files are written (drawing, scaling, the
+// picture coders), so ten channels saving at once on three cores would
+// each take a third of a core and all end late together, holding ten
+// saves' pictures in memory at once; let in as many as there are cores, in
+// the order they came, the first end after one save's time and the rest
+// follow. What a save does after its files are written mostly waits for
+// the disk, so it gives its turn up then rather than hold a core idle.
+// Each channel's commands still run on its own thread, in its own order,
+// with the same answers and files: a save only waits for its turn before
+// it starts.
+//
+// A slot that is given up goes straight to the first saver waiting, which
+// alone is woken: the others stay asleep instead of waking at every turn
+// to find it is not theirs, taking the cores from the saves inside.
 
-#include <chrono>
 #include <condition_variable>
-#include <cstdint>
+#include <deque>
 #include <mutex>
 
 class CCptWebConv2SaveGate {
@@ -34,22 +40,34 @@ public:
     static CCptWebConv2SaveGate& Saves();
 
 private:
+    struct CWaiter {
+        std::condition_variable cv;
+        bool bIn = false;   // guarded by the gate's m_mutex: handed a slot
+    };
+
     const int m_nSlots;
     mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cvTurn;
-    uint64_t m_nTickets = 0;   // guarded by m_mutex: turns handed out
-    uint64_t m_nEntered = 0;   // guarded by m_mutex: turns that went in
-    int m_nInside = 0;         // guarded by m_mutex
+    mutable std::condition_variable m_cvCounts;   // for WaitForCounts only
+    std::deque<CWaiter*> m_waiting;   // guarded by m_mutex: in the order they came
+    int m_nInside = 0;                // guarded by m_mutex
 };
 
-// Holds a turn of the gate for its lifetime.
+// Holds a turn of the gate until Leave or its end, whichever comes first.
 class CCptWebConv2SaveTurn {
 public:
     explicit CCptWebConv2SaveTurn(CCptWebConv2SaveGate& gate) : m_gate(gate) { m_gate.Enter(); }
-    ~CCptWebConv2SaveTurn() { m_gate.Leave(); }
+    ~CCptWebConv2SaveTurn() { Leave(); }
     CCptWebConv2SaveTurn(const CCptWebConv2SaveTurn&) = delete;
     CCptWebConv2SaveTurn& operator=(const CCptWebConv2SaveTurn&) = delete;
 
+    void Leave()
+    {
+        if (m_bLeft) return;
+        m_bLeft = true;
+        m_gate.Leave();
+    }
+
 private:
     CCptWebConv2SaveGate& m_gate;
+    bool m_bLeft = false;
 };

@@ -18,6 +18,8 @@
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawText.h"
+#include "engine/scenestore/QvsFile.h"
+#include "platform/File.h"
 #include "tools/CptWebConv2/CopyDataRequests.h"
 #include "tools/CptWebConv2/FilingHandlers.h"
 #include "tools/CptWebConv2/SaveGate.h"
@@ -255,6 +257,34 @@ TEST(CptWebConv2SaveGate, LetsInAsManyAsItHasSlotsInTheOrderTheyCame)
     EXPECT_EQ(gate.Waiting(), 0);
 }
 
+// A turn given up early frees its slot once: the next waiter goes in
+// then, and the turn's end lets in nobody more.
+TEST(CptWebConv2SaveGate, ATurnGivenUpEarlyFreesItsSlotOnce)
+{
+    CCptWebConv2SaveGate gate(1);
+    std::atomic<bool> bReleaseB{false};
+    std::thread b, c;
+    {
+        CCptWebConv2SaveTurn a(gate);
+        b = std::thread([&] {
+            const CCptWebConv2SaveTurn turn(gate);
+            while (!bReleaseB) std::this_thread::yield();
+        });
+        ASSERT_TRUE(GateReaches(gate, 1, 1));
+        a.Leave();
+        ASSERT_TRUE(GateReaches(gate, 1, 0));
+        c = std::thread([&] { const CCptWebConv2SaveTurn turn(gate); });
+        ASSERT_TRUE(GateReaches(gate, 1, 1));
+    }
+    // a's end: c still waits for b.
+    EXPECT_EQ(gate.Inside(), 1);
+    EXPECT_EQ(gate.Waiting(), 1);
+    bReleaseB = true;
+    b.join();
+    c.join();
+    EXPECT_TRUE(GateReaches(gate, 0, 0));
+}
+
 // A channel's save takes its turn at the server's gate: with every slot
 // held it waits, and once one is free it saves as before.
 TEST_F(CaptionFiling, ASaveWaitsForItsTurnAtTheServersGate)
@@ -271,6 +301,39 @@ TEST_F(CaptionFiling, ASaveWaitsForItsTurnAtTheServersGate)
     saver.join();
     for (int n = 1; n < gate.Slots(); ++n) gate.Leave();
     EXPECT_TRUE(bQueued);
+    EXPECT_EQ(nResult.load(), 0);
+    EXPECT_TRUE(fs::exists(m_strRoot + "/D/Store/A/001/A001.dat"));
+}
+
+// A save gives its turn up once its files are written: while it waits for
+// the address's save lock to put its set in place, the next save may go
+// in. It still saves once the lock is free.
+TEST_F(CaptionFiling, ASaveGivesItsTurnUpOnceItsFilesAreWritten)
+{
+    CCptWebConv2SaveGate& gate = CCptWebConv2SaveGate::Saves();
+    ASSERT_TRUE(GateReaches(gate, 0, 0));
+    // As the server's window sets it: the set is written in a folder of
+    // its own and locked only to be put in place.
+    Server().Engine(1).SetSaveTempFolderName(u"CaptionFilingTest");
+    fs::create_directories(m_strRoot + "/D/Store/A/001");
+    CQvsFile holder;
+    CFile lock;
+    ASSERT_TRUE(holder.Lock(lock, u"D:\\Store\\A\\001", u"A001"));
+    // Every slot held: the save waits for one, then gets the one let go.
+    for (int n = 0; n < gate.Slots(); ++n) gate.Enter();
+    Draw(1);
+    std::atomic<int> nResult{-1};
+    std::thread saver([&] { nResult = Run(1, 4, SaveRecord(u"", u"D:\\Store", 0, 1, 0, u"T")); });
+    const bool bQueued = GateReaches(gate, gate.Slots(), 1);
+    gate.Leave();
+    const bool bGaveUp = GateReaches(gate, gate.Slots() - 1, 0);
+    const int nWhileLocked = nResult.load();
+    holder.Unlock(lock);
+    saver.join();
+    for (int n = 1; n < gate.Slots(); ++n) gate.Leave();
+    EXPECT_TRUE(bQueued);
+    EXPECT_TRUE(bGaveUp);
+    EXPECT_EQ(nWhileLocked, -1);
     EXPECT_EQ(nResult.load(), 0);
     EXPECT_TRUE(fs::exists(m_strRoot + "/D/Store/A/001/A001.dat"));
 }
