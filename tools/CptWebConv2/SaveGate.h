@@ -9,7 +9,10 @@
 // the disk, so it gives its turn up then rather than hold a core idle.
 // Each channel's commands still run on its own thread, in its own order,
 // with the same answers and files: a save only waits for its turn before
-// it starts.
+// it starts. A save that gave its turn up never asks for one again, so a
+// save inside that waits for a lock one outside still holds (the address's
+// save lock while that one puts its set in place) waits for the disk, never
+// in a circle.
 //
 // A slot that is given up goes straight to the first saver waiting, which
 // alone is woken: the others stay asleep instead of waking at every turn
