@@ -253,8 +253,32 @@ void StreamZeros(uint32_t* p, uint32_t n)
 
 } // namespace
 
+bool VbMixIsEmpty(const CVbMixJob& job)
+{
+    return job.eBase == EVbMixBase::Transparent
+        && std::all_of(job.inputs.begin(), job.inputs.end(),
+                       [](const CVbMixInput& in) { return !in.pPicture && in.nViews <= 0; });
+}
+
 void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, IMvSurfaceClearRows::CSpan* pRowSpans)
 {
+    if (pRowSpans && VbMixIsEmpty(job)) {
+        // A mixer whose layers hold nothing yet: what a row held is made 0,
+        // and a row of zeros is left as it is.
+        uint64_t nWritten = 0;
+        for (int nRow = nBegin; nRow < nEnd; ++nRow) {
+            IMvSurfaceClearRows::CSpan& span = pRowSpans[nRow];
+            const uint32_t nEndOld = std::min(span.nEnd, job.nWidth);
+            if (span.nFirst < nEndOld) {
+                StreamZeros(pOut + static_cast<size_t>(nRow) * job.nWidth + span.nFirst, nEndOld - span.nFirst);
+                nWritten += nEndOld - span.nFirst;
+            }
+            span = {0, 0};
+        }
+        KwStreamFence();
+        KwTallyFramePass(kKwPassMixWrite, 4 * nWritten);
+        return;
+    }
     std::vector<CKeyRule> rules;
     std::vector<CToldRows> told;
     rules.reserve(job.inputs.size());
