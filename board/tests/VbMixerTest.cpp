@@ -372,8 +372,9 @@ struct CToldLayer {
 // keyed (whose nothing is opaque black, so that its spans must not serve),
 // frames, fields and field pairs, inputs narrower and shorter than the
 // output, and layers whose clear word is not nothing (a key of 0 on
-// white) or whose spans are of another count. A span told narrower than
-// what was drawn shows in the mix: the spans are what is read.
+// white) or whose spans are of another count, and layers without a
+// surface. A span told narrower than what was drawn shows in the mix: the
+// spans are what is read.
 TEST(VbMixer, ToldLinesMixAsEveryLineRead)
 {
     constexpr uint32_t W = 83, H = 12;
@@ -411,6 +412,7 @@ TEST(VbMixer, ToldLinesMixAsEveryLineRead)
         {{pYuvNarrow}, keMvPolarityProgressiveFrame},  {{pTop, pBottom}, keMvPolarityFirstField},
         {{pField}, keMvPolarityFirstField},            {{pWhiteClear}, keMvPolarityProgressiveFrame},
         {{pBlackClear}, keMvPolarityProgressiveFrame}, {{pShortTold}, keMvPolarityProgressiveFrame},
+        {{}, keMvPolarityProgressiveFrame},   // a layer with nothing on it yet
     };
     const double aLevels[] = {1.0, 1.0, 0.5, 0.25, 0.0021, 0.7};
     std::vector<uint32_t> reused(size_t(W) * H, 0);

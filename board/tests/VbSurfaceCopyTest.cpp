@@ -1,5 +1,6 @@
 #include <hwy/targets.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -8,6 +9,7 @@
 #include "board/tests/VirtualBoardFixture.h"
 #include "outside/vboard/VbConvert.h"
 #include "outside/vboard/VbSurface.h"
+#include "raster/KWPixelKernels.h"
 
 namespace {
 
@@ -113,6 +115,19 @@ TEST_F(VbSurfaceCopy, VectorRowsMatchTheScalarRule)
                 VbYuv10ToArgbRow(yuv.data(), got2.data(), nWidth, m);
                 EXPECT_EQ(got1, want1);
                 EXPECT_EQ(got2, want2);
+                // Written around the caches into a row at every offset from
+                // a vector's alignment (a span of an output row starts
+                // anywhere), and only there.
+                alignas(64) static uint32_t s_aOut[1920 + 32];
+                for (uint32_t nOffset = 0; nOffset < 17; ++nOffset) {
+                    std::fill(std::begin(s_aOut), std::end(s_aOut), 0xA5A5A5A5u);
+                    VbYuv10ToArgbStreamRow(yuv.data(), s_aOut + nOffset, nWidth, m);
+                    KwStreamFence();
+                    const auto outside = [](uint32_t w) { return w == 0xA5A5A5A5u; };
+                    ASSERT_TRUE(std::all_of(s_aOut, s_aOut + nOffset, outside)) << "offset " << nOffset;
+                    ASSERT_TRUE(std::equal(want2.begin(), want2.end(), s_aOut + nOffset)) << "offset " << nOffset;
+                    ASSERT_TRUE(std::all_of(s_aOut + nOffset + nWidth, std::end(s_aOut), outside)) << "offset " << nOffset;
+                }
             });
         }
     }

@@ -35,3 +35,7 @@ void VbYuv10ToArgbRowScalar(const uint32_t* pSrc, uint32_t* pDst, uint32_t nWidt
 // The same rows on the best vector unit of the processor.
 void VbArgbToYuv10Row(const uint32_t* pSrc, uint32_t* pDst, uint32_t nWidth, const CVbMatrix& m);
 void VbYuv10ToArgbRow(const uint32_t* pSrc, uint32_t* pDst, uint32_t nWidth, const CVbMatrix& m);
+// VbYuv10ToArgbRow written around the caches (a frame read elsewhere and
+// later), for a row that goes out as it is converted; the caller ends the
+// rows with KwStreamFence.
+void VbYuv10ToArgbStreamRow(const uint32_t* pSrc, uint32_t* pDst, uint32_t nWidth, const CVbMatrix& m);

@@ -233,6 +233,17 @@ const uint32_t* SpanRow(const CVbMixInput& in, uint32_t y, uint32_t a, uint32_t 
     return pScratch;
 }
 
+// Pixels [a, b) of a told input's line under output row y straight into
+// pOut's [a, b) around the caches, as SpanRow reads them.
+void StreamSpan(const CVbMixInput& in, uint32_t y, uint32_t a, uint32_t b, uint32_t* pOut)
+{
+    const CVbSurface::CView& v = in.nViews == 2 ? in.aView[y & 1] : in.aView[0];
+    const uint32_t nLine = in.nViews == 2 || IsFieldPolarity(v.ePolarity) ? y >> 1 : y;
+    const auto* pLine = reinterpret_cast<const uint32_t*>(v.pMemory + static_cast<size_t>(nLine) * v.nPitch);
+    if (VbLayoutFormat(v.eFormat) == keMvSurfaceFormatARGBGraphic) KwStreamRow(pOut + a, pLine + a, b - a);
+    else VbYuv10ToArgbStreamRow(pLine + a, pOut + a, b - a, VbMatrixFor(v.eColorimetry));
+}
+
 // n words of 0 into p around the caches, as the rows go out.
 void StreamZeros(uint32_t* p, uint32_t n)
 {
@@ -242,8 +253,32 @@ void StreamZeros(uint32_t* p, uint32_t n)
 
 } // namespace
 
+bool VbMixIsEmpty(const CVbMixJob& job)
+{
+    return job.eBase == EVbMixBase::Transparent
+        && std::all_of(job.inputs.begin(), job.inputs.end(),
+                       [](const CVbMixInput& in) { return !in.pPicture && in.nViews <= 0; });
+}
+
 void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, IMvSurfaceClearRows::CSpan* pRowSpans)
 {
+    if (pRowSpans && VbMixIsEmpty(job)) {
+        // A mixer whose layers hold nothing yet: what a row held is made 0,
+        // and a row of zeros is left as it is.
+        uint64_t nWritten = 0;
+        for (int nRow = nBegin; nRow < nEnd; ++nRow) {
+            IMvSurfaceClearRows::CSpan& span = pRowSpans[nRow];
+            const uint32_t nEndOld = std::min(span.nEnd, job.nWidth);
+            if (span.nFirst < nEndOld) {
+                StreamZeros(pOut + static_cast<size_t>(nRow) * job.nWidth + span.nFirst, nEndOld - span.nFirst);
+                nWritten += nEndOld - span.nFirst;
+            }
+            span = {0, 0};
+        }
+        KwStreamFence();
+        KwTallyFramePass(kKwPassMixWrite, 4 * nWritten);
+        return;
+    }
     std::vector<CKeyRule> rules;
     std::vector<CToldRows> told;
     rules.reserve(job.inputs.size());
@@ -285,10 +320,20 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, IMvSu
         // of copying a frame on a caption layer. Copied in only when
         // something is laid over it.
         const uint32_t* pOwn = nullptr;
+        // Likewise a told span laid over nothing, as it is: read from the
+        // input's line as the row goes out, converted on the way (a 4K
+        // caption's spans are a third of a frame, and their trip through
+        // the row a read and a write of it more).
+        const CVbMixInput* pSpanOwn = nullptr;
+        uint32_t nSpanA = 0, nSpanB = 0;
         const auto own = [&] {
-            if (!pOwn) return;
-            std::memcpy(pRow, pOwn, static_cast<size_t>(job.nWidth) * 4);
+            if (pOwn) std::memcpy(pRow, pOwn, static_cast<size_t>(job.nWidth) * 4);
             pOwn = nullptr;
+            if (!pSpanOwn) return;
+            SpanRow(*pSpanOwn, y, nSpanA, nSpanB, pRow, true);
+            std::memset(pRow, 0, static_cast<size_t>(nSpanA) * 4);
+            std::memset(pRow + nSpanB, 0, static_cast<size_t>(job.nWidth - nSpanB) * 4);
+            pSpanOwn = nullptr;
         };
         for (size_t i = 0; i < job.inputs.size(); ++i) {
             const CVbMixInput& in = job.inputs[i];
@@ -300,6 +345,13 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, IMvSu
                 // Only the span is read; nothing is laid over the rest.
                 if (a >= b) continue;
                 nSpanRead += b - a;
+                if (bClear && rule.bIdentity && !in.bShaped && pRowSpans) {
+                    pSpanOwn = &in;
+                    nSpanA = a, nSpanB = b;
+                    bClear = false;
+                    nRowFirst = a, nRowEnd = b;
+                    continue;
+                }
                 if (bClear && (rule.bIdentity || bTable)) {
                     SpanRow(in, y, a, b, pRow, true);
                     if (in.bShaped) Unpremultiply(pRow + a, b - a);
@@ -346,7 +398,10 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, IMvSu
                 // Keyed fully, the input's pixels replace the row's (an
                 // opaque source is what the compositing rule gives back).
                 const uint32_t* pSrc = InputRow(in, y, scratch.data(), n, false);
-                if (!pSrc) continue;
+                if (!pSrc) {
+                    nRowFirst = nBeforeFirst, nRowEnd = nBeforeEnd;
+                    continue;
+                }
                 nRowRead += n;
                 own();
                 for (uint32_t x = 0; x < n; ++x) pRow[x] = pSrc[x] | 0xFF000000u;
@@ -367,7 +422,10 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, IMvSu
                 // Over nothing the compositing rule gives the source back
                 // whole, so its row is made in the output row itself.
                 const uint32_t* pSrc = InputRow(in, y, pRow, n, true);
-                if (!pSrc) continue;
+                if (!pSrc) {
+                    nRowFirst = nBeforeFirst, nRowEnd = nBeforeEnd;
+                    continue;
+                }
                 nRowRead += n;
                 if (in.bShaped) Unpremultiply(pRow, n);
                 if (bTable) ApplyKeyTable(rule, pRow, n);
@@ -376,7 +434,10 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, IMvSu
                 continue;
             }
             const uint32_t* pSrc = InputRow(in, y, scratch.data(), n, in.bShaped || bTable);
-            if (!pSrc) continue;
+            if (!pSrc) {
+                nRowFirst = nBeforeFirst, nRowEnd = nBeforeEnd;
+                continue;
+            }
             nRowRead += n;
             own();
             if (bClear) std::memset(pRow, 0, static_cast<size_t>(job.nWidth) * 4);
@@ -395,7 +456,10 @@ void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd, IMvSu
             if (bClear || nRowFirst >= nRowEnd) nRowFirst = nRowEnd = 0;
             const IMvSurfaceClearRows::CSpan old = pRowSpans[y];
             uint32_t* pOutRow = pOut + static_cast<size_t>(y) * job.nWidth;
-            if (nRowFirst < nRowEnd)
+            if (pSpanOwn && (nRowFirst != nSpanA || nRowEnd != nSpanB)) own();
+            if (pSpanOwn)
+                StreamSpan(*pSpanOwn, y, nSpanA, nSpanB, pOutRow);
+            else if (nRowFirst < nRowEnd)
                 KwStreamRow(pOutRow + nRowFirst, (pOwn ? pOwn : pRow) + nRowFirst, nRowEnd - nRowFirst);
             const uint32_t nLeft = std::min(old.nEnd, nRowFirst), nRight = std::max(old.nFirst, nRowEnd);
             const uint32_t nEndOld = std::min(old.nEnd, job.nWidth);

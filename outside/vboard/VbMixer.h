@@ -53,6 +53,9 @@ struct CVbMixJob {
 // starts with empty spans.
 void VbMixRows(const CVbMixJob& job, uint32_t* pOut, int nBegin, int nEnd,
                IMvSurfaceClearRows::CSpan* pRowSpans = nullptr);
+// Whether the job mixes to a picture of zeros: over transparency, no input
+// with a surface or a picture (a mixer's layers before their first frame).
+bool VbMixIsEmpty(const CVbMixJob& job);
 
 // The rectangle rSource of the source picture scaled bilinearly (sample
 // centres mapped onto each other, edges held) into rDestination of the

@@ -1158,7 +1158,10 @@ void CVbMixerStream::ComposeAt(uint64_t nTime, uint64_t nUnit, uint32_t nNum, ui
 
     CPictureStock::CStocked& stocked = m_stock.Get(m_nWidth, m_nHeight);
     std::shared_ptr<CVbPicture> pPicture = stocked.pPicture;
-    m_splitter.Run(static_cast<int>(m_nHeight), s_nStreamThreads.load() > 1, [&](int nBegin, int nEnd) {
+    // A mix of nothing is a look at each row's span: not worth waking the
+    // second thread for.
+    const bool bSplit = s_nStreamThreads.load() > 1 && !VbMixIsEmpty(job);
+    m_splitter.Run(static_cast<int>(m_nHeight), bSplit, [&](int nBegin, int nEnd) {
         VbMixRows(job, pPicture->pixels.data(), nBegin, nEnd, stocked.rowSpans.data());
     });
 
