@@ -115,7 +115,7 @@ if(TARGET cptwebconv2_tests)
     ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/CaptionFileCommandsTest.cpp
     TARGET_DIRECTORY cptwebconv2_tests PROPERTY UNITY_GROUP cptwebconv2_tests_4)
 endif()
-# cptgraphcreate_tests: 0 files in 3 groups, 4 alone
+# cptgraphcreate_tests: 1 files in 3 groups, 3 alone
 if(TARGET cptgraphcreate_tests)
   list(APPEND _kw_unity_grouped cptgraphcreate_tests)
   set_property(SOURCE
@@ -126,6 +126,7 @@ if(TARGET cptgraphcreate_tests)
     ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/CptGraphDialogsTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/KitTestSupport.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/CptGraphCreateViewTest.cpp
+    ${PROJECT_SOURCE_DIR}/editor/tests/FakeToolSupport.cpp
     TARGET_DIRECTORY cptgraphcreate_tests PROPERTY UNITY_GROUP cptgraphcreate_tests_0)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/CptGraphSettingsTest.cpp
@@ -171,7 +172,7 @@ if(TARGET system_ui_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/PlayoutWindowsQtTest.cpp
     TARGET_DIRECTORY system_ui_tests PROPERTY UNITY_GROUP system_ui_tests_2)
 endif()
-# cptoutput_tests: 0 files in 1 groups, 2 alone
+# cptoutput_tests: 1 files in 1 groups, 1 alone
 if(TARGET cptoutput_tests)
   list(APPEND _kw_unity_grouped cptoutput_tests)
   set_property(SOURCE
@@ -181,6 +182,7 @@ if(TARGET cptoutput_tests)
     ${PROJECT_SOURCE_DIR}/tools/CptOutput/tests/CptOutputWorkerTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptOutput/tests/CptOutputDialogsTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/KitTestSupport.cpp
+    ${PROJECT_SOURCE_DIR}/editor/tests/FakeToolSupport.cpp
     TARGET_DIRECTORY cptoutput_tests PROPERTY UNITY_GROUP cptoutput_tests_0)
 endif()
 # cptdrawctrl_tests: 0 files in 1 groups, 1 alone
@@ -196,13 +198,17 @@ if(TARGET cptdrawctrl_tests)
     ${PROJECT_SOURCE_DIR}/windows3d/tests/CroppingWaitTest.cpp
     TARGET_DIRECTORY cptdrawctrl_tests PROPERTY UNITY_GROUP cptdrawctrl_tests_0)
 endif()
-# render_tests: 0 files in 3 groups, 6 alone
+# render_tests: 5 files in 4 groups, 1 alone
 if(TARGET render_tests)
   list(APPEND _kw_unity_grouped render_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/render/tests/QvoObjectTest.cpp
     ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderSettingsTest.cpp
     ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderLibraryTest.cpp
+    ${PROJECT_SOURCE_DIR}/render/tests/VyrRender64Test.cpp
+    ${PROJECT_SOURCE_DIR}/render/tests/VyrRender64LogTest.cpp
+    ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderOnAirTest.cpp
+    ${PROJECT_SOURCE_DIR}/editor/tests/FakeToolSupport.cpp
     TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_0)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/render/tests/MainRenderTest.cpp
@@ -212,6 +218,9 @@ if(TARGET render_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderCaptionsTest.cpp
     TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_2)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderFramesTest.cpp
+    TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_3)
 endif()
 # qvofontchanger_tests: 0 files in 1 groups, 7 alone
 if(TARGET qvofontchanger_tests)
