@@ -115,12 +115,13 @@ if(TARGET cptwebconv2_tests)
     ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/CaptionFileCommandsTest.cpp
     TARGET_DIRECTORY cptwebconv2_tests PROPERTY UNITY_GROUP cptwebconv2_tests_4)
 endif()
-# cptgraphcreate_tests: 0 files in 3 groups, 4 alone
+# cptgraphcreate_tests: 1 files in 4 groups, 2 alone
 if(TARGET cptgraphcreate_tests)
   list(APPEND _kw_unity_grouped cptgraphcreate_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/CptGraphCellsTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/CptGraphCommandLineTest.cpp
+    ${PROJECT_SOURCE_DIR}/editor/tests/FakeToolSupport.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/KWScrollBarTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/KWSpinCtrlTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/CptGraphDialogsTest.cpp
@@ -133,6 +134,9 @@ if(TARGET cptgraphcreate_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/CptGraphConverterTest.cpp
     TARGET_DIRECTORY cptgraphcreate_tests PROPERTY UNITY_GROUP cptgraphcreate_tests_2)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/CptGraphProgramTest.cpp
+    TARGET_DIRECTORY cptgraphcreate_tests PROPERTY UNITY_GROUP cptgraphcreate_tests_3)
 endif()
 # cptmonitor_tests: 1 files in 2 groups, 0 alone
 if(TARGET cptmonitor_tests)
@@ -171,7 +175,7 @@ if(TARGET system_ui_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/PlayoutWindowsQtTest.cpp
     TARGET_DIRECTORY system_ui_tests PROPERTY UNITY_GROUP system_ui_tests_2)
 endif()
-# cptoutput_tests: 0 files in 1 groups, 2 alone
+# cptoutput_tests: 1 files in 1 groups, 0 alone
 if(TARGET cptoutput_tests)
   list(APPEND _kw_unity_grouped cptoutput_tests)
   set_property(SOURCE
@@ -180,10 +184,12 @@ if(TARGET cptoutput_tests)
     ${PROJECT_SOURCE_DIR}/tools/CptOutput/tests/SystemInfoFileTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptOutput/tests/CptOutputWorkerTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptOutput/tests/CptOutputDialogsTest.cpp
+    ${PROJECT_SOURCE_DIR}/editor/tests/FakeToolSupport.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/KitTestSupport.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptOutput/tests/CptOutputProgramTest.cpp
     TARGET_DIRECTORY cptoutput_tests PROPERTY UNITY_GROUP cptoutput_tests_0)
 endif()
-# cptdrawctrl_tests: 0 files in 1 groups, 1 alone
+# cptdrawctrl_tests: 1 files in 1 groups, 0 alone
 if(TARGET cptdrawctrl_tests)
   list(APPEND _kw_unity_grouped cptdrawctrl_tests)
   set_property(SOURCE
@@ -194,15 +200,20 @@ if(TARGET cptdrawctrl_tests)
     ${PROJECT_SOURCE_DIR}/windows3d/tests/CroppingSettingDialogTest.cpp
     ${PROJECT_SOURCE_DIR}/windows3d/tests/CroppingScene3DTest.cpp
     ${PROJECT_SOURCE_DIR}/windows3d/tests/CroppingWaitTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/CroppingLauncherTest.cpp
     TARGET_DIRECTORY cptdrawctrl_tests PROPERTY UNITY_GROUP cptdrawctrl_tests_0)
 endif()
-# render_tests: 0 files in 3 groups, 6 alone
+# render_tests: 5 files in 4 groups, 1 alone
 if(TARGET render_tests)
   list(APPEND _kw_unity_grouped render_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/render/tests/QvoObjectTest.cpp
     ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderSettingsTest.cpp
     ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderLibraryTest.cpp
+    ${PROJECT_SOURCE_DIR}/render/tests/VyrRender64Test.cpp
+    ${PROJECT_SOURCE_DIR}/render/tests/VyrRender64LogTest.cpp
+    ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderOnAirTest.cpp
+    ${PROJECT_SOURCE_DIR}/editor/tests/FakeToolSupport.cpp
     TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_0)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/render/tests/MainRenderTest.cpp
@@ -212,6 +223,9 @@ if(TARGET render_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderCaptionsTest.cpp
     TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_2)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderFramesTest.cpp
+    TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_3)
 endif()
 # qvofontchanger_tests: 0 files in 1 groups, 7 alone
 if(TARGET qvofontchanger_tests)
@@ -343,14 +357,6 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/LayerStepTest.cpp
     TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_1)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/engine/tests/Lumora3DCommonTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlCompositeTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/KeptScratchTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlSelectTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlMoveTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlSlideTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlStepTest.cpp
-    ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawGroupMembersTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawCommandSelectTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileObjectTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/Layer3DMotionTest.cpp
@@ -359,6 +365,14 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlPictureTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlTextTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlFontTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/Lumora3DCommonTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlCompositeTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/KeptScratchTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlSelectTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlMoveTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlSlideTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlStepTest.cpp
+    ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawGroupMembersTest.cpp
     TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_2)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawGroupTextTest.cpp
@@ -455,7 +469,7 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileSaveBytesTest.cpp
     TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_12)
 endif()
-# system_tests: 0 files in 13 groups, 15 alone
+# system_tests: 2 files in 13 groups, 15 alone
 if(TARGET system_tests)
   list(APPEND _kw_unity_grouped system_tests)
   set_property(SOURCE
@@ -568,9 +582,11 @@ if(TARGET system_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputSceneTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputInterfaceVac3DTest.cpp
+    ${PROJECT_SOURCE_DIR}/system/tests/QtHostClientTest.cpp
     TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_10)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputInterfaceWndEffectsTest.cpp
+    ${PROJECT_SOURCE_DIR}/system/tests/KwSoftSceneChangeTest.cpp
     TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_11)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputTimerWndTest.cpp
@@ -656,6 +672,8 @@ if(TARGET scene3d_tests)
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DR2SceneCtrlTest.cpp
     TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_4)
   set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DMojiLineTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/QglScriptGeometryTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/MPLibPluginStillTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/MPlayerEngeneTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/R2MovieChannelsTest.cpp
@@ -663,8 +681,6 @@ if(TARGET scene3d_tests)
     ${PROJECT_SOURCE_DIR}/scene3d/tests/YqQueueTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/GdiFdTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Lm3dTextureStreamTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DMojiLineTest.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/tests/QglScriptGeometryTest.cpp
     TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_5)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DDrawObjectTest.cpp

@@ -24,9 +24,6 @@ target_link_libraries(CptBoardEditor PUBLIC ${CMAKE_DL_LIBS})
 # arguments and exits with the code the test asks for.
 add_executable(editor_fake_tool ${CMAKE_CURRENT_SOURCE_DIR}/tests/FakeTool.cpp)
 add_dependencies(editor_tests editor_fake_tool)
-kw_file_definitions(KW_FAKE_TOOL_PATH="$<TARGET_FILE:editor_fake_tool>"
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/DocExportTest.cpp ${CMAKE_CURRENT_LIST_DIR}/../tests/FakeToolSupport.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/DocFileTest.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/FakeToolSupport.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/AppUtilitiesTest.cpp
@@ -38,4 +35,3 @@ target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/AppCommandsTest.cpp)
 add_library(editor_test_psplugin MODULE ${CMAKE_CURRENT_SOURCE_DIR}/tests/TestPsPlugin.cpp)
 add_dependencies(editor_tests editor_test_psplugin)
-kw_file_definitions(KW_TEST_PSPLUGIN_PATH="$<TARGET_FILE:editor_test_psplugin>" ${CMAKE_CURRENT_LIST_DIR}/../tests/AppUtilitiesTest.cpp)

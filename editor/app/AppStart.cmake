@@ -14,5 +14,3 @@ target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/MenuTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/AppStartTest.cpp)
 add_dependencies(editor_tests CptBoard)
-kw_file_definitions(KW_CPTBOARD_PATH="$<TARGET_FILE:CptBoard>"
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/HandOverTest.cpp ${CMAKE_CURRENT_LIST_DIR}/../tests/AppStartTest.cpp)

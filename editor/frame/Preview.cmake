@@ -9,6 +9,5 @@ add_executable(editor_fake_monitor ${CMAKE_CURRENT_LIST_DIR}/../tests/FakeMonito
 target_include_directories(editor_fake_monitor PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(editor_fake_monitor PRIVATE KwPlatform Threads::Threads)
 add_dependencies(editor_tests editor_fake_monitor)
-kw_file_definitions(KW_FAKE_MONITOR_PATH="$<TARGET_FILE:editor_fake_monitor>" ${CMAKE_CURRENT_LIST_DIR}/../tests/PreviewOutputTest.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PreviewOutputTest.cpp)

@@ -39,5 +39,3 @@ target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyVideoClipPagesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/Property3DPagesTest.cpp)
 target_link_libraries(editor_tests PRIVATE engine_test_fakes)
-kw_file_definitions(KW_TEST_PSPLUGIN_PATH="$<TARGET_FILE:editor_test_psplugin>"
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/PropertyPicturePageTest.cpp)

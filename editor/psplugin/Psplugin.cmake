@@ -11,6 +11,3 @@ target_sources(editor_tests PRIVATE
 add_library(editor_test_filter MODULE ${CMAKE_CURRENT_LIST_DIR}/../tests/TestFilterPlugin.cpp)
 target_include_directories(editor_test_filter PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(editor_tests editor_test_filter)
-kw_file_definitions(KW_TEST_FILTER_PATH="$<TARGET_FILE:editor_test_filter>"
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/PsPluginSelectDialogTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwPSPluginTest.cpp)

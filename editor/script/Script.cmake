@@ -13,9 +13,5 @@ foreach(lib editor_fake_script editor_fake_script_partial)
   target_link_libraries(${lib} PRIVATE Threads::Threads)
 endforeach()
 add_dependencies(editor_tests editor_fake_script editor_fake_script_partial)
-kw_file_definitions(KW_FAKE_SCRIPT_PATH="$<TARGET_FILE:editor_fake_script>"
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/ScriptLinkTest.cpp)
-kw_file_definitions(KW_FAKE_SCRIPT_PARTIAL_PATH="$<TARGET_FILE:editor_fake_script_partial>"
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/ScriptLinkTest.cpp)
 target_sources(editor_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/ScriptLinkTest.cpp)

@@ -35,6 +35,7 @@
 #include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
 #include "platform/qt/Resources.h"
+#include "platform/tests/BuiltBeside.h"
 
 namespace {
 
@@ -385,7 +386,7 @@ TEST_F(AppStart, ARealSecondStartHandsOverAndEndsWithoutAWindow)
     const CString strFile = U(MakeFile("second start.qvo"));
 
     CKwProcess second;
-    ASSERT_TRUE(second.CreateProcess(CString(KW_CPTBOARD_PATH), {u"CptBoard", strFile}));
+    ASSERT_TRUE(second.CreateProcess(CString(kwtest::BuiltBeside("CptBoard").c_str()), {u"CptBoard", strFile}));
     ASSERT_EQ(second.WaitForSingleObject(60000), WAIT_OBJECT_0);
     DWORD dwExit = STILL_ACTIVE;
     ASSERT_TRUE(second.GetExitCodeProcess(&dwExit));

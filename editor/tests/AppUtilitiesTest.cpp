@@ -16,6 +16,7 @@
 #include "platform/MemFile.h"
 #include "platform/MessageBox.h"
 #include "system/base/VyrLog.h"
+#include "platform/tests/BuiltBeside.h"
 
 namespace {
 
@@ -300,7 +301,7 @@ TEST(AppFilterPlugin, CancelledOrUnloadablePluginsGiveFalse)
 TEST(AppFilterPlugin, ALoadedPluginRunsThroughTheHostWithItsFolder)
 {
     EnsureKitApplication();
-    const std::string strPath = KW_TEST_PSPLUGIN_PATH;
+    const std::string strPath = kwtest::BuiltBeside("libeditor_test_psplugin.so");
     const auto cwd = std::filesystem::current_path();
     CPsPluginSelectDialog::SetDoModalHook([strPath](CPsPluginSelectDialog& dlg) {
         dlg.m_strPluginPath = CString(strPath);

@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/ShowInFolder.h"
+#include "platform/tests/BuiltBeside.h"
 
 #include <filesystem>
 #include <fstream>
@@ -91,7 +92,7 @@ protected:
     }
     void AddTool(const char* pszName)
     {
-        std::filesystem::create_symlink(KW_FAKE_TOOL_PATH, m_strProgram + "/" + pszName);
+        std::filesystem::create_symlink(kwtest::BuiltBeside("editor_fake_tool"), m_strProgram + "/" + pszName);
     }
     std::vector<std::string> ToolLines() const
     {
@@ -273,15 +274,15 @@ TEST_F(DocExport, AFolderWithACommaAndAQuoteStaysOneField)
     for (const auto& strWant : want) EXPECT_EQ(csv.GetWord().str(), strWant);
 }
 
-#ifdef KW_CPTOUTPUT_PATH
 // With the real output program in the program folder: the export's line
 // is read, the stills are written, the program answers 99 and the first
 // still is shown.
 TEST_F(DocExport, TheRealOutputProgramWritesTheStillsThatAreShown)
 {
+    if (!std::filesystem::exists(kwtest::BuiltBeside("CptOutput"))) GTEST_SKIP() << "the output program is not built";
     CCptDrawDoc* pDoc = Start();
     pDoc->GetLayerCtrl()->SetTitle(u"road");
-    std::filesystem::create_symlink(KW_CPTOUTPUT_PATH, m_strProgram + "/CptOutput");
+    std::filesystem::create_symlink(kwtest::BuiltBeside("CptOutput"), m_strProgram + "/CptOutput");
     const std::string strOut = m_strRoot + "/out";
     CExportMovieDialog::SetDoModalHook([&](CExportMovieDialog& dlg) {
         dlg.m_strFolder = CString(strOut.c_str());
@@ -299,7 +300,6 @@ TEST_F(DocExport, TheRealOutputProgramWritesTheStillsThatAreShown)
     EXPECT_TRUE(std::filesystem::exists(strOut + "/road-00000.tga"));
     EXPECT_TRUE(std::filesystem::exists(strOut + "/road-00002.tga"));
 }
-#endif
 
 // ---- still export ----
 

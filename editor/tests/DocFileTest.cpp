@@ -24,6 +24,7 @@
 #include "platform/MessageBox.h"
 #include "platform/MessageTarget.h"
 #include "platform/Process.h"
+#include "platform/tests/BuiltBeside.h"
 
 #include <filesystem>
 #include <fstream>
@@ -41,7 +42,7 @@ protected:
         ForgetEngineDefaults();
         // The movie-management program, as the fake tool writing its
         // arguments to a log beside it.
-        std::filesystem::create_symlink(KW_FAKE_TOOL_PATH, m_strProgram + "/Reelhouse");
+        std::filesystem::create_symlink(kwtest::BuiltBeside("editor_fake_tool"), m_strProgram + "/Reelhouse");
         SaveEnv("KW_FAKE_TOOL_LOG", ToolLog());
         SetReelhouseStartedHook([this](CKwProcess& process) {
             ++m_nStarted;

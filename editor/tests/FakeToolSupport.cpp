@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/CodePage.h"
+#include "platform/tests/BuiltBeside.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ CFakeProgramDir::~CFakeProgramDir()
 void CFakeProgramDir::AddTool(const char* pszName)
 {
     std::error_code ec;
-    std::filesystem::create_symlink(KW_FAKE_TOOL_PATH, PathOf(pszName), ec);
+    std::filesystem::create_symlink(kwtest::BuiltBeside("editor_fake_tool"), PathOf(pszName), ec);
 }
 
 std::vector<std::string> CFakeProgramDir::LogLines() const

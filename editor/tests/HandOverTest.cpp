@@ -24,6 +24,7 @@
 #include "platform/Process.h"
 #include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
+#include "platform/tests/BuiltBeside.h"
 
 namespace {
 
@@ -113,12 +114,12 @@ TEST_F(HandOver, ASecondStartOpensItsFileInTheFirstAndAKilledEditorLeavesItsBack
         profile.WriteProfileInt(u"", u"VerWin", CCptDrawApp::PROFILE_VERSION);
         profile.WriteProfileInt(u"Backup", u"Interval", 1);
     }
-    ASSERT_TRUE(m_first.CreateProcess(CString(KW_CPTBOARD_PATH), {u"CptBoard"}));
+    ASSERT_TRUE(m_first.CreateProcess(CString(kwtest::BuiltBeside("CptBoard").c_str()), {u"CptBoard"}));
     ASSERT_TRUE(WaitFor(EditorWindowUp));
 
     const std::string strFile = MakeCaptionFile("handed over.qvo");
     CKwProcess second;
-    ASSERT_TRUE(second.CreateProcess(CString(KW_CPTBOARD_PATH), {u"CptBoard", CString(strFile.c_str())}));
+    ASSERT_TRUE(second.CreateProcess(CString(kwtest::BuiltBeside("CptBoard").c_str()), {u"CptBoard", CString(strFile.c_str())}));
     ASSERT_EQ(second.WaitForSingleObject(60000), WAIT_OBJECT_0);
     DWORD dwExit = STILL_ACTIVE;
     ASSERT_TRUE(second.GetExitCodeProcess(&dwExit));

@@ -19,11 +19,12 @@
 #include "editor/tests/KitTestSupport.h"
 #include "platform/qt/Gdi.h"
 #include "raster/KWFrameBuffer.h"
+#include "platform/tests/BuiltBeside.h"
 
 namespace {
 
 struct CTestFilter {
-    CTestFilter() : hModule(dlopen(KW_TEST_FILTER_PATH, RTLD_NOW | RTLD_LOCAL))
+    CTestFilter() : hModule(dlopen(kwtest::BuiltBeside("libeditor_test_filter.so").c_str(), RTLD_NOW | RTLD_LOCAL))
     {
         Bind(pMain, "PluginMain");
         Bind(SetMode, "TestFilterSetMode");
@@ -235,7 +236,7 @@ TEST_F(KwPSPlugin, TheFilterCommandRunsTheChosenPluginOnAFreshHost)
 {
     EnsureKitApplication();
     CPsPluginSelectDialog::SetDoModalHook([](CPsPluginSelectDialog& dlg) {
-        dlg.m_strPluginPath = CString(KW_TEST_FILTER_PATH);
+        dlg.m_strPluginPath = CString(kwtest::BuiltBeside("libeditor_test_filter.so").c_str());
         return IDOK;
     });
     m_filter.SetMode(0);

@@ -32,6 +32,7 @@
 #include "platform/SharedMemory.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/VyrFiles.h"
+#include "platform/tests/BuiltBeside.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ protected:
         EnsureKitApplication();
         m_pApp = std::make_unique<CCptDrawApp>();
         StartApp(*m_pApp);
-        std::filesystem::create_symlink(KW_FAKE_MONITOR_PATH, m_strProgram + "/CptMonitor");
+        std::filesystem::create_symlink(kwtest::BuiltBeside("editor_fake_monitor"), m_strProgram + "/CptMonitor");
         m_strLog = m_strRoot + "/monitor.log";
         SaveEnv("KW_FAKE_MONITOR_LOG", m_strLog);
         // The monitor's names and frame memory are this process's own:

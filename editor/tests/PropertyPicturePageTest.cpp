@@ -18,6 +18,7 @@
 #include "editor/tools/ImageProcDialog.h"
 #include "engine/objects/CptDrawPicture.h"
 #include "raster/tests/PsdTestFile.h"
+#include "platform/tests/BuiltBeside.h"
 
 namespace {
 
@@ -448,7 +449,7 @@ TEST_F(PropertyPicturePage, ReloadFilterAndProcessingFinishTheirEdits)
 {
     const auto scriptPlugin = [](int nResult) {
         CPsPluginSelectDialog::SetDoModalHook([](CPsPluginSelectDialog& dlg) {
-            dlg.m_strPluginPath = CString(KW_TEST_PSPLUGIN_PATH);
+            dlg.m_strPluginPath = CString(kwtest::BuiltBeside("libeditor_test_psplugin.so").c_str());
             return IDOK;
         });
         CKwPSPlugin::SetRunHook([nResult](CKwPSPlugin&, CKWFrameBuffer* pFb) {

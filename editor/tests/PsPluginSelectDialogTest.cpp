@@ -23,6 +23,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProfileIni.h"
 #include "editor/tests/MemoryRootTest.h"
+#include "platform/tests/BuiltBeside.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST_F(PsPluginSelectDialog, OurSharedObjectIsListedWithoutBeingLoaded)
 {
     const std::string marker = m_strRoot + "/loaded";
     SaveEnv("KW_TEST_FILTER_MARKER", marker);
-    WriteList({KW_TEST_FILTER_PATH});
+    WriteList({kwtest::BuiltBeside("libeditor_test_filter.so")});
     CPsPluginSelectDialog dlg;
     const int nResult = RunBox(dlg, [&] {
         EXPECT_EQ(Lines(dlg), std::vector<std::u16string>{u"Test Invert"});
@@ -130,7 +131,7 @@ TEST_F(PsPluginSelectDialog, OurSharedObjectIsListedWithoutBeingLoaded)
         dlg.OnCommand(IDOK);
     });
     EXPECT_EQ(nResult, IDOK);
-    EXPECT_EQ(dlg.GetPluginPath(), CString(KW_TEST_FILTER_PATH));
+    EXPECT_EQ(dlg.GetPluginPath(), CString(kwtest::BuiltBeside("libeditor_test_filter.so").c_str()));
     EXPECT_FALSE(std::filesystem::exists(marker));
 }
 

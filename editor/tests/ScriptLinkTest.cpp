@@ -35,6 +35,7 @@
 #include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtMessagePump.h"
+#include "platform/tests/BuiltBeside.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ protected:
     void UseLibrary(ELibrary library)
     {
         if (library == ELibrary::None) return;
-        std::filesystem::copy_file(library == ELibrary::Full ? KW_FAKE_SCRIPT_PATH : KW_FAKE_SCRIPT_PARTIAL_PATH,
+        std::filesystem::copy_file(kwtest::BuiltBeside(library == ELibrary::Full ? "libeditor_fake_script.so" : "libeditor_fake_script_partial.so"),
                                    m_strProgram + "/libCptDrawScript64.so",
                                    std::filesystem::copy_options::overwrite_existing);
     }
@@ -153,7 +154,7 @@ TEST_F(ScriptLink, WithoutAUsableLibraryTheWindowOpensAndSaysSo)
 {
     // A library of the right name in the current folder is no library.
     const std::filesystem::path here = std::filesystem::current_path() / "libCptDrawScript64.so";
-    std::filesystem::copy_file(KW_FAKE_SCRIPT_PATH, here, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(kwtest::BuiltBeside("libeditor_fake_script.so"), here, std::filesystem::copy_options::overwrite_existing);
     for (ELibrary library : {ELibrary::None, ELibrary::Partial}) {
         SCOPED_TRACE(int(library));
         std::filesystem::remove(m_strLog);

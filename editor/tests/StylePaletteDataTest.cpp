@@ -27,7 +27,7 @@
 
 namespace {
 
-std::string ReadBytes(const std::string& strPath)
+std::string PaletteBytes(const std::string& strPath)
 {
     std::ifstream in(strPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -95,7 +95,7 @@ TEST_F(StylePaletteDataTest, WrittenPageHasItsLinesAndReadsBackEqual)
 {
     const std::string strPath = PathOf("page.cdp");
     CStylePaletteData::CreateEmptyPageFile(CString(strPath), u"x", 0, 0);
-    EXPECT_EQ(ReadBytes(strPath), "PALETTE_HEADER,\"x\",0,0,0,0,\r\n");
+    EXPECT_EQ(PaletteBytes(strPath), "PALETTE_HEADER,\"x\",0,0,0,0,\r\n");
 
     CStylePaletteData data;
     ASSERT_TRUE(data.ReadFile(CString(strPath)));
@@ -115,7 +115,7 @@ TEST_F(StylePaletteDataTest, WrittenPageHasItsLinesAndReadsBackEqual)
     ASSERT_EQ(data.WriteFile(), 1);
     EXPECT_TRUE(Logged(0, u"スタイルパレットファイル書き込み( " + CString(strPath).str() + u" )"));
 
-    const std::string bytes = ReadBytes(strPath);
+    const std::string bytes = PaletteBytes(strPath);
     EXPECT_EQ(bytes.rfind(Cp932(u"PALETTE_HEADER,\"見出し\",3,1,0,0,\r\n"), 0), 0u);
     EXPECT_EQ(CountLinesStarting(bytes, "PALETTE_ITEM,"), 100u);
     EXPECT_NE(bytes.find(Cp932(u"PALETTE_ITEM,1,1,0,0,0,0,0,0,0,\"赤い縁\"\r\n\t\tITEM_BASE,")), std::string::npos);
@@ -143,7 +143,7 @@ TEST_F(StylePaletteDataTest, WrittenPageHasItsLinesAndReadsBackEqual)
     for (int i = 1; i < 99; ++i) EXPECT_EQ(back.m_pObject[i], nullptr) << i;
 
     ASSERT_EQ(back.WriteFile(), 1);
-    EXPECT_EQ(CountLinesStarting(ReadBytes(strPath), "PALETTE_ITEM,"), 100u);
+    EXPECT_EQ(CountLinesStarting(PaletteBytes(strPath), "PALETTE_ITEM,"), 100u);
 }
 
 TEST_F(StylePaletteDataTest, EmptyPageStillWritesEveryItemLine)
@@ -153,7 +153,7 @@ TEST_F(StylePaletteDataTest, EmptyPageStillWritesEveryItemLine)
     CStylePaletteData data;
     ASSERT_TRUE(data.ReadFile(CString(strPath)));
     ASSERT_EQ(data.WriteFile(), 1);
-    const std::string bytes = ReadBytes(strPath);
+    const std::string bytes = PaletteBytes(strPath);
     EXPECT_EQ(CountLinesStarting(bytes, ""), 101u);
     EXPECT_EQ(CountLinesStarting(bytes, "PALETTE_ITEM,0,0,0,0,0,0,0,0,0,\"\""), 100u);
 }
@@ -295,7 +295,7 @@ TEST_F(StylePaletteDataTest, FailedWriteLeavesTheOldFileWhole)
     ASSERT_EQ(CStylePaletteData::CreateEmptyPageFile(CString(strPath), u"old", 0, 0), 1);
     CStylePaletteData data;
     ASSERT_TRUE(data.ReadFile(CString(strPath)));
-    const std::string before = ReadBytes(strPath);
+    const std::string before = PaletteBytes(strPath);
     const int64_t nTime = data.m_FileTime;
     CCptDrawObject figure;
     data.SetCell(5, &figure, 0);
@@ -305,13 +305,13 @@ TEST_F(StylePaletteDataTest, FailedWriteLeavesTheOldFileWhole)
     ASSERT_TRUE(other.Open(CString(strPath), CFile::modeRead | CFile::shareDenyWrite));
     EXPECT_EQ(data.WriteFile(), 0);
     other.Close();
-    EXPECT_EQ(ReadBytes(strPath), before);
+    EXPECT_EQ(PaletteBytes(strPath), before);
     EXPECT_EQ(data.m_FileTime, nTime);
     EXPECT_NE(data.m_pObject[5], nullptr);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Root()), {}), 1);
     // The next change writes the page.
     EXPECT_EQ(data.WriteFile(), 1);
-    EXPECT_NE(ReadBytes(strPath), before);
+    EXPECT_NE(PaletteBytes(strPath), before);
 }
 
 TEST_F(StylePaletteDataTest, NoThreeDFlagClearsTheObjectsThreeDId)
@@ -338,7 +338,7 @@ TEST_F(StylePaletteDataTest, HeaderAndItemLinesAreThoseOfTheDefaultsFile)
     CDefaultDrawInfo defaults;
     defaults.Load(CString(strDefaults), 0, 1, 1, 1, 1);
     ASSERT_TRUE(defaults.SaveDefaults());
-    const std::string bytes = ReadBytes(strDefaults);
+    const std::string bytes = PaletteBytes(strDefaults);
 
     CQvoFile qvo;
     CMemFile mem;
@@ -439,7 +439,7 @@ TEST_F(StylePaletteDataTest, PaletteListSkipsEmptyKeysAndLeavesStaleOnes)
     CStylePaletteData::LoadPaletteList(CString(strIni), arrPaths);
     ASSERT_EQ(arrPaths.size(), 1u);
     EXPECT_EQ(arrPaths[0], CString(u"/b/only.cdp"));
-    EXPECT_NE(ReadBytes(strIni).find("Palette04=/a/stale.cdp"), std::string::npos);
+    EXPECT_NE(PaletteBytes(strIni).find("Palette04=/a/stale.cdp"), std::string::npos);
     EXPECT_EQ(CStylePaletteData::MakePagePath(u"D:\\Pal", u"赤"), CString(u"D:\\Pal\\赤.cdp"));
 }
 

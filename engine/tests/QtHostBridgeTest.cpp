@@ -20,6 +20,7 @@
 #include "raster/ImgFile.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/tests/AviTestSupport.h"
+#include "platform/tests/BuiltBeside.h"
 
 using avitest::CTempFolder;
 using namespace kw::engine;
@@ -287,7 +288,7 @@ TEST(QtHostBridge, AviPreviewTakesACompanionOfTheMoviesSize)
 // failure statuses, each touching only its own request.
 TEST(QtHostBridge, RepliesAreMatchedToTheirRequests)
 {
-    const CStartedHost host(KW_FAKE_QTHOST_DIR);
+    const CStartedHost host(kwtest::BuiltBeside("fake_qthost/").c_str());
     ASSERT_TRUE(host.m_bStarted);
     {
         // The first answer waits for the second open; both come in one write.
@@ -316,7 +317,7 @@ TEST(QtHostBridge, RepliesAreMatchedToTheirRequests)
 // there is for it (the test makes it: the host may not).
 TEST(QtHostBridge, APictureLargerThanTheLargestCanvasIsNotMapped)
 {
-    const CStartedHost host(KW_FAKE_QTHOST_DIR);
+    const CStartedHost host(kwtest::BuiltBeside("fake_qthost/").c_str());
     ASSERT_TRUE(host.m_bStarted);
     CQtHostClient client;
     CString strName;
@@ -328,7 +329,7 @@ TEST(QtHostBridge, APictureLargerThanTheLargestCanvasIsNotMapped)
 
 TEST(QtHostBridge, AHostThatEndsFailsEveryWaitingRequest)
 {
-    const CStartedHost host(KW_FAKE_QTHOST_DIR);
+    const CStartedHost host(kwtest::BuiltBeside("fake_qthost/").c_str());
     ASSERT_TRUE(host.m_bStarted);
     CQtHostClient a, b, later;
     auto first = std::async(std::launch::async, [&] { return a.Open(u"quit"); });
@@ -336,7 +337,7 @@ TEST(QtHostBridge, AHostThatEndsFailsEveryWaitingRequest)
     EXPECT_EQ(first.get(), 0);
     EXPECT_EQ(second.get(), 0);
     // The next open puts a new host in the ended one's place.
-    const CHostFolder folder(KW_FAKE_QTHOST_DIR);
+    const CHostFolder folder(kwtest::BuiltBeside("fake_qthost/").c_str());
     const DWORD dwEnded = GetQtHostProcessId();
     EXPECT_EQ(later.Open(u"clip"), 1);
     EXPECT_NE(GetQtHostProcessId(), dwEnded);
@@ -346,8 +347,8 @@ TEST(QtHostBridge, AHostThatEndsFailsEveryWaitingRequest)
 // made after it: each finds a new host; the ended one is reaped.
 TEST(QtHostBridge, AHostKilledBetweenTwoOpensIsReplaced)
 {
-    const CHostFolder folder(KW_FAKE_QTHOST_DIR);
-    const CStartedHost host(KW_FAKE_QTHOST_DIR);
+    const CHostFolder folder(kwtest::BuiltBeside("fake_qthost/").c_str());
+    const CStartedHost host(kwtest::BuiltBeside("fake_qthost/").c_str());
     ASSERT_TRUE(host.m_bStarted);
     CQtHostClient client;
     ASSERT_EQ(client.Open(u"clip"), 1);
@@ -365,12 +366,12 @@ TEST(QtHostBridge, AHostKilledBetweenTwoOpensIsReplaced)
 
 TEST(QtHostBridge, AHostThatNeverAnswersIsEndedAfterTheTimeOut)
 {
-    const CStartedHost host(KW_FAKE_QTHOST_DIR);
+    const CStartedHost host(kwtest::BuiltBeside("fake_qthost/").c_str());
     ASSERT_TRUE(host.m_bStarted);
     SetQtHostReplyTimeout(200);
     CQtHostClient a, b;
     EXPECT_EQ(a.Open(u"mute"), 0);
-    const CHostFolder folder(KW_FAKE_QTHOST_DIR);
+    const CHostFolder folder(kwtest::BuiltBeside("fake_qthost/").c_str());
     const DWORD dwEnded = GetQtHostProcessId();
     EXPECT_EQ(b.Open(u"clip"), 1);
     EXPECT_NE(GetQtHostProcessId(), dwEnded);
@@ -383,7 +384,7 @@ TEST(QtHostBridge, AHostThatNeverAnswersIsEndedAfterTheTimeOut)
 // Without the lock the two requests meet at the host in some round.
 TEST(QtHostBridge, AClientHasOneRequestOutstandingAtATime)
 {
-    const CStartedHost host(KW_FAKE_QTHOST_DIR);
+    const CStartedHost host(kwtest::BuiltBeside("fake_qthost/").c_str());
     ASSERT_TRUE(host.m_bStarted);
     SetQtHostReplyTimeout(5000);
     CQtHostClient client, releaser;

@@ -6,6 +6,7 @@
 #include "platform/MessageTransport.h"
 #include "platform/NamedSegment.h"
 #include "platform/Process.h"
+#include "platform/tests/BuiltBeside.h"
 
 #include <poll.h>
 #include <stdlib.h>
@@ -51,7 +52,7 @@ inline const std::string& UseTestRuntimeFolder()
 // A helper program built beside the test program.
 inline std::string PeerPath(const char* pszProgram = "platform_ipc_peer")
 {
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / pszProgram).string();
+    return BuiltBeside(pszProgram);
 }
 
 inline CString Wide(const std::string& s) { return CString(s.c_str()); }

@@ -20,6 +20,7 @@
 #include "platform/tests/FreshProcess.h"
 #ifdef KW_HAVE_FAKE_TOOL
 #include "editor/tests/FakeToolSupport.h"
+#include "platform/tests/BuiltBeside.h"
 #endif
 
 namespace {
@@ -290,7 +291,7 @@ TEST_F(VyrRender64, ExportsExactlyTheBuiltNames)
     KW_STARTUPINFO startup;
     startup.hStdOutput = hWrite;
     CKwProcess nm;
-    ASSERT_TRUE(nm.CreateProcess(u"/usr/bin/nm", {u"nm", u"-D", u"--defined-only", CString(KW_VYRRENDER64_PATH)}, &startup));
+    ASSERT_TRUE(nm.CreateProcess(u"/usr/bin/nm", {u"nm", u"-D", u"--defined-only", CString(kwtest::BuiltBeside("libVyrRender64.so").c_str())}, &startup));
     KwClosePipe(hWrite);
     std::string strOut;
     char buffer[4096];

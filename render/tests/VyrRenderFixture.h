@@ -17,6 +17,7 @@
 #include "platform/Registry.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "render/VyrRender64.h"
+#include "platform/tests/BuiltBeside.h"
 
 class CVyrRenderFixture : public CTempRootTest {
 protected:
@@ -26,7 +27,7 @@ protected:
         m_strProgramDir = m_strRoot + "/program";
         std::filesystem::create_directories(m_strProgramDir);
         const std::string strCopy = m_strProgramDir + "/libVyrRender64.so";
-        std::filesystem::copy_file(KW_VYRRENDER64_PATH, strCopy);
+        std::filesystem::copy_file(kwtest::BuiltBeside("libVyrRender64.so"), strCopy);
         KwSetDebugOutputSink([this](const std::string& strLine) {
             std::lock_guard lock(m_csLines);
             m_lines.push_back(strLine);

@@ -36,6 +36,7 @@
 #include "system/base/Render3DService.h"
 #include "system/base/VyrFiles.h"
 #include "system/output/QtHostClient.h"
+#include "platform/tests/BuiltBeside.h"
 
 namespace {
 
@@ -525,9 +526,9 @@ public:
         si.hStdInput = fdRead;
         si.hStdOutput = fdOut;
         si.hStdError = fdNull;
-        std::vector<CString> argv{CString(KW_MOVIE_PEER_PATH)};
+        std::vector<CString> argv{CString(kwtest::BuiltBeside("render_movie_peer").c_str())};
         for (const std::string& s : args) argv.emplace_back(s.c_str());
-        const bool bStarted = m_process.CreateProcess(CString(KW_MOVIE_PEER_PATH), argv, &si) != 0;
+        const bool bStarted = m_process.CreateProcess(CString(kwtest::BuiltBeside("render_movie_peer").c_str()), argv, &si) != 0;
         ::close(fdRead);
         ::close(fdOut);
         if (fdNull >= 0) ::close(fdNull);
@@ -594,7 +595,7 @@ TEST_F(VyrRenderMovieTest, TwoHostsWritingOneNameLeaveOneWholeMovie)
     CMoviePeer peers[2];
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(peers[i].Start(Root(), writers[i].pszName,
-                                   {"write", KW_VYRRENDER64_PATH, Path(std::string(writers[i].pszName) + ".qvo"),
+                                   {"write", kwtest::BuiltBeside("libVyrRender64.so"), Path(std::string(writers[i].pszName) + ".qvo"),
                                     strMovie, writers[i].pszFrames, Root() + "/" + writers[i].pszName + ".ready"}));
     }
     const auto waitFor = [&](const std::string& strFile) {
@@ -639,7 +640,7 @@ TEST_F(VyrRenderMovieTest, AFullDiskKeepsTheOlderMovie)
     std::filesystem::create_directories(strOut);
     CMoviePeer peer;
     ASSERT_TRUE(peer.Start(Root(), "full",
-                           {"fulldisk", KW_VYRRENDER64_PATH, Path("W001.qvo"), Root() + "/small", "12", strOut}));
+                           {"fulldisk", kwtest::BuiltBeside("libVyrRender64.so"), Path("W001.qvo"), Root() + "/small", "12", strOut}));
     std::string strLine = peer.End();
     const size_t nFiller = strLine.find("filler,");
     if (nFiller != std::string::npos) strLine.erase(nFiller, 7);

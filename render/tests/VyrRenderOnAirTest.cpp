@@ -15,6 +15,7 @@
 #include "platform/Registry.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "render/VyrRenderLibrary.h"
+#include "platform/tests/BuiltBeside.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ public:
         EXPECT_TRUE(KwCreatePipe(&hRead, &hWrite));
         KW_STARTUPINFO startup;
         startup.hStdOutput = hWrite;
-        const CString strProgram(KW_MAIN_PEER_PATH);
+        const CString strProgram(kwtest::BuiltBeside("render_main_peer").c_str());
         m_bStarted = m_process.CreateProcess(strProgram, {strProgram, CString(strClass), CString(strProperty),
                                                           CString(strPathAnswer), CString(strStored.c_str()),
                                                           CString(std::to_string(nChangeAnswer))},

@@ -18,6 +18,7 @@
 #include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
 #include "scene3d/tests/Lm3dTestSupport.h"
 #include "scene3d/tests/ZilTestSupport.h"
+#include "platform/tests/BuiltBeside.h"
 
 using namespace kw::lumora3d;
 
@@ -72,7 +73,7 @@ TEST_F(Lm3dMovieHost, NoHostStartsWithoutUsersOrProgram)
     EXPECT_EQ(movie.Open(nullptr), 0);
 
     // Beside the library when not beside the program.
-    std::string strHost = KW_FAKE_QTHOST_DIR;
+    std::string strHost = kwtest::BuiltBeside("fake_qthost/");
     strHost.pop_back();
     Lm3dSetModuleFolderForTest(CString(strHost.c_str()).GetString());
     EXPECT_EQ(movie.Open(u"clip"), 1);
@@ -82,7 +83,7 @@ TEST_F(Lm3dMovieHost, NoHostStartsWithoutUsersOrProgram)
 
 TEST_F(Lm3dMovieHost, TheHostStartsAtTheFirstOpenAndEndsWithTheLastUser)
 {
-    const CHostFolder folder(KW_FAKE_QTHOST_DIR);
+    const CHostFolder folder(kwtest::BuiltBeside("fake_qthost/"));
     {
         const CLibraryUser first;
         {
@@ -110,7 +111,7 @@ TEST_F(Lm3dMovieHost, TheHostStartsAtTheFirstOpenAndEndsWithTheLastUser)
 // says that the system refused it.
 TEST_F(Lm3dMovieHost, TheReplyReaderRunsRaisedOrSaysTheSystemRefused)
 {
-    const CHostFolder folder(KW_FAKE_QTHOST_DIR);
+    const CHostFolder folder(kwtest::BuiltBeside("fake_qthost/"));
     lm3dtest::CDebugLogCatch log("qthost-reader-log");
     const CLibraryUser user;
     CQTCtrl movie;
@@ -131,7 +132,7 @@ TEST_F(Lm3dMovieHost, TheReplyReaderRunsRaisedOrSaysTheSystemRefused)
 
 TEST_F(Lm3dMovieHost, AFailedOrSilentHostFailsTheRequest)
 {
-    const CHostFolder folder(KW_FAKE_QTHOST_DIR);
+    const CHostFolder folder(kwtest::BuiltBeside("fake_qthost/"));
     const CLibraryUser user;
     CQTCtrl a, b;
     EXPECT_EQ(a.Open(u"fail"), 0);

@@ -24,6 +24,7 @@
 #include "system/output/MovieHostUse.h"
 #include "system/tests/AviTestSupport.h"
 #include "system/videowriters/QtMovieFile.h"
+#include "platform/tests/BuiltBeside.h"
 
 using avitest::CTempFolder;
 
@@ -114,7 +115,7 @@ TEST(MovieHostRequests, BytesOfEveryCommand)
 // its own request.
 TEST(MovieHostBridge, RepliesAreMatchedToTheirRequests)
 {
-    const CStartedHost host(KW_FAKE_QTHOST_DIR);
+    const CStartedHost host(kwtest::BuiltBeside("fake_qthost/").c_str());
     ASSERT_TRUE(host.m_bStarted);
     {
         // The first answer waits for the second open; both come in one write.
@@ -153,7 +154,7 @@ TEST(MovieHostBridge, RepliesAreMatchedToTheirRequests)
 
 TEST(MovieHostBridge, AHostThatEndsFailsEveryWaitingRequest)
 {
-    const CStartedHost host(KW_FAKE_QTHOST_DIR);
+    const CStartedHost host(kwtest::BuiltBeside("fake_qthost/").c_str());
     ASSERT_TRUE(host.m_bStarted);
     CQtHostClient a, b, later;
     auto first = std::async(std::launch::async, [&] { return a.OpenRead(u"quit"); });
@@ -161,7 +162,7 @@ TEST(MovieHostBridge, AHostThatEndsFailsEveryWaitingRequest)
     EXPECT_EQ(first.get(), 0);
     EXPECT_EQ(second.get(), 0);
     // The next open puts a new host in the ended one's place.
-    const CHostFolder folder(KW_FAKE_QTHOST_DIR);
+    const CHostFolder folder(kwtest::BuiltBeside("fake_qthost/").c_str());
     const DWORD dwEnded = GetMovieHostProcessId();
     EXPECT_EQ(later.OpenRead(u"clip"), 1);
     EXPECT_NE(GetMovieHostProcessId(), dwEnded);
@@ -171,8 +172,8 @@ TEST(MovieHostBridge, AHostThatEndsFailsEveryWaitingRequest)
 // made after it: each finds a new host; the ended one is reaped.
 TEST(MovieHostBridge, AHostKilledBetweenTwoOpensIsReplaced)
 {
-    const CHostFolder folder(KW_FAKE_QTHOST_DIR);
-    const CStartedHost host(KW_FAKE_QTHOST_DIR);
+    const CHostFolder folder(kwtest::BuiltBeside("fake_qthost/").c_str());
+    const CStartedHost host(kwtest::BuiltBeside("fake_qthost/").c_str());
     ASSERT_TRUE(host.m_bStarted);
     CQtHostClient client;
     ASSERT_EQ(client.OpenRead(u"clip"), 1);
@@ -190,12 +191,12 @@ TEST(MovieHostBridge, AHostKilledBetweenTwoOpensIsReplaced)
 
 TEST(MovieHostBridge, AHostThatNeverAnswersIsEndedAfterTheTimeOut)
 {
-    const CStartedHost host(KW_FAKE_QTHOST_DIR);
+    const CStartedHost host(kwtest::BuiltBeside("fake_qthost/").c_str());
     ASSERT_TRUE(host.m_bStarted);
     SetMovieHostReplyTimeout(200);
     CQtHostClient a, b;
     EXPECT_EQ(a.OpenRead(u"mute"), 0);
-    const CHostFolder folder(KW_FAKE_QTHOST_DIR);
+    const CHostFolder folder(kwtest::BuiltBeside("fake_qthost/").c_str());
     const DWORD dwEnded = GetMovieHostProcessId();
     EXPECT_EQ(b.OpenRead(u"clip"), 1);
     EXPECT_NE(GetMovieHostProcessId(), dwEnded);
@@ -207,7 +208,7 @@ TEST(MovieHostBridge, AHostThatNeverAnswersIsEndedAfterTheTimeOut)
 // when a client's second "latch" arrives while its first still waits.
 TEST(MovieHostBridge, AClientHasOneRequestOutstandingAtATime)
 {
-    const CStartedHost host(KW_FAKE_QTHOST_DIR);
+    const CStartedHost host(kwtest::BuiltBeside("fake_qthost/").c_str());
     ASSERT_TRUE(host.m_bStarted);
     SetMovieHostReplyTimeout(5000);
     CQtHostClient client, releaser;
@@ -231,7 +232,7 @@ TEST(MovieHostBridge, AClientHasOneRequestOutstandingAtATime)
 
 TEST(MovieHostBridge, IdsCountUpSkippingZeroAndLiveIds)
 {
-    const CStartedHost host(KW_FAKE_QTHOST_DIR);
+    const CStartedHost host(kwtest::BuiltBeside("fake_qthost/").c_str());
     ASSERT_TRUE(host.m_bStarted);
     SetMovieHostLastId(-1);
     CQtHostClient first;
@@ -245,7 +246,7 @@ TEST(MovieHostBridge, IdsCountUpSkippingZeroAndLiveIds)
 
 TEST(MovieHostBridge, WritingChecksTheSizeAndReversesEachPixel)
 {
-    const CStartedHost host(KW_FAKE_QTHOST_DIR);
+    const CStartedHost host(kwtest::BuiltBeside("fake_qthost/").c_str());
     ASSERT_TRUE(host.m_bStarted);
     CQtHostClient client;
     const struct { int w, h; } refused[] = {{0, 1}, {1, 0}, {0x7FFF, 1}, {1, 0x7FFF}, {-1, 1}};
@@ -270,7 +271,7 @@ TEST(MovieHostBridge, WritingChecksTheSizeAndReversesEachPixel)
 
 TEST(MovieHostBridge, TheLastUseGivenBackStopsTheHost)
 {
-    const CHostFolder folder(KW_FAKE_QTHOST_DIR);
+    const CHostFolder folder(kwtest::BuiltBeside("fake_qthost/").c_str());
     SetMovieHostReplyTimeout(10000);
     CQtHostClient client;
     const DWORD dwPid = GetMovieHostProcessId();

@@ -23,4 +23,3 @@ target_sources(system_tests PRIVATE
 # under the real one's name in a folder of its own) and the real host.
 target_sources(system_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/QtHostClientTest.cpp)
 add_dependencies(system_tests fake_qthost OvrinQtHost)
-kw_file_definitions(KW_FAKE_QTHOST_DIR="$<TARGET_FILE_DIR:fake_qthost>/" ${CMAKE_CURRENT_LIST_DIR}/../tests/QtHostClientTest.cpp)

@@ -69,8 +69,9 @@ int main(int argc, char** argv)
     QObject::connect(&exposed, &QTimer::timeout, &window, [&] {
         if (window.windowHandle() == nullptr || !window.windowHandle()->isExposed()) return;
         exposed.stop();
-        window.showMinimized();
+        // Written first: a test that sees the window minimised reads it.
         std::ofstream(strFolder + "/started.txt", std::ios::app) << (argc > 1 ? argv[1] : "") << "\n";
+        window.showMinimized();
     });
     exposed.start(10);
     const int nResult = application.exec();

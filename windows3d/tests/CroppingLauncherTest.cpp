@@ -18,6 +18,7 @@
 #include "platform/NamedSync.h"
 #include "platform/Registry.h"
 #include "windows3d/CptDrawCtrl/CptDrawCtrlExports.h"
+#include "platform/tests/BuiltBeside.h"
 
 namespace fs = std::filesystem;
 
@@ -90,7 +91,7 @@ TEST_F(CroppingLauncher, AnEditorNotRunningIsStartedWithTheArgumentAsOneElementI
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     ::setenv("KW_FAKE_EDITOR_FIFO", fifo.c_str(), 1);
     // A space and a quote stay inside the one argument.
-    ASSERT_EQ(OpenCptDraw(CString(KW_FAKE_EDITOR_PATH), u"my \"clip\".qvo"), 1);
+    ASSERT_EQ(OpenCptDraw(CString(kwtest::BuiltBeside("cropping_fake_editor/CroppingFakeEditor").c_str()), u"my \"clip\".qvo"), 1);
     std::ifstream in(fifo);
     std::vector<std::string> lines;
     for (std::string s; std::getline(in, s);) lines.push_back(s);
@@ -98,7 +99,7 @@ TEST_F(CroppingLauncher, AnEditorNotRunningIsStartedWithTheArgumentAsOneElementI
     const std::string cwd = fs::current_path().string();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], cwd);
-    EXPECT_EQ(lines[1], KW_FAKE_EDITOR_PATH);
+    EXPECT_EQ(lines[1], kwtest::BuiltBeside("cropping_fake_editor/CroppingFakeEditor"));
     EXPECT_EQ(lines[2], cwd + "/my \"clip\".qvo");
     EXPECT_TRUE(CommandLine().IsEmpty());
     EXPECT_EQ(OpenCptDraw(u"/nowhere/KwNoSuchEditor", u"x"), 0);

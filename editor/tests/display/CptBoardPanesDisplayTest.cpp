@@ -472,7 +472,8 @@ TEST_F(CptBoardPanesOnDisplay, ThePalettePageOpensItsOwnMenuAndAddsAPage)
 }
 
 // An idle editor with every pane open and the palette showing a page
-// paints nothing: nearly none of a core over five seconds.
+// paints nothing: nearly none of a core over three seconds (a pane that
+// kept painting would take a good part of one over any span).
 TEST_F(CptBoardPanesOnDisplay, AnIdleFrameWithEveryPaneOpenUsesNearlyNoProcessor)
 {
     START_OR_SKIP(1920, 1080);
@@ -491,11 +492,12 @@ TEST_F(CptBoardPanesOnDisplay, AnIdleFrameWithEveryPaneOpenUsesNearlyNoProcessor
         60000))
         << "the editor never went idle; " << Shot("busy");
     const long long nTicksPerSecond = ::sysconf(_SC_CLK_TCK);
+    constexpr int kSeconds = 3;
     const long long nBefore = CpuTicks();
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
     const long long nUsed = CpuTicks() - nBefore;
     Shot("idle");
-    EXPECT_LT(nUsed * 100, 5 * nTicksPerSecond * 5) << nUsed << " ticks in five idle seconds";
+    EXPECT_LT(nUsed * 100, 5 * nTicksPerSecond * kSeconds) << nUsed << " ticks in " << kSeconds << " idle seconds";
 }
 
 // The question on closing a modified caption saved under a long path shows

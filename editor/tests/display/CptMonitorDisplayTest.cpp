@@ -430,6 +430,21 @@ double ProcessorSeconds(int nPid)
     return double(nUser + nSystem) / double(::sysconf(_SC_CLK_TCK));
 }
 
+// The share of a processor the process takes over a few seconds, recorded
+// under the name given; negative when the process cannot be read. A
+// program that keeps drawing or polls takes most of a processor over any
+// span, so a few seconds tell it from one at rest.
+double ProcessorShare(int nPid, const char* pszProperty)
+{
+    constexpr int kSeconds = 3;
+    const double dStart = ProcessorSeconds(nPid);
+    if (dStart < 0.0) return -1.0;
+    std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
+    const double dShare = (ProcessorSeconds(nPid) - dStart) / kSeconds;
+    ::testing::Test::RecordProperty(pszProperty, std::to_string(dShare));
+    return dShare;
+}
+
 // Where a client's frame stands among the screen's top windows, bottom 0
 // upwards (the server's tree keeps the stacking order); -1 when not found.
 int StackIndex(const std::string& strDisplay, unsigned long id)
@@ -495,14 +510,10 @@ TEST_F(CptMonitorOnDisplay, AnIdleMonitorShowsItsBackgroundForUnderHalfAProcesso
     // Line 0's preview draws the start's checkerboard into the picture.
     ASSERT_TRUE(m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(rcPicture)); })) << Shot("background");
     Shot("idle monitor");
-    // Nothing stood by: over 10 s the monitor takes under half a processor.
-    const int nPid = static_cast<int>(m_monitor.GetProcessId());
-    const double dStart = ProcessorSeconds(nPid);
-    ASSERT_GE(dStart, 0.0);
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    const double dUsed = ProcessorSeconds(nPid) - dStart;
-    RecordProperty("idle_monitor_processor_share", std::to_string(dUsed / 10.0));
-    EXPECT_LT(dUsed, 5.0) << "processor seconds over 10 s";
+    // Nothing stood by: the monitor takes under half a processor.
+    const double dShare = ProcessorShare(static_cast<int>(m_monitor.GetProcessId()), "idle_monitor_processor_share");
+    ASSERT_GE(dShare, 0.0);
+    EXPECT_LT(dShare, 0.5);
     EXPECT_TRUE(ShowsCheckerboard(m_x.Grab(rcPicture))) << Shot("still background");
     m_x.CloseWindow(Monitor()->id);
     EXPECT_EQ(m_monitor.WaitForSingleObject(20000), WAIT_OBJECT_0);
@@ -647,13 +658,10 @@ TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAn
     // either until it is taken.
     ASSERT_TRUE(m_x.WaitFor(takeLit, 10000)) << Shot("ready");
     {
-        const int nPid = static_cast<int>(m_monitor.GetProcessId());
-        const double dStart = ProcessorSeconds(nPid);
-        ASSERT_GE(dStart, 0.0);
-        std::this_thread::sleep_for(std::chrono::seconds(5));
-        const double dUsed = ProcessorSeconds(nPid) - dStart;
-        RecordProperty("ready_caption_monitor_processor_share", std::to_string(dUsed / 5.0));
-        EXPECT_LT(dUsed, 2.5) << "processor seconds over 5 s";
+        const double dShare =
+            ProcessorShare(static_cast<int>(m_monitor.GetProcessId()), "ready_caption_monitor_processor_share");
+        ASSERT_GE(dShare, 0.0);
+        EXPECT_LT(dShare, 0.5);
     }
     EXPECT_TRUE(takeAndSeeTheWipe("first wipe")) << "no picture between the background and the caption";
     Shot("during the wipe");
@@ -664,13 +672,10 @@ TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAn
     Shot("caption held");
     // Held on air: the monitor's process rests.
     {
-        const int nPid = static_cast<int>(m_monitor.GetProcessId());
-        const double dStart = ProcessorSeconds(nPid);
-        ASSERT_GE(dStart, 0.0);
-        std::this_thread::sleep_for(std::chrono::seconds(10));
-        const double dUsed = ProcessorSeconds(nPid) - dStart;
-        RecordProperty("held_caption_monitor_processor_share", std::to_string(dUsed / 10.0));
-        EXPECT_LT(dUsed, 5.0) << "processor seconds over 10 s";
+        const double dShare =
+            ProcessorShare(static_cast<int>(m_monitor.GetProcessId()), "held_caption_monitor_processor_share");
+        ASSERT_GE(dShare, 0.0);
+        EXPECT_LT(dShare, 0.5);
         EXPECT_TRUE(seen().bRed && seen().bBlue) << Shot("still held");
     }
     // The editor's frame sent meanwhile (green all over, as the editor
@@ -819,13 +824,9 @@ TEST_F(CptMonitorOnDisplay, TheEditorsCaptionReachesTheMonitorsPictureAndScope)
     // The editor's picture stays as it is: the monitor shows it for under
     // half a processor, as it shows its background.
     {
-        const int nPid = static_cast<int>(monitor()->pid);
-        const double dStart = ProcessorSeconds(nPid);
-        ASSERT_GE(dStart, 0.0);
-        std::this_thread::sleep_for(std::chrono::seconds(5));
-        const double dUsed = ProcessorSeconds(nPid) - dStart;
-        RecordProperty("still_picture_monitor_processor_share", std::to_string(dUsed / 5.0));
-        EXPECT_LT(dUsed, 2.5) << "processor seconds over 5 s";
+        const double dShare = ProcessorShare(static_cast<int>(monitor()->pid), "still_picture_monitor_processor_share");
+        ASSERT_GE(dShare, 0.0);
+        EXPECT_LT(dShare, 0.5);
         EXPECT_TRUE(showsCaption()) << Shot("still caption");
     }
 

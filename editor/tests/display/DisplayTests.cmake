@@ -109,6 +109,8 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   kw_display_host(PackagePaneShow PackagePaneDisplayTest.cpp KW_PACKAGE_PANE_SHOW_PATH)
   # The package output dialog: the package's name added, an option, OK.
   kw_display_host(PackageOutputShow PackageOutputDisplayTest.cpp KW_PACKAGE_OUTPUT_SHOW_PATH)
+  # The same dialog started while the window manager is still starting.
+  kw_display_test(PackageOutputShow WindowManagerStartDisplayTest.cpp KW_PACKAGE_OUTPUT_SHOW_PATH)
   # The package registration dialog: a typed first address, an option, OK.
   kw_display_host(PackageQvsShow PackageQvsDisplayTest.cpp KW_PACKAGE_QVS_SHOW_PATH)
   # The proofreading result dialog: a correction, then a re-edit.

@@ -54,6 +54,8 @@ protected:
     // The display's size; a window wider than the usual screen asks more.
     virtual int ScreenWidth() const { return 1200; }
     virtual int ScreenHeight() const { return 800; }
+    // Called before the display starts, with the test's folder made.
+    virtual void BeforeDisplay() {}
     void SetUp() override
     {
         CTempRootTest::SetUp();
@@ -63,6 +65,7 @@ protected:
         SaveEnv("QT_QPA_PLATFORM", "xcb");
         const char* pszDisplay = std::getenv("DISPLAY");
         SaveEnv("DISPLAY", pszDisplay ? pszDisplay : "");
+        BeforeDisplay();
         if (!m_x.Start(ScreenWidth(), ScreenHeight())) {
             if (m_x.XvfbMissing()) GTEST_SKIP() << "no display for the test: " << m_x.Why();
             FAIL() << m_x.Why();

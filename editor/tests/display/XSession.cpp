@@ -143,6 +143,19 @@ bool CXSession::Start(int nWidth, int nHeight)
         m_strWhy = "openbox did not take the screen";
         return false;
     }
+    // openbox names itself on the screen before it has read its menus and
+    // looked at the windows already there, and what the server sends it
+    // meanwhile goes into a queue of its own that its loop empties only
+    // when a later event arrives. A program mapping its window in that time
+    // waited, unmapped, for whatever event came next, often none. The
+    // screen is ready once the loop answers; each try sends that event.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!SettleWindowManager(250)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            m_strWhy = "openbox took the screen but did not answer";
+            return false;
+        }
+    }
     return true;
 }
 

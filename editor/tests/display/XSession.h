@@ -37,7 +37,8 @@ public:
     ~CXSession();
 
     // Starts Xvfb with one screen of the size given, then openbox, and
-    // waits until openbox manages the screen. False with Why() when either
+    // waits until openbox manages the screen and answers from its event
+    // loop. False with Why() when either
     // failed; XvfbMissing() tells whether the server itself could not start.
     bool Start(int nWidth, int nHeight);
     const std::string& Why() const { return m_strWhy; }

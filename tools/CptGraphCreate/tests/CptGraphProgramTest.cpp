@@ -22,6 +22,7 @@
 #include "system/base/KwTextFile.h"
 #include "tools/CptGraphCreate/CptGraphCreateApp.h"
 #include "tools/CptGraphCreate/tests/ChartTemplates.h"
+#include "platform/tests/BuiltBeside.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(CGraphProgramTest, CommandLineRunsEndInTheirExitCodes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CRun run(KW_CPTGRAPHCREATE_SCRIPTED_PATH, {c.line});
+        CRun run(kwtest::BuiltBeside("cptgraphcreate_scripted").c_str(), {c.line});
         EXPECT_EQ(run.Line(), "") << "no box in command-line mode";
         EXPECT_EQ(run.Exit(), c.exit);
         EXPECT_TRUE(LoggedLine(u"起動モード：[コマンドライン]"));
@@ -175,7 +176,7 @@ TEST_F(CGraphProgramTest, CommandLineRunsEndInTheirExitCodes)
 
 TEST_F(CGraphProgramTest, LogFileGoesInsideTheLogFolderWithTheStartLines)
 {
-    CRun run(KW_CPTGRAPHCREATE_PATH, {Path("x.qvo") + u","});
+    CRun run(kwtest::BuiltBeside("CptGraphCreate").c_str(), {Path("x.qvo") + u","});
     EXPECT_EQ(run.Exit(), 1u);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_dir.PathOf("logs")))
@@ -193,11 +194,11 @@ TEST_F(CGraphProgramTest, MissingSystemEnvironmentEndsTheRunByMode)
 {
     std::filesystem::remove(m_dir.PathOf("CptSystem.Env"));
     {
-        CRun run(KW_CPTGRAPHCREATE_SCRIPTED_PATH, {Path("x.qvo") + u"," + Path("template.qvo") + u",3,d.txt"});
+        CRun run(kwtest::BuiltBeside("cptgraphcreate_scripted").c_str(), {Path("x.qvo") + u"," + Path("template.qvo") + u",3,d.txt"});
         EXPECT_EQ(run.Line(), "");
         EXPECT_EQ(run.Exit(), 1u);
     }
-    CRun run(KW_CPTGRAPHCREATE_SCRIPTED_PATH, {Path("x.qvo")});
+    CRun run(kwtest::BuiltBeside("cptgraphcreate_scripted").c_str(), {Path("x.qvo")});
     EXPECT_EQ(run.Line(), "box:CptSystem.Envの読込に失敗しました");
     EXPECT_EQ(run.Exit(), 0u);
 }
@@ -222,7 +223,7 @@ TEST_F(CGraphProgramTest, GuiRunsEndInTheResultFlag)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CRun run(KW_CPTGRAPHCREATE_SCRIPTED_PATH, {strGraph});
+        CRun run(kwtest::BuiltBeside("cptgraphcreate_scripted").c_str(), {strGraph});
         const HWND hFrame = run.Frame();
         ASSERT_NE(hFrame, nullptr);
         PostMessage(hFrame, c.nMessage, c.wParam, 0);
@@ -238,7 +239,7 @@ TEST_F(CGraphProgramTest, GuiRunWithoutAGraphFileTakesTheEditorsAndEndsByOk)
 {
     // The question on closing after a template load is the form's, shown
     // in the view's tests and on the display.
-    CRun run(KW_CPTGRAPHCREATE_SCRIPTED_PATH, {});
+    CRun run(kwtest::BuiltBeside("cptgraphcreate_scripted").c_str(), {});
     const HWND hFrame = run.Frame();
     ASSERT_NE(hFrame, nullptr);
     PostMessage(hFrame, kWmCommand, IDOK, 0);
@@ -250,17 +251,17 @@ TEST_F(CGraphProgramTest, GuiRunWithoutAGraphFileTakesTheEditorsAndEndsByOk)
 
 TEST_F(CGraphProgramTest, SecondGuiStartLeavesTheFirstRunning)
 {
-    CRun first(KW_CPTGRAPHCREATE_SCRIPTED_PATH, {Path("one.qvo")});
+    CRun first(kwtest::BuiltBeside("cptgraphcreate_scripted").c_str(), {Path("one.qvo")});
     const HWND hFrame = first.Frame();
     ASSERT_NE(hFrame, nullptr);
     {
-        CRun second(KW_CPTGRAPHCREATE_PATH, {Path("two.qvo")});
+        CRun second(kwtest::BuiltBeside("CptGraphCreate").c_str(), {Path("two.qvo")});
         EXPECT_EQ(second.Exit(), 0u);
     }
     EXPECT_FALSE(LoggedLine(u"保存ＱＶＯファイル名：[" + Path("two.qvo").str() + u"]")) << "the second run ends at once";
     // Command-line runs do not take part.
     {
-        CRun build(KW_CPTGRAPHCREATE_PATH, {Path("three.qvo") + u","});
+        CRun build(kwtest::BuiltBeside("CptGraphCreate").c_str(), {Path("three.qvo") + u","});
         EXPECT_EQ(build.Exit(), 1u);
         EXPECT_TRUE(LoggedLine(u"テンプレートファイルが見つかりません"));
     }

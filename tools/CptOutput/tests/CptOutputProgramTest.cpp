@@ -17,6 +17,7 @@
 #include "platform/CodePage.h"
 #include "platform/Process.h"
 #include "system/base/VyrFiles.h"
+#include "platform/tests/BuiltBeside.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(CptOutputProgram, TheEditorsLineIsReadFieldByField)
     // the path stays field 0 and the output path one field.
     const std::string strBin = m_dir.PathOf("a,b");
     std::filesystem::create_directories(strBin);
-    std::filesystem::create_symlink(KW_CPTOUTPUT_PATH, strBin + "/CptOutput");
+    std::filesystem::create_symlink(kwtest::BuiltBeside("CptOutput"), strBin + "/CptOutput");
     const CString strSrc(m_dir.PathOf("temp\\temp.dat"));
     const CString strDst(m_dir.PathOf("out,1\\t.MOV"));
     CString strLine;
@@ -105,7 +106,7 @@ TEST_F(CptOutputProgram, TheEditorsLineIsReadFieldByField)
 
 TEST_F(CptOutputProgram, RefusedArgumentsExitWithSeven)
 {
-    EXPECT_EQ(Run(KW_CPTOUTPUT_PATH, u",3,0,,D:\\out\\cap00010.tga,0,0xFF000000,1,1,1920,1080,0,0,0,0,"), 7u);
+    EXPECT_EQ(Run(kwtest::BuiltBeside("CptOutput"), u",3,0,,D:\\out\\cap00010.tga,0,0xFF000000,1,1,1920,1080,0,0,0,0,"), 7u);
     EXPECT_TRUE(Logged(u"7:無効な引数"));
 }
 
@@ -123,7 +124,7 @@ TEST_F(CptOutputProgram, ExitStatusAndTotalByOutcome)
         setenv("KW_SCRIPT_RESULT", c.result, 1);
         setenv("KW_SCRIPT_TOTAL", c.total, 1);
         std::string out;
-        EXPECT_EQ(Run(KW_CPTOUTPUT_SCRIPTED_PATH,
+        EXPECT_EQ(Run(kwtest::BuiltBeside("cptoutput_scripted"),
                       CString(c.head) + u",C:\\a\\b.dat,D:\\out\\cap00010.tga,0,0xFF000000,1,1,1920,1080,0,0,0,0,", &out),
                   c.exit);
         EXPECT_EQ(out, c.out);
@@ -148,7 +149,7 @@ TEST_F(CptOutputProgram, KindThatCannotWriteTheFormatExitsBeforeAnyFrameWithItsR
     CString strLine;
     strLine.Format(u",%d,%d,%s,%s,%d,0x%08X,%d,%d,%d,%d,%d,%d,%d,%d,,", 3, 0, strSrc.GetString(), strDst.GetString(), 0,
                    0xFF000000u, 1, 1, 1920, 1080, 0, 0, 0, 0);
-    EXPECT_EQ(Run(KW_CPTOUTPUT_PATH, strLine), 4u);
+    EXPECT_EQ(Run(kwtest::BuiltBeside("CptOutput"), strLine), 4u);
     const std::vector<std::u16string> messages = LogMessages();
     const auto refused = std::find_if(messages.begin(), messages.end(), [](const std::u16string& m) {
         return m.rfind(u"4:この出力形式では書き出せない設定です。 .mxf: ", 0) == 0 &&
