@@ -860,6 +860,88 @@ TEST(KwSoftRender, BoardFramesWeaveTwoPicturesAsFields)
     EXPECT_EQ(px[size_t(1) * W + 1500], 0xFF00FF00u) << "the later one on the odd rows";
 }
 
+// Stripes of a key and clear rows, clear at both sides: a picture whose
+// rows change from covered to empty wherever it moves.
+CKWFrameBuffer Stripes(int w, int h, uint32_t dw, int nPeriod)
+{
+    CKWFrameBuffer fb(w, h, 1);
+    fb.Clear();
+    for (int y = 0; y < h; ++y)
+        if ((y / nPeriod) % 2 == 0)
+            for (int x = w / 8; x < w - w / 8; ++x) fb.GetBufferDWord()[size_t(y) * size_t(w) + size_t(x)] = dw ^ uint32_t(x & 0x3F);
+    return fb;
+}
+
+// A bus draws each frame over what its last one covered, clearing only
+// what the first picture of a row does not overwrite: every frame it hands
+// over is the scene drawn afresh, while rolls move by fractions of a pixel
+// down and across over pictures beneath them, a slide, a wipe and a fade
+// move their edges, on a progressive line and as two fields.
+TEST(KwSoftRender, BusFramesOfMovingPicturesAreTheSceneDrawnAfresh)
+{
+    for (bool bFields : {false, true}) {
+        SCOPED_TRACE(bFields ? "fields" : "progressive");
+        CKwSoftRender r;
+        CScene sc(r);
+        CKWFrameBuffer under = Pattern(900, 300, 0xC0), slide = Stripes(700, 200, 0xFF30A050u, 7);
+        CKWFrameBuffer wipe = Pattern(400, 150), fade = Stripes(600, 120, 0xE0C02040u, 5);
+        sc.Add(0, under, 200, 250);
+        sc.Add(2, slide, 900, 40, 5, 3, 11.0f);
+        sc.Add(3, wipe, 1300, 700, 3, 1, 13.0f);
+        sc.Add(4, fade, 100, 880, 7, 0, 9.0f);
+        // Two long rolls of two pages, one up over the pattern, one across.
+        for (const auto& [nLayer, nDir, x, y, nW, nH] : {std::tuple{1, 1, 150, 100, 1100, 700}, {5, 3, 400, 600, 900, 380}}) {
+            const int nId = sc.s().AddObject(sc.s().GetLayer(nLayer), u"Object_Plain_2DEffect", u"roll");
+            const CKWFrameBuffer a = Stripes(nW, nH, 0xFFE0E0E0u, 23), b = Stripes(nW, nH, 0x90406080u, 17);
+            std::vector<uint32_t> pages(size_t(2) * size_t(nW) * size_t(nH));
+            std::memcpy(pages.data(), a.GetBufferDWord(), size_t(nW) * size_t(nH) * 4);
+            std::memcpy(pages.data() + size_t(nW) * size_t(nH), b.GetBufferDWord(), size_t(nW) * size_t(nH) * 4);
+            VYR3D_TEXTURE_HEADER h{};
+            h.nBits = 32, h.nCount = 2, h.nWidth = nW, h.nHeight = nH;
+            ASSERT_EQ(sc.s().SetTexture(nId, &h, pages.data(), MemReleaseMode_Copy), 1);
+            sc.Box(nId, x, y, nW, nH);
+            sc.s().Set2DEffectInfo(nId, VYR3D_2DEffect_Type(256), VYR3D_2DEffect_Direction(nDir), VYR3D_2DEffect_Take(0));
+            sc.s().Set2DEffectSpeed(nId, 29.0f, VYR3D_2DEffect_Take(0));
+        }
+        sc.Show();
+        r.ConnectChannel(0, 0, 0);
+        r.SetChannelOutput(0, 1);
+        KwSetTR57ImageSink(&CBusSink::Take);
+        CBusSink::frames.clear();
+        CTR57Simple link(reinterpret_cast<CKwVac*>(intptr_t(16)));
+        if (bFields) {
+            ASSERT_EQ(r.InstanceMIO2Render(1), 1);
+            r.SetCKwMio(reinterpret_cast<CKwVac*>(intptr_t(16)));
+            r.PlayMIO2(0);
+        } else {
+            ASSERT_EQ(r.InstanceSHDRender(&link, 0, 0.75f, 0), 1);
+        }
+        std::vector<CKWFrameBuffer> fresh;
+        constexpr int kTicks = 24;
+        for (int n = 0; n < kTicks; ++n) {
+            r.RenderTick();
+            fresh.push_back(Capture(r));
+        }
+        KwSetTR57ImageSink(nullptr);
+        ASSERT_EQ(CBusSink::frames.size(), size_t(bFields ? kTicks / 2 : kTicks));
+        for (size_t i = 0; i < CBusSink::frames.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto& px = CBusSink::frames[i].second;
+            // A board frame's even rows are the earlier of its two pictures.
+            for (int y = 0; y < H; ++y) {
+                const CKWFrameBuffer& want = bFields ? fresh[2 * i + size_t(y & 1)] : fresh[i];
+                const uint32_t* pWant = want.GetBufferDWord() + size_t(y) * W;
+                const auto* pGot = px.data() + size_t(y) * W;
+                const auto [pBad, pWantBad] = std::mismatch(pGot, pGot + W, pWant);
+                ASSERT_EQ(pBad, pGot + W) << "row " << y << " column " << (pBad - pGot) << ": " << std::hex << *pBad
+                                          << " for " << *pWantBad;
+            }
+        }
+        // The frames move: the comparison is not of one still picture.
+        EXPECT_NE(CBusSink::frames.front().second, CBusSink::frames.back().second);
+    }
+}
+
 // A board that waits 50 ms for room in its queue while it takes its first
 // frame.
 struct CSlowBoardSink {

@@ -221,6 +221,8 @@ void CKwSoftRender::Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, 
         covered.assign(size_t(nHeight), {0, nWidth});
         pClear = nullptr;
     }
+    // The scene counts the bytes it clears: only those no picture's copy
+    // overwrites.
     if (ch.bSceneRendering) {
         ch.pScene->DrawScene(pDst, nWidth, nHeight, nGroup, false, &covered, pClear, nParity);
     } else if (pClear) {
@@ -228,6 +230,7 @@ void CKwSoftRender::Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, 
             const auto [a, b] = (*pClear)[size_t(y)];
             if (a < b) std::memset(pDst + size_t(y) * size_t(nWidth) + a, 0, size_t(b - a) * 4);
         }
+        KwTallyFramePass(kKwPassRenderClear, SpanBytes(*pClear));
     }
 }
 
@@ -328,7 +331,6 @@ void CKwSoftRender::TickLocked()
                 CRows clear = std::exchange(covered, CRows(static_cast<size_t>(h)));
                 for (size_t i = 0; i < on.size(); ++i)
                     Draw(m_channels[on[i]], pBus, w, h, -1, false, i ? nullptr : &clear, covered);
-                KwTallyFramePass(kKwPassRenderClear, SpanBytes(clear));
                 KwTallyFramePass(kKwPassRenderDraw, SpanBytes(covered));
                 m_busChannels[b] = on;
                 ++m_nBusDrawn[b];
@@ -348,7 +350,6 @@ void CKwSoftRender::TickLocked()
             for (int y = nField; y < h; y += 2) clear[size_t(y)] = std::exchange(covered[size_t(y)], {});
             for (size_t i = 0; i < on.size(); ++i)
                 Draw(m_channels[on[i]], pBus, w, h, -1, false, i ? nullptr : &clear, covered, nField);
-            KwTallyFramePass(kKwPassRenderClear, SpanBytes(clear));
             KwTallyFramePass(kKwPassRenderDraw, SpanBytes(covered, nField));
             m_busChannels[b] = on;
             m_bFieldDirty[b][nField] = false;

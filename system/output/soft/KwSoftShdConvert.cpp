@@ -142,6 +142,7 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 
+#include "raster/KWPixelKernels.h"
 #include "raster/KWWorkerPool.h"
 
 namespace kw_shd {
@@ -311,7 +312,7 @@ void CKwShdConverter::ClearRow(int y, uint32_t* pWords)
 {
     const size_t w = size_t(m_nWidth), h = size_t(m_nHeight);
     switch (m_nFormat) {
-    case 1: std::fill_n(pWords + size_t(y) * w, w, kClearWord); break;
+    case 1: KwFill(pWords + size_t(y) * w, w, kClearWord); break;
     case 2: {
         const size_t nRow = V210RowWords(m_nWidth);
         uint32_t* pFill = pWords + size_t(y) * nRow;
@@ -443,8 +444,8 @@ uint64_t CKwShdConverter::Write(const uint32_t* pSrc, uint32_t* pWords, CRows& w
             const auto [wa, wb] = written[size_t(y)];
             if (m_nFormat == 1) {
                 uint32_t* pRow = pWords + size_t(y) * size_t(nWidth);
-                if (wa < std::min(a, wb)) std::fill(pRow + wa, pRow + std::min(a, wb), kClearWord);
-                if (std::max(b, wa) < wb) std::fill(pRow + std::max(b, wa), pRow + wb, kClearWord);
+                if (wa < std::min(a, wb)) KwFill(pRow + wa, size_t(std::min(a, wb) - wa), kClearWord);
+                if (std::max(b, wa) < wb) KwFill(pRow + std::max(b, wa), size_t(wb - std::max(b, wa)), kClearWord);
                 const auto nRowCleared = uint64_t(std::max(0, std::min(a, wb) - wa) + std::max(0, wb - std::max(b, wa)));
                 nCleared += nRowCleared;
                 nWritten += nRowCleared + uint64_t(b - a);
