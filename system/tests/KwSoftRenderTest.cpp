@@ -873,24 +873,31 @@ CKWFrameBuffer Stripes(int w, int h, uint32_t dw, int nPeriod)
 }
 
 // A bus draws each frame over what its last one covered, clearing only
-// what the first picture of a row does not overwrite: every frame it hands
-// over is the scene drawn afresh, while rolls move by fractions of a pixel
-// down and across over pictures beneath them, a slide, a wipe and a fade
-// move their edges, on a progressive line and as two fields.
-TEST(KwSoftRender, BusFramesOfMovingPicturesAreTheSceneDrawnAfresh)
+// what the first picture of a row does not overwrite, whichever channel
+// draws it: every frame it hands over is its channels' scenes drawn
+// afresh, while rolls move by fractions of a pixel down and across over
+// pictures beneath them, a slide, a wipe and a fade move their edges, on a
+// progressive line and as two fields. The channels' pictures share rows
+// but not pixels, so the fresh frame is the two captures laid together.
+TEST(KwSoftRender, BusFramesOfMovingPicturesAreTheScenesDrawnAfresh)
 {
     for (bool bFields : {false, true}) {
         SCOPED_TRACE(bFields ? "fields" : "progressive");
         CKwSoftRender r;
-        CScene sc(r);
-        CKWFrameBuffer under = Pattern(900, 300, 0xC0), slide = Stripes(700, 200, 0xFF30A050u, 7);
+        CKWFrameBuffer under = Pattern(900, 300, 0xC0), slide = Stripes(600, 200, 0xFF30A050u, 7);
         CKWFrameBuffer wipe = Pattern(400, 150), fade = Stripes(600, 120, 0xE0C02040u, 5);
+        // Channel 1 lies under channel 0 and is drawn first.
+        r.ChangeCurrentTargetChannel(1);
+        CScene lower(r);
+        lower.Add(0, slide, 1300, 40, 5, 3, 11.0f);
+        lower.Add(1, wipe, 1400, 700, 3, 1, 13.0f);
+        lower.Show();
+        r.ChangeCurrentTargetChannel(0);
+        CScene sc(r);
         sc.Add(0, under, 200, 250);
-        sc.Add(2, slide, 900, 40, 5, 3, 11.0f);
-        sc.Add(3, wipe, 1300, 700, 3, 1, 13.0f);
-        sc.Add(4, fade, 100, 880, 7, 0, 9.0f);
+        sc.Add(4, fade, 100, 900, 7, 0, 9.0f);
         // Two long rolls of two pages, one up over the pattern, one across.
-        for (const auto& [nLayer, nDir, x, y, nW, nH] : {std::tuple{1, 1, 150, 100, 1100, 700}, {5, 3, 400, 600, 900, 380}}) {
+        for (const auto& [nLayer, nDir, x, y, nW, nH] : {std::tuple{1, 1, 150, 100, 1100, 700}, {5, 3, 300, 520, 1000, 380}}) {
             const int nId = sc.s().AddObject(sc.s().GetLayer(nLayer), u"Object_Plain_2DEffect", u"roll");
             const CKWFrameBuffer a = Stripes(nW, nH, 0xFFE0E0E0u, 23), b = Stripes(nW, nH, 0x90406080u, 17);
             std::vector<uint32_t> pages(size_t(2) * size_t(nW) * size_t(nH));
@@ -904,8 +911,10 @@ TEST(KwSoftRender, BusFramesOfMovingPicturesAreTheSceneDrawnAfresh)
             sc.s().Set2DEffectSpeed(nId, 29.0f, VYR3D_2DEffect_Take(0));
         }
         sc.Show();
-        r.ConnectChannel(0, 0, 0);
-        r.SetChannelOutput(0, 1);
+        for (int c : {0, 1}) {
+            r.ConnectChannel(0, c, c);
+            r.SetChannelOutput(c, 1);
+        }
         KwSetTR57ImageSink(&CBusSink::Take);
         CBusSink::frames.clear();
         CTR57Simple link(reinterpret_cast<CKwVac*>(intptr_t(16)));
@@ -916,11 +925,23 @@ TEST(KwSoftRender, BusFramesOfMovingPicturesAreTheSceneDrawnAfresh)
         } else {
             ASSERT_EQ(r.InstanceSHDRender(&link, 0, 0.75f, 0), 1);
         }
-        std::vector<CKWFrameBuffer> fresh;
-        constexpr int kTicks = 24;
+        std::vector<std::vector<uint32_t>> fresh;
+        constexpr int kTicks = 16;
         for (int n = 0; n < kTicks; ++n) {
             r.RenderTick();
-            fresh.push_back(Capture(r));
+            r.ChangeCurrentTargetChannel(1);
+            const CKWFrameBuffer under1 = Capture(r);
+            r.ChangeCurrentTargetChannel(0);
+            const CKWFrameBuffer over0 = Capture(r);
+            std::vector<uint32_t> both(size_t(W) * H);
+            size_t nShared = 0;
+            for (size_t i = 0; i < both.size(); ++i) {
+                const uint32_t p0 = over0.GetBufferDWord()[i], p1 = under1.GetBufferDWord()[i];
+                nShared += p0 != 0 && p1 != 0;
+                both[i] = p0 ? p0 : p1;
+            }
+            ASSERT_EQ(nShared, 0u) << "pixels both channels draw";
+            fresh.push_back(std::move(both));
         }
         KwSetTR57ImageSink(nullptr);
         ASSERT_EQ(CBusSink::frames.size(), size_t(bFields ? kTicks / 2 : kTicks));
@@ -929,8 +950,7 @@ TEST(KwSoftRender, BusFramesOfMovingPicturesAreTheSceneDrawnAfresh)
             const auto& px = CBusSink::frames[i].second;
             // A board frame's even rows are the earlier of its two pictures.
             for (int y = 0; y < H; ++y) {
-                const CKWFrameBuffer& want = bFields ? fresh[2 * i + size_t(y & 1)] : fresh[i];
-                const uint32_t* pWant = want.GetBufferDWord() + size_t(y) * W;
+                const uint32_t* pWant = (bFields ? fresh[2 * i + size_t(y & 1)] : fresh[i]).data() + size_t(y) * W;
                 const auto* pGot = px.data() + size_t(y) * W;
                 const auto [pBad, pWantBad] = std::mismatch(pGot, pGot + W, pWant);
                 ASSERT_EQ(pBad, pGot + W) << "row " << y << " column " << (pBad - pGot) << ": " << std::hex << *pBad

@@ -1469,12 +1469,18 @@ void DrawRows(const CDrawItem& it, uint32_t* pDst, int nWidth, int nHeight, int 
 } // namespace
 
 void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bCurrent,
-                             std::vector<std::pair<int, int>>* pCovered, const std::vector<std::pair<int, int>>* pClear,
+                             std::vector<std::pair<int, int>>* pCovered, std::vector<std::pair<int, int>>* pStale,
                              int nParity)
 {
     if (!pDst || nWidth < 1 || nHeight < 1) return;
     if (pCovered && pCovered->size() != size_t(nHeight)) pCovered = nullptr;
-    if (pClear && pClear->size() != size_t(nHeight)) pClear = nullptr;
+    if (pStale && pStale->size() != size_t(nHeight)) pStale = nullptr;
+    if (pStale && !pCovered) {
+        uint64_t nCleared = 0;
+        for (int y = 0; y < nHeight; ++y) ClearStale(pDst + size_t(y) * size_t(nWidth), &(*pStale)[size_t(y)], nCleared);
+        KwTallyFramePass(kKwPassRenderClear, nCleared);
+        pStale = nullptr;
+    }
     std::lock_guard lock(m_cs);
     CKwSoftSceneData* s = bCurrent ? Current() : m_pScenes[1].get();
     const double kx = double(nWidth) / kSceneW, ky = double(nHeight) / kSceneH;
@@ -1632,40 +1638,22 @@ void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup
             }
         }
     }
-    // Only the rows the pictures cover, and those still to be cleared, are
-    // shared out between the threads; a row is cleared just before it is
-    // drawn, while it is in the cache.
+    // Only the rows the pictures cover are shared out between the threads;
+    // an earlier frame's pixels are cleared in the row as it is drawn,
+    // while it is in the cache, and only where the row's first picture
+    // does not write them.
     CKwSoftBox rows;
     for (const CDrawItem& it : items) {
         const CKwSoftBox b{std::max(it.show.dst.x0, 0), std::max(it.show.dst.y0, 0), std::min(it.show.dst.x1, nWidth),
                            std::min(it.show.dst.y1, nHeight)};
         rows.Join(b);
     }
-    if (pClear) {
-        int y0 = 0, y1 = nHeight;
-        while (y0 < y1 && (*pClear)[size_t(y0)].first >= (*pClear)[size_t(y0)].second) ++y0;
-        while (y1 > y0 && (*pClear)[size_t(y1 - 1)].first >= (*pClear)[size_t(y1 - 1)].second) --y1;
-        rows.Join({0, y0, nWidth, y1});
-    }
     if (rows.Empty()) return;
     const int nRows = rows.y1 - rows.y0;
-    // Where the covered spans are kept, a row's earlier pixels are cleared
-    // only where the first picture drawn into it does not write them.
-    std::vector<std::pair<int, int>> stale;
-    if (pClear && pCovered) stale = *pClear;
     const auto draw = [&](int y0, int y1) {
         y0 += rows.y0, y1 += rows.y0;
         uint64_t nCleared = 0;
-        if (pClear && !pCovered)
-            for (int y = y0; y < y1; ++y) {
-                const auto [a, b] = (*pClear)[size_t(y)];
-                if (a < b) std::memset(pDst + size_t(y) * size_t(nWidth) + a, 0, size_t(b - a) * 4);
-                nCleared += 4 * uint64_t(std::max(0, b - a));
-            }
-        auto* pStale = stale.empty() ? nullptr : &stale;
         for (const CDrawItem& it : items) DrawRows(it, pDst, nWidth, nHeight, y0, y1, pCovered, pStale, nCleared, nParity);
-        if (pStale)
-            for (int y = y0; y < y1; ++y) ClearStale(pDst + size_t(y) * size_t(nWidth), &stale[size_t(y)], nCleared);
         KwTallyFramePass(kKwPassRenderClear, nCleared);
     };
     if (nHeight >= 1080) KwForRows(nRows, std::max(kKwSplitPixels, size_t(nRows) * size_t(nWidth)), draw);
