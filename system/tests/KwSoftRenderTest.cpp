@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/tests/RunProgramSupport.h"
 #include "platform/VirtualClock.h"
 #include "raster/KWFrameBuffer.h"
+#include "raster/KWPixelKernels.h"
 #include "scene3d/Lumora3DCommon/ErrorMessenger.h"
 #include "system/tests/AviTestSupport.h"
 #include "outside/vboard/VbConnectors.h"
@@ -858,6 +861,69 @@ TEST(KwSoftRender, BoardFramesWeaveTwoPicturesAsFields)
     EXPECT_EQ(px[size_t(0) * W + 100], 0xFF00FF00u);
     EXPECT_EQ(px[size_t(0) * W + 1500], 0u) << "the earlier picture, half wiped in, on the even rows";
     EXPECT_EQ(px[size_t(1) * W + 1500], 0xFF00FF00u) << "the later one on the odd rows";
+}
+
+// The two-tap filter of a picture lying a fraction of a pixel on: two
+// channels a multiply, each rounded to nearest.
+uint32_t TwoTap(uint32_t c0, uint32_t c1, uint32_t w)
+{
+    const uint32_t iw = 256 - w;
+    const uint32_t rb = (((c0 & 0xFF00FFu) * iw + (c1 & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+    const uint32_t ag = (((c0 >> 8) & 0xFF00FFu) * iw + ((c1 >> 8) & 0xFF00FFu) * w + 0x800080u) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// A picture rolling in across or down lies a fraction of a pixel on: each
+// pixel of its visible part, from the rectangle's edge to the picture's
+// last column or row, is the two-tap blend of one picture pixel and the
+// next at one weight, laid straight where nothing lies beneath and
+// composited over the picture beneath elsewhere. The picture's offset and
+// weight are found from the first pixels, then every pixel is checked.
+TEST(KwSoftRender, RollsBlendTwoTapsToTheirLastColumnOverWhatLiesBeneath)
+{
+    constexpr int kX = 500, kY = 300, kW = 300, kH = 200, kUx = 510, kUy = 305;
+    std::mt19937 rng(29);
+    CKWFrameBuffer pic(kW, kH, 1);
+    for (int i = 0; i < kW * kH; ++i) pic.GetBufferDWord()[i] = uint32_t(rng()) | 0x01000000u;
+    CKWFrameBuffer under = Pattern(120, 60, 0xC0);
+    const auto src = [&](int x, int y) { return At(pic, x, y); };
+    for (const auto& [bAcross, nSteps] : {std::pair{true, 5}, {true, 11}, {true, 23}, {false, 5}, {false, 11}}) {
+        SCOPED_TRACE(std::string(bAcross ? "across, " : "down, ") + std::to_string(nSteps) + " steps");
+        CKwSoftRender r;
+        CScene sc(r);
+        sc.Add(0, under, kUx, kUy);
+        // In from the left or from the top: the picture's far part shows.
+        sc.Add(1, pic, kX, kY, 5, bAcross ? 4 : 2, 37.0f);
+        sc.Show();
+        r.StepMotionFrame(nSteps);
+        const CKWFrameBuffer f = Capture(r);
+        // The picture pixel the rectangle's first pixel starts from, and
+        // the next one's weight.
+        const int nLen = bAcross ? kW : kH;
+        const auto tap = [&](int s, int k, int j) { return bAcross ? src(s + k, j) : src(j, s + k); };
+        int s0 = -1;
+        uint32_t w = 0;
+        for (int s = 0; s + 3 < nLen && s0 < 0; ++s)
+            for (uint32_t v = 1; v < 256 && s0 < 0; ++v) {
+                bool bAll = true;
+                for (int k = 0; k < 3 && bAll; ++k) bAll = At(f, kX + (bAcross ? k : 0), kY + (bAcross ? 0 : k)) ==
+                                                            TwoTap(tap(s, k, 0), tap(s, k + 1, 0), v);
+                if (bAll) s0 = s, w = v;
+            }
+        ASSERT_GE(s0, 0) << "no offset and weight give the first pixels";
+        size_t nBeneath = 0;
+        for (int k = 0; s0 + k + 1 < nLen; ++k)
+            for (int j = 0; j < (bAcross ? kH : kW); ++j) {
+                const int x = kX + (bAcross ? k : j), y = kY + (bAcross ? j : k);
+                uint32_t want = TwoTap(tap(s0, k, j), tap(s0, k + 1, j), w);
+                if (x >= kUx && x < kUx + 120 && y >= kUy && y < kUy + 60) {
+                    want = KwCompositePixel(want, At(under, x - kUx, y - kUy));
+                    ++nBeneath;
+                }
+                ASSERT_EQ(At(f, x, y), want) << "at " << x << "," << y;
+            }
+        EXPECT_GT(nBeneath, 0u);
+    }
 }
 
 // Stripes of a key and clear rows, clear at both sides: a picture whose
