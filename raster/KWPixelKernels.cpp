@@ -602,6 +602,18 @@ void StreamRow(uint32_t* HWY_RESTRICT pDst, const uint32_t* HWY_RESTRICT pSrc, s
     for (; i < n; ++i) pDst[i] = pSrc[i];
 }
 
+// A fill as StreamRow copies.
+void StreamFill(uint32_t* pDst, size_t n, uint32_t col)
+{
+    const DU du;
+    const size_t N = hn::Lanes(du);
+    const VU v = hn::Set(du, col);
+    size_t i = 0;
+    for (; i < n && reinterpret_cast<uintptr_t>(pDst + i) % (N * 4) != 0; ++i) pDst[i] = col;
+    for (; i + N <= n; i += N) hn::Stream(v, du, pDst + i);
+    for (; i < n; ++i) pDst[i] = col;
+}
+
 // d[i] = max(d[i], s[i]) or min(d[i] + s[i], 255) over rows that do not
 // overlap.
 template <bool bMax>
@@ -693,6 +705,7 @@ HWY_EXPORT(CompositeLevelRow);
 HWY_EXPORT(BilinearRow);
 HWY_EXPORT(LerpRow);
 HWY_EXPORT(StreamRow);
+HWY_EXPORT(StreamFill);
 HWY_EXPORT(FillRow);
 HWY_EXPORT(OverBlackRow);
 HWY_EXPORT(CompositeMaskRow);
@@ -748,6 +761,8 @@ void KwLerpRow(uint32_t* pOut, const uint32_t* p0, const uint32_t* p1, size_t n,
 }
 
 void KwStreamRow(uint32_t* pDst, const uint32_t* pSrc, size_t n) { HWY_DYNAMIC_DISPATCH(kw_kernels::StreamRow)(pDst, pSrc, n); }
+
+void KwStreamFill(uint32_t* pDst, size_t n, uint32_t col) { HWY_DYNAMIC_DISPATCH(kw_kernels::StreamFill)(pDst, n, col); }
 
 void KwStreamFence() { hwy::FlushStream(); }
 

@@ -84,6 +84,8 @@ void KwLerpRow(uint32_t* pOut, const uint32_t* p0, const uint32_t* p1, size_t n,
 // elsewhere later; the rows copied become visible to other threads only
 // after KwStreamFence on the copying thread.
 void KwStreamRow(uint32_t* pDst, const uint32_t* pSrc, size_t n);
+// A row filled with one word the same way.
+void KwStreamFill(uint32_t* pDst, size_t n, uint32_t col);
 void KwStreamFence();
 
 // A row of straight pixels laid over opaque black into a row of

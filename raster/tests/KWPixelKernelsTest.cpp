@@ -451,14 +451,16 @@ TEST(KWPixelKernels, StreamedAndFilledRowsKeepTheirBounds)
     ForEachKernelTarget([&] {
         for (size_t nOffset = 0; nOffset < 17; ++nOffset)
             for (size_t n : {0u, 5u, 16u, 33u, 250u}) {
-                std::vector<uint32_t> copy(300, 7), fill(300, 7), want(300, 7), wantFill(300, 7);
+                std::vector<uint32_t> copy(300, 7), fill(300, 7), streamed(300, 7), want(300, 7), wantFill(300, 7);
                 KwStreamRow(copy.data() + nOffset, src.data(), n);
                 KwFill(fill.data() + nOffset, n, 0xFF000000u);
+                KwStreamFill(streamed.data() + nOffset, n, 0xFF000000u);
                 KwStreamFence();
                 std::copy_n(src.begin(), n, want.begin() + static_cast<ptrdiff_t>(nOffset));
                 std::fill_n(wantFill.begin() + static_cast<ptrdiff_t>(nOffset), n, 0xFF000000u);
                 ASSERT_EQ(copy, want) << "offset " << nOffset << " length " << n;
                 ASSERT_EQ(fill, wantFill) << "offset " << nOffset << " length " << n;
+                ASSERT_EQ(streamed, wantFill) << "offset " << nOffset << " length " << n;
             }
     });
 }
