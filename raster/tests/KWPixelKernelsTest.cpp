@@ -19,6 +19,7 @@
 #include "raster/KWGrayBitmap.h"
 #include "raster/KWWorkerPool.h"
 #include "raster/tests/KernelTargets.h"
+#include "raster/tests/TwoTapReference.h"
 
 namespace {
 
@@ -398,16 +399,6 @@ TEST(KWPixelKernels, BilinearRowsMatchTheBlendRule)
             ASSERT_EQ(out[n], 0xDEADBEEFu) << n;
         }
     });
-}
-
-// The two-tap filter as the renderer once wrote it: two channels a
-// multiply, each rounded to nearest.
-uint32_t RefTwoTap(uint32_t c0, uint32_t c1, uint32_t w)
-{
-    const uint32_t iw = 256 - w;
-    const uint32_t rb = (((c0 & 0xFF00FFu) * iw + (c1 & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
-    const uint32_t ag = (((c0 >> 8) & 0xFF00FFu) * iw + ((c1 >> 8) & 0xFF00FFu) * w + 0x800080u) & 0xFF00FF00u;
-    return rb | ag;
 }
 
 // Every weight over rows that end inside a vector, start at every lane and

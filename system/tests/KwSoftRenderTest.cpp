@@ -20,6 +20,7 @@
 #include "platform/VirtualClock.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWPixelKernels.h"
+#include "raster/tests/TwoTapReference.h"
 #include "scene3d/Lumora3DCommon/ErrorMessenger.h"
 #include "system/tests/AviTestSupport.h"
 #include "outside/vboard/VbConnectors.h"
@@ -863,16 +864,6 @@ TEST(KwSoftRender, BoardFramesWeaveTwoPicturesAsFields)
     EXPECT_EQ(px[size_t(1) * W + 1500], 0xFF00FF00u) << "the later one on the odd rows";
 }
 
-// The two-tap filter of a picture lying a fraction of a pixel on: two
-// channels a multiply, each rounded to nearest.
-uint32_t TwoTap(uint32_t c0, uint32_t c1, uint32_t w)
-{
-    const uint32_t iw = 256 - w;
-    const uint32_t rb = (((c0 & 0xFF00FFu) * iw + (c1 & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
-    const uint32_t ag = (((c0 >> 8) & 0xFF00FFu) * iw + ((c1 >> 8) & 0xFF00FFu) * w + 0x800080u) & 0xFF00FF00u;
-    return rb | ag;
-}
-
 // A picture rolling in across or down lies a fraction of a pixel on: each
 // pixel of its visible part, from the rectangle's edge to the picture's
 // last column or row, is the two-tap blend of one picture pixel and the
@@ -907,7 +898,7 @@ TEST(KwSoftRender, RollsBlendTwoTapsToTheirLastColumnOverWhatLiesBeneath)
             for (uint32_t v = 1; v < 256 && s0 < 0; ++v) {
                 bool bAll = true;
                 for (int k = 0; k < 3 && bAll; ++k) bAll = At(f, kX + (bAcross ? k : 0), kY + (bAcross ? 0 : k)) ==
-                                                            TwoTap(tap(s, k, 0), tap(s, k + 1, 0), v);
+                                                            RefTwoTap(tap(s, k, 0), tap(s, k + 1, 0), v);
                 if (bAll) s0 = s, w = v;
             }
         ASSERT_GE(s0, 0) << "no offset and weight give the first pixels";
@@ -915,7 +906,7 @@ TEST(KwSoftRender, RollsBlendTwoTapsToTheirLastColumnOverWhatLiesBeneath)
         for (int k = 0; s0 + k + 1 < nLen; ++k)
             for (int j = 0; j < (bAcross ? kH : kW); ++j) {
                 const int x = kX + (bAcross ? k : j), y = kY + (bAcross ? j : k);
-                uint32_t want = TwoTap(tap(s0, k, j), tap(s0, k + 1, j), w);
+                uint32_t want = RefTwoTap(tap(s0, k, j), tap(s0, k + 1, j), w);
                 if (x >= kUx && x < kUx + 120 && y >= kUy && y < kUy + 60) {
                     want = KwCompositePixel(want, At(under, x - kUx, y - kUy));
                     ++nBeneath;
