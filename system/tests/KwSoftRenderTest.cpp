@@ -878,7 +878,13 @@ TEST(KwSoftRender, RollsBlendTwoTapsToTheirLastColumnOverWhatLiesBeneath)
     for (int i = 0; i < kW * kH; ++i) pic.GetBufferDWord()[i] = uint32_t(rng()) | 0x01000000u;
     CKWFrameBuffer under = Pattern(120, 60, 0xC0);
     const auto src = [&](int x, int y) { return At(pic, x, y); };
-    for (const auto& [bAcross, nSteps] : {std::pair{true, 5}, {true, 11}, {true, 23}, {false, 5}, {false, 11}}) {
+    const struct {
+        bool bAcross;
+        int nSteps;
+    } cases[] = {{true, 5}, {true, 11}, {true, 23}, {false, 5}, {false, 11}};
+    for (const auto& c : cases) {
+        const bool bAcross = c.bAcross;
+        const int nSteps = c.nSteps;
         SCOPED_TRACE(std::string(bAcross ? "across, " : "down, ") + std::to_string(nSteps) + " steps");
         CKwSoftRender r;
         CScene sc(r);
