@@ -532,6 +532,26 @@ void BilinearRow(uint32_t* pOut, const uint32_t* p0, const uint32_t* p1, const u
     }
 }
 
+// Two rows blended at one weight, the two taps of a linear filter along
+// one axis. p1 may be p0 one pixel on: the loads overlap, the stores do
+// not. The last partial vector goes through the scalar rule, which Lerp
+// reproduces lane by lane.
+void LerpRow(uint32_t* HWY_RESTRICT pOut, const uint32_t* p0, const uint32_t* p1, size_t n, uint32_t nWeight)
+{
+    const DU du;
+    const size_t N = hn::Lanes(du);
+    const VU f2 = hn::Set(du, nWeight * 0x00010001u), g2 = hn::Set(du, (256 - nWeight) * 0x00010001u);
+    size_t i = 0;
+    for (; i + N <= n; i += N) hn::StoreU(Lerp(du, hn::LoadU(du, p0 + i), hn::LoadU(du, p1 + i), f2, g2), du, pOut + i);
+    const uint32_t w = nWeight, iw = 256 - nWeight;
+    for (; i < n; ++i) {
+        const uint32_t c0 = p0[i], c1 = p1[i];
+        const uint32_t rb = (((c0 & 0xFF00FFu) * iw + (c1 & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+        const uint32_t ag = (((c0 >> 8) & 0xFF00FFu) * iw + ((c1 >> 8) & 0xFF00FFu) * w + 0x800080u) & 0xFF00FF00u;
+        pOut[i] = rb | ag;
+    }
+}
+
 void FillRow(uint32_t* pDst, size_t n, uint32_t col)
 {
     const DU du;
@@ -580,6 +600,18 @@ void StreamRow(uint32_t* HWY_RESTRICT pDst, const uint32_t* HWY_RESTRICT pSrc, s
     for (; i < n && reinterpret_cast<uintptr_t>(pDst + i) % (N * 4) != 0; ++i) pDst[i] = pSrc[i];
     for (; i + N <= n; i += N) hn::Stream(hn::LoadU(du, pSrc + i), du, pDst + i);
     for (; i < n; ++i) pDst[i] = pSrc[i];
+}
+
+// A fill as StreamRow copies.
+void StreamFill(uint32_t* pDst, size_t n, uint32_t col)
+{
+    const DU du;
+    const size_t N = hn::Lanes(du);
+    const VU v = hn::Set(du, col);
+    size_t i = 0;
+    for (; i < n && reinterpret_cast<uintptr_t>(pDst + i) % (N * 4) != 0; ++i) pDst[i] = col;
+    for (; i + N <= n; i += N) hn::Stream(v, du, pDst + i);
+    for (; i < n; ++i) pDst[i] = col;
 }
 
 // d[i] = max(d[i], s[i]) or min(d[i] + s[i], 255) over rows that do not
@@ -671,7 +703,9 @@ namespace kw_kernels {
 HWY_EXPORT(CompositeRow);
 HWY_EXPORT(CompositeLevelRow);
 HWY_EXPORT(BilinearRow);
+HWY_EXPORT(LerpRow);
 HWY_EXPORT(StreamRow);
+HWY_EXPORT(StreamFill);
 HWY_EXPORT(FillRow);
 HWY_EXPORT(OverBlackRow);
 HWY_EXPORT(CompositeMaskRow);
@@ -721,7 +755,14 @@ void KwBilinearRow(uint32_t* pOut, const uint32_t* p0, const uint32_t* p1, const
     HWY_DYNAMIC_DISPATCH(kw_kernels::BilinearRow)(pOut, p0, p1, pX0, pX1, pF, nFy, n);
 }
 
+void KwLerpRow(uint32_t* pOut, const uint32_t* p0, const uint32_t* p1, size_t n, uint32_t nWeight)
+{
+    HWY_DYNAMIC_DISPATCH(kw_kernels::LerpRow)(pOut, p0, p1, n, nWeight);
+}
+
 void KwStreamRow(uint32_t* pDst, const uint32_t* pSrc, size_t n) { HWY_DYNAMIC_DISPATCH(kw_kernels::StreamRow)(pDst, pSrc, n); }
+
+void KwStreamFill(uint32_t* pDst, size_t n, uint32_t col) { HWY_DYNAMIC_DISPATCH(kw_kernels::StreamFill)(pDst, n, col); }
 
 void KwStreamFence() { hwy::FlushStream(); }
 

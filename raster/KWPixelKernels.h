@@ -75,10 +75,17 @@ void KwRadialGradRow(uint32_t* pRow, size_t n, int32_t nCx, int32_t nDy, const d
 void KwBilinearRow(uint32_t* pOut, const uint32_t* p0, const uint32_t* p1, const uint32_t* pX0, const uint32_t* pX1,
                    const uint32_t* pF, uint32_t nFy, size_t n);
 
+// Pixel i blended from p0[i] and p1[i] at the weight nWeight of p1's (0 to
+// 256) by the rule above, for n pixels. p1 may lie one pixel after p0 (a
+// filter across the row); pOut overlaps neither.
+void KwLerpRow(uint32_t* pOut, const uint32_t* p0, const uint32_t* p1, size_t n, uint32_t nWeight);
+
 // A row copied around the caches, for a frame written once and read
 // elsewhere later; the rows copied become visible to other threads only
 // after KwStreamFence on the copying thread.
 void KwStreamRow(uint32_t* pDst, const uint32_t* pSrc, size_t n);
+// A row filled with one word the same way.
+void KwStreamFill(uint32_t* pDst, size_t n, uint32_t col);
 void KwStreamFence();
 
 // A row of straight pixels laid over opaque black into a row of

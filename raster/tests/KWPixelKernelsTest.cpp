@@ -19,6 +19,7 @@
 #include "raster/KWGrayBitmap.h"
 #include "raster/KWWorkerPool.h"
 #include "raster/tests/KernelTargets.h"
+#include "raster/tests/TwoTapReference.h"
 
 namespace {
 
@@ -400,6 +401,37 @@ TEST(KWPixelKernels, BilinearRowsMatchTheBlendRule)
     });
 }
 
+// Every weight over rows that end inside a vector, start at every lane and
+// span several, down (a second row) and across (the same row one pixel
+// on, up to its last column); the pixels hold every byte's ends. Nothing
+// around the row is written.
+TEST(KWPixelKernels, LerpRowsMatchTheTwoTapFilter)
+{
+    std::mt19937 rng(23);
+    std::vector<uint32_t> p0(341), p1(341);
+    for (size_t i = 0; i < p0.size(); ++i) {
+        p0[i] = i % 5 == 0 ? 0xFFFFFFFFu : i % 5 == 1 ? 0u : uint32_t(rng());
+        p1[i] = i % 3 == 0 ? 0u : i % 3 == 1 ? 0xFFFFFFFFu : uint32_t(rng());
+    }
+    ForEachKernelTarget([&] {
+        for (uint32_t w = 0; w <= 256; ++w)
+            for (size_t nStart : {0u, 3u, 7u})
+                for (size_t n : {0u, 1u, 7u, 8u, 9u, 16u, 17u, 31u, 64u, 333u}) {
+                    for (bool bAcross : {false, true}) {
+                        const size_t nLen = bAcross ? std::min(n, p0.size() - nStart - 1) : n;
+                        const uint32_t* q1 = bAcross ? p0.data() + nStart + 1 : p1.data() + nStart;
+                        std::vector<uint32_t> out(nLen + 2, 0xDEADBEEFu);
+                        KwLerpRow(out.data() + 1, p0.data() + nStart, q1, nLen, w);
+                        for (size_t i = 0; i < nLen; ++i)
+                            ASSERT_EQ(out[i + 1], RefTwoTap(p0[nStart + i], q1[i], w))
+                                << "weight " << w << " length " << nLen << " at " << i << (bAcross ? " across" : " down");
+                        ASSERT_EQ(out.front(), 0xDEADBEEFu);
+                        ASSERT_EQ(out.back(), 0xDEADBEEFu);
+                    }
+                }
+    });
+}
+
 // Streamed copies and fills start at every offset within a vector and end
 // inside one, and touch nothing around them.
 TEST(KWPixelKernels, StreamedAndFilledRowsKeepTheirBounds)
@@ -410,14 +442,16 @@ TEST(KWPixelKernels, StreamedAndFilledRowsKeepTheirBounds)
     ForEachKernelTarget([&] {
         for (size_t nOffset = 0; nOffset < 17; ++nOffset)
             for (size_t n : {0u, 5u, 16u, 33u, 250u}) {
-                std::vector<uint32_t> copy(300, 7), fill(300, 7), want(300, 7), wantFill(300, 7);
+                std::vector<uint32_t> copy(300, 7), fill(300, 7), streamed(300, 7), want(300, 7), wantFill(300, 7);
                 KwStreamRow(copy.data() + nOffset, src.data(), n);
                 KwFill(fill.data() + nOffset, n, 0xFF000000u);
+                KwStreamFill(streamed.data() + nOffset, n, 0xFF000000u);
                 KwStreamFence();
                 std::copy_n(src.begin(), n, want.begin() + static_cast<ptrdiff_t>(nOffset));
                 std::fill_n(wantFill.begin() + static_cast<ptrdiff_t>(nOffset), n, 0xFF000000u);
                 ASSERT_EQ(copy, want) << "offset " << nOffset << " length " << n;
                 ASSERT_EQ(fill, wantFill) << "offset " << nOffset << " length " << n;
+                ASSERT_EQ(streamed, wantFill) << "offset " << nOffset << " length " << n;
             }
     });
 }

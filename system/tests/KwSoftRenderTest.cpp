@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "platform/tests/RunProgramSupport.h"
 #include "platform/VirtualClock.h"
 #include "raster/KWFrameBuffer.h"
+#include "raster/KWPixelKernels.h"
+#include "raster/tests/TwoTapReference.h"
 #include "scene3d/Lumora3DCommon/ErrorMessenger.h"
 #include "system/tests/AviTestSupport.h"
 #include "outside/vboard/VbConnectors.h"
@@ -858,6 +862,167 @@ TEST(KwSoftRender, BoardFramesWeaveTwoPicturesAsFields)
     EXPECT_EQ(px[size_t(0) * W + 100], 0xFF00FF00u);
     EXPECT_EQ(px[size_t(0) * W + 1500], 0u) << "the earlier picture, half wiped in, on the even rows";
     EXPECT_EQ(px[size_t(1) * W + 1500], 0xFF00FF00u) << "the later one on the odd rows";
+}
+
+// A picture rolling in across or down lies a fraction of a pixel on: each
+// pixel of its visible part, from the rectangle's edge to the picture's
+// last column or row, is the two-tap blend of one picture pixel and the
+// next at one weight, laid straight where nothing lies beneath and
+// composited over the picture beneath elsewhere. The picture's offset and
+// weight are found from the first pixels, then every pixel is checked.
+TEST(KwSoftRender, RollsBlendTwoTapsToTheirLastColumnOverWhatLiesBeneath)
+{
+    constexpr int kX = 500, kY = 300, kW = 300, kH = 200, kUx = 510, kUy = 305;
+    std::mt19937 rng(29);
+    CKWFrameBuffer pic(kW, kH, 1);
+    for (int i = 0; i < kW * kH; ++i) pic.GetBufferDWord()[i] = uint32_t(rng()) | 0x01000000u;
+    CKWFrameBuffer under = Pattern(120, 60, 0xC0);
+    const auto src = [&](int x, int y) { return At(pic, x, y); };
+    const struct {
+        bool bAcross;
+        int nSteps;
+    } cases[] = {{true, 5}, {true, 11}, {true, 23}, {false, 5}, {false, 11}};
+    for (const auto& c : cases) {
+        const bool bAcross = c.bAcross;
+        const int nSteps = c.nSteps;
+        SCOPED_TRACE(std::string(bAcross ? "across, " : "down, ") + std::to_string(nSteps) + " steps");
+        CKwSoftRender r;
+        CScene sc(r);
+        sc.Add(0, under, kUx, kUy);
+        // In from the left or from the top: the picture's far part shows.
+        sc.Add(1, pic, kX, kY, 5, bAcross ? 4 : 2, 37.0f);
+        sc.Show();
+        r.StepMotionFrame(nSteps);
+        const CKWFrameBuffer f = Capture(r);
+        // The picture pixel the rectangle's first pixel starts from, and
+        // the next one's weight.
+        const int nLen = bAcross ? kW : kH;
+        const auto tap = [&](int s, int k, int j) { return bAcross ? src(s + k, j) : src(j, s + k); };
+        int s0 = -1;
+        uint32_t w = 0;
+        for (int s = 0; s + 3 < nLen && s0 < 0; ++s)
+            for (uint32_t v = 1; v < 256 && s0 < 0; ++v) {
+                bool bAll = true;
+                for (int k = 0; k < 3 && bAll; ++k) bAll = At(f, kX + (bAcross ? k : 0), kY + (bAcross ? 0 : k)) ==
+                                                            RefTwoTap(tap(s, k, 0), tap(s, k + 1, 0), v);
+                if (bAll) s0 = s, w = v;
+            }
+        ASSERT_GE(s0, 0) << "no offset and weight give the first pixels";
+        size_t nBeneath = 0;
+        for (int k = 0; s0 + k + 1 < nLen; ++k)
+            for (int j = 0; j < (bAcross ? kH : kW); ++j) {
+                const int x = kX + (bAcross ? k : j), y = kY + (bAcross ? j : k);
+                uint32_t want = RefTwoTap(tap(s0, k, j), tap(s0, k + 1, j), w);
+                if (x >= kUx && x < kUx + 120 && y >= kUy && y < kUy + 60) {
+                    want = KwCompositePixel(want, At(under, x - kUx, y - kUy));
+                    ++nBeneath;
+                }
+                ASSERT_EQ(At(f, x, y), want) << "at " << x << "," << y;
+            }
+        EXPECT_GT(nBeneath, 0u);
+    }
+}
+
+// Stripes of a key and clear rows, clear at both sides: a picture whose
+// rows change from covered to empty wherever it moves.
+CKWFrameBuffer Stripes(int w, int h, uint32_t dw, int nPeriod)
+{
+    CKWFrameBuffer fb(w, h, 1);
+    fb.Clear();
+    for (int y = 0; y < h; ++y)
+        if ((y / nPeriod) % 2 == 0)
+            for (int x = w / 8; x < w - w / 8; ++x) fb.GetBufferDWord()[size_t(y) * size_t(w) + size_t(x)] = dw ^ uint32_t(x & 0x3F);
+    return fb;
+}
+
+// A bus draws each frame over what its last one covered, clearing only
+// what the first picture of a row does not overwrite, whichever channel
+// draws it: every frame it hands over is its channels' scenes drawn
+// afresh, while rolls move by fractions of a pixel down and across over
+// pictures beneath them, a slide, a wipe and a fade move their edges, on a
+// progressive line and as two fields. The channels' pictures share rows
+// but not pixels, so the fresh frame is the two captures laid together.
+TEST(KwSoftRender, BusFramesOfMovingPicturesAreTheScenesDrawnAfresh)
+{
+    for (bool bFields : {false, true}) {
+        SCOPED_TRACE(bFields ? "fields" : "progressive");
+        CKwSoftRender r;
+        CKWFrameBuffer under = Pattern(900, 300, 0xC0), slide = Stripes(600, 200, 0xFF30A050u, 7);
+        CKWFrameBuffer wipe = Pattern(400, 150), fade = Stripes(600, 120, 0xE0C02040u, 5);
+        // Channel 1 lies under channel 0 and is drawn first.
+        r.ChangeCurrentTargetChannel(1);
+        CScene lower(r);
+        lower.Add(0, slide, 1300, 40, 5, 3, 11.0f);
+        lower.Add(1, wipe, 1400, 700, 3, 1, 13.0f);
+        lower.Show();
+        r.ChangeCurrentTargetChannel(0);
+        CScene sc(r);
+        sc.Add(0, under, 200, 250);
+        sc.Add(4, fade, 100, 900, 7, 0, 9.0f);
+        // Two long rolls of two pages, one up over the pattern, one across.
+        for (const auto& [nLayer, nDir, x, y, nW, nH] : {std::tuple{1, 1, 150, 100, 1100, 700}, {5, 3, 300, 520, 1000, 380}}) {
+            const int nId = sc.s().AddObject(sc.s().GetLayer(nLayer), u"Object_Plain_2DEffect", u"roll");
+            const CKWFrameBuffer a = Stripes(nW, nH, 0xFFE0E0E0u, 23), b = Stripes(nW, nH, 0x90406080u, 17);
+            std::vector<uint32_t> pages(size_t(2) * size_t(nW) * size_t(nH));
+            std::memcpy(pages.data(), a.GetBufferDWord(), size_t(nW) * size_t(nH) * 4);
+            std::memcpy(pages.data() + size_t(nW) * size_t(nH), b.GetBufferDWord(), size_t(nW) * size_t(nH) * 4);
+            VYR3D_TEXTURE_HEADER h{};
+            h.nBits = 32, h.nCount = 2, h.nWidth = nW, h.nHeight = nH;
+            ASSERT_EQ(sc.s().SetTexture(nId, &h, pages.data(), MemReleaseMode_Copy), 1);
+            sc.Box(nId, x, y, nW, nH);
+            sc.s().Set2DEffectInfo(nId, VYR3D_2DEffect_Type(256), VYR3D_2DEffect_Direction(nDir), VYR3D_2DEffect_Take(0));
+            sc.s().Set2DEffectSpeed(nId, 29.0f, VYR3D_2DEffect_Take(0));
+        }
+        sc.Show();
+        for (int c : {0, 1}) {
+            r.ConnectChannel(0, c, c);
+            r.SetChannelOutput(c, 1);
+        }
+        KwSetTR57ImageSink(&CBusSink::Take);
+        CBusSink::frames.clear();
+        CTR57Simple link(reinterpret_cast<CKwVac*>(intptr_t(16)));
+        if (bFields) {
+            ASSERT_EQ(r.InstanceMIO2Render(1), 1);
+            r.SetCKwMio(reinterpret_cast<CKwVac*>(intptr_t(16)));
+            r.PlayMIO2(0);
+        } else {
+            ASSERT_EQ(r.InstanceSHDRender(&link, 0, 0.75f, 0), 1);
+        }
+        std::vector<std::vector<uint32_t>> fresh;
+        constexpr int kTicks = 16;
+        for (int n = 0; n < kTicks; ++n) {
+            r.RenderTick();
+            r.ChangeCurrentTargetChannel(1);
+            const CKWFrameBuffer under1 = Capture(r);
+            r.ChangeCurrentTargetChannel(0);
+            const CKWFrameBuffer over0 = Capture(r);
+            std::vector<uint32_t> both(size_t(W) * H);
+            size_t nShared = 0;
+            for (size_t i = 0; i < both.size(); ++i) {
+                const uint32_t p0 = over0.GetBufferDWord()[i], p1 = under1.GetBufferDWord()[i];
+                nShared += p0 != 0 && p1 != 0;
+                both[i] = p0 ? p0 : p1;
+            }
+            ASSERT_EQ(nShared, 0u) << "pixels both channels draw";
+            fresh.push_back(std::move(both));
+        }
+        KwSetTR57ImageSink(nullptr);
+        ASSERT_EQ(CBusSink::frames.size(), size_t(bFields ? kTicks / 2 : kTicks));
+        for (size_t i = 0; i < CBusSink::frames.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto& px = CBusSink::frames[i].second;
+            // A board frame's even rows are the earlier of its two pictures.
+            for (int y = 0; y < H; ++y) {
+                const uint32_t* pWant = (bFields ? fresh[2 * i + size_t(y & 1)] : fresh[i]).data() + size_t(y) * W;
+                const auto* pGot = px.data() + size_t(y) * W;
+                const auto [pBad, pWantBad] = std::mismatch(pGot, pGot + W, pWant);
+                ASSERT_EQ(pBad, pGot + W) << "row " << y << " column " << (pBad - pGot) << ": " << std::hex << *pBad
+                                          << " for " << *pWantBad;
+            }
+        }
+        // The frames move: the comparison is not of one still picture.
+        EXPECT_NE(CBusSink::frames.front().second, CBusSink::frames.back().second);
+    }
 }
 
 // A board that waits 50 ms for room in its queue while it takes its first

@@ -179,14 +179,30 @@ TEST(KwSoftShdConvert, FramesOverTheirCoveredSpansAreWholeConversions)
     f2.Put(20, 1, 0xFFFF0000);  // row 1 narrower: the rest clear again
     f2.Put(9, 4, 0xFFFFFFFF);
     // f3: nothing at all.
+    // f4: a run repeated down from a row whose span starts later, with
+    // pixels of another picture before the gap, over two full rows.
+    CFrame f4;
+    for (int x = 0; x < w; ++x) f4.Put(x, 0, 0xFF102030 + uint32_t(x)), f4.Put(x, 1, 0xC0A01000 + uint32_t(x));
+    for (int y : {2, 3})
+        for (int x = 40; x < w; ++x) f4.Put(x, y, 0xFF30C000 + uint32_t(x / 3));
+    for (int x = 2; x < 5; ++x) f4.Put(x, 3, 0xFF0000FF);
     const float fGain = KwShdHlgInverse(0.75f);
     ForEachKernelTarget([&] {
         CKwShdConverter conv;
         conv.Configure(1, true, fGain);
-        for (CFrame* f : {&f1, &f2, &f3, &f1}) {
+        for (CFrame* f : {&f1, &f2, &f3, &f1, &f4}) {
             const uint32_t* p = Words(conv.Convert(f->px.data(), w, h, &f->covered));
             ASSERT_NE(p, nullptr);
             EXPECT_EQ(std::vector<uint32_t>(p, p + w * h), Reference(f->px, true, fGain));
+        }
+        // The same frames written straight into a reader's frame, which
+        // holds the clear word outside the spans it was told.
+        std::vector<uint32_t> reader(size_t(w * h), CKwShdConverter::kClearWord);
+        CKwShdConverter::CRows held(static_cast<size_t>(h));
+        for (CFrame* f : {&f1, &f4, &f2, &f3, &f1, &f4}) {
+            ASSERT_NE(conv.Prepare(f->px.data(), w, h, &f->covered), nullptr);
+            conv.WriteInto(reader.data(), held);
+            EXPECT_EQ(reader, Reference(f->px, true, fGain));
         }
     });
     CKwShdConverter conv;

@@ -196,8 +196,25 @@ void CKwSoftRender::RenderTick()
 
 using CRows = std::vector<std::pair<int, int>>;
 
+namespace {
+
+// What a frame's drawing left of the spans to clear.
+void ClearLeft(uint32_t* pDst, int nWidth, int nHeight, CRows& stale)
+{
+    uint64_t n = 0;
+    for (size_t y = 0; y < std::min(stale.size(), size_t(nHeight)); ++y) {
+        const auto [a, b] = std::exchange(stale[y], std::pair<int, int>{});
+        if (a >= b) continue;
+        std::memset(pDst + y * size_t(nWidth) + size_t(a), 0, size_t(b - a) * 4);
+        n += 4 * uint64_t(b - a);
+    }
+    KwTallyFramePass(kKwPassRenderClear, n);
+}
+
+} // namespace
+
 void CKwSoftRender::Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bSceneOnly,
-                         const CRows* pClear, CRows& covered, int nParity)
+                         CRows* pStale, CRows& covered, int nParity)
 {
     const size_t n = size_t(nWidth) * size_t(nHeight);
     if (!bSceneOnly && ch.bBgSwitch && !ch.bgTexture.IsBuffer()) {
@@ -215,20 +232,13 @@ void CKwSoftRender::Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, 
             }
         }
         covered.assign(size_t(nHeight), {0, nWidth});
-        pClear = nullptr;
+        if (pStale) pStale->assign(pStale->size(), {});
     } else if (!bSceneOnly && ch.dwUnderlay != 0) {
         KwFill(pDst, n, ch.dwUnderlay);
         covered.assign(size_t(nHeight), {0, nWidth});
-        pClear = nullptr;
+        if (pStale) pStale->assign(pStale->size(), {});
     }
-    if (ch.bSceneRendering) {
-        ch.pScene->DrawScene(pDst, nWidth, nHeight, nGroup, false, &covered, pClear, nParity);
-    } else if (pClear) {
-        for (int y = 0; y < nHeight && size_t(y) < pClear->size(); ++y) {
-            const auto [a, b] = (*pClear)[size_t(y)];
-            if (a < b) std::memset(pDst + size_t(y) * size_t(nWidth) + a, 0, size_t(b - a) * 4);
-        }
-    }
+    if (ch.bSceneRendering) ch.pScene->DrawScene(pDst, nWidth, nHeight, nGroup, false, &covered, pStale, nParity);
 }
 
 void CKwSoftRender::TickLocked()
@@ -326,9 +336,8 @@ void CKwSoftRender::TickLocked()
                 auto* pBus = reinterpret_cast<uint32_t*>(bus.GetBufferDWord());
                 CRows& covered = m_busCovered[b];
                 CRows clear = std::exchange(covered, CRows(static_cast<size_t>(h)));
-                for (size_t i = 0; i < on.size(); ++i)
-                    Draw(m_channels[on[i]], pBus, w, h, -1, false, i ? nullptr : &clear, covered);
-                KwTallyFramePass(kKwPassRenderClear, SpanBytes(clear));
+                for (size_t i = 0; i < on.size(); ++i) Draw(m_channels[on[i]], pBus, w, h, -1, false, &clear, covered);
+                ClearLeft(pBus, w, h, clear);
                 KwTallyFramePass(kKwPassRenderDraw, SpanBytes(covered));
                 m_busChannels[b] = on;
                 ++m_nBusDrawn[b];
@@ -346,9 +355,8 @@ void CKwSoftRender::TickLocked()
             CRows& covered = m_busCovered[b];
             CRows clear(static_cast<size_t>(h));
             for (int y = nField; y < h; y += 2) clear[size_t(y)] = std::exchange(covered[size_t(y)], {});
-            for (size_t i = 0; i < on.size(); ++i)
-                Draw(m_channels[on[i]], pBus, w, h, -1, false, i ? nullptr : &clear, covered, nField);
-            KwTallyFramePass(kKwPassRenderClear, SpanBytes(clear));
+            for (size_t i = 0; i < on.size(); ++i) Draw(m_channels[on[i]], pBus, w, h, -1, false, &clear, covered, nField);
+            ClearLeft(pBus, w, h, clear);
             KwTallyFramePass(kKwPassRenderDraw, SpanBytes(covered, nField));
             m_busChannels[b] = on;
             m_bFieldDirty[b][nField] = false;
@@ -374,9 +382,12 @@ void CKwSoftRender::RenderChannelFrame(CChannel& ch)
         ch.covered.assign(size_t(ch.nHeight), {});
     }
     if (ch.frame.IsBuffer()) return;
-    const CRows old = std::move(ch.covered);
+    CRows old = std::move(ch.covered);
+    old.resize(size_t(ch.nHeight));
     CRows covered{size_t(ch.nHeight), std::pair<int, int>{}};
-    Draw(ch, reinterpret_cast<uint32_t*>(ch.frame.GetBufferDWord()), ch.nWidth, ch.nHeight, -1, false, &old, covered);
+    auto* pFrame = reinterpret_cast<uint32_t*>(ch.frame.GetBufferDWord());
+    Draw(ch, pFrame, ch.nWidth, ch.nHeight, -1, false, &old, covered);
+    ClearLeft(pFrame, ch.nWidth, ch.nHeight, old);
     ch.covered = std::move(covered);
 }
 

@@ -151,10 +151,12 @@ private:
     };
 
     CChannel& Cur() { return m_channels[size_t(m_nCurrent)]; }
-    // pClear: parts of rows to clear first (null: none); covered: where
-    // each row may hold pixels, grown by what is drawn.
+    // pStale: parts of rows that still hold an earlier frame's pixels
+    // (null: none), emptied where the drawing cleared or overwrote them;
+    // the caller clears what is left once the frame's channels are drawn.
+    // covered: where each row may hold pixels, grown by what is drawn.
     void Draw(CChannel& ch, uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bSceneOnly,
-              const std::vector<std::pair<int, int>>* pClear, std::vector<std::pair<int, int>>& covered,
+              std::vector<std::pair<int, int>>* pStale, std::vector<std::pair<int, int>>& covered,
               int nParity = -1);
     void TickLocked();
     // Queues a finished bus frame for the hand-over after the tick.

@@ -8,6 +8,7 @@
 
 #include "platform/CString.h"
 #include "platform/FrameBlocks.h"
+#include "platform/FramePasses.h"
 #include "platform/WinPath.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/MovieDecoder.h"
@@ -1287,30 +1288,99 @@ struct CDrawItem {
     const CPage* pPage;
 };
 
-// A plain row of pixels: copied where the row is still clear (compositing
-// over clear pixels gives the source itself), composited elsewhere.
-void PlainRow(uint32_t* pRow, const uint32_t* pIn, int x, int n, std::pair<int, int>* pCovered)
+// The pixels a row of a picture shows: a run of the picture's own, or two
+// runs blended at one weight (a roll's filter, whose last column may have
+// no next one and shows its own pixel).
+struct CRowSource {
+    const uint32_t* p0 = nullptr;
+    const uint32_t* p1 = nullptr;   // the second tap; null for a plain run
+    uint32_t nWeight = 0;
+    size_t nBlend = 0;              // pixels blended; those after are p0's
+    // Pixels [i, i + c) of the run into pOut.
+    void Write(uint32_t* pOut, size_t i, size_t c) const
+    {
+        if (!p1) {
+            std::memcpy(pOut, p0 + i, c * 4);
+            return;
+        }
+        const size_t e = std::clamp(nBlend, i, i + c);
+        if (e > i) KwLerpRow(pOut, p0 + i, p1 + i, e - i, nWeight);
+        if (i + c > e) std::memcpy(pOut + (e - i), p0 + e, (i + c - e) * 4);
+    }
+};
+
+// A row's span of an earlier frame's pixels still to be cleared, but for
+// [x0, x1), which the first picture drawn into the row has just written
+// whole: clearing what a copy then overwrites would be a pass over the
+// frame for nothing. The bytes cleared are counted in nCleared.
+void ClearStale(uint32_t* pLine, std::pair<int, int>* pStale, uint64_t& nCleared, int x0 = 0, int x1 = 0)
 {
-    if (!pCovered) {
-        KwCompositeRow(pRow, pIn, size_t(n));
+    if (!pStale) return;
+    const auto [a, b] = std::exchange(*pStale, std::pair<int, int>{});
+    if (a >= b) return;
+    const int m0 = std::clamp(x0, a, b), m1 = std::clamp(x1, m0, b);
+    if (m0 > a) std::memset(pLine + a, 0, size_t(m0 - a) * 4);
+    if (b > m1) std::memset(pLine + m1, 0, size_t(b - m1) * 4);
+    nCleared += 4 * uint64_t((m0 - a) + (b - m1));
+}
+
+// What drawing keeps of a row: the span its pictures covered so far this
+// frame (null: not kept, everything is composited) and the span still to
+// be cleared (null: cleared before drawing).
+struct CRowState {
+    std::pair<int, int>* pCovered;
+    std::pair<int, int>* pStale;
+    uint64_t& nCleared;
+    void Clear(uint32_t* pLine) const { ClearStale(pLine, pStale, nCleared); }
+    void Cover(int x, int x1) const
+    {
+        if (!pCovered) return;
+        auto& [ca, cb] = *pCovered;
+        if (ca >= cb) ca = x, cb = x1;
+        else ca = std::min(ca, x), cb = std::max(cb, x1);
+    }
+};
+
+// A plain row of n pixels at x of the line: written straight where the
+// row is still clear (compositing over clear pixels gives the source
+// itself), composited elsewhere.
+void PlainRow(uint32_t* pLine, const CRowSource& src, int x, int n, const CRowState& row, std::vector<uint32_t>& tmp)
+{
+    uint32_t* pRow = pLine + x;
+    const auto composite = [&](size_t i, size_t c) {
+        if (!src.p1) {
+            KwCompositeRow(pRow + i, src.p0 + i, c);
+            return;
+        }
+        tmp.resize(c);
+        src.Write(tmp.data(), i, c);
+        KwCompositeRow(pRow + i, tmp.data(), c);
+    };
+    const int x1 = x + n;
+    if (!row.pCovered) {
+        row.Clear(pLine);
+        composite(0, size_t(n));
         return;
     }
-    auto& [ca, cb] = *pCovered;
-    const int x1 = x + n;
+    auto& [ca, cb] = *row.pCovered;
     if (ca >= cb) {
-        std::memcpy(pRow, pIn, size_t(n) * 4);
+        // The first picture of the row: nothing of this frame lies under
+        // it, and an earlier frame's pixels there are overwritten.
+        src.Write(pRow, 0, size_t(n));
+        ClearStale(pLine, row.pStale, row.nCleared, x, x1);
         ca = x, cb = x1;
         return;
     }
     const int a = std::clamp(ca, x, x1), b = std::clamp(cb, x, x1);
-    if (a > x) std::memcpy(pRow, pIn, size_t(a - x) * 4);
-    if (b > a) KwCompositeRow(pRow + (a - x), pIn + (a - x), size_t(b - a));
-    if (x1 > b) std::memcpy(pRow + (b - x), pIn + (b - x), size_t(x1 - b) * 4);
+    if (a > x) src.Write(pRow, 0, size_t(a - x));
+    if (b > a) composite(size_t(a - x), size_t(b - a));
+    if (x1 > b) src.Write(pRow + (b - x), size_t(b - x), size_t(x1 - b));
     ca = std::min(ca, x), cb = std::max(cb, x1);
 }
 
 void DrawRows(const CDrawItem& it, uint32_t* pDst, int nWidth, int nHeight, int y0, int y1,
-              std::vector<std::pair<int, int>>* pCovered, int nParity)
+              std::vector<std::pair<int, int>>* pCovered, std::vector<std::pair<int, int>>* pStale,
+              uint64_t& nCleared, int nParity)
 {
     const CRect4 d = it.show.dst;
     const int ya = std::max({y0, d.y0, 0}), yb = std::min({y1, d.y1, nHeight});
@@ -1325,6 +1395,9 @@ void DrawRows(const CDrawItem& it, uint32_t* pDst, int nWidth, int nHeight, int 
         const int sy = s.sy + (y - d.y0);
         const int sxa = s.sx + (xa - d.x0);
         auto [fa, fb] = it.pPage->spans[size_t(sy)];
+        uint32_t* pLine = pDst + size_t(y) * size_t(nWidth);
+        const CRowState row{pCovered ? &(*pCovered)[size_t(y)] : nullptr, pStale ? &(*pStale)[size_t(y)] : nullptr,
+                            nCleared};
         if (bFilter) {
             // The next row and column blend in: their pixels count too.
             const int sy2 = std::min(sy + 1, nSrcH - 1);
@@ -1333,45 +1406,34 @@ void DrawRows(const CDrawItem& it, uint32_t* pDst, int nWidth, int nHeight, int 
             if (s.fu > 0 && fa < fb) fa = std::max(0, fa - 1);
             const int a = std::max(sxa, fa), b = std::min(sxa + (xb - xa), fb);
             if (a >= b) continue;
-            uint32_t* pRow = pDst + size_t(y) * size_t(nWidth) + (xa + (a - sxa));
             const uint32_t* p0 = it.pSrc + size_t(sy) * size_t(it.nSrcW);
             const uint32_t* p1 = it.pSrc + size_t(sy2) * size_t(it.nSrcW);
             const size_t n = size_t(b - a);
-            tmp.resize(n);
-            // A roll moves along one axis: 8-bit weights, two channels a
-            // multiply, as the GL rasteriser's own filter weighs.
+            // A roll moves along one axis: 8-bit weights, as the GL
+            // rasteriser's own filter weighs.
             const bool bAcross = s.fu > 0;
-            const uint32_t w = uint32_t(std::lround(double(bAcross ? s.fu : s.fv) * 256.0)), iw = 256 - w;
-            const uint32_t* q0 = p0 + a;
-            const uint32_t* q1 = bAcross ? p0 + a + 1 : p1 + a;
+            const uint32_t w = uint32_t(std::lround(double(bAcross ? s.fu : s.fv) * 256.0));
             // The last column has no next one: the filter clamps, giving
             // the pixel itself.
             const size_t nBlend = bAcross && a + int(n) >= it.nSrcW ? n - 1 : n;
-            uint32_t* pOut = tmp.data();
-            for (size_t i = 0; i < nBlend; ++i) {
-                const uint32_t c0 = q0[i], c1 = q1[i];
-                const uint32_t rb = (((c0 & 0xFF00FFu) * iw + (c1 & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
-                const uint32_t ag = (((c0 >> 8) & 0xFF00FFu) * iw + ((c1 >> 8) & 0xFF00FFu) * w + 0x800080u) & 0xFF00FF00u;
-                pOut[i] = rb | ag;
-            }
-            if (nBlend < n) pOut[n - 1] = q0[n - 1];
+            const CRowSource src{p0 + a, bAcross ? p0 + a + 1 : p1 + a, w, nBlend};
             const int x = xa + (a - sxa);
             const float al = s.bGradY ? 1.0f : s.aTop;
             if (al >= 1.0f) {
-                PlainRow(pRow, tmp.data(), x, int(n), pCovered ? &(*pCovered)[size_t(y)] : nullptr);
+                PlainRow(pLine, src, x, int(n), row, tmp);
                 continue;
             }
-            KwCompositeLevelRow(pRow, tmp.data(), n, uint32_t(std::lround(double(al) * 65536.0)));
-            if (pCovered) {
-                auto& [ca, cb] = (*pCovered)[size_t(y)];
-                if (ca >= cb) ca = x, cb = x + int(n);
-                else ca = std::min(ca, x), cb = std::max(cb, x + int(n));
-            }
+            tmp.resize(n);
+            src.Write(tmp.data(), 0, n);
+            row.Clear(pLine);
+            KwCompositeLevelRow(pLine + x, tmp.data(), n, uint32_t(std::lround(double(al) * 65536.0)));
+            row.Cover(x, x + int(n));
             continue;
         }
         const int a = std::max(sxa, fa), b = std::min(sxa + (xb - xa), fb);
         if (a >= b) continue;
-        uint32_t* pRow = pDst + size_t(y) * size_t(nWidth) + (xa + (a - sxa));
+        const int x = xa + (a - sxa);
+        uint32_t* pRow = pLine + x;
         const uint32_t* pIn = it.pSrc + size_t(sy) * size_t(it.nSrcW) + a;
         const size_t n = size_t(b - a);
         float alpha = 1.0f;
@@ -1384,38 +1446,41 @@ void DrawRows(const CDrawItem& it, uint32_t* pDst, int nWidth, int nHeight, int 
         if (s.bGradX) {
             tmp.assign(pIn, pIn + n);
             for (size_t i = 0; i < n; ++i) {
-                const float f = (float(xa + (a - sxa) + int(i) - d.x0) + 0.5f) / float(std::max(1, d.W()));
+                const float f = (float(x + int(i) - d.x0) + 0.5f) / float(std::max(1, d.W()));
                 const float al = s.aLeft + (s.aRight - s.aLeft) * f;
                 const uint32_t k = uint32_t(std::lround(double(tmp[i] >> 24) * double(al)));
                 tmp[i] = (tmp[i] & 0xFFFFFFu) | std::min(k, 255u) << 24;
             }
+            row.Clear(pLine);
             KwCompositeRow(pRow, tmp.data(), n);
         } else if (alpha >= 1.0f) {
-            PlainRow(pRow, pIn, xa + (a - sxa), int(n), pCovered ? &(*pCovered)[size_t(y)] : nullptr);
+            PlainRow(pLine, CRowSource{pIn}, x, int(n), row, tmp);
             continue;
         } else if (alpha > 0.0f) {
+            row.Clear(pLine);
             KwCompositeLevelRow(pRow, pIn, n, uint32_t(std::lround(double(alpha) * 65536.0)));
         } else {
             continue;
         }
-        if (pCovered) {
-            auto& [ca, cb] = (*pCovered)[size_t(y)];
-            const int x = xa + (a - sxa);
-            if (ca >= cb) ca = x, cb = x + int(n);
-            else ca = std::min(ca, x), cb = std::max(cb, x + int(n));
-        }
+        row.Cover(x, x + int(n));
     }
 }
 
 } // namespace
 
 void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bCurrent,
-                             std::vector<std::pair<int, int>>* pCovered, const std::vector<std::pair<int, int>>* pClear,
+                             std::vector<std::pair<int, int>>* pCovered, std::vector<std::pair<int, int>>* pStale,
                              int nParity)
 {
     if (!pDst || nWidth < 1 || nHeight < 1) return;
     if (pCovered && pCovered->size() != size_t(nHeight)) pCovered = nullptr;
-    if (pClear && pClear->size() != size_t(nHeight)) pClear = nullptr;
+    if (pStale && pStale->size() != size_t(nHeight)) pStale = nullptr;
+    if (pStale && !pCovered) {
+        uint64_t nCleared = 0;
+        for (int y = 0; y < nHeight; ++y) ClearStale(pDst + size_t(y) * size_t(nWidth), &(*pStale)[size_t(y)], nCleared);
+        KwTallyFramePass(kKwPassRenderClear, nCleared);
+        pStale = nullptr;
+    }
     std::lock_guard lock(m_cs);
     CKwSoftSceneData* s = bCurrent ? Current() : m_pScenes[1].get();
     const double kx = double(nWidth) / kSceneW, ky = double(nHeight) / kSceneH;
@@ -1573,31 +1638,23 @@ void CKwSoftScene::DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup
             }
         }
     }
-    // Only the rows the pictures cover, and those still to be cleared, are
-    // shared out between the threads; a row is cleared just before it is
-    // drawn, while it is in the cache.
+    // Only the rows the pictures cover are shared out between the threads;
+    // an earlier frame's pixels are cleared in the row as it is drawn,
+    // while it is in the cache, and only where the row's first picture
+    // does not write them.
     CKwSoftBox rows;
     for (const CDrawItem& it : items) {
         const CKwSoftBox b{std::max(it.show.dst.x0, 0), std::max(it.show.dst.y0, 0), std::min(it.show.dst.x1, nWidth),
                            std::min(it.show.dst.y1, nHeight)};
         rows.Join(b);
     }
-    if (pClear) {
-        int y0 = 0, y1 = nHeight;
-        while (y0 < y1 && (*pClear)[size_t(y0)].first >= (*pClear)[size_t(y0)].second) ++y0;
-        while (y1 > y0 && (*pClear)[size_t(y1 - 1)].first >= (*pClear)[size_t(y1 - 1)].second) --y1;
-        rows.Join({0, y0, nWidth, y1});
-    }
     if (rows.Empty()) return;
     const int nRows = rows.y1 - rows.y0;
     const auto draw = [&](int y0, int y1) {
         y0 += rows.y0, y1 += rows.y0;
-        if (pClear)
-            for (int y = y0; y < y1; ++y) {
-                const auto [a, b] = (*pClear)[size_t(y)];
-                if (a < b) std::memset(pDst + size_t(y) * size_t(nWidth) + a, 0, size_t(b - a) * 4);
-            }
-        for (const CDrawItem& it : items) DrawRows(it, pDst, nWidth, nHeight, y0, y1, pCovered, nParity);
+        uint64_t nCleared = 0;
+        for (const CDrawItem& it : items) DrawRows(it, pDst, nWidth, nHeight, y0, y1, pCovered, pStale, nCleared, nParity);
+        KwTallyFramePass(kKwPassRenderClear, nCleared);
     };
     if (nHeight >= 1080) KwForRows(nRows, std::max(kKwSplitPixels, size_t(nRows) * size_t(nWidth)), draw);
     else draw(0, nRows);

@@ -175,12 +175,16 @@ public:
     // nWidth pixels; frames of 1080 lines and more are split over the
     // worker pool. pCovered, one entry a row, holds the part [first, end)
     // of each row that may hold pixels (the rest is clear) and grows with
-    // what is drawn; without it every pixel is composited. pClear, one
-    // entry a row, names parts to clear first (the last frame's pixels).
-    // nParity 0 or 1 draws only the even or the odd rows (one field).
+    // what is drawn; without it every pixel is composited. pStale, one
+    // entry a row, names parts that still hold an earlier frame's pixels:
+    // with pCovered each is cleared, or overwritten by the first picture
+    // drawn into its row, before anything else is drawn there, and then
+    // emptied, and what no picture met is left for the caller to clear once
+    // the frame's last scene is drawn; without pCovered all are cleared
+    // first. nParity 0 or 1 draws only the even or the odd rows (one field).
     void DrawScene(uint32_t* pDst, int nWidth, int nHeight, int nGroup, bool bCurrent,
                    std::vector<std::pair<int, int>>* pCovered = nullptr,
-                   const std::vector<std::pair<int, int>>* pClear = nullptr, int nParity = -1);
+                   std::vector<std::pair<int, int>>* pStale = nullptr, int nParity = -1);
     // Whether the displayed scene changed or runs an effect since the last
     // MarkDrawn.
     bool NeedsRedraw();

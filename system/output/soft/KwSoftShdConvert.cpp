@@ -142,6 +142,7 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 
+#include "raster/KWPixelKernels.h"
 #include "raster/KWWorkerPool.h"
 
 namespace kw_shd {
@@ -311,7 +312,7 @@ void CKwShdConverter::ClearRow(int y, uint32_t* pWords)
 {
     const size_t w = size_t(m_nWidth), h = size_t(m_nHeight);
     switch (m_nFormat) {
-    case 1: std::fill_n(pWords + size_t(y) * w, w, kClearWord); break;
+    case 1: KwFill(pWords + size_t(y) * w, w, kClearWord); break;
     case 2: {
         const size_t nRow = V210RowWords(m_nWidth);
         uint32_t* pFill = pWords + size_t(y) * nRow;
@@ -419,7 +420,7 @@ void CKwShdConverter::Plan(const CRows* pCovered)
     }
 }
 
-uint64_t CKwShdConverter::Write(const uint32_t* pSrc, uint32_t* pWords, CRows& written)
+uint64_t CKwShdConverter::Write(const uint32_t* pSrc, uint32_t* pWords, CRows& written, bool bStream)
 {
     const int nWidth = m_nWidth, nHeight = m_nHeight;
     size_t nWork = 0;
@@ -438,13 +439,19 @@ uint64_t CKwShdConverter::Write(const uint32_t* pSrc, uint32_t* pWords, CRows& w
     std::atomic<uint64_t> nAllWritten {0};
     const auto rows = [&](int nBegin, int nEnd) {
         uint64_t nConverted = 0, nCleared = 0, nWritten = 0;
+        // Words streamed into a reader's surface are not read back: the
+        // row above's, whose repeats a row takes, are kept here.
+        thread_local std::vector<uint32_t> t_words[2];
+        int nAbove = -1;   // t_words holding the row above, when it was converted
+        std::pair<int, int> above;
+        const auto fill = bStream ? KwStreamFill : KwFill;
         for (int y = nBegin; y < nEnd; ++y) {
             const auto [a, b] = m_spans[size_t(y)];
             const auto [wa, wb] = written[size_t(y)];
             if (m_nFormat == 1) {
                 uint32_t* pRow = pWords + size_t(y) * size_t(nWidth);
-                if (wa < std::min(a, wb)) std::fill(pRow + wa, pRow + std::min(a, wb), kClearWord);
-                if (std::max(b, wa) < wb) std::fill(pRow + std::max(b, wa), pRow + wb, kClearWord);
+                if (wa < std::min(a, wb)) fill(pRow + wa, size_t(std::min(a, wb) - wa), kClearWord);
+                if (std::max(b, wa) < wb) fill(pRow + std::max(b, wa), size_t(wb - std::max(b, wa)), kClearWord);
                 const auto nRowCleared = uint64_t(std::max(0, std::min(a, wb) - wa) + std::max(0, wb - std::max(b, wa)));
                 nCleared += nRowCleared;
                 nWritten += nRowCleared + uint64_t(b - a);
@@ -453,14 +460,30 @@ uint64_t CKwShdConverter::Write(const uint32_t* pSrc, uint32_t* pWords, CRows& w
                 nCleared += nRowWords;
                 nWritten += nRowWords;
             }
-            // The row above is done when this part converted it too.
-            if (a < b) {
+            if (a < b && bStream && m_nFormat == 1) {
+                // The row above's words are known where its span holds
+                // this row's.
+                const int nThis = nAbove == 1 ? 0 : 1;
+                auto& words = t_words[size_t(nThis)];
+                if (words.size() < size_t(nWidth)) words.resize(size_t(nWidth));
+                const bool bAbove = nAbove >= 0 && above.first <= a && b <= above.second;
+                const uint32_t* pRowSrc = pSrc + size_t(y) * size_t(nWidth);
+                KwShdYuv10Row(pRowSrc + a, words.data() + a, size_t(b - a), m_tables, bAbove ? pRowSrc - nWidth + a : nullptr,
+                              bAbove ? t_words[size_t(nAbove)].data() + a : nullptr);
+                KwStreamRow(pWords + size_t(y) * size_t(nWidth) + a, words.data() + a, size_t(b - a));
+                nAbove = nThis, above = {a, b};
+                nConverted += 2 * uint64_t(b - a);
+            } else if (a < b) {
+                // The row above is done when this part converted it too.
                 ConvertRow(pSrc, pWords, y, a, b, y > nBegin);
                 nConverted += m_nFormat == 1 ? 2 * uint64_t(b - a) : uint64_t(b - a) + nRowWords;
                 if (m_nFormat != 1) nWritten += nRowWords;
             }
+            if (a >= b) nAbove = -1;
             written[size_t(y)] = {a, b};
         }
+        // Seen by the reader's threads once its surface is queued.
+        if (bStream) KwStreamFence();
         KwTallyFramePass(kKwPassShdConvert, 4 * nConverted);
         KwTallyFramePass(kKwPassShdClear, 4 * nCleared);
         nAllWritten.fetch_add(nWritten, std::memory_order_relaxed);
@@ -512,7 +535,10 @@ void CKwShdConverter::WriteOwn()
 uint64_t CKwShdConverter::WriteInto(uint32_t* pDst, CRows& held)
 {
     if (!m_pPending || m_nFormat != 1 || !pDst || held.size() != size_t(m_nHeight)) return 0;
-    return Write(m_pPending, pDst, held);
+    // The reader's surface is read a frame or more later, on another
+    // thread, by which time the caches would have let it go: written
+    // around them, no line of it is read before it is overwritten.
+    return Write(m_pPending, pDst, held, true);
 }
 
 #endif  // HWY_ONCE

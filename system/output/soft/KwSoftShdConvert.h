@@ -109,8 +109,9 @@ private:
     // Each row's span of the conversion (m_spans) from the covered spans.
     void Plan(const CRows* pCovered);
     // The prepared conversion into pWords, whose rows hold the clear word
-    // outside written's spans, which it updates; the words written.
-    uint64_t Write(const uint32_t* pSrc, uint32_t* pWords, CRows& written);
+    // outside written's spans, which it updates; the words written. With
+    // bStream (format 1) the words go around the caches.
+    uint64_t Write(const uint32_t* pSrc, uint32_t* pWords, CRows& written, bool bStream = false);
 
     int m_nFormat = 0;
     bool m_bHlg = false;
