@@ -109,15 +109,30 @@ int SyncPath(const std::string& strPath, bool bFolder)
     return nErr;
 }
 
-// The set's regular files and folders, each folder after what it holds.
-void CollectTree(const std::string& strFolder, std::vector<std::pair<std::string, bool>>& entries)
+// The set's regular files and folders, each folder after what it holds;
+// not the files of linked (sorted) still there as the same file, which
+// the set shares with the old one.
+using CLinked = std::vector<std::pair<std::string, unsigned long long>>;
+
+bool IsLinkedHere(const CLinked& linked, const std::string& strPath, const struct stat& st)
+{
+    auto it = std::lower_bound(linked.begin(), linked.end(), strPath,
+                               [](const auto& entry, const std::string& s) { return entry.first < s; });
+    for (; it != linked.end() && it->first == strPath; ++it)
+        if (it->second == static_cast<unsigned long long>(st.st_ino)) return true;
+    return false;
+}
+
+void CollectTree(const std::string& strFolder, const CLinked& linked,
+                 std::vector<std::pair<std::string, bool>>& entries)
 {
     for (const std::string& strName : Names(strFolder)) {
         std::string strPath = strFolder + "/" + strName;
         struct stat st {};
         if (::lstat(strPath.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) CollectTree(strPath, entries);
-        else if (S_ISREG(st.st_mode)) entries.emplace_back(std::move(strPath), false);
+        if (S_ISDIR(st.st_mode)) CollectTree(strPath, linked, entries);
+        else if (S_ISREG(st.st_mode) && !IsLinkedHere(linked, strPath, st))
+            entries.emplace_back(std::move(strPath), false);
     }
     entries.emplace_back(strFolder, true);
 }
@@ -126,17 +141,20 @@ void CollectTree(const std::string& strFolder, std::vector<std::pair<std::string
 // under the process's limit of open files.
 constexpr size_t kSyncOpenAtOnce = 256;
 
-// Every file of the staged set reaches the disk before its name is
-// switched in, as a replaced file does (platform/SafeWrite.h); files
+// Every file written into the staged set reaches the disk before its name
+// is switched in, as a replaced file does (platform/SafeWrite.h); files
 // written into the set while it was filled were not synced on their own,
-// so a failure to write one back is the set's failure. The write-back of
+// so a failure to write one back is the set's failure. A file carried over
+// as a hard link is the old set's own file, unchanged: the switch only
+// gives it a second name, which the sync of its folder makes durable, and
+// a flush of it would cost one more wait on the disk for nothing. The write-back of
 // every file is started before the first is waited for, so the disk takes
 // them together rather than one flush after another. 0 or the errno of
 // the first entry that failed, files before the folder holding them.
-int SyncTree(const std::string& strFolder)
+int SyncTree(const std::string& strFolder, const CLinked& linked)
 {
     std::vector<std::pair<std::string, bool>> entries;
-    CollectTree(strFolder, entries);
+    CollectTree(strFolder, linked, entries);
     int nFirst = 0;
     std::vector<int> fds;
     for (size_t nAt = 0; nAt < entries.size(); nAt += kSyncOpenAtOnce) {
@@ -162,8 +180,9 @@ int SyncTree(const std::string& strFolder)
 }
 
 // A hard link shares the file itself, so a lock taken on it (the save
-// lock, a share mode) stays with the name after the switch.
-bool Carry(const std::string& strFrom, const std::string& strTo)
+// lock, a share mode) stays with the name after the switch. Each name made
+// a link goes into linked.
+bool Carry(const std::string& strFrom, const std::string& strTo, CLinked& linked)
 {
     struct stat st {};
     if (::lstat(strFrom.c_str(), &st) != 0) return errno == ENOENT;   // gone meanwhile: nothing to carry
@@ -172,7 +191,7 @@ bool Carry(const std::string& strFrom, const std::string& strTo)
         if (::mkdir(strTo.c_str(), st.st_mode & 07777) != 0 && errno != EEXIST) return false;
         bool bOk = true;
         for (const std::string& strName : Names(strFrom))
-            bOk = Carry(strFrom + "/" + strName, strTo + "/" + strName) && bOk;
+            bOk = Carry(strFrom + "/" + strName, strTo + "/" + strName, linked) && bOk;
         return bOk;
     }
     if (S_ISLNK(st.st_mode)) {
@@ -180,7 +199,10 @@ bool Carry(const std::string& strFrom, const std::string& strTo)
         return !ec;
     }
     if (!S_ISREG(st.st_mode)) return true;   // sockets and pipes belong to a running program, not to the set
-    if (::link(strFrom.c_str(), strTo.c_str()) == 0) return true;
+    if (::link(strFrom.c_str(), strTo.c_str()) == 0) {
+        linked.emplace_back(strTo, static_cast<unsigned long long>(st.st_ino));
+        return true;
+    }
     if (!IsLinkRefused(errno)) return false;
     fs::copy_file(strFrom, strTo, fs::copy_options::none, ec);
     if (ec) fs::remove(strTo, ec);
@@ -213,6 +235,8 @@ void RemoveTree(const std::string& strPath)
     fs::remove_all(strPath, ec);
 }
 
+thread_local kw::CReplacedSetsLater* t_pLater = nullptr;
+
 } // namespace
 
 namespace kw {
@@ -227,6 +251,7 @@ void CFolderSwitch::Discard()
     if (!m_bCommitted && !m_strLocalStaging.empty()) RemoveTree(m_strLocalStaging);
     m_strLocalStaging.clear();
     m_strStaging.Empty();
+    m_linked.clear();
 }
 
 bool CFolderSwitch::Begin(const CString& strFolder)
@@ -271,12 +296,13 @@ bool CFolderSwitch::KeepOthers(const std::function<bool(const std::u16string&, b
                 for (const std::string& strSub : Names(strFrom)) {
                     struct stat stSub {};
                     const std::string strSubTo = strTo + "/" + strSub;
-                    if (::lstat(strSubTo.c_str(), &stSub) != 0) bOk = Carry(strFrom + "/" + strSub, strSubTo) && bOk;
+                    if (::lstat(strSubTo.c_str(), &stSub) != 0)
+                        bOk = Carry(strFrom + "/" + strSub, strSubTo, m_linked) && bOk;
                 }
             continue;
         }
         if (!keep(CString(strName).str(), bFolder)) continue;
-        bOk = Carry(strFrom, strTo) && bOk;
+        bOk = Carry(strFrom, strTo, m_linked) && bOk;
     }
     return bOk;
 }
@@ -288,13 +314,14 @@ int CFolderSwitch::Commit()
     // From here on the staged set is finished: nothing is written into it
     // without waiting for the disk.
     StopFilling(m_strLocalStaging);
-    if (const int nErr = SyncTree(m_strLocalStaging); nErr != 0) return CFileException::OsErrorToException(nErr);
+    std::sort(m_linked.begin(), m_linked.end());
+    if (const int nErr = SyncTree(m_strLocalStaging, m_linked); nErr != 0) return CFileException::OsErrorToException(nErr);
     const std::string strParent = ParentOf(m_strFolder);
     if (s_bUseExchange &&
         ::renameat2(AT_FDCWD, m_strLocalStaging.c_str(), AT_FDCWD, m_strFolder.c_str(), RENAME_EXCHANGE) == 0) {
         m_bCommitted = true;
         SyncPath(strParent, true);
-        RemoveTree(m_strLocalStaging);   // the old set, under the staging name now
+        RemoveReplaced(m_strLocalStaging);   // the old set, under the staging name now
         m_strLocalStaging.clear();
         return CFileException::none;
     }
@@ -327,9 +354,51 @@ int CFolderSwitch::Commit()
     }
     m_bCommitted = true;
     SyncPath(strParent, true);
-    RemoveTree(strOld);
+    RemoveReplaced(strOld);
     m_strLocalStaging.clear();
     return CFileException::none;
+}
+
+void CFolderSwitch::RemoveReplaced(const std::string& strPath)
+{
+    CReplacedSetsLater::CSet set;
+    if (!t_pLater || !CReplacedSetsLater::Identify(strPath, set)) {
+        RemoveTree(strPath);
+        return;
+    }
+    t_pLater->m_sets.push_back(std::move(set));
+}
+
+bool CReplacedSetsLater::Identify(const std::string& strPath, CSet& set)
+{
+    struct statx stx {};
+    if (::statx(AT_FDCWD, strPath.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &stx) != 0) return false;
+    set.strPath = strPath;
+    set.nInode = stx.stx_ino;
+    set.nBorn = (stx.stx_mask & STATX_BTIME)
+                    ? static_cast<long long>(stx.stx_btime.tv_sec) * 1000000000LL + stx.stx_btime.tv_nsec
+                    : 0;
+    return true;
+}
+
+CReplacedSetsLater::CReplacedSetsLater() : m_pOuter(t_pLater) { t_pLater = this; }
+
+CReplacedSetsLater::~CReplacedSetsLater()
+{
+    RemoveNow();
+    t_pLater = m_pOuter;
+}
+
+void CReplacedSetsLater::RemoveNow()
+{
+    for (const CSet& set : m_sets) {
+        // Once the save lock is let go, the folder's next switch may have
+        // removed it already and made a staging folder of its own, which
+        // could even have drawn the same name.
+        CSet now;
+        if (Identify(set.strPath, now) && now == set) RemoveTree(set.strPath);
+    }
+    m_sets.clear();
 }
 
 bool IsBeingStagedOnThisThread(const std::string& strLocalPath)

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/CString.h"
 
@@ -53,10 +54,49 @@ public:
     void Discard();
 
 private:
+    // Removes the replaced set now, or leaves it to the thread's
+    // CReplacedSetsLater.
+    static void RemoveReplaced(const std::string& strPath);
+
     std::string m_strFolder;    // local, without a trailing slash
     std::string m_strLocalStaging;
     CString m_strStaging;
+    // Local paths carried as hard links, with their files' inode numbers.
+    std::vector<std::pair<std::string, unsigned long long>> m_linked;
     bool m_bCommitted = false;
+};
+
+// A thread that answers someone waiting for its switches (a server's
+// channel) removes the sets they replaced after it answered: while one of
+// these lives on the thread, Commit leaves each replaced set under its
+// hidden name, its new set already in place and on the disk, until
+// RemoveNow or the end of this object. A process killed meanwhile leaves
+// only that hidden folder, which the folder's next switch removes.
+class CReplacedSetsLater {
+public:
+    CReplacedSetsLater();
+    ~CReplacedSetsLater();
+    CReplacedSetsLater(const CReplacedSetsLater&) = delete;
+    CReplacedSetsLater& operator=(const CReplacedSetsLater&) = delete;
+    // Removes the sets left since the last call.
+    void RemoveNow();
+    // For the tests: how many wait.
+    size_t Waiting() const { return m_sets.size(); }
+
+private:
+    friend class CFolderSwitch;
+    // A folder by its name and what it is: its inode and the moment it
+    // was made, since a folder made anew may get the inode number of one
+    // just removed.
+    struct CSet {
+        std::string strPath;
+        unsigned long long nInode = 0;
+        long long nBorn = 0;   // ns, 0 where the file system keeps no such time
+        bool operator==(const CSet&) const = default;
+    };
+    static bool Identify(const std::string& strPath, CSet& set);
+    std::vector<CSet> m_sets;
+    CReplacedSetsLater* m_pOuter;
 };
 
 // True when strLocalPath lies in a staging folder that a switch begun on

@@ -6,6 +6,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/ThreadName.h"
@@ -60,6 +62,45 @@ bool KwApplyScheduling(std::thread& t, const CKwScheduling& scheduling)
     sched_param param {};
     param.sched_priority = scheduling.nPriority;
     return pthread_setschedparam(t.native_handle(), scheduling.nPolicy, &param) == 0;
+}
+
+namespace {
+
+// The kernel's sched_attr: glibc has no wrapper or declaration of it.
+struct CSchedAttr {
+    uint32_t nSize;
+    uint32_t nPolicy;
+    uint64_t nFlags;
+    int32_t nNice;
+    uint32_t nPriority;
+    uint64_t nRuntime;   // the normal class's slice, in nanoseconds
+    uint64_t nDeadline;
+    uint64_t nPeriod;
+};
+
+bool GetAttr(CSchedAttr& attr)
+{
+    std::memset(&attr, 0, sizeof attr);
+    return syscall(SYS_sched_getattr, 0, &attr, unsigned(sizeof attr), 0u) == 0;
+}
+
+} // namespace
+
+bool KwSetThisThreadSlice(int nMicroseconds)
+{
+    CSchedAttr attr;
+    // Only the normal classes take a slice; real-time threads keep theirs.
+    if (!GetAttr(attr) || (attr.nPolicy != SCHED_OTHER && attr.nPolicy != SCHED_BATCH)) return false;
+    attr.nSize = sizeof attr;
+    attr.nFlags = 0;
+    attr.nRuntime = uint64_t(nMicroseconds > 0 ? nMicroseconds : 0) * 1000u;
+    return syscall(SYS_sched_setattr, 0, &attr, 0u) == 0;
+}
+
+int KwThisThreadSlice()
+{
+    CSchedAttr attr;
+    return GetAttr(attr) ? int(attr.nRuntime / 1000u) : 0;
 }
 
 namespace {

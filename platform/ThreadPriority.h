@@ -42,6 +42,16 @@ CKwScheduling KwThisThreadScheduling();
 // system refused it or t is not running.
 bool KwApplyScheduling(std::thread& t, const CKwScheduling& scheduling);
 
+// The calling thread's turn on a core between wake-ups, in microseconds
+// (0: the system's own). A thread in the normal class that sleeps often
+// and works a moment each time (waiting on the disk) takes a short one, so
+// that when it wakes it runs ahead of threads that compute instead of
+// waiting for their turn to end; it still gets no more of a core than
+// they do. Its niceness stays. False where the system has no such choice.
+bool KwSetThisThreadSlice(int nMicroseconds);
+// The slice the calling thread has now (0 when the system cannot say).
+int KwThisThreadSlice();
+
 // Starts fnRun on a new thread named pszName (first 15 characters) at
 // nPriority.
 std::thread KwStartThread(const char* pszName, int nPriority, std::function<void()> fnRun);

@@ -5,8 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "platform/File.h"
@@ -179,6 +181,75 @@ TEST_F(FolderSwitch, RecoveryPutsAFinishedSetInPlace)
         EXPECT_EQ(Contents(Folder()), (std::map<std::string, std::string> {{"a.dat", "new"}}));
         EXPECT_EQ(Contents(Root() + "/A/002"), (std::map<std::string, std::string> {{"a.dat", "there"}}));
     }
+}
+
+// A thread that answers first keeps the replaced set under its hidden name
+// until it removes it, the new set already in place; a hidden folder that
+// the folder's next switch put there meanwhile is not its own and stays.
+TEST_F(FolderSwitch, AThreadThatAnswersFirstRemovesTheReplacedSetAfterwards)
+{
+    for (const bool bExchange : {true, false}) {
+        SCOPED_TRACE(bExchange ? "exchange" : "two renames");
+        kw::UseFolderExchange(bExchange);
+        std::filesystem::remove_all(Root() + "/A");
+        Write(Folder() + "/a.dat", "old");
+        kw::CReplacedSetsLater later;
+        for (const char* pszNew : {"new", "newer"}) {
+            kw::CFolderSwitch sw;
+            ASSERT_TRUE(sw.Begin(CString(Folder())));
+            Write(sw.GetStaging().ToUtf8() + "a.dat", pszNew);
+            ASSERT_EQ(sw.Commit(), CFileException::none);
+            EXPECT_EQ(Contents(Folder()), (std::map<std::string, std::string> {{"a.dat", pszNew}}));
+        }
+        // The second switch's Begin removed what the first left.
+        const std::set<std::string> names = AreaNames();
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(later.Waiting(), 2u);
+        const std::string strHidden = Root() + "/A/" + *names.begin();
+        EXPECT_EQ(Contents(strHidden), (std::map<std::string, std::string> {{"a.dat", "new"}}));
+        later.RemoveNow();
+        EXPECT_EQ(AreaNames(), std::set<std::string> {"001"});
+        EXPECT_EQ(later.Waiting(), 0u);
+
+        // Removed by the next switch, which drew the same name.
+        {
+            kw::CFolderSwitch sw;
+            ASSERT_TRUE(sw.Begin(CString(Folder())));
+            Write(sw.GetStaging().ToUtf8() + "a.dat", "newest");
+            ASSERT_EQ(sw.Commit(), CFileException::none);
+        }
+        const std::string strOther = Root() + "/A/" + *AreaNames().begin();
+        std::filesystem::remove_all(strOther);
+        Write(strOther + "/a.dat", "another switch's");
+        later.RemoveNow();
+        EXPECT_EQ(Contents(strOther), (std::map<std::string, std::string> {{"a.dat", "another switch's"}}));
+    }
+}
+
+// What the set shares with the old one as the same file is not flushed
+// again; a carried name the set then replaced with a file of its own is.
+TEST_F(FolderSwitch, OnlyFilesWrittenIntoTheSetAreFlushedWithIt)
+{
+    Write(Folder() + "/a.dat", "old");
+    Write(Folder() + "/keep.txt", "kept");
+    Write(Folder() + "/redone.txt", "old redone");
+    Write(Folder() + "/sub/kept.tga", "kept too");
+    kw::CFolderSwitch sw;
+    ASSERT_TRUE(sw.Begin(CString(Folder())));
+    const std::string strStaging = sw.GetStaging().ToUtf8();
+    Write(strStaging + "a.dat", "new");
+    ASSERT_TRUE(sw.KeepOthers([](const std::u16string&, bool) { return true; }));
+    Write(strStaging + ".redone.tmp", "new redone");
+    ASSERT_EQ(std::rename((strStaging + ".redone.tmp").c_str(), (strStaging + "redone.txt").c_str()), 0);
+    CSyncRecorder recorder;
+    ASSERT_EQ(sw.Commit(), CFileException::none);
+    EXPECT_EQ(recorder.Of("a.dat").size(), 1u);
+    EXPECT_EQ(recorder.Of("redone.txt").size(), 1u);
+    EXPECT_TRUE(recorder.Of("keep.txt").empty());
+    EXPECT_TRUE(recorder.Of("kept.tga").empty());
+    EXPECT_EQ(Contents(Folder()), (std::map<std::string, std::string> {{"a.dat", "new"}, {"keep.txt", "kept"},
+                                                                        {"redone.txt", "new redone"}, {"sub/", ""},
+                                                                        {"sub/kept.tga", "kept too"}}));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/ThreadPriority.h"
+
 CCptWebConv2SaveGate::CCptWebConv2SaveGate(int nSlots) : m_nSlots(std::max(1, nSlots)) {}
 
 void CCptWebConv2SaveGate::Enter()
@@ -68,4 +70,21 @@ CCptWebConv2SaveGate& CCptWebConv2SaveGate::Saves()
         return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
     }());
     return s_gate;
+}
+
+CCptWebConv2SaveTurn::~CCptWebConv2SaveTurn()
+{
+    if (!m_bLeft) {
+        m_bLeft = true;
+        m_gate.Leave();
+    }
+    if (m_bShortSlice) KwSetThisThreadSlice(0);
+}
+
+void CCptWebConv2SaveTurn::Leave()
+{
+    if (m_bLeft) return;
+    m_bLeft = true;
+    m_gate.Leave();
+    m_bShortSlice = KwSetThisThreadSlice(kFinishingSlice);
 }

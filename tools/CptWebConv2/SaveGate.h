@@ -56,21 +56,27 @@ private:
 };
 
 // Holds a turn of the gate until Leave or its end, whichever comes first.
+//
+// A turn left early goes on putting its files in place: a few moments of
+// work between waits for the disk, while the saves that came in after it
+// compute on every core. Until its end the thread runs with a short slice
+// (KwSetThisThreadSlice), so that each time the disk answers it goes on at
+// once instead of waiting out a writer's turn on the core; the end gives
+// the thread its own slice back.
 class CCptWebConv2SaveTurn {
 public:
     explicit CCptWebConv2SaveTurn(CCptWebConv2SaveGate& gate) : m_gate(gate) { m_gate.Enter(); }
-    ~CCptWebConv2SaveTurn() { Leave(); }
+    ~CCptWebConv2SaveTurn();
     CCptWebConv2SaveTurn(const CCptWebConv2SaveTurn&) = delete;
     CCptWebConv2SaveTurn& operator=(const CCptWebConv2SaveTurn&) = delete;
 
-    void Leave()
-    {
-        if (m_bLeft) return;
-        m_bLeft = true;
-        m_gate.Leave();
-    }
+    void Leave();
+
+    // The slice a turn left early runs with, in microseconds.
+    static constexpr int kFinishingSlice = 100;
 
 private:
     CCptWebConv2SaveGate& m_gate;
     bool m_bLeft = false;
+    bool m_bShortSlice = false;
 };

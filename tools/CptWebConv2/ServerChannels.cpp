@@ -10,6 +10,7 @@
 #include "engine/scenestore/CashCollection.h"
 #include "engine/scenestore/QvsFile.h"
 #include "platform/Clock.h"
+#include "platform/FolderSwitch.h"
 #include "system/base/VyrLog.h"
 #include "system/base/VyrRecordFiles.h"
 #include "tools/CptWebConv2/CaptionFileCommands.h"
@@ -311,6 +312,8 @@ void CCptWebConv2Channels::ThreadChannel(CHANNEL_THREAD_PARAM param)
     const size_t i = size_t(param.nIndex);
     m_busy[i] = false;
     m_lastActivity[i] = Now();
+    // A save's answer does not wait for the removal of the set it replaced.
+    kw::CReplacedSetsLater replaced;
     std::unique_lock lock(m_queueMutex);
     for (;;) {
         m_work[i].wait(lock, [&] { return m_stop[i] || !m_queues[i].empty(); });
@@ -326,6 +329,7 @@ void CCptWebConv2Channels::ThreadChannel(CHANNEL_THREAD_PARAM param)
         } catch (const std::exception& e) {
             CVyrLog::AddGlobalLog(2, 0, u"", CString(e.what()), 1);
         }
+        replaced.RemoveNow();
         item = CQueued();
         m_lastActivity[i] = Now();
         m_busy[i] = false;

@@ -20,6 +20,7 @@
 #include "engine/objects/CptDrawText.h"
 #include "engine/scenestore/QvsFile.h"
 #include "platform/File.h"
+#include "platform/ThreadPriority.h"
 #include "tools/CptWebConv2/CopyDataRequests.h"
 #include "tools/CptWebConv2/FilingHandlers.h"
 #include "tools/CptWebConv2/SaveGate.h"
@@ -283,6 +284,25 @@ TEST(CptWebConv2SaveGate, ATurnGivenUpEarlyFreesItsSlotOnce)
     b.join();
     c.join();
     EXPECT_TRUE(GateReaches(gate, 0, 0));
+}
+
+// What a save does once it gave its turn up runs with a short slice, and
+// the thread has its own back at the turn's end, whether it left early or
+// not.
+TEST(CptWebConv2SaveGate, ATurnLeftEarlyFinishesOnShortSlices)
+{
+    const int nOwn = KwThisThreadSlice();
+    if (nOwn == 0 || !KwSetThisThreadSlice(0)) GTEST_SKIP() << "no slice of its own for a thread here";
+    CCptWebConv2SaveGate gate(1);
+    {
+        CCptWebConv2SaveTurn turn(gate);
+        EXPECT_EQ(KwThisThreadSlice(), nOwn);
+        turn.Leave();
+        EXPECT_EQ(KwThisThreadSlice(), CCptWebConv2SaveTurn::kFinishingSlice);
+    }
+    EXPECT_EQ(KwThisThreadSlice(), nOwn);
+    { const CCptWebConv2SaveTurn turn(gate); }
+    EXPECT_EQ(KwThisThreadSlice(), nOwn);
 }
 
 // A channel's save takes its turn at the server's gate: with every slot

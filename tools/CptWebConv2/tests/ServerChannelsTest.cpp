@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <condition_variable>
 #include <future>
 #include <latch>
@@ -10,6 +13,8 @@
 
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
+#include "platform/File.h"
+#include "platform/FolderSwitch.h"
 #include "tools/CptWebConv2/tests/ServerTestSupport.h"
 
 namespace {
@@ -263,6 +268,42 @@ TEST_F(ServerChannels, ClosedBeforeItsReplyIsStillProcessed)
     m_server->Stop();
     EXPECT_EQ(ReadIntField(m_calls[0].st, 0), 77);
     EXPECT_EQ(c->ReplyCount(), 1u);   // the connect's only
+}
+
+// A channel answers a save before it removes the set the save replaced,
+// and removes it before its next command.
+TEST_F(ServerChannels, AChannelRemovesAReplacedSetAfterItsAnswer)
+{
+    char szRoot[] = "/tmp/kwchannelsets-XXXXXX";
+    ASSERT_NE(::mkdtemp(szRoot), nullptr);
+    const std::string strArea = std::string(szRoot) + "/A", strFolder = strArea + "/001";
+    std::filesystem::create_directories(strFolder);
+    auto areaNames = [&] {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(strArea)) names.insert(e.path().filename().string());
+        return names;
+    };
+    std::set<std::string> beforeAnswer;
+    m_server->Stop();
+    m_server = std::make_unique<CCptWebConv2Channels>(m_journal, CCptWebConv2Settings());
+    m_server->RegisterHandler(9, [&](CCommandContext&) {
+        kw::CFolderSwitch sw;
+        if (!sw.Begin(CString(strFolder))) return 2;
+        std::ofstream(sw.GetStaging().ToUtf8() + "a.dat") << "new";
+        if (sw.Commit() != CFileException::none) return 2;
+        beforeAnswer = areaNames();
+        return 0;
+    });
+    ASSERT_TRUE(m_server->Start().empty());
+    auto c = std::make_shared<CTestConnection>("127.0.0.1");
+    ASSERT_EQ(Send(c, Packet(1, 0, Ints({0, 0}))), 0);
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_EQ(Send(c, Packet(1, 9, Ints({0}, 534))), 0);
+        EXPECT_EQ(beforeAnswer.size(), 2u);
+        EXPECT_EQ(Send(c, Packet(1, 22, std::vector<uint8_t>(1044))), 0);
+        EXPECT_EQ(areaNames(), std::set<std::string> {"001"});
+    }
+    std::filesystem::remove_all(szRoot);
 }
 
 // A connection may have so many packets or bytes queued: its intake then
