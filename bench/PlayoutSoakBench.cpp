@@ -163,6 +163,8 @@ int main(int argc, char** argv)
         const CPassTally passesBefore = CPassTally::Now();
         const CVbMixCounts mixBefore = VbMixCounts();
         const Clock::time_point start = Clock::now();
+        timespec layersStart {};
+        clock_gettime(CLOCK_MONOTONIC, &layersStart);
         rig.StartLayers();
         const std::map<std::string, CThreadWaits> waitsBefore = ThreadWaitsNow();
         const Clock::time_point waitsStart = Clock::now();
@@ -212,6 +214,11 @@ int main(int argc, char** argv)
         if (!oa.repeatsAt.empty()) {
             std::printf("repeats read at (CLOCK_MONOTONIC s):");
             for (const double d : oa.repeatsAt) std::printf(" %.3f", d);
+            // A repeat of the first seconds comes with the captions' first
+            // set-ups, one of the rest with the steady load.
+            const double dStart = double(layersStart.tv_sec) + double(layersStart.tv_nsec) * 1e-9;
+            std::printf("\nrepeats, seconds after the layers started at %.3f:", dStart);
+            for (const double d : oa.repeatsAt) std::printf(" %.1f", d - dStart);
             std::printf("\n");
         }
         std::printf("render: %zu frames p50 %.3f p99 %.3f max %.3f ms (p99 %.2f of the period)\n", render.size(),

@@ -347,6 +347,72 @@ TEST(KwSoftRender, ImageSequenceHoldsRepeatsAndEndsOnRequest)
     EXPECT_EQ(r.CheckStillEnd3DMotion(-1), 1);
 }
 
+// A sequence's pages reach the frame as given, whether they come as 32-bit
+// words (from any address) or packed 24-bit rows, one after another in one
+// block or as a table of blocks: each page in its own colours, with rows
+// that are clear at their ends left out.
+TEST(KwSoftRender, SequencePagesShowAsGivenInEveryLayout)
+{
+    constexpr int pw = 37, ph = 9;
+    // Page k: a pattern whose keyed part of row y runs from y + k to
+    // pw - 2 * y, the rest clear.
+    const auto page = [&](int k) {
+        CKWFrameBuffer fb = Pattern(pw, ph);
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; ++x)
+                if (x < y + k || x >= pw - 2 * y) fb.GetBufferDWord()[size_t(y) * pw + size_t(x)] = 0;
+        return fb;
+    };
+    const struct { const char* what; int nBits; int nKind; size_t nOffset; } layouts[] = {
+        {"words in one block", 32, 0, 0},
+        {"words from an odd address", 32, 0, 1},
+        {"packed rows in one block", 24, 0, 0},
+        {"a table of word pages", 32, 3, 0},
+        {"a table of packed pages", 24, 3, 0},
+    };
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.what);
+        const size_t nPageBytes = size_t(pw) * ph * size_t(l.nBits / 8);
+        std::vector<uint8_t> block(l.nOffset + 3 * nPageBytes);
+        std::vector<CKWFrameBuffer> want;
+        for (int k = 0; k < 3; ++k) {
+            CKWFrameBuffer fb = page(k);
+            uint8_t* pTo = block.data() + l.nOffset + size_t(k) * nPageBytes;
+            for (size_t i = 0; i < size_t(pw) * ph; ++i) {
+                uint32_t& px = fb.GetBufferDWord()[i];
+                if (l.nBits == 24) {
+                    // Packed rows carry no key: every pixel comes out opaque.
+                    px |= 0xFF000000u;
+                    for (int c = 0; c < 3; ++c) pTo[3 * i + size_t(c)] = uint8_t(px >> (8 * c));
+                } else {
+                    std::memcpy(pTo + 4 * i, &px, 4);
+                }
+            }
+            want.push_back(std::move(fb));
+        }
+        void* table[3] = {block.data(), block.data() + nPageBytes, block.data() + 2 * nPageBytes};
+        CKwSoftRender r;
+        CScene sc(r);
+        const int nId = sc.s().AddObject(sc.s().GetLayer(0), u"Object_Plain_2DEffect", u"seq");
+        VYR3D_TEXTURE_HEADER h{};
+        h.nBits = l.nBits, h.nCount = 3, h.nWidth = pw, h.nHeight = ph, h.nStep = 1, h.nLoopCount = 0;
+        h.nDataKind = l.nKind;
+        ASSERT_EQ(sc.s().SetTexture(nId, &h, l.nKind == 0 ? static_cast<void*>(block.data() + l.nOffset) : table,
+                                    MemReleaseMode_Copy),
+                  1);
+        sc.Box(nId, 100, 50, pw, ph);
+        sc.s().Set2DEffectInfo(nId, VYR3D_2DEffect_Type(512), VYR3D_2DEffect_Direction(0), VYR3D_2DEffect_Take(0));
+        sc.Show();
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            CKWFrameBuffer ref(W, H, 1);
+            ref.FbCopy(&want[size_t(k)], 0, 0, pw, ph, 100, 50, 1);
+            EXPECT_EQ(Diff(Capture(r), ref), "");
+            r.StepMotionFrame(1);
+        }
+    }
+}
+
 TEST(KwSoftRender, LongRollAdvancesBySpeedTimesItsFactor)
 {
     // Red rolls out upward while green rolls in from the bottom.

@@ -41,6 +41,7 @@
 #include "board/front/KwVac.h"
 #include "platform/Clock.h"
 #include "platform/ClockWait.h"
+#include "platform/ThreadName.h"
 #include "platform/VirtualClock.h"
 #include "platform/CodePage.h"
 #include "raster/KWFrameBuffer.h"
@@ -135,6 +136,11 @@ public:
         m_nRunning = 4;
         for (int k = 0; k < 4; ++k)
             m_threads[size_t(k)] = std::thread(KwClockThreadBody([this, k] {
+                // The engine's output thread makes these calls; named apart
+                // from it, so that a soak's thread table tells them from the
+                // benchmark's own threads.
+                const char szName[] = {'s', 'o', 'a', 'k', '-', 'l', 'a', 'y', 'e', 'r', char('0' + k), 0};
+                KwNameThisThread(szName);
                 while (!m_bStop) m_fnCycle(k);
                 {
                     std::lock_guard lock(m_csRunning);
@@ -176,6 +182,7 @@ struct COaCount {
 };
 inline void CountOaFrames(IMvSdiVideoOutputConnector* pFill, const std::atomic<bool>& bStop, COaCount& count)
 {
+    KwNameThisThread("soak-oa-watch");
     CVirtualClock* pClock = VbMachine().Clock(0);
     uint64_t nNow = 0;
     pClock->GetTime(&nNow);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "platform/CString.h"
 #include "platform/FrameBlocks.h"
@@ -70,8 +72,28 @@ namespace {
 
 constexpr int kSceneW = 1920, kSceneH = 1080;
 
-// A texture's pages are frames that come and go with each caption.
-using CPixels = std::vector<uint32_t, KwFrameAllocator<uint32_t>>;
+// A texture's pages are frames that come and go with each caption. A
+// page grown by resize() is left unwritten: each is copied into whole, and
+// clearing it first would write a frame's memory twice.
+template <class T>
+struct KwPageAllocator : KwFrameAllocator<T> {
+    KwPageAllocator() = default;
+    template <class U>
+    KwPageAllocator(const KwPageAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+};
+using CPixels = std::vector<uint32_t, KwPageAllocator<uint32_t>>;
 
 bool IsOutKind(int k)
 {
@@ -117,17 +139,41 @@ bool AnyKeyed16(const uint32_t* p)
     return (m >> 24) != 0;
 }
 
+std::pair<int, int> RowSpan(const uint32_t* r, int w)
+{
+    int a = 0, b = w;
+    while (a + 16 <= w && !AnyKeyed16(r + a)) a += 16;
+    while (a < w && (r[a] >> 24) == 0) ++a;
+    while (b - 16 >= a && !AnyKeyed16(r + b - 16)) b -= 16;
+    while (b > a && (r[b - 1] >> 24) == 0) --b;
+    return {a, b};
+}
+
 void FindSpans(CPage& page, int w, int h)
 {
     page.spans.assign(size_t(h), {0, 0});
+    for (int y = 0; y < h; ++y) page.spans[size_t(y)] = RowSpan(page.p + size_t(y) * size_t(w), w);
+}
+
+// Copies a page into pDst (32-bit rows, or 24-bit ones made opaque) and
+// finds its spans from each row just written, while it is still in the
+// cache: a 4K page read a second time comes from memory again, and a set-up
+// runs on the caller's thread, which a line's real-time threads hold off.
+void CopyPageFindingSpans(CPage& page, uint32_t* pDst, const uint8_t* pSrc, int w, int h, int nBits)
+{
+    page.p = pDst;
+    page.spans.assign(size_t(h), {0, 0});
+    const size_t nRow = size_t(w);
     for (int y = 0; y < h; ++y) {
-        const uint32_t* r = page.p + size_t(y) * size_t(w);
-        int a = 0, b = w;
-        while (a + 16 <= w && !AnyKeyed16(r + a)) a += 16;
-        while (a < w && (r[a] >> 24) == 0) ++a;
-        while (b - 16 >= a && !AnyKeyed16(r + b - 16)) b -= 16;
-        while (b > a && (r[b - 1] >> 24) == 0) --b;
-        page.spans[size_t(y)] = {a, b};
+        uint32_t* d = pDst + size_t(y) * nRow;
+        if (nBits == 32) {
+            std::memcpy(d, pSrc + size_t(y) * nRow * 4, nRow * 4);
+        } else {
+            const uint8_t* s = pSrc + size_t(y) * nRow * 3;
+            for (size_t i = 0; i < nRow; ++i)
+                d[i] = 0xFF000000u | uint32_t(s[3 * i]) | uint32_t(s[3 * i + 1]) << 8 | uint32_t(s[3 * i + 2]) << 16;
+        }
+        page.spans[size_t(y)] = RowSpan(d, w);
     }
 }
 
@@ -683,46 +729,31 @@ int CKwSoftScene::SetPictureTexture(int nId, const VYR3D_TEXTURE_HEADER& h, void
     const size_t nPix = size_t(h.nWidth) * size_t(h.nHeight);
     const size_t nBytes = nPix * size_t(h.nBits / 8);
     const bool bTake = nMode == MemReleaseMode_Free && h.nBits == 32;
-    const auto page = [&](const uint8_t* pSrc) -> const uint32_t* {
-        if (bTake) return reinterpret_cast<const uint32_t*>(pSrc);
-        const size_t at = pixels.size();
-        if (h.nBits == 32 && reinterpret_cast<uintptr_t>(pSrc) % alignof(uint32_t) == 0) {
-            // Copied in as it is appended: a page is a frame's size, and
-            // clearing it first would write it twice.
-            const auto* pWords = reinterpret_cast<const uint32_t*>(pSrc);
-            pixels.insert(pixels.end(), pWords, pWords + nPix);
-            return nullptr;
-        }
-        pixels.resize(at + nPix);
-        if (h.nBits == 32) {
-            std::memcpy(pixels.data() + at, pSrc, nBytes);
-        } else {
-            for (size_t i = 0; i < nPix; ++i)
-                pixels[at + i] = 0xFF000000u | uint32_t(pSrc[3 * i]) | uint32_t(pSrc[3 * i + 1]) << 8 |
-                                 uint32_t(pSrc[3 * i + 2]) << 16;
-        }
-        return nullptr;
-    };
-    std::vector<size_t> at;
+    std::vector<const uint8_t*> sources;
     try {
-        if (!bTake) pixels.reserve(nPix * size_t(h.nCount));
         for (int i = 0; i < h.nCount; ++i) {
             const uint8_t* pSrc = nKind == 0 ? static_cast<const uint8_t*>(pData) + nBytes * size_t(i)
                                              : static_cast<const uint8_t* const*>(pData)[i];
             if (!pSrc) return 0;
-            at.push_back(pixels.size());
-            CPage pg;
-            pg.p = page(pSrc);
-            pages.push_back(std::move(pg));
+            sources.push_back(pSrc);
         }
+        pages.resize(sources.size());
+        if (!bTake) pixels.resize(nPix * sources.size());
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    for (size_t i = 0; i < pages.size(); ++i)
-        if (!pages[i].p) pages[i].p = pixels.data() + at[i];
     // A sequence's pages are read whole, hundreds of megabytes at 1080.
     KwForRows(int(pages.size()), nPix * pages.size(), [&](int nBegin, int nEnd) {
-        for (int i = nBegin; i < nEnd; ++i) FindSpans(pages[size_t(i)], h.nWidth, h.nHeight);
+        for (int i = nBegin; i < nEnd; ++i) {
+            CPage& pg = pages[size_t(i)];
+            if (bTake) {
+                pg.p = reinterpret_cast<const uint32_t*>(sources[size_t(i)]);
+                FindSpans(pg, h.nWidth, h.nHeight);
+            } else {
+                CopyPageFindingSpans(pg, pixels.data() + nPix * size_t(i), sources[size_t(i)], h.nWidth, h.nHeight,
+                                     h.nBits);
+            }
+        }
     });
     std::vector<void*> toFree;
     if (nMode == MemReleaseMode_Free) {
