@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -376,6 +377,41 @@ BOOL CCptDrawFileDialog::OnFileNameOK()
     return TRUE;
 }
 
+namespace {
+
+// The names in the dialog's name field: each between quotes when several
+// were typed, else the field's text.
+QStringList TypedNames(const QFileDialog& dlg)
+{
+    const auto* pEdit = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString strText = pEdit ? pEdit->text().trimmed() : QString();
+    if (!strText.contains(u'"')) return strText.isEmpty() ? QStringList() : QStringList{strText};
+    QStringList names;
+    const QStringList parts = strText.split(u'"');
+    for (qsizetype i = 1; i < parts.size(); i += 2)
+        if (!parts[i].isEmpty()) names << parts[i];
+    return names;
+}
+
+// The chosen files in the order their names were typed: the dialog lists
+// several in the order its list selected them, and its list selects a
+// typed name only once its folder listing, on a thread of its own, has
+// come to it, so a busy machine turned red, green, blue into green, red,
+// blue. Files chosen otherwise keep the dialog's order, after them.
+QStringList InTypedOrder(QStringList files, const QStringList& typed)
+{
+    const auto rank = [&](const QString& strFile) {
+        for (qsizetype i = 0; i < typed.size(); ++i)
+            if (strFile == typed[i] || strFile.endsWith(u'/' + typed[i])) return i;
+        return typed.size();
+    };
+    std::stable_sort(files.begin(), files.end(),
+                     [&](const QString& a, const QString& b) { return rank(a) < rank(b); });
+    return files;
+}
+
+} // namespace
+
 int CCptDrawFileDialog::DoModal()
 {
     QFileDialog& dlg = *m_pDialog;
@@ -395,7 +431,7 @@ int CCptDrawFileDialog::DoModal()
     m_pPreview->WaitLoad();
     m_paths.clear();
     if (nResult == IDOK) {
-        for (const QString& s : dlg.selectedFiles())
+        for (const QString& s : InTypedOrder(dlg.selectedFiles(), TypedNames(dlg)))
             m_paths.push_back(FromQ(s));
     }
     return nResult;

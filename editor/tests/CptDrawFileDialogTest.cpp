@@ -13,6 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -282,5 +286,50 @@ TEST_F(FileDialogTest, TheInitialFileIsPreviewedFromTheStart)
         EXPECT_FALSE(OpenPictureFileDialog(strPath, nullptr, nullptr));
         EXPECT_EQ(strInfo, CString(c.pszInfo));
         EXPECT_EQ(bPicture, c.bPicture);
+    }
+}
+
+// Several names typed into the name field come back in the order typed,
+// whatever order the dialog's list selected them in (it selects a typed
+// name only once its folder listing has come to it); files the list
+// selected without a typed name keep the list's order, after them.
+TEST_F(FileDialogTest, SeveralTypedNamesComeBackInTheOrderTyped)
+{
+    for (const char* name : {"red.tga", "green.tga", "blue.tga", "grey.tga"}) WritePicture(name, 4, 4);
+    CptDrawFileDialogState().strFolders[KWFOLDER_IMAGE] = FromQ(m_dir.path());
+    const struct {
+        const char* pszCase;
+        QStringList selected;   // in the order the list selects them
+        QString typed;
+        QStringList expected;
+    } cases[] = {
+        {"listed before typed", {"green.tga", "red.tga", "blue.tga"}, "\"red.tga\" \"green.tga\" \"blue.tga\"",
+         {"red.tga", "green.tga", "blue.tga"}},
+        {"one more not typed", {"grey.tga", "blue.tga", "red.tga"}, "\"blue.tga\" \"red.tga\"",
+         {"blue.tga", "red.tga", "grey.tga"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        KwSetFileDialogShownHook([&](CCptDrawFileDialog& dlg) {
+            QFileDialog& qdlg = dlg.GetFileDialog();
+            auto* pList = qdlg.findChild<QListView*>(QStringLiteral("listView"));
+            auto* pModel = qdlg.findChild<QFileSystemModel*>();
+            auto* pEdit = qdlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(pList && pModel && pEdit);
+            ASSERT_EQ(pList->model(), pModel);
+            // The list's selection writes the field, as the dialog does
+            // while the field has no focus: the names are typed after it.
+            pList->selectionModel()->clearSelection();
+            for (const QString& name : c.selected)
+                pList->selectionModel()->select(pModel->index(m_dir.filePath(name)),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            pEdit->setText(c.typed);
+            static_cast<QDialog&>(qdlg).accept();
+        });
+        std::vector<CString> paths;
+        ASSERT_TRUE(OpenImageFilesDialog(paths));
+        QStringList names;
+        for (const CString& strPath : paths) names << QFileInfo(QString::fromUtf16(strPath.GetString())).fileName();
+        EXPECT_EQ(names.join(u' ').toStdString(), c.expected.join(u' ').toStdString());
     }
 }

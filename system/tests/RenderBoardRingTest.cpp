@@ -56,6 +56,19 @@ CKwMio* NewWatchedMio() { return LastMio() = new (std::nothrow) CKwMio; }
 // The log counter a line's copy thread raises on each of its rounds.
 constexpr int kCopyRounds = 9;
 
+// Returns once fnDone holds, asked every 2 ms; false when it does not
+// within 20 s.
+template <class F>
+bool WaitUntil(F&& fnDone)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fnDone()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 // Returns once every line of the watched card's boards has gone
 // through two rounds of its copy thread since the call: the line
 // then takes the frames handed to it.
@@ -73,13 +86,11 @@ bool WaitForRunningLines()
             if (CMioSession* pSession = pBoard->GetSession(c))
                 if (CMioThread* pThread = pSession->GetMioThread())
                     lines.push_back({pThread, pThread->GetLogCounter()[kCopyRounds]});
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (const LINE& line : lines)
-        while (line.pThread->GetLogCounter()[kCopyRounds] - line.nFirst < 2) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    return !lines.empty();
+    return !lines.empty() && WaitUntil([&] {
+        return std::all_of(lines.begin(), lines.end(), [](const LINE& line) {
+            return line.pThread->GetLogCounter()[kCopyRounds] - line.nFirst >= 2;
+        });
+    });
 }
 
 // One default card, the render library bound to the system library's
@@ -372,15 +383,29 @@ TEST_F(RenderBoardRing, TheBoardOutputsOwnFrontPutsItsFramesOnTheFillRing)
     ASSERT_TRUE(XMIO2_Output::OwnFront());
     CKwVac* pFront = RenBoardFront().load();
     ASSERT_NE(pFront, nullptr);
+    const REN_BOARD_CALLS* c = KwRenderBoardCalls();
     const int32_t codes[4] = {21, 0, 0, 0};
-    ASSERT_TRUE(KwRenderBoardCalls()->pfnSetComposeLayer(pFront, 0, codes));
-    ASSERT_TRUE(KwRenderBoardCalls()->pfnPlay(pFront, 0, 0));
+    ASSERT_TRUE(c->pfnSetComposeLayer(pFront, 0, codes));
+    ASSERT_TRUE(c->pfnPlay(pFront, 0, 0));
     ASSERT_TRUE(WaitForRunningLines());
     IMvSdiVideoOutputConnector* pFill = FillRing();
     ASSERT_NE(pFill, nullptr);
+    // The own front takes one field per image handed, and the line shows a
+    // field pair only when both fields are there at its frame: a first
+    // field whose second has not come within the frame goes, a second
+    // without its first too. A board loop slower than the line, as the
+    // test's is on a loaded machine, so never shows anything; its four
+    // fields are therefore queued while the line reads no 3D layer, once
+    // the plane picture the queue was filled with at its start has gone.
+    CKw3DPBuf* pQueue = LastMio()->m_pBoards[0]->GetSession(0)->GetMioThread()->Get3DPBuf();
+    ASSERT_NE(pQueue, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return pQueue->GetFilledCount() == 0; }));
+    const int32_t none[4] = {0, 0, 0, 0};
+    ASSERT_TRUE(c->pfnSetComposeLayer(pFront, 0, none));
+    ASSERT_TRUE(WaitForRunningLines());
+    const uint32_t nQueuedBefore = pQueue->GetCounter();
     XMIO2_Output::SetStarted(true);
     XMIO2_Output::SetActive(true, false);
-    const uint64_t nStart = UnitNow();
     for (int k = 0; k < 8; ++k) {
         XMIO2_Output::BindNext();
         glViewport(0, 0, 1920, 1080);
@@ -389,7 +414,11 @@ TEST_F(RenderBoardRing, TheBoardOutputsOwnFrontPutsItsFramesOnTheFillRing)
         XMIO2_Output::BeginComposition();
         XMIO2_Output::AfterMain();
     }
-    const std::shared_ptr<const CVbPicture> pShown = FirstShown(pFill, nStart, 960, 540, int(UnitNow() - nStart) + 240);
+    ASSERT_TRUE(WaitUntil([&] { return pQueue->GetCounter() - nQueuedBefore >= 4; }));
+    EXPECT_EQ(pQueue->GetFilledCount(), 4);
+    const uint64_t nStart = UnitNow();
+    ASSERT_TRUE(c->pfnSetComposeLayer(pFront, 0, codes));
+    const std::shared_ptr<const CVbPicture> pShown = FirstShown(pFill, nStart, 960, 540, 240);
     DeleteOutput();
     EXPECT_EQ(RenBoardFront().load(), nullptr);
     ASSERT_TRUE(pShown);

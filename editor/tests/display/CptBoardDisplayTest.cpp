@@ -1105,18 +1105,27 @@ TEST_F(CptBoardOnDisplay, TheNumberBoxesOpenShowingTheirValues)
     ASSERT_TRUE(DrawRectangle(canvas, 0.5, 0.5, 0.7, 0.7)) << Shot("second");
     m_x.Key("Escape");
 
-    // A menu item by its text, once it shows and is enabled.
-    const auto clickItem = [&](const std::string& strText) {
+    // A menu item by its text, once it shows and is enabled. The frame
+    // reports a menu's items as it opens it, before the server shows it: an
+    // item of a pop-up is clicked once the pop-up shows there, or the click
+    // lands on what lies under it.
+    const auto clickItem = [&](const std::string& strText, bool bInPopup) {
         std::optional<CFramePlacesFile::CPlace> item;
-        if (!m_x.WaitFor([&] { return (item = m_places.Place("menu-item " + strText)) && item->strMore == "1"; }))
+        if (!m_x.WaitFor([&] {
+                return (item = m_places.Place("menu-item " + strText)) && item->strMore == "1" &&
+                       (!bInPopup || m_x.PopupAt(item->rect.center()));
+            }))
             return false;
         m_x.Click(item->rect.center().x(), item->rect.center().y());
         return true;
     };
     const auto menu = [&](std::initializer_list<const char*> path) {
         SettleMain();
-        for (const char* pszItem : path)
-            if (!clickItem(pszItem)) return false;
+        bool bInPopup = false;
+        for (const char* pszItem : path) {
+            if (!clickItem(pszItem, bInPopup)) return false;
+            bInPopup = true;
+        }
         return true;
     };
     // The edits of the box shown, each with its text and how many columns

@@ -800,7 +800,9 @@ TEST_F(CptBoardPanesOnDisplay, TheStylePaneFaceColourFieldRecoloursTheRectangle)
         const auto view = Place("view style");
         return (field = Place("control style-4408")) && view && view->rect.contains(field->rect);
     })) << PlacesText() << Shot("field");
-    m_x.Click(field->rect.center().x(), field->rect.center().y());
+    // The keys wait for the field's focus: the pane lays itself out again
+    // for the new selection, and a click meanwhile may not give it.
+    ASSERT_TRUE(ClickIntoLightEdit(m_x, field->rect)) << Shot("field focus");
     ASSERT_TRUE(SettleActiveEditor()) << Shot("field focus");
     m_x.Key("Home");
     m_x.Key("End", {"Shift_L"});

@@ -198,37 +198,37 @@ unsigned long CXSession::ActiveWindow()
     return active.empty() ? 0 : active.front();
 }
 
-bool CXSession::PopupShown()
+std::vector<QRect> CXSession::Popups()
 {
+    std::vector<QRect> popups;
     ::Window root = 0, parent = 0;
     ::Window* pChildren = nullptr;
     unsigned int nChildren = 0;
-    if (!XQueryTree(m_pDisplay, DefaultRootWindow(m_pDisplay), &root, &parent, &pChildren, &nChildren)) return false;
-    bool bShown = false;
-    for (unsigned int i = 0; i < nChildren && !bShown; ++i) {
-        XWindowAttributes attributes{};
-        bShown = XGetWindowAttributes(m_pDisplay, pChildren[i], &attributes) && attributes.override_redirect &&
-                 attributes.map_state == IsViewable && attributes.width > 1 && attributes.height > 1;
-    }
-    if (pChildren) XFree(pChildren);
-    return bShown;
-}
-
-QRect CXSession::Popup()
-{
-    ::Window root = 0, parent = 0;
-    ::Window* pChildren = nullptr;
-    unsigned int nChildren = 0;
-    if (!XQueryTree(m_pDisplay, DefaultRootWindow(m_pDisplay), &root, &parent, &pChildren, &nChildren)) return QRect();
-    QRect largest;
+    if (!XQueryTree(m_pDisplay, DefaultRootWindow(m_pDisplay), &root, &parent, &pChildren, &nChildren)) return popups;
     for (unsigned int i = 0; i < nChildren; ++i) {
         XWindowAttributes a{};
         if (XGetWindowAttributes(m_pDisplay, pChildren[i], &a) && a.override_redirect && a.map_state == IsViewable &&
-            a.width * a.height > largest.width() * largest.height())
-            largest = QRect(a.x, a.y, a.width, a.height);
+            a.width > 1 && a.height > 1)
+            popups.emplace_back(a.x, a.y, a.width, a.height);
     }
     if (pChildren) XFree(pChildren);
+    return popups;
+}
+
+bool CXSession::PopupShown() { return !Popups().empty(); }
+
+QRect CXSession::Popup()
+{
+    QRect largest;
+    for (const QRect& rc : Popups())
+        if (rc.width() * rc.height() > largest.width() * largest.height()) largest = rc;
     return largest;
+}
+
+bool CXSession::PopupAt(const QPoint& at)
+{
+    const std::vector<QRect> popups = Popups();
+    return std::any_of(popups.begin(), popups.end(), [&](const QRect& rc) { return rc.contains(at); });
 }
 
 bool CXSession::WaitFor(const std::function<bool()>& fn, int nMs)

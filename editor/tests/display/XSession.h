@@ -55,6 +55,8 @@ public:
     bool PopupShown();
     // The largest such window on the screen; empty when none shows.
     QRect Popup();
+    // Whether such a window shows at a point of the screen.
+    bool PopupAt(const QPoint& at);
     // Polls fn until it holds, for at most nMs; whether it held.
     static bool WaitFor(const std::function<bool()>& fn, int nMs = 30000);
     // Waits, for at most nMs, until the program of a managed window has
@@ -111,6 +113,9 @@ public:
     QImage GrabPixelByPixel(const QRect& area);
 
 private:
+    // The shown windows the window manager does not manage, larger than a
+    // pixel.
+    std::vector<QRect> Popups();
     // The area as words where the screen's layout allows it, else pixel by pixel.
     QImage GrabArea(const QRect& area, bool bWordsIfTheyServe);
     void Sync();

@@ -140,6 +140,16 @@ protected:
         }
         return false;
     }
+    // The template dialog gone and the frame active, and the frame done
+    // with the choice: the window manager activates the frame while the
+    // program is still closing the dialog and loading the template, when
+    // the form does not yet show as it will (its origin read rows off) and
+    // a click and the keys after it miss the cell.
+    bool TemplateChosen(const CXWindow& frame)
+    {
+        return m_x.WaitFor([&] { return !Window(s_pszTemplates).has_value() && m_x.ActiveWindow() == frame.id; }) &&
+               m_x.Settle(frame.id);
+    }
     // A point of a dialog's client area on the screen.
     QPoint At(const CXWindow& w, int x, int y) const { return w.client.topLeft() + QPoint(x, y); }
     void ClickAt(QPoint pt) { m_x.Click(pt.x(), pt.y()); }
@@ -257,8 +267,7 @@ TEST_F(CptGraphCreateOnDisplay, OperatorScrollsPicksFormatsTypesPreviewsAndEndsB
     Shot("scrolled");
     ClickAt(At(templates, 275, 72));
     ClickAt(At(templates, 275, 72));
-    ASSERT_TRUE(m_x.WaitFor([&] { return !Window(s_pszTemplates).has_value() && m_x.ActiveWindow() == frame.id; }))
-        << Shot("template chosen");
+    ASSERT_TRUE(TemplateChosen(frame)) << Shot("template chosen");
 
     const QPoint view = ViewOrigin(frame);
     const int W = frame.client.width();
@@ -331,8 +340,7 @@ TEST_F(CptGraphCreateOnDisplay, KeysTypedAsTheCellEditorOpensLandInItInOrder)
     const CXWindow templates = *Window(s_pszTemplates);
     ClickAt(At(templates, 275, 72));
     ClickAt(At(templates, 275, 72));
-    ASSERT_TRUE(m_x.WaitFor([&] { return !Window(s_pszTemplates).has_value() && m_x.ActiveWindow() == frame.id; }))
-        << Shot("template chosen");
+    ASSERT_TRUE(TemplateChosen(frame)) << Shot("template chosen");
     const QPoint view = ViewOrigin(frame);
     const int W = frame.client.width();
     const int H = frame.client.bottom() + 1 - view.y();
@@ -386,8 +394,7 @@ TEST_F(CptGraphCreateOnDisplay, TypingOnASelectedCellLandsInIt)
     const CXWindow templates = *Window(s_pszTemplates);
     ClickAt(At(templates, 275, 72));
     ClickAt(At(templates, 275, 72));
-    ASSERT_TRUE(m_x.WaitFor([&] { return !Window(s_pszTemplates).has_value() && m_x.ActiveWindow() == frame.id; }))
-        << Shot("template chosen");
+    ASSERT_TRUE(TemplateChosen(frame)) << Shot("template chosen");
     const QPoint view = ViewOrigin(frame);
     const int W = frame.client.width();
     const int H = frame.client.bottom() + 1 - view.y();
