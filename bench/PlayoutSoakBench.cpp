@@ -211,6 +211,8 @@ int main(int argc, char** argv)
                     static_cast<unsigned long long>(mixAfter.nComposed - mixBefore.nComposed),
                     static_cast<unsigned long long>(mixAfter.nRepeats - mixBefore.nRepeats),
                     static_cast<unsigned long long>(mixAfter.nPassedOver - mixBefore.nPassedOver));
+        std::printf("layers started at %.3f (CLOCK_MONOTONIC s)\n",
+                    double(layersStart.tv_sec) + double(layersStart.tv_nsec) * 1e-9);
         if (!oa.repeatsAt.empty()) {
             std::printf("repeats read at (CLOCK_MONOTONIC s):");
             for (const double d : oa.repeatsAt) std::printf(" %.3f", d);

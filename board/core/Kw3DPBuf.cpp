@@ -325,6 +325,17 @@ void CKw3DPBuf2::SetRenderSize(int32_t nWidth, int32_t nHeight)
     StoreRenderSize(nWidth, nHeight, true);
 }
 
+void CKw3DPBuf2::PreparePool(int32_t nSurfaceKind)
+{
+    CMioSession* pSession = m_pOwner ? Session() : nullptr;
+    CEngineManager* pManager = pSession ? pSession->m_pEngineManager.p() : nullptr;
+    if (!pManager) return;
+    std::lock_guard writeLock(m_csWrite);
+    if (std::exchange(m_bPoolWhole[nSurfaceKind == 0 ? 0 : 1], true)) return;
+    MakePoolWhole(pManager->GetSurfacePool(nSurfaceKind == 0 ? CEngineManager::kArgbP : CEngineManager::k4224P));
+    m_held.clear();
+}
+
 void CKw3DPBuf2::SetWholeCopiesForTest(bool bWhole)
 {
     std::lock_guard writeLock(m_csWrite);

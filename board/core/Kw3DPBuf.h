@@ -143,6 +143,11 @@ public:
 
     // Stores the size; 3840 wide: field order 0.
     void SetRenderSize(int32_t nWidth, int32_t nHeight);
+    // Makes the pool of the kind hold every surface it may and writes each
+    // once, so that the first hand-overs on air (the renderer's real-time
+    // thread) take surfaces already in memory; the output does this as it
+    // opens. The first hand-over of a kind not prepared does it then.
+    void PreparePool(int32_t nSurfaceKind);
     // One frame in the surface's own layout (ARGB rows top-down for kind 0,
     // 4:2:2:4 otherwise); nBytes below pitch x rows is refused. When the
     // caller tells the frame's rows on this thread (CKwFrameRowsScope) with

@@ -270,6 +270,9 @@ public:
     // Error". The long results fail with the library's general failure.
     int32_t Clear3dBuffer(int32_t nChannel);
     void SetRenderSize(int32_t nChannel, int32_t nWidth, int32_t nHeight);
+    // The frame queue's pool made whole and written before its line goes
+    // on air; nothing for a field queue, which takes no pool surfaces.
+    void Prepare3dBuffer(int32_t nChannel);
     int32_t GetRenderMode(int32_t nChannel);
     int32_t SetRenderMode(int32_t nChannel, int32_t nMode);
     // The image is trusted to hold what the queue reads (field queue: 2 x

@@ -31,6 +31,12 @@ void CMioBase::SetRenderSize(int32_t nChannel, int32_t nWidth, int32_t nHeight)
     else static_cast<CKw3DPBuf2*>(p)->SetRenderSize(nWidth, nHeight);
 }
 
+void CMioBase::Prepare3dBuffer(int32_t nChannel)
+{
+    if (m_n3DPBufSelect == 0) return;
+    if (CKw3DPBufRing* p = Checked3DPBuf(nChannel)) static_cast<CKw3DPBuf2*>(p)->PreparePool(m_nPBuf2SurfaceKind);
+}
+
 int32_t CMioBase::GetRenderMode(int32_t nChannel)
 {
     CKw3DPBufRing* p = Checked3DPBuf(nChannel);

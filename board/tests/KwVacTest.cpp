@@ -78,7 +78,7 @@ TEST(KwVacTable, FamiliesHoldEveryOperationOnce)
         expected.insert(expected.end(), f.names.begin(), f.names.end());
     }
     EXPECT_EQ(FrontFamilies().size(), 27u);
-    EXPECT_EQ(nTotal, 409u);
+    EXPECT_EQ(nTotal, 410u);
 
     // The board library's checked SetImageBuffer, which is told the
     // image's size, comes through beside the unchecked one.
@@ -93,7 +93,7 @@ TEST(KwVacTable, FamiliesHoldEveryOperationOnce)
     std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(), std::back_inserter(extra));
     EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
     EXPECT_TRUE(extra.empty()) << ::testing::PrintToString(extra);
-    EXPECT_EQ(actual.size(), 409u);
+    EXPECT_EQ(actual.size(), 410u);
 }
 
 TEST_F(KwVac, WithoutABoardEveryOperationAnswersItsFailValue)

@@ -257,6 +257,9 @@ int64_t CKwOutputInterfaceVacBase::OpenBoard(uint32_t dwOutputFormat, uint32_t d
         LogTraceText(u" CLumora3DRender::PlayMIO2(1)");
         pRender->PlayMIO2(1);
     }
+    // The renderer's first hand-overs run on its real-time thread: the
+    // surfaces of the lines it feeds are made and written here, before air.
+    for (int i = 0; i < (bTwoLines ? 2 : 1); ++i) pVac->Prepare3dBuffer(i);
 
     for (int i = 0; i < (bTwoLines ? 2 : 1); ++i) {
         pRender->ChangeCurrentTargetChannel(i);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "board/core/EngineManager.h"
 #include "board/core/KwMio.h"
 #include "board/core/MioBase.h"
 #include "board/core/MioSession.h"
@@ -18,6 +19,7 @@
 #include "board/tests/BoardLogFixture.h"
 #include "board/tests/PrivateRoot.h"
 #include "outside/vboard/VbFaults.h"
+#include "outside/vboard/VbPool.h"
 #include "platform/tests/TestRegex.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/Render3DService.h"
@@ -265,7 +267,13 @@ TEST_F(VacBase, FormatsChooseModesBuffersAndTheBoardOutput)
         SCOPED_TRACE(c.dwFormat);
         m_log.Clear();
         CBoardRender::s_calls.clear();
-        ASSERT_EQ(Open(c.dwFormat, 0, c.nBuffers, c.b3D), 0);
+        // The front's board library object, made here to reach its pools.
+        static CKwMio* s_pMio = nullptr;
+        s_pMio = nullptr;
+        g_pfnKwVacNewMio = [] { return s_pMio = new CKwMio; };
+        const int64_t nOpened = Open(c.dwFormat, 0, c.nBuffers, c.b3D);
+        g_pfnKwVacNewMio = m_pfnNewMio;
+        ASSERT_EQ(nOpened, 0);
         EXPECT_EQ(m_part.GetFrameMode(), c.nFrameMode);
         EXPECT_EQ(m_part.GetBufferCount(), c.nCount);
         const std::vector<std::string> lines = Lines();
@@ -283,6 +291,25 @@ TEST_F(VacBase, FormatsChooseModesBuffersAndTheBoardOutput)
         // The 4K 3D output sets line 1 up as well.
         EXPECT_EQ(has("0| CKwVac::SetComposeLayer(1,{0,21,0,0})"), c.b3D);
         EXPECT_EQ(has("0| CKwVac::SetRenderSize(1, 3840, 2160)"), c.b3D);
+        // The surfaces of the 4K frame queue the renderer feeds are all made
+        // as the output opens; those of line 1, which it does not feed, are
+        // not made at all.
+        if (c.nFrameMode == 2) {
+            ASSERT_TRUE(s_pMio && s_pMio->m_pBoards[0]);
+            CMioBase& board = *s_pMio->m_pBoards[0];
+            const auto ePool = board.m_nPBuf2SurfaceKind == 0 ? CEngineManager::kArgbP : CEngineManager::k4224P;
+            const auto made = [&](int nLine) {
+                CMioSession* pSession = board.GetSession(nLine);
+                auto* pPool = pSession ? dynamic_cast<CVbPoolBase*>(pSession->m_pEngineManager->GetSurfacePool(ePool)) : nullptr;
+                uint32_t nMaximum = 0;
+                if (pPool) pPool->Counts(nullptr, nullptr, &nMaximum);
+                return pPool ? std::pair {pPool->Allocated(), nMaximum} : std::pair {0u, 0u};
+            };
+            const auto [nMade, nMaximum] = made(0);
+            EXPECT_GT(nMaximum, 0u);
+            EXPECT_EQ(nMade, nMaximum);
+            if (c.b3D) EXPECT_EQ(made(1).first, 0u);
+        }
         Close();
     }
     EXPECT_EQ(CBoardRender::s_info.antiAliasing, 4);    // 0x00: the default

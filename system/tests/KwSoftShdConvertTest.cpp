@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/core/EngineManager.h"
 #include "board/core/Kw3DPBuf.h"
 #include "board/core/MioBase.h"
 #include "board/core/MioSession.h"
@@ -26,6 +27,7 @@
 #include "system/tests/FfmpegV210Decode.h"
 #include "outside/vboard/VbConnectors.h"
 #include "outside/vboard/VbConvert.h"
+#include "outside/vboard/VbPool.h"
 #include "outside/vboard/VirtualClock.h"
 
 namespace {
@@ -612,6 +614,32 @@ TEST_F(ShdOnBoard, ToldRowsGiveTheLineTheFramesOfWholeCopies)
     EXPECT_LT(nWords[1], nWords[2] / 2);
     EXPECT_EQ(nCopied[0], 0u) << "the board copied a frame the converter could write in place";
     EXPECT_GT(nCopied[1], 0u);
+}
+
+// A 4K line's queue prepared as its output opens: the surfaces its frames
+// go through are all made then, and none while the line's first frames go
+// out (the renderer hands them over on its real-time thread).
+TEST_F(ShdOnBoard, APreparedQueueMakesNoSurfaceOnAir)
+{
+    CMioSession& session = StartBoard(1);
+    uint32_t nFree = 0, nInUse = 0, nMaximum = 0;
+    ASSERT_EQ(session.m_pEngineManager->GetSurfacePool(CEngineManager::k4224P)->GetCounts(&nFree, &nInUse, &nMaximum),
+              MV_NOERROR);
+    ASSERT_GT(nMaximum, 1u);
+    const uint32_t nBefore = VbPoolBuffersMade();
+    s_pBoard->Prepare3dBuffer(0);
+    const uint32_t nPrepared = VbPoolBuffersMade();
+    EXPECT_EQ(nPrepared - nBefore, nMaximum);
+    // A frame of words each tick, more ticks than the queue holds.
+    std::vector<uint32_t> frame(size_t(kW) * kH, CKw3DPBuf2::ClearWord(1));
+    for (int n = 0; n < 8; ++n) {
+        frame[size_t(n) * kW] = 0x12345u + uint32_t(n);
+        ASSERT_EQ(s_pBoard->SetImageBuffer(0, reinterpret_cast<const unsigned char*>(frame.data()), frame.size() * 4), 0);
+        session.CopyStep();
+        Clock()->StepUnits(1);
+    }
+    EXPECT_EQ(VbPoolBuffersMade(), nPrepared);
+    Clock()->StepUnits(4);
 }
 
 // Lines in the board's BGRA mode take the frames as drawn.
