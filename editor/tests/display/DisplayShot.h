@@ -85,14 +85,19 @@ inline bool TypeIntoFileDialog(CXSession& x, const std::optional<CXWindow>& main
 
 // Return in the main window's file dialog until it closes: its name
 // completion lists folders on a thread of its own, and a list it shows
-// late takes a Return. Each press is judged once the dialog has handled it.
+// late takes a Return. On a busy machine the list can come back after each
+// Return it took, so a press made while it showed is not one of the
+// dialog's three; the presses are bounded all the same. Each press is
+// judged once the dialog has handled it.
 inline bool ReturnUntilFileDialogCloses(CXSession& x, const std::optional<CXWindow>& main)
 {
-    for (int nTry = 0; nTry < 3; ++nTry) {
+    for (int nTry = 0, nPress = 0; nTry < 3 && nPress < 10; ++nPress) {
         const std::optional<CXWindow> dialog = FindOtherWindow(x, main);
         if (!dialog) return true;
+        const bool bCompletion = x.PopupShown();
         x.Key("Return");
         if (!x.Settle(dialog->id) || !x.Viewable(dialog->id)) return true;
+        if (!bCompletion) ++nTry;
     }
     return false;
 }
