@@ -76,10 +76,16 @@ TEST_F(VirtualClock, RealTimeClockRunsAtTheUnitRate)
     pClock->StartRealTime();
     EXPECT_TRUE(pClock->IsRealTime());
     // Waiting on the events is the behaviour under test: about 59.94 a
-    // second, each wait bounded.
+    // second, each wait bounded. The event resets as it wakes its waiter,
+    // so units that come while a busy machine keeps this thread off its
+    // core wake it once: the wakes are counted over half a second, or for
+    // as long as twenty take, at most five seconds.
     int nWakes = 0;
-    while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(500))
+    for (;;) {
+        const auto elapsed = std::chrono::steady_clock::now() - t0;
+        if (elapsed >= std::chrono::seconds(5) || (elapsed >= std::chrono::milliseconds(500) && nWakes >= 20)) break;
         if (ev.Wait(100) == WAIT_OBJECT_0) ++nWakes;
+    }
     pClock->Stop();
     const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     pClock->GetTime(&nEnd);
