@@ -211,16 +211,15 @@ int main(int argc, char** argv)
                     static_cast<unsigned long long>(mixAfter.nComposed - mixBefore.nComposed),
                     static_cast<unsigned long long>(mixAfter.nRepeats - mixBefore.nRepeats),
                     static_cast<unsigned long long>(mixAfter.nPassedOver - mixBefore.nPassedOver));
-        std::printf("layers started at %.3f (CLOCK_MONOTONIC s)\n",
-                    double(layersStart.tv_sec) + double(layersStart.tv_nsec) * 1e-9);
+        const double dLayersStart = double(layersStart.tv_sec) + double(layersStart.tv_nsec) * 1e-9;
+        std::printf("layers started at %.3f (CLOCK_MONOTONIC s)\n", dLayersStart);
         if (!oa.repeatsAt.empty()) {
             std::printf("repeats read at (CLOCK_MONOTONIC s):");
             for (const double d : oa.repeatsAt) std::printf(" %.3f", d);
             // A repeat of the first seconds comes with the captions' first
             // set-ups, one of the rest with the steady load.
-            const double dStart = double(layersStart.tv_sec) + double(layersStart.tv_nsec) * 1e-9;
-            std::printf("\nrepeats, seconds after the layers started at %.3f:", dStart);
-            for (const double d : oa.repeatsAt) std::printf(" %.1f", d - dStart);
+            std::printf("\nrepeats, seconds after the layers started at %.3f:", dLayersStart);
+            for (const double d : oa.repeatsAt) std::printf(" %.1f", d - dLayersStart);
             std::printf("\n");
         }
         std::printf("render: %zu frames p50 %.3f p99 %.3f max %.3f ms (p99 %.2f of the period)\n", render.size(),

@@ -139,8 +139,7 @@ public:
                 // The engine's output thread makes these calls; named apart
                 // from it, so that a soak's thread table tells them from the
                 // benchmark's own threads.
-                const char szName[] = {'s', 'o', 'a', 'k', '-', 'l', 'a', 'y', 'e', 'r', char('0' + k), 0};
-                KwNameThisThread(szName);
+                KwNameThisThread(("soak-layer" + std::to_string(k)).c_str());
                 while (!m_bStop) m_fnCycle(k);
                 {
                     std::lock_guard lock(m_csRunning);
