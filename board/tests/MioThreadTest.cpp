@@ -385,6 +385,8 @@ TEST_F(MioThread, PlaneUploadsTellTheRowsTheyFoundClear)
     t.GetComposeLayer().Set(order);
     std::mt19937 rng(5);
     size_t nTold = 0;
+    IMvSdiVideoOutputConnector* pFill = nullptr;
+    ASSERT_EQ(pSession->m_pInputOutput->GetSdiOutputConnectorByBit(1, &pFill), MV_NOERROR);
     // A box of random words, some of them 0, at the plane's edges too.
     const auto box = [&](int p, LONG x, LONG y, LONG w, LONG h, bool bReport) {
         CKwfbCs& plane = *pSession->m_pPlanes[p];
@@ -430,6 +432,18 @@ TEST_F(MioThread, PlaneUploadsTellTheRowsTheyFoundClear)
         VbMixRows(read, b.data(), 0, 720);
         EXPECT_TRUE(a == b);
         Clock()->StepUnits(1);
+        // The board mixes on its own thread once the clock has stepped, and
+        // lets go of a plane's surface as it mixes the next: the frame due
+        // is waited for, as a busy machine can keep the board behind the
+        // test, and the next frame would then find its surfaces still out
+        // and rightly fill other ones whole.
+        uint64_t nNow = 0;
+        uint32_t nNum = 0, nDen = 1;
+        Clock()->GetTime(&nNow);
+        Clock()->GetUnitRate(&nNum, &nDen);
+        const uint64_t nDue = CVirtualClock::UnitStart(CVirtualClock::UnitAt(nNow, nNum, nDen) + 1, nNum, nDen);
+        CVbOutputFrame shown;
+        ASSERT_EQ(VbGetOutputFrame(pFill, nDue, &shown, 5000), MV_NOERROR);
     };
     frame();   // both planes clear: every span empty
     for (int f = 0; f < 12; ++f) {
