@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -808,9 +810,14 @@ TEST_F(MotionEditorMainDialogExport, TheModuleEntryRunsTheDialogAndAnswersItsBut
 
 namespace {
 
-// The process's resident memory in kB.
+// The process's resident memory in kB, once the allocator has handed back
+// the free blocks it keeps. A freed block stays with the arena of the
+// thread that freed it, and Qt's pool starts more threads, each with an
+// arena of its own, when a busy machine keeps the ones it has from coming
+// back in time: what was freed would count as kept.
 long ResidentKb()
 {
+    malloc_trim(0);
     FILE* f = std::fopen("/proc/self/status", "r");
     if (!f) return 0;
     char line[256];
