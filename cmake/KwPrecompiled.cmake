@@ -247,9 +247,12 @@ endif()
 # 140 000 lines), so compiling eight of them (the unit tests sixteen) as
 # one file shares that parse.
 # Names with internal linkage must then differ between the files of a
-# target; the batches hold files in source order.
+# target; the batches hold files in source order. The motion editor's
+# display host, eight files of windows each parsing the motion editor's and
+# Qt's headers, compiles in one batch the time of one of its files alone (5
+# CPU-seconds against 28 cold).
 if(NOT KW_FUZZ)
-  foreach(_kw_target CptBoardControls CptBoardEditor editor_tests)
+  foreach(_kw_target CptBoardControls CptBoardEditor editor_tests MotionEditorShow)
     if(TARGET ${_kw_target})
       set_target_properties(${_kw_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
       # The unit tests, unoptimised, spend most of a batch emitting the
