@@ -2366,3 +2366,103 @@ if(TARGET bench_CptBoardEng64)
     ${PROJECT_SOURCE_DIR}/bench/QvoFileBench.cpp
     TARGET_DIRECTORY bench_CptBoardEng64 PROPERTY UNITY_GROUP bench_CptBoardEng64_2)
 endif()
+# QvoFontChangerCore: 5 files in 5 groups, 0 alone
+if(TARGET QvoFontChangerCore)
+  list(APPEND _kw_unity_grouped QvoFontChangerCore)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/QvoFontChangerCore.cpp
+    TARGET_DIRECTORY QvoFontChangerCore PROPERTY UNITY_GROUP QvoFontChangerCore_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/QvoLogger.cpp
+    TARGET_DIRECTORY QvoFontChangerCore PROPERTY UNITY_GROUP QvoFontChangerCore_1)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/CptWebConv2Ctrl.cpp
+    TARGET_DIRECTORY QvoFontChangerCore PROPERTY UNITY_GROUP QvoFontChangerCore_2)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/FontExtraction.cpp
+    TARGET_DIRECTORY QvoFontChangerCore PROPERTY UNITY_GROUP QvoFontChangerCore_3)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/FontReplaceRun.cpp
+    TARGET_DIRECTORY QvoFontChangerCore PROPERTY UNITY_GROUP QvoFontChangerCore_4)
+endif()
+# Lumora3DMotionSelector: 4 files in 3 groups, 1 alone
+if(TARGET Lumora3DMotionSelector)
+  list(APPEND _kw_unity_grouped Lumora3DMotionSelector)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionSelector/FolderListBox.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionSelector/MotionSelectExports.cpp
+    TARGET_DIRECTORY Lumora3DMotionSelector PROPERTY UNITY_GROUP Lumora3DMotionSelector_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionSelector/FileListBox.cpp
+    TARGET_DIRECTORY Lumora3DMotionSelector PROPERTY UNITY_GROUP Lumora3DMotionSelector_1)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionSelector/MotionSelectDlg.cpp
+    TARGET_DIRECTORY Lumora3DMotionSelector PROPERTY UNITY_GROUP Lumora3DMotionSelector_2)
+endif()
+# CptOutputUi: 5 files in 2 groups, 0 alone
+if(TARGET CptOutputUi)
+  list(APPEND _kw_unity_grouped CptOutputUi)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptOutput/CptDrawProgressCtrl.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptOutput/CptOutputDlgV2.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptOutput/InputDlg.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptOutput/PreviewDlgV2.cpp
+    TARGET_DIRECTORY CptOutputUi PROPERTY UNITY_GROUP CptOutputUi_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptOutput/CptOutputDialogBoxes.cpp
+    TARGET_DIRECTORY CptOutputUi PROPERTY UNITY_GROUP CptOutputUi_1)
+endif()
+# CptMonitorCore: 10 files in 6 groups, 0 alone
+if(TARGET CptMonitorCore)
+  list(APPEND _kw_unity_grouped CptMonitorCore)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/CptMonitorApp.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/CptMonitorCore.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/ItemDownloader.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/MonitorLayout.cpp
+    TARGET_DIRECTORY CptMonitorCore PROPERTY UNITY_GROUP CptMonitorCore_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/MonitorBackground.cpp
+    TARGET_DIRECTORY CptMonitorCore PROPERTY UNITY_GROUP CptMonitorCore_1)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/MonitorLibraryMove.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/MonitorPictures.cpp
+    TARGET_DIRECTORY CptMonitorCore PROPERTY UNITY_GROUP CptMonitorCore_2)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/MonitorOutput.cpp
+    TARGET_DIRECTORY CptMonitorCore PROPERTY UNITY_GROUP CptMonitorCore_3)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/MonitorPlay.cpp
+    TARGET_DIRECTORY CptMonitorCore PROPERTY UNITY_GROUP CptMonitorCore_4)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/MonitorSoftPicture.cpp
+    TARGET_DIRECTORY CptMonitorCore PROPERTY UNITY_GROUP CptMonitorCore_5)
+endif()
+# OVRINCaptoConnectorCore: 1 files in 1 groups, 6 alone
+if(TARGET OVRINCaptoConnectorCore)
+  list(APPEND _kw_unity_grouped OVRINCaptoConnectorCore)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/connector/GeneratorImporterSetup.cpp
+    TARGET_DIRECTORY OVRINCaptoConnectorCore PROPERTY UNITY_GROUP OVRINCaptoConnectorCore_0)
+endif()
+# CptGraphCore: 7 files in 5 groups, 0 alone
+if(TARGET CptGraphCore)
+  list(APPEND _kw_unity_grouped CptGraphCore)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/CptGraphCsv.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/CptGraphBuild.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/CptGraphConverter.cpp
+    TARGET_DIRECTORY CptGraphCore PROPERTY UNITY_GROUP CptGraphCore_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/CptGraphCreateDoc.cpp
+    TARGET_DIRECTORY CptGraphCore PROPERTY UNITY_GROUP CptGraphCore_1)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/CptGraphCommandLine.cpp
+    TARGET_DIRECTORY CptGraphCore PROPERTY UNITY_GROUP CptGraphCore_2)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/CptGraphSettings.cpp
+    TARGET_DIRECTORY CptGraphCore PROPERTY UNITY_GROUP CptGraphCore_3)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/CptGraphCreateApp.cpp
+    TARGET_DIRECTORY CptGraphCore PROPERTY UNITY_GROUP CptGraphCore_4)
+endif()
