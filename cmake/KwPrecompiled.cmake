@@ -244,13 +244,24 @@ endif()
 
 # Unity batches for the editor: its files spend most of their compile time
 # parsing the same Qt Widgets headers (a 13-line source preprocesses to some
-# 140 000 lines), so compiling eight of them as one file shares that parse.
+# 140 000 lines), so compiling eight of them (the unit tests sixteen) as
+# one file shares that parse.
 # Names with internal linkage must then differ between the files of a
-# target; the batches hold files in source order.
+# target; the batches hold files in source order. The motion editor's
+# display host, eight files of windows each parsing the motion editor's and
+# Qt's headers, compiles in one batch the time of one of its files alone (5
+# CPU-seconds against 28 cold).
 if(NOT KW_FUZZ)
-  foreach(_kw_target CptBoardControls CptBoardEditor editor_tests)
+  foreach(_kw_target CptBoardControls CptBoardEditor editor_tests MotionEditorShow)
     if(TARGET ${_kw_target})
       set_target_properties(${_kw_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      # The unit tests, unoptimised, spend most of a batch emitting the
+      # same template code (GoogleTest's checks, the containers): batches
+      # of sixteen cost a quarter less than of eight (124 CPU-seconds
+      # against 163 cold), as the other test programs' joined groups do.
+      if(_kw_target STREQUAL editor_tests)
+        set_target_properties(${_kw_target} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
+      endif()
       # g++ takes an included source for a header and warns of every test
       # fixture in an anonymous namespace; in one batch that is harmless.
       target_compile_options(${_kw_target} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)

@@ -85,7 +85,7 @@ if(TARGET programme_tests)
     ${PROJECT_SOURCE_DIR}/programme/tests/FileSelectDateOpsTest.cpp
     TARGET_DIRECTORY programme_tests PROPERTY UNITY_GROUP programme_tests_11)
 endif()
-# cptwebconv2_tests: 0 files in 5 groups, 5 alone
+# cptwebconv2_tests: 4 files in 6 groups, 1 alone
 if(TARGET cptwebconv2_tests)
   list(APPEND _kw_unity_grouped cptwebconv2_tests)
   set_property(SOURCE
@@ -114,6 +114,12 @@ if(TARGET cptwebconv2_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/CaptionFileCommandsTest.cpp
     TARGET_DIRECTORY cptwebconv2_tests PROPERTY UNITY_GROUP cptwebconv2_tests_4)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/ServerChannelsTest.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/ServerDialogTest.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/TextCommandsTest.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/ImageCommandsTest.cpp
+    TARGET_DIRECTORY cptwebconv2_tests PROPERTY UNITY_GROUP cptwebconv2_tests_5)
 endif()
 # cptgraphcreate_tests: 1 files in 4 groups, 2 alone
 if(TARGET cptgraphcreate_tests)
@@ -227,12 +233,18 @@ if(TARGET render_tests)
     ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderFramesTest.cpp
     TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_3)
 endif()
-# qvofontchanger_tests: 0 files in 1 groups, 7 alone
+# qvofontchanger_tests: 4 files in 2 groups, 3 alone
 if(TARGET qvofontchanger_tests)
   list(APPEND _kw_unity_grouped qvofontchanger_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/editor/tests/KitTestSupport.cpp
     TARGET_DIRECTORY qvofontchanger_tests PROPERTY UNITY_GROUP qvofontchanger_tests_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/tests/QvoFontChangerCoreTest.cpp
+    ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/tests/FontExtractionTest.cpp
+    ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/tests/WaitForOutputToFinishDialogTest.cpp
+    ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/tests/QvoFontChangerDlgTest.cpp
+    TARGET_DIRECTORY qvofontchanger_tests PROPERTY UNITY_GROUP qvofontchanger_tests_1)
 endif()
 # editor_display_tests: 0 files in 5 groups, 1 alone
 if(TARGET editor_display_tests)
@@ -469,7 +481,7 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileSaveBytesTest.cpp
     TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_12)
 endif()
-# system_tests: 2 files in 13 groups, 15 alone
+# system_tests: 9 files in 16 groups, 8 alone
 if(TARGET system_tests)
   list(APPEND _kw_unity_grouped system_tests)
   set_property(SOURCE
@@ -591,6 +603,19 @@ if(TARGET system_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputTimerWndTest.cpp
     TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_12)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/system/tests/Plumo3DOutputCtrlsTest.cpp
+    ${PROJECT_SOURCE_DIR}/system/tests/OutputLayerCaptoTest.cpp
+    ${PROJECT_SOURCE_DIR}/system/tests/OutputCaptoLoadTest.cpp
+    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_13)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/system/tests/Plumo3DSceneCtrlTest.cpp
+    ${PROJECT_SOURCE_DIR}/system/tests/DirectOutputCtrlTest.cpp
+    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_14)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/system/tests/KwVideoOnAirTest.cpp
+    ${PROJECT_SOURCE_DIR}/system/tests/KwVideoOutTest.cpp
+    TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_15)
 endif()
 # scene3d_tests: 0 files in 13 groups, 17 alone
 if(TARGET scene3d_tests)
@@ -2166,12 +2191,17 @@ if(TARGET lumora3drender_tests)
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Lumora3DRenderMoviesTest.cpp
     TARGET_DIRECTORY lumora3drender_tests PROPERTY UNITY_GROUP lumora3drender_tests_0)
 endif()
-# scene3d_mselect_tests: 0 files in 1 groups, 3 alone
+# scene3d_mselect_tests: 3 files in 2 groups, 0 alone
 if(TARGET scene3d_mselect_tests)
   list(APPEND _kw_unity_grouped scene3d_mselect_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/editor/document/MotionSelect.cpp
     TARGET_DIRECTORY scene3d_mselect_tests PROPERTY UNITY_GROUP scene3d_mselect_tests_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionSelectDialogTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionSelectButtonsTest.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionSelectSceneTest.cpp
+    TARGET_DIRECTORY scene3d_mselect_tests PROPERTY UNITY_GROUP scene3d_mselect_tests_1)
 endif()
 # Lumora3DMotionEditorRUi: 0 files in 10 groups, 1 alone
 if(TARGET Lumora3DMotionEditorRUi)
@@ -2335,4 +2365,104 @@ if(TARGET bench_CptBoardEng64)
     ${PROJECT_SOURCE_DIR}/bench/LayerCtrlTextBench.cpp
     ${PROJECT_SOURCE_DIR}/bench/QvoFileBench.cpp
     TARGET_DIRECTORY bench_CptBoardEng64 PROPERTY UNITY_GROUP bench_CptBoardEng64_2)
+endif()
+# QvoFontChangerCore: 5 files in 5 groups, 0 alone
+if(TARGET QvoFontChangerCore)
+  list(APPEND _kw_unity_grouped QvoFontChangerCore)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/QvoFontChangerCore.cpp
+    TARGET_DIRECTORY QvoFontChangerCore PROPERTY UNITY_GROUP QvoFontChangerCore_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/QvoLogger.cpp
+    TARGET_DIRECTORY QvoFontChangerCore PROPERTY UNITY_GROUP QvoFontChangerCore_1)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/CptWebConv2Ctrl.cpp
+    TARGET_DIRECTORY QvoFontChangerCore PROPERTY UNITY_GROUP QvoFontChangerCore_2)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/FontExtraction.cpp
+    TARGET_DIRECTORY QvoFontChangerCore PROPERTY UNITY_GROUP QvoFontChangerCore_3)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/FontReplaceRun.cpp
+    TARGET_DIRECTORY QvoFontChangerCore PROPERTY UNITY_GROUP QvoFontChangerCore_4)
+endif()
+# Lumora3DMotionSelector: 4 files in 3 groups, 1 alone
+if(TARGET Lumora3DMotionSelector)
+  list(APPEND _kw_unity_grouped Lumora3DMotionSelector)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionSelector/FolderListBox.cpp
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionSelector/MotionSelectExports.cpp
+    TARGET_DIRECTORY Lumora3DMotionSelector PROPERTY UNITY_GROUP Lumora3DMotionSelector_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionSelector/FileListBox.cpp
+    TARGET_DIRECTORY Lumora3DMotionSelector PROPERTY UNITY_GROUP Lumora3DMotionSelector_1)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/windows3d/Lumora3DMotionSelector/MotionSelectDlg.cpp
+    TARGET_DIRECTORY Lumora3DMotionSelector PROPERTY UNITY_GROUP Lumora3DMotionSelector_2)
+endif()
+# CptOutputUi: 5 files in 2 groups, 0 alone
+if(TARGET CptOutputUi)
+  list(APPEND _kw_unity_grouped CptOutputUi)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptOutput/CptDrawProgressCtrl.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptOutput/CptOutputDlgV2.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptOutput/InputDlg.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptOutput/PreviewDlgV2.cpp
+    TARGET_DIRECTORY CptOutputUi PROPERTY UNITY_GROUP CptOutputUi_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptOutput/CptOutputDialogBoxes.cpp
+    TARGET_DIRECTORY CptOutputUi PROPERTY UNITY_GROUP CptOutputUi_1)
+endif()
+# CptMonitorCore: 10 files in 6 groups, 0 alone
+if(TARGET CptMonitorCore)
+  list(APPEND _kw_unity_grouped CptMonitorCore)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/CptMonitorApp.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/CptMonitorCore.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/ItemDownloader.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/MonitorLayout.cpp
+    TARGET_DIRECTORY CptMonitorCore PROPERTY UNITY_GROUP CptMonitorCore_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/MonitorBackground.cpp
+    TARGET_DIRECTORY CptMonitorCore PROPERTY UNITY_GROUP CptMonitorCore_1)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/MonitorLibraryMove.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/MonitorPictures.cpp
+    TARGET_DIRECTORY CptMonitorCore PROPERTY UNITY_GROUP CptMonitorCore_2)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/MonitorOutput.cpp
+    TARGET_DIRECTORY CptMonitorCore PROPERTY UNITY_GROUP CptMonitorCore_3)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/MonitorPlay.cpp
+    TARGET_DIRECTORY CptMonitorCore PROPERTY UNITY_GROUP CptMonitorCore_4)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptMonitor/MonitorSoftPicture.cpp
+    TARGET_DIRECTORY CptMonitorCore PROPERTY UNITY_GROUP CptMonitorCore_5)
+endif()
+# OVRINCaptoConnectorCore: 1 files in 1 groups, 6 alone
+if(TARGET OVRINCaptoConnectorCore)
+  list(APPEND _kw_unity_grouped OVRINCaptoConnectorCore)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/connector/GeneratorImporterSetup.cpp
+    TARGET_DIRECTORY OVRINCaptoConnectorCore PROPERTY UNITY_GROUP OVRINCaptoConnectorCore_0)
+endif()
+# CptGraphCore: 7 files in 5 groups, 0 alone
+if(TARGET CptGraphCore)
+  list(APPEND _kw_unity_grouped CptGraphCore)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/CptGraphCsv.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/CptGraphBuild.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/CptGraphConverter.cpp
+    TARGET_DIRECTORY CptGraphCore PROPERTY UNITY_GROUP CptGraphCore_0)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/CptGraphCreateDoc.cpp
+    TARGET_DIRECTORY CptGraphCore PROPERTY UNITY_GROUP CptGraphCore_1)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/CptGraphCommandLine.cpp
+    TARGET_DIRECTORY CptGraphCore PROPERTY UNITY_GROUP CptGraphCore_2)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/CptGraphSettings.cpp
+    TARGET_DIRECTORY CptGraphCore PROPERTY UNITY_GROUP CptGraphCore_3)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/CptGraphCreateApp.cpp
+    TARGET_DIRECTORY CptGraphCore PROPERTY UNITY_GROUP CptGraphCore_4)
 endif()

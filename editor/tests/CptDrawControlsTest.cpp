@@ -13,8 +13,8 @@
 namespace {
 
 constexpr COLORREF s_crThumb = RGB(85, 85, 85);
-constexpr COLORREF s_crRed = RGB(255, 0, 0);
-constexpr COLORREF s_crGreen = RGB(0, 255, 0);
+constexpr COLORREF s_crControlRed = RGB(255, 0, 0);
+constexpr COLORREF s_crControlGreen = RGB(0, 255, 0);
 
 class CptDrawControlsTest : public ::testing::Test {
 protected:
@@ -158,10 +158,10 @@ TEST_F(CptDrawControlsTest, SpinHalvesFollowPressAndCursor)
 TEST_F(CptDrawControlsTest, PictureStaticPicksItsPictureAndScale)
 {
     const struct { const char* what; bool enabled; float scale; double dpi; COLORREF cr; int side; } cases[] = {
-        {"enabled", true, 1.0f, 96, s_crRed, 16},
-        {"disabled shows the second picture", false, 1.0f, 96, s_crGreen, 16},
-        {"scale 2", true, 2.0f, 96, s_crRed, 32},
-        {"scale 2 at 144 dpi", true, 2.0f, 144, s_crRed, 48},
+        {"enabled", true, 1.0f, 96, s_crControlRed, 16},
+        {"disabled shows the second picture", false, 1.0f, 96, s_crControlGreen, 16},
+        {"scale 2", true, 2.0f, 96, s_crControlRed, 32},
+        {"scale 2 at 144 dpi", true, 2.0f, 144, s_crControlRed, 48},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

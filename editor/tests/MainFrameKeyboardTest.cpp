@@ -26,7 +26,7 @@
 
 namespace {
 
-std::vector<std::array<int, 3>> Rows(const std::vector<ACCEL>& table)
+std::vector<std::array<int, 3>> AccelRows(const std::vector<ACCEL>& table)
 {
     std::vector<std::array<int, 3>> rows;
     for (const ACCEL& a : table) rows.push_back({a.fVirt, a.key, a.cmd});
@@ -95,7 +95,7 @@ TEST_F(MainFrameKeyboard, KeyFileBindingsJoinAtLoadingAndNeverReachTheStoredStat
         if (c.keyFile) WriteKeyFile(c.keyFile);
         m_app->m_bResetFlag[1] = c.resetFlag2;
 
-        EXPECT_EQ(Rows(NewFrame().GetFrameAccelerators()), Rows(c.loaded));
+        EXPECT_EQ(AccelRows(NewFrame().GetFrameAccelerators()), AccelRows(c.loaded));
         m_frame->close();
         std::vector<ACCEL> stored;
         if (c.resetFlag2) {
@@ -104,11 +104,11 @@ TEST_F(MainFrameKeyboard, KeyFileBindingsJoinAtLoadingAndNeverReachTheStoredStat
             EXPECT_FALSE(LoadKeyboardState(*m_app, stored));
         } else {
             ASSERT_TRUE(LoadKeyboardState(*m_app, stored));
-            EXPECT_EQ(Rows(stored), Rows(resource));
+            EXPECT_EQ(AccelRows(stored), AccelRows(resource));
         }
         m_app->m_bResetFlag[1] = 0;
         if (!c.resetFlag2) {
-            EXPECT_EQ(Rows(NewFrame().GetFrameAccelerators()), Rows(c.loaded));
+            EXPECT_EQ(AccelRows(NewFrame().GetFrameAccelerators()), AccelRows(c.loaded));
         }
     }
 }
@@ -122,14 +122,14 @@ TEST_F(MainFrameKeyboard, AClosingCancelledAtTheSaveQuestionKeepsTheKeyFilesBind
     m_app->OnFileNew();
     ASSERT_EQ(m_app->m_pDocManager->GetDocuments().size(), 1u);
     m_app->m_pDocManager->GetDocuments().front()->SetModifiedFlag(TRUE);
-    const auto loaded = Rows(frame.GetFrameAccelerators());
+    const auto loaded = AccelRows(frame.GetFrameAccelerators());
     std::vector<ACCEL> stored;
     {
         CMsgBoxAnswerer cancel(IDCANCEL);
         EXPECT_FALSE(frame.close());
         EXPECT_EQ(cancel.m_texts.size(), 1u);
     }
-    EXPECT_EQ(Rows(frame.GetFrameAccelerators()), loaded);
+    EXPECT_EQ(AccelRows(frame.GetFrameAccelerators()), loaded);
     EXPECT_FALSE(LoadKeyboardState(*m_app, stored));
     {
         CMsgBoxAnswerer no(IDNO);
@@ -137,13 +137,13 @@ TEST_F(MainFrameKeyboard, AClosingCancelledAtTheSaveQuestionKeepsTheKeyFilesBind
     }
     EXPECT_TRUE(m_app->m_pDocManager->GetDocuments().empty());
     ASSERT_TRUE(LoadKeyboardState(*m_app, stored));
-    EXPECT_EQ(Rows(stored), Rows(LoadAcceleratorResource(IDR_MAINFRAME)));
+    EXPECT_EQ(AccelRows(stored), AccelRows(LoadAcceleratorResource(IDR_MAINFRAME)));
 }
 
 TEST_F(MainFrameKeyboard, StoredKeyboardStateReplacesTheResourceTable)
 {
     SaveKeyboardState(*m_app, {{V | C, 'Q', 57665}});
-    EXPECT_EQ(Rows(NewFrame().GetFrameAccelerators()), (std::vector<std::array<int, 3>>{{V | C, 'Q', 57665}}));
+    EXPECT_EQ(AccelRows(NewFrame().GetFrameAccelerators()), (std::vector<std::array<int, 3>>{{V | C, 'Q', 57665}}));
 }
 
 TEST_F(MainFrameKeyboard, MenuAndAcceleratorCommandsAreLoggedByName)
