@@ -57,6 +57,9 @@ bool AnyRendererMarked()
     return bMarked;
 }
 
+// A picture or caption still playing in: what a TAKE goes to.
+bool InPlay(PlayStatus n) { return n == PlayStatus::Effect || n == PlayStatus::Action; }
+
 // A copy of a 32-bit picture; null for none.
 std::shared_ptr<CKWFrameBuffer> Copy(const CKWFrameBuffer* pFb)
 {
@@ -267,6 +270,13 @@ private:
         for (const auto& [nLine, bOn] : set.flags) m_pInner->ChangePvWaveformFlag(nLine, bOn);
         for (const auto& [nTarget, p] : set.draws)
             if (p) m_pInner->Draw(nTarget, p.get());
+        // The editor's frame drawn again plays in before it rests; a TAKE
+        // meanwhile would be taken as the frame's own and the caption stood
+        // by would not go on. The output is handed back at rest, as it was
+        // (at most ten seconds).
+        if (!set.bPlayed && set.draws.contains(0) && set.draws.at(0))
+            for (int i = 0; i < 500 && InPlay(m_pInner->GetPlayStatus()); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (set.bStoodBy) m_pInner->Standby(&set.event, set.strPath.c_str());
         if (set.bPlayed) {
             // The caption was already going on: it goes on again once

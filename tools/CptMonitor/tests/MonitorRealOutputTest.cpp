@@ -581,6 +581,11 @@ TEST_F(MonitorRealOutput, A3DCaptionStoodByOnTheSoftwarePathIsDrawnByTheLibraryA
         ASSERT_TRUE(refreshUntil(MonitorStateReady));
         // On the library now: no software renderer is left.
         EXPECT_EQ(MonitorSoftRenderersAlive(), 0);
+        // The move gave the output back at rest: the editor's frame drawn
+        // again no longer plays in, so the TAKE below is the caption's.
+        const ovrin::plumo::PlayStatus nRest = pOutput->GetPlayStatus();
+        EXPECT_TRUE(nRest != ovrin::plumo::PlayStatus::Effect && nRest != ovrin::plumo::PlayStatus::Action)
+            << "play status " << int(nRest);
         core.OnCommand(IDC_MONITOR_TAKE);
         const auto redInTheMiddle = [](const CPresented& p) {
             for (int y = kPictureH / 2 - 30; y <= kPictureH / 2 + 30; y += 10)
