@@ -1,6 +1,7 @@
 #pragma once
 // A small file system of the calling process's own, for tests of a full
-// disk: a tmpfs of nMiB mebibytes mounted on strFolder in a mount
+// disk: a tmpfs of nMiB mebibytes (and, when nInodes is given, of that
+// many files and folders) mounted on strFolder in a mount
 // namespace of the process (inside a user namespace where it is not root),
 // so nothing outside the process sees it. Call it in a child of the test.
 
@@ -14,7 +15,7 @@
 
 namespace kwtest {
 
-inline bool MountSmallFileSystem(const std::string& strFolder, int nMiB)
+inline bool MountSmallFileSystem(const std::string& strFolder, int nMiB, int nInodes = 0)
 {
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
@@ -26,7 +27,8 @@ inline bool MountSmallFileSystem(const std::string& strFolder, int nMiB)
     }
     if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
     std::filesystem::create_directories(strFolder);
-    const std::string strOptions = "size=" + std::to_string(nMiB) + "m";
+    std::string strOptions = "size=" + std::to_string(nMiB) + "m";
+    if (nInodes > 0) strOptions += ",nr_inodes=" + std::to_string(nInodes);
     return ::mount("tmpfs", strFolder.c_str(), "tmpfs", 0, strOptions.c_str()) == 0;
 }
 

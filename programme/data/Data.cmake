@@ -3,6 +3,7 @@
 target_sources(QvsScSelect PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsTables.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsFiles.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsBroadcastSwitch.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/data/ScSkinSettings.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsScSelectInit.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/data/QvsScSelectOpen.cpp
@@ -23,6 +24,7 @@ target_sources(QvsScSelect PRIVATE
 target_sources(programme_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsTablesTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsFilesTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsBroadcastSwitchTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsScSelectInitTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QvsScSelectOpenTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/QVSProgramDataEnvTest.cpp

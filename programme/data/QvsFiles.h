@@ -58,8 +58,9 @@ int RenameWithRetry(const CString& strFrom, const CString& strTo);
 CString QvsMakingPrefix(const CString& strFolder);
 // A broadcast copied whole is staged under this prefix plus "." and six
 // unique characters in its programme folder ("...\P1\.kwcopy.NEWS"),
-// held by its copier, and switched in line by line from marks that let a
-// later copy finish a switch a kill cut off. Listings leave it out too.
+// held by its copier, and switched in line by line from a journal that
+// lets the next opener of the folder settle a switch a kill cut off
+// (QvsBroadcastSwitch.h). Listings leave it out too.
 CString QvsCopyingPrefix(const CString& strFolder);
 const char16_t* QvsCopyingMark();
 // Removes the folders being made in strFolder whose makers have gone (a

@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ShellFiles.h"
 #include "platform/TempFolder.h"
+#include "programme/data/QvsBroadcastSwitch.h"
 #include "programme/data/QvsFiles.h"
 #include "programme/data/QvsProgramJobs.h"
 #include "programme/data/QvsScData.h"
@@ -290,6 +291,11 @@ int CQvsBroadcastWriter::RunBranch(IQvsBroadcastProgress& progress, const CStrin
     const auto message = [&](const char16_t* pszBroadcast, const char16_t* pszDate, const CString& strArg) {
         return IsDate() ? Fmt(pszDate, strArg) : Fmt(pszBroadcast, strStatic, strArg);
     };
+    // A switch a killed broadcast copy left in the programme is settled
+    // before its line folders are looked at.
+    const CString strBase = WithoutBackslashes(strBroadcast);
+    const int nSplit = strBase.ReverseFind(u'\\');
+    if (nSplit > 0) QvsSettleBroadcastCopies(strBase.Left(nSplit + 1), m_pEngine);
     CStringArray keep, aside;
     SplitLineFolders(strBroadcast, keep, aside);
     progress.SetBarPos(0);
@@ -454,6 +460,7 @@ int CQvsBroadcastWriter::MakeSingleFolder(const CString& strFolder)
     QvsSetLastError(0);
     if (!strParent.IsEmpty() && !CreateFolderTree(strParent + u"\\")) return folderFailed();
     QvsRemoveAbandonedMaking(strParent);
+    if (!strParent.IsEmpty()) QvsSettleBroadcastCopies(strParent + u"\\", m_pEngine);
     kw::CHeldFolder work;
     if (!work.Create(QvsMakingPrefix(strTarget))) {
         QvsSetLastError(errno != 0 ? errno : EIO);

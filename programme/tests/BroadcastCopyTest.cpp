@@ -22,6 +22,7 @@
 
 #include "platform/ComputerName.h"
 #include "platform/tests/IpcTestSupport.h"
+#include "programme/data/QvsBroadcastSwitch.h"
 #include "programme/controls/KWComboCtrl.h"
 #include "programme/controls/KWListCtrl.h"
 #include "programme/tests/QvsSelectWindowFixture.h"
@@ -271,64 +272,132 @@ TEST_F(BroadcastCopyTest, CopiesTheLinesAndHistoriesTheDestinationAndSettingsAsk
     EXPECT_TRUE(LoggedAtLevel(u"WEB履歴のフォルダ [\\] が使えないため", 1));
 }
 
-// A copy over an existing destination stopped at each of its steps as a
-// killed copier stops (nothing more is done, nothing is cleaned up):
-// until its switch is recorded the old broadcast stands as it was, with
-// its orders; from then on the next copy into the programme finishes the
-// switch, and the new broadcast stands whole without the old orders.
-// Nothing of the staging stays after that next copy.
-TEST_F(BroadcastCopyTest, ACopyStoppedAtAnyStepLeavesTheOldBroadcastOrTheNewWhole)
+// A copy over an existing destination at each step of its switch, either
+// stopped there as a killed copier stops (nothing more is done, nothing is
+// cleaned up) or meeting a rename or mark that fails there. A failure
+// says "コピーに失敗しました" and leaves the old broadcast whole with its
+// orders, and no staging. After a stop, the programme's listing, before
+// any other copy, shows the old broadcast whole (with what was written
+// into it since) while nothing of it was aside, else the new one whole
+// without the old orders.
+TEST_F(BroadcastCopyTest, ACopyStoppedOrFailingAtAnyStepLeavesTheOldBroadcastOrTheNewWhole)
 {
-    static int s_nStop = 0, s_nNth = 0, s_nSeen = 0;
-    QvsSetBroadcastCopyStep([](int nStep) { return !(nStep == s_nStop && ++s_nSeen == s_nNth); });
+    static int s_nAt = 0, s_nNth = 0, s_nSeen = 0;
+    static bool s_bFault = false;
+    QvsSetBroadcastCopyStep([](int nStep) { return s_bFault || !(nStep == s_nAt && ++s_nSeen == s_nNth); });
+    QvsSetBroadcastCopyFault([](int nStep) { return s_bFault && nStep == s_nAt && ++s_nSeen == s_nNth; });
     const struct {
         const char* what;
         int nStep, nNth;
-        bool bNew;
+        bool bFault, bNew;
     } cases[] = {
-        {"a line staged", 1, 1, false},      {"every line staged", 1, 2, false}, {"the switch recorded", 2, 1, true},
-        {"an old line aside", 3, 1, true},   {"both old lines aside", 3, 2, true}, {"a new line in place", 4, 1, true},
-        {"both new lines in place", 4, 2, true}, {"the orders gone", 5, 1, true},
+        {"stopped with a line staged", kQvsStepStaged, 1, false, false},
+        {"stopped with every line staged", kQvsStepStaged, 2, false, false},
+        {"stopped with the switch recorded", kQvsStepRecorded, 1, false, false},
+        {"stopped with an old line aside", kQvsStepAside, 1, false, true},
+        {"stopped with both old lines aside", kQvsStepAside, 2, false, true},
+        {"stopped with the old lines marked aside", kQvsStepPlacingMark, 1, false, true},
+        {"stopped with a new line in place", kQvsStepPlaced, 1, false, true},
+        {"stopped with both new lines in place", kQvsStepPlaced, 2, false, true},
+        {"stopped with the orders gone", kQvsStepOrdersGone, 1, false, true},
+        {"the record failing", kQvsStepRecorded, 1, true, false},
+        {"the first old line failing to go aside", kQvsStepAside, 1, true, false},
+        {"the second old line failing to go aside", kQvsStepAside, 2, true, false},
+        {"the mark failing", kQvsStepPlacingMark, 1, true, false},
+        {"the first new line failing to go in", kQvsStepPlaced, 1, true, false},
+        {"the second new line failing to go in", kQvsStepPlaced, 2, true, false},
     };
-    const auto copy = [&](const char16_t* pszName, std::vector<int> answers) {
-        auto pEngine = MakeTx(0);
-        CAnsweringBoxes boxes;
-        boxes.m_answers = std::move(answers);
-        qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
-            qvstest::SelectProgrammeRow(w, u"PRG");
-            w.m_select.BroadCast = u"SRC";
-            OnCopyDialog([&](CCpyBroadCast& d) { Choose(d, u"Main", u"PRG2", pszName); });
-            dynamic_cast<CFileSelectTx&>(w).OnCommand(CProgrammeSelectWindow::ID_COPY_STATIC);
-        });
-    };
-    const auto old = [&] {
+    const auto old = [&](bool bLate) {
         return Exists("SC1/PRG2/OLD.T1A/old.dat") && Exists("SC1/PRG2/OLD.T3B/old.dat") &&
-               !Exists("SC1/PRG2/OLD.T2A") && !Exists("SC1/PRG2/OLD.T1B") && Exists("ORDER/Main/OLD/PRG2.dat") &&
-               Exists("USER/U/Order/OLD/PRG2.dat");
+               Exists("SC1/PRG2/OLD.T1A/late.dat") == bLate && !Exists("SC1/PRG2/OLD.T2A") &&
+               !Exists("SC1/PRG2/OLD.T1B") && Exists("ORDER/Main/OLD/PRG2.dat") && Exists("USER/U/Order/OLD/PRG2.dat");
     };
     const auto fresh = [&] {
         return Exists("SC1/PRG2/OLD.T2A/Event.QVS") && Exists("SC1/PRG2/OLD.T1B/Event.QVS") &&
                !Exists("SC1/PRG2/OLD.T1A") && !Exists("SC1/PRG2/OLD.T3B") && !Exists("ORDER/Main/OLD/PRG2.dat") &&
                !Exists("USER/U/Order/OLD/PRG2.dat");
     };
+    const auto staging = [&] {
+        for (const auto& e : fs::directory_iterator(LocalD("SC1/PRG2")))
+            if (e.path().filename().string().rfind(".kwcopy.", 0) == 0) return true;
+        return false;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Store();
         OldDestination();
-        s_nStop = c.nStep, s_nNth = c.nNth, s_nSeen = 0;
-        copy(u"OLD", {IDOK});
-        EXPECT_EQ(s_nSeen, c.nNth);
-        if (!c.bNew) {
-            EXPECT_TRUE(old());
-        }
-        s_nStop = 0;
-        copy(u"NEXT", {});
-        EXPECT_TRUE(Exists("SC1/PRG2/NEXT.T2A/Event.QVS"));
-        EXPECT_TRUE(c.bNew ? fresh() : old());
-        for (const auto& e : fs::directory_iterator(LocalD("SC1/PRG2")))
-            EXPECT_NE(e.path().filename().string().rfind(".kwcopy.", 0), 0u) << e.path();
+        s_nAt = c.nStep, s_nNth = c.nNth, s_nSeen = 0, s_bFault = c.bFault;
+        auto pEngine = MakeTx(0);
+        CAnsweringBoxes boxes;
+        boxes.m_answers = {IDOK};
+        qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+            qvstest::SelectProgrammeRow(w, u"PRG");
+            w.m_select.BroadCast = u"SRC";
+            OnCopyDialog([&](CCpyBroadCast& d) { Choose(d, u"Main", u"PRG2", u"OLD"); });
+            dynamic_cast<CFileSelectTx&>(w).OnCommand(CProgrammeSelectWindow::ID_COPY_STATIC);
+            EXPECT_EQ(s_nSeen, c.nNth);
+            s_nAt = 0;
+            bool bFailed = false;
+            for (const CString& strText : boxes.m_texts) bFailed = bFailed || strText.Find(u"コピーに失敗しました") >= 0;
+            EXPECT_EQ(bFailed, c.bFault);
+            if (c.bFault) {
+                EXPECT_TRUE(old(false));
+                EXPECT_FALSE(staging());
+                return;
+            }
+            // The operator goes on working in the old broadcast; the next
+            // look at the programme settles what the copier left.
+            if (!c.bNew) WriteD("SC1/PRG2/OLD.T1A/late.dat", "l");
+            qvstest::SelectProgrammeRow(w, u"PRG2");
+            EXPECT_TRUE(c.bNew ? fresh() : old(true));
+            EXPECT_FALSE(staging());
+            bool bListed = false;
+            for (size_t r = 0; r < w.m_pStaticList->m_arrItem.size(); ++r)
+                bListed = bListed || w.m_pStaticList->GetItemText(static_cast<int64_t>(r), 1) == u"OLD";
+            EXPECT_TRUE(bListed);
+        });
     }
     QvsSetBroadcastCopyStep(nullptr);
+    QvsSetBroadcastCopyFault(nullptr);
+}
+
+// A terminal that opens the destination while its new lines are being
+// copied keeps it: the switch checks again and stops with the terminal's
+// name, the old broadcast whole.
+TEST_F(BroadcastCopyTest, ADestinationOpenedDuringTheCopyIsNotReplaced)
+{
+    Store();
+    OldDestination();
+    static std::unique_ptr<kwtest::CPeerProcess> s_pPeer;
+    QvsSetBroadcastCopyStep([](int nStep) {
+        if (nStep == kQvsStepStaged && !s_pPeer) {
+            s_pPeer = std::make_unique<kwtest::CPeerProcess>(
+                std::vector<std::string>{"hold", "D:\\SC1\\PRG2\\OLD.T3B\\", "0A010203", "1"}, "ProgrammePeer");
+            EXPECT_TRUE(s_pPeer->Started());
+            EXPECT_EQ(s_pPeer->ReadLine(), "held");
+        }
+        return true;
+    });
+    auto pEngine = MakeTx(0);
+    CAnsweringBoxes boxes;
+    boxes.m_answers = {IDOK};
+    qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+        qvstest::SelectProgrammeRow(w, u"PRG");
+        w.m_select.BroadCast = u"SRC";
+        OnCopyDialog([&](CCpyBroadCast& d) { Choose(d, u"Main", u"PRG2", u"OLD"); });
+        dynamic_cast<CFileSelectTx&>(w).OnCommand(CProgrammeSelectWindow::ID_COPY_STATIC);
+    });
+    QvsSetBroadcastCopyStep(nullptr);
+    s_pPeer.reset();
+    bool bInUse = false;
+    for (const CString& strText : boxes.m_texts) bInUse = bInUse || strText.Find(u"OTHER で使用中です") >= 0;
+    EXPECT_TRUE(bInUse);
+    EXPECT_TRUE(Exists("SC1/PRG2/OLD.T1A/old.dat"));
+    EXPECT_TRUE(Exists("SC1/PRG2/OLD.T3B/old.dat"));
+    EXPECT_FALSE(Exists("SC1/PRG2/OLD.T2A"));
+    EXPECT_TRUE(Exists("ORDER/Main/OLD/PRG2.dat"));
+    for (const auto& e : fs::directory_iterator(LocalD("SC1/PRG2")))
+        EXPECT_NE(e.path().filename().string().rfind(".kwcopy.", 0), 0u) << e.path();
 }
 
 TEST_F(BroadcastCopyTest, MenusStartTheCopyOfADateOrAStaticBroadcast)

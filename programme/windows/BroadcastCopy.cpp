@@ -5,9 +5,9 @@
 #include "programme/windows/FileSelectTx.h"
 
 #include "platform/File.h"
-#include "platform/SafeWrite.h"
 #include "platform/TempFolder.h"
 #include "platform/WinPath.h"
+#include "programme/data/QvsBroadcastSwitch.h"
 #include "programme/data/QvsFiles.h"
 #include "programme/data/QvsOrderDbPasses.h"
 #include "programme/data/QvsScSelectInit.h"
@@ -18,26 +18,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 const char16_t* const s_suffixes[8] = {u".T1A", u".T2A", u".T3A", u".T4A", u".T1B", u".T2B", u".T3B", u".T4B"};
-
-// The staging folder's marks: the switch's record (the destination's
-// location name, programme and broadcast, then the old line folders to set
-// aside), written before the first rename; then that the old lines are
-// aside and the new ones go in.
-constexpr char16_t kSwitchMark[] = u"\\switch.kw";
-constexpr char16_t kPlacingMark[] = u"\\placing.kw";
-constexpr char16_t kOldFolder[] = u"\\old";
-
-bool (*s_pfnStep)(int) = nullptr;
-bool Step(int nStep) { return s_pfnStep == nullptr || s_pfnStep(nStep); }
 
 QVS_ENGINE_ITEM BroadcastItem(const CString& strLocationPath, const CString& strLocationName,
                               const CString& strProgram, const CString& strBroadcast)
@@ -60,89 +46,7 @@ CString LastName(const CString& strPath)
     return str.Mid(n + 1);
 }
 
-// The folders a broadcast has in its programme folder: its eight lines
-// and the "_" twin of each.
-std::vector<CString> LineFolders(const CString& strProgramFolder, const CString& strBroadcast)
-{
-    std::vector<CString> names;
-    for (const char16_t* pszSuffix : s_suffixes)
-        for (const char16_t* pszTwin : {u"", u"_"}) {
-            const CString strName = strBroadcast + pszSuffix + pszTwin;
-            if (PathExists(strProgramFolder + strName)) names.push_back(strName);
-        }
-    return names;
-}
-
-std::vector<CString> MarkLines(const CString& strPath)
-{
-    std::ifstream in(kw::LocalPath(strPath), std::ios::binary);
-    std::vector<CString> lines;
-    for (std::string line; std::getline(in, line);) lines.emplace_back(line.c_str());
-    return lines;
-}
-
-bool WriteMark(const CString& strPath, const std::vector<CString>& lines)
-{
-    std::string text;
-    for (const CString& str : lines) text += str.ToUtf8() + "\n";
-    return kw::SafeWriteFile(strPath, text.data(), text.size()) == CFileException::none;
-}
-
-using DeleteOrders = std::function<void(const CString& strName, const CString& strBroadcast, const CString& strProgram)>;
-
-// Finishes a marked switch of strStage into strProgramFolder (ending in
-// "\"): the old line folders the record names go aside into the staging
-// folder, the staged lines take their places, and the old broadcast's
-// orders go. Each step looks at the disk first, so a switch a kill cut off
-// is finished by running this again. 1 done, 0 a rename failed (what is
-// left stays marked for a later finish), -1 stopped by the test's step.
-int FinishSwitch(const CString& strStage, const CString& strProgramFolder, const DeleteOrders& fnOrders)
-{
-    const std::vector<CString> record = MarkLines(strStage + kSwitchMark);
-    if (record.size() < 3) return 0;
-    if (!PathExists(strStage + kPlacingMark)) {
-        for (size_t i = 3; i < record.size(); ++i) {
-            const CString strLine = strProgramFolder + record[i];
-            if (PathExists(strLine) && !RenameWithRetry(strLine, strStage + kOldFolder + u"\\" + record[i])) return 0;
-            if (!Step(3)) return -1;
-        }
-        if (!WriteMark(strStage + kPlacingMark, {})) return 0;
-    }
-    CStringArray staged;
-    ListSubFolderNames(staged, strStage);
-    for (const CString& strName : staged) {
-        if (strName == LastName(kOldFolder)) continue;
-        if (!RenameWithRetry(strStage + u"\\" + strName, strProgramFolder + strName)) return 0;
-        if (!Step(4)) return -1;
-    }
-    fnOrders(record[0], record[2], record[1]);
-    return Step(5) ? 1 : -1;
-}
-
-// Staging folders of this programme folder that a killed copier left:
-// a marked switch is finished, an unmarked staging is removed.
-void FinishAbandonedCopies(const CString& strProgramFolder, const DeleteOrders& fnOrders)
-{
-    std::error_code ec;
-    const std::string strMark = CString(QvsCopyingMark()).ToUtf8();
-    std::vector<CString> found;
-    for (const auto& e : std::filesystem::directory_iterator(kw::LocalPath(strProgramFolder), ec))
-        if (e.path().filename().string().rfind(strMark, 0) == 0) found.emplace_back(e.path().filename().string().c_str());
-    for (const CString& strName : found) {
-        kw::CHeldFolder held;
-        const CString strStage = strProgramFolder + strName;
-        if (!held.Adopt(strStage)) continue;
-        if (PathExists(strStage + kSwitchMark) && FinishSwitch(strStage, strProgramFolder, fnOrders) != 1) {
-            held.LetGo();
-            continue;
-        }
-        held.Remove();
-    }
-}
-
 } // namespace
-
-void QvsSetBroadcastCopyStep(bool (*fn)(int nStep)) { s_pfnStep = fn; }
 
 BOOL CFileSelectTx::OnCommand(UINT nID)
 {
@@ -197,18 +101,23 @@ void CFileSelectTx::CopyBroadCast(int nMode)
     const QVS_ENGINE_ITEM destination = BroadcastItem(strDestPath, strDestName, strDestProgram, strDestBroadcast);
     const CString strProgramFolder = strDestPath + strDestProgram + u"\\";
 
-    // The old broadcast's orders go with it, and a new destination may
-    // still have orders of a broadcast that went before: they go once the
-    // new broadcast is in place.
-    CQvsOrderDbPasses& db = OrderDb();
-    const DeleteOrders deleteOrders = [&db](const CString& strName, const CString& strBroadcast,
-                                            const CString& strProgram) {
-        db.UpdateLoginIDList();
-        CStringArray ids;
-        if (db.GetOrderByUserDataPtn02(strName, strBroadcast, strProgram, ids))
-            for (const CString& strId : ids) db.UserDataDeletePtn02(strId, strBroadcast, strProgram, strName);
+    // A switch a killed copier left in this programme is settled first; one
+    // that cannot be leaves its staging folder, which a new staging folder
+    // of the same broadcast would clear away with the old lines in it.
+    const CString strPrefix = QvsCopyingPrefix(strProgramFolder + strDestBroadcast);
+    const auto failed = [&](const CString& strFolder) {
+        CString strMessage;
+        strMessage.Format(u"'%s'\nコピーに失敗しました。\n\n%s", strFolder.GetString(),
+                          GetSystemErrorText(QvsGetLastError() != 0 ? QvsGetLastError() : EIO).GetString());
+        Log(2, 0, Named(kMethod, strMessage));
+        ShowMessageBox(strMessage, u"コピー", MB_OK | MB_ICONERROR);
     };
-    FinishAbandonedCopies(strProgramFolder, deleteOrders);
+    QvsSetLastError(0);
+    for (const CString& strLeft : QvsSettleBroadcastCopies(strProgramFolder, m_pEngine))
+        if (strLeft.Left(strPrefix.GetLength() + 1).CompareNoCase(strPrefix + u".") == 0) {
+            failed(strProgramFolder + strDestBroadcast);
+            return;
+        }
 
     if (nEnd == 1) {
         Log(0, 1, Named(kMethod, u"コピー先の素材の削除"));
@@ -226,15 +135,8 @@ void CFileSelectTx::CopyBroadCast(int nMode)
     // The lines are copied into a staging folder of their own beside the
     // destination; a cancel, a failure or a kill leaves the old broadcast.
     kw::CHeldFolder stage;
-    const auto failed = [&](const CString& strFolder) {
-        CString strMessage;
-        strMessage.Format(u"'%s'\nコピーに失敗しました。\n\n%s", strFolder.GetString(),
-                          GetSystemErrorText(QvsGetLastError() != 0 ? QvsGetLastError() : EIO).GetString());
-        Log(2, 0, Named(kMethod, strMessage));
-        ShowMessageBox(strMessage, u"コピー", MB_OK | MB_ICONERROR);
-    };
     QvsSetLastError(0);
-    if (!stage.Create(QvsCopyingPrefix(strProgramFolder + strDestBroadcast))) {
+    if (!stage.Create(strPrefix)) {
         QvsSetLastError(errno);
         failed(strProgramFolder + strDestBroadcast);
         return;
@@ -253,23 +155,19 @@ void CFileSelectTx::CopyBroadCast(int nMode)
             if (nSameLocation == 1) OnProgramListClick(0, 0);
             return;
         }
-        if (!Step(1)) return stage.LetGo();
+        if (!QvsBroadcastCopyStep(kQvsStepStaged)) return stage.LetGo();
     }
 
-    // The switch: recorded first, so that a kill in it is finished by the
-    // next copy into this programme; the old lines are removed with the
-    // staging folder once the new ones are in place.
-    std::vector<CString> record{strDestName, strDestProgram, strDestBroadcast};
-    for (const CString& strOld : LineFolders(strProgramFolder, strDestBroadcast)) record.push_back(strOld);
-    QvsSetLastError(0);
-    if (!CreateFolderTree(strStage + kOldFolder) || !WriteMark(strStage + kSwitchMark, record)) {
-        failed(strProgramFolder + strDestBroadcast);
-        return;
-    }
-    if (!Step(2)) return stage.LetGo();
-    const int nSwitched = FinishSwitch(strStage, strProgramFolder, deleteOrders);
-    if (nSwitched != 1) {
-        if (nSwitched == 0) failed(strProgramFolder + strDestBroadcast);
+    // The copy took its time: a terminal may have opened the destination
+    // since it began. The same walk finds the old lines the switch replaces.
+    std::vector<CString> oldLines;
+    if (engine.CheckNotInUse(std::vector<QVS_ENGINE_ITEM>{destination}, &oldLines) == 0) return;
+    const QVS_SWITCH_END end = QvsSwitchBroadcast(strStage, strProgramFolder, strDestName, strDestProgram,
+                                                  strDestBroadcast, oldLines, QvsOrdersOf(m_pEngine));
+    if (end != QVS_SWITCH_END::kSwitched) {
+        if (end != QVS_SWITCH_END::kStopped) failed(strProgramFolder + strDestBroadcast);
+        if (end == QVS_SWITCH_END::kRolledBack) return stage.Remove();
+        // What could not be put back stays recorded for the next opener.
         return stage.LetGo();
     }
     stage.Remove();

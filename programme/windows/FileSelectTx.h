@@ -27,10 +27,3 @@ public:
 protected:
     void InitLineBoxes() override;
 };
-
-// Tests stop a broadcast copy at its steps as a killed copier would stop
-// (nothing more is done and nothing is cleaned up): fn is called with the
-// step's number (1 a line staged, 2 the switch marked, 3 an old line set
-// aside, 4 a new line in place, 5 the switch and the orders done) and
-// answers false to stop there. Null runs every step.
-void QvsSetBroadcastCopyStep(bool (*fn)(int nStep));

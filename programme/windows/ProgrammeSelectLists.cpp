@@ -15,6 +15,7 @@
 #include "programme/controls/QvsWaitCursor.h"
 #include "programme/data/ItemCoopeRation.h"
 #include "programme/data/QVSProgramDataEnv.h"
+#include "programme/data/QvsBroadcastSwitch.h"
 #include "programme/data/QvsFiles.h"
 #include "programme/data/QvsScSelectInit.h"
 #include "programme/data/SortStringArray.h"
@@ -508,6 +509,9 @@ void CProgrammeSelectWindow::SetStaticInfo()
     std::unordered_set<std::u16string> seen;
     std::set<CString> oldFormat;
     if (!m_select.LocationPath.IsEmpty() && !m_select.Program.IsEmpty()) {
+        // A broadcast a killed copy left half switched is settled before it
+        // is listed.
+        QvsSettleBroadcastCopies(m_select.LocationPath + m_select.Program + u"\\", m_pEngine);
         CStringArray folders;
         ListSubFolderNames(folders, m_select.LocationPath + m_select.Program);
         for (const CString& strFolder : folders) {

@@ -6,6 +6,7 @@
 #include "platform/PlainFile.h"
 #include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
+#include "programme/data/QvsBroadcastSwitch.h"
 #include "programme/data/QvsFiles.h"
 #include "programme/data/QvsProgramJobs.h"
 #include "programme/data/QvsScSelectInit.h"
@@ -752,13 +753,16 @@ bool CQvsCopyDeleteEngine::ShowIfInUse(const QVS_ENGINE_ITEM& item, const CDelet
     return true;
 }
 
-int CQvsCopyDeleteEngine::CheckNotInUse(const std::vector<QVS_ENGINE_ITEM>& items)
+int CQvsCopyDeleteEngine::CheckNotInUse(const std::vector<QVS_ENGINE_ITEM>& items, std::vector<CString>* pFolders)
 {
     std::vector<QVS_ENGINE_ITEM> work;
     CDeleteCounts counts;
     for (const QVS_ENGINE_ITEM& item : items) ExpandForDelete(item, work, counts);
     for (const QVS_ENGINE_ITEM& item : work)
         if (item.Kind == 2 && ShowIfInUse(item, counts)) return 0;
+    if (pFolders != nullptr)
+        for (const QVS_ENGINE_ITEM& item : work)
+            if (item.Kind == 2) pFolders->push_back(item.BroadCast);
     return 1;
 }
 
@@ -780,8 +784,21 @@ int CQvsCopyDeleteEngine::RunDelete(const std::vector<QVS_ENGINE_ITEM>& work, co
     return nResult;
 }
 
+void CQvsCopyDeleteEngine::SettleCopies(const std::vector<QVS_ENGINE_ITEM>& items) const
+{
+    std::vector<CString> done;
+    for (const QVS_ENGINE_ITEM& item : items) {
+        if ((item.Kind != 1 && item.Kind != 2) || item.Program.IsEmpty()) continue;
+        const CString strFolder = ProgramFolder(item) + u"\\";
+        if (std::find(done.begin(), done.end(), strFolder) != done.end()) continue;
+        done.push_back(strFolder);
+        QvsSettleBroadcastCopies(strFolder, m_pEngine);
+    }
+}
+
 int CQvsCopyDeleteEngine::DoDelete(const std::vector<QVS_ENGINE_ITEM>& items)
 {
+    SettleCopies(items);
     std::vector<QVS_ENGINE_ITEM> work;
     CDeleteCounts counts;
     for (const QVS_ENGINE_ITEM& item : items) ExpandForDelete(item, work, counts);
@@ -790,6 +807,7 @@ int CQvsCopyDeleteEngine::DoDelete(const std::vector<QVS_ENGINE_ITEM>& items)
 
 int CQvsCopyDeleteEngine::DoDelete(int nMode, const std::vector<QVS_ENGINE_ITEM>& items)
 {
+    SettleCopies(items);
     const std::function<void()> fnRestore = m_ui.KeepFocus();
     int nResult = 1;
     {

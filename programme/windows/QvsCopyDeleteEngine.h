@@ -141,8 +141,9 @@ public:
     int DoDelete(int nMode, const std::vector<QVS_ENGINE_ITEM>& items);
     // Tx: the delete's check of the items' line folders for a terminal
     // that has one open, with its message, and nothing deleted: 1 none in
-    // use, 0 one is (the message was shown).
-    int CheckNotInUse(const std::vector<QVS_ENGINE_ITEM>& items);
+    // use, 0 one is (the message was shown). pFolders, when given, gets the
+    // names of the line folders the walk found (their BroadCast).
+    int CheckNotInUse(const std::vector<QVS_ENGINE_ITEM>& items, std::vector<CString>* pFolders = nullptr);
     // One input item's expanded list in the Abc run's progress: 0 cancelled.
     int ExecDoDelete(int nMode, const std::vector<QVS_ENGINE_ITEM>& list, IQvsProgress& progress);
     // Playlist and date-style windows: the dragged items copied onto the
@@ -190,6 +191,9 @@ private:
     // folder open.
     bool ShowIfInUse(const QVS_ENGINE_ITEM& item, const CDeleteCounts& counts);
     ItemEnd DeleteWorkItem(IQvsProgress& progress, const QVS_ENGINE_ITEM& item, int j, const CDeleteCounts& counts);
+    // A switch a killed broadcast copy left in an item's programme folder
+    // is settled before the folder is worked on.
+    void SettleCopies(const std::vector<QVS_ENGINE_ITEM>& items) const;
     void ExpandForDelete(const QVS_ENGINE_ITEM& item, std::vector<QVS_ENGINE_ITEM>& work, CDeleteCounts& counts) const;
     void AppendLineFolders(const QVS_ENGINE_ITEM& item, const CString& strSuffix, std::vector<QVS_ENGINE_ITEM>& work,
                            CDeleteCounts& counts) const;

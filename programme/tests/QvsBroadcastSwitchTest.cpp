@@ -1,0 +1,372 @@
+// The switch of a broadcast copied whole, on a programme folder made by
+// each case: the old broadcast OLD on the lines T1A and T3B, the copy's
+// staging folder with the new lines T2A and T1B. Failures come from the
+// fault seam and from a real full file system; kills are real (a traced
+// child killed at each call that changes a file).
+
+#include "programme/data/QvsBroadcastSwitch.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/TempFolder.h"
+#include "platform/tests/KillAtStep.h"
+#include "platform/WinPath.h"
+#include "platform/tests/SmallFileSystem.h"
+#include "programme/data/QvsFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TREE = std::map<std::string, std::string>;   // relative path: content ("/" for a folder)
+
+// The fault seam: the nth operation of each listed step fails.
+std::vector<std::pair<int, int>> s_faults;
+std::map<int, int> s_seen;
+bool Fault(int nStep)
+{
+    const int nNth = ++s_seen[nStep];
+    for (const auto& [nAt, nOf] : s_faults)
+        if (nAt == nStep && nOf == nNth) return true;
+    return false;
+}
+
+class QvsBroadcastSwitch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.Create(CString(kw::TempFolder() + "/programme_switch")));
+        m_strLocal = m_root.GetPath().ToUtf8();
+    }
+    void TearDown() override
+    {
+        QvsSetBroadcastCopyFault(nullptr);
+        QvsSetBroadcastCopyStep(nullptr);
+    }
+
+    // The store, made again; the staging folder is left to whoever adopts it.
+    void Store(const std::string& strUnder)
+    {
+        m_strBase = strUnder;
+        fs::remove_all(strUnder + "/PRG");
+        fs::remove(strUnder + "/orders");
+        Write("PRG/OLD.T1A/old.dat", "o1");
+        Write("PRG/OLD.T3B/old.dat", "o3");
+        Write("PRG/KEEP.T1A/keep.dat", "k");
+        kw::CHeldFolder stage;
+        ASSERT_TRUE(stage.Create(QvsCopyingPrefix(Program() + u"OLD")));
+        m_strStage = stage.GetPath();
+        WriteAt(StageLocal() + "/OLD.T2A/Event.QVS", "n2");
+        WriteAt(StageLocal() + "/OLD.T1B/Event.QVS", "n1");
+        stage.LetGo();
+    }
+    std::string StageLocal() const { return kw::LocalPath(m_strStage); }
+    void Write(const std::string& strRel, const std::string& strText) const { WriteAt(m_strBase + "/" + strRel, strText); }
+    static void WriteAt(const fs::path& p, const std::string& strText)
+    {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << strText;
+    }
+    CString Program() const { return CString(m_strBase.c_str()) + u"\\PRG\\"; }
+
+    // What a listing of the programme shows: its folders but the staging ones.
+    TREE Visible() const
+    {
+        TREE tree;
+        const std::string strProgram = m_strBase + "/PRG";
+        for (const auto& e : fs::recursive_directory_iterator(strProgram)) {
+            const std::string strRel = fs::relative(e.path(), strProgram).string();
+            if (strRel.rfind(".kwcopy.", 0) == 0) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            tree[strRel] = e.is_directory() ? "/" : std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return tree;
+    }
+    static TREE Old()
+    {
+        return {{"KEEP.T1A", "/"}, {"KEEP.T1A/keep.dat", "k"}, {"OLD.T1A", "/"},
+                {"OLD.T1A/old.dat", "o1"}, {"OLD.T3B", "/"}, {"OLD.T3B/old.dat", "o3"}};
+    }
+    static TREE New()
+    {
+        return {{"KEEP.T1A", "/"}, {"KEEP.T1A/keep.dat", "k"}, {"OLD.T2A", "/"},
+                {"OLD.T2A/Event.QVS", "n2"}, {"OLD.T1B", "/"}, {"OLD.T1B/Event.QVS", "n1"}};
+    }
+    bool Staging() const
+    {
+        for (const auto& e : fs::directory_iterator(m_strBase + "/PRG"))
+            if (e.path().filename().string().rfind(".kwcopy.", 0) == 0) return true;
+        return false;
+    }
+    std::string Orders() const
+    {
+        std::ifstream in(m_strBase + "/orders", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    QvsSwitchOrders OrdersFn() const
+    {
+        const std::string strFile = m_strBase + "/orders";
+        return [strFile](const CString& strName, const CString& strBroadcast, const CString& strProgram) {
+            std::ofstream(strFile, std::ios::binary) << (strName + u"|" + strBroadcast + u"|" + strProgram).ToUtf8() << "\n";
+        };
+    }
+    // The copier's switch over the staging folder, as the copy runs it.
+    QVS_SWITCH_END Switch() const
+    {
+        kw::CHeldFolder held;
+        if (!held.Adopt(m_strStage)) return QVS_SWITCH_END::kLeft;
+        const QVS_SWITCH_END end =
+            QvsSwitchBroadcast(m_strStage, Program(), u"Main", u"PRG", u"OLD", {u"OLD.T1A", u"OLD.T3B"}, OrdersFn());
+        if (end == QVS_SWITCH_END::kSwitched || end == QVS_SWITCH_END::kRolledBack) held.Remove();
+        else held.LetGo();
+        return end;
+    }
+    std::vector<CString> Settle() const { return QvsSettleBroadcastCopies(Program(), OrdersFn()); }
+
+    kw::CHeldFolder m_root;
+    std::string m_strLocal, m_strBase;
+    CString m_strStage;
+};
+
+std::string Text(QVS_SWITCH_END end)
+{
+    switch (end) {
+    case QVS_SWITCH_END::kSwitched: return "switched";
+    case QVS_SWITCH_END::kRolledBack: return "rolled back";
+    case QVS_SWITCH_END::kLeft: return "left";
+    case QVS_SWITCH_END::kStopped: return "stopped";
+    }
+    return "?";
+}
+
+} // namespace
+
+// A rename or mark that fails anywhere in the switch puts the old
+// broadcast back whole, its orders kept, and says so; where putting back
+// fails too, the journal stays and the next opener finishes putting back.
+TEST_F(QvsBroadcastSwitch, AFailedStepPutsTheOldBroadcastBack)
+{
+    QvsSetBroadcastCopyFault(Fault);
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> faults;
+        QVS_SWITCH_END end;
+    } cases[] = {
+        {"the record", {{kQvsStepRecorded, 1}}, QVS_SWITCH_END::kRolledBack},
+        {"the first old line aside", {{kQvsStepAside, 1}}, QVS_SWITCH_END::kRolledBack},
+        {"the second old line aside", {{kQvsStepAside, 2}}, QVS_SWITCH_END::kRolledBack},
+        {"the mark that the old lines are aside", {{kQvsStepPlacingMark, 1}}, QVS_SWITCH_END::kRolledBack},
+        {"the first new line in place", {{kQvsStepPlaced, 1}}, QVS_SWITCH_END::kRolledBack},
+        {"the second new line in place", {{kQvsStepPlaced, 2}}, QVS_SWITCH_END::kRolledBack},
+        {"a new line, then putting an old one back", {{kQvsStepPlaced, 2}, {kQvsStepPutBack, 1}},
+         QVS_SWITCH_END::kLeft},
+        {"a new line, then returning one to the staging", {{kQvsStepPlaced, 2}, {kQvsStepReturned, 1}},
+         QVS_SWITCH_END::kLeft},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store(m_strLocal);
+        s_faults = c.faults;
+        s_seen.clear();
+        QvsSetLastError(0);
+        EXPECT_EQ(Text(Switch()), Text(c.end));
+        EXPECT_EQ(QvsGetLastError(), EACCES);
+        if (c.end == QVS_SWITCH_END::kRolledBack) {
+            EXPECT_EQ(Visible(), Old());
+            EXPECT_FALSE(Staging());
+        } else {
+            EXPECT_NE(Visible(), Old());
+            EXPECT_TRUE(Staging());
+            s_faults.clear();
+            EXPECT_TRUE(Settle().empty());
+            EXPECT_EQ(Visible(), Old());
+            EXPECT_FALSE(Staging());
+        }
+        EXPECT_EQ(Orders(), "");
+    }
+    // Without a fault the new broadcast stands, the old one's orders gone.
+    Store(m_strLocal);
+    s_faults.clear();
+    EXPECT_EQ(Text(Switch()), Text(QVS_SWITCH_END::kSwitched));
+    EXPECT_EQ(Visible(), New());
+    EXPECT_EQ(Orders(), "Main|OLD|PRG\n");
+    EXPECT_FALSE(Staging());
+}
+
+// A copier killed at any call of its switch that changes a file: the next
+// opener of the programme (here the settling itself) finds the old
+// broadcast whole, with what was written into it since the kill, while
+// nothing of it was aside; else the new broadcast whole and the old one's
+// orders gone. Nothing of the staging stays.
+TEST_F(QvsBroadcastSwitch, AKilledSwitchIsSettledToTheOldOrTheNewWhole)
+{
+    Store(m_strLocal);
+    const auto work = [&] { ::_exit(Switch() == QVS_SWITCH_END::kSwitched ? 0 : 1); };
+    const KILL_AT_STEP whole = RunKilledAtStep(work, -1);
+    if (!whole.bTraced) GTEST_SKIP() << "the test cannot trace a child here";
+    ASSERT_TRUE(whole.bFinished);
+    ASSERT_EQ(Visible(), New());
+    int nOld = 0, nNew = 0;
+    for (int nStep = 0; nStep < whole.nSteps; ++nStep) {
+        SCOPED_TRACE("killed at step " + std::to_string(nStep) + " of " + std::to_string(whole.nSteps));
+        Store(m_strLocal);
+        ASSERT_TRUE(RunKilledAtStep(work, nStep).bKilled);
+        // Set aside or not, as the disk shows it after the kill; outside the
+        // recorded switch a kill leaves a whole broadcast.
+        bool bRecorded = false, bAside = false;
+        for (const auto& e : fs::directory_iterator(m_strBase + "/PRG"))
+            if (e.path().filename().string().rfind(".kwcopy.", 0) == 0 && fs::exists(e.path() / "switch.kw")) {
+                bRecorded = true;
+                bAside = bAside || fs::exists(e.path() / "placing.kw") ||
+                         (fs::exists(e.path() / "old") && !fs::is_empty(e.path() / "old"));
+            }
+        if (!bRecorded) {
+            EXPECT_TRUE(Visible() == Old() || Visible() == New());
+            bAside = Visible() == New();
+        }
+        TREE expected = bAside ? New() : Old();
+        if (!bAside) {
+            // The operator goes on working in the old broadcast.
+            Write("PRG/OLD.T1A/late.dat", "l");
+            expected["OLD.T1A/late.dat"] = "l";
+        }
+        EXPECT_TRUE(Settle().empty());
+        EXPECT_EQ(Visible(), expected);
+        EXPECT_EQ(Orders(), bAside ? "Main|OLD|PRG\n" : "");
+        EXPECT_FALSE(Staging());
+        ++(bAside ? nNew : nOld);
+    }
+    EXPECT_GT(nOld, 0);
+    EXPECT_GT(nNew, 0);
+}
+
+// Journals an older copier left (a record of names alone, then the mark
+// that the old lines are aside) are settled by the same rule; and a line
+// folder made again under a recorded name since the kill is not set
+// aside: the switch is undone around it.
+TEST_F(QvsBroadcastSwitch, OlderJournalsAndLinesMadeAgainAreSettled)
+{
+    const std::string strRecord = "Main\nPRG\nOLD\nOLD.T1A\nOLD.T3B\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> aside;   // moved into the staging's "old"
+        bool bPlacing;
+        std::vector<std::string> placed;  // new lines moved in
+        bool bNew;
+    } cases[] = {
+        {"recorded, nothing aside", {}, false, {}, false},
+        {"one old line aside", {"OLD.T1A"}, false, {}, true},
+        {"both aside and marked", {"OLD.T1A", "OLD.T3B"}, true, {}, true},
+        {"a new line in place", {"OLD.T1A", "OLD.T3B"}, true, {"OLD.T2A"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store(m_strLocal);
+        const std::string strStage = StageLocal();
+        std::ofstream(strStage + "/switch.kw", std::ios::binary) << strRecord;
+        fs::create_directories(strStage + "/old");
+        for (const std::string& s : c.aside) fs::rename(m_strBase + "/PRG/" + s, strStage + "/old/" + s);
+        if (c.bPlacing) std::ofstream(strStage + "/placing.kw");
+        for (const std::string& s : c.placed) fs::rename(strStage + "/" + s, m_strBase + "/PRG/" + s);
+        EXPECT_TRUE(Settle().empty());
+        EXPECT_EQ(Visible(), c.bNew ? New() : Old());
+        EXPECT_EQ(Orders(), c.bNew ? "Main|OLD|PRG\n" : "");
+        EXPECT_FALSE(Staging());
+    }
+
+    // Stopped with T1A aside; T3B then deleted and made again.
+    Store(m_strLocal);
+    static int s_nAside = 0;
+    s_nAside = 0;
+    QvsSetBroadcastCopyStep([](int nStep) { return !(nStep == kQvsStepAside && ++s_nAside == 1); });
+    EXPECT_EQ(Text(Switch()), Text(QVS_SWITCH_END::kStopped));
+    QvsSetBroadcastCopyStep(nullptr);
+    fs::remove_all(m_strBase + "/PRG/OLD.T3B");
+    Write("PRG/OLD.T3B/again.dat", "a");
+    EXPECT_TRUE(Settle().empty());
+    TREE expected = Old();
+    expected.erase("OLD.T3B/old.dat");
+    expected["OLD.T3B/again.dat"] = "a";
+    EXPECT_EQ(Visible(), expected);
+    EXPECT_EQ(Orders(), "");
+    EXPECT_FALSE(Staging());
+}
+
+// On a file system with no room left (a tmpfs of the test's own, out of
+// inodes) before the switch or with an old line aside: the old broadcast
+// stands and the switch answers its failure with the disk's cause.
+TEST_F(QvsBroadcastSwitch, AFullDiskLeavesTheOldBroadcast)
+{
+    const std::string strSmall = m_strLocal + "/small";
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string strReport;
+        try {
+            if (!kwtest::MountSmallFileSystem(strSmall, 4, 64)) {
+                strReport = "skip";
+            } else {
+                static std::string s_strFill;
+                static int s_nFillAt = 0;
+                s_strFill = strSmall;
+                // Renames need no room: once the old lines are aside and marked so,
+                // the switch goes through on a full disk.
+                for (const auto& [nAt, bFails] : {std::pair{kQvsStepStaged, true}, std::pair{kQvsStepAside, true},
+                                                 std::pair{kQvsStepPlacingMark, false}}) {
+                    for (int i = 0; i < 1000; ++i) fs::remove(strSmall + "/fill" + std::to_string(i));
+                    Store(strSmall);
+                    s_nFillAt = nAt;
+                    // Filled before the switch, or once a step of it is done.
+                    const auto fill = [] {
+                        for (int i = 0; i < 1000; ++i)
+                            if (!std::ofstream(s_strFill + "/fill" + std::to_string(i))) break;
+                    };
+                    if (nAt == kQvsStepStaged) fill();
+                    static void (*s_pfnFill)() = nullptr;
+                    s_pfnFill = fill;
+                    QvsSetBroadcastCopyStep([](int nStep) {
+                        if (nStep == s_nFillAt) s_pfnFill();
+                        return true;
+                    });
+                    QvsSetLastError(0);
+                    const QVS_SWITCH_END end = Switch();
+                    QvsSetBroadcastCopyStep(nullptr);
+                    const std::string strAt = "filled at step " + std::to_string(nAt) + ": ";
+                    const QVS_SWITCH_END expected = bFails ? QVS_SWITCH_END::kRolledBack : QVS_SWITCH_END::kSwitched;
+                    if (end != expected) strReport += strAt + Text(end) + "; ";
+                    else if (bFails && QvsGetLastError() != ENOSPC)
+                        strReport += strAt + "cause " + std::to_string(QvsGetLastError()) + "; ";
+                    if (Visible() != (bFails ? Old() : New())) strReport += strAt + "not whole; ";
+                    if (Staging()) strReport += strAt + "a staging folder stays; ";
+                    if (bFails && !Orders().empty()) strReport += strAt + "orders deleted; ";
+                }
+            }
+        } catch (const std::exception& e) {
+            strReport += e.what();
+        }
+        (void)!::write(fds[1], strReport.data(), strReport.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string strReport;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) strReport.append(buffer, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (strReport == "skip") GTEST_SKIP() << "no file system of the test's own here";
+    EXPECT_EQ(strReport, "");
+}
