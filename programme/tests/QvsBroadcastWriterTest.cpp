@@ -17,6 +17,7 @@
 #include "programme/data/QvsFiles.h"
 #include "programme/data/QvsScSelectInit.h"
 #include "platform/tests/TestThreadSettleClock.h"
+#include "programme/tests/QvsKilledCopy.h"
 #include "programme/tests/QvsPageTestSupport.h"
 #include "programme/tests/QvsProgrammeStore.h"
 
@@ -613,6 +614,27 @@ TEST_F(QvsBroadcastWriterTest, KilledCreationLeavesTheOldTreeOrTheWholeBroadcast
         EXPECT_FALSE(AnyMaking(strProgram));
     }
     EXPECT_TRUE(m_boxes.m_texts.empty());
+}
+
+// A copy killed in its switch into the programme is settled before a
+// creation looks at its line folders: undone while nothing was aside,
+// finished after; either way the new broadcast is made beside it.
+TEST_F(QvsBroadcastWriterTest, CreationFirstSettlesAKilledCopysSwitch)
+{
+    for (const int nStopAt : {kQvsStepRecorded, kQvsStepAside}) {
+        SCOPED_TRACE(nStopAt);
+        CQvsBroadcastWriter& w = Writer(4);
+        fs::remove_all(LocalD("DATA/P1"));
+        WriteD("DATA/P1/B.T1A/old.dat", "o");
+        ASSERT_TRUE(qvstest::LeaveKilledCopy(u"D:\\DATA\\P1\\", u"B", {u"B.T1A"}, nStopAt));
+        const bool bNew = nStopAt == kQvsStepAside;
+        w.m_line.nLineFlags[0] = 1;
+        EXPECT_EQ(w.RunCreateBranch(m_progress, u"D:\\DATA\\P1\\D"), 1);
+        EXPECT_TRUE(fs::exists(LocalD("DATA/P1/D.T1A/Event.QVS")));
+        EXPECT_EQ(fs::exists(LocalD("DATA/P1/B.T1A/old.dat")), !bNew);
+        EXPECT_EQ(fs::exists(LocalD("DATA/P1/B.T2A/Event.QVS")), bNew);
+        EXPECT_FALSE(qvstest::AnyStaging(LocalD("DATA/P1")));
+    }
 }
 
 // A line folder standing without its playlist was never finished (a maker

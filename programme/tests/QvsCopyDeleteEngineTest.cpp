@@ -16,6 +16,7 @@
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/tests/IpcTestSupport.h"
+#include "programme/tests/QvsKilledCopy.h"
 #include "programme/tests/QvsPageTestSupport.h"
 #include "system/tests/VyrTestClock.h"
 
@@ -382,6 +383,28 @@ TEST_F(CopyDeleteEngineTest, TxDeleteOfABroadcastTakesItsLineFoldersAndTheirTwin
     m_ui = CFakeUi();
     EXPECT_EQ(Make(P::Tx()).DoDelete({Item(2, u"P", u"NONE")}), 1);
     EXPECT_EQ(m_ui.m_ranges, std::vector<int>{0});
+}
+
+// A copy killed in its switch into the programme is settled before a
+// delete works there: undone while nothing was aside (the old broadcast
+// whole, with what was written into it since), finished after.
+TEST_F(CopyDeleteEngineTest, ADeleteFirstSettlesAKilledCopysSwitch)
+{
+    for (const int nStopAt : {kQvsStepRecorded, kQvsStepAside}) {
+        SCOPED_TRACE(nStopAt);
+        fs::remove_all(LocalD("SC/P"));
+        File("SC/P/B.T1A/old.dat");
+        File("SC/P/C.T1A/c.dat");
+        ASSERT_TRUE(qvstest::LeaveKilledCopy(u"D:\\SC\\P\\", u"B", {u"B.T1A"}, nStopAt));
+        const bool bNew = nStopAt == kQvsStepAside;
+        if (!bNew) File("SC/P/B.T1A/late.dat");
+        EXPECT_EQ(Make(P::Tx()).DoDelete({Item(2, u"P", u"C")}), 1);
+        EXPECT_FALSE(Exists("SC/P/C.T1A"));
+        EXPECT_EQ(Exists("SC/P/B.T1A/old.dat"), !bNew);
+        EXPECT_EQ(Exists("SC/P/B.T1A/late.dat"), !bNew);
+        EXPECT_EQ(Exists("SC/P/B.T2A/Event.QVS"), bNew);
+        EXPECT_FALSE(qvstest::AnyStaging(LocalD("SC/P")));
+    }
 }
 
 // ---------------------------------------------------------------------------
