@@ -113,7 +113,8 @@ bool ReadJournal(CJournal& j)
 {
     for (const std::string& line : FileLines(j.strStage + kSwitchMark)) j.record.emplace_back(line.c_str());
     if (j.record.size() < 3) return false;
-    for (const std::string& line : FileLines(j.strStage + kLinesMark)) {
+    const bool bUndoing = !j.Marked(kLinesMark) && j.Marked(kRollBackMark);
+    for (const std::string& line : FileLines(j.strStage + (bUndoing ? kRollBackMark : kLinesMark))) {
         const size_t nTab1 = line.find('\t'), nTab2 = line.rfind('\t');
         if (nTab1 == std::string::npos || nTab2 == nTab1) continue;
         const std::string strKind = line.substr(0, nTab1);
@@ -141,7 +142,11 @@ bool Matches(const std::map<std::u16string, std::string>& ids, const CString& st
 QVS_SWITCH_END RollBack(const CJournal& j)
 {
     const int nCause = QvsGetLastError();
-    if (!j.Marked(kRollBackMark)) WriteMark(j.strStage + kRollBackMark, std::string(), 0);
+    // The identities become the mark by a rename, which a full disk allows;
+    // an older copier's journal has none, and gets an empty mark.
+    if (!j.Marked(kRollBackMark) &&
+        !(j.Marked(kLinesMark) && RenameWithRetry(j.strStage + kLinesMark, j.strStage + kRollBackMark)))
+        WriteMark(j.strStage + kRollBackMark, std::string(), 0);
     if (j.Marked(kPlacingMark)) {
         // An older copier's record names no new lines: every line folder of
         // the broadcast standing while its old ones are aside is new.

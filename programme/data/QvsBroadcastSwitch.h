@@ -10,7 +10,8 @@
 // rename, the folders' identities ("lines.kw", written before the record;
 // a record without it is one of an older copier), and the marks that the
 // old lines are aside ("placing.kw") or that the switch is being undone
-// ("rollback.kw"). A step that fails undoes the switch at once: the old
+// ("rollback.kw", the identities renamed, so that a full disk still takes
+// the mark). A step that fails undoes the switch at once: the old
 // lines go back, the new ones back into the staging folder, the marks
 // go, so the old broadcast stands and a failure said is true. Only a
 // killed copier leaves a switch behind, and whoever next opens the

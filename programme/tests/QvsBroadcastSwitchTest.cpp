@@ -207,7 +207,8 @@ TEST_F(QvsBroadcastSwitch, AFailedStepPutsTheOldBroadcastBack)
 // opener of the programme (here the settling itself) finds the old
 // broadcast whole, with what was written into it since the kill, while
 // nothing of it was aside; else the new broadcast whole and the old one's
-// orders gone. Nothing of the staging stays.
+// orders gone. Killed while undoing a failed switch, it finds one of the
+// two whole. Nothing of the staging stays.
 TEST_F(QvsBroadcastSwitch, AKilledSwitchIsSettledToTheOldOrTheNewWhole)
 {
     Store(m_strLocal);
@@ -248,6 +249,30 @@ TEST_F(QvsBroadcastSwitch, AKilledSwitchIsSettledToTheOldOrTheNewWhole)
     }
     EXPECT_GT(nOld, 0);
     EXPECT_GT(nNew, 0);
+
+    // The second new line fails to go in: killed at each call of the undoing.
+    QvsSetBroadcastCopyFault(Fault);
+    s_faults = {{kQvsStepPlaced, 2}};
+    s_seen.clear();
+    Store(m_strLocal);
+    const auto undo = [&] { ::_exit(Switch() == QVS_SWITCH_END::kRolledBack ? 0 : 1); };
+    const KILL_AT_STEP undone = RunKilledAtStep(undo, -1);
+    ASSERT_TRUE(undone.bFinished);
+    ASSERT_EQ(Visible(), Old());
+    ASSERT_GT(undone.nSteps, whole.nSteps / 2);
+    for (int nStep = whole.nSteps / 2; nStep < undone.nSteps; ++nStep) {
+        SCOPED_TRACE("undoing, killed at step " + std::to_string(nStep) + " of " + std::to_string(undone.nSteps));
+        Store(m_strLocal);
+        s_seen.clear();
+        ASSERT_TRUE(RunKilledAtStep(undo, nStep).bKilled);
+        s_faults.clear();
+        EXPECT_TRUE(Settle().empty());
+        const bool bNew = Visible() == New();
+        EXPECT_TRUE(bNew || Visible() == Old());
+        EXPECT_EQ(Orders(), bNew ? "Main|OLD|PRG\n" : "");
+        EXPECT_FALSE(Staging());
+        s_faults = {{kQvsStepPlaced, 2}};
+    }
 }
 
 // Journals an older copier left (a record of names alone, then the mark
