@@ -281,8 +281,10 @@ std::vector<CString> QvsSettleBroadcastCopies(const CString& strProgramFolder, c
     const std::string strMark = CString(QvsCopyingMark()).ToUtf8();
     std::vector<CString> found;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(kw::LocalPath(strProgramFolder), ec))
-        if (e.path().filename().string().rfind(strMark, 0) == 0) found.emplace_back(e.path().filename().string().c_str());
+    for (const auto& e : std::filesystem::directory_iterator(kw::LocalPath(strProgramFolder), ec)) {
+        const std::string strName = e.path().filename().string();
+        if (strName.rfind(strMark, 0) == 0) found.emplace_back(strName.c_str());
+    }
     for (const CString& strName : found) {
         kw::CHeldFolder held;
         const CString strStage = strProgramFolder + strName;

@@ -25,6 +25,7 @@
 #include "programme/data/QvsBroadcastSwitch.h"
 #include "programme/controls/KWComboCtrl.h"
 #include "programme/controls/KWListCtrl.h"
+#include "programme/tests/QvsKilledCopy.h"
 #include "programme/tests/QvsSelectWindowFixture.h"
 #include "programme/tests/QvsWindowTestSupport.h"
 
@@ -125,6 +126,28 @@ protected:
         p->SetMode(1);
         p->SetRights({static_cast<UINT>(-1)});
         return p;
+    }
+    // SRC copied over PRG2's OLD, confirmed, in a window that fnThen then
+    // gets; the boxes' texts.
+    std::vector<CString> CopyOverOld(const std::function<void(CProgrammeSelectWindow&)>& fnThen = nullptr)
+    {
+        auto pEngine = MakeTx(0);
+        CAnsweringBoxes boxes;
+        boxes.m_answers = {IDOK};
+        qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
+            qvstest::SelectProgrammeRow(w, u"PRG");
+            w.m_select.BroadCast = u"SRC";
+            OnCopyDialog([&](CCpyBroadCast& d) { Choose(d, u"Main", u"PRG2", u"OLD"); });
+            dynamic_cast<CFileSelectTx&>(w).OnCommand(CProgrammeSelectWindow::ID_COPY_STATIC);
+            if (fnThen) fnThen(w);
+        });
+        return boxes.m_texts;
+    }
+    static bool Shown(const std::vector<CString>& texts, const char16_t* pszPart)
+    {
+        for (const CString& strText : texts)
+            if (strText.Find(pszPart) >= 0) return true;
+        return false;
     }
     // The log's lines since the mark holding the text, in order.
     std::vector<CString> Lines(const CString& strPart)
@@ -317,29 +340,15 @@ TEST_F(BroadcastCopyTest, ACopyStoppedOrFailingAtAnyStepLeavesTheOldBroadcastOrT
                !Exists("SC1/PRG2/OLD.T1A") && !Exists("SC1/PRG2/OLD.T3B") && !Exists("ORDER/Main/OLD/PRG2.dat") &&
                !Exists("USER/U/Order/OLD/PRG2.dat");
     };
-    const auto staging = [&] {
-        for (const auto& e : fs::directory_iterator(LocalD("SC1/PRG2")))
-            if (e.path().filename().string().rfind(".kwcopy.", 0) == 0) return true;
-        return false;
-    };
+    const auto staging = [&] { return qvstest::AnyStaging(LocalD("SC1/PRG2")); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Store();
         OldDestination();
         s_nAt = c.nStep, s_nNth = c.nNth, s_nSeen = 0, s_bFault = c.bFault;
-        auto pEngine = MakeTx(0);
-        CAnsweringBoxes boxes;
-        boxes.m_answers = {IDOK};
-        qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
-            qvstest::SelectProgrammeRow(w, u"PRG");
-            w.m_select.BroadCast = u"SRC";
-            OnCopyDialog([&](CCpyBroadCast& d) { Choose(d, u"Main", u"PRG2", u"OLD"); });
-            dynamic_cast<CFileSelectTx&>(w).OnCommand(CProgrammeSelectWindow::ID_COPY_STATIC);
+        const std::vector<CString> texts = CopyOverOld([&](CProgrammeSelectWindow& w) {
             EXPECT_EQ(s_nSeen, c.nNth);
             s_nAt = 0;
-            bool bFailed = false;
-            for (const CString& strText : boxes.m_texts) bFailed = bFailed || strText.Find(u"コピーに失敗しました") >= 0;
-            EXPECT_EQ(bFailed, c.bFault);
             if (c.bFault) {
                 EXPECT_TRUE(old(false));
                 EXPECT_FALSE(staging());
@@ -356,6 +365,7 @@ TEST_F(BroadcastCopyTest, ACopyStoppedOrFailingAtAnyStepLeavesTheOldBroadcastOrT
                 bListed = bListed || w.m_pStaticList->GetItemText(static_cast<int64_t>(r), 1) == u"OLD";
             EXPECT_TRUE(bListed);
         });
+        EXPECT_EQ(Shown(texts, u"コピーに失敗しました"), c.bFault);
     }
     QvsSetBroadcastCopyStep(nullptr);
     QvsSetBroadcastCopyFault(nullptr);
@@ -378,26 +388,15 @@ TEST_F(BroadcastCopyTest, ADestinationOpenedDuringTheCopyIsNotReplaced)
         }
         return true;
     });
-    auto pEngine = MakeTx(0);
-    CAnsweringBoxes boxes;
-    boxes.m_answers = {IDOK};
-    qvstest::OpenSelectWindow(*pEngine, [&](CProgrammeSelectWindow& w) {
-        qvstest::SelectProgrammeRow(w, u"PRG");
-        w.m_select.BroadCast = u"SRC";
-        OnCopyDialog([&](CCpyBroadCast& d) { Choose(d, u"Main", u"PRG2", u"OLD"); });
-        dynamic_cast<CFileSelectTx&>(w).OnCommand(CProgrammeSelectWindow::ID_COPY_STATIC);
-    });
+    const std::vector<CString> texts = CopyOverOld();
     QvsSetBroadcastCopyStep(nullptr);
     s_pPeer.reset();
-    bool bInUse = false;
-    for (const CString& strText : boxes.m_texts) bInUse = bInUse || strText.Find(u"OTHER で使用中です") >= 0;
-    EXPECT_TRUE(bInUse);
+    EXPECT_TRUE(Shown(texts, u"OTHER で使用中です"));
     EXPECT_TRUE(Exists("SC1/PRG2/OLD.T1A/old.dat"));
     EXPECT_TRUE(Exists("SC1/PRG2/OLD.T3B/old.dat"));
     EXPECT_FALSE(Exists("SC1/PRG2/OLD.T2A"));
     EXPECT_TRUE(Exists("ORDER/Main/OLD/PRG2.dat"));
-    for (const auto& e : fs::directory_iterator(LocalD("SC1/PRG2")))
-        EXPECT_NE(e.path().filename().string().rfind(".kwcopy.", 0), 0u) << e.path();
+    EXPECT_FALSE(qvstest::AnyStaging(LocalD("SC1/PRG2")));
 }
 
 TEST_F(BroadcastCopyTest, MenusStartTheCopyOfADateOrAStaticBroadcast)

@@ -19,10 +19,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/TempFolder.h"
+#include "platform/tests/BoundedChild.h"
 #include "platform/tests/KillAtStep.h"
 #include "platform/WinPath.h"
 #include "platform/tests/SmallFileSystem.h"
 #include "programme/data/QvsFiles.h"
+#include "programme/tests/QvsKilledCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -71,7 +73,10 @@ protected:
         stage.LetGo();
     }
     std::string StageLocal() const { return kw::LocalPath(m_strStage); }
-    void Write(const std::string& strRel, const std::string& strText) const { WriteAt(m_strBase + "/" + strRel, strText); }
+    void Write(const std::string& strRel, const std::string& strText) const
+    {
+        WriteAt(m_strBase + "/" + strRel, strText);
+    }
     static void WriteAt(const fs::path& p, const std::string& strText)
     {
         fs::create_directories(p.parent_path());
@@ -102,12 +107,7 @@ protected:
         return {{"KEEP.T1A", "/"}, {"KEEP.T1A/keep.dat", "k"}, {"OLD.T2A", "/"},
                 {"OLD.T2A/Event.QVS", "n2"}, {"OLD.T1B", "/"}, {"OLD.T1B/Event.QVS", "n1"}};
     }
-    bool Staging() const
-    {
-        for (const auto& e : fs::directory_iterator(m_strBase + "/PRG"))
-            if (e.path().filename().string().rfind(".kwcopy.", 0) == 0) return true;
-        return false;
-    }
+    bool Staging() const { return qvstest::AnyStaging(m_strBase + "/PRG"); }
     std::string Orders() const
     {
         std::ifstream in(m_strBase + "/orders", std::ios::binary);
@@ -117,7 +117,8 @@ protected:
     {
         const std::string strFile = m_strBase + "/orders";
         return [strFile](const CString& strName, const CString& strBroadcast, const CString& strProgram) {
-            std::ofstream(strFile, std::ios::binary) << (strName + u"|" + strBroadcast + u"|" + strProgram).ToUtf8() << "\n";
+            const CString strOrder = strName + u"|" + strBroadcast + u"|" + strProgram;
+            std::ofstream(strFile, std::ios::binary) << strOrder.ToUtf8() << "\n";
         };
     }
     // The copier's switch over the staging folder, as the copy runs it.
@@ -333,11 +334,8 @@ TEST_F(QvsBroadcastSwitch, OlderJournalsAndLinesMadeAgainAreSettled)
 TEST_F(QvsBroadcastSwitch, AFullDiskLeavesTheOldBroadcast)
 {
     const std::string strSmall = m_strLocal + "/small";
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
+    // In a child: the file system is mounted in a namespace of its own.
+    const std::string strReport = kwtest::RunInBoundedChild(uint64_t{1} << 32, [&]() -> std::string {
         std::string strReport;
         try {
             if (!kwtest::MountSmallFileSystem(strSmall, 4, 64)) {
@@ -381,17 +379,8 @@ TEST_F(QvsBroadcastSwitch, AFullDiskLeavesTheOldBroadcast)
         } catch (const std::exception& e) {
             strReport += e.what();
         }
-        (void)!::write(fds[1], strReport.data(), strReport.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string strReport;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) strReport.append(buffer, static_cast<size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
+        return strReport;
+    });
     if (strReport == "skip") GTEST_SKIP() << "no file system of the test's own here";
     EXPECT_EQ(strReport, "");
 }
