@@ -109,10 +109,22 @@ struct CJournal {
     bool Marked(const char16_t* pszMark) const { return PathExists(strStage + pszMark) != 0; }
 };
 
+// The journal lies in a folder other workstations write to; a name in it
+// becomes a path the settling renames, so only a plain folder name of the
+// programme folder is taken.
+bool PlainName(const CString& str)
+{
+    const std::u16string& s = str.str();
+    return !s.empty() && s != u"." && s != u".." && s.find_first_of(u"\\/:") == std::u16string::npos &&
+           s.find(u'\0') == std::u16string::npos;
+}
+
 bool ReadJournal(CJournal& j)
 {
     for (const std::string& line : FileLines(j.strStage + kSwitchMark)) j.record.emplace_back(line.c_str());
     if (j.record.size() < 3) return false;
+    for (size_t i = 2; i < j.record.size(); ++i)
+        if (!PlainName(j.record[i])) return false;
     const bool bUndoing = !j.Marked(kLinesMark) && j.Marked(kRollBackMark);
     for (const std::string& line : FileLines(j.strStage + (bUndoing ? kRollBackMark : kLinesMark))) {
         const size_t nTab1 = line.find('\t'), nTab2 = line.rfind('\t');
@@ -120,6 +132,7 @@ bool ReadJournal(CJournal& j)
         const std::string strKind = line.substr(0, nTab1);
         const CString strName(line.substr(nTab1 + 1, nTab2 - nTab1 - 1).c_str());
         const std::string strId = line.substr(nTab2 + 1);
+        if (!PlainName(strName)) return false;
         j.bIdentities = true;
         if (strKind == "old") j.oldIds[strName.str()] = strId;
         else if (strKind == "new") {

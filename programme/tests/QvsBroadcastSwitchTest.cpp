@@ -328,6 +328,37 @@ TEST_F(QvsBroadcastSwitch, OlderJournalsAndLinesMadeAgainAreSettled)
     EXPECT_FALSE(Staging());
 }
 
+// A journal is read from a folder other workstations write to: one whose
+// names reach out of the programme folder is left alone, and so is the
+// folder it names.
+TEST_F(QvsBroadcastSwitch, AJournalNamingAFolderOutsideTheProgrammeIsLeftAlone)
+{
+    const struct {
+        const char* what;
+        std::string record, lines;
+        bool bAside, bPlacing;
+    } cases[] = {
+        {"an old line out of the folder", "Main\nPRG\nOLD\n..\\OUT\n", "", true, false},
+        {"a new line out of the folder, undone", "Main\nPRG\nOLD\nOLD.T1A\n", "new\t..\\OUT\t\n", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store(m_strLocal);
+        Write("OUT/keep.dat", "out");
+        const std::string strStage = StageLocal();
+        std::ofstream(strStage + "/switch.kw", std::ios::binary) << c.record;
+        if (!c.lines.empty()) std::ofstream(strStage + "/rollback.kw", std::ios::binary) << c.lines;
+        fs::create_directories(strStage + "/old");
+        if (c.bAside) fs::rename(m_strBase + "/PRG/OLD.T1A", strStage + "/old/OLD.T1A");
+        if (c.bPlacing) std::ofstream(strStage + "/placing.kw");
+        EXPECT_EQ(Settle().size(), 1u);
+        std::ifstream in(m_strBase + "/OUT/keep.dat", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "out");
+        EXPECT_FALSE(fs::exists(m_strBase + "/PRG/OUT"));
+        fs::remove_all(m_strBase + "/OUT");
+    }
+}
+
 // On a file system with no room left (a tmpfs of the test's own, out of
 // inodes) before the switch or with an old line aside: the old broadcast
 // stands and the switch answers its failure with the disk's cause.
