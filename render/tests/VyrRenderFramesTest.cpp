@@ -23,6 +23,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/DebugOutput.h"
+#include "platform/FontSetup.h"
 #include "platform/NamedSync.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
@@ -509,6 +510,66 @@ TEST_F(VyrRenderMovieTest, ACaptionsOwnFilesAreRefusedAndStayWhole)
     ASSERT_EQ(Locked([&] { return VyrGetQvoInfo(hAgain, &info); }), 0);
     EXPECT_GT(info.nInLength, 0);
     EXPECT_EQ(info.nWidth, 1920);
+}
+
+// A still or movie aimed at a file an open caption's item names (the
+// sample caption's picture), by its own name, in another case or through
+// a link, is refused before anything is written: the picture stays byte
+// for byte, the link stays a link, and the caption opens again with it.
+TEST_F(VyrRenderMovieTest, TheFilesACaptionsItemsNameAreRefusedAndStayWhole)
+{
+    ASSERT_TRUE(KwFontSetup(KW_SOURCE_DATA_DIR));
+    const std::string strData = std::string(KW_SOURCE_DATA_DIR) + "/captions/";
+    std::filesystem::copy_file(strData + "sample.qvo", Path("sample.qvo"));
+    std::filesystem::copy_file(strData + "logo.png", Path("logo.png"));
+    std::filesystem::create_directories(Root() + "/elsewhere");
+    std::filesystem::create_symlink(Path("logo.png"), Root() + "/elsewhere/link.png");
+    const auto bytes = [](const std::string& strPath) {
+        std::ifstream in(strPath, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string before = bytes(Path("logo.png"));
+    ASSERT_FALSE(before.empty());
+    const VYRQVOHANDLE h = Open("sample.qvo", 60);
+    ASSERT_NE(h, nullptr) << Log();
+    const struct {
+        const char* what;
+        std::string strTarget;
+    } cases[] = {
+        {"the picture", Path("logo.png")},
+        {"the picture in another case", Path("LOGO.PNG")},
+        {"the picture by a longer way", Root() + "/elsewhere/../Caption/A/001/logo.png"},
+        {"a link to the picture", Root() + "/elsewhere/link.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Locked([&] { return VyrSaveQvoImageFile(h, U(c.strTarget).c_str()); }), 2);
+        EXPECT_EQ(Save(h, c.strTarget, 10, nullptr), 2);
+        int32_t nProgress = 0;
+        EXPECT_NE(Status(h, &nProgress), VYR_CHANGED);
+    }
+    EXPECT_EQ(bytes(Path("logo.png")), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(Root() + "/elsewhere/link.png"));
+    // Beside the picture, a name of its own is written.
+    EXPECT_EQ(Locked([&] { return VyrSaveQvoImageFile(h, U(Path("logo copy.png")).c_str()); }), 0);
+    ASSERT_EQ(Locked([&] { return VyrCloseQvo(h); }), 0);
+    CVyrRenderLibrary& lib = VyrRenderLibrary();
+    Locked([&] {
+        for (int64_t& t : lib.m_arrCloseTime) t -= 3600;
+        VyrCollectClosed();
+        return 0;
+    });
+    const VYRQVOHANDLE hAgain = Open("sample.qvo", 60);
+    ASSERT_NE(hAgain, nullptr) << Log();
+    const CQvoObject* pQvo = VyrFindQvo(hAgain);
+    ASSERT_NE(pQvo, nullptr);
+    const bool bNamesPicture = std::any_of(pQvo->m_itemFiles.begin(), pQvo->m_itemFiles.end(), [&](const CString& s) {
+        return VyrIsItemFile({s}, CString(U(Path("logo.png")).c_str()));
+    });
+    EXPECT_TRUE(bNamesPicture);
+    // The picture still loads into the caption's still.
+    std::vector<DWORD> pixels(64 * 36, 0);
+    ASSERT_EQ(Locked([&] { return VyrGetQvoThumbnail(hAgain, pixels.data(), 64, 36, 0, false); }), 0);
 }
 
 // A host of the library in a process of its own (render_movie_peer).
