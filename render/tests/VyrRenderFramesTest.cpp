@@ -715,6 +715,26 @@ TEST_F(VyrRenderMovieTest, AFullDiskKeepsTheOlderMovie)
     EXPECT_NE(Probe(strOut + "/last.mov", Root() + "/probe.txt").find("nb_read_frames=\"45\""), std::string::npos);
 }
 
+// A host started with its runtime folder on a full file system of its own
+// starts the library and has its movie refused with 34: the named objects
+// and the movie's frame memory cannot take their pages, and say so, where
+// they were once made as holes that killed the host at their first write.
+TEST_F(VyrRenderMovieTest, AFullRuntimeFolderFailsTheMovieAndNoProcessDies)
+{
+    WriteItem("W001", u"Wipe", 2, 60);
+    CMoviePeer peer;
+    ASSERT_TRUE(peer.Start(Root(), "fullruntime",
+                           {"fullruntime", kwtest::BuiltBeside("libVyrRender64.so"), Path("W001.qvo"),
+                            Root() + "/runtime", Root() + "/movie.mov", "-"}));
+    peer.Go();
+    const std::string strLine = peer.End();
+    if (strLine == "no mount namespace\n") GTEST_SKIP() << "no mount namespace here";
+    // The library starts and the write answers: it fails for its frame
+    // memory.
+    EXPECT_EQ(strLine, "init=0 status=34 ended\n");
+    EXPECT_FALSE(std::filesystem::exists(Root() + "/movie.mov"));
+}
+
 TEST_F(VyrRenderFramesTest, TheMovieMakerGetsTheLengthInSixtiethsAndTenTakes)
 {
     WriteItem("A001");
