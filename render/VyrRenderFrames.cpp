@@ -122,6 +122,10 @@ void MovieWriter(CVyrMovieJob* pJob)
         CQtHostClient& client = *pClient;
         AddMovieHostUse();
         const bool bSize = w > 0 && h > 0 && w <= CMainRender::kMaxSide && h <= CMainRender::kMaxSide;
+        // A killed write's temporary (up to gigabytes) would otherwise stay
+        // until its own name is written again, and the default names carry
+        // the time: each write clears its folder's abandoned movies.
+        if (bSize) kw::RemoveAbandonedTempFilesOfKind(pJob->strPath);
         if (!bSize || kw::CreateTempBeside(pJob->strPath, temp) != CFileException::none) {
             nStatus = 34;
         } else {
