@@ -309,6 +309,19 @@ protected:
     {
         return Locked([&] { return VyrGetQvoMovieFileStatus(h, pnProgress); });
     }
+    // Closes the caption, lets the collection free it and opens it again
+    // (null when the close or the open fails).
+    VYRQVOHANDLE Reopen(VYRQVOHANDLE h, const std::string& strName)
+    {
+        if (Locked([&] { return VyrCloseQvo(h); }) != 0) return nullptr;
+        CVyrRenderLibrary& lib = VyrRenderLibrary();
+        Locked([&] {
+            for (int64_t& t : lib.m_arrCloseTime) t -= 3600;
+            VyrCollectClosed();
+            return 0;
+        });
+        return Open(strName, 60);
+    }
     // The writer's done event outlives the test body: a failed assertion
     // leaves the body while the writer still runs, and the writer sets the
     // event before the tear-down joins it.
@@ -497,14 +510,7 @@ TEST_F(VyrRenderMovieTest, ACaptionsOwnFilesAreRefusedAndStayWhole)
     // A name of its own beside the caption is written.
     EXPECT_EQ(Locked([&] { return VyrSaveQvoImageFile(h, U(Path("W001 copy.tga")).c_str()); }), 0);
     // The caption opens whole again.
-    ASSERT_EQ(Locked([&] { return VyrCloseQvo(h); }), 0);
-    CVyrRenderLibrary& lib = VyrRenderLibrary();
-    Locked([&] {
-        for (int64_t& t : lib.m_arrCloseTime) t -= 3600;
-        VyrCollectClosed();
-        return 0;
-    });
-    const VYRQVOHANDLE hAgain = Open("W001.qvo", 60);
+    const VYRQVOHANDLE hAgain = Reopen(h, "W001.qvo");
     ASSERT_NE(hAgain, nullptr) << Log();
     VYR_QVO_INFO info{};
     ASSERT_EQ(Locked([&] { return VyrGetQvoInfo(hAgain, &info); }), 0);
@@ -552,14 +558,7 @@ TEST_F(VyrRenderMovieTest, TheFilesACaptionsItemsNameAreRefusedAndStayWhole)
     EXPECT_TRUE(std::filesystem::is_symlink(Root() + "/elsewhere/link.png"));
     // Beside the picture, a name of its own is written.
     EXPECT_EQ(Locked([&] { return VyrSaveQvoImageFile(h, U(Path("logo copy.png")).c_str()); }), 0);
-    ASSERT_EQ(Locked([&] { return VyrCloseQvo(h); }), 0);
-    CVyrRenderLibrary& lib = VyrRenderLibrary();
-    Locked([&] {
-        for (int64_t& t : lib.m_arrCloseTime) t -= 3600;
-        VyrCollectClosed();
-        return 0;
-    });
-    const VYRQVOHANDLE hAgain = Open("sample.qvo", 60);
+    const VYRQVOHANDLE hAgain = Reopen(h, "sample.qvo");
     ASSERT_NE(hAgain, nullptr) << Log();
     const CQvoObject* pQvo = VyrFindQvo(hAgain);
     ASSERT_NE(pQvo, nullptr);
