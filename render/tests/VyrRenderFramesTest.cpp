@@ -43,6 +43,12 @@ namespace {
 
 std::u16string U(const std::string& s) { return kw::Utf8ToUtf16(s); }
 
+std::string FileBytes(const std::string& strPath)
+{
+    std::ifstream in(strPath, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 struct CLaunch {
     CString strProgram;
     std::vector<CString> args;
@@ -309,6 +315,15 @@ protected:
     {
         return Locked([&] { return VyrGetQvoMovieFileStatus(h, pnProgress); });
     }
+    // A still and a movie aimed at strTarget are both refused with the
+    // argument code, and no write starts.
+    void ExpectRefused(VYRQVOHANDLE h, const std::string& strTarget)
+    {
+        EXPECT_EQ(Locked([&] { return VyrSaveQvoImageFile(h, U(strTarget).c_str()); }), 2);
+        EXPECT_EQ(Save(h, strTarget, 10, nullptr), 2);
+        int32_t nProgress = 0;
+        EXPECT_NE(Status(h, &nProgress), VYR_CHANGED);
+    }
     // Closes the caption, lets the collection free it and opens it again
     // (null when the close or the open fails).
     VYRQVOHANDLE Reopen(VYRQVOHANDLE h, const std::string& strName)
@@ -477,13 +492,9 @@ TEST_F(VyrRenderMovieTest, ACaptionsOwnFilesAreRefusedAndStayWhole)
     ASSERT_NE(Open("X001.qvo"), nullptr);
     std::filesystem::create_directories(Root() + "/elsewhere");
     std::filesystem::create_hard_link(Path("W001-HD.tga"), Root() + "/elsewhere/still.tga");
-    const auto bytes = [](const std::string& strPath) {
-        std::ifstream in(strPath, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
     const std::vector<std::string> own{Path("W001.qvo"), Path("W001.dat"), Path("W001-HD.tga"), Path("X001.dat")};
     std::vector<std::string> before;
-    for (const std::string& strPath : own) before.push_back(bytes(strPath));
+    for (const std::string& strPath : own) before.push_back(FileBytes(strPath));
     const struct {
         const char* what;
         std::string strTarget;
@@ -499,12 +510,9 @@ TEST_F(VyrRenderMovieTest, ACaptionsOwnFilesAreRefusedAndStayWhole)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Locked([&] { return VyrSaveQvoImageFile(h, U(c.strTarget).c_str()); }), 2);
-        EXPECT_EQ(Save(h, c.strTarget, 10, nullptr), 2);
-        int32_t nProgress = 0;
-        EXPECT_NE(Status(h, &nProgress), VYR_CHANGED);
+        ExpectRefused(h, c.strTarget);
     }
-    for (size_t i = 0; i < own.size(); ++i) EXPECT_EQ(bytes(own[i]), before[i]) << own[i];
+    for (size_t i = 0; i < own.size(); ++i) EXPECT_EQ(FileBytes(own[i]), before[i]) << own[i];
     EXPECT_FALSE(std::filesystem::exists(Path("W001.qvd")));
     EXPECT_FALSE(std::filesystem::exists(Path("W001-HDHR07.TGA")));
     // A name of its own beside the caption is written.
@@ -530,11 +538,7 @@ TEST_F(VyrRenderMovieTest, TheFilesACaptionsItemsNameAreRefusedAndStayWhole)
     std::filesystem::copy_file(strData + "logo.png", Path("logo.png"));
     std::filesystem::create_directories(Root() + "/elsewhere");
     std::filesystem::create_symlink(Path("logo.png"), Root() + "/elsewhere/link.png");
-    const auto bytes = [](const std::string& strPath) {
-        std::ifstream in(strPath, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
-    const std::string before = bytes(Path("logo.png"));
+    const std::string before = FileBytes(Path("logo.png"));
     ASSERT_FALSE(before.empty());
     const VYRQVOHANDLE h = Open("sample.qvo", 60);
     ASSERT_NE(h, nullptr) << Log();
@@ -549,12 +553,9 @@ TEST_F(VyrRenderMovieTest, TheFilesACaptionsItemsNameAreRefusedAndStayWhole)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Locked([&] { return VyrSaveQvoImageFile(h, U(c.strTarget).c_str()); }), 2);
-        EXPECT_EQ(Save(h, c.strTarget, 10, nullptr), 2);
-        int32_t nProgress = 0;
-        EXPECT_NE(Status(h, &nProgress), VYR_CHANGED);
+        ExpectRefused(h, c.strTarget);
     }
-    EXPECT_EQ(bytes(Path("logo.png")), before);
+    EXPECT_EQ(FileBytes(Path("logo.png")), before);
     EXPECT_TRUE(std::filesystem::is_symlink(Root() + "/elsewhere/link.png"));
     // Beside the picture, a name of its own is written.
     EXPECT_EQ(Locked([&] { return VyrSaveQvoImageFile(h, U(Path("logo copy.png")).c_str()); }), 0);
