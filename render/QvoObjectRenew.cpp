@@ -339,6 +339,7 @@ int CQvoObject::Renew()
     const CString strBase = strFolder + strTitle;
     const bool bDrawFile = m_bSceneStore == 0 && m_bDrawFile == 1;
     CLayer* pFirst = nullptr;
+    std::vector<CString> resolved;
 
     if (bDrawFile) {
         CDrawInfo::GetCashCollection()->LoadOutputFile((strBase + u".QVD").GetString());
@@ -350,6 +351,7 @@ int CQvoObject::Renew()
         reader.SetRelativePath(1, strFolder);
         m_fileDraw.SeekToBegin();
         if (reader.Load(&m_fileDraw, &m_document, 0, 1, 0, 0, 0) == 0) nResult = 6;
+        resolved = reader.GetResolvedPaths();
         if (nResult == 0) {
             for (int i = 0; i < m_document.GetLayerCount(); ++i) {
                 CLayer* pLayer = m_document.GetLayer(i);
@@ -434,6 +436,7 @@ int CQvoObject::Renew()
             m_tLoaded = status.m_mtime;
             m_tLastCheck = _time64(nullptr);
             m_bLoaded = 1;
+            CollectItemFiles(resolved, strFolder);
         }
     }
 

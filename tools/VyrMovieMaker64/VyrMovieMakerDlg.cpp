@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -106,6 +107,7 @@ BOOL CVyrMovieMakerDlg::OnInitDialog()
     for (QObject* pChild : {static_cast<QObject*>(this), static_cast<QObject*>(m_pCount),
                             static_cast<QObject*>(m_pProgress), static_cast<QObject*>(m_pCancel)})
         pChild->installEventFilter(this);
+    m_pTerm = std::make_unique<CKwTermSignal>([this] { OnTerminate(); });
     if (!StartWrite()) PostCancel();
     return TRUE;
 }
@@ -184,7 +186,11 @@ void CVyrMovieMakerDlg::OnCancel()
     if (m_hQvo != nullptr) {
         int32_t nWritten = 0;
         if (m_render.pfnGetQvoMovieFileStatus(m_hQvo, &nWritten) == VYR_CHANGED) {
-            if (KwMessageBox(CString(u"キャンセルしますか？"), CString(u"VyrMovieMaker"), MB_OKCANCEL) != IDOK) return;
+            if (!m_bTerminating &&
+                KwMessageBox(CString(u"キャンセルしますか？"), CString(u"VyrMovieMaker"), MB_OKCANCEL) != IDOK)
+                return;
+            // A SIGTERM while the question was open has ended it all.
+            if (m_bEnded) return;
             m_timer.stop();
             Log(u"キャンセル");
             m_render.pfnCancelQvoMovieFile(m_hQvo);
@@ -198,6 +204,15 @@ void CVyrMovieMakerDlg::OnCancel()
     if (m_render.IsBound()) m_render.pfnFinalizeVyrRender();
     Log(u"終了");
     EndDialog();
+}
+
+void CVyrMovieMakerDlg::OnTerminate()
+{
+    if (m_bEnded) return;
+    m_bTerminating = true;
+    // A box of this dialog has a loop of its own, which this one waits for.
+    if (QWidget* pBox = QApplication::activeModalWidget(); pBox != nullptr && pBox != this) pBox->close();
+    PostCancel();
 }
 
 void CVyrMovieMakerDlg::EndDialog()

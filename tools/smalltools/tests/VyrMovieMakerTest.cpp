@@ -5,6 +5,7 @@
 // library's CallQvoMovieFileMaker.
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include "platform/MessageBox.h"
 #include "platform/NamedSync.h"
 #include "platform/Process.h"
+#include "platform/SafeWrite.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "platform/tests/RunProgramSupport.h"
 #include "platform/qt/ShowInFolder.h"
@@ -680,3 +682,67 @@ TEST_F(MovieMakerRealTest, AKilledWriteLeavesTheOlderMovieWhole)
 }
 
 } // namespace
+
+// SIGTERM to a movie maker that writes ends it as its Cancel would, without
+// the question: the write stops, its temporary goes, the program exits as
+// after a cancel and nothing takes the movie's name. The temporary a
+// writer killed -9 left under a name never written again (as a default
+// name with its time is) goes at that next write in its folder, while a
+// live writer's temporary there stays.
+TEST_F(MovieMakerRealTest, SigtermEndsAsACancelAndAKilledWritesTemporaryGoesAtTheNextWrite)
+{
+    const std::string strQvo = WriteWipe();
+    SaveEnv("QT_QPA_PLATFORM", "offscreen");
+    SaveEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_strRoot + "/no-bus");
+    const std::string strProgram = m_strBin + "/VyrMovieMaker64";
+    const auto start = [&](CKwProcess& maker, const std::string& strMovie) {
+        std::vector<CString> args{CString(strProgram.c_str())};
+        for (const CString& a : Arguments(strQvo, strMovie, "900", "0")) args.push_back(a);
+        return maker.CreateProcess(CString(strProgram.c_str()), args) != 0;
+    };
+    const auto temporaries = [&](const std::string& strPrefix) {
+        std::vector<std::string> found;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(Root(), ec))
+            if (e.path().filename().string().rfind(strPrefix, 0) == 0) found.push_back(e.path().string());
+        return found;
+    };
+    // Until the write has claimed its temporary and the host has begun it.
+    const auto waitForWrite = [&](CKwProcess& maker, const std::string& strPrefix) {
+        for (int n = 0; n < 24000 && maker.WaitForSingleObject(0) == WAIT_TIMEOUT; ++n) {
+            for (const std::string& strPath : temporaries(strPrefix)) {
+                std::error_code ec;
+                if (std::filesystem::file_size(strPath, ec) > 0) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    {
+        CKwProcess killed;
+        ASSERT_TRUE(start(killed, Root() + "/killed_20261231235959_000000.mov"));
+        ASSERT_TRUE(waitForWrite(killed, ".killed_20261231235959_000000.mov.kwtmp-"));
+        killed.TerminateProcess(9);
+        ASSERT_EQ(killed.WaitForSingleObject(30000), DWORD(WAIT_OBJECT_0));
+    }
+    ASSERT_EQ(temporaries(".killed_").size(), 1u);
+    kw::CTempBeside live;
+    ASSERT_EQ(kw::CreateTempBeside(CString((Root() + "/live.MOV").c_str()), live), CFileException::none);
+
+    const std::string strMovie = Root() + "/term.mov";
+    CKwProcess maker;
+    ASSERT_TRUE(start(maker, strMovie));
+    ASSERT_TRUE(waitForWrite(maker, ".term.mov.kwtmp-"));
+    ASSERT_EQ(::kill(static_cast<pid_t>(maker.GetProcessId()), SIGTERM), 0);
+    ASSERT_EQ(maker.WaitForSingleObject(60000), DWORD(WAIT_OBJECT_0));
+    DWORD dwExit = 99;
+    ASSERT_TRUE(maker.GetExitCodeProcess(&dwExit));
+    EXPECT_EQ(dwExit, 0u);
+    EXPECT_TRUE(temporaries(".term.mov.kwtmp-").empty());
+    EXPECT_FALSE(std::filesystem::exists(strMovie));
+    EXPECT_TRUE(temporaries(".killed_").empty());
+    EXPECT_EQ(temporaries(".live.MOV.kwtmp-").size(), 1u);
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& s) { return EndsWith(s, "キャンセル"); }));
+    kw::DiscardTempFile(live);
+}
