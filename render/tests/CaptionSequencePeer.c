@@ -59,32 +59,36 @@ int main(int argc, char** argv)
     void* pFrame = malloc((size_t)kWidth * kHeight * 4);
     if (pFrame == NULL) return 6;
     long nFrames = 0;
+    int nExit = 0;
     static char16_t szPath[kMaxPath];
-    for (int r = 0; r < nRounds; ++r) {
-        for (int a = 4; a + 1 < argc; a += 2) {
+    for (int r = 0; r < nRounds && nExit == 0; ++r) {
+        for (int a = 4; a + 1 < argc && nExit == 0; a += 2) {
             Widen(argv[a], szPath);
             const VYRQVOHANDLE hQvo = pfnOpen(szPath, 0, 60, 0);
             if (hQvo == NULL) {
                 fprintf(stderr, "round %d: %s did not open\n", r, argv[a]);
-                return 10;
+                nExit = 10;
+                break;
             }
             const unsigned int nTotal = (unsigned int)atoi(argv[a + 1]);
             for (unsigned int f = 0; f < nTotal; ++f) {
                 const int32_t nResult = pfnImage(hQvo, f, nTotal, pFrame, kWidth, kHeight);
                 if (nResult != 0) {
                     fprintf(stderr, "round %d: frame %u of %s answered %d\n", r, f, argv[a], (int)nResult);
-                    return 11;
+                    nExit = 11;
+                    break;
                 }
                 ++nFrames;
             }
-            if (pfnClose(hQvo) != 0) {
+            if (pfnClose(hQvo) != 0 && nExit == 0) {
                 fprintf(stderr, "round %d: %s did not close\n", r, argv[a]);
-                return 12;
+                nExit = 12;
             }
         }
     }
     free(pFrame);
-    if (pfnFinalize() != 0) return 13;
+    if (pfnFinalize() != 0 && nExit == 0) nExit = 13;
+    if (nExit != 0) return nExit;
     printf("rounds=%d frames=%ld\n", nRounds, nFrames);
     return 0;
 }

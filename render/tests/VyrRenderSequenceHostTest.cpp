@@ -21,7 +21,7 @@
 #include "platform/tests/RunProgramSupport.h"
 #include "raster/ImgFile.h"
 #include "raster/KWFrameBuffer.h"
-#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/tests/RedScene.h"
 #include "system/base/VyrFiles.h"
 
 namespace {
@@ -58,21 +58,7 @@ protected:
     // A ".lm3d" scene of one red picture over the middle of the frame.
     void WriteScene(const std::string& strBase)
     {
-        CLumora3DCommon* p = CreateLumora3DCommon(1);
-        ASSERT_NE(p, nullptr);
-        p->MakeNewScene();
-        const int nId = p->AddObject(p->GetLayer(0), u"Object_Plain_2DEffect", u"picture");
-        std::vector<uint32_t> red(64 * 64, 0xFFFF0000u);
-        VYR3D_TEXTURE_HEADER header{};
-        header.nBits = 32;
-        header.nCount = 1;
-        header.nWidth = 64;
-        header.nHeight = 64;
-        p->SetTexture(nId, &header, red.data(), MemReleaseMode_Copy);
-        p->Set2DEffectBoundingBox(nId, -320.0f, -180.0f, 320.0f, 180.0f);
-        const bool bSaved = p->Save3DScene(U(m_strFolder + strBase + ".lm3d").c_str()) == 1;
-        ReleaseLumora3DCommon(p);
-        ASSERT_TRUE(bSaved);
+        ASSERT_TRUE(KwSaveRedScene(U(m_strFolder + strBase + ".lm3d")));
         WriteItem(strBase, strBase + ".lm3d", 0, 0, 0x00000000);
     }
 
