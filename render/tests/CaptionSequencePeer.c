@@ -6,6 +6,9 @@
  *     frames - 1 in order (GetQvoImageSequential, 1920 x 1080) and closes
  *     it; then finalises the library and prints "rounds=<n> frames=<n>".
  *     A failed call prints what failed and ends with 10 or more.
+ *   hashes <library> <rounds> <caption> <frames> [...]
+ *     the same, and prints "<caption> <hash>" after each caption shown,
+ *     the hash (FNV-1a, 64 bits) of the pixels of every frame it took.
  *
  * The caption paths are ASCII. */
 #include <dlfcn.h>
@@ -39,7 +42,8 @@ static void* Bind(void* h, const char* pszName)
 
 int main(int argc, char** argv)
 {
-    if (argc < 6 || strcmp(argv[1], "sequence") != 0 || (argc - 4) % 2 != 0) return 2;
+    const int bHashes = argc > 1 && strcmp(argv[1], "hashes") == 0;
+    if (argc < 6 || (strcmp(argv[1], "sequence") != 0 && !bHashes) || (argc - 4) % 2 != 0) return 2;
     void* h = dlopen(argv[2], RTLD_NOW | RTLD_LOCAL);
     if (h == NULL) {
         fprintf(stderr, "dlopen: %s\n", dlerror());
@@ -71,6 +75,7 @@ int main(int argc, char** argv)
                 break;
             }
             const unsigned int nTotal = (unsigned int)atoi(argv[a + 1]);
+            uint64_t nHash = 14695981039346656037ull;
             for (unsigned int f = 0; f < nTotal; ++f) {
                 const int32_t nResult = pfnImage(hQvo, f, nTotal, pFrame, kWidth, kHeight);
                 if (nResult != 0) {
@@ -79,7 +84,12 @@ int main(int argc, char** argv)
                     break;
                 }
                 ++nFrames;
+                if (bHashes) {
+                    const unsigned char* p = (const unsigned char*)pFrame;
+                    for (size_t i = 0; i < (size_t)kWidth * kHeight * 4; ++i) nHash = (nHash ^ p[i]) * 1099511628211ull;
+                }
             }
+            if (bHashes && nExit == 0) printf("%s %016llx\n", argv[a], (unsigned long long)nHash);
             if (pfnClose(hQvo) != 0 && nExit == 0) {
                 fprintf(stderr, "round %d: %s did not close\n", r, argv[a]);
                 nExit = 12;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,25 @@ protected:
         ASSERT_TRUE(engine.SaveQvo(CString((m_strFolder + strName).c_str()), 0, errors));
     }
 
+    // The peer's hashes of each caption shown, in order, of one run.
+    std::vector<std::pair<std::string, std::string>> Hashes(const std::string& strName, const std::vector<std::string>& shows)
+    {
+        std::vector<std::string> args{"render_sequence_peer", "hashes", kwtest::BuiltBeside("libVyrRender64.so"), "1"};
+        for (const std::string& s : shows) {
+            args.push_back(m_strFolder + s);
+            args.push_back(s.rfind("D", 0) == 0 ? "3" : "40");
+        }
+        const kwtest::CRunResult r =
+            kwtest::RunProgram(kwtest::BuiltBeside("render_sequence_peer"), args, m_strRoot + "/" + strName + ".txt");
+        EXPECT_TRUE(r.bEnded && r.dwExit == 0) << strName << ": " << r.dwExit << " " << r.out;
+        std::vector<std::pair<std::string, std::string>> hashes;
+        std::istringstream in(r.out);
+        std::string strCaption, strHash;
+        while (in >> strCaption >> strHash)
+            if (strCaption.rfind("rounds=", 0) != 0) hashes.emplace_back(strCaption.substr(m_strFolder.size()), strHash);
+        return hashes;
+    }
+
     std::string m_strFolder;
 };
 
@@ -96,6 +116,25 @@ TEST_F(VyrRenderSequenceHostTest, ThreeDThenTwoDCaptionsRoundAfterRoundNeverCras
     ASSERT_TRUE(r.bEnded) << "the host did not end within its time";
     EXPECT_EQ(r.dwExit, 0u) << r.out;
     EXPECT_EQ(r.out, "rounds=20 frames=400\n");
+}
+
+// A host that shows a 3D caption and then 2D ones: the 2D captions give
+// the pictures of a host that never showed the 3D caption, and the 3D
+// caption shown again gives its first pictures, the library's (only the
+// library opens a 3D scene: the software renderer refuses it).
+TEST_F(VyrRenderSequenceHostTest, TwoDCaptionsAfterAThreeDOneKeepTheirPicturesAndTheThreeDOneItsOwn)
+{
+    WriteScene("D001");
+    WriteItem("W001", "W001-HD.tga", 2, 601, 0xFF2040C0);
+    WriteItem("S001", "S001-HD.tga", 2, 31, 0xFF40C020);
+    const auto never = Hashes("never", {"W001.qvo", "S001.qvo"});
+    const auto after = Hashes("after", {"D001.qvo", "W001.qvo", "S001.qvo", "D001.qvo", "W001.qvo"});
+    ASSERT_EQ(never.size(), 2u);
+    ASSERT_EQ(after.size(), 5u);
+    EXPECT_EQ(after[1], never[0]);
+    EXPECT_EQ(after[2], never[1]);
+    EXPECT_EQ(after[4], never[0]);
+    EXPECT_EQ(after[3], after[0]);
 }
 
 } // namespace
