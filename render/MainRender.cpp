@@ -441,8 +441,12 @@ int CMainRender::CalcInEffect(CQvoObject* pQvo)
         if (m_bTrace) WriteLogFormat(u"CMainRender::CalcInEffect(0x%016llX)=%d", Ptr(pQvo), -1);
         return -1;
     }
+    // A caption given to the library as it loaded (a draw file's 3D layer)
+    // is measured there; any other on the software renderer first, where
+    // there is one.
+    const bool bOnLibrary = m_onLibrary.count(pQvo) != 0;
     DeleteScene(pQvo);
-    // Measured afresh: on the software renderer first where there is one.
+    if (bOnLibrary) m_onLibrary.insert(pQvo);
     ServeBy(pQvo);
     SwitchRender(nullptr);
     SceneNeedsLibrary();

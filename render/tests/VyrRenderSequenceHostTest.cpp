@@ -81,7 +81,8 @@ protected:
         std::vector<std::string> args{"render_sequence_peer", "hashes", kwtest::BuiltBeside("libVyrRender64.so"), "1"};
         for (const std::string& s : shows) {
             args.push_back(m_strFolder + s);
-            args.push_back(s.rfind("D", 0) == 0 ? "3" : "40");
+            // The 3D captions three frames, the 2D ones forty.
+            args.push_back(s.rfind("D", 0) == 0 || s.rfind("layer3d", 0) == 0 ? "3" : "40");
         }
         const kwtest::CRunResult r =
             kwtest::RunProgram(kwtest::BuiltBeside("render_sequence_peer"), args, m_strRoot + "/" + strName + ".txt");
@@ -127,14 +128,18 @@ TEST_F(VyrRenderSequenceHostTest, TwoDCaptionsAfterAThreeDOneKeepTheirPicturesAn
     WriteScene("D001");
     WriteItem("W001", "W001-HD.tga", 2, 601, 0xFF2040C0);
     WriteItem("S001", "S001-HD.tga", 2, 31, 0xFF40C020);
+    WriteDrawFile3D("layer3d.qvo");
     const auto never = Hashes("never", {"W001.qvo", "S001.qvo"});
-    const auto after = Hashes("after", {"D001.qvo", "W001.qvo", "S001.qvo", "D001.qvo", "W001.qvo"});
+    // The draw file's 3D layer first: it goes to the library as it loads.
+    const auto after =
+        Hashes("after", {"layer3d.qvo", "W001.qvo", "D001.qvo", "S001.qvo", "D001.qvo", "W001.qvo", "layer3d.qvo"});
     ASSERT_EQ(never.size(), 2u);
-    ASSERT_EQ(after.size(), 5u);
+    ASSERT_EQ(after.size(), 7u);
     EXPECT_EQ(after[1], never[0]);
-    EXPECT_EQ(after[2], never[1]);
-    EXPECT_EQ(after[4], never[0]);
-    EXPECT_EQ(after[3], after[0]);
+    EXPECT_EQ(after[3], never[1]);
+    EXPECT_EQ(after[5], never[0]);
+    EXPECT_EQ(after[4], after[2]);
+    EXPECT_EQ(after[6], after[0]);
 }
 
 } // namespace
