@@ -116,7 +116,7 @@ int CQvoObject::ComposeStill()
 {
     int nResult = 0;
     if (m_pMainRender != nullptr && m_pMainRender->m_bInit3D == 0) nResult = Relock();
-    m_document.Set3DCommon(m_pMainRender != nullptr ? m_pMainRender->LendScene3D() : nullptr);
+    m_document.Set3DCommon(m_pMainRender != nullptr ? m_pMainRender->LendScene3D(this) : nullptr);
     m_stillImage.DeleteFrameBuffer();
     m_document.MakeCompositeSaveFBuffer2(&m_stillImage, 1, 0, 0);
     NtscFilter(&m_stillImage);
@@ -360,7 +360,7 @@ int CQvoObject::Renew()
                 if (m_pMainRender != nullptr && m_pMainRender->m_bInit3D == 0) m_pMainRender->Initialize3D();
                 // A 3D layer is drawn by the library only.
                 if (m_pMainRender != nullptr) m_pMainRender->UseLibraryFor(this);
-                if (CLumora3DCommon* pScene = m_pMainRender != nullptr ? m_pMainRender->LendScene3D() : nullptr) {
+                if (CLumora3DCommon* pScene = m_pMainRender != nullptr ? m_pMainRender->LendScene3D(this) : nullptr) {
                     m_document.Set3DCommon(pScene);
                 } else {
                     // Without a 3D renderer the layer plays as a flat one.

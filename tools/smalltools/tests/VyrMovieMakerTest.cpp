@@ -27,6 +27,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/command/CptDrawCommand.h"
+#include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+#include "engine/objects/CptDrawBox.h"
 #include "platform/CodePage.h"
 #include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
@@ -312,7 +316,7 @@ TEST_F(MovieMakerTest, EachFailureIsShownLoggedAndClosesWithWhatWasBound)
          strNoWrite,
          with({"InitLog VyrMovieMaker 7", "InitializeVyrRender", strOpen},
               {strSave, "writer ended 34", "WriteLog " + strNoWrite, "CloseQvo", "FinalizeVyrRender", "WriteLog 終了"}),
-         true},
+         false},
     };
     int nCase = 0;
     for (const Case& c : cases) {
@@ -324,7 +328,7 @@ TEST_F(MovieMakerTest, EachFailureIsShownLoggedAndClosesWithWhatWasBound)
         EXPECT_EQ(CVyrMovieMakerApp::InitInstance(Arguments(Qvo(), Movie(), "30", "0")), 0);
         EXPECT_EQ(boxes.m_texts, std::vector<std::string>{c.strBox});
         EXPECT_EQ(pFake->Calls(), c.calls);
-        // The file manager shows the movie also after a write error.
+        // The file manager is shown a movie only once one was written.
         EXPECT_EQ(m_shown, c.bShown ? std::vector<std::string>{Movie()} : std::vector<std::string>{});
         m_shown.clear();
     }
@@ -589,12 +593,81 @@ TEST_F(MovieMakerRealTest, AFailingPathShowsItsFileAndWhy)
          "オープンエラー\n\n" + Root() + "/none.qvo\n\nファイルが見つかりません。"},
         {"no movie folder", strQvo, Root() + "/no folder/a.mov",
          "書き込みエラー\n\n" + Root() + "/no folder/a.mov\n\n保存先のフォルダが見つかりません。"},
+        // A folder of a pseudo file system has no free space to tell of:
+        // the reason is the error of a write there, not a full disk.
+        {"a folder of /proc", strQvo, "/proc/a.mov", "書き込みエラー\n\n/proc/a.mov\n\n保存先のフォルダにはファイルを作れません。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CBoxes boxes;
         EXPECT_EQ(CVyrMovieMakerApp::InitInstance(Arguments(c.strQvo, c.strMovie, "10", "0")), 0);
         EXPECT_EQ(boxes.m_texts, std::vector<std::string>{c.strBox});
+        // Nothing was written: no folder is shown.
+        EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+        m_shown.clear();
+    }
+}
+
+// A draw file whose one layer is a 3D layer holding a box: the render
+// library over GL draws it.
+std::string Write3DCaption(const std::string& strRoot)
+{
+    const std::string strQvo = strRoot + "/layer3d.qvo";
+    CCptDrawCommand engine;
+    engine.OpenNew();
+    CLayer* pLayer = engine.GetLayerCtrl()->GetLayer(0);
+    pLayer->AddObject(new CCptDrawRect);
+    pLayer->SetLayerMode(2);
+    CStringArray errors;
+    return engine.SaveQvo(CString(strQvo.c_str()), 0, errors) ? strQvo : std::string();
+}
+
+// The built movie maker on a 3D caption, run after run, and a write on it
+// cancelled: each ends normally, the library's preview thread stopped
+// before the scenes went. The render library's preview composed while the
+// end removed the scene under it, and the program died with SIGSEGV.
+TEST_F(MovieMakerRealTest, A3DCaptionEndsNormallyRunAfterRunAndAfterACancel)
+{
+    const std::string strQvo = Write3DCaption(Root());
+    ASSERT_FALSE(strQvo.empty());
+    {
+        // Cancelled while writing, in this process: the library ends here.
+        CBoxes boxes;
+        CVyrMovieMakerArgs fields;
+        ASSERT_TRUE(CVyrMovieMakerApp::ReadArguments(Arguments(strQvo, Root() + "/cancelled.mov", "3000", "0"), &fields));
+        CVyrMovieMakerDlg dialog(fields);
+        CWhile hand([&] {
+            if (dialog.Progress()->value() < 3) return false;
+            dialog.CancelButton()->click();
+            return true;
+        });
+        dialog.DoModal();
+        EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"キャンセルしますか？"});
+        EXPECT_TRUE(m_shown.empty());
+    }
+    SaveEnv("QT_QPA_PLATFORM", "offscreen");
+    SaveEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_strRoot + "/no-bus");
+    const std::string strTools = m_strRoot + "/tools";
+    std::filesystem::create_directories(strTools);
+    {
+        std::ofstream script(strTools + "/xdg-open");
+        script << "#!/bin/sh\nexit 0\n";
+    }
+    std::filesystem::permissions(strTools + "/xdg-open", std::filesystem::perms::owner_all);
+    SaveEnv("PATH", strTools + ":/usr/bin:/bin");
+    const std::string strProgram = m_strBin + "/VyrMovieMaker64";
+    for (int nRun = 0; nRun < 4; ++nRun) {
+        SCOPED_TRACE(nRun);
+        const std::string strMovie = Root() + "/run" + std::to_string(nRun) + ".mov";
+        std::vector<CString> args{CString(strProgram.c_str())};
+        for (const CString& a : Arguments(strQvo, strMovie, "20", "0")) args.push_back(a);
+        CKwProcess maker;
+        ASSERT_TRUE(maker.CreateProcess(CString(strProgram.c_str()), args));
+        ASSERT_EQ(maker.WaitForSingleObject(120000), DWORD(WAIT_OBJECT_0));
+        DWORD dwExit = STILL_ACTIVE;
+        maker.GetExitCodeProcess(&dwExit);
+        EXPECT_EQ(dwExit, 0u);
+        EXPECT_NE(Probe(strMovie).find("nb_read_frames=\"20\""), std::string::npos);
     }
 }
 
