@@ -47,12 +47,12 @@ int RunObjectRow(const std::string& strFolder)
         scene.FindObject(scene.AddObject(scene.GetLayer(0), u"Object_Plain_2DEffect", u"box")));
     if (!pBox) return 2;
     pBox->SetEffectType(30, 0);
-    LM3D_KEY_RECORD key{};
-    key.value = -100.0f;
-    pBox->GetPostureMotion().GetChannel(0)->InsertKey(key, 0, 0);
-    key.time = 200;
-    key.value = 100.0f;
-    pBox->GetPostureMotion().GetChannel(0)->InsertKey(key, 0, 0);
+    for (const int nTime : {0, 200}) {
+        LM3D_KEY_RECORD key{};
+        key.time = nTime;
+        key.value = float(nTime - 100);
+        pBox->GetPostureMotion().GetChannel(0)->InsertKey(key, 0, 0);
+    }
     CLumora3DMotionEditorDlg dlg;
     dlg.m_pScene = &scene;
     dlg.m_strFolder = CString(strFolder.c_str());
