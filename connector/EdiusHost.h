@@ -203,9 +203,9 @@ public:
     virtual HRESULT Slot3() { return E_NOTIMPL; }
     virtual HRESULT Slot4() { return E_NOTIMPL; }
     virtual HRESULT Slot5() { return E_NOTIMPL; }
-    // The project file's path into the buffer of nSize units; empty when
-    // the project has no file.
-    virtual HRESULT GetProjectFileName(char16_t* pszBuffer, uint32_t nSize) = 0;  // 6
+    // The project file's path, zero-ended and the host's; empty or null
+    // when the project has no file.
+    virtual const char16_t* GetProjectFileName() = 0;  // 6
 
 protected:
     ~ICtsPlugInSequenceSettingSuite() = default;

@@ -1,5 +1,6 @@
 #include "connector/GeneratorImporter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +33,7 @@ constexpr const char16_t* TEXT_TITLE = u"CaptoBoard Plug-in";
 constexpr const char16_t* TEXT_VENDOR = u"OVRIN " KW_CONNECTOR_COMPANY;
 constexpr int32_t DEFAULT_PARAMETER = 0x10000;
 constexpr int NEW_NAME_ATTEMPTS = 9999;
-constexpr uint32_t PROJECT_NAME_SIZE = 1024;
+constexpr int PROJECT_NAME_SIZE = 260;
 constexpr uint32_t STAMP_SIZE = 16;
 
 // The editor's name as the host last asked it. A pointer once handed out
@@ -359,15 +360,27 @@ HRESULT CGeneratorImporter::CreateVideoFile()
         return hr;
     }
 
-    // The host's text ends within its buffer whatever the host wrote.
+    // The host's text is read no further than its end or the buffer: a
+    // path that does not fit names no folder the clip could be made in,
+    // and a cut one would name another.
     char16_t szProject[PROJECT_NAME_SIZE] = {};
-    if (FAILED(setting->GetProjectFileName(szProject, PROJECT_NAME_SIZE))) szProject[0] = 0;
-    szProject[PROJECT_NAME_SIZE - 1] = 0;
+    bool bTooLong = false;
+    if (const char16_t* pszProject = setting->GetProjectFileName()) {
+        size_t n = 0;
+        while (n < PROJECT_NAME_SIZE && pszProject[n] != 0) ++n;
+        if (n < PROJECT_NAME_SIZE) {
+            std::copy_n(pszProject, n, szProject);
+        } else {
+            bTooLong = true;
+            CONNECTOR_LOG_ERROR(pszOp, "GetProjectFileName() is longer than %d. End = %d", PROJECT_NAME_SIZE - 1,
+                                E_INVALIDARG);
+        }
+    }
     std::u16string strFolder;
     if (szProject[0] != 0) {
         strFolder = FolderOf(szProject);
     } else {
-        LogInfo(pszOp, "GetProjectFileName() == NULL.");
+        if (!bTooLong) LogInfo(pszOp, "GetProjectFileName() == NULL.");
         std::u16string strSave;
         if (CQvoFile::GetCaptoDefaultSaveFolder(strSave) && !strSave.empty()) {
             strFolder = strSave + u"\\";

@@ -1393,7 +1393,8 @@ void ModelSeeds()
     }
 }
 
-// Tracking datagrams for tracking_stream: each a length byte and its bytes.
+// Tracking datagrams for tracking_stream: each a sender byte, a length byte
+// and its bytes.
 std::vector<uint8_t> TrackingBytes(uint32_t nLength, float v)
 {
     TrackingRecord r;
@@ -1412,11 +1413,12 @@ std::vector<uint8_t> TrackingBytes(uint32_t nLength, float v)
     return std::vector<uint8_t>(p, p + sizeof(r));
 }
 
-std::vector<uint8_t> TrackingDatagrams(const std::vector<uint8_t>& stream, size_t nPiece)
+std::vector<uint8_t> TrackingDatagrams(const std::vector<uint8_t>& stream, size_t nPiece, uint8_t nSender = 0)
 {
     std::vector<uint8_t> out;
     for (size_t i = 0; i < stream.size(); i += nPiece) {
         const size_t n = std::min(nPiece, stream.size() - i);
+        out.push_back(nSender);
         out.push_back(uint8_t(n));
         out.insert(out.end(), stream.begin() + long(i), stream.begin() + long(i + n));
     }
@@ -1440,6 +1442,19 @@ void TrackingSeeds()
     std::vector<uint8_t> short1523 = TrackingBytes(1523, 1.0f);
     short1523.insert(short1523.end(), clean.begin(), clean.end());
     Put("tracking_stream", "length-1523", TrackingDatagrams(short1523, 255));
+    // Senders taking turns, datagram by datagram: two, and then more than
+    // the table holds places for.
+    const auto Interleaved = [&](int nSenders) {
+        std::vector<std::vector<uint8_t>> each;
+        for (int k = 0; k < nSenders; ++k) each.push_back(TrackingDatagrams(clean, 200, uint8_t(k)));
+        std::vector<uint8_t> out;
+        for (size_t at = 0; at < each[0].size(); at += 202)
+            for (const std::vector<uint8_t>& d : each)
+                out.insert(out.end(), d.begin() + long(at), d.begin() + long(std::min(at + 202, d.size())));
+        return out;
+    };
+    Put("tracking_stream", "two-senders-split", Interleaved(2));
+    Put("tracking_stream", "more-senders-than-places", Interleaved(int(TrackingReceiver::kPendingSenders) + 2));
 }
 
 int main(int argc, char** argv)

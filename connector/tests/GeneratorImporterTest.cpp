@@ -292,14 +292,31 @@ TEST_F(PlugInTest, NewCaptionsGoBesideTheProjectOrUnderTheSaveFolderOrDocuments)
     const std::u16string strDocuments = kw::PersonalFolder().GetString();
     std::filesystem::create_directories(Narrow(strDocuments));
     const std::string strNoProject = "[INFO]CGeneratorImporter::CreateVideoFile > GetProjectFileName() == NULL.";
+    // The host's answer is read into 260 units: 259 and the end fit, one
+    // more names no folder (cut, it would name another).
+    const auto LongProject = [](size_t nUnits) {
+        std::u16string s = u"C:\\Proj\\";
+        s.append(nUnits - s.size() - 4, u'a');
+        return s + u".ezp";
+    };
     const struct {
         const char* what;
         std::u16string strProject, strSave;
         int nSaveAnswer;
         std::u16string strFolder;
         std::vector<std::string> lines;
+        bool bNullAnswer = false;
     } cases[] = {
         {"beside the project", u"C:\\Proj\\show.ezp", u"C:\\Save", 0, u"C:\\Proj\\", {}},
+        {"beside a project of the longest path", LongProject(259), u"C:\\Save", 0, u"C:\\Proj\\", {}},
+        {"a project path past the buffer",
+         LongProject(260),
+         u"C:\\Save",
+         0,
+         u"C:\\Save\\",
+         {"[ERROR]CGeneratorImporter::CreateVideoFile > GetProjectFileName() is longer than 259. End = "
+          + std::to_string(edius::E_INVALIDARG)}},
+        {"no project text at all", u"", u"C:\\Save", 0, u"C:\\Save\\", {strNoProject}, true},
         {"the save folder", u"", u"C:\\Save", 0, u"C:\\Save\\", {strNoProject}},
         {"no save folder", u"", u"", 0, strDocuments + u"\\", {strNoProject}},
         {"a refused save folder",
@@ -313,6 +330,7 @@ TEST_F(PlugInTest, NewCaptionsGoBesideTheProjectOrUnderTheSaveFolderOrDocuments)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         Setting().strProjectFile = k.strProject;
+        Setting().bNoProjectText = k.bNullAnswer;
         m_pFake->strSaveFolder = k.strSave;
         m_pFake->nSaveFolderAnswer = k.nSaveAnswer;
         m_pFake->calls.clear();
@@ -335,6 +353,7 @@ TEST_F(PlugInTest, NewCaptionsGoBesideTheProjectOrUnderTheSaveFolderOrDocuments)
     }
 
     // The name passes over a path that exists or that the host refuses.
+    Setting().bNoProjectText = false;
     Setting().strProjectFile = u"C:\\Proj\\show.ezp";
     CTestSequenceSuite& sequence = *m_pFactory->pSequence;
     // The next name follows the last one given: the same date, one more.

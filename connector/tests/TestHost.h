@@ -161,16 +161,10 @@ public:
         *pp = p;
         return 0;
     }
-    edius::HRESULT GetProjectFileName(char16_t* p, uint32_t n) override
-    {
-        if (n == 0) return edius::E_INVALIDARG;
-        const size_t k = std::min<size_t>(strProjectFile.size(), n - 1);
-        strProjectFile.copy(p, k);
-        p[k] = 0;
-        return 0;
-    }
+    const char16_t* GetProjectFileName() override { return bNoProjectText ? nullptr : strProjectFile.c_str(); }
     CVideoFormat project;
     std::u16string strProjectFile;
+    bool bNoProjectText = false;  // answers null instead of the text
     edius::HRESULT hrOutput = edius::S_OK;
     std::atomic<int> nOutputCalls{0};
     int nFailFromCall = 0;  // hrOutput answers this call and every later one

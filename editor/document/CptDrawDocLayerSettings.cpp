@@ -233,7 +233,8 @@ void On3DMotion(CCptDrawDoc& doc)
 {
     if (ActiveLayerInMode(doc, 2) == nullptr) return;
     const CString strFolder(DocDrawIni().Get3DMotionFolder());
-    if (RunEditDialog([&] { return doc.GetCommand()->SetLayer3DMotion(strFolder.GetString()); }) != 0)
+    if (RunEditDialog([&] { return doc.GetCommand()->SetLayer3DMotion(strFolder.GetString()); }) != 0
+        && CLayer::LastMotionEditChanged())
         LayerChanged(doc, HINT_PROPERTIES_CHANGED);
 }
 

@@ -448,6 +448,11 @@ private:
 public:
     int AttachMotionData(const char16_t* pszPath, CLumora3DCommon* pScene);
     int DoMotionEditer(CLumora3DCommon* pScene, CKWFrameBuffer* pBackground, const char16_t* pszCaption);
+    // Whether the last motion edit run on this thread was accepted and left
+    // a record or take sound other than it found them: an ＯＫ with nothing
+    // changed leaves the caption as it was and is no edit of it. Held apart
+    // from the layer, which a close during the edit frees as it returns.
+    static bool LastMotionEditChanged();
     void CreateCut3DScene(CLumora3DCommon* pScene);
     void AddFront3DImage(CLumora3DCommon* pScene, CKWFrameBuffer* pImage, int bNearest);
     // The cut motion text of a take plane; *ppOut is new[] and the caller's.

@@ -188,6 +188,7 @@ void DrainThreadMessages()
 // What waits for the running motion edits of this thread to return.
 thread_local int t_nMotionEdits = 0;
 thread_local std::vector<std::pair<void (*)(void*), void*>> t_afterMotionEdit;
+thread_local bool t_bMotionEditChanged = false;
 
 // Marks a motion edit as running for its lifetime; the last one to end
 // runs what was put off, after the edit's own work is done.
@@ -207,6 +208,8 @@ struct CMotionEditScope {
 };
 
 } // namespace
+
+bool CLayer::LastMotionEditChanged() { return t_bMotionEditChanged; }
 
 void CLayer::RunAfterMotionEdit(void (*fn)(void*), void* p)
 {
@@ -260,18 +263,26 @@ namespace {
 // What the take-back writes into one record, held to tell what the operator
 // changed. The scene does not hold the record's values as they stand: the
 // builder sends stand-ins (an In type 0 goes as 30 or 1, an Out side of
-// type 0 is not sent at all, speeds as frames per 1920, a stored motion
-// goes through the library's loader), so mapping an untouched scene back
-// would rewrite the record. A field is taken back only where the scene's
-// answer after the run differs from its answer before it.
+// type 0 or a filter of type 0 is not sent at all and the editor shows the
+// scene's defaults for it, speeds as frames per 1920, a stored motion goes
+// through the library's loader), so mapping an untouched scene back would
+// rewrite the record. What is taken back is only what the scene's answer
+// after the run changed from its answer before it. A transition side and
+// the filter each go as one: the operator set the side's fields together
+// against what the editor showed, so a side with any field changed is
+// taken whole as the scene plays it, and one with none keeps the record's.
 struct CMotionRecordState {
+    // aInts holds the In side, the Out side and the filter, six each.
+    static constexpr size_t kSideFields = 6;
+    enum Side { kIn, kOut, kFilter };
+
     bool bMotion = false;
     std::string strMotion;
     bool bChild = false;
     std::string strChild;
     std::array<LONGLONG, 18> aInts {};
-    std::array<uint32_t, 5> aOpts {};   // the floats' bits, so a NaN compares equal to itself
-    uint32_t nColor = 0;
+    std::array<uint32_t, 5> aOpts {};   // the filter's floats' bits, so a NaN compares equal to itself
+    uint32_t nColor = 0;                // the filter's
     int nRandom = 0;
     int nChildDelay = 0;
 
@@ -300,6 +311,25 @@ struct CMotionRecordState {
         s.nChildDelay = p->Get3DChildDelay();
         return s;
     }
+
+    bool SameSide(const CMotionRecordState& o, Side side) const
+    {
+        const auto first = aInts.begin() + side * kSideFields;
+        if (!std::equal(first, first + kSideFields, o.aInts.begin() + side * kSideFields)) return false;
+        return side != kFilter || (aOpts == o.aOpts && nColor == o.nColor);
+    }
+
+    // The side's fields of the other state in place of this one's.
+    void TakeSide(const CMotionRecordState& o, Side side)
+    {
+        std::copy_n(o.aInts.begin() + side * kSideFields, kSideFields, aInts.begin() + side * kSideFields);
+        if (side == kFilter) {
+            aOpts = o.aOpts;
+            nColor = o.nColor;
+        }
+    }
+
+    bool operator==(const CMotionRecordState&) const = default;
 
     static BYTE* Copy(const std::string& s)
     {
@@ -330,14 +360,12 @@ struct CMotionRecordState {
         if (bChild == before.bChild && strChild == before.strChild && (bChild || !bTouched))
             p->Set3DChildMotion(origin.bChild ? Copy(origin.strChild) : nullptr,
                                 origin.bChild ? static_cast<LONGLONG>(origin.strChild.size()) : 0);
-        std::array<LONGLONG, 18> ints = aInts;
-        for (size_t i = 0; i < ints.size(); ++i)
-            if (ints[i] == before.aInts[i]) ints[i] = origin.aInts[i];
-        std::array<uint32_t, 5> opts = aOpts;
-        for (size_t i = 0; i < opts.size(); ++i)
-            if (opts[i] == before.aOpts[i]) opts[i] = origin.aOpts[i];
+        CMotionRecordState kept = *this;
+        for (Side side : {kIn, kOut, kFilter})
+            if (SameSide(before, side)) kept.TakeSide(origin, side);
+        const std::array<LONGLONG, 18>& ints = kept.aInts;
         float f[5];
-        std::memcpy(f, opts.data(), sizeof f);
+        std::memcpy(f, kept.aOpts.data(), sizeof f);
         p->Set3DTrangition_In_Type(ints[0]);
         p->Set3DTrangition_In_Dir(ints[1]);
         p->Set3DTrangition_In_Speed(ints[2]);
@@ -361,7 +389,7 @@ struct CMotionRecordState {
         p->Set3DFilter_Opt3(f[2]);
         p->Set3DFilter_Opt4(f[3]);
         p->Set3DFilter_Opt5(f[4]);
-        p->Set3DFilter_Color1(nColor == before.nColor ? origin.nColor : nColor);
+        p->Set3DFilter_Color1(kept.nColor);
         p->Set3DTextRandom(nRandom == before.nRandom ? origin.nRandom : nRandom);
         p->Set3DChildDelay(nChildDelay == before.nChildDelay ? origin.nChildDelay : nChildDelay);
     }
@@ -410,6 +438,7 @@ int CLayer::DoMotionEditer(CLumora3DCommon* pScene, CKWFrameBuffer* pBackground,
     // Declared first, so it ends last: nothing of this layer is touched
     // after what it runs.
     CMotionEditScope scope;
+    t_bMotionEditChanged = false;
     (s_pMessagePump ? s_pMessagePump : DrainThreadMessages)();
     Create3DScene(1, 0, pScene, pBackground);
 
@@ -448,16 +477,21 @@ int CLayer::DoMotionEditer(CLumora3DCommon* pScene, CKWFrameBuffer* pBackground,
     const int nAnswer = DoModalMEditorCommonR(pScene, pszCaption);
     if (nAnswer == 1) {
         TakeBackMotionEdit(pScene);
+        bool bChanged = false;
         for (CCptDrawObject* p : records) {
             const auto& state = states.at(p);
             CMotionRecordState::Of(p).KeepUnchanged(p, state.second, state.first);
+            bChanged = bChanged || !(CMotionRecordState::Of(p) == state.first);
         }
         for (int nTake = 0; nTake <= 98; ++nTake) {
             if (Get3DSoundPath(nTake) == beforeSounds.astrPath[nTake])
                 Set3DSoundPath(nTake, originSounds.astrPath[nTake].GetString());
             if (Get3DSoundDelay(nTake) == beforeSounds.anDelay[nTake])
                 Set3DSoundDelay(nTake, originSounds.anDelay[nTake]);
+            bChanged = bChanged || Get3DSoundPath(nTake) != originSounds.astrPath[nTake]
+                       || Get3DSoundDelay(nTake) != originSounds.anDelay[nTake];
         }
+        t_bMotionEditChanged = bChanged;
     }
     pScene->Remove3DScene();
     return nAnswer == 1 ? 1 : 0;

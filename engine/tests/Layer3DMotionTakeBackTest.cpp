@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -154,6 +155,7 @@ TEST_F(Layer3DMotionTakeBack, UntouchedOkLeavesTheCaptionByteForByte)
     EXPECT_EQ(m_pLayer->DoMotionEditer(m_pScene, nullptr, u"caption"), 1);
     EXPECT_EQ(m_edit.nRuns, 1);
     EXPECT_EQ(SavedBytes(), before);
+    EXPECT_FALSE(CLayer::LastMotionEditChanged());
     EXPECT_EQ(pNone->Get3DTrangition_Out_Take(), 1);
     EXPECT_EQ(pNone->Get3DTrangition_Out_Speed(), 10);
     EXPECT_EQ(pFade->Get3DTrangition_In_Type(), 0);
@@ -200,5 +202,103 @@ TEST_F(Layer3DMotionTakeBack, EditedFieldsAndMotionsAreTakenBackAndSurviveReopen
     ASSERT_EQ(m_pLayer->DoMotionEditer(m_pScene, nullptr, u"caption"), 1);
     EXPECT_EQ(strReopened, strEdited);
     EXPECT_EQ(MotionOf(pBox), strEdited);
+    EXPECT_EQ(SavedBytes(), saved);
+}
+
+// A transition side or the filter is set by the operator as a whole against
+// what the editor shows, and for a side the caption does not send that is
+// the scene's defaults, not the record's leftovers: a side with a field
+// changed comes back whole as the scene plays it, one with none changed
+// keeps the record's fields, sent or not.
+TEST_F(Layer3DMotionTakeBack, EachSideIsTakenBackWholeOrKeptWhole)
+{
+    using Fields = std::array<LONGLONG, 6>;   // type, direction, speed, delay, take, fade
+    struct Filter {
+        LONGLONG nType, nDir, nSpeed, nFirst, nLoop;
+        uint32_t nColor;
+    };
+    const Fields kLeftOut = {0, 0, 10, 0, 1, 0};   // what a new object stores for Out なし
+    const Fields kWipe = {3, 1, 20, 4, 2, 0};
+    const Filter kOff = {0, 3, 5, 6, 7, 0xFF102030};
+    const Filter kLight = {1, 2, 7, 0, 0, 0xFF804020};
+    // What the editor shows for a side the scene was not sent, read back.
+    const Fields kOutShown = {0, 0, 120, 0, 0, 0};
+    const Filter kFilterShown = {0, 0, 0, 0, 0, 0};
+    auto OutOf = [](const CCptDrawObject* p) {
+        return Fields {p->Get3DTrangition_Out_Type(),  p->Get3DTrangition_Out_Dir(),  p->Get3DTrangition_Out_Speed(),
+                       p->Get3DTrangition_Out_Delay(), p->Get3DTrangition_Out_Take(), p->Get3DTrangition_Out_Fade()};
+    };
+    auto FilterOf = [](const CCptDrawObject* p) {
+        return std::array<LONGLONG, 6> {p->Get3DFilter_Type(),       p->Get3DFilter_Dir(),
+                                        p->Get3DFilter_Speed(),      p->Get3DFilter_FirstDelay(),
+                                        p->Get3DFilter_LoopDelay(),  LONGLONG(p->Get3DFilter_Color1())};
+    };
+    auto FilterFields = [](const Filter& f) {
+        return std::array<LONGLONG, 6> {f.nType, f.nDir, f.nSpeed, f.nFirst, f.nLoop, LONGLONG(f.nColor)};
+    };
+    const auto kOut = VYR3D_2DEffect_Take(1);
+    const struct Case {
+        const char* what;
+        Fields out;
+        Filter filter;
+        std::function<void(CLumora3DCommon*, int)> edit;
+        Fields outAfter;
+        Filter filterAfter;
+        LONGLONG nInTakeAfter;
+    } cases[] = {
+        {"Out not sent, untouched", kLeftOut, kOff, nullptr, kLeftOut, kOff, 0},
+        {"Out not sent, turned on with the take and speed shown", kLeftOut, kOff,
+         [&](CLumora3DCommon* s, int n) { s->Set2DEffectInfo(n, VYR3D_2DEffect_Type(3), VYR3D_2DEffect_Direction(2), kOut); },
+         {3, 2, kOutShown[2], 0, kOutShown[4], 0}, kOff, 0},
+        {"Out sent, speed changed", kWipe, kOff,
+         [&](CLumora3DCommon* s, int n) { s->Set2DEffectSpeed(n, 1920.0f / 80, kOut); }, {3, 1, 40, 4, 2, 0}, kOff, 0},
+        {"Out sent, untouched", kWipe, kLight, nullptr, kWipe, kLight, 0},
+        {"filter not sent, turned on with the values shown", kLeftOut, kOff,
+         [&](CLumora3DCommon* s, int n) { s->SetFilter_Type(n, VYR3D_2DEffect_FilterType(1), 0); }, kLeftOut,
+         {1, kFilterShown.nDir, kFilterShown.nSpeed, kFilterShown.nFirst, kFilterShown.nLoop, kFilterShown.nColor}, 0},
+        {"filter sent, colour changed", kLeftOut, kLight,
+         [&](CLumora3DCommon* s, int n) {
+             s->SetFilter_LightingParameter(n, 0.25f, 0.0f, VYR3D_COLOR4F {0, 0, 1, 1}, 0.0f, 0.0f, 1.0f);
+         },
+         kLeftOut, {1, 2, 7, 0, 0, 0xFF0000FF}, 0},
+        {"In changed, the sides not sent untouched", kLeftOut, kOff,
+         [&](CLumora3DCommon* s, int n) { s->SetGoTakeNoMode(n, 3, VYR3D_2DEffect_Take(0)); }, kLeftOut, kOff, 3},
+    };
+    std::vector<CCptDrawRect*> boxes;
+    for (const Case& c : cases) {
+        CCptDrawRect* p = AddFlatBox(100 + 300 * int(boxes.size()));
+        p->Set3DTrangition_Out_Type(c.out[0]);
+        p->Set3DTrangition_Out_Dir(c.out[1]);
+        p->Set3DTrangition_Out_Speed(c.out[2]);
+        p->Set3DTrangition_Out_Delay(c.out[3]);
+        p->Set3DTrangition_Out_Take(c.out[4]);
+        p->Set3DFilter_Type(c.filter.nType);
+        p->Set3DFilter_Dir(c.filter.nDir);
+        p->Set3DFilter_Speed(c.filter.nSpeed);
+        p->Set3DFilter_FirstDelay(c.filter.nFirst);
+        p->Set3DFilter_LoopDelay(c.filter.nLoop);
+        p->Set3DFilter_Opt1(0.25f);
+        p->Set3DFilter_Color1(c.filter.nColor);
+        boxes.push_back(p);
+    }
+    m_edit.edit = [&](CLumora3DCommon* pScene) {
+        for (size_t i = 0; i < boxes.size(); ++i)
+            if (cases[i].edit) cases[i].edit(pScene, int(boxes[i]->Get3DID()));
+    };
+    ASSERT_EQ(m_pLayer->DoMotionEditer(m_pScene, nullptr, u"caption"), 1);
+    EXPECT_TRUE(CLayer::LastMotionEditChanged());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(OutOf(boxes[i]), cases[i].outAfter);
+        EXPECT_EQ(FilterOf(boxes[i]), FilterFields(cases[i].filterAfter));
+        EXPECT_EQ(boxes[i]->Get3DTrangition_In_Take(), cases[i].nInTakeAfter);
+    }
+
+    // What was taken is what the next opening shows and plays: an
+    // untouched ＯＫ then changes nothing.
+    const std::string saved = SavedBytes();
+    m_edit.edit = nullptr;
+    ASSERT_EQ(m_pLayer->DoMotionEditer(m_pScene, nullptr, u"caption"), 1);
+    EXPECT_FALSE(CLayer::LastMotionEditChanged());
     EXPECT_EQ(SavedBytes(), saved);
 }

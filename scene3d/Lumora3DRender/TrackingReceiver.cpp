@@ -144,7 +144,7 @@ TRACKING_SETTINGS ReadTrackingSettings(const CString& strIniPath)
 }
 
 TrackingReceiver::TrackingReceiver(const TRACKING_SETTINGS& settings)
-    : m_settings(settings), m_buffer(kBufferBytes, 0)
+    : m_settings(settings), m_datagram(kBufferBytes, 0)
 {
 }
 
@@ -230,9 +230,10 @@ void TrackingReceiver::ReceiveLoop()
         if (fds[0].revents == 0) continue;
         sockaddr_in from {};
         socklen_t nFrom = sizeof(from);
-        // The free part of the buffer; a longer datagram is cut to it.
-        const ssize_t n = ::recvfrom(m_fdSocket, m_buffer.data() + m_nPending, kBufferBytes - m_nPending,
-                                     MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &nFrom);
+        // A longer datagram is cut to the buffer, and then to the free part
+        // of its sender's.
+        const ssize_t n = ::recvfrom(m_fdSocket, m_datagram.data(), m_datagram.size(), MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr*>(&from), &nFrom);
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNREFUSED) continue;
             RenDbgLog().Printf(u"TrackingReceiver: receive failed (errno %d); nothing more received until restarted",
@@ -244,20 +245,10 @@ void TrackingReceiver::ReceiveLoop()
             Counted();
             continue;
         }
-        if (n > 0) {
-            // A record never spans two senders' datagrams: another
-            // sender's half record is dropped before this datagram's
-            // bytes are read, so a sender's false claims cannot swallow
-            // another's records.
-            const uint64_t nSender = (uint64_t(from.sin_addr.s_addr) << 16) | ntohs(from.sin_port);
-            if (nSender != m_nPendingSender && m_nPending > 0) {
-                std::memmove(m_buffer.data(), m_buffer.data() + m_nPending, size_t(n));
-                m_nPending = 0;
-            }
-            m_nPendingSender = nSender;
-            m_nPending += size_t(n);
-            TakeRecords();
-        }
+        // A record never spans two senders' datagrams, so a sender's false
+        // claims cannot swallow another's records; each sender's half
+        // record waits for its own next datagram, whoever sends between.
+        if (n > 0) Feed(m_datagram.data(), size_t(n), (uint64_t(from.sin_addr.s_addr) << 16) | ntohs(from.sin_port));
         Counted();
     }
 }
@@ -292,52 +283,100 @@ bool TrackingReceiver::WaitForDatagrams(uint64_t nDatagrams, int nMilliseconds)
                               [&] { return m_nDatagrams.load() >= nDatagrams; });
 }
 
+TrackingReceiver::Pending* TrackingReceiver::FindPending(uint64_t nSender)
+{
+    for (Pending& p : m_pending)
+        if (p.nUsed != 0 && p.nSender == nSender) return &p;
+    return nullptr;
+}
+
+TrackingReceiver::Pending& TrackingReceiver::NewPending(uint64_t nSender)
+{
+    // A free place, else the one whose sender was heard from longest ago
+    // gives its half record up.
+    Pending* pPlace = &m_pending[0];
+    for (Pending& p : m_pending)
+        if (p.nUsed < pPlace->nUsed) pPlace = &p;
+    pPlace->nSender = nSender;
+    pPlace->nBytes = 0;
+    if (pPlace->buffer.empty()) pPlace->buffer.assign(kBufferBytes, 0);
+    return *pPlace;
+}
+
 void TrackingReceiver::Feed(const uint8_t* pData, size_t cb, uint64_t nSender)
 {
-    // Another sender's bytes never finish a record of this one's.
-    if (nSender != m_nPendingSender) m_nPending = 0;
-    m_nPendingSender = nSender;
-    const size_t n = std::min(cb, kBufferBytes - m_nPending);
-    if (n == 0) return;
-    std::memcpy(m_buffer.data() + m_nPending, pData, n);
-    m_nPending += n;
-    TakeRecords();
-}
-
-void TrackingReceiver::Drop(size_t cb)
-{
-    cb = std::min(cb, m_nPending);
-    std::memmove(m_buffer.data(), m_buffer.data() + cb, m_nPending - cb);
-    m_nPending -= cb;
-}
-
-void TrackingReceiver::TakeRecords()
-{
-    if (m_nPending > kMostPending) {
-        m_nPending = 0;
+    ++m_nHeard;
+    Pending* pPending = FindPending(nSender);
+    if (!pPending) {
+        // The bytes of a sender with nothing pending are read where they
+        // lie: a sender of whole records never takes a place in the
+        // table, only the start of a record still to be finished does.
+        cb = std::min(cb, kBufferBytes);
+        if (cb > kMostPending) return;
+        const size_t nDone = TakeRecords(pData, cb);
+        if (nDone == cb) return;
+        Pending& p = NewPending(nSender);
+        p.nUsed = m_nHeard;
+        std::memcpy(p.buffer.data(), pData + nDone, cb - nDone);
+        p.nBytes = cb - nDone;
         return;
     }
-    // Every complete record in the buffer is taken now: one datagram may
+    Pending& p = *pPending;
+    p.nUsed = m_nHeard;
+    const size_t n = std::min(cb, kBufferBytes - p.nBytes);
+    std::memcpy(p.buffer.data() + p.nBytes, pData, n);
+    p.nBytes += n;
+    if (p.nBytes > kMostPending) {
+        p.nBytes = 0;
+    } else {
+        const size_t nDone = TakeRecords(p.buffer.data(), p.nBytes);
+        std::memmove(p.buffer.data(), p.buffer.data() + nDone, p.nBytes - nDone);
+        p.nBytes -= nDone;
+    }
+    if (p.nBytes == 0) p.nUsed = 0;
+}
+
+size_t TrackingReceiver::GetPending() const
+{
+    size_t n = 0;
+    for (const Pending& p : m_pending) n = std::max(n, p.nBytes);
+    return n;
+}
+
+size_t TrackingReceiver::GetPending(uint64_t nSender) const
+{
+    for (const Pending& p : m_pending)
+        if (p.nUsed != 0 && p.nSender == nSender) return p.nBytes;
+    return 0;
+}
+
+size_t TrackingReceiver::GetPendingSenders() const
+{
+    return size_t(std::count_if(std::begin(m_pending), std::end(m_pending), [](const Pending& p) { return p.nUsed != 0; }));
+}
+
+size_t TrackingReceiver::TakeRecords(const uint8_t* p, size_t nPending)
+{
+    // Every complete record in the bytes is taken now: one datagram may
     // carry several, and the next may be long in coming. The bytes are
-    // walked with a cursor and what lies before it dropped once at the
-    // end, so a datagram full of false starts costs one pass.
-    const uint8_t* p = m_buffer.data();
+    // walked with a cursor, so a datagram full of false starts costs one
+    // pass.
     size_t nAt = 0;
-    while (m_nPending - nAt >= kHeadBytes) {
+    while (nPending - nAt >= kHeadBytes) {
         size_t i = nAt;
         for (;;) {
-            const void* pA = std::memchr(p + i, 'A', m_nPending - i);
-            i = pA == nullptr ? m_nPending : size_t(static_cast<const uint8_t*>(pA) - p);
-            if (i + 1 >= m_nPending || p[i + 1] == 'R') break;
+            const void* pA = std::memchr(p + i, 'A', nPending - i);
+            i = pA == nullptr ? nPending : size_t(static_cast<const uint8_t*>(pA) - p);
+            if (i + 1 >= nPending || p[i + 1] == 'R') break;
             ++i;
         }
-        if (i + 1 >= m_nPending) {
+        if (i + 1 >= nPending) {
             // No pair; a last "A" may be the start of one cut by the datagram.
-            nAt = i < m_nPending ? i : m_nPending;
+            nAt = i < nPending ? i : nPending;
             break;
         }
         nAt = i;
-        if (m_nPending - nAt < kHeadBytes) break;
+        if (nPending - nAt < kHeadBytes) break;
         uint32_t nLength = 0;
         std::memcpy(&nLength, p + nAt + offsetof(TrackingRecord, nLength), sizeof(nLength));
         // A length the record cannot have is no record: the search goes
@@ -346,11 +385,11 @@ void TrackingReceiver::TakeRecords()
             ++nAt;
             continue;
         }
-        if (m_nPending - nAt < nLength) break;
+        if (nPending - nAt < nLength) break;
         Store(p + nAt);
         nAt += nLength;
     }
-    Drop(nAt);
+    return nAt;
 }
 
 void TrackingReceiver::Store(const uint8_t* pRecord)

@@ -98,6 +98,10 @@ public:
     // Senders named in the log as they are first refused; beyond these a
     // flood of forged addresses is only counted.
     static constexpr size_t kLoggedSenders = 64;
+    // Senders (address and port) whose unfinished records are held at
+    // once, each in a buffer of its own; a further one takes the place of
+    // the one heard from longest ago.
+    static constexpr size_t kPendingSenders = 8;
 
     explicit TrackingReceiver(const TRACKING_SETTINGS& settings = TRACKING_SETTINGS());
     ~TrackingReceiver();
@@ -117,12 +121,12 @@ public:
     // The current record (render thread).
     void GetRecord(TrackingRecord* pDestination);
 
-    // Bytes as a receive hands them on: appended to the buffer (cut to its
-    // free part, as a datagram is), then every complete record in it taken
-    // into the history. Bytes of another sender than the pending ones'
-    // (address and port) first drop those: a record is never made of two
-    // senders' bytes. Only the receive thread calls it while running;
-    // tests and the fuzz target call it on an unstarted receiver.
+    // Bytes as a receive hands them on: appended to their sender's pending
+    // buffer (cut to its free part, as a datagram is), then every complete
+    // record in it taken into the history. A record is only ever made of
+    // one sender's (address and port) bytes, and another sender's bytes
+    // between them lose it nothing. Only the receive thread calls it while
+    // running; tests and the fuzz target call it on an unstarted receiver.
     void Feed(const uint8_t* pData, size_t cb, uint64_t nSender = 0);
 
     // ---- for tests ----
@@ -130,7 +134,11 @@ public:
     // for 0); 0 while not running.
     int GetBoundPort() const { return m_nBoundPort.load(); }
     void CopyHistory(TrackingRecord (&aOut)[kHistory]);
-    size_t GetPending() const { return m_nPending; }
+    // The bytes pending of the sender with the most, and of one sender.
+    size_t GetPending() const;
+    size_t GetPending(uint64_t nSender) const;
+    // The senders with bytes pending, each holding a place in the table.
+    size_t GetPendingSenders() const;
     uint64_t GetDatagrams() const { return m_nDatagrams.load(); }
     uint64_t GetRefusedDatagrams() const { return m_nRefused.load(); }
     uint64_t GetStoredRecords() const { return m_nStored.load(); }
@@ -139,9 +147,20 @@ public:
     bool WaitForDatagrams(uint64_t nDatagrams, int nMilliseconds);
 
 private:
+    // One sender's unfinished bytes; nUsed 0 marks a free place.
+    struct Pending {
+        uint64_t nSender = 0;
+        uint64_t nUsed = 0;             // when its sender was last heard, in datagrams
+        size_t nBytes = 0;
+        std::vector<uint8_t> buffer;    // kBufferBytes once the place is first taken
+    };
+
     void ReceiveLoop();
-    void TakeRecords();
-    void Drop(size_t cb);
+    Pending* FindPending(uint64_t nSender);
+    Pending& NewPending(uint64_t nSender);
+    // Stores every complete record of the bytes; the answer is how many of
+    // them are done with, the rest being a record's start still to come.
+    size_t TakeRecords(const uint8_t* p, size_t cb);
     void Store(const uint8_t* pRecord);
     bool IsSenderAllowed(uint32_t nAddress);
     void Counted();
@@ -156,9 +175,9 @@ private:
     TrackingRecord m_history[kHistory] {}; // guarded by m_csHistory; [7] newest
 
     // The receive thread's own.
-    std::vector<uint8_t> m_buffer;
-    size_t m_nPending = 0;
-    uint64_t m_nPendingSender = 0;      // address << 16 | port of the pending bytes
+    std::vector<uint8_t> m_datagram;    // what a receive reads into
+    Pending m_pending[kPendingSenders]; // by sender: address << 16 | port
+    uint64_t m_nHeard = 0;              // datagrams given to the table
     std::vector<uint32_t> m_loggedSenders;
 
     std::atomic<uint64_t> m_nDatagrams {0}, m_nRefused {0}, m_nStored {0};

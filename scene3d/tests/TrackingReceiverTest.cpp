@@ -291,8 +291,10 @@ TEST_F(CTrackingTest, AFloodFromOneSenderLeavesAnothersRecordsAllKept)
     CSender flood, good;
     std::vector<uint8_t> claim = Bytes(MakeRecord(7.0f, 20000));
     claim.resize(600);
+    // The flood's bytes never add up to the 20000 its header claims, which
+    // would make them a record of its own.
     std::vector<uint8_t> pairs;
-    while (pairs.size() < 1400) pairs.insert(pairs.end(), {'A', 'R'});
+    while (pairs.size() < 1402) pairs.insert(pairs.end(), {'A', 'R'});
     uint64_t nSent = 0;
     for (int k = 0; k < 59; ++k) {
         SCOPED_TRACE(k);
@@ -308,19 +310,92 @@ TEST_F(CTrackingTest, AFloodFromOneSenderLeavesAnothersRecordsAllKept)
     EXPECT_EQ(r.Stop(), 1);
 }
 
-// Fed without a socket, as the fuzz target feeds it: the sender given with
-// the bytes decides whether they may finish the pending ones.
-TEST(TrackingRecords, PendingBytesOfOneSenderAreNeverFinishedByAnother)
+// Two sources split their records over two datagrams, their halves
+// taking turns, and a third floods the port with false starts (a header
+// claiming far more than it sends, "AR" pairs of impossible lengths)
+// between every two datagrams: every record of each source is kept, whole,
+// each only from its own sender's bytes.
+TEST_F(CTrackingTest, SplitRecordsOfTwoSourcesBesideAFloodAreEveryOneKept)
+{
+    TrackingReceiver r(Loopback());
+    ASSERT_EQ(r.Start(), 1);
+    CSender a, b, flood;
+    std::vector<uint8_t> claim = Bytes(MakeRecord(7.0f, 20000));
+    claim.resize(600);
+    // The flood's bytes never add up to the 20000 its header claims, which
+    // would make them a record of its own.
+    std::vector<uint8_t> pairs;
+    while (pairs.size() < 1402) pairs.insert(pairs.end(), {'A', 'R'});
+    uint64_t nSent = 0, nStored = 0;
+    auto Send = [&](CSender& s, const std::vector<uint8_t>& bytes) {
+        ASSERT_TRUE(s.Send(r.GetBoundPort(), bytes));
+        ASSERT_TRUE(r.WaitForDatagrams(++nSent, kWaitMs));
+    };
+    auto Flood = [&] {
+        Send(flood, claim);
+        Send(flood, pairs);
+    };
+    for (int k = 0; k < 60; ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<uint8_t> ra = Bytes(MakeRecord(float(k))), rb = Bytes(MakeRecord(float(1000 + k)));
+        // Cut where the other's bytes could pass for a record's rest.
+        const size_t nCutA = 700 + size_t(k % 5) * 100, nCutB = 1000 - size_t(k % 3) * 200;
+        Send(a, {ra.begin(), ra.begin() + long(nCutA)});
+        Flood();
+        Send(b, {rb.begin(), rb.begin() + long(nCutB)});
+        Flood();
+        Send(a, {ra.begin() + long(nCutA), ra.end()});
+        ASSERT_EQ(r.GetStoredRecords(), ++nStored);
+        ASSERT_TRUE(SameBytes(Newest(r), MakeRecord(float(k))));
+        Flood();
+        Send(b, {rb.begin() + long(nCutB), rb.end()});
+        ASSERT_EQ(r.GetStoredRecords(), ++nStored);
+        ASSERT_TRUE(SameBytes(Newest(r), MakeRecord(float(1000 + k))));
+    }
+    EXPECT_EQ(r.Stop(), 1);
+}
+
+// Fed without a socket, as the fuzz target feeds it: a sender's bytes
+// finish only its own half record, and the table of pending buffers stays
+// bounded, giving up the half record heard from longest ago.
+TEST(TrackingRecords, HalfRecordsWaitBySenderInABoundedTable)
 {
     const std::vector<uint8_t> bytes = Bytes(MakeRecord(2.0f));
-    TrackingReceiver r;
-    r.Feed(bytes.data(), 700, 1);
-    r.Feed(bytes.data() + 700, bytes.size() - 700, 2);
-    EXPECT_EQ(r.GetStoredRecords(), 0u);
-    r.Feed(bytes.data(), 700, 1);
-    r.Feed(bytes.data() + 700, bytes.size() - 700, 1);
-    EXPECT_EQ(r.GetStoredRecords(), 1u);
-    EXPECT_EQ(r.GetPending(), 0u);
+    const uint8_t* p = bytes.data();
+    const size_t nRest = bytes.size() - 700;
+    const size_t kPlaces = TrackingReceiver::kPendingSenders;
+    {
+        SCOPED_TRACE("another sender's rest finishes nothing");
+        TrackingReceiver r;
+        r.Feed(p, 700, 1);
+        r.Feed(p + 700, nRest, 2);
+        EXPECT_EQ(r.GetStoredRecords(), 0u);
+        EXPECT_EQ(r.GetPending(1), 700u);
+        r.Feed(p + 700, nRest, 1);
+        EXPECT_EQ(r.GetStoredRecords(), 1u);
+        EXPECT_EQ(r.GetPending(1), 0u);
+    }
+    {
+        SCOPED_TRACE("one sender more than the places");
+        TrackingReceiver r;
+        for (uint64_t s = 1; s <= kPlaces + 1; ++s) r.Feed(p, 700, s);
+        EXPECT_EQ(r.GetPendingSenders(), kPlaces);
+        EXPECT_EQ(r.GetPending(1), 0u);
+        for (uint64_t s = 1; s <= kPlaces + 1; ++s) r.Feed(p + 700, nRest, s);
+        EXPECT_EQ(r.GetStoredRecords(), kPlaces);
+    }
+    {
+        SCOPED_TRACE("a sender of whole records takes no place");
+        TrackingReceiver r;
+        for (uint64_t s = 1; s <= kPlaces; ++s) r.Feed(p, s == 2 ? bytes.size() : 700, s);
+        EXPECT_EQ(r.GetStoredRecords(), 1u);
+        EXPECT_EQ(r.GetPendingSenders(), kPlaces - 1);
+        r.Feed(p, 700, 100);
+        EXPECT_EQ(r.GetPendingSenders(), kPlaces);
+        for (uint64_t s : {uint64_t(1), uint64_t(3), uint64_t(100)}) r.Feed(p + 700, nRest, s);
+        EXPECT_EQ(r.GetStoredRecords(), 4u);
+        EXPECT_EQ(r.GetPending(4), 700u);
+    }
 }
 
 TEST_F(CTrackingTest, OnlyListedSendersAreHeard)

@@ -1140,10 +1140,13 @@ void CLumora3DMotionEditorDlg::SetEditObject(CEditorObject* pObject)
             m_propBase.m_soundProp.SetObject(dynamic_cast<CVyr3DObject*>(obj));
             pPage = &m_propBase.m_soundProp;
         } else if (auto* pEffect = Is(obj, u"Object_Plain_2DEffect") ? dynamic_cast<CVyr2DEffect*>(obj) : nullptr;
-                   pEffect && pEffect->GetEffectType(0) != 0) {
-            if (pEffect->GetEffectType(0) == 1 || pEffect->GetEffectType(0) == 2)
-                motion(1, 0, obj->FindNodeByType(u"motion_posture", 1));
+                   pEffect && (pEffect->GetEffectType(0) == 1 || pEffect->GetEffectType(0) == 2)) {
+            motion(1, 0, obj->FindNodeByType(u"motion_posture", 1));
         } else {
+            // Every other object, a caption's planes of any In effect among
+            // them (one with none goes as 30): showing nothing for them
+            // would empty the pane and the time line at a click on their
+            // row.
             pChosen = m_editDialogs[0].get();
             m_propBase.m_objectProp.SetObject(dynamic_cast<CVyr3DObject*>(obj));
             pPage = &m_propBase.m_objectProp;

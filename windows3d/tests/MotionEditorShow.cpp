@@ -30,7 +30,8 @@
 // With "panels": the property panels (MotionEditorShowPanels.cpp), with
 // "effectrows" the key-frame panel's effect rows there; with
 // "main" the whole main dialog (MotionEditorMainShow.cpp), "caption" the
-// main dialog of a caption's run (MotionEditorCaptionShow.cpp).
+// main dialog of a caption's run (MotionEditorCaptionShow.cpp), "objectrow"
+// the main dialog for clicks on an object's row (MotionEditorObjectRowShow.cpp).
 
 #include <QApplication>
 
@@ -345,6 +346,8 @@ int RunMain(const std::string& strFolder);
 int RunCaption(const std::string& strFolder);
 // The motion edit dialog (MotionEditorEditMotionShow.cpp).
 int RunEditMotion(const std::string& strFolder);
+// Clicks on an object's row of the main dialog (MotionEditorObjectRowShow.cpp).
+int RunObjectRow(const std::string& strFolder);
 
 int main(int argc, char** argv)
 {
@@ -363,6 +366,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::string(argv[2]) == "main") return RunMain(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "caption") return RunCaption(strFolder);
     if (argc >= 3 && std::string(argv[2]) == "motion") return RunEditMotion(strFolder);
+    if (argc >= 3 && std::string(argv[2]) == "objectrow") return RunObjectRow(strFolder);
     CControlsDlg dlg;
     const int nResult = RunReportedDialog(dlg, strFolder, [&](std::ostream& out) {
         WriteHostRect(out, "ok", &dlg.m_ok);

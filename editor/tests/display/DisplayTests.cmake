@@ -169,6 +169,10 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   # The motion edit dialog in the same program.
   target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorEditMotionShow.cpp)
   kw_display_test(MotionEditorShow MotionEditorEditMotionDisplayTest.cpp KW_MEDITOR_SHOW_PATH)
+  # Clicks on an object's row and a motion row of the main dialog in the
+  # same program.
+  target_sources(MotionEditorShow PRIVATE ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorObjectRowShow.cpp)
+  kw_display_test(MotionEditorShow MotionEditorObjectRowDisplayTest.cpp KW_MEDITOR_SHOW_PATH)
 endif()
 if(X11_FOUND AND X11_Xtst_FOUND AND TARGET editor_fake_script)
   # The script window over the stand-in script library.

@@ -1,0 +1,137 @@
+// The motion editor's main dialog on a display of the test's own
+// (MotionEditorShow FOLDER objectrow): a click on an object's row, on its
+// expand triangle or its name, shows the object's properties and keeps the
+// time line's right half (the key-frame graph, its buttons and the Time
+// and Value boxes), drawn; a click on its position row edits the motion.
+// The same maximised.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor/tests/display/HostOnDisplay.h"
+
+namespace {
+
+class MotionEditorObjectRowOnDisplay : public CHostOnDisplayTest {
+protected:
+    int ScreenWidth() const override { return 1600; }
+    int ScreenHeight() const override { return 1000; }
+    // editor, graph, add, delete, copy, paste, time, value, object page,
+    // key-frame page, graph width, height
+    std::vector<int> State() const
+    {
+        std::ifstream in(File("state.txt"));
+        std::vector<int> v;
+        for (int n; in >> n;) v.push_back(n);
+        return v;
+    }
+    // The rows as they stand now: the file of the last report goes first.
+    bool Rows(CHostRects& rows, const char* pszName)
+    {
+        std::remove(File("rows.txt").c_str());
+        return m_x.WaitFor([&] {
+            rows = ReadHostRects(File("rows.txt"));
+            return rows.count(pszName) > 0;
+        });
+    }
+    void Click(const QRect& r)
+    {
+        m_x.Click(r.center().x(), r.center().y());
+        SettleShow();
+    }
+    // A caption runs on under the graph; its name is at its start.
+    void ClickName(const QRect& r)
+    {
+        m_x.Click(r.left() + 10, r.center().y());
+        SettleShow();
+    }
+    // The time line as the operator sees it: every part of its right half
+    // there, the graph at its size, and the page given.
+    void ExpectTimeLineKept(const char* pszStep, int nEditor, bool bObjectPage)
+    {
+        std::vector<int> s;
+        const bool bSettled = m_x.WaitFor([&] {
+            s = State();
+            return s.size() == 12 && s[0] == nEditor;
+        });
+        std::string strState;
+        for (int n : s) strState += std::to_string(n) + " ";
+        ASSERT_TRUE(bSettled) << strState << Shot(pszStep);
+        for (int i = 1; i <= 7; ++i) EXPECT_EQ(s[size_t(i)], 1) << "part " << i << "; " << Shot(pszStep);
+        EXPECT_EQ(s[8], bObjectPage ? 1 : 0) << Shot(pszStep);
+        EXPECT_EQ(s[9], bObjectPage ? 0 : 1) << Shot(pszStep);
+        EXPECT_GT(s[10], 200);
+        EXPECT_GT(s[11], 100);
+        // Drawn: its grid and ruler lie over the grey of the pane.
+        CHostRects rows;
+        ASSERT_TRUE(Rows(rows, "graph")) << Shot(pszStep);
+        const QImage graph = m_x.Grab(rows["graph"]);
+        int nDrawn = 0;
+        for (int y = 0; y < graph.height(); ++y)
+            for (int x = 0; x < graph.width(); ++x) nDrawn += (graph.pixel(x, y) & 0xFFFFFF) != 0x4B4B4B ? 1 : 0;
+        EXPECT_GT(nDrawn, graph.width() * 4) << Shot(pszStep);
+    }
+};
+
+TEST_F(MotionEditorObjectRowOnDisplay, AnObjectRowShowsItsPropertiesAndKeepsTheTimeLine)
+{
+    ASSERT_TRUE(m_show.CreateProcess(CString(KW_MEDITOR_SHOW_PATH),
+                                     {u"MotionEditorShow", CString(m_strRoot.c_str()), u"objectrow"}));
+    CHostRects dialog;
+    ASSERT_TRUE(WaitForRects("dialog.txt", "ok", dialog)) << Shot("objectrow");
+    ASSERT_TRUE(m_x.WaitFor([&] { return IsActive("モーション設定"); })) << Shot("objectrow-active");
+    SettleShow();
+    Shot("objectrow-opened");
+
+    for (const bool bMaximised : {false, true}) {
+        SCOPED_TRACE(bMaximised ? "maximised" : "normal");
+        const char* pszMode = bMaximised ? "objectrow-max" : "objectrow";
+        if (bMaximised) {
+            // openbox maximises on a double click on the title bar.
+            CXWindow w;
+            ASSERT_TRUE(Window("モーション設定", w));
+            m_x.DoubleClick(w.client.center().x(), (w.frame.top() + w.client.top()) / 2);
+            SettleShow();
+            ASSERT_TRUE(m_x.WaitFor([&] {
+                CXWindow m;
+                return Window("モーション設定", m) && m.client.width() > w.client.width();
+            })) << Shot("objectrow-maximising");
+            SettleShow();
+        }
+        CHostRects rows;
+        ASSERT_TRUE(Rows(rows, "expand")) << Shot(pszMode);
+        // The triangles open the box's row and its motions.
+        if (!bMaximised) {
+            Click(rows["expand"]);
+            ASSERT_TRUE(Rows(rows, "motions")) << Shot(std::string(pszMode) + "-expanded");
+            Click(rows["motions"]);
+        }
+        ASSERT_TRUE(Rows(rows, "position")) << Shot(std::string(pszMode) + "-motions");
+        ClickName(rows["position"]);
+        ExpectTimeLineKept((std::string(pszMode) + "-position").c_str(), 1, false);
+        // The box's name: its properties, and the time line stays.
+        ASSERT_TRUE(Rows(rows, "box"));
+        ClickName(rows["box"]);
+        ExpectTimeLineKept((std::string(pszMode) + "-box").c_str(), 0, true);
+        Shot(std::string(pszMode) + "-box");
+        // Its triangle, closing the row: the same.
+        Click(rows["expand"]);
+        ExpectTimeLineKept((std::string(pszMode) + "-box-closed").c_str(), 0, true);
+        Click(rows["expand"]);
+        ASSERT_TRUE(Rows(rows, "position"));
+        ClickName(rows["position"]);
+        ExpectTimeLineKept((std::string(pszMode) + "-position-again").c_str(), 1, false);
+    }
+
+    CHostRects rows;
+    ASSERT_TRUE(Rows(rows, "ok"));
+    Click(rows["ok"]);
+    ASSERT_TRUE(m_x.WaitFor([&] { return Result().size() >= 1; })) << Shot("objectrow-ok");
+    EXPECT_EQ(Result()[0], 1);
+}
+
+} // namespace
