@@ -1,0 +1,208 @@
+// A caption of a 2D layer and a 3D layer, saved by the scene writer as the
+// editor saves it for a movie export and put through the real output
+// program as the editor starts it: every frame of its play reaches the
+// movie (counted by ffprobe), and the frames read back by ffmpeg show the
+// 2D layer's fade and the 3D object's wipe under way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+#include "engine/objects/CptDrawBox.h"
+#include "engine/objects/DrawInfo.h"
+#include "engine/scenestore/QvsFile.h"
+#include "platform/CString.h"
+#include "platform/WinPath.h"
+#include "platform/tests/BuiltBeside.h"
+#include "platform/tests/FilesTestSupport.h"
+#include "platform/tests/RunProgramSupport.h"
+#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "system/base/VyrFiles.h"
+#include "system/base/VyrRecords.h"
+
+namespace {
+
+// The movie is read back at a tenth of its size: 192 x 108.
+constexpr int kW = 192, kH = 108;
+// The band of the 2D layer and the box of the 3D layer, in caption pixels.
+constexpr int kBandTop = 800, kBandBottom = 1000;
+constexpr int kBoxLeft = 200, kBoxTop = 100, kBoxRight = 1000, kBoxBottom = 500;
+constexpr int kFadeIn = 4;     // the layers' fade
+constexpr int kWipe = 3;       // the objects' wipe
+
+CCptDrawRect* Rect(int nLeft, int nTop, int nRight, int nBottom, DWORD dwColour)
+{
+    auto* p = new CCptDrawRect;
+    p->SetLeft(nLeft);
+    p->SetTop(nTop);
+    p->SetRight(nRight);
+    p->SetBottom(nBottom);
+    _KWK_BRUSH face = CDrawInfo::GetMonoBrush(dwColour);
+    p->SetFace(&face);
+    return p;
+}
+
+struct CFrame {
+    std::vector<unsigned char> rgba;
+    // The mean of one channel over a rectangle of caption pixels.
+    double Mean(int nChannel, int nLeft, int nTop, int nRight, int nBottom) const
+    {
+        double d = 0;
+        int n = 0;
+        for (int y = nTop * kH / 1080; y < nBottom * kH / 1080; ++y)
+            for (int x = nLeft * kW / 1920; x < nRight * kW / 1920; ++x, ++n)
+                d += rgba[(size_t(y) * kW + size_t(x)) * 4 + size_t(nChannel)];
+        return n ? d / n : 0;
+    }
+    // The part of a rectangle whose channel is well lit where the key
+    // holds it.
+    double Lit(int nChannel, int nLeft, int nTop, int nRight, int nBottom) const
+    {
+        int nLit = 0, n = 0;
+        for (int y = nTop * kH / 1080; y < nBottom * kH / 1080; ++y)
+            for (int x = nLeft * kW / 1920; x < nRight * kW / 1920; ++x, ++n)
+                if (const unsigned char* p = &rgba[(size_t(y) * kW + size_t(x)) * 4]; p[nChannel] > 160 && p[3] > 160)
+                    ++nLit;
+        return n ? double(nLit) / n : 0;
+    }
+};
+
+class CptOutputMixedCaption : public CTempRootTest {
+protected:
+    void SetUp() override
+    {
+        CTempRootTest::SetUp();
+        SaveEnv("QT_QPA_PLATFORM", "offscreen");
+        m_pScene = CreateLumora3DCommon(1);
+        ASSERT_NE(m_pScene, nullptr);
+        m_doc.Create(1920, 1080, nullptr, 1);
+        CLayer* p2D = m_doc.GetLayer(0);
+        p2D->SetInEffectType(kFadeIn);
+        p2D->SetInEffectSpeed(30);
+        p2D->AddObject(Rect(0, kBandTop, 1920, kBandBottom, 0xFF0000FF));
+        CLayer* p3D = m_doc.GetLayer(m_doc.AddLayer(u"3D"));
+        p3D->SetLayerMode(2);
+        CCptDrawRect* pBox = Rect(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, 0xFFFF0000);
+        pBox->Set3DTexture(1);
+        pBox->Set3DTrangition_In_Type(kWipe);
+        pBox->Set3DTrangition_In_Speed(30);
+        p3D->AddObject(pBox);
+        m_doc.SetLayerMode(0);
+    }
+    void TearDown() override
+    {
+        if (m_pScene) ReleaseLumora3DCommon(m_pScene);
+        CTempRootTest::TearDown();
+    }
+    int Save(const CString& strFolder)
+    {
+        std::filesystem::create_directories(kw::MapPath(strFolder));
+        CQvsFile qvs;
+        qvs.m_pLayerCtrl = &m_doc;
+        qvs.m_p3DCommon = m_pScene;
+        return qvs.SaveDat(strFolder, u"temp", 0, 0, nullptr, nullptr);
+    }
+    // The movie's frames at a tenth of their size, as ffmpeg decodes them.
+    std::vector<CFrame> Frames(const std::string& strMovie)
+    {
+        const std::string strRaw = m_strRoot + "/frames.rgba";
+        const kwtest::CRunResult r = kwtest::RunProgram(
+            "/usr/bin/ffmpeg",
+            {"ffmpeg", "-v", "error", "-y", "-i", strMovie, "-vf", "scale=192:108", "-f", "rawvideo", "-pix_fmt",
+             "rgba", strRaw},
+            m_strRoot + "/ffmpeg.txt");
+        EXPECT_TRUE(r.bEnded && r.dwExit == 0);
+        std::ifstream in(strRaw, std::ios::binary);
+        const std::vector<unsigned char> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<CFrame> frames;
+        const size_t nFrame = size_t(kW) * kH * 4;
+        for (size_t i = 0; i + nFrame <= all.size(); i += nFrame)
+            frames.push_back({std::vector<unsigned char>(all.begin() + long(i), all.begin() + long(i + nFrame))});
+        return frames;
+    }
+    int CountedFrames(const std::string& strMovie)
+    {
+        const kwtest::CRunResult r = kwtest::RunProgram(
+            "/usr/bin/ffprobe",
+            {"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+             "stream=nb_read_frames", "-of", "default=nokey=1:noprint_wrappers=1", strMovie},
+            m_strRoot + "/probe.txt");
+        EXPECT_TRUE(r.bEnded);
+        return std::atoi(r.out.c_str());
+    }
+
+    CLayerCtrl m_doc;
+    CLumora3DCommon* m_pScene = nullptr;
+};
+
+} // namespace
+
+TEST_F(CptOutputMixedCaption, SavedAsLayersComingInTogetherAndTheDocumentKeptAsItIs)
+{
+    ASSERT_EQ(Save(u"C:\\tmp\\"), 1);
+    VYR_EVENT_INFO_W e;
+    ASSERT_EQ(CVyrFiles::LoadEventInfo(u"C:\\tmp\\temp.dat", &e), 1);
+    EXPECT_EQ(VyrFieldText(e.FileName, 40), u"CptEvLay.lay");
+    EXPECT_EQ(int(e.InEffect.Type), 12);
+    for (const char16_t* pszFile : {u"C:\\tmp\\Lay00.dat", u"C:\\tmp\\Lay01.dat", u"C:\\tmp\\Lay01.lm3d",
+                                     u"C:\\tmp\\CptEvlay.lay"})
+        EXPECT_TRUE(std::filesystem::exists(kw::MapPath(pszFile))) << CString(pszFile).ToUtf8();
+    VYR_EVENT_INFO_W band;
+    ASSERT_EQ(CVyrFiles::LoadEventInfo(u"C:\\tmp\\Lay00.dat", &band), 1);
+    EXPECT_EQ(int(band.InEffect.Type), kFadeIn);
+    // The operator's document is not turned into a layer-step one.
+    EXPECT_EQ(m_doc.GetLayerMode(), 0);
+    EXPECT_EQ(m_doc.GetLayerStepSize(), 0);
+    EXPECT_NE(m_doc.GetGlobalInEffectType(), 12);
+
+    // A 3D layer beside an empty 2D layer is its 3D scene, not a still.
+    std::vector<CCptDrawObject*>& band2D = m_doc.GetLayer(0)->GetObjectsArray();
+    for (CCptDrawObject* p : band2D) delete p;
+    band2D.clear();
+    ASSERT_EQ(Save(u"C:\\tmp2\\"), 1);
+    ASSERT_EQ(CVyrFiles::LoadEventInfo(u"C:\\tmp2\\temp.dat", &e), 1);
+    EXPECT_EQ(VyrFieldText(e.FileName, 40), u"CptEvLay.lay");
+    EXPECT_TRUE(std::filesystem::exists(kw::MapPath(CString(u"C:\\tmp2\\Lay01.lm3d"))));
+}
+
+TEST_F(CptOutputMixedCaption, TheMoviePlaysTheFadeAndTheWipe)
+{
+    ASSERT_EQ(Save(u"C:\\tmp\\"), 1);
+    CString strLine;
+    strLine.Format(u",%d,%d,%s,%s,%d,0x%08X,%d,%d,%d,%d,%d,%d,%d,%d,%s,", 3, 0, u"C:\\tmp\\temp.dat",
+                   u"D:\\out\\mix.MOV", 0, 0xFF000000u, 1, 1, 1920, 1080, 0, 0, 0, 0, u"00:00:00.00");
+    const kwtest::CRunResult run = kwtest::RunProgram(kwtest::BuiltBeside("CptOutput"),
+                                                      {"CptOutput", strLine.ToUtf8()}, m_strRoot + "/run.txt");
+    ASSERT_TRUE(run.bEnded);
+    ASSERT_EQ(run.dwExit, 99u) << run.out;
+    const std::string strMovie = kw::MapPath(CString(u"D:\\out\\mix.mov"));
+    ASSERT_TRUE(std::filesystem::exists(strMovie));
+    const int nCounted = CountedFrames(strMovie);
+    const std::vector<CFrame> frames = Frames(strMovie);
+    ASSERT_EQ(int(frames.size()), nCounted);
+    ASSERT_GT(nCounted, 10) << "the layers' effects take frames";
+    bool bFading = false, bWiping = false;
+    std::string strSeen;
+    for (const CFrame& f : frames) {
+        // The movie carries the key: the fade shows in it.
+        const double dBlue = f.Mean(3, 0, kBandTop + 20, 1920, kBandBottom - 20);
+        if (dBlue > 40 && dBlue < 215) bFading = true;
+        const double dLit = f.Lit(0, kBoxLeft + 20, kBoxTop + 20, kBoxRight - 20, kBoxBottom - 20);
+        if (dLit > 0.1 && dLit < 0.9) bWiping = true;
+        strSeen += " " + std::to_string(int(dBlue)) + "/" + std::to_string(int(dLit * 100));
+    }
+    SCOPED_TRACE("band key / box lit % by frame:" + strSeen);
+    EXPECT_TRUE(bFading) << "a frame shows the band half faded in";
+    EXPECT_TRUE(bWiping) << "a frame shows the box partly wiped in";
+    const CFrame& last = frames.back();
+    EXPECT_GT(last.Mean(3, 0, kBandTop + 20, 1920, kBandBottom - 20), 215);
+    EXPECT_GT(last.Mean(2, 0, kBandTop + 20, 1920, kBandBottom - 20), 215);
+    EXPECT_GT(last.Lit(0, kBoxLeft + 20, kBoxTop + 20, kBoxRight - 20, kBoxBottom - 20), 0.9);
+}
