@@ -16,6 +16,7 @@
 #include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawBox.h"
+#include "engine/objects/CptDrawTimer.h"
 #include "engine/objects/DrawInfo.h"
 #include "engine/scenestore/QvsFile.h"
 #include "platform/CString.h"
@@ -127,6 +128,15 @@ protected:
             frames.push_back({std::vector<unsigned char>(all.begin() + long(i), all.begin() + long(i + nFrame))});
         return frames;
     }
+    // The editor's line for a movie of the caption saved in strFolder.
+    kwtest::CRunResult Export(const char16_t* pszSource, const char16_t* pszMovie)
+    {
+        CString strLine;
+        strLine.Format(u",%d,%d,%s,%s,%d,0x%08X,%d,%d,%d,%d,%d,%d,%d,%d,%s,", 3, 0, pszSource, pszMovie, 0,
+                       0xFF000000u, 1, 1, 1920, 1080, 0, 0, 0, 0, u"00:00:00.00");
+        return kwtest::RunProgram(kwtest::BuiltBeside("CptOutput"), {"CptOutput", strLine.ToUtf8()},
+                                  m_strRoot + "/run.txt");
+    }
     int CountedFrames(const std::string& strMovie)
     {
         const kwtest::CRunResult r = kwtest::RunProgram(
@@ -175,11 +185,7 @@ TEST_F(CptOutputMixedCaption, SavedAsLayersComingInTogetherAndTheDocumentKeptAsI
 TEST_F(CptOutputMixedCaption, TheMoviePlaysTheFadeAndTheWipe)
 {
     ASSERT_EQ(Save(u"C:\\tmp\\"), 1);
-    CString strLine;
-    strLine.Format(u",%d,%d,%s,%s,%d,0x%08X,%d,%d,%d,%d,%d,%d,%d,%d,%s,", 3, 0, u"C:\\tmp\\temp.dat",
-                   u"D:\\out\\mix.MOV", 0, 0xFF000000u, 1, 1, 1920, 1080, 0, 0, 0, 0, u"00:00:00.00");
-    const kwtest::CRunResult run = kwtest::RunProgram(kwtest::BuiltBeside("CptOutput"),
-                                                      {"CptOutput", strLine.ToUtf8()}, m_strRoot + "/run.txt");
+    const kwtest::CRunResult run = Export(u"C:\\tmp\\temp.dat", u"D:\\out\\mix.MOV");
     ASSERT_TRUE(run.bEnded);
     ASSERT_EQ(run.dwExit, 99u) << run.out;
     const std::string strMovie = kw::MapPath(CString(u"D:\\out\\mix.mov"));
@@ -205,4 +211,54 @@ TEST_F(CptOutputMixedCaption, TheMoviePlaysTheFadeAndTheWipe)
     EXPECT_GT(last.Mean(3, 0, kBandTop + 20, 1920, kBandBottom - 20), 215);
     EXPECT_GT(last.Mean(2, 0, kBandTop + 20, 1920, kBandBottom - 20), 215);
     EXPECT_GT(last.Lit(0, kBoxLeft + 20, kBoxTop + 20, kBoxRight - 20, kBoxBottom - 20), 0.9);
+}
+
+// A text timer on a 3D caption: its digits are drawn from the caption's
+// own text parts and count on while the caption is on air, while a box
+// beside it wipes in slowly.
+TEST_F(CptOutputMixedCaption, ATextTimerDrawsItsDigitsAndCountsOn)
+{
+    // The document becomes one 3D layer with the box and the timer.
+    CLayer* p3D = m_doc.GetLayer(1);
+    std::vector<CCptDrawObject*>& band2D = m_doc.GetLayer(0)->GetObjectsArray();
+    for (CCptDrawObject* p : band2D) delete p;
+    band2D.clear();
+    m_doc.DeleteLayer(0);
+    ASSERT_EQ(m_doc.GetLayer(0), p3D);
+    p3D->GetObjectsArray().front()->Set3DTrangition_In_Speed(240);
+    auto* pTimer = new CCptDrawTextTimer;
+    pTimer->SetTimerX(200);
+    pTimer->SetTimerY(700);
+    pTimer->SetFontSize(64);
+    ASSERT_EQ(pTimer->Create(), 1);
+    p3D->AddObject(pTimer);
+    m_doc.SetLayerMode(3);
+    const int nLeft = int(pTimer->GetFbX()), nTop = int(pTimer->GetFbY());
+    const int nRight = nLeft + int(pTimer->GetFbW()), nBottom = nTop + int(pTimer->GetFbH());
+    ASSERT_GT(nRight - nLeft, 200);
+
+    ASSERT_EQ(Save(u"C:\\tim\\"), 1);
+    EXPECT_TRUE(std::filesystem::exists(kw::MapPath(CString(u"C:\\tim\\temp.TMR"))));
+    const kwtest::CRunResult run = Export(u"C:\\tim\\temp.dat", u"D:\\out\\timer.MOV");
+    ASSERT_TRUE(run.bEnded);
+    ASSERT_EQ(run.dwExit, 99u) << run.out;
+    const std::vector<CFrame> frames = Frames(kw::MapPath(CString(u"D:\\out\\timer.mov")));
+    ASSERT_GT(frames.size(), 40u);
+    // A frame a second on shows other digits; a bar of one colour, or a
+    // picture that never changes, does not.
+    const auto region = [&](const CFrame& f) {
+        std::vector<unsigned char> v;
+        for (int y = nTop * kH / 1080; y < nBottom * kH / 1080; ++y)
+            for (int x = nLeft * kW / 1920; x < nRight * kW / 1920; ++x)
+                for (int c = 0; c < 4; ++c) v.push_back(f.rgba[(size_t(y) * kW + size_t(x)) * 4 + size_t(c)]);
+        return v;
+    };
+    const CFrame& a = frames[5];
+    const CFrame& b = frames[35];
+    EXPECT_NE(region(a), region(b));
+    for (const CFrame* f : {&a, &b}) {
+        const double dKey = f->Mean(3, nLeft, nTop, nRight, nBottom);
+        EXPECT_GT(dKey, 5) << "digits are drawn";
+        EXPECT_LT(dKey, 200) << "between the digits the key is clear";
+    }
 }
