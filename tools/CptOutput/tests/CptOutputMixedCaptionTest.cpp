@@ -1,54 +1,33 @@
-// A caption of a 2D layer and a 3D layer, saved by the scene writer as the
-// editor saves it for a movie export and put through the real output
-// program as the editor starts it: every frame of its play reaches the
-// movie (counted by ffprobe), and the frames read back by ffmpeg show the
-// 2D layer's fade and the 3D object's wipe under way.
+// Captions saved by the scene writer as the editor saves them for a movie
+// export, put through the real output program as the editor starts it: a
+// caption of a 2D layer and a 3D layer plays every frame into the movie
+// (counted by ffprobe), its frames read back by ffmpeg showing the 2D
+// layer's fade and the 3D object's wipe under way; a text timer on a 3D
+// caption draws its digits and counts on in the movie.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/layers/Layer.h"
-#include "engine/layers/LayerCtrl.h"
-#include "engine/objects/CptDrawBox.h"
-#include "engine/objects/CptDrawTimer.h"
-#include "engine/objects/DrawInfo.h"
-#include "engine/scenestore/QvsFile.h"
-#include "platform/CString.h"
-#include "platform/WinPath.h"
 #include "platform/tests/BuiltBeside.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "platform/tests/RunProgramSupport.h"
-#include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "system/base/VyrFiles.h"
 #include "system/base/VyrRecords.h"
+#include "tools/CptOutput/tests/EditorCaptions.h"
 
 namespace {
 
+using namespace editorcaptions;
+
 // The movie is read back at a tenth of its size: 192 x 108.
 constexpr int kW = 192, kH = 108;
-// The band of the 2D layer and the box of the 3D layer, in caption pixels.
-constexpr int kBandTop = 800, kBandBottom = 1000;
-constexpr int kBoxLeft = 200, kBoxTop = 100, kBoxRight = 1000, kBoxBottom = 500;
-constexpr int kFadeIn = 4;     // the layers' fade
-constexpr int kWipe = 3;       // the objects' wipe
-
-CCptDrawRect* Rect(int nLeft, int nTop, int nRight, int nBottom, DWORD dwColour)
-{
-    auto* p = new CCptDrawRect;
-    p->SetLeft(nLeft);
-    p->SetTop(nTop);
-    p->SetRight(nRight);
-    p->SetBottom(nBottom);
-    _KWK_BRUSH face = CDrawInfo::GetMonoBrush(dwColour);
-    p->SetFace(&face);
-    return p;
-}
 
 struct CFrame {
     std::vector<unsigned char> rgba;
@@ -81,34 +60,12 @@ protected:
     {
         CTempRootTest::SetUp();
         SaveEnv("QT_QPA_PLATFORM", "offscreen");
-        m_pScene = CreateLumora3DCommon(1);
-        ASSERT_NE(m_pScene, nullptr);
-        m_doc.Create(1920, 1080, nullptr, 1);
-        CLayer* p2D = m_doc.GetLayer(0);
-        p2D->SetInEffectType(kFadeIn);
-        p2D->SetInEffectSpeed(30);
-        p2D->AddObject(Rect(0, kBandTop, 1920, kBandBottom, 0xFF0000FF));
-        CLayer* p3D = m_doc.GetLayer(m_doc.AddLayer(u"3D"));
-        p3D->SetLayerMode(2);
-        CCptDrawRect* pBox = Rect(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, 0xFFFF0000);
-        pBox->Set3DTexture(1);
-        pBox->Set3DTrangition_In_Type(kWipe);
-        pBox->Set3DTrangition_In_Speed(30);
-        p3D->AddObject(pBox);
-        m_doc.SetLayerMode(0);
+        m_pDocument = std::make_unique<CDocument>();
     }
     void TearDown() override
     {
-        if (m_pScene) ReleaseLumora3DCommon(m_pScene);
+        m_pDocument.reset();
         CTempRootTest::TearDown();
-    }
-    int Save(const CString& strFolder)
-    {
-        std::filesystem::create_directories(kw::MapPath(strFolder));
-        CQvsFile qvs;
-        qvs.m_pLayerCtrl = &m_doc;
-        qvs.m_p3DCommon = m_pScene;
-        return qvs.SaveDat(strFolder, u"temp", 0, 0, nullptr, nullptr);
     }
     // The movie's frames at a tenth of their size, as ffmpeg decodes them.
     std::vector<CFrame> Frames(const std::string& strMovie)
@@ -148,15 +105,16 @@ protected:
         return std::atoi(r.out.c_str());
     }
 
-    CLayerCtrl m_doc;
-    CLumora3DCommon* m_pScene = nullptr;
+    std::unique_ptr<CDocument> m_pDocument;
 };
 
 } // namespace
 
 TEST_F(CptOutputMixedCaption, SavedAsLayersComingInTogetherAndTheDocumentKeptAsItIs)
 {
-    ASSERT_EQ(Save(u"C:\\tmp\\"), 1);
+    m_pDocument->MakeBandAndBox(30, 30);
+    CLayerCtrl& doc = m_pDocument->Doc();
+    ASSERT_EQ(m_pDocument->Save(u"C:\\tmp\\"), 1);
     VYR_EVENT_INFO_W e;
     ASSERT_EQ(CVyrFiles::LoadEventInfo(u"C:\\tmp\\temp.dat", &e), 1);
     EXPECT_EQ(VyrFieldText(e.FileName, 40), u"CptEvLay.lay");
@@ -168,15 +126,13 @@ TEST_F(CptOutputMixedCaption, SavedAsLayersComingInTogetherAndTheDocumentKeptAsI
     ASSERT_EQ(CVyrFiles::LoadEventInfo(u"C:\\tmp\\Lay00.dat", &band), 1);
     EXPECT_EQ(int(band.InEffect.Type), kFadeIn);
     // The operator's document is not turned into a layer-step one.
-    EXPECT_EQ(m_doc.GetLayerMode(), 0);
-    EXPECT_EQ(m_doc.GetLayerStepSize(), 0);
-    EXPECT_NE(m_doc.GetGlobalInEffectType(), 12);
+    EXPECT_EQ(doc.GetLayerMode(), 0);
+    EXPECT_EQ(doc.GetLayerStepSize(), 0);
+    EXPECT_NE(doc.GetGlobalInEffectType(), 12);
 
     // A 3D layer beside an empty 2D layer is its 3D scene, not a still.
-    std::vector<CCptDrawObject*>& band2D = m_doc.GetLayer(0)->GetObjectsArray();
-    for (CCptDrawObject* p : band2D) delete p;
-    band2D.clear();
-    ASSERT_EQ(Save(u"C:\\tmp2\\"), 1);
+    m_pDocument->EmptyLayer(0);
+    ASSERT_EQ(m_pDocument->Save(u"C:\\tmp2\\"), 1);
     ASSERT_EQ(CVyrFiles::LoadEventInfo(u"C:\\tmp2\\temp.dat", &e), 1);
     EXPECT_EQ(VyrFieldText(e.FileName, 40), u"CptEvLay.lay");
     EXPECT_TRUE(std::filesystem::exists(kw::MapPath(CString(u"C:\\tmp2\\Lay01.lm3d"))));
@@ -184,7 +140,8 @@ TEST_F(CptOutputMixedCaption, SavedAsLayersComingInTogetherAndTheDocumentKeptAsI
 
 TEST_F(CptOutputMixedCaption, TheMoviePlaysTheFadeAndTheWipe)
 {
-    ASSERT_EQ(Save(u"C:\\tmp\\"), 1);
+    m_pDocument->MakeBandAndBox(30, 30);
+    ASSERT_EQ(m_pDocument->Save(u"C:\\tmp\\"), 1);
     const kwtest::CRunResult run = Export(u"C:\\tmp\\temp.dat", u"D:\\out\\mix.MOV");
     ASSERT_TRUE(run.bEnded);
     ASSERT_EQ(run.dwExit, 99u) << run.out;
@@ -218,26 +175,12 @@ TEST_F(CptOutputMixedCaption, TheMoviePlaysTheFadeAndTheWipe)
 // beside it wipes in slowly.
 TEST_F(CptOutputMixedCaption, ATextTimerDrawsItsDigitsAndCountsOn)
 {
-    // The document becomes one 3D layer with the box and the timer.
-    CLayer* p3D = m_doc.GetLayer(1);
-    std::vector<CCptDrawObject*>& band2D = m_doc.GetLayer(0)->GetObjectsArray();
-    for (CCptDrawObject* p : band2D) delete p;
-    band2D.clear();
-    m_doc.DeleteLayer(0);
-    ASSERT_EQ(m_doc.GetLayer(0), p3D);
-    p3D->GetObjectsArray().front()->Set3DTrangition_In_Speed(240);
-    auto* pTimer = new CCptDrawTextTimer;
-    pTimer->SetTimerX(200);
-    pTimer->SetTimerY(700);
-    pTimer->SetFontSize(64);
-    ASSERT_EQ(pTimer->Create(), 1);
-    p3D->AddObject(pTimer);
-    m_doc.SetLayerMode(3);
-    const int nLeft = int(pTimer->GetFbX()), nTop = int(pTimer->GetFbY());
-    const int nRight = nLeft + int(pTimer->GetFbW()), nBottom = nTop + int(pTimer->GetFbH());
+    RECT rc {};
+    m_pDocument->MakeBoxAndTimer(240, &rc);
+    const int nLeft = int(rc.left), nTop = int(rc.top), nRight = int(rc.right), nBottom = int(rc.bottom);
     ASSERT_GT(nRight - nLeft, 200);
 
-    ASSERT_EQ(Save(u"C:\\tim\\"), 1);
+    ASSERT_EQ(m_pDocument->Save(u"C:\\tim\\"), 1);
     EXPECT_TRUE(std::filesystem::exists(kw::MapPath(CString(u"C:\\tim\\temp.TMR"))));
     const kwtest::CRunResult run = Export(u"C:\\tim\\temp.dat", u"D:\\out\\timer.MOV");
     ASSERT_TRUE(run.bEnded);
