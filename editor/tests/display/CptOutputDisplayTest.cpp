@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/tests/EditorCaptions.h"
 #include "editor/tests/display/HostOnDisplay.h"
 #include "platform/Registry.h"
 #include "platform/WinPath.h"
@@ -23,7 +24,6 @@
 #include "raster/KWTargaImage.h"
 #include "system/base/VyrFiles.h"
 #include "system/base/VyrRecords.h"
-#include "tools/CptOutput/tests/EditorCaptions.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "editor/tests/EditorCaptions.h"
 #include "platform/tests/BuiltBeside.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "platform/tests/RunProgramSupport.h"
 #include "system/base/VyrFiles.h"
 #include "system/base/VyrRecords.h"
-#include "tools/CptOutput/tests/EditorCaptions.h"
 
 namespace {
 
