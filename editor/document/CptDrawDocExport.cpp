@@ -14,6 +14,7 @@
 #include "engine/command/CptDrawIni.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/scenestore/Csv.h"
+#include "engine/scenestore/QvsFile.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellFiles.h"
@@ -90,6 +91,15 @@ void OnExportPix(CCptDrawDoc& doc)
 void OnExportMovie(CCptDrawDoc& doc)
 {
     if (DocSaveBefore(doc) == 0) return;
+    // Such a caption would be filed as one still: its movie would stand
+    // still where the editor plays its layers.
+    int nPlanes[2] = {};
+    if (CQvsFile::TogetherPlanes(doc.GetLayerCtrl(), nPlanes) < 0) {
+        AfxMessageBox(u"3D・動画レイヤーを含む3枚以上のレイヤーは、エフェクトを再生して動画出力できません。"
+                      u"レイヤーステップを設定してください。",
+                      MB_OK | MB_ICONERROR);
+        return;
+    }
 
     CCptDrawCommand& cmd = *doc.GetCommand();
     const int nBaseW = static_cast<int>(cmd.GetBaseWidth()), nBaseH = static_cast<int>(cmd.GetBaseHeight());

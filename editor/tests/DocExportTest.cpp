@@ -15,7 +15,9 @@
 #include "editor/tests/AppTestSupport.h"
 #include "editor/tests/DocTestSupport.h"
 #include "editor/tests/KitTestSupport.h"
+#include "engine/layers/Layer.h"
 #include "engine/layers/LayerCtrl.h"
+#include "engine/objects/CptDrawBox.h"
 #include "engine/objects/DrawInfo.h"
 #include "engine/scenestore/CashCollection.h"
 #include "engine/scenestore/Csv.h"
@@ -246,6 +248,34 @@ TEST_F(DocExport, AFailedTemporarySaveStartsNothing)
     EXPECT_EQ(m_pApp->m_types[0], UINT(MB_OK | MB_ICONERROR));
     EXPECT_TRUE(ToolLines().empty());
     EXPECT_FALSE(pDoc->IsModified());
+}
+
+TEST_F(DocExport, LayersTooManyToPlayTogetherAreRefusedBeforeTheOutputStarts)
+{
+    CCptDrawDoc* pDoc = Start();
+    AddTool("CptOutput");
+    CExportMovieDialog::SetDoModalHook([&](CExportMovieDialog& dlg) {
+        dlg.m_strFolder = CString((m_strRoot + "/out").c_str());
+        return IDOK;
+    });
+    // Three drawing layers, one of them 3D, and no steps: two planes cannot
+    // play them, and a still would lose the 3D layer's play.
+    CLayerCtrl& doc = *pDoc->GetLayerCtrl();
+    while (doc.GetLayerCount() < 3) doc.AddLayer(CString());
+    for (int i = 0; i < 3; ++i) {
+        auto* p = new CCptDrawRect;
+        p->SetLeft(100 * i);
+        p->SetTop(100);
+        p->SetRight(100 * i + 80);
+        p->SetBottom(200);
+        doc.GetLayer(i)->AddObject(p);
+    }
+    doc.GetLayer(2)->SetLayerMode(2);
+    doc.SetLayerMode(0);
+    Run(pDoc, kExportMovie);
+    ASSERT_EQ(m_pApp->m_boxes.size(), 1u);
+    EXPECT_EQ(m_pApp->m_boxes[0].Left(9), CString(u"3D・動画レイヤー"));
+    EXPECT_TRUE(ToolLines().empty());
 }
 
 TEST_F(DocExport, AFolderWithACommaAndAQuoteStaysOneField)

@@ -261,6 +261,13 @@ public:
     // The draw file, its image pack and (bPictures) its pictures beside it.
     int SaveQvo(const CString& strPath, int bPictures);
     static int CalcParaParaFlag(CLayerCtrl* pLayerCtrl);
+    // A document of several layers without steps whose drawing layers hold
+    // a 3D or movie layer plays each layer with its own motion, which no
+    // single still keeps: the save files those layers as coming in
+    // together, one plane each. Answers the number of layers so filed
+    // (their indexes in nPlanes, front first), 0 for a document saved as it
+    // is, -1 when more layers draw than the two planes take.
+    static int TogetherPlanes(CLayerCtrl* pLayerCtrl, int nPlanes[2]);
     // Corrects a one-layer document's kind to its layer's before it answers.
     int CheckMovieAudio();
     // W ends with a backslash; each fills the kind's fields of the record.

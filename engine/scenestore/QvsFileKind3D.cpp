@@ -109,6 +109,10 @@ int CQvsFile::SaveDat_3(const CString& strFolder, const CString& strName, VYR_EV
     int nFrames = 0, nTakes = 1, nLoop = 0;
     Calc3DLayer(nFrames, nTakes, nLoop);
     const int nIn = nTakes + (m_nLoopTakeCount == 0 ? nLoop : 0) + TakeKeys(pLayer);
+    // The timers' settings and part pictures go beside the scene: the scene
+    // holds only their planes, which the output draws on air.
+    if (timers.GetData(0)->IsEnable() && !timers.SaveTMR(E + u".TMR"))
+        AddErrorLog(E + u".TMR", u"タイマー情報ファイル(%s)の保存に失敗しました。");
     const int nMotion = nFrames;
     AttachEx3D(pLayer, pScene, nFrames);
     SaveEx3d(E + u".ex3d", pLayer, nMotion);

@@ -57,6 +57,78 @@ bool IsFolder(const CString& strPath)
 
 bool IsPlaneLayer(int n) { return n != 0 && n != kPlaneKept; }
 
+// Whether a layer puts anything on the picture: a hidden or empty layer
+// takes no plane.
+bool LayerDraws(CLayer* pLayer)
+{
+    if (!pLayer || !pLayer->GetShow()) return false;
+    if (!pLayer->GetObjectsArray().empty()) return true;
+    return pLayer->GetLayerMode() == 0 &&
+           (!pLayer->GetAnimeArray().empty() || !pLayer->GetSlideInArray().empty() ||
+            !pLayer->GetSlideOutArray().empty());
+}
+
+// A document filed as its layers coming in together for the time of a
+// save: one step takes every drawing layer in on a plane of its own, and
+// the caption's in effect is that of its steps. Everything is put back
+// before the draw file is written, so the document stays as the operator
+// made it.
+class CLayersTogether {
+public:
+    explicit CLayersTogether(CLayerCtrl* pCtrl) : m_pCtrl(pCtrl)
+    {
+        int nPlanes[2] = {-1, -1};
+        const int n = CQvsFile::TogetherPlanes(pCtrl, nPlanes);
+        if (n <= 0) return;
+        m_bActive = true;
+        m_nInType = pCtrl->GetGlobalInEffectType();
+        m_nInPattern = pCtrl->GetGlobalInEffectPattern();
+        m_nInDir = pCtrl->GetGlobalInEffectDir();
+        m_nInSpeed = pCtrl->GetGlobalInEffectSpeed();
+        m_nWaitType = pCtrl->GetLayerWaitType();
+        m_nThumbnail = pCtrl->GetLayerThumbnailStep();
+        // Each plane comes in and plays its layer to the end of its action
+        // (a 3D layer's scene, a movie, a roll), as the editor shows it.
+        constexpr int16_t kInStart = 1, kActionEnd = 3;
+        CLayerStep step;
+        for (int p = 0; p < n; ++p) {
+            step.SetPlane(p, int16_t(nPlanes[p] + 1), kInStart, kActionEnd);
+            step.SetLayerID(p, pCtrl->GetLayerID(nPlanes[p]).GetString());
+        }
+        pCtrl->AddLayerStep(step);
+        pCtrl->SetLayerMode(1);
+        pCtrl->SetLayerWaitType(1);
+        pCtrl->SetLayerThumbnailStep(0);
+        pCtrl->SetGlobalInEffectType(12);
+        pCtrl->SetGlobalInEffectPattern(0);
+        pCtrl->SetGlobalInEffectDir(0);
+        pCtrl->SetGlobalInEffectSpeed(0);
+    }
+    ~CLayersTogether() { Restore(); }
+    CLayersTogether(const CLayersTogether&) = delete;
+    CLayersTogether& operator=(const CLayersTogether&) = delete;
+
+    void Restore()
+    {
+        if (!m_bActive) return;
+        m_bActive = false;
+        m_pCtrl->RemoveAllLayerStep();
+        m_pCtrl->SetLayerMode(0);
+        m_pCtrl->SetLayerWaitType(m_nWaitType);
+        m_pCtrl->SetLayerThumbnailStep(m_nThumbnail);
+        m_pCtrl->SetGlobalInEffectType(m_nInType);
+        m_pCtrl->SetGlobalInEffectPattern(m_nInPattern);
+        m_pCtrl->SetGlobalInEffectDir(m_nInDir);
+        m_pCtrl->SetGlobalInEffectSpeed(m_nInSpeed);
+    }
+
+private:
+    CLayerCtrl* m_pCtrl;
+    bool m_bActive = false;
+    int m_nInType = 0, m_nInPattern = 0, m_nInDir = 0, m_nInSpeed = 0;
+    int m_nWaitType = 0, m_nThumbnail = 0;
+};
+
 // The document title as the record carries it: without tabs and line
 // breaks (characters 7 to 13), at most the field's width.
 void PutTitle(const CString& strTitle, char16_t (&field)[kTitleChars])
@@ -351,6 +423,7 @@ int CQvsFile::SaveDat(const CString& strFolder, const CString& strName, int nAre
     // folder, as DeleteQvsFiles would have removed them.
     const CString W = bTemp ? hold.TempFolder() : sw.GetStaging();
 
+    CLayersTogether together(pCtrl);
     int bWritten = 0;
     switch (pCtrl->GetLayerMode()) {
     case 0: bWritten = SaveDat_0(W, strName, &r); break;
@@ -399,6 +472,7 @@ int CQvsFile::SaveDat(const CString& strFolder, const CString& strName, int nAre
         r.AutoTextUpdateOaTime = ClampByte(pCtrl->GetAutoTextUpdateOaTime());
     }
 
+    together.Restore();
     SaveDat(W + strName + u".dat", &r);
     SaveQvd(W + strName + u".qvd", pCtrl);
     SaveQvo(W + strName + u".qvo", pCtrl);
@@ -486,6 +560,24 @@ int CQvsFile::SaveQvo(const CString& strPath, int bPictures)
     if (!held.empty()) return 0;
     for (const CString& strEnding : set.Commit(u".qvo")) RecordEndingFailure(*this, B, strEnding);
     return m_arrErrorPath.empty() ? 1 : 0;
+}
+
+int CQvsFile::TogetherPlanes(CLayerCtrl* pLayerCtrl, int nPlanes[2])
+{
+    if (!pLayerCtrl || pLayerCtrl->GetLayerMode() != 0 || pLayerCtrl->GetLayerCount() < 2 ||
+        pLayerCtrl->GetLayerStepSize() != 0)
+        return 0;
+    int n = 0;
+    bool bMotion = false;
+    for (int i = 0; i < pLayerCtrl->GetLayerCount(); ++i) {
+        CLayer* pLayer = pLayerCtrl->GetLayer(i);
+        if (!LayerDraws(pLayer)) continue;
+        bMotion = bMotion || pLayer->GetLayerMode() == 1 || pLayer->GetLayerMode() == 2;
+        if (n < 2) nPlanes[n] = i;
+        ++n;
+    }
+    if (!bMotion) return 0;
+    return n > 2 ? -1 : n;
 }
 
 int CQvsFile::CalcParaParaFlag(CLayerCtrl* pLayerCtrl)

@@ -272,6 +272,7 @@ int64_t CKwOutputInterfaceWnd::OpenMultiChannelSub(uint32_t, uint32_t, CKwOutput
 
 void CKwOutputInterfaceWnd::Close()
 {
+    m_pCaptionTimers->Stop();
     m_OutputTimer.ClearAll();
     if (m_p3DRender) {
         Lock3DRender();
@@ -508,6 +509,7 @@ int64_t CKwOutputInterfaceWnd::WaitNextFileFrame(int bFlag)
 {
     int64_t nCounter = m_pFrameCounter ? *m_pFrameCounter : 0;
     if (m_nTotalFrames != 0 && nCounter >= m_nTotalFrames) return kFileTotalOver;
+    m_pCaptionTimers->Frame();
 
     m_nFrameToggle = m_nFrameToggle ? 0 : 1;
     CKWFrameBuffer* pTarget = m_nFrameToggle ? &m_fbCapture1 : &m_fbCapture2;

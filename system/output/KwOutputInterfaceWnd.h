@@ -17,10 +17,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/CriticalSection.h"
+#include "system/output/KwOutputCaptionTimers.h"
 #include "system/output/KwOutputInterface.h"
 #include "system/output/KwOutputSaveImage.h"
 #include "system/output/VyrAudioCtrlPC.h"
@@ -263,6 +265,8 @@ private:
     int32_t m_nBackgroundMode = 0;
     uint32_t m_dwBackgroundColor = 0;
     CKWFrameBuffer m_fbBackground;
+    // The timers of the 3D caption on air, drawn on their planes.
+    std::unique_ptr<CKwOutputCaptionTimers> m_pCaptionTimers = std::make_unique<CKwOutputCaptionTimers>();
 };
 
 class CKwOutputInterfaceDvi : public CKwOutputInterfaceWnd {

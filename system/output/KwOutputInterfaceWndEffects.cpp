@@ -502,11 +502,17 @@ int CKwOutputInterfaceWnd::Set3DScene(const char16_t* pszPath, CKWFrameBuffer*, 
     return BuildOnTheRendererItNeeds([&]() -> int {
         if (!m_p3DRender || !m_p3DCommon) return 0;
         const bool bPath = pszPath && pszPath[0];
+        m_pCaptionTimers->Stop();
         Lock3DRender();
         BeginGlErrorCheck();
         int nAnswer = 0;
         if (bPath) {
             nAnswer = Preload3DScene(pszPath);
+            // The scene holds the timers' planes; their settings and parts
+            // lie beside it.
+            if (nAnswer != 0)
+                m_pCaptionTimers->Load(pszPath, m_p3DCommon, uint32_t(std::max(m_nOutputWidth, 1)),
+                                       uint32_t(std::max(m_nOutputHeight, 1)));
             if (nAnswer != 0) nAnswer = MakeMesh3DScene();
         } else {
             SwapCurrentScene(16);
@@ -554,7 +560,18 @@ int CKwOutputInterfaceWnd::Play3DScene(int nMode)
     } else if (nMode == 2 && !m_bFileOutputMode) {
         SetMode_RequestStep(0);
     }
+    CLumora3DRender* pRender = m_p3DRender;
     Unlock3DRender();
+    if (nMode == 0 || nMode == 1) {
+        // A file output's timers count its frames: 60 a second at 60p,
+        // else 30.
+        const int nRate = !m_bFileOutputMode ? 0 : (m_nFileOption & 0xF00) == 0x100 ? 60 : 30;
+        // The renderer the scene was built on: a move to the library keeps
+        // the one it left until the output closes.
+        m_pCaptionTimers->Start(nRate, [pRender](uint32_t nNumber, int nFrame) {
+            pRender->SetCtrlTextureFrame(int(nNumber), nFrame);
+        });
+    }
     return 1;
 }
 
@@ -569,6 +586,7 @@ int CKwOutputInterfaceWnd::Clear3DScene(const char16_t* pszObject, int bKeep)
         RemoveLayerGroup(99);
         SwapCurrentScene(16);
     };
+    m_pCaptionTimers->Stop();
     if (!bKeep) Sleep(33);
     Lock3DRender();
     if (!m_bFileOutputMode) {

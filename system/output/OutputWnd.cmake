@@ -2,6 +2,7 @@
 target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KwOutputInterfaceWnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwOutputInterfaceWndEffects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwOutputCaptionTimers.cpp
 )
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwOutputInterfaceWndTest.cpp

@@ -173,6 +173,9 @@ public:
     // Draws qwValue into the frame after the shown one when its visible
     // parts changed, then shows that frame.
     void Step(CPlumo3D_SceneCtrl* pSceneCtrl, uint64_t qwValue);
+    // The drawing of Step: the frame now to be shown (0 to 3), or -1 when
+    // the one shown stands.
+    int Redraw(uint64_t qwValue);
 
 private:
     void CopyParamMakePlumoTimerFB(CMakePlumoTimerFB* pMaker);

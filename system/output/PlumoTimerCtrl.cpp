@@ -172,23 +172,29 @@ bool CTimerObject::SwitchTexture(CPlumo3D_Common* pCommon, unsigned nId)
 
 void CTimerObject::Step(CPlumo3D_SceneCtrl* pSceneCtrl, uint64_t qwValue)
 {
+    const int nNext = Redraw(qwValue);
+    if (nNext >= 0 && pSceneCtrl != nullptr) pSceneCtrl->SetCtrlTextureFrame(uint32_t(m_Data.nNumber), nNext);
+}
+
+int CTimerObject::Redraw(uint64_t qwValue)
+{
     CMakePlumoTimerFB maker;
     CopyParamMakePlumoTimerFB(&maker);
-    if (!SizeOk(maker, m_nFrameLimitW, m_nFrameLimitH)) return;
+    if (!SizeOk(maker, m_nFrameLimitW, m_nFrameLimitH)) return -1;
     const TIMER_INFO_INT info = maker.TimeToInfo(qwValue);
     const int nNext = (m_nCurrentFrame + 1) % 4;
     if (qwValue >= m_Data.qwPeriodStart && m_Data.qwPeriodEnd != 0) {
-        if (m_nShown == 2 && info == m_LastInfo) return;
+        if (m_nShown == 2 && info == m_LastInfo) return -1;
         maker.MakeImage(info, &m_aFrame[nNext]);
         m_nShown = 2;
         m_LastInfo = info;
     } else {
-        if (m_nShown == 1) return;
+        if (m_nShown == 1) return -1;
         m_aFrame[nNext].Clear();
         m_nShown = 1;
     }
     m_nCurrentFrame = nNext;
-    if (pSceneCtrl != nullptr) pSceneCtrl->SetCtrlTextureFrame(uint32_t(m_Data.nNumber), nNext);
+    return nNext;
 }
 
 void CTimerObject::CopyParamMakePlumoTimerFB(CMakePlumoTimerFB* pMaker)
@@ -303,16 +309,42 @@ bool CTimerCtrl::Standby(CPlumo3D_Common* pCommon)
 
 bool CTimerCtrl::Play(CPlumo3D_SceneCtrl* pSceneCtrl)
 {
-    bool bAny = false;
-    for (const CTimerObject& t : m_aTimer) bAny = bAny || t.IsEnable();
-    if (!bAny) return true;
+    return Play(pSceneCtrl, FrameShow());
+}
+
+bool CTimerCtrl::Play(FrameShow fnShow)
+{
+    return Play(nullptr, std::move(fnShow));
+}
+
+bool CTimerCtrl::Play(CPlumo3D_SceneCtrl* pSceneCtrl, FrameShow fnShow)
+{
+    if (!HasEnabled()) return true;
     // A second Play must not leave a first thread drawing beside a new one.
     Stop();
     m_pSceneCtrl = pSceneCtrl;
+    m_fnShow = std::move(fnShow);
     Step(pSceneCtrl);
     m_bRunning = true;
     m_thread = std::thread(&CTimerCtrl::ThreadStep, this);
     return true;
+}
+
+bool CTimerCtrl::HasEnabled() const
+{
+    for (const CTimerObject& t : m_aTimer)
+        if (t.IsEnable()) return true;
+    return false;
+}
+
+void CTimerCtrl::StepWith(const uint64_t* pValues, const FrameShow& fnShow)
+{
+    for (CTimerObject& t : m_aTimer) {
+        if (!t.IsEnable()) continue;
+        const int32_t n = t.GetData()->nCounter;
+        const int nFrame = t.Redraw(n >= 0 && n < CCounterCtrl::kCounters ? pValues[n] : 0);
+        if (nFrame >= 0 && fnShow) fnShow(uint32_t(t.GetData()->nNumber), nFrame);
+    }
 }
 
 bool CTimerCtrl::Stop()
@@ -331,6 +363,10 @@ void CTimerCtrl::Step(CPlumo3D_SceneCtrl* pSceneCtrl)
         // One clock reading for all ten, so their values share one moment.
         const uint64_t qwNow = m_pCounter->GetSystemTime();
         for (int i = 0; i < CCounterCtrl::kCounters; ++i) aValue[i] = m_pCounter->GetNowTime(i, qwNow);
+    }
+    if (!pSceneCtrl && m_fnShow) {
+        StepWith(aValue, m_fnShow);
+        return;
     }
     for (CTimerObject& t : m_aTimer) {
         if (!t.IsEnable()) continue;

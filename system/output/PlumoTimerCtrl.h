@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 #include "platform/CString.h"
@@ -49,10 +50,19 @@ public:
     bool SaveTMR(const CString& strPath);
     bool LoadTMR(const CString& strPath);
     bool Standby(CPlumo3D_Common* pCommon);
+    // Shows frame nFrame of the timer numbered nNumber on its object: the
+    // road of an output that plays its scenes without a scene control.
+    using FrameShow = std::function<void(uint32_t nNumber, int nFrame)>;
     // Nothing enabled: true and no thread. Otherwise one step at once and
-    // then the step thread every 10 ms until Stop.
+    // then the step thread every 10 ms until Stop; each new frame is shown
+    // through the scene control, or through fnShow.
     bool Play(CPlumo3D_SceneCtrl* pSceneCtrl);
+    bool Play(FrameShow fnShow);
     bool Stop();
+    bool HasEnabled() const;
+    // One step on the caller's thread with the ten counter values given
+    // (an output that counts its own frames); no thread may be running.
+    void StepWith(const uint64_t* pValues, const FrameShow& fnShow);
     bool IsRunning() const { return m_bRunning.load(); }
 
     // The part folder beside a timer file: its folder and "TimerParts".
@@ -61,6 +71,7 @@ public:
 private:
     bool SaveTMRFile(const CString& strPath, const CAPTO_TIMER_DATA* pData);
     bool LoadTMRFile(const CString& strPath, CAPTO_TIMER_DATA* pData);
+    bool Play(CPlumo3D_SceneCtrl* pSceneCtrl, FrameShow fnShow);
     void Step(CPlumo3D_SceneCtrl* pSceneCtrl);
     static unsigned ThreadStep(CTimerCtrl* pThis);
     friend struct CTimerCtrlBench;
@@ -68,6 +79,7 @@ private:
     CTimerObject m_aTimer[kTimers];
     CCounterCtrl* m_pCounter = nullptr;
     CPlumo3D_SceneCtrl* m_pSceneCtrl = nullptr;
+    FrameShow m_fnShow;
     std::atomic<bool> m_bRunning {false};
     std::thread m_thread;
 };

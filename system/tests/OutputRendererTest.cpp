@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "system/base/VyrLog.h"
 #include "system/output/KwOutputInterfaceWnd.h"
 #include "system/output/KwOutputTimerDisplay.h"
+#include "system/output/PlumoTimerCtrl.h"
 #include "system/playout/KwVideoData.h"
 #include "system/playout/KwVideoLayer.h"
 #include "system/tests/CompositedDifference.h"
@@ -572,6 +574,84 @@ TEST(OutputRenderer, ATimerOnAirGoesAlongWhenTheOutputMovesToTheLibrary)
     ASSERT_EQ(shownAfter.size(), size_t(w) * h * 4);
     EXPECT_EQ(CPresented::At(shownAfter, w, w / 2, h / 2), pages[0] & 0xFFFFFFu);
     EXPECT_EQ(CPresented::At(shownAfter, w, 2, 2), 0u);
+}
+
+// A 3D caption whose timer file lies beside its scene, on a window output
+// through the library: from the take the timer counts on the clock, and
+// its plane shows the digit of each second it has been on air.
+TEST(OutputRenderer, ACaptionsTimerCountsOnAirAndItsPlaneShowsEachSecond)
+{
+    CSettingHome home;
+    CLoaderFolder folder(true);
+    home.SetRenderer(u"libLumora3DRender.so");
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("kwtimercaption-" + std::to_string(getpid()));
+    const std::u16string scene = kw::Utf8ToUtf16(base.string() + ".lm3d");
+    {
+        // The scene holds the timer's plane with a blank stand-in picture.
+        CLumora3DCommon* p = CreateLumora3DCommon(1);
+        ASSERT_NE(p, nullptr);
+        p->MakeNewScene();
+        const int nId = p->AddObject(p->GetLayer(0), u"Object_Plain_2DEffect",
+                                     ovrin::plumo::CTimerObject::GetObjectName(1).c_str());
+        std::vector<uint32_t> white(16 * 16, 0xFFFFFFFFu);
+        VYR3D_TEXTURE_HEADER header {};
+        header.nBits = 32;
+        header.nCount = 1;
+        header.nWidth = header.nHeight = 16;
+        p->SetTexture(nId, &header, white.data(), MemReleaseMode_Copy);
+        p->Set2DEffectBoundingBox(nId, -320.0f, -180.0f, 320.0f, 180.0f);
+        ASSERT_EQ(p->Save3DScene(scene.c_str()), 1);
+        ReleaseLumora3DCommon(p);
+    }
+    // The seconds' ones of counter 0, each digit a picture of its own colour.
+    const auto ink = [](int d) { return 0xFF000000u | uint32_t(0x20 * (d + 1)) << 8; };
+    {
+        ovrin::plumo::CTimerCtrl timers;
+        ovrin::plumo::CTimerObject& t = *timers.GetData(0);
+        ovrin::plumo::TIMER_DATA d {};
+        d.nNumber = 1;
+        d.qwPeriodEnd = UINT64_MAX;
+        d.aDisp[12] = d.aZero[12] = 1;
+        t.SetData(&d);
+        for (int n = 0; n < 10; ++n) {
+            CKWFrameBuffer fb(16, 16, 1);
+            fb.ClearCol(ink(n));
+            t.SetPartsNumber(n, fb);
+        }
+        ASSERT_TRUE(timers.SaveTMR(CString((base.string() + ".TMR").c_str())));
+    }
+    constexpr int w = 64, h = 36;
+    const HWND hMain = reinterpret_cast<HWND>(intptr_t(0x7162));
+    CPresented shown(hMain, w, h);
+    std::vector<uint32_t> seen;
+    {
+        int nLevel = 0, nFlush = 0;
+        CKwOutputInterfaceWnd out(nLevel, nFlush);
+        ASSERT_EQ(out.Open(0x02, 0, reinterpret_cast<HWND>(intptr_t(0x7161)), hMain,
+                           reinterpret_cast<HWND>(intptr_t(0x7163)), reinterpret_cast<HWND>(intptr_t(0x7164))),
+                  0);
+        ASSERT_EQ(out.Set3DScene(scene.c_str(), nullptr, 0, 0), 1);
+        ASSERT_EQ(out.Play3DScene(0), 1);
+        // Bounded: the second digit shows within a few seconds of the take.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            const uint32_t rgb = CPresented::At(shown.Next(1), w, w / 2, h / 2);
+            if (seen.empty() || seen.back() != rgb) seen.push_back(rgb);
+            if (rgb == (ink(2) & 0xFFFFFFu)) break;
+        }
+        out.Close();
+    }
+    KwGLSetPresenter(hMain, 1, 1, {});
+    std::error_code ec;
+    std::filesystem::remove(base.string() + ".lm3d", ec);
+    std::filesystem::remove(base.string() + ".TMR", ec);
+    std::filesystem::remove_all(base.parent_path() / "TimerParts", ec);
+    std::string strSeen;
+    for (uint32_t v : seen) strSeen += " " + std::to_string(v);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), ink(0) & 0xFFFFFFu), seen.end()) << strSeen;
+    EXPECT_NE(std::find(seen.begin(), seen.end(), ink(1) & 0xFFFFFFu), seen.end()) << strSeen;
+    EXPECT_NE(std::find(seen.begin(), seen.end(), ink(2) & 0xFFFFFFu), seen.end()) << strSeen;
 }
 
 TEST(OutputRenderer, SoftSettingOrAnEarlierInstallLoadsNothing)

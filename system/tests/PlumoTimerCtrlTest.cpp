@@ -437,6 +437,43 @@ TEST_F(TimerCtrl, PlayWithoutTimersStartsNoThreadAndStopJoinsTheStepThread)
     EXPECT_EQ(m_scene.threadsEnded.load(), 2);
 }
 
+// An output that plays its scenes without a scene control shows the new
+// frames through its own function: stepped on its own frames with the
+// values it gives, or on the step thread from the counters.
+TEST_F(TimerCtrl, AnOutputWithoutSceneControlShowsTheFramesThroughItsFunction)
+{
+    CTimerCtrl timers;
+    MakeTimer(*timers.GetData(0), 1, 0);
+    MakeTimer(*timers.GetData(1), 2, 4);
+    std::vector<std::string> shown;
+    const CTimerCtrl::FrameShow fnShow = [&](uint32_t n, int f) {
+        shown.push_back(std::to_string(n) + ":" + std::to_string(f));
+    };
+    uint64_t aValue[CCounterCtrl::kCounters] = {};
+    aValue[0] = 1000;
+    aValue[4] = 7000;
+    timers.StepWith(aValue, fnShow);
+    aValue[0] = 1400;   // the shown seconds of timer 1 stay 01
+    timers.StepWith(aValue, fnShow);
+    aValue[0] = 2000;
+    timers.StepWith(aValue, fnShow);
+    EXPECT_EQ(shown, (std::vector<std::string>{"1:1", "2:1", "1:2"}));
+    EXPECT_EQ(timers.GetData(1)->GetFrame(1).GetBufferDWord()[0], Ink(7));
+    EXPECT_TRUE(m_scene.Switches().empty());
+
+    CCounterCtrl counters;
+    counters.Start(0);
+    CTimerCtrl playing;
+    playing.SetCounter(&counters);
+    MakeTimer(*playing.GetData(0), 3, 0);
+    playing.GetData(0)->GetData()->aDisp[16] = 1;   // milliseconds ones: a redraw each step
+    ASSERT_TRUE(playing.Play([&](uint32_t n, int f) { m_scene.SetCtrlTextureFrame(n, f); }));
+    ASSERT_TRUE(m_scene.WaitForThreadSwitch());
+    ASSERT_TRUE(playing.Stop());
+    EXPECT_EQ(m_scene.threadsEnded.load(), 1) << "Stop returned while the step thread still ran";
+    EXPECT_EQ(m_scene.Switches().front().substr(0, 2), "3:");
+}
+
 TEST_F(TimerCtrl, SaveAndLoadWriteTheirLinesAndAFailedPartLeavesTheFileUnwritten)
 {
     outputtest::CLogLines log;

@@ -7,13 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 
+#include "editor/tests/EditorCaptions.h"
 #include "editor/tests/display/HostOnDisplay.h"
 #include "platform/Registry.h"
 #include "platform/WinPath.h"
@@ -487,4 +490,112 @@ TEST_F(CptOutputPreviewOnDisplay, ATwoPlaneCaptionOnTheRenderLibraryAskedForFill
 {
     ShowTwoPlanesAndEnlarge(u"libLumora3DRender.so");
     EXPECT_TRUE(LogSays("output renderer: the render library (Output\\Renderer names the render library)"));
+}
+
+// The captions the editor files for an output, played in the preview as
+// the movie plays them: a caption of a 2D and a 3D layer shows the band
+// fading in and the box wiping in; a 3D caption's text timer draws its
+// digits and counts on.
+class CptOutputEditorCaptionOnDisplay : public CptOutputPreviewOnDisplay {
+protected:
+    static constexpr QRgb s_rgbBack = 0x808080;
+    // The preview of the caption saved in pszFolder, taken: TAKE is
+    // clicked until the caption plays (fnPlays says so of the screen); a
+    // click before the dialog enabled it, or while the output moves to the
+    // render library, changes nothing. Its client.
+    std::optional<CXWindow> PreviewTaken(const char16_t* pszFolder, const std::function<bool(const QImage&)>& fnPlays)
+    {
+        std::filesystem::create_symlink(KW_RENDER_LIBRARY, File("program/libLumora3DRender.so"));
+        CString strLine;
+        strLine.Format(u",1,1,%stemp.dat,,0,0x00808080,1,1,0,0,0,0,0,0,", pszFolder);
+        if (!Start({strLine})) return std::nullopt;
+        std::optional<CXWindow> preview = Settled(s_pszPreviewTitle, 0x686868);
+        if (!preview) return std::nullopt;
+        m_preview = *preview;
+        const QRect take(preview->client.left() + 66, preview->client.top() + 360 + 5, 56, 28);
+        for (int nTry = 0; nTry < 5; ++nTry) {
+            m_x.Click(take.center().x(), take.center().y());
+            if (m_x.WaitFor([&] { return fnPlays(m_x.Grab()); }, 3000)) return preview;
+        }
+        return std::nullopt;
+    }
+    // Whether a row of the box shows some of it wiped in: lit red pixels.
+    int BoxLit(const QImage& screen, int* pCount) const
+    {
+        using namespace editorcaptions;
+        int nLit = 0, n = 0;
+        for (int x = kBoxLeft + 30; x < kBoxRight - 30; x += 3, ++n) {
+            const QRgb rgb = screen.pixel(At(m_preview, x, (kBoxTop + kBoxBottom) / 2));
+            nLit += qRed(rgb) > 200 && qGreen(rgb) < 60 ? 1 : 0;
+        }
+        if (pCount) *pCount = n;
+        return nLit;
+    }
+    CXWindow m_preview;
+    // A caption point of the 640 x 360 preview.
+    static QPoint At(const CXWindow& w, int x, int y) { return w.client.topLeft() + QPoint(x / 3, y / 3); }
+};
+
+TEST_F(CptOutputEditorCaptionOnDisplay, TwoLayersPlayInThePreviewTheBandFadingIn)
+{
+    using namespace editorcaptions;
+    {
+        CDocument document;
+        document.MakeBandAndBox(120, 240);
+        ASSERT_EQ(document.Save(u"C:\\mix\\"), 1);
+    }
+    std::string strSeen;
+    // Half faded: neither the grey behind nor the band's own blue.
+    const auto fading = [&](const QImage& screen) {
+        const QRgb band = screen.pixel(At(m_preview, 960, 900)) & 0xFFFFFF;
+        strSeen += " " + QString::number(band, 16).toStdString();
+        return qRed(band) > 16 && qRed(band) < 112 && qBlue(band) > 140 && qBlue(band) < 240;
+    };
+    const std::optional<CXWindow> preview = PreviewTaken(u"C:\\mix\\", fading);
+    ASSERT_TRUE(preview.has_value()) << Shot("no preview taken") << strSeen;
+    // Then the 3D layer's box comes in whole, the band standing.
+    int n = 0;
+    EXPECT_TRUE(m_x.WaitFor([&] { return BoxLit(m_x.Grab(), &n) == n; }, 30000)) << Shot("no box");
+    EXPECT_EQ(m_x.Grab().pixel(At(*preview, 960, 900)) & 0xFFFFFF, 0x0000FFu);
+    m_x.CloseWindow(preview->id);
+    EXPECT_EQ(WaitExit(), 0u);
+}
+
+TEST_F(CptOutputEditorCaptionOnDisplay, ATextTimerCountsOnInThePreview)
+{
+    using namespace editorcaptions;
+    RECT rc {};
+    {
+        CDocument document;
+        document.MakeBoxAndTimer(240, &rc);
+        ASSERT_EQ(document.Save(u"C:\\tim\\"), 1);
+    }
+    const std::optional<CXWindow> preview =
+        PreviewTaken(u"C:\\tim\\", [&](const QImage& screen) { return BoxLit(screen, nullptr) > 0; });
+    ASSERT_TRUE(preview.has_value()) << Shot("no preview taken");
+    const QRect timer(At(*preview, int(rc.left), int(rc.top)), At(*preview, int(rc.right), int(rc.bottom)));
+    // Digits over the grey: some pixels light, some the grey between them.
+    const auto digits = [&](const QImage& image) {
+        int nLight = 0, nBack = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb rgb = image.pixel(x, y) & 0xFFFFFF;
+                nLight += qGreen(rgb) > 200 ? 1 : 0;
+                nBack += rgb == s_rgbBack ? 1 : 0;
+            }
+        return nLight > 10 && nBack > image.width() * image.height() / 4;
+    };
+    QImage first;
+    ASSERT_TRUE(m_x.WaitFor([&] { return digits(first = m_x.Grab().copy(timer)); }, 15000)) << Shot("no digits");
+    const auto t0 = std::chrono::steady_clock::now();
+    QImage later;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        later = m_x.Grab().copy(timer);
+        return std::chrono::steady_clock::now() - t0 >= std::chrono::seconds(1);
+    }, 15000));
+    Shot("timer a second on");
+    EXPECT_TRUE(digits(later));
+    EXPECT_NE(first, later) << "the digits a second on are others";
+    m_x.CloseWindow(preview->id);
+    EXPECT_EQ(WaitExit(), 0u);
 }

@@ -1,0 +1,207 @@
+// Captions saved by the scene writer as the editor saves them for a movie
+// export, put through the real output program as the editor starts it: a
+// caption of a 2D layer and a 3D layer plays every frame into the movie
+// (counted by ffprobe), its frames read back by ffmpeg showing the 2D
+// layer's fade and the 3D object's wipe under way; a text timer on a 3D
+// caption draws its digits and counts on in the movie.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/tests/EditorCaptions.h"
+#include "platform/tests/BuiltBeside.h"
+#include "platform/tests/FilesTestSupport.h"
+#include "platform/tests/RunProgramSupport.h"
+#include "system/base/VyrFiles.h"
+#include "system/base/VyrRecords.h"
+
+namespace {
+
+using namespace editorcaptions;
+
+// The movie is read back at a tenth of its size: 192 x 108.
+constexpr int kW = 192, kH = 108;
+
+struct CFrame {
+    std::vector<unsigned char> rgba;
+    // The mean of one channel over a rectangle of caption pixels.
+    double Mean(int nChannel, int nLeft, int nTop, int nRight, int nBottom) const
+    {
+        double d = 0;
+        int n = 0;
+        for (int y = nTop * kH / 1080; y < nBottom * kH / 1080; ++y)
+            for (int x = nLeft * kW / 1920; x < nRight * kW / 1920; ++x, ++n)
+                d += rgba[(size_t(y) * kW + size_t(x)) * 4 + size_t(nChannel)];
+        return n ? d / n : 0;
+    }
+    // The part of a rectangle whose channel is well lit where the key
+    // holds it.
+    double Lit(int nChannel, int nLeft, int nTop, int nRight, int nBottom) const
+    {
+        int nLit = 0, n = 0;
+        for (int y = nTop * kH / 1080; y < nBottom * kH / 1080; ++y)
+            for (int x = nLeft * kW / 1920; x < nRight * kW / 1920; ++x, ++n)
+                if (const unsigned char* p = &rgba[(size_t(y) * kW + size_t(x)) * 4]; p[nChannel] > 160 && p[3] > 160)
+                    ++nLit;
+        return n ? double(nLit) / n : 0;
+    }
+};
+
+class CptOutputMixedCaption : public CTempRootTest {
+protected:
+    void SetUp() override
+    {
+        CTempRootTest::SetUp();
+        SaveEnv("QT_QPA_PLATFORM", "offscreen");
+        m_pDocument = std::make_unique<CDocument>();
+    }
+    void TearDown() override
+    {
+        m_pDocument.reset();
+        CTempRootTest::TearDown();
+    }
+    // The movie's frames at a tenth of their size, as ffmpeg decodes them.
+    std::vector<CFrame> Frames(const std::string& strMovie)
+    {
+        const std::string strRaw = m_strRoot + "/frames.rgba";
+        const kwtest::CRunResult r = kwtest::RunProgram(
+            "/usr/bin/ffmpeg",
+            {"ffmpeg", "-v", "error", "-y", "-i", strMovie, "-vf", "scale=192:108", "-f", "rawvideo", "-pix_fmt",
+             "rgba", strRaw},
+            m_strRoot + "/ffmpeg.txt");
+        EXPECT_TRUE(r.bEnded && r.dwExit == 0);
+        std::ifstream in(strRaw, std::ios::binary);
+        const std::vector<unsigned char> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<CFrame> frames;
+        const size_t nFrame = size_t(kW) * kH * 4;
+        for (size_t i = 0; i + nFrame <= all.size(); i += nFrame)
+            frames.push_back({std::vector<unsigned char>(all.begin() + long(i), all.begin() + long(i + nFrame))});
+        return frames;
+    }
+    // The editor's line for a movie of the caption saved in strFolder.
+    kwtest::CRunResult Export(const char16_t* pszSource, const char16_t* pszMovie)
+    {
+        CString strLine;
+        strLine.Format(u",%d,%d,%s,%s,%d,0x%08X,%d,%d,%d,%d,%d,%d,%d,%d,%s,", 3, 0, pszSource, pszMovie, 0,
+                       0xFF000000u, 1, 1, 1920, 1080, 0, 0, 0, 0, u"00:00:00.00");
+        return kwtest::RunProgram(kwtest::BuiltBeside("CptOutput"), {"CptOutput", strLine.ToUtf8()},
+                                  m_strRoot + "/run.txt");
+    }
+    int CountedFrames(const std::string& strMovie)
+    {
+        const kwtest::CRunResult r = kwtest::RunProgram(
+            "/usr/bin/ffprobe",
+            {"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+             "stream=nb_read_frames", "-of", "default=nokey=1:noprint_wrappers=1", strMovie},
+            m_strRoot + "/probe.txt");
+        EXPECT_TRUE(r.bEnded);
+        return std::atoi(r.out.c_str());
+    }
+
+    std::unique_ptr<CDocument> m_pDocument;
+};
+
+} // namespace
+
+TEST_F(CptOutputMixedCaption, SavedAsLayersComingInTogetherAndTheDocumentKeptAsItIs)
+{
+    m_pDocument->MakeBandAndBox(30, 30);
+    CLayerCtrl& doc = m_pDocument->Doc();
+    ASSERT_EQ(m_pDocument->Save(u"C:\\tmp\\"), 1);
+    VYR_EVENT_INFO_W e;
+    ASSERT_EQ(CVyrFiles::LoadEventInfo(u"C:\\tmp\\temp.dat", &e), 1);
+    EXPECT_EQ(VyrFieldText(e.FileName, 40), u"CptEvLay.lay");
+    EXPECT_EQ(int(e.InEffect.Type), 12);
+    for (const char16_t* pszFile : {u"C:\\tmp\\Lay00.dat", u"C:\\tmp\\Lay01.dat", u"C:\\tmp\\Lay01.lm3d",
+                                     u"C:\\tmp\\CptEvlay.lay"})
+        EXPECT_TRUE(std::filesystem::exists(kw::MapPath(pszFile))) << CString(pszFile).ToUtf8();
+    VYR_EVENT_INFO_W band;
+    ASSERT_EQ(CVyrFiles::LoadEventInfo(u"C:\\tmp\\Lay00.dat", &band), 1);
+    EXPECT_EQ(int(band.InEffect.Type), kFadeIn);
+    // The operator's document is not turned into a layer-step one.
+    EXPECT_EQ(doc.GetLayerMode(), 0);
+    EXPECT_EQ(doc.GetLayerStepSize(), 0);
+    EXPECT_NE(doc.GetGlobalInEffectType(), 12);
+
+    // A 3D layer beside an empty 2D layer is its 3D scene, not a still.
+    m_pDocument->EmptyLayer(0);
+    ASSERT_EQ(m_pDocument->Save(u"C:\\tmp2\\"), 1);
+    ASSERT_EQ(CVyrFiles::LoadEventInfo(u"C:\\tmp2\\temp.dat", &e), 1);
+    EXPECT_EQ(VyrFieldText(e.FileName, 40), u"CptEvLay.lay");
+    EXPECT_TRUE(std::filesystem::exists(kw::MapPath(CString(u"C:\\tmp2\\Lay01.lm3d"))));
+}
+
+TEST_F(CptOutputMixedCaption, TheMoviePlaysTheFadeAndTheWipe)
+{
+    m_pDocument->MakeBandAndBox(30, 30);
+    ASSERT_EQ(m_pDocument->Save(u"C:\\tmp\\"), 1);
+    const kwtest::CRunResult run = Export(u"C:\\tmp\\temp.dat", u"D:\\out\\mix.MOV");
+    ASSERT_TRUE(run.bEnded);
+    ASSERT_EQ(run.dwExit, 99u) << run.out;
+    const std::string strMovie = kw::MapPath(CString(u"D:\\out\\mix.mov"));
+    ASSERT_TRUE(std::filesystem::exists(strMovie));
+    const int nCounted = CountedFrames(strMovie);
+    const std::vector<CFrame> frames = Frames(strMovie);
+    ASSERT_EQ(int(frames.size()), nCounted);
+    ASSERT_GT(nCounted, 10) << "the layers' effects take frames";
+    bool bFading = false, bWiping = false;
+    std::string strSeen;
+    for (const CFrame& f : frames) {
+        // The movie carries the key: the fade shows in it.
+        const double dBlue = f.Mean(3, 0, kBandTop + 20, 1920, kBandBottom - 20);
+        if (dBlue > 40 && dBlue < 215) bFading = true;
+        const double dLit = f.Lit(0, kBoxLeft + 20, kBoxTop + 20, kBoxRight - 20, kBoxBottom - 20);
+        if (dLit > 0.1 && dLit < 0.9) bWiping = true;
+        strSeen += " " + std::to_string(int(dBlue)) + "/" + std::to_string(int(dLit * 100));
+    }
+    SCOPED_TRACE("band key / box lit % by frame:" + strSeen);
+    EXPECT_TRUE(bFading) << "a frame shows the band half faded in";
+    EXPECT_TRUE(bWiping) << "a frame shows the box partly wiped in";
+    const CFrame& last = frames.back();
+    EXPECT_GT(last.Mean(3, 0, kBandTop + 20, 1920, kBandBottom - 20), 215);
+    EXPECT_GT(last.Mean(2, 0, kBandTop + 20, 1920, kBandBottom - 20), 215);
+    EXPECT_GT(last.Lit(0, kBoxLeft + 20, kBoxTop + 20, kBoxRight - 20, kBoxBottom - 20), 0.9);
+}
+
+// A text timer on a 3D caption: its digits are drawn from the caption's
+// own text parts and count on while the caption is on air, while a box
+// beside it wipes in slowly.
+TEST_F(CptOutputMixedCaption, ATextTimerDrawsItsDigitsAndCountsOn)
+{
+    RECT rc {};
+    m_pDocument->MakeBoxAndTimer(240, &rc);
+    const int nLeft = int(rc.left), nTop = int(rc.top), nRight = int(rc.right), nBottom = int(rc.bottom);
+    ASSERT_GT(nRight - nLeft, 200);
+
+    ASSERT_EQ(m_pDocument->Save(u"C:\\tim\\"), 1);
+    EXPECT_TRUE(std::filesystem::exists(kw::MapPath(CString(u"C:\\tim\\temp.TMR"))));
+    const kwtest::CRunResult run = Export(u"C:\\tim\\temp.dat", u"D:\\out\\timer.MOV");
+    ASSERT_TRUE(run.bEnded);
+    ASSERT_EQ(run.dwExit, 99u) << run.out;
+    const std::vector<CFrame> frames = Frames(kw::MapPath(CString(u"D:\\out\\timer.mov")));
+    ASSERT_GT(frames.size(), 40u);
+    // A frame a second on shows other digits; a bar of one colour, or a
+    // picture that never changes, does not.
+    const auto region = [&](const CFrame& f) {
+        std::vector<unsigned char> v;
+        for (int y = nTop * kH / 1080; y < nBottom * kH / 1080; ++y)
+            for (int x = nLeft * kW / 1920; x < nRight * kW / 1920; ++x)
+                for (int c = 0; c < 4; ++c) v.push_back(f.rgba[(size_t(y) * kW + size_t(x)) * 4 + size_t(c)]);
+        return v;
+    };
+    const CFrame& a = frames[5];
+    const CFrame& b = frames[35];
+    EXPECT_NE(region(a), region(b));
+    for (const CFrame* f : {&a, &b}) {
+        const double dKey = f->Mean(3, nLeft, nTop, nRight, nBottom);
+        EXPECT_GT(dKey, 5) << "digits are drawn";
+        EXPECT_LT(dKey, 200) << "between the digits the key is clear";
+    }
+}
