@@ -638,17 +638,17 @@ TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAn
     wipe.Speed = 120;  // fields: 2 s
     const CString strPath((strCaptions + "A001.DAT").c_str());
     const auto takeAndSeeTheWipe = [&](const char* pszStep) {
-        // TAKE once the standby enabled it (a click before is lost: clicked
-        // again); between the background and the caption the left is in and
-        // the right not yet.
+        // One TAKE, once the standby has lit it: the wipe begins at once,
+        // and between the background and the caption the left is in and
+        // the right not yet. A TAKE the monitor swallowed or held back
+        // shows nothing moving.
         bool bBetween = false;
+        EXPECT_TRUE(m_x.WaitFor(takeLit, 10000)) << Shot(pszStep);
+        m_x.Click(Centre(places.rcTake).x(), Centre(places.rcTake).y());
         EXPECT_TRUE(m_x.WaitFor([&] {
-            m_x.Click(Centre(places.rcTake).x(), Centre(places.rcTake).y());
-            return m_x.WaitFor([&] {
-                const CSeen now = seen();
-                return (bBetween = now.bRed && !now.bBlue) || (now.bRed && now.bBlue);
-            }, 3000);
-        })) << Shot(pszStep);
+            const CSeen now = seen();
+            return (bBetween = now.bRed && !now.bBlue) || (now.bRed && now.bBlue);
+        }, 10000)) << Shot(pszStep);
         return bBetween;
     };
 
@@ -723,6 +723,9 @@ TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAn
         return m_x.WaitFor([&] { return seen().bBackground && !green(); }, 3000);
     })) << Shot("clear the frame");
     ASSERT_NE(StandBy(strPath, 2, &wipe), nullptr);
+    // TAKE, lit while idle, goes dark while the caption loads: lit again,
+    // it is the stand-by's (a quick load may leave no dark picture).
+    m_x.WaitFor([&] { return !takeLit(); }, 2000);
     const bool bBetween = takeAndSeeTheWipe("second wipe");
     m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
     EXPECT_TRUE(bBetween) << "the second wipe was not seen in its course";
