@@ -613,6 +613,11 @@ void CKwSoftRender2::ThreadMain()
         bDraw = bDraw || now != revisions;
         revisions = std::move(now);
         if (bDraw) RenderFrameLocked();
+        // A caption stood by rests until it is taken: its roll or wipe,
+        // stepping in real time, must not count that rest as frames gone
+        // by and leap ahead on its first frame.
+        else
+            for (auto& p : m_scenes) p->RestFrame();
         SyncRenderUnlock();
     }
 }
