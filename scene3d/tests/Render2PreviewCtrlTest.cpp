@@ -445,6 +445,54 @@ TEST_F(PreviewCtrlTest, LoopRestsWhileItsRenderControlShowsAStillPicture)
     m_renderer.p->ReleaseRenderCtrl(pRender);
 }
 
+// A motion stepping in real time on a still caption the loop rests on
+// (stood by, not yet taken): once played it steps by the time since the
+// play, not by the rest before, which would make it leap ahead at its
+// first frame and end that much early.
+TEST_F(PreviewCtrlTest, AMotionPlayedAfterTheLoopRestedStepsFromThePlay)
+{
+    CVyr3DR2_RenderCtrl* pRender = m_renderer.p->CreateRenderCtrl();
+    ASSERT_NE(pRender, nullptr);
+    ASSERT_EQ(pRender->Init(), 1);
+    auto* pScene = dynamic_cast<CVyr3DR2_SceneCtrl_Entry*>(m_renderer.p->CreateSceneCtrl());
+    ASSERT_NE(pScene, nullptr);
+    ASSERT_EQ(pScene->Init(), 1);
+    r2scene::BuildWorkRoot(pScene, {{0, 0, nullptr}});
+    ASSERT_EQ(pScene->MakeMesh3DScene(), 1);
+    ASSERT_EQ(pScene->SwapCurrentScene(0), 1);
+    ASSERT_EQ(pRender->AttachScene(pScene, 0), 1);
+    pScene->SetFixedSpeed(1);
+    CRecordedWindow window(u"PreviewRested", r2scene::kWidth, r2scene::kHeight);
+    m_pPreview->SetWindow(window.Handle());
+    ASSERT_EQ(m_pPreview->AttachRender(pRender, 0), 1);
+    ASSERT_EQ(m_pPreview->Init(), 1);
+    m_pPreview->Start();
+    ASSERT_TRUE(window.WaitForMore(3));
+    pScene->SetStillPicture(1);
+    // At rest for the preview's six rounds of its own (128 ms each).
+    ASSERT_TRUE(window.WaitForMore(window.Pictures() + 6));
+    const uint64_t nFrames = m_renderer.p->GetFrameCount();
+    const int nAt = pScene->Get3DMotionFrame(0);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(pScene->Play3DMotion(-1), 1);
+    bool bDrawn = false;
+    for (int i = 0; i < 20 && !bDrawn; ++i) {
+        ASSERT_TRUE(window.WaitForMore(window.Pictures()));
+        bDrawn = m_renderer.p->GetFrameCount() > nFrames;
+    }
+    ASSERT_TRUE(bDrawn);
+    const int nSteps = pScene->Get3DMotionFrame(0) - nAt;
+    const auto nMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LE(nSteps, int(nMs / 16) + 2) << nMs << " ms after the play";
+    m_pPreview->Release();
+    m_pPreview->DetachRender(pRender);
+    pRender->DetachScene(pScene);
+    pScene->Release();
+    m_renderer.p->ReleaseSceneCtrl(pScene);
+    pRender->Release();
+    m_renderer.p->ReleaseRenderCtrl(pRender);
+}
+
 TEST_F(PreviewCtrlTest, FrameLockHoldsBothTheCopyAndThePresenting)
 {
     CRecordedWindow window(u"PreviewLock", r2scene::kWidth, r2scene::kHeight);
