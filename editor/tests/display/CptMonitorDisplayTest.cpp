@@ -843,16 +843,33 @@ TEST_F(CptMonitorOnDisplay, TheEditorsCaptionReachesTheMonitorsPictureAndScope)
     })) << Shot("panel");
     EXPECT_TRUE(m_x.WaitFor([&] { return monitor()->client.size() == QSize(645 + 266, 480); }, 3000))
         << Shot("panel") << " client " << monitor()->client.width() << " x " << monitor()->client.height();
+    // Widened at the screen's right edge, where it first opened, the
+    // monitor moves left by the panel's width, so that the panel is seen.
+    // The move comes after the widening: on a busy machine well after it,
+    // and the panel's places are taken once the window is there.
+    EXPECT_TRUE(m_x.WaitFor([&] { return monitor()->frame.right() == 1599; }, 10000))
+        << Shot("panel on the screen") << " frame " << monitor()->frame.left() << " to " << monitor()->frame.right();
+    ASSERT_TRUE(m_x.Settle(m_window.id)) << Shot("settle");
     m_window = *monitor();
     // The panel's places beside the picture, as the monitor lays them out.
     const int x1 = m_window.client.left() + places.rcPicture.width() + 5 + 2 * 28, y0 = m_window.client.top();
     const QRect rcScope(x1, y0 + 25, 256, 256);
     const QRect rcBright(x1 + 38 + 5, y0 + 25 + 256 + 8 + 25 + 8, 256 - 38 - 5, 25);
+    // The thumb's column in the slider's picture (its brightest on the
+    // middle row), or -1 where no thumb is painted.
+    const auto thumbX = [&] {
+        const QImage slider = m_x.Grab(rcBright);
+        int nThumb = -1, nBrightest = 180;
+        for (int x = 0; x < slider.width(); ++x)
+            if (const int g = qGray(slider.pixel(x, slider.height() / 2)); g > nBrightest) nBrightest = g, nThumb = x;
+        return nThumb;
+    };
     // A first start's brightness is 1, too dim to see: the operator drags
-    // the slider's thumb to its right end, once the monitor has laid the
-    // panel out.
-    ASSERT_TRUE(m_x.Settle(m_window.id)) << Shot("settle");
+    // the slider's thumb, once seen at its place, to its right end.
+    ASSERT_TRUE(m_x.WaitFor([&] { return thumbX() >= 0 && thumbX() < 10; }, 10000))
+        << Shot("slider") << " thumb at " << thumbX() << " of the slider at " << rcBright.x() << ", " << rcBright.y();
     m_x.Drag(rcBright.left() + 4, rcBright.center().y(), rcBright.right() + 10, rcBright.center().y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return thumbX() > rcBright.width() - 12; }, 10000)) << Shot("slider dragged");
     // The caption's waveform over the scale (its first picture comes with
     // the scope's 30th round): the white rectangles light the top of the
     // scale in their columns and not between them. The picture of a
