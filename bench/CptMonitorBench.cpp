@@ -10,15 +10,19 @@
 // renderer choice gives, and with the render library forced, the anchor;
 // and the processor the monitor takes while it holds the last picture.
 // And a stood-by 2D caption's 2 s wipe from the left, taken: the pictures
-// of the wipe the view receives a second and how long the wipe took, on
-// the road the choice gives, with the render library forced (the anchor)
-// and with the software path forced.
+// of the wipe the view receives a second, how long the wipe took, the
+// time from TAKE to its first picture and the fewest pictures a wipe
+// showed, on the road the choice gives, with the render library forced
+// (the anchor) and with the software path forced, on an idle machine and
+// with half its cores kept busy.
 
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -177,6 +181,29 @@ BENCHMARK(BM_MonitorDrawToPresent)
     ->Args({0, 2})
     ->Args({400, 2});
 
+// Threads that spin until the object goes.
+class CBusyCores {
+public:
+    explicit CBusyCores(unsigned int n)
+    {
+        for (unsigned int i = 0; i < n; ++i)
+            m_threads.emplace_back([this] {
+                uint64_t x = 1;
+                while (!m_bStop.load(std::memory_order_relaxed)) x = x * 6364136223846793005u + 1;
+                benchmark::DoNotOptimize(x);
+            });
+    }
+    ~CBusyCores()
+    {
+        m_bStop = true;
+        for (std::thread& t : m_threads) t.join();
+    }
+
+private:
+    std::atomic<bool> m_bStop {false};
+    std::vector<std::thread> m_threads;
+};
+
 void BM_MonitorStoodByWipe(benchmark::State& state)
 {
     constexpr int w = 1920, h = 1080, pw = 384, ph = 216;
@@ -195,9 +222,13 @@ void BM_MonitorStoodByWipe(benchmark::State& state)
         for (size_t i = 18; i < tga.size(); i += 4) tga[i + 2] = 255, tga[i + 3] = 255;
         std::ofstream(folder / "A001-HD.tga", std::ios::binary).write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
     }
+    // Half the machine's cores kept busy (argument 1), as other programs
+    // keep them on an operator's machine.
+    CBusyCores busy(state.range(1) != 0 ? std::max(1u, std::thread::hardware_concurrency() / 2) : 0);
+    // The view keeps the newest picture for the window thread, which
+    // paints it at its next round, as the monitor's picture view does.
     std::mutex cs;
-    std::condition_variable cv;
-    int nRed = 0, nPictures = 0;  // guarded by cs: the last picture's red columns on its middle row
+    int nPresented = -1;  // guarded by cs: the newest picture's red columns on its middle row; -1 none since taken
     const auto target = [] { return KwCreateMessageTarget(u"MonitorBench", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }); };
     const HWND hPicture = target(), hScope = target(), hMain = target(), hStop = target(), hPlayout = target();
     KwGLSetPresenter(hPicture, pw, ph, [&](const uint8_t* p, int nWidth, int nHeight) {
@@ -207,10 +238,12 @@ void BM_MonitorStoodByWipe(benchmark::State& state)
             n += q[2] > 200 && q[1] < 50 && q[0] < 50;
         }
         std::lock_guard lock(cs);
-        if (n != nRed) ++nPictures;
-        nRed = n;
-        cv.notify_all();
+        nPresented = n;
     });
+    const auto takePresented = [&] {
+        std::lock_guard lock(cs);
+        return std::exchange(nPresented, -1);
+    };
     {
         // Row 2: the software path forced.
         std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(Setting(state.range(0)));
@@ -218,6 +251,7 @@ void BM_MonitorStoodByWipe(benchmark::State& state)
         core.CreateFrameMemory();
         core.SetUpOutput(hMain, hStop, hPicture, hScope);
         core.ApplyStartPictures();
+        core.SetSkip(state.range(2) != 0);
         VYR_EVENT_INFO event{};
         std::memcpy(event.FileName, "A001.TGA", 8);
         event.SizeCode = 2;
@@ -227,38 +261,65 @@ void BM_MonitorStoodByWipe(benchmark::State& state)
         MONITOR_DRAW_PREVIEW_RECORD record{};
         std::memcpy(record.EventInfo, &event, sizeof event);
         KwCopyMonitorText(record.szPath, CString((folder / "A001.DAT").c_str()).GetString());
-        double dSeconds = 0;
-        int nWiped = 0;
+        using Clock = std::chrono::steady_clock;
+        double dSeconds = 0, dFirstMs = 0, dWorstFirstMs = 0;
+        int nWiped = 0, nFewest = 1 << 30;
         bool bFailed = !core.HasOutput();
+        // The window thread's rounds until done() or the time-out: the
+        // newest picture the view was given, then the state refresh of
+        // the 10 ms timer and the meters. fnPicture sees each picture that differs from
+        // the one shown.
+        int nShown = -1;
+        const auto rounds = [&](std::chrono::seconds timeout, const auto& fnPicture, const auto& done) {
+            const Clock::time_point tEnd = Clock::now() + timeout;
+            for (Clock::time_point t = Clock::now(); t < tEnd; t += std::chrono::milliseconds(10)) {
+                const int n = takePresented();
+                if (n >= 0 && n != nShown) fnPicture(n);
+                if (n >= 0) nShown = n;
+                if (done()) return true;
+                core.RefreshOutputState();
+                core.RefreshMeters();
+                std::this_thread::sleep_until(t + std::chrono::milliseconds(10));
+            }
+            return false;
+        };
         for (auto _ : state) {
             if (bFailed) break;
             state.PauseTiming();
             core.OnCommand(IDC_MONITOR_CLEAR);
             core.OnCopyData(hPlayout, COPYDATASTRUCT{COPYDATA_MONITOR_CAPTO, sizeof record, &record});
-            for (int i = 0; i < 1500 && core.m_caption.nState != MonitorStateReady; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                core.RefreshOutputState();
-            }
-            {
-                std::unique_lock lock(cs);
-                if (core.m_caption.nState != MonitorStateReady || !cv.wait_for(lock, std::chrono::seconds(10), [&] { return nRed == 0; })) {
-                    bFailed = true;
-                    break;
-                }
-                nPictures = 0;
+            const auto none = [](int) {};
+            if (!rounds(std::chrono::seconds(30), none, [&] { return core.m_caption.nState == MonitorStateReady && nShown == 0; })) {
+                bFailed = true;
+                break;
             }
             state.ResumeTiming();
-            const auto t0 = std::chrono::steady_clock::now();
+            const Clock::time_point t0 = Clock::now();
+            Clock::time_point tFirst = t0;
+            int nPictures = 0;
             core.OnCommand(IDC_MONITOR_TAKE);
-            std::unique_lock lock(cs);
-            if (!cv.wait_for(lock, std::chrono::seconds(60), [&] { return nRed == pw; })) bFailed = true;
-            dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (!rounds(std::chrono::seconds(60), [&](int) { if (nPictures++ == 0) tFirst = Clock::now(); },
+                        [&] { return nShown == pw; }))
+                bFailed = true;
+            const Clock::time_point tEnd = Clock::now();
+            dSeconds += std::chrono::duration<double>(tEnd - tFirst).count();
+            const double dFirst = std::chrono::duration<double, std::milli>(tFirst - t0).count();
+            dFirstMs += dFirst;
+            dWorstFirstMs = std::max(dWorstFirstMs, dFirst);
             nWiped += nPictures;
+            nFewest = std::min(nFewest, nPictures);
         }
         if (bFailed) state.SkipWithError("the wipe did not reach the presenter");
         else if (dSeconds > 0) {
-            state.counters["fields_a_s"] = nWiped / dSeconds;
-            state.counters["wipe_s"] = dSeconds / double(state.iterations());
+            const double n = double(state.iterations());
+            // Pictures the window thread painted a second, from the
+            // wipe's first picture to its last.
+            state.counters["pictures_a_s"] = nWiped / dSeconds;
+            state.counters["fewest_pictures"] = nFewest;
+            // From TAKE to the wipe's first picture, and from that to its last.
+            state.counters["first_ms"] = dFirstMs / n;
+            state.counters["worst_first_ms"] = dWorstFirstMs;
+            state.counters["wipe_s"] = dSeconds / n;
         }
         core.Close(CMonitorPlacement{});
         pOutput.reset();
@@ -270,11 +331,16 @@ void BM_MonitorStoodByWipe(benchmark::State& state)
 BENCHMARK(BM_MonitorStoodByWipe)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3)
-    ->ArgNames({"road"})
-    ->Args({0})
-    ->Args({1})
-    ->Args({2});
+    ->Iterations(5)
+    ->ArgNames({"road", "busy", "skip"})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 1})
+    ->Args({2, 0, 0})
+    ->Args({2, 1, 0});
 
 } // namespace
 

@@ -186,6 +186,11 @@ void CLumora3DRender2_Main::RenderFrame(float fAspect)
         m_lockRender.Lock();
         m_lockInner.Lock();
         bQuiet = IsQuietFrame();
+        // A caption stood by rests until it is taken: its motion, stepping
+        // in real time, must not count the rest and leap on its first frame.
+        if (bQuiet)
+            for (auto* p : m_pScenes)
+                if (p) p->RestTiming();
         m_lockInner.Unlock();
         m_lockRender.Unlock();
         if (bQuiet) {

@@ -174,6 +174,13 @@ int Ren2FixedSpeedSteps(int nElapsed, int& nRemainder)
     return nSteps;
 }
 
+void CVyr3DR2_SceneCtrl_Entry::RestTiming()
+{
+    CHold render(mRenderLocker);
+    m_nLastUpdate = KwClock().QueryPerformanceCounter();
+    m_nTimeRemainder = 0;
+}
+
 void CVyr3DR2_SceneCtrl_Entry::UpdateFrame()
 {
     CHold render(mRenderLocker);

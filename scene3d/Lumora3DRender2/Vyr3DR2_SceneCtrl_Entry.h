@@ -40,6 +40,10 @@ public:
     // ---- what the render thread calls, once per frame ----
     // Motion step with the scene pbuffer's context current.
     virtual void UpdateFrame();
+    // A round of the loop that rested instead of drawing: the time at rest
+    // is no time of a motion stepping in real time, which goes on from
+    // here when the loop draws again.
+    void RestTiming();
     // Into the scene buffer with the viewport set; aspect = width / height
     // and the normalised rectangle left, bottom, right, top.
     virtual void DrawScene(float fAspect, float fLeft, float fBottom, float fRight, float fTop);

@@ -191,6 +191,40 @@ protected:
         KwGLMakeCurrent(m_gl.Surface(), m_gl.Context());
         glDeleteTextures(1, &m_nPicture);
     }
+    // A render control of the renderer showing a new scene of the layers,
+    // previewed in the window and started; false (with a failure added)
+    // when a part is refused.
+    bool ShowScene(CRecordedWindow& window, std::vector<r2scene::LAYER> layers, CVyr3DR2_RenderCtrl*& pRender,
+                   CVyr3DR2_SceneCtrl_Entry*& pScene)
+    {
+        pRender = m_renderer.p->CreateRenderCtrl();
+        pScene = dynamic_cast<CVyr3DR2_SceneCtrl_Entry*>(m_renderer.p->CreateSceneCtrl());
+        EXPECT_TRUE(pRender && pScene);
+        if (!pRender || !pScene || pRender->Init() != 1 || pScene->Init() != 1) return false;
+        r2scene::BuildWorkRoot(pScene, std::move(layers));
+        const bool bShown = pScene->MakeMesh3DScene() == 1 && pScene->SwapCurrentScene(0) == 1 && pScene->IsShowing() &&
+                            pRender->AttachScene(pScene, 0) == 1;
+        EXPECT_TRUE(bShown);
+        m_pPreview->SetWindow(window.Handle());
+        const bool bPreviewed = bShown && m_pPreview->AttachRender(pRender, 0) == 1 && m_pPreview->Init() == 1;
+        EXPECT_TRUE(bPreviewed);
+        if (bPreviewed) m_pPreview->Start();
+        return bPreviewed;
+    }
+    void EndScene(CVyr3DR2_RenderCtrl* pRender, CVyr3DR2_SceneCtrl_Entry* pScene)
+    {
+        m_pPreview->Release();
+        if (pRender) m_pPreview->DetachRender(pRender);
+        if (pRender && pScene) pRender->DetachScene(pScene);
+        if (pScene) {
+            pScene->Release();
+            m_renderer.p->ReleaseSceneCtrl(pScene);
+        }
+        if (pRender) {
+            pRender->Release();
+            m_renderer.p->ReleaseRenderCtrl(pRender);
+        }
+    }
     void Open(CRecordedWindow& window)
     {
         m_pPreview->SetWindow(window.Handle());
@@ -395,22 +429,10 @@ TEST_F(PreviewCtrlTest, LoopRestsWhileItsOwnRenderControlShowsNothing)
 // it draws nothing (it would be blank) until the scene is shown.
 TEST_F(PreviewCtrlTest, LoopRestsWhileItsRenderControlShowsAStillPicture)
 {
-    CVyr3DR2_RenderCtrl* pRender = m_renderer.p->CreateRenderCtrl();
-    ASSERT_NE(pRender, nullptr);
-    ASSERT_EQ(pRender->Init(), 1);
-    auto* pScene = dynamic_cast<CVyr3DR2_SceneCtrl_Entry*>(m_renderer.p->CreateSceneCtrl());
-    ASSERT_NE(pScene, nullptr);
-    ASSERT_EQ(pScene->Init(), 1);
-    r2scene::BuildWorkRoot(pScene, {});
-    ASSERT_EQ(pScene->MakeMesh3DScene(), 1);
-    ASSERT_EQ(pScene->SwapCurrentScene(0), 1);
-    ASSERT_TRUE(pScene->IsShowing());
-    ASSERT_EQ(pRender->AttachScene(pScene, 0), 1);
     CRecordedWindow window(u"PreviewStill", r2scene::kWidth, r2scene::kHeight);
-    m_pPreview->SetWindow(window.Handle());
-    ASSERT_EQ(m_pPreview->AttachRender(pRender, 0), 1);
-    ASSERT_EQ(m_pPreview->Init(), 1);
-    m_pPreview->Start();
+    CVyr3DR2_RenderCtrl* pRender = nullptr;
+    CVyr3DR2_SceneCtrl_Entry* pScene = nullptr;
+    if (!ShowScene(window, {}, pRender, pScene)) return EndScene(pRender, pScene);
     // Whether frames were drawn while the preview showed three more
     // pictures (on its own 128 ms rounds when the loop rests).
     const auto drawsOn = [&] {
@@ -436,13 +458,38 @@ TEST_F(PreviewCtrlTest, LoopRestsWhileItsRenderControlShowsAStillPicture)
     EXPECT_FALSE(drawsOn());
     pScene->Disp(1);
     EXPECT_TRUE(drawsOn());
-    m_pPreview->Release();
-    m_pPreview->DetachRender(pRender);
-    pRender->DetachScene(pScene);
-    pScene->Release();
-    m_renderer.p->ReleaseSceneCtrl(pScene);
-    pRender->Release();
-    m_renderer.p->ReleaseRenderCtrl(pRender);
+    EndScene(pRender, pScene);
+}
+
+// A motion stepping in real time on a still caption the loop rests on
+// (stood by, not yet taken): once played it steps by the time since the
+// play, not by the rest before, which would make it leap ahead at its
+// first frame and end that much early.
+TEST_F(PreviewCtrlTest, AMotionPlayedAfterTheLoopRestedStepsFromThePlay)
+{
+    CRecordedWindow window(u"PreviewRested", r2scene::kWidth, r2scene::kHeight);
+    CVyr3DR2_RenderCtrl* pRender = nullptr;
+    CVyr3DR2_SceneCtrl_Entry* pScene = nullptr;
+    if (!ShowScene(window, {{0, 0, nullptr}}, pRender, pScene)) return EndScene(pRender, pScene);
+    pScene->SetFixedSpeed(1);
+    ASSERT_TRUE(window.WaitForMore(3));
+    pScene->SetStillPicture(1);
+    // At rest for the preview's six rounds of its own (128 ms each).
+    ASSERT_TRUE(window.WaitForMore(window.Pictures() + 6));
+    const uint64_t nFrames = m_renderer.p->GetFrameCount();
+    const int nAt = pScene->Get3DMotionFrame(0);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(pScene->Play3DMotion(-1), 1);
+    bool bDrawn = false;
+    for (int i = 0; i < 20 && !bDrawn; ++i) {
+        ASSERT_TRUE(window.WaitForMore(window.Pictures()));
+        bDrawn = m_renderer.p->GetFrameCount() > nFrames;
+    }
+    ASSERT_TRUE(bDrawn);
+    const int nSteps = pScene->Get3DMotionFrame(0) - nAt;
+    const auto nMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LE(nSteps, int(nMs / 16) + 2) << nMs << " ms after the play";
+    EndScene(pRender, pScene);
 }
 
 TEST_F(PreviewCtrlTest, FrameLockHoldsBothTheCopyAndThePresenting)

@@ -62,21 +62,6 @@ int RingIndex(int i)
     return int((int64_t(i) + int64_t(n) * (n / c)) % c);
 }
 
-// Output/Renderer; false when absent or not a string.
-bool RendererSetting(std::u16string& strValue)
-{
-    HKEY hKey = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\OVRIN\\Output", 0, KEY_READ, &hKey) != ERROR_SUCCESS)
-        return false;
-    char16_t sz[64] = {};
-    DWORD cb = sizeof(sz) - sizeof(char16_t), dwType = 0;
-    const bool bRead = RegQueryValueEx(hKey, u"Renderer", nullptr, &dwType, reinterpret_cast<BYTE*>(sz), &cb) ==
-                           ERROR_SUCCESS && dwType == REG_SZ;
-    RegCloseKey(hKey);
-    if (bRead) strValue = sz;
-    return bRead;
-}
-
 // Reasons already logged: the choice is made for every output, the line
 // written once.
 std::set<std::u16string> s_loggedChoices;   // guarded by s_cs
@@ -196,6 +181,20 @@ CLumora3DRender* CreateLumora3DRender(const RenderCreateInfo* pParam)
     return pfn ? pfn(pParam) : nullptr;
 }
 
+bool KwReadOutputRendererSetting(std::u16string& strValue)
+{
+    HKEY hKey = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\OVRIN\\Output", 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return false;
+    char16_t sz[64] = {};
+    DWORD cb = sizeof(sz) - sizeof(char16_t), dwType = 0;
+    const bool bRead = RegQueryValueEx(hKey, u"Renderer", nullptr, &dwType, reinterpret_cast<BYTE*>(sz), &cb) ==
+                           ERROR_SUCCESS && dwType == REG_SZ;
+    RegCloseKey(hKey);
+    if (bRead) strValue = sz;
+    return bRead;
+}
+
 bool KwIsSoftwareRasteriser(const char* pszGlRenderer)
 {
     if (!pszGlRenderer) return true;
@@ -284,7 +283,7 @@ CLumora3DRender* KwCreateOutputRenderer(const RenderCreateInfo* pParam, const CS
         bInstalled = s_bInstalled;
     }
     std::u16string strSetting;
-    const bool bSetting = RendererSetting(strSetting);
+    const bool bSetting = KwReadOutputRendererSetting(strSetting);
     const bool bLibraryAllowed = !bKeepSoft && !(bSetting && strSetting == u"soft");
     if (bLibraryAllowed && !bInstalled) KwLoadLumora3DRenderLibrary(strFolder);
     PFN_CreateLumora3DRender pfnLibrary, pfnSoft;

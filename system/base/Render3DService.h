@@ -84,6 +84,11 @@ enum KwRendererWork : int {
 // llvmpipe, softpipe or swrast, in any case); null stands for no GL device.
 bool KwIsSoftwareRasteriser(const char* pszGlRenderer);
 
+// Output/Renderer of the operator's store (registry key
+// "Software\OVRIN\Output", value "Renderer"); false when absent or not a
+// string.
+bool KwReadOutputRendererSetting(std::u16string& strValue);
+
 // The choice itself. pszSetting: Output/Renderer, null when absent;
 // pszGlRenderer: the GL's GL_RENDERER, null when no GL device opens.
 // True for the software renderer; *pstrWhy (may be null) says why.

@@ -2,7 +2,8 @@
 // of the render library 2's outputs: a stood-by still caption's wipe in
 // is built and played through them frame by frame, its change ends on
 // the frame the library's countdown gives, and a 3D caption is marked
-// for the library.
+// for the library. And a long roll stepping in real time on the renderer's
+// own thread keeps its time from the take, however long it stood by.
 
 #include "system/output/soft/KwSoftSceneCtrl2.h"
 
@@ -15,6 +16,8 @@
 #include "system/output/Plumo3DMain.h"
 #include "system/output/Plumo3DRenderCtrl.h"
 #include "system/output/Plumo3DSceneCtrl.h"
+#include "platform/VirtualClock.h"
+#include "system/output/soft/KwSoftRender2.h"
 #include "system/output/soft/KwSoftRenderCtrl2.h"
 #include "system/output/soft/KwSoftSceneChange.h"
 #include "system/tests/FakeLumora3DRender2.h"
@@ -119,3 +122,58 @@ TEST_F(SoftSceneCtrl2, A3DCaptionIsMarkedForTheLibrary)
 }
 
 } // namespace
+
+// A long roll of two pages stood by as the caption output stands it by
+// (paused, shown, held still), left at rest for a while and then taken,
+// stepping in real time ("skip when late") on the software renderer's
+// thread: it ends its 480 steps of 4 (one page of 1920) 480 frames after
+// the take, at 59.94 frames a second, whatever the rest before.
+TEST(SoftRender2Roll, ALongRollSteppingInRealTimeEndsItsTimeAfterTheTake)
+{
+    constexpr int w = 96, h = 54;
+    for (const DWORD nRest : {0u, 4700u, 30000u}) {
+        SCOPED_TRACE(nRest);
+        CKwVirtualClock clock;
+        KwSetClock(&clock);
+        {
+            RENDER2_INFO info{};
+            info.width = w, info.height = h;
+            CKwSoftRender2 renderer(info);
+            auto* p = dynamic_cast<CKwSoftSceneCtrl2*>(renderer.CreateSceneCtrl());
+            auto* pRender = renderer.CreateRenderCtrl();
+            ASSERT_NE(p, nullptr);
+            ASSERT_NE(pRender, nullptr);
+            pRender->AttachScene(p, 0);
+            CLumora3DCommon& s = *p->GetCommonClass();
+            s.MakeNewScene();
+            const int nId = s.AddObject(s.GetLayer(0), u"Object_Plain_2DEffect", u"roll");
+            std::vector<uint32_t> pages(size_t(2) * w * h);
+            std::fill(pages.begin(), pages.begin() + w * h, 0xFFFF0000u);
+            std::fill(pages.begin() + w * h, pages.end(), 0xFF00FF00u);
+            VYR3D_TEXTURE_HEADER header{};
+            header.nBits = 32, header.nCount = 2, header.nWidth = w, header.nHeight = h, header.nLoopCount = 1;
+            ASSERT_EQ(s.SetTexture(nId, &header, pages.data(), MemReleaseMode_Copy), 1);
+            s.Set2DEffectInfo(nId, VYR3D_2DEffect_Type(256), VYR3D_2DEffect_Direction(1), VYR3D_2DEffect_Take(0));
+            s.Set2DEffectSpeed(nId, 4.0f, VYR3D_2DEffect_Take(0));
+            p->SetFixedSpeed(1);
+            p->Pause3DMotion(-1);
+            p->SwapCurrentScene(0);
+            p->Disp(1);
+            p->SetStillPicture(1);
+            renderer.InitOpenGL(nullptr);
+            ASSERT_TRUE(clock.RunFor(nRest + 100)) << clock.GetStallReport();
+            EXPECT_FALSE(p->CheckStillEnd3DMotion(-1)) << "ended before the take";
+            const uint64_t nTake = clock.Now();
+            p->Play3DMotion(-1);
+            ASSERT_TRUE(clock.RunUntil([&] { return p->CheckStillEnd3DMotion(-1) != 0; }, 20000))
+                << clock.GetStallReport();
+            const uint64_t nTaken = clock.Now() - nTake;
+            EXPECT_GE(nTaken, CKwSoftRender2::FrameDue(479));
+            EXPECT_LE(nTaken, CKwSoftRender2::FrameDue(481));
+            renderer.ReleaseRenderCtrl(pRender);
+            renderer.ReleaseSceneCtrl(p);
+            renderer.DestroyOpenGL();
+        }
+        KwSetClock(nullptr);
+    }
+}

@@ -22,10 +22,6 @@ using ovrin::plumo::StandbyStatus;
 
 namespace {
 
-// Whether a stood-by caption is drawn by the software render library 2
-// where the editor frames take the software path.
-constexpr bool kMonitorCaptionsOnSoftware = true;
-
 class CVacMonitorOutput : public IMonitorOutput {
 public:
     void SetMainWnd(HWND hWnd) override { m_manager.SetMainWnd(hWnd); }
@@ -113,8 +109,8 @@ std::string Narrow(const CString& str)
 
 std::unique_ptr<IMonitorOutput> MakeVacMonitorOutput()
 {
-    CString strSetting;
-    return MakeVacMonitorOutput(ReadMonitorRendererSetting(strSetting) ? strSetting.GetString() : nullptr);
+    std::u16string strSetting;
+    return MakeVacMonitorOutput(KwReadOutputRendererSetting(strSetting) ? strSetting.c_str() : nullptr);
 }
 
 std::unique_ptr<IMonitorOutput> MakeVacMonitorOutput(const char16_t* pszRendererSetting)
@@ -124,14 +120,13 @@ std::unique_ptr<IMonitorOutput> MakeVacMonitorOutput(const char16_t* pszRenderer
     const bool bSoft = ChooseMonitorSoftPicture(pszRendererSetting, strGl.empty() ? nullptr : strGl.c_str(), &strWhy);
     std::unique_ptr<IMonitorOutput> pOutput = std::make_unique<CVacMonitorOutput>();
     // The stood-by captions take the same road as the editor frames.
-    const bool bSoftCaptions = bSoft && kMonitorCaptionsOnSoftware;
     CString strLine;
     strLine.Format(u"monitor captions: %s (%s)",
-                   bSoftCaptions ? u"the software render library 2, the render library for a caption that needs it"
-                                 : u"the render library",
-                   bSoftCaptions || !bSoft ? strWhy.GetString() : u"the software render library 2 is not switched on");
+                   bSoft ? u"the software render library 2, the render library for a caption that needs it"
+                         : u"the render library",
+                   strWhy.GetString());
     CVyrLog::AddGlobalLog(0, 1, u"CptMonitor", strLine, 0);
-    if (bSoftCaptions) pOutput = MakeLibraryMoveMonitorOutput(std::move(pOutput));
+    if (bSoft) pOutput = MakeLibraryMoveMonitorOutput(std::move(pOutput));
     return MakeSoftPictureMonitorOutput(std::move(pOutput), bSoft, strWhy);
 }
 

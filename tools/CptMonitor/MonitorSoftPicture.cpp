@@ -1,7 +1,5 @@
 #include "tools/CptMonitor/MonitorSoftPicture.h"
 
-#include <GL/gl.h>
-
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -9,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Registry.h"
 #include "platform/ThreadPriority.h"
 #include "platform/gl/KwPlatformGL.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/Render3DService.h"
 #include "system/base/VyrLog.h"
+#include "system/output/soft/KwSoftPicture.h"
 
 using ovrin::plumo::BackgroundType;
 using ovrin::plumo::PlayStatus;
@@ -38,19 +36,8 @@ struct CPicture {
         bytes.assign(pFb->GetBufferByte(), pFb->GetBufferByte() + size_t(nWidth) * size_t(nHeight) * 4);
     }
     bool Empty() const { return nWidth < 1 || nHeight < 1; }
+    KwSoftLayerPicture Layer() const { return Empty() ? KwSoftLayerPicture{} : KwSoftLayerPicture{bytes.data(), nWidth, nHeight}; }
 };
-
-// The source pixel that picture pixel i of n stands for: the middle of
-// its share of the source, as the library's preview samples it.
-inline int Sample(int i, int n, int nSource) { return int((int64_t(2 * i + 1) * nSource) / (2 * int64_t(n))); }
-
-// dst over: straight alpha, as the preview blends.
-inline void Over(uint8_t* pDst, const uint8_t* pSrc)
-{
-    const int a = pSrc[3];
-    if (a == 0) return;
-    for (int c = 0; c < 3; ++c) pDst[c] = uint8_t((pSrc[c] * a + pDst[c] * (255 - a) + 127) / 255);
-}
 
 class CSoftPictureOutput : public IMonitorOutput {
 public:
@@ -384,26 +371,10 @@ private:
             break;
         default: break;
         }
-        const bool bImage = m_nBackground == BackgroundType::Image && !m_background.Empty();
-        const bool bFore = m_bForeground && !m_foreground.Empty();
-        const uint8_t* pSource = pFrame->GetBufferByte();
-        for (int y = 0; y < h; ++y) {
-            uint8_t* pRow = &out.bytes[size_t(y) * size_t(w) * 4];
-            const uint8_t* pFrameRow = pSource + size_t(Sample(y, h, H)) * size_t(W) * 4;
-            const uint8_t* pBackRow = bImage ? &m_background.bytes[size_t(Sample(y, h, m_background.nHeight)) *
-                                                                   size_t(m_background.nWidth) * 4]
-                                             : nullptr;
-            const uint8_t* pForeRow = bFore ? &m_foreground.bytes[size_t(Sample(y, h, m_foreground.nHeight)) *
-                                                                  size_t(m_foreground.nWidth) * 4]
-                                            : nullptr;
-            for (int x = 0; x < w; ++x) {
-                uint8_t* q = pRow + size_t(x) * 4;
-                std::memcpy(q, pBackRow ? pBackRow + size_t(Sample(x, w, m_background.nWidth)) * 4 : back, 4);
-                q[3] = 255;
-                Over(q, pFrameRow + size_t(Sample(x, w, W)) * 4);
-                if (pForeRow) Over(q, pForeRow + size_t(Sample(x, w, m_foreground.nWidth)) * 4);
-            }
-        }
+        KwSoftComposePicture(out.bytes.data(), w, h, back,
+                             m_nBackground == BackgroundType::Image ? m_background.Layer() : KwSoftLayerPicture{},
+                             KwSoftLayerPicture{pFrame->GetBufferByte(), W, H},
+                             m_bForeground ? m_foreground.Layer() : KwSoftLayerPicture{});
         m_bHeld = m_bComposed = true;
         m_cv.notify_all();
         return true;
@@ -467,19 +438,7 @@ private:
     {
         KwGLSurface* pSurface = KwGLGetWindowSurface(m_hView);
         if (pSurface == nullptr || !KwGLMakeCurrent(pSurface, hContext)) return;
-        glViewport(0, 0, picture.nWidth, picture.nHeight);
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        // The top left corner in window coordinates: a raster position on
-        // the clip volume's edge may fall outside it and draw nothing.
-        using PFNWINDOWPOS = void (*)(GLint, GLint);
-        static const auto s_pfnWindowPos = reinterpret_cast<PFNWINDOWPOS>(KwGLGetProcAddress("glWindowPos2i"));
-        if (s_pfnWindowPos == nullptr) return;
-        s_pfnWindowPos(0, picture.nHeight);
-        glPixelZoom(1.0f, -1.0f);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glDrawPixels(picture.nWidth, picture.nHeight, GL_BGRA, GL_UNSIGNED_BYTE, picture.bytes.data());
-        KwGLSwapBuffers(pSurface);
+        KwSoftPresentPicture(pSurface, picture.bytes.data(), picture.nWidth, picture.nHeight);
         KwGLMakeCurrent(nullptr, nullptr);
     }
 
@@ -526,19 +485,6 @@ private:
 bool ChooseMonitorSoftPicture(const char16_t* pszSetting, const char* pszGlRenderer, CString* pstrWhy)
 {
     return KwChooseSoftOutputRenderer(pszSetting, pszGlRenderer, KwRendererWork2D, pstrWhy);
-}
-
-bool ReadMonitorRendererSetting(CString& strValue)
-{
-    HKEY hKey = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\OVRIN\\Output", 0, KEY_READ, &hKey) != ERROR_SUCCESS) return false;
-    char16_t sz[64] = {};
-    DWORD cb = sizeof(sz) - sizeof(char16_t), dwType = 0;
-    const bool bRead = RegQueryValueEx(hKey, u"Renderer", nullptr, &dwType, reinterpret_cast<BYTE*>(sz), &cb) ==
-                           ERROR_SUCCESS && dwType == REG_SZ;
-    RegCloseKey(hKey);
-    if (bRead) strValue = CString(sz);
-    return bRead;
 }
 
 std::unique_ptr<IMonitorOutput> MakeSoftPictureMonitorOutput(std::unique_ptr<IMonitorOutput> pInner, bool bSoft,

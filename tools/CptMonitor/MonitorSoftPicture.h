@@ -26,9 +26,6 @@
 // renderer name, null when no GL device opens) for flat 2D work.
 bool ChooseMonitorSoftPicture(const char16_t* pszSetting, const char* pszGlRenderer, CString* pstrWhy);
 
-// Output\Renderer of the operator's store; false when absent.
-bool ReadMonitorRendererSetting(CString& strValue);
-
 // pInner's calls unchanged, and with bSoft the editor frames' pictures as
 // above. The road and its reason are logged once (source "CptMonitor").
 std::unique_ptr<IMonitorOutput> MakeSoftPictureMonitorOutput(std::unique_ptr<IMonitorOutput> pInner, bool bSoft,

@@ -638,17 +638,17 @@ TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAn
     wipe.Speed = 120;  // fields: 2 s
     const CString strPath((strCaptions + "A001.DAT").c_str());
     const auto takeAndSeeTheWipe = [&](const char* pszStep) {
-        // TAKE once the standby enabled it (a click before is lost: clicked
-        // again); between the background and the caption the left is in and
-        // the right not yet.
+        // One TAKE, once the standby has lit it: the wipe begins at once,
+        // and between the background and the caption the left is in and
+        // the right not yet. A TAKE the monitor swallowed or held back
+        // shows nothing moving.
         bool bBetween = false;
+        EXPECT_TRUE(m_x.WaitFor(takeLit, 10000)) << Shot(pszStep);
+        m_x.Click(Centre(places.rcTake).x(), Centre(places.rcTake).y());
         EXPECT_TRUE(m_x.WaitFor([&] {
-            m_x.Click(Centre(places.rcTake).x(), Centre(places.rcTake).y());
-            return m_x.WaitFor([&] {
-                const CSeen now = seen();
-                return (bBetween = now.bRed && !now.bBlue) || (now.bRed && now.bBlue);
-            }, 3000);
-        })) << Shot(pszStep);
+            const CSeen now = seen();
+            return (bBetween = now.bRed && !now.bBlue) || (now.bRed && now.bBlue);
+        }, 10000)) << Shot(pszStep);
         return bBetween;
     };
 
@@ -723,6 +723,9 @@ TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAn
         return m_x.WaitFor([&] { return seen().bBackground && !green(); }, 3000);
     })) << Shot("clear the frame");
     ASSERT_NE(StandBy(strPath, 2, &wipe), nullptr);
+    // TAKE, lit while idle, goes dark while the caption loads: lit again,
+    // it is the stand-by's (a quick load may leave no dark picture).
+    m_x.WaitFor([&] { return !takeLit(); }, 2000);
     const bool bBetween = takeAndSeeTheWipe("second wipe");
     m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
     EXPECT_TRUE(bBetween) << "the second wipe was not seen in its course";
@@ -840,16 +843,33 @@ TEST_F(CptMonitorOnDisplay, TheEditorsCaptionReachesTheMonitorsPictureAndScope)
     })) << Shot("panel");
     EXPECT_TRUE(m_x.WaitFor([&] { return monitor()->client.size() == QSize(645 + 266, 480); }, 3000))
         << Shot("panel") << " client " << monitor()->client.width() << " x " << monitor()->client.height();
+    // Widened at the screen's right edge, where it first opened, the
+    // monitor moves left by the panel's width, so that the panel is seen.
+    // The move comes after the widening: on a busy machine well after it,
+    // and the panel's places are taken once the window is there.
+    EXPECT_TRUE(m_x.WaitFor([&] { return monitor()->frame.right() == 1599; }, 10000))
+        << Shot("panel on the screen") << " frame " << monitor()->frame.left() << " to " << monitor()->frame.right();
+    ASSERT_TRUE(m_x.Settle(m_window.id)) << Shot("settle");
     m_window = *monitor();
     // The panel's places beside the picture, as the monitor lays them out.
     const int x1 = m_window.client.left() + places.rcPicture.width() + 5 + 2 * 28, y0 = m_window.client.top();
     const QRect rcScope(x1, y0 + 25, 256, 256);
     const QRect rcBright(x1 + 38 + 5, y0 + 25 + 256 + 8 + 25 + 8, 256 - 38 - 5, 25);
+    // The thumb's column in the slider's picture (its brightest on the
+    // middle row), or -1 where no thumb is painted.
+    const auto thumbX = [&] {
+        const QImage slider = m_x.Grab(rcBright);
+        int nThumb = -1, nBrightest = 180;
+        for (int x = 0; x < slider.width(); ++x)
+            if (const int g = qGray(slider.pixel(x, slider.height() / 2)); g > nBrightest) nBrightest = g, nThumb = x;
+        return nThumb;
+    };
     // A first start's brightness is 1, too dim to see: the operator drags
-    // the slider's thumb to its right end, once the monitor has laid the
-    // panel out.
-    ASSERT_TRUE(m_x.Settle(m_window.id)) << Shot("settle");
+    // the slider's thumb, once seen at its place, to its right end.
+    ASSERT_TRUE(m_x.WaitFor([&] { return thumbX() >= 0 && thumbX() < 10; }, 10000))
+        << Shot("slider") << " thumb at " << thumbX() << " of the slider at " << rcBright.x() << ", " << rcBright.y();
     m_x.Drag(rcBright.left() + 4, rcBright.center().y(), rcBright.right() + 10, rcBright.center().y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return thumbX() > rcBright.width() - 12; }, 10000)) << Shot("slider dragged");
     // The caption's waveform over the scale (its first picture comes with
     // the scope's 30th round): the white rectangles light the top of the
     // scale in their columns and not between them. The picture of a

@@ -12,6 +12,7 @@
 #include "platform/VirtualClock.h"
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DRender2/kit/WaveformMonitor.h"
+#include "system/output/soft/KwSoftPicture.h"
 #include "system/output/soft/KwSoftRenderCtrl2.h"
 #include "system/output/soft/KwSoftSceneCtrl2.h"
 
@@ -55,18 +56,6 @@ namespace {
 
 constexpr size_t kScenePlaces = 16, kRenderPlaces = 4, kOutputPlaces = 12;
 
-// The source pixel that picture pixel i of n stands for: the middle of
-// its share of the source, as the library's preview samples it.
-int Sample(int i, int n, int nSource) { return int((int64_t(2 * i + 1) * nSource) / (2 * int64_t(n))); }
-
-// dst over: straight alpha, as the preview blends; the colour only.
-void Over(uint8_t* pDst, const uint8_t* pSrc)
-{
-    const int a = pSrc[3];
-    if (a == 0) return;
-    for (int c = 0; c < 3; ++c) pDst[c] = uint8_t((pSrc[c] * a + pDst[c] * (255 - a) + 127) / 255);
-}
-
 // A picture given to a preview (background, foreground), BGRA top line
 // first.
 struct CTexture {
@@ -86,9 +75,9 @@ struct CTexture {
         nWidth = w;
         nHeight = h;
     }
-    const uint8_t* At(int x, int y, int w, int h) const
+    KwSoftLayerPicture Layer(bool bOn) const
     {
-        return &bytes[(size_t(Sample(y, h, nHeight)) * size_t(nWidth) + size_t(Sample(x, w, nWidth))) * 4];
+        return bOn && !bytes.empty() ? KwSoftLayerPicture{bytes.data(), nWidth, nHeight} : KwSoftLayerPicture{};
     }
 };
 
@@ -121,7 +110,7 @@ public:
             const auto* pSrc = reinterpret_cast<const uint8_t*>(pFrame->data());
             for (size_t i = 0; i < m_composed.size(); ++i) {
                 const int a = pSrc[i * 4 + 3], b = pDst[i * 4 + 3];
-                Over(pDst + i * 4, pSrc + i * 4);
+                KwSoftOver(pDst + i * 4, pSrc + i * 4);
                 pDst[i * 4 + 3] = uint8_t(a + (b * (255 - a) + 127) / 255);
             }
         }
@@ -217,7 +206,7 @@ public:
             for (int y = 0; y < m_nHeight; ++y)
                 for (int x = 0; x < m_nWidth; ++x)
                     pOut[size_t(y) * size_t(m_nWidth) + size_t(x)] =
-                        pFrame ? (*pFrame)[size_t(Sample(y, m_nHeight, h)) * size_t(w) + size_t(Sample(x, m_nWidth, w))]
+                        pFrame ? (*pFrame)[size_t(KwSoftSample(y, m_nHeight, h)) * size_t(w) + size_t(KwSoftSample(x, m_nWidth, w))]
                                : 0u;
             m_nServed = m_nAsked;
         }
@@ -309,31 +298,13 @@ public:
         int vw = 0, vh = 0;
         if (!pSurface || !KwGLGetSurfaceSize(pSurface, &vw, &vh) || vw <= 0 || vh <= 0) return;
         m_picture.resize(size_t(vw) * size_t(vh) * 4);
-        for (int y = 0; y < vh; ++y)
-            for (int x = 0; x < vw; ++x) {
-                uint8_t* pDst = &m_picture[(size_t(y) * size_t(vw) + size_t(x)) * 4];
-                if (m_bBg && !m_bgTexture.bytes.empty()) std::memcpy(pDst, m_bgTexture.At(x, y, vw, vh), 4);
-                else std::memcpy(pDst, m_bg.data(), 4);
-                pDst[3] = 255;
-                if (pFrame)
-                    Over(pDst, reinterpret_cast<const uint8_t*>(
-                                   &(*pFrame)[size_t(Sample(y, vh, h)) * size_t(w) + size_t(Sample(x, vw, w))]));
-                if (m_bFg && !m_fgTexture.bytes.empty()) Over(pDst, m_fgTexture.At(x, y, vw, vh));
-            }
+        const KwSoftLayerPicture frame =
+            pFrame ? KwSoftLayerPicture{reinterpret_cast<const uint8_t*>(pFrame->data()), w, h} : KwSoftLayerPicture{};
+        KwSoftComposePicture(m_picture.data(), vw, vh, m_bg.data(), m_bgTexture.Layer(m_bBg), frame,
+                             m_fgTexture.Layer(m_bFg));
         if (!m_hContext) m_hContext = KwGLCreateContext(nullptr);
         if (!m_hContext || !KwGLMakeCurrent(pSurface, m_hContext)) return;
-        using PFNWINDOWPOS = void (*)(GLint, GLint);
-        static const auto s_pfnWindowPos = reinterpret_cast<PFNWINDOWPOS>(KwGLGetProcAddress("glWindowPos2i"));
-        if (s_pfnWindowPos) {
-            glViewport(0, 0, vw, vh);
-            glDisable(GL_BLEND);
-            glDisable(GL_DEPTH_TEST);
-            s_pfnWindowPos(0, vh);
-            glPixelZoom(1.0f, -1.0f);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            glDrawPixels(vw, vh, GL_BGRA, GL_UNSIGNED_BYTE, m_picture.data());
-            KwGLSwapBuffers(pSurface);
-        }
+        KwSoftPresentPicture(pSurface, m_picture.data(), vw, vh);
         FeedScope(pFrame, w, h);
         KwGLMakeCurrent(nullptr, nullptr);
     }
@@ -642,6 +613,11 @@ void CKwSoftRender2::ThreadMain()
         bDraw = bDraw || now != revisions;
         revisions = std::move(now);
         if (bDraw) RenderFrameLocked();
+        // A caption stood by rests until it is taken: its roll or wipe,
+        // stepping in real time, must not count that rest as frames gone
+        // by and leap ahead on its first frame.
+        else
+            for (auto& p : m_scenes) p->RestFrame();
         SyncRenderUnlock();
     }
 }

@@ -1305,7 +1305,13 @@ bool CKwSoftScene::NeedsRedraw()
 void CKwSoftScene::MarkDrawn()
 {
     std::lock_guard lock(m_cs);
-    if (m_pScenes[1]) m_pScenes[1]->bDirty = false;
+    CKwSoftSceneData* s = m_pScenes[1].get();
+    if (!s) return;
+    // An effect still running shows something new at the next frame.
+    bool bRunning = false;
+    for (auto& [k, l] : s->layers)
+        for (auto& p : l.objects) bRunning = bRunning || (p->bPlay && p->Running());
+    s->bDirty = bRunning;
 }
 
 // ------------------------------------------------------------ drawing

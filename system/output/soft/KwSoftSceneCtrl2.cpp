@@ -327,6 +327,14 @@ void CKwSoftSceneCtrl2::StepFrame()
     m_cv.notify_all();
 }
 
+void CKwSoftSceneCtrl2::RestFrame()
+{
+    const int64_t nNow = KwClock().QueryPerformanceCounter();
+    std::lock_guard lock(m_cs);
+    m_nLastStep = nNow;
+    m_nRemainder = 0;
+}
+
 void CKwSoftSceneCtrl2::FrameDrawn()
 {
     {

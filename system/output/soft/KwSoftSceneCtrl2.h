@@ -111,6 +111,10 @@ public:
     // the last frame; with request stepping only the steps asked for),
     // nothing while held still.
     void StepFrame();
+    // A frame fell due and the renderer drew none, nothing having moved:
+    // the time at rest is no time of the motion, which starts afresh
+    // from here when it moves again.
+    void RestFrame();
     // The renderer's frame that drew the control has been handed on.
     void FrameDrawn();
     // Whether the scene is held still (SetStillPicture) and need not be

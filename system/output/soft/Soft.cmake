@@ -6,6 +6,7 @@ target_sources(VyrSystemW64 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KwSoftRenderCtrl2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwSoftSceneCtrl2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KwSoftRender2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KwSoftPicture.cpp
 )
 # The software render library 2's preview hands its pictures on through a
 # window's GL surface, as the library's does.
