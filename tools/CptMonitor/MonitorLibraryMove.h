@@ -11,9 +11,18 @@
 // frame, the stood-by caption and its play), so the caption is drawn, by
 // the library, and the states go on from there.
 //
+// The move runs on a thread of its own, never on the window's: the window
+// paints and serves its buttons meanwhile. The calls that come while it
+// runs are answered as the output will be left and run on the new road
+// after it, in their order; a clear meanwhile clears at once and nothing
+// of the old road's caption plays in again. The editor's frame is drawn
+// again only when it was still on air: a stand-by that took it off left
+// nothing to draw. A move that does not connect, or a caption the new
+// road refuses, is the output's failure (IMonitorOutput::OutputFailed).
+//
 // This layer sits between the editor frames' layer and the output; the
-// calls reach it one at a time (the frames' layer hands frames over
-// between them) but from two threads, so its records have a lock.
+// calls reach it from the window's thread and the frames' hand-over
+// thread, so its records have a lock.
 
 #include <memory>
 
@@ -27,3 +36,7 @@ std::unique_ptr<IMonitorOutput> MakeLibraryMoveMonitorOutput(std::unique_ptr<IMo
 // the process, and those alive.
 int MonitorSoftRenderersMade();
 int MonitorSoftRenderersAlive();
+// Moves of the output begun in the process, and those finished
+// (connected or not).
+int MonitorOutputMovesBegun();
+int MonitorOutputMovesDone();

@@ -382,7 +382,7 @@ public:
         // each view shows what its presenter was given, on this thread.
         m_pPreview = new CKwRenderView(this);
         m_pPreview->setObjectName("preview");
-        m_pNoOutput = new QLabel(u"出力に接続できません"_qs, m_pPreview);
+        m_pNoOutput = new QLabel(ToQ(CString(MONITOR_NO_OUTPUT_TEXT)), m_pPreview);
         m_pNoOutput->setObjectName("nooutput");
         m_pNoOutput->setAlignment(Qt::AlignCenter);
         m_pNoOutput->setStyleSheet(u"color: #E0E0E0; background: transparent;"_qs);
@@ -439,8 +439,8 @@ public:
         // never from inside the request being handled.
         m_core.m_fnEnd = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
         m_core.SetUpOutput(m_hTarget, m_hStop, m_pPreview->GetHandle(), m_pScopeArea->GetHandle());
-        // Without an output the picture stays black; the operator is told why.
-        m_pNoOutput->setVisible(!m_core.HasOutput());
+        // Without an output the picture stays black; the operator is told
+        // why (Sync).
         m_bPanel = m_core.m_profile.bExpansion;
         m_pSkipCheck->SetCheck(m_core.m_profile.bSkip ? BST_CHECKED : BST_UNCHECKED);
         m_pWave->SetCheck(m_core.m_profile.nScopeType == 0 ? BST_CHECKED : BST_UNCHECKED);
@@ -819,7 +819,12 @@ private:
             m_pTake->m_nTakeCount = m_core.m_nTakeCount;
             m_pTake->update();
         }
-        const QString strTitle = ToQ(MonitorTitle(CString(KW_CPTMONITOR_FILE_VERSION), m_core.m_strCaptionTitle));
+        // An output that does not connect, or was lost or refused a caption
+        // on a move, is told on the picture and in the title.
+        const bool bLost = m_core.OutputLost();
+        if (m_pNoOutput->isHidden() == bLost) m_pNoOutput->setVisible(bLost);
+        const QString strTitle = ToQ(MonitorTitle(CString(KW_CPTMONITOR_FILE_VERSION),
+                                                  bLost ? CString(MONITOR_NO_OUTPUT_TEXT) : m_core.m_strCaptionTitle));
         if (windowTitle() != strTitle) setWindowTitle(strTitle);
         if (m_pBgCombo->GetCurSel() != m_core.m_nBackgroundCombo) m_pBgCombo->SetCurSel(m_core.m_nBackgroundCombo);
         if (m_pFgCombo->GetCurSel() != m_core.m_nForegroundCombo) m_pFgCombo->SetCurSel(m_core.m_nForegroundCombo);

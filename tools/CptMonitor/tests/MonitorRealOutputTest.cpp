@@ -613,3 +613,137 @@ TEST_F(MonitorRealOutput, A3DCaptionStoodByOnTheSoftwarePathIsDrawnByTheLibraryA
 }
 
 } // namespace
+
+namespace {
+
+// The move to the library runs beside the window: every call of the
+// window meanwhile returns at once. A CLEAR pressed during the move clears
+// the caption then and there, and nothing of it plays in after the move;
+// without it, the stand-by took the editor's frame off and the move does
+// not draw it again, so the caption's wipe is seen on its way from its
+// first picture. Each row a fresh monitor with the editor's frame shown.
+TEST_F(MonitorRealOutput, TheMoveToTheLibraryLeavesTheWindowFreeAClearDropsItsCaptionAndAWipeAfterItIsSeen)
+{
+    const std::string strCaptions = m_strRoot + "/captions/";
+    std::filesystem::create_directories(strCaptions);
+    const std::string strScene = strCaptions + "B001.lm3d";
+    ASSERT_TRUE(SaveRedScene(strScene));
+    std::vector<uint8_t> tga(18 + size_t(kFrameW) * kFrameH * 4);
+    tga[2] = 2, tga[12] = kFrameW & 0xFF, tga[13] = kFrameW >> 8, tga[14] = kFrameH & 0xFF, tga[15] = kFrameH >> 8;
+    tga[16] = 32, tga[17] = 8;
+    std::ofstream(strCaptions + "B001-HD.tga", std::ios::binary)
+        .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+    const auto red = [](const std::array<int, 3>& c) { return Near(c, 0xFFFF0000u, 1); };
+    // The red picture's middle row partly drawn: covered columns beside
+    // the background's.
+    const auto partlyRed = [&](const CPresented& p) {
+        int nRed = 0, nBackground = 0;
+        for (int x = kPictureW / 2 - 60; x <= kPictureW / 2 + 60; x += 4) {
+            nRed += red(p.At(x, kPictureH / 2));
+            nBackground += Near(p.At(x, kPictureH / 2), Background(x * 5 + 2, kPictureH / 2 * 5 + 2), 1);
+        }
+        return nRed > 0 && nBackground > 0;
+    };
+    const auto wholeRed = [&](const CPresented& p) {
+        for (int x = kPictureW / 2 - 60; x <= kPictureW / 2 + 60; x += 20)
+            if (!red(p.At(x, kPictureH / 2))) return false;
+        return true;
+    };
+    for (const bool bClearDuringTheMove : {true, false}) {
+        SCOPED_TRACE(bClearDuringTheMove ? "CLEAR during the move" : "TAKE after the move");
+        const int nMovesBefore = MonitorOutputMovesDone(), nBegunBefore = MonitorOutputMovesBegun();
+        std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(u"soft");
+        CPresented picture(u"MonitorPicture", kPictureW, kPictureH);
+        CPresented scope(u"MonitorScope", 256, 256);
+        const HWND hMain = KwCreateMessageTarget(u"MonitorMain", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+        const HWND hPlayout = KwCreateMessageTarget(u"Playout", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+        {
+            CCptMonitorCore core(*pOutput, CString(m_strFolder.c_str()));
+            ASSERT_TRUE(core.CreateFrameMemory());
+            core.ReadSettings();
+            core.SetUpOutput(hMain, hMain, picture.Handle(), scope.Handle());
+            ASSERT_TRUE(core.HasOutput());
+            core.ApplyStartPictures();
+            PutFrame(Checker);
+            ASSERT_TRUE(core.ShowFrameImage(kFrameW, kFrameH));
+            ASSERT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Checker, 1); })) << picture.Describe(2, 2);
+
+            const auto moved = [&] { return MonitorOutputMovesDone() > nMovesBefore; };
+            // The window's calls until the move is done, timed: the longest
+            // of them.
+            std::chrono::steady_clock::duration longest {};
+            const auto timed = [&](const std::function<void()>& fn) {
+                const bool bMoving = !moved();
+                const auto t0 = std::chrono::steady_clock::now();
+                fn();
+                if (bMoving) longest = std::max(longest, std::chrono::steady_clock::now() - t0);
+            };
+            const auto refreshUntil = [&](const std::function<bool()>& fnDone) {
+                for (int i = 0; i < 1500 && !fnDone(); ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    timed([&] { core.RefreshOutputState(); });
+                }
+                return fnDone();
+            };
+            monitortest::Caption caption;
+            caption.pszFile = "B001.lm3d";
+            caption.nInEffect = 5;
+            VYR_EVENT_INFO event = monitortest::Event(caption);
+            event.SizeCode = 2;
+            // A wipe from the left of two seconds.
+            event.InEffect.Pattern = 1;
+            event.InEffect.Speed = 120;
+            MONITOR_DRAW_PREVIEW_RECORD record{};
+            std::memcpy(record.EventInfo, &event, sizeof event);
+            KwCopyMonitorText(record.szPath, CString(strScene.c_str()).GetString());
+            KwCopyMonitorText(record.szTitle, u"Scene");
+            timed([&] { core.OnCopyData(hPlayout, COPYDATASTRUCT{COPYDATA_MONITOR_CAPTO, sizeof record, &record}); });
+            if (bClearDuringTheMove) {
+                // The refresh stands the caption by once the downloader lets
+                // it, which starts the move.
+                ASSERT_TRUE(refreshUntil([&] { return MonitorOutputMovesBegun() > nBegunBefore; }));
+                ASSERT_FALSE(moved()) << "the move ran inside the window's call";
+                timed([&] { core.OnCommand(IDC_MONITOR_CLEAR); });
+                // Gone at once: the editor's frame, which the refresh puts
+                // back, is what plays.
+                EXPECT_NE(core.m_caption.nState, MonitorStateLoading);
+                EXPECT_NE(core.m_caption.nState, MonitorStateReady);
+                ASSERT_TRUE(refreshUntil(moved));
+                // The editor's frame is back, and the caption never shows.
+                EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Checker, 1); })) << picture.Describe(2, 2);
+                bool bRed = false;
+                for (int i = 0; i < 50; ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    core.RefreshOutputState();
+                    picture.WaitFor([&](const CPresented& p) {
+                        bRed = bRed || wholeRed(p) || partlyRed(p);
+                        return true;
+                    });
+                }
+                EXPECT_FALSE(bRed);
+                // The editor's frame at rest, as before the caption came.
+                EXPECT_EQ(core.m_caption.nState, MonitorStateWait);
+            } else {
+                ASSERT_TRUE(refreshUntil([&] { return core.m_caption.nState == MonitorStateReady; }));
+                EXPECT_TRUE(moved());
+                // Stood by, the caption starts from the background: the
+                // editor's frame is off.
+                EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Background, 1); })) << picture.Describe(2, 2);
+                timed([&] { core.OnCommand(IDC_MONITOR_TAKE); });
+                EXPECT_TRUE(picture.WaitFor(partlyRed)) << picture.Describe(kPictureW / 2, kPictureH / 2);
+                EXPECT_TRUE(picture.WaitFor(wholeRed)) << picture.Describe(kPictureW / 2, kPictureH / 2);
+            }
+            // Under a tenth of a second while llvmpipe connects and stands
+            // the caption by, seconds long.
+            EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 100);
+            EXPECT_FALSE(core.OutputLost());
+            core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
+        }
+        pOutput.reset();
+        KwSetLumora3DRender2Library(nullptr, nullptr);
+        DestroyWindow(hMain);
+        DestroyWindow(hPlayout);
+    }
+}
+
+} // namespace
