@@ -261,7 +261,12 @@ public:
     {
         std::lock_guard lock(m_cs);
         MoveIfMarked();
-        if (m_bMoving) return m_set.bPlayed ? PlayStatus::Effect : PlayStatus::Clear;
+        // A caption played goes on in its effect; the editor's frame drawn
+        // rests.
+        if (m_bMoving)
+            return m_set.bPlayed ? PlayStatus::Effect
+                   : m_set.draws.contains(0) && m_set.draws.at(0) ? PlayStatus::Wait
+                                                                   : PlayStatus::Clear;
         return m_pInner->GetPlayStatus();
     }
     int64_t Standby(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath) override

@@ -33,6 +33,7 @@
 #include "platform/MessageTarget.h"
 #include "platform/SharedMemory.h"
 #include "platform/tests/FilesTestSupport.h"
+#include "scene3d/tests/FlatPictureScene.h"
 #include "system/base/VyrRecords.h"
 
 // Last: Xlib's macros would clash with the headers above.
@@ -1115,6 +1116,178 @@ TEST_F(CptMonitorOnDisplay, ItsFileDialogSpeaksJapaneseAndThreeRestartsLeaveItWh
             return process.WaitForSingleObject(2000) == WAIT_OBJECT_0;
         }, 12000)) << Shot("closing");
     }
+}
+
+} // namespace
+
+namespace {
+
+// A 3D caption stood by on a fresh monitor moves its output to the render
+// library, which takes seconds on llvmpipe. Meanwhile the window serves its
+// buttons: CLEAR clicked while the move runs is handled at once (TAKE lights
+// as the monitor stands idle) and nothing of the caption shows after it.
+// Let be, the caption stands ready after the move over the background (the
+// stand-by took the editor's frame of the same picture off), and its 2 s
+// wipe is seen on its way: the red covering more of the picture from one
+// look to the next. Each row a fresh monitor.
+TEST_F(CptMonitorOnDisplay, AThreeDCaptionsMoveLeavesClearAtHandAndItsWipeIsSeenAfterIt)
+{
+    const std::string strCaptions = m_strRoot + "/captions/";
+    std::filesystem::create_directories(strCaptions);
+    const std::string strScene = strCaptions + "B001.lm3d";
+    // One red picture over the middle 640 x 360 of the frame.
+    ASSERT_TRUE(SaveFlatPictureScene(strScene, 0xFFFF0000u, -320.0f, -180.0f, 320.0f, 180.0f));
+    // Its flat picture, transparent: what shows is the scene's.
+    {
+        constexpr int w = 1920, h = 1080;
+        std::vector<uint8_t> tga(18 + size_t(w) * h * 4, 0);
+        tga[2] = 2, tga[12] = w & 0xFF, tga[13] = w >> 8, tga[14] = h & 0xFF, tga[15] = h >> 8, tga[16] = 32, tga[17] = 8;
+        std::ofstream(strCaptions + "B001-HD.tga", std::ios::binary)
+            .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+    }
+    CKwProcess firstMonitor;
+    struct CEndFirst {
+        CKwProcess& process;
+        ~CEndFirst()
+        {
+            if (process.WaitForSingleObject(0) != WAIT_TIMEOUT) return;
+            process.TerminateProcess(9);
+            process.WaitForSingleObject(10000);
+        }
+    } endFirst{firstMonitor};
+    for (const bool bClearDuringTheMove : {true, false}) {
+        SCOPED_TRACE(bClearDuringTheMove ? "CLEAR during the move" : "TAKE after the move");
+        CKwProcess& process = bClearDuringTheMove ? firstMonitor : m_monitor;
+        ASSERT_TRUE(process.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
+        const auto monitor = [&]() -> std::optional<CXWindow> {
+            for (const CXWindow& w : m_x.Clients())
+                if (w.pid == static_cast<int>(process.GetProcessId()) && w.title.find("プレビューモニター") == 0) return w;
+            return std::nullopt;
+        };
+        // Where the first start puts it, and the second where the first left it.
+        ASSERT_TRUE(m_x.WaitFor([&] {
+            return bClearDuringTheMove ? AtFirstPlace(monitor()) : monitor().has_value() && monitor()->client == m_window.client;
+        })) << Shot("start");
+        m_window = *monitor();
+        const CPlaces places = Places(m_window.client);
+        const QRect rcPicture = places.rcPicture.translated(m_window.client.topLeft());
+        ASSERT_TRUE(m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(rcPicture)); })) << Shot("background");
+        // TAKE enabled: its words light up.
+        const auto takeLit = [&] {
+            const QImage take = m_x.Grab(places.rcTake.translated(m_window.client.topLeft()));
+            int nBrightest = 0;
+            for (int y = 0; y < take.height(); ++y)
+                for (int x = 0; x < take.width(); ++x) nBrightest = std::max(nBrightest, qGray(take.pixel(x, y)));
+            return nBrightest > 200;
+        };
+        // The share of the caption's middle (the picture's middle third)
+        // that shows red.
+        const auto redShare = [&] {
+            const QImage picture = m_x.Grab(rcPicture);
+            int nRed = 0, nAll = 0;
+            for (int y = picture.height() * 2 / 5; y < picture.height() * 3 / 5; y += 3)
+                for (int x = picture.width() * 2 / 5; x < picture.width() * 3 / 5; x += 2, ++nAll)
+                    nRed += Near(picture.pixel(x, y), 0xFFFF0000, 8);
+            return nAll > 0 ? double(nRed) / nAll : 0.0;
+        };
+
+        const HWND hMonitor = FindMonitorHandle();
+        ASSERT_NE(hMonitor, nullptr);
+        if (m_hEditor == nullptr)
+            m_hEditor = KwCreateMessageTarget(u"Editor", u"Editor",
+                                              [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }, KWMT_TOPLEVEL);
+        // Before the caption that is let be, the editor's frame: the
+        // caption's own picture as the editor draws it (red over the
+        // middle, nothing around).
+        const auto frameShown = [&] {
+            const QImage picture = m_x.Grab(rcPicture);
+            return Near(picture.pixel(picture.width() / 2, picture.height() / 2), 0xFFFF0000, 8);
+        };
+        if (!bClearDuringTheMove) {
+            CKwSharedMemory memory;
+            ASSERT_TRUE(memory.OpenFileMapping(MONITOR_MEMORY_NAME));
+            auto* pView = static_cast<uint32_t*>(memory.MapViewOfFile(FILE_MAP_WRITE, 0, 1920u * 1080 * 4));
+            ASSERT_NE(pView, nullptr);
+            for (int y = 0; y < 1080; ++y)
+                for (int x = 0; x < 1920; ++x)
+                    pView[size_t(y) * 1920 + x] = x >= 640 && x < 1280 && y >= 360 && y < 720 ? 0xFFFF0000u : 0u;
+            memory.UnmapViewOfFile(pView);
+            const MONITOR_FRAME_RECORD frame{1920, 1080};
+            COPYDATASTRUCT cdsFrame{COPYDATA_MONITOR_FRAME, sizeof frame, const_cast<MONITOR_FRAME_RECORD*>(&frame)};
+            DWORD_PTR dwFrame = 0;
+            ASSERT_NE(SendMessageTimeout(hMonitor, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hEditor),
+                                         reinterpret_cast<LPARAM>(&cdsFrame), SMTO_NORMAL, 5000, &dwFrame),
+                      0);
+            ASSERT_TRUE(m_x.WaitFor(frameShown, 10000)) << Shot("editor frame");
+        }
+
+        // Stood by as the editor's playout stands it by, with a wipe from
+        // the left of two seconds; the monitor answers at once.
+        MONITOR_DRAW_PREVIEW_RECORD record{};
+        VYR_EVENT_INFO event{};
+        std::memcpy(event.FileName, "B001.lm3d", 9);
+        event.SizeCode = 2;
+        event.InEffect.Type = 5;
+        event.InEffect.Pattern = 1;
+        event.InEffect.Speed = 120;
+        std::memcpy(record.EventInfo, &event, sizeof event);
+        KwCopyMonitorText(record.szPath, CString(strScene.c_str()).GetString());
+        KwCopyMonitorText(record.szTitle, u"Scene");
+        COPYDATASTRUCT cds{COPYDATA_MONITOR_CAPTO, sizeof record, &record};
+        DWORD_PTR dwResult = 0;
+        const auto tSend = std::chrono::steady_clock::now();
+        ASSERT_NE(SendMessageTimeout(hMonitor, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hEditor),
+                                     reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, 20000, &dwResult),
+                  0);
+        const auto nSendMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tSend).count();
+        std::printf("stand-by answered in %lld ms\n", static_cast<long long>(nSendMs));
+        EXPECT_LT(nSendMs, 1000) << "the move ran inside the request";
+        // Loading while the move runs: TAKE dark.
+        ASSERT_TRUE(m_x.WaitFor([&] { return !takeLit(); }, 5000)) << Shot("loading");
+        if (bClearDuringTheMove) {
+            // CLEAR clicked: the monitor stands idle, TAKE lit.
+            m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
+            const auto tClick = std::chrono::steady_clock::now();
+            ASSERT_TRUE(m_x.WaitFor(takeLit, 10000)) << Shot("cleared");
+            const auto nClearMs =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tClick).count();
+            std::printf("CLEAR during the move seen handled in %lld ms\n", static_cast<long long>(nClearMs));
+            // The screen is read every few milliseconds on a busy machine:
+            // well under the seconds the move takes.
+            EXPECT_LT(nClearMs, 250) << Shot("clear slow");
+            Shot("cleared during the move");
+            // The move ends meanwhile; nothing of the caption ever shows.
+            double dWorst = 0;
+            m_x.WaitFor([&] {
+                dWorst = std::max(dWorst, redShare());
+                return false;
+            }, 5000);
+            EXPECT_EQ(dWorst, 0.0) << Shot("caption after clear");
+            EXPECT_TRUE(ShowsCheckerboard(m_x.Grab(rcPicture))) << Shot("background after the move");
+        } else {
+            // Ready after the move, over the background: the stand-by took
+            // the editor's frame off.
+            ASSERT_TRUE(m_x.WaitFor(takeLit, 30000)) << Shot("ready");
+            EXPECT_TRUE(m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(rcPicture)); }, 3000))
+                << Shot("ready over the background");
+            m_x.Click(Centre(places.rcTake).x(), Centre(places.rcTake).y());
+            // The shares seen between nothing and the whole caption.
+            std::vector<double> between;
+            ASSERT_TRUE(m_x.WaitFor([&] {
+                const double d = redShare();
+                if (d > 0.02 && d < 0.95 && (between.empty() || d > between.back() + 0.01)) between.push_back(d);
+                return d >= 0.95;
+            }, 30000)) << Shot("wipe");
+            std::printf("the wipe seen at %zu shares between\n", between.size());
+            EXPECT_GE(between.size(), 2u) << Shot("wipe ended");
+            Shot("wipe ended");
+        }
+        m_x.CloseWindow(m_window.id);
+        EXPECT_EQ(process.WaitForSingleObject(20000), WAIT_OBJECT_0);
+    }
+    DestroyWindow(m_hEditor);
+    m_hEditor = nullptr;
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "system/base/Render3DService.h"
 #include "system/output/soft/KwSoftRender2.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/tests/FlatPictureScene.h"
 #include "tools/CptMonitor/CptMonitorCore.h"
 #include "tools/CptMonitor/MonitorLibraryMove.h"
 #include "tools/CptMonitor/MonitorSoftPicture.h"
@@ -506,24 +507,7 @@ TEST_F(MonitorRealOutput, AStoodByWipeOnTheSoftwareRenderLibraryPlaysAndRestsAsO
 
 // A ".lm3d" caption of one red picture over the middle 640 x 360 of the
 // frame.
-bool SaveRedScene(const std::string& strPath)
-{
-    CLumora3DCommon* p = CreateLumora3DCommon(1);
-    if (!p) return false;
-    p->MakeNewScene();
-    const int nId = p->AddObject(p->GetLayer(0), u"Object_Plain_2DEffect", u"picture");
-    std::vector<uint32_t> red(64 * 64, 0xFFFF0000u);
-    VYR3D_TEXTURE_HEADER header {};
-    header.nBits = 32;
-    header.nCount = 1;
-    header.nWidth = 64;
-    header.nHeight = 64;
-    p->SetTexture(nId, &header, red.data(), MemReleaseMode_Copy);
-    p->Set2DEffectBoundingBox(nId, -320.0f, -180.0f, 320.0f, 180.0f);
-    const bool bSaved = p->Save3DScene(CString(strPath.c_str()).GetString()) == 1;
-    ReleaseLumora3DCommon(p);
-    return bSaved;
-}
+bool SaveRedScene(const std::string& strPath) { return SaveFlatPictureScene(strPath, 0xFFFF0000u, -320.0f, -180.0f, 320.0f, 180.0f); }
 
 // On the software path (forced, as "auto" gives it on this machine) a 3D
 // caption stood by moves the output to the library, once, and is drawn
