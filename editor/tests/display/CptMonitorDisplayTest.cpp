@@ -1122,6 +1122,17 @@ TEST_F(CptMonitorOnDisplay, ItsFileDialogSpeaksJapaneseAndThreeRestartsLeaveItWh
 
 namespace {
 
+// Whether the screen's rectangle shows a light word (a button's enabled
+// face).
+bool LitOnScreen(CXSession& x, const QRect& rc)
+{
+    const QImage picture = x.Grab(rc);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int i = 0; i < picture.width(); ++i)
+            if (qGray(picture.pixel(i, y)) > 200) return true;
+    return false;
+}
+
 // A 3D caption stood by on a fresh monitor moves its output to the render
 // library, which takes seconds on llvmpipe. Meanwhile the window serves its
 // buttons: CLEAR clicked while the move runs is handled at once (TAKE lights
@@ -1173,13 +1184,7 @@ TEST_F(CptMonitorOnDisplay, AThreeDCaptionsMoveLeavesClearAtHandAndItsWipeIsSeen
         const QRect rcPicture = places.rcPicture.translated(m_window.client.topLeft());
         ASSERT_TRUE(m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(rcPicture)); })) << Shot("background");
         // TAKE enabled: its words light up.
-        const auto takeLit = [&] {
-            const QImage take = m_x.Grab(places.rcTake.translated(m_window.client.topLeft()));
-            int nBrightest = 0;
-            for (int y = 0; y < take.height(); ++y)
-                for (int x = 0; x < take.width(); ++x) nBrightest = std::max(nBrightest, qGray(take.pixel(x, y)));
-            return nBrightest > 200;
-        };
+        const auto takeLit = [&] { return LitOnScreen(m_x, places.rcTake.translated(m_window.client.topLeft())); };
         // The share of the caption's middle (the picture's middle third)
         // that shows red.
         const auto redShare = [&] {

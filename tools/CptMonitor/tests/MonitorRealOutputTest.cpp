@@ -505,118 +505,36 @@ TEST_F(MonitorRealOutput, AStoodByWipeOnTheSoftwareRenderLibraryPlaysAndRestsAsO
     }
 }
 
-// A ".lm3d" caption of one red picture over the middle 640 x 360 of the
-// frame.
-bool SaveRedScene(const std::string& strPath) { return SaveFlatPictureScene(strPath, 0xFFFF0000u, -320.0f, -180.0f, 320.0f, 180.0f); }
+// A ".lm3d" caption "B001" of one red picture over the middle 640 x 360 of
+// the frame in the folder, with its flat picture transparent (what shows is
+// the scene's); its path, empty when it could not be made.
+std::string WriteRedSceneCaption(const std::string& strCaptions)
+{
+    std::filesystem::create_directories(strCaptions);
+    const std::string strScene = strCaptions + "B001.lm3d";
+    if (!SaveFlatPictureScene(strScene, 0xFFFF0000u, -320.0f, -180.0f, 320.0f, 180.0f)) return {};
+    std::vector<uint8_t> tga(18 + size_t(kFrameW) * kFrameH * 4);
+    tga[2] = 2, tga[12] = kFrameW & 0xFF, tga[13] = kFrameW >> 8, tga[14] = kFrameH & 0xFF, tga[15] = kFrameH >> 8;
+    tga[16] = 32, tga[17] = 8;
+    std::ofstream(strCaptions + "B001-HD.tga", std::ios::binary)
+        .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+    return strScene;
+}
 
 // On the software path (forced, as "auto" gives it on this machine) a 3D
 // caption stood by moves the output to the library, once, and is drawn
-// there; the move is logged once. The background and the editor's frame
-// were given again: the background shows around the caption, and CLEAR
-// brings the frame back.
+// there; the move is logged once. The move runs beside the window: every
+// call of the window meanwhile returns at once. The stand-by took the
+// editor's frame off and the move does not draw it again: the caption
+// stands ready over the background given before the move, cut in by TAKE
+// or its wipe seen on its way from its first picture, and CLEAR brings the
+// frame back. A CLEAR pressed during the move clears the caption then and
+// there, and nothing of it plays in after the move. Each row a fresh
+// monitor showing the editor's frame.
 TEST_F(MonitorRealOutput, A3DCaptionStoodByOnTheSoftwarePathIsDrawnByTheLibraryAfterOneMove)
 {
-    const std::string strCaptions = m_strRoot + "/captions/";
-    std::filesystem::create_directories(strCaptions);
-    const std::string strScene = strCaptions + "B001.lm3d";
-    ASSERT_TRUE(SaveRedScene(strScene));
-    // Its flat picture, transparent: what shows is the scene's.
-    std::vector<uint8_t> tga(18 + size_t(kFrameW) * kFrameH * 4);
-    tga[2] = 2, tga[12] = kFrameW & 0xFF, tga[13] = kFrameW >> 8, tga[14] = kFrameH & 0xFF, tga[15] = kFrameH >> 8;
-    tga[16] = 32, tga[17] = 8;
-    std::ofstream(strCaptions + "B001-HD.tga", std::ios::binary)
-        .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
-    m_lines.clear();
-    const int nMadeBefore = MonitorSoftRenderersMade();
-    std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(u"soft");
-    CPresented picture(u"MonitorPicture", kPictureW, kPictureH);
-    CPresented scope(u"MonitorScope", 256, 256);
-    const HWND hMain = KwCreateMessageTarget(u"MonitorMain", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
-    const HWND hPlayout = KwCreateMessageTarget(u"Playout", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
-    {
-        CCptMonitorCore core(*pOutput, CString(m_strFolder.c_str()));
-        ASSERT_TRUE(core.CreateFrameMemory());
-        core.ReadSettings();
-        core.SetUpOutput(hMain, hMain, picture.Handle(), scope.Handle());
-        ASSERT_TRUE(core.HasOutput());
-        EXPECT_GT(MonitorSoftRenderersMade(), nMadeBefore);
-        EXPECT_GT(MonitorSoftRenderersAlive(), 0);
-        core.ApplyStartPictures();
-        const auto refreshUntil = [&](int nState) {
-            for (int i = 0; i < 1500 && core.m_caption.nState != nState; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                core.RefreshOutputState();
-            }
-            return core.m_caption.nState == nState;
-        };
-        PutFrame(Checker);
-        ASSERT_TRUE(core.ShowFrameImage(kFrameW, kFrameH));
-        EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Checker, 1); })) << picture.Describe(2, 2);
-
-        monitortest::Caption caption;
-        caption.pszFile = "B001.lm3d";
-        VYR_EVENT_INFO event = monitortest::Event(caption);
-        event.SizeCode = 2;
-        MONITOR_DRAW_PREVIEW_RECORD record{};
-        std::memcpy(record.EventInfo, &event, sizeof event);
-        KwCopyMonitorText(record.szPath, CString(strScene.c_str()).GetString());
-        KwCopyMonitorText(record.szTitle, u"Scene");
-        core.OnCopyData(hPlayout, COPYDATASTRUCT{COPYDATA_MONITOR_CAPTO, sizeof record, &record});
-        ASSERT_TRUE(refreshUntil(MonitorStateReady));
-        // On the library now: no software renderer is left.
-        EXPECT_EQ(MonitorSoftRenderersAlive(), 0);
-        // The move gave the output back at rest: the editor's frame drawn
-        // again no longer plays in, so the TAKE below is the caption's.
-        const ovrin::plumo::PlayStatus nRest = pOutput->GetPlayStatus();
-        EXPECT_TRUE(nRest != ovrin::plumo::PlayStatus::Effect && nRest != ovrin::plumo::PlayStatus::Action)
-            << "play status " << int(nRest);
-        core.OnCommand(IDC_MONITOR_TAKE);
-        const auto redInTheMiddle = [](const CPresented& p) {
-            for (int y = kPictureH / 2 - 30; y <= kPictureH / 2 + 30; y += 10)
-                for (int x = kPictureW / 2 - 60; x <= kPictureW / 2 + 60; x += 20)
-                    if (!Near(p.At(x, y), 0xFFFF0000u, 1)) return false;
-            // Around it, the background given before the move.
-            for (int y = 2; y < 30; y += 4)
-                for (int x = 2; x < kPictureW; x += 4)
-                    if (!Near(p.At(x, y), Background(x * 5 + 2, y * 5 + 2), 1)) return false;
-            return true;
-        };
-        EXPECT_TRUE(picture.WaitFor(redInTheMiddle)) << picture.Describe(kPictureW / 2, kPictureH / 2) << " / "
-                                                     << picture.Describe(2, 2);
-        ASSERT_TRUE(refreshUntil(MonitorStateWait));
-        core.OnCommand(IDC_MONITOR_CLEAR);
-        EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Checker, 1); })) << picture.Describe(2, 2);
-        core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
-    }
-    pOutput.reset();
-    DestroyWindow(hMain);
-    DestroyWindow(hPlayout);
-    EXPECT_EQ(std::count_if(m_lines.begin(), m_lines.end(),
-                            [](const std::string& s) { return s.find("a caption needs the render library") != std::string::npos; }),
-              1);
-}
-
-} // namespace
-
-namespace {
-
-// The move to the library runs beside the window: every call of the
-// window meanwhile returns at once. A CLEAR pressed during the move clears
-// the caption then and there, and nothing of it plays in after the move;
-// without it, the stand-by took the editor's frame off and the move does
-// not draw it again, so the caption's wipe is seen on its way from its
-// first picture. Each row a fresh monitor with the editor's frame shown.
-TEST_F(MonitorRealOutput, TheMoveToTheLibraryLeavesTheWindowFreeAClearDropsItsCaptionAndAWipeAfterItIsSeen)
-{
-    const std::string strCaptions = m_strRoot + "/captions/";
-    std::filesystem::create_directories(strCaptions);
-    const std::string strScene = strCaptions + "B001.lm3d";
-    ASSERT_TRUE(SaveRedScene(strScene));
-    std::vector<uint8_t> tga(18 + size_t(kFrameW) * kFrameH * 4);
-    tga[2] = 2, tga[12] = kFrameW & 0xFF, tga[13] = kFrameW >> 8, tga[14] = kFrameH & 0xFF, tga[15] = kFrameH >> 8;
-    tga[16] = 32, tga[17] = 8;
-    std::ofstream(strCaptions + "B001-HD.tga", std::ios::binary)
-        .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+    const std::string strScene = WriteRedSceneCaption(m_strRoot + "/captions/");
+    ASSERT_FALSE(strScene.empty());
     const auto red = [](const std::array<int, 3>& c) { return Near(c, 0xFFFF0000u, 1); };
     // The red picture's middle row partly drawn: covered columns beside
     // the background's.
@@ -628,13 +546,21 @@ TEST_F(MonitorRealOutput, TheMoveToTheLibraryLeavesTheWindowFreeAClearDropsItsCa
         }
         return nRed > 0 && nBackground > 0;
     };
+    // The caption whole, the background given before the move around it.
     const auto wholeRed = [&](const CPresented& p) {
-        for (int x = kPictureW / 2 - 60; x <= kPictureW / 2 + 60; x += 20)
-            if (!red(p.At(x, kPictureH / 2))) return false;
+        for (int y = kPictureH / 2 - 30; y <= kPictureH / 2 + 30; y += 10)
+            for (int x = kPictureW / 2 - 60; x <= kPictureW / 2 + 60; x += 20)
+                if (!red(p.At(x, y))) return false;
+        for (int y = 2; y < 30; y += 4)
+            for (int x = 2; x < kPictureW; x += 4)
+                if (!Near(p.At(x, y), Background(x * 5 + 2, y * 5 + 2), 1)) return false;
         return true;
     };
-    for (const bool bClearDuringTheMove : {true, false}) {
-        SCOPED_TRACE(bClearDuringTheMove ? "CLEAR during the move" : "TAKE after the move");
+    enum class Row { Cut, Wipe, ClearDuringTheMove };
+    for (const Row row : {Row::Cut, Row::Wipe, Row::ClearDuringTheMove}) {
+        SCOPED_TRACE(row == Row::Cut ? "cut" : row == Row::Wipe ? "wipe" : "CLEAR during the move");
+        m_lines.clear();
+        const int nMadeBefore = MonitorSoftRenderersMade();
         const int nMovesBefore = MonitorOutputMovesDone(), nBegunBefore = MonitorOutputMovesBegun();
         std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(u"soft");
         CPresented picture(u"MonitorPicture", kPictureW, kPictureH);
@@ -647,6 +573,8 @@ TEST_F(MonitorRealOutput, TheMoveToTheLibraryLeavesTheWindowFreeAClearDropsItsCa
             core.ReadSettings();
             core.SetUpOutput(hMain, hMain, picture.Handle(), scope.Handle());
             ASSERT_TRUE(core.HasOutput());
+            EXPECT_GT(MonitorSoftRenderersMade(), nMadeBefore);
+            EXPECT_GT(MonitorSoftRenderersAlive(), 0);
             core.ApplyStartPictures();
             PutFrame(Checker);
             ASSERT_TRUE(core.ShowFrameImage(kFrameW, kFrameH));
@@ -669,9 +597,10 @@ TEST_F(MonitorRealOutput, TheMoveToTheLibraryLeavesTheWindowFreeAClearDropsItsCa
                 }
                 return fnDone();
             };
+            const auto inState = [&](int nState) { return [&core, nState] { return core.m_caption.nState == nState; }; };
             monitortest::Caption caption;
             caption.pszFile = "B001.lm3d";
-            caption.nInEffect = 5;
+            caption.nInEffect = row == Row::Cut ? 0 : 5;
             VYR_EVENT_INFO event = monitortest::Event(caption);
             event.SizeCode = 2;
             // A wipe from the left of two seconds.
@@ -682,7 +611,7 @@ TEST_F(MonitorRealOutput, TheMoveToTheLibraryLeavesTheWindowFreeAClearDropsItsCa
             KwCopyMonitorText(record.szPath, CString(strScene.c_str()).GetString());
             KwCopyMonitorText(record.szTitle, u"Scene");
             timed([&] { core.OnCopyData(hPlayout, COPYDATASTRUCT{COPYDATA_MONITOR_CAPTO, sizeof record, &record}); });
-            if (bClearDuringTheMove) {
+            if (row == Row::ClearDuringTheMove) {
                 // The refresh stands the caption by once the downloader lets
                 // it, which starts the move.
                 ASSERT_TRUE(refreshUntil([&] { return MonitorOutputMovesBegun() > nBegunBefore; }));
@@ -708,14 +637,24 @@ TEST_F(MonitorRealOutput, TheMoveToTheLibraryLeavesTheWindowFreeAClearDropsItsCa
                 // The editor's frame at rest, as before the caption came.
                 EXPECT_EQ(core.m_caption.nState, MonitorStateWait);
             } else {
-                ASSERT_TRUE(refreshUntil([&] { return core.m_caption.nState == MonitorStateReady; }));
+                ASSERT_TRUE(refreshUntil(inState(MonitorStateReady)));
                 EXPECT_TRUE(moved());
+                // On the library now: no software renderer is left.
+                EXPECT_EQ(MonitorSoftRenderersAlive(), 0);
                 // Stood by, the caption starts from the background: the
-                // editor's frame is off.
+                // editor's frame is off and nothing plays in, so the TAKE
+                // below is the caption's.
                 EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Background, 1); })) << picture.Describe(2, 2);
-                timed([&] { core.OnCommand(IDC_MONITOR_TAKE); });
-                EXPECT_TRUE(picture.WaitFor(partlyRed)) << picture.Describe(kPictureW / 2, kPictureH / 2);
-                EXPECT_TRUE(picture.WaitFor(wholeRed)) << picture.Describe(kPictureW / 2, kPictureH / 2);
+                const ovrin::plumo::PlayStatus nRest = pOutput->GetPlayStatus();
+                EXPECT_TRUE(nRest != ovrin::plumo::PlayStatus::Effect && nRest != ovrin::plumo::PlayStatus::Action)
+                    << "play status " << int(nRest);
+                core.OnCommand(IDC_MONITOR_TAKE);
+                if (row == Row::Wipe) EXPECT_TRUE(picture.WaitFor(partlyRed)) << picture.Describe(kPictureW / 2, kPictureH / 2);
+                EXPECT_TRUE(picture.WaitFor(wholeRed)) << picture.Describe(kPictureW / 2, kPictureH / 2) << " / "
+                                                       << picture.Describe(2, 2);
+                ASSERT_TRUE(refreshUntil(inState(MonitorStateWait)));
+                core.OnCommand(IDC_MONITOR_CLEAR);
+                EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Checker, 1); })) << picture.Describe(2, 2);
             }
             // Under a tenth of a second while llvmpipe connects and stands
             // the caption by, seconds long.
@@ -727,6 +666,9 @@ TEST_F(MonitorRealOutput, TheMoveToTheLibraryLeavesTheWindowFreeAClearDropsItsCa
         KwSetLumora3DRender2Library(nullptr, nullptr);
         DestroyWindow(hMain);
         DestroyWindow(hPlayout);
+        EXPECT_EQ(std::count_if(m_lines.begin(), m_lines.end(),
+                                [](const std::string& s) { return s.find("a caption needs the render library") != std::string::npos; }),
+                  1);
     }
 }
 
