@@ -394,16 +394,21 @@ private:
         strLine.Format(u"a caption needs the render library: the monitor's output moves to it (%s)",
                        CString(m_set.strPath.c_str()).GetString());
         CVyrLog::AddGlobalLog(0, kLogTypeUI, u"CptMonitor", strLine, 0);
+        BeginMove(Road::Library);
+    }
+    // The move to the other road, begun on its thread; with m_cs held.
+    void BeginMove(Road to)
+    {
         m_bMoving = true;
         m_bReplayDropped = false;
-        m_road = Road::Library;
+        m_road = to;
         ++g_nMovesBegun;
         if (m_thread.joinable()) m_thread.join();
-        m_thread = KwStartThread("Monitor move", THREAD_PRIORITY_NORMAL, [this, set = m_set] { MoveMain(set); });
+        m_thread = KwStartThread("Monitor move", THREAD_PRIORITY_NORMAL, [this, to, set = m_set] { MoveMain(to, set); });
     }
 
     // The move's thread: the only one that calls the output meanwhile.
-    void MoveMain(const CSetUp& set);
+    void MoveMain(Road to, const CSetUp& set);
 
     // Whether the move is to stop waiting: the program ends, or the
     // operator cleared the caption that was to play in again.
@@ -453,15 +458,19 @@ private:
     std::thread m_thread;
 };
 
-void CLibraryMoveOutput::MoveMain(const CSetUp& set)
+void CLibraryMoveOutput::MoveMain(Road to, const CSetUp& set)
 {
     IMonitorOutput& out = *m_pInner;
     out.Disconnect();
-    KwSetLumora3DRender2Library(nullptr, nullptr);
+    // The manager makes its renderers through the entry points installed
+    // as it connects.
+    if (to == Road::Software) KwSetLumora3DRender2Library(&CreateSoftRender2, &ReleaseSoftRender2);
+    else KwSetLumora3DRender2Library(nullptr, nullptr);
     const int64_t nConnect = out.Connect();
     if (nConnect != 0) {
         CString strLine;
-        strLine.Format(u"a caption needs the render library, which does not connect (0x%llX)",
+        strLine.Format(u"the monitor's output moved to %s does not connect (0x%llX)",
+                       to == Road::Software ? u"the software render library 2" : u"the render library",
                        static_cast<unsigned long long>(nConnect));
         CVyrLog::AddGlobalLog(1, kLogTypeUI, u"CptMonitor", strLine, 0);
         std::lock_guard lock(m_cs);
