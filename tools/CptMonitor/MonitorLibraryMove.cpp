@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "scene3d/Lumora3DRender2/Lumora3DRender2.h"
 #include "system/base/VyrLog.h"
 #include "system/base/VyrRecords.h"
+#include "system/output/OutputCapto.h"
 #include "system/output/soft/KwSoftRender2.h"
 
 using ovrin::plumo::BackgroundType;
@@ -280,6 +282,15 @@ public:
             QueueStandby();
             return kQueued;
         }
+        if (GoesBack()) {
+            CString strLine;
+            strLine.Format(u"a caption the software render library 2 serves: the monitor's output moves back to it (%s)",
+                           CString(m_set.strPath.c_str()).GetString());
+            CVyrLog::AddGlobalLog(0, kLogTypeUI, u"CptMonitor", strLine, 0);
+            // The move stands it by there.
+            BeginMove(Road::Software);
+            return kQueued;
+        }
         const int64_t n = m_pInner->Standby(pEvent, pszPath);
         if (n == 0) m_bFailed = false;
         // A scene file is read as it is stood by.
@@ -344,8 +355,7 @@ public:
             m_queue.push_back([nTarget, pKept](IMonitorOutput& o) { o.Draw(nTarget, pKept.get()); });
             return pKept ? kQueued : -1;
         }
-        // Kept only while a move can still come.
-        if (m_road == Road::Software) m_set.draws[nTarget] = Copy(pPicture);
+        m_set.draws[nTarget] = Copy(pPicture);
         return m_pInner->Draw(nTarget, pPicture);
     }
     int GetNowVolume(int nChannel) override
@@ -359,10 +369,7 @@ public:
 private:
     // A copy of a picture the output is given, for another road; with
     // m_cs held.
-    std::shared_ptr<CKWFrameBuffer> Keep(const CKWFrameBuffer* p) const
-    {
-        return m_road == Road::Software || m_bMoving ? Copy(p) : nullptr;
-    }
+    static std::shared_ptr<CKWFrameBuffer> Keep(const CKWFrameBuffer* p) { return Copy(p); }
     // With m_cs held, while moving.
     void QueueStandby()
     {
@@ -394,7 +401,21 @@ private:
         strLine.Format(u"a caption needs the render library: the monitor's output moves to it (%s)",
                        CString(m_set.strPath.c_str()).GetString());
         CVyrLog::AddGlobalLog(0, kLogTypeUI, u"CptMonitor", strLine, 0);
+        if (!m_set.strPath.empty()) m_libraryCaptions.insert(m_set.strPath);
         BeginMove(Road::Library);
+    }
+    // Whether the caption just recorded as stood by goes back to the
+    // software road: the output is on the library, nothing is on air there
+    // (a move would cut it off), and the caption is a flat one (no scene
+    // file) that never needed the library before. One that does after all
+    // moves the output to the library again, and is remembered. With m_cs
+    // held.
+    bool GoesBack()
+    {
+        if (m_road != Road::Library || !m_set.bStoodBy || m_libraryCaptions.contains(m_set.strPath)) return false;
+        if (COutputCapto::GetCaptoType(&m_set.event) != 0) return false;
+        const PlayStatus nPlay = m_pInner->GetPlayStatus();
+        return nPlay == PlayStatus::Clear || nPlay == PlayStatus::Error;
     }
     // The move to the other road, begun on its thread; with m_cs held.
     void BeginMove(Road to)
@@ -455,6 +476,7 @@ private:
     bool m_bFailed = false;          // a move that did not connect, a replay refused
     std::vector<std::function<void(IMonitorOutput&)>> m_queue;
     CSetUp m_set;
+    std::set<std::u16string> m_libraryCaptions;  // the paths of captions that needed the library
     std::thread m_thread;
 };
 
@@ -512,11 +534,6 @@ void CLibraryMoveOutput::MoveMain(Road to, const CSetUp& set)
             std::lock_guard lock(m_cs);
             if (m_queue.empty()) {
                 m_bMoving = false;
-                // The library keeps its pictures: no copy is kept.
-                m_set.draws.clear();
-                m_set.backgrounds.clear();
-                m_set.foregrounds.clear();
-                m_set.scopes.clear();
                 ++g_nMovesDone;
                 return;
             }

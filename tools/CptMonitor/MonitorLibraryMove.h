@@ -5,11 +5,15 @@
 // gives ten pictures a second). A caption that software path does not
 // draw as the library does (a 3D scene file, a 3D object, an effect it
 // refuses) marks itself; the manager's tree is then built again on the
-// library, once: disconnected, the library put back in the software
-// path's place, connected, and told again what it had been told since
-// its connection (speed, backgrounds, foreground, scope, the last editor
+// library: disconnected, the library put back in the software path's
+// place, connected, and told again what it had been told since its
+// connection (speed, backgrounds, foreground, scope, the last editor
 // frame, the stood-by caption and its play), so the caption is drawn, by
-// the library, and the states go on from there.
+// the library, and the states go on from there. A flat caption (no scene
+// file) stood by later, with nothing on air and never having needed the
+// library, takes the output back to the software path the same way; one
+// that needs the library after all moves it there again and is
+// remembered. Each move is logged once, with its direction.
 //
 // The move runs on a thread of its own, never on the window's: the window
 // paints and serves its buttons meanwhile. The calls that come while it
@@ -29,7 +33,7 @@
 #include "tools/CptMonitor/MonitorOutput.h"
 
 // pInner's calls unchanged, with the software render library 2 installed
-// in the library's place for the process until the move or the end.
+// in the library's place while the output is on the software path.
 std::unique_ptr<IMonitorOutput> MakeLibraryMoveMonitorOutput(std::unique_ptr<IMonitorOutput> pInner);
 
 // Renderers of the software render library 2 made through this layer in

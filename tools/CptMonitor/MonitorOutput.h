@@ -71,7 +71,7 @@ public:
 
 // Over the system library's output manager, the picture's road chosen by
 // Output\Renderer (MonitorSoftPicture.h) and, on the software road, the
-// stood-by captions on the software render library 2 until one needs the
+// stood-by captions on the software render library 2 while none needs the
 // library (MonitorLibraryMove.h); the second form is given the setting
 // (null: absent).
 std::unique_ptr<IMonitorOutput> MakeVacMonitorOutput();
