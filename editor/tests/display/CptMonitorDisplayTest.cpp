@@ -1027,31 +1027,72 @@ namespace {
 
 // Under a locale without Japanese (LANG=C.UTF-8) the monitor's picture
 // file dialog (背景 → 静止画) speaks the editor's Japanese, and its panel's
-// check boxes are whole. Closed by the keyboard and started again three
-// times, the monitor's client rectangle stays where the first start put it.
-TEST_F(CptMonitorOnDisplay, ItsFileDialogSpeaksJapaneseAndThreeRestartsLeaveItWhereItWas)
+// check boxes are whole (the screen at "picture file dialog" is looked at).
+TEST_F(CptMonitorOnDisplay, ItsFileDialogSpeaksJapaneseUnderAnyLocale)
 {
     SaveEnv("LANG", "C.UTF-8");
     SaveEnv("LC_ALL", "C.UTF-8");
     m_strJournal = m_strRoot + "/journal.txt";
     SaveEnv("KW_MONITOR_OUTPUT_JOURNAL", m_strJournal);
-    // The first three starts' processes; the last is m_monitor, which the
-    // fixture ends.
-    CKwProcess earlier[3];
-    struct CEndEarlier {
-        CKwProcess (&processes)[3];
-        ~CEndEarlier()
-        {
-            for (CKwProcess& p : processes)
-                if (p.WaitForSingleObject(0) == WAIT_TIMEOUT) {
-                    p.TerminateProcess(9);
-                    p.WaitForSingleObject(10000);
-                }
-        }
-    } endEarlier{earlier};
-    const auto monitorOf = [&](const CKwProcess& process) -> std::optional<CXWindow> {
+    ASSERT_TRUE(m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
+    ASSERT_TRUE(m_x.WaitFor([&] { return AtFirstPlace(Monitor()); })) << Shot("start");
+    m_window = *Monitor();
+    // 静止画, the background list's last row, chosen by the mouse.
+    const CPlaces places = Places(m_window.client);
+    m_x.Click(Centre(places.rcBgCombo).x(), Centre(places.rcBgCombo).y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); })) << Shot("combo");
+    const QRect list = m_x.Popup();
+    m_x.Click(list.left() + list.width() / 2, list.top() + list.height() * 11 / 12);
+    const auto dialog = [&]() -> std::optional<CXWindow> {
         for (const CXWindow& w : m_x.Clients())
-            if (w.pid == static_cast<int>(process.GetProcessId()) && w.title.find("プレビューモニター") == 0) return w;
+            if (w.pid == static_cast<int>(m_monitor.GetProcessId()) && w.id != m_window.id) return w;
+        return std::nullopt;
+    };
+    // Drawn: its light face over most of its client.
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const std::optional<CXWindow> w = dialog();
+        if (!w || w->client.width() < 300) return false;
+        const QImage screen = m_x.Grab();
+        int nFace = 0, nAll = 0;
+        for (int y = w->client.top() + 2; y < w->client.bottom(); y += 8)
+            for (int x = w->client.left() + 2; x < w->client.right(); x += 8, ++nAll)
+                nFace += qGray(screen.pixel(x, y)) > 100;
+        return nFace * 2 > nAll;
+    })) << Shot("dialog");
+    m_x.SettleWindowManager();
+    Shot("picture file dialog");
+    EXPECT_EQ(dialog()->title, "開く") << Shot("dialog title");
+    m_x.Key("Escape");
+    ASSERT_TRUE(m_x.WaitFor([&] { return !dialog().has_value(); })) << Shot("dialog cancelled");
+    m_x.CloseWindow(m_window.id);
+    EXPECT_EQ(m_monitor.WaitForSingleObject(20000), WAIT_OBJECT_0);
+}
+
+// The editor's プレビュー開始 starts the monitor and プレビュー停止 lets it go,
+// which ends it: stopped and started three times, the monitor's client
+// rectangle stays where the first start put it.
+TEST_F(CptMonitorOnDisplay, ThreeStopsAndStartsOfTheEditorsPreviewLeaveTheMonitorWhereItWas)
+{
+    std::ofstream(m_strRoot + "/program/CptDrawKey.Env", std::ios::binary)
+        << "ID_PV_START,F10,,,,接続\r\nID_PV_STOP,F11,,,,切断\r\n";
+    std::filesystem::create_symlink(KW_CPTMONITOR_PATH, m_strRoot + "/program/CptMonitor");
+    std::filesystem::create_directories(m_strRoot + "/docs");
+    KW_STARTUPINFO startup;
+    startup.strCurrentDirectory = CString((m_strRoot + "/docs").c_str());
+    CKwProcess editor;
+    ASSERT_TRUE(editor.CreateProcess(CString(KW_CPTBOARD_PATH), {CString(u"CptBoard")}, &startup));
+    struct CEndEditor {
+        CKwProcess& process;
+        ~CEndEditor()
+        {
+            process.TerminateProcess(9);
+            process.WaitForSingleObject(10000);
+        }
+    } endEditor{editor};
+    const auto main = [&] { return FindMainWindow(m_x, static_cast<int>(editor.GetProcessId()), "CAPTO BOARD 5"); };
+    const auto monitor = [&]() -> std::optional<CXWindow> {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.title.find("プレビューモニター") == 0) return w;
         return std::nullopt;
     };
     const auto describe = [](const std::optional<CXWindow>& w) {
@@ -1059,62 +1100,31 @@ TEST_F(CptMonitorOnDisplay, ItsFileDialogSpeaksJapaneseAndThreeRestartsLeaveItWh
         return "client at " + std::to_string(w->client.x()) + ", " + std::to_string(w->client.y()) + " " +
                std::to_string(w->client.width()) + " x " + std::to_string(w->client.height());
     };
-    QRect first;
+    ASSERT_TRUE(m_x.WaitFor([&] { return main().has_value() && m_x.ActiveWindow() == main()->id; })) << Shot("editor");
+    std::optional<CXWindow> first;
     for (int nStart = 0; nStart < 4; ++nStart) {
         SCOPED_TRACE("start " + std::to_string(nStart));
-        CKwProcess& process = nStart < 3 ? earlier[nStart] : m_monitor;
-        ASSERT_TRUE(process.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
+        // A key pressed while the window manager still moves the focus is
+        // lost: the editor is given it, and the key pressed again.
+        const auto pressOnTheEditor = [&](const char* pszKey, const std::function<bool()>& fnDone) {
+            return m_x.WaitFor([&] {
+                if (m_x.ActiveWindow() != main()->id)
+                    m_x.Click(main()->frame.center().x(), main()->frame.top() + (main()->client.top() - main()->frame.top()) / 2);
+                m_x.Key(pszKey);
+                return m_x.WaitFor(fnDone, 3000);
+            }, 20000);
+        };
         if (nStart == 0) {
-            ASSERT_TRUE(m_x.WaitFor([&] { return AtFirstPlace(monitorOf(process)); })) << Shot("start");
-            first = monitorOf(process)->client;
+            ASSERT_TRUE(pressOnTheEditor("F10", [&] { return AtFirstPlace(monitor()); })) << Shot("first start");
+            ASSERT_TRUE(m_x.Settle(monitor()->id));
+            first = monitor();
         } else {
-            // The window manager frames it a moment after it maps: where it
-            // rests within the wait.
-            EXPECT_TRUE(m_x.WaitFor([&] { return monitorOf(process).has_value() && monitorOf(process)->client == first; }, 10000))
-                << Shot("restart") << " " << describe(monitorOf(process)) << ", first " << describe(CXWindow{0, "", 0, 0, first});
+            ASSERT_TRUE(pressOnTheEditor("F10", [&] { return monitor().has_value(); })) << Shot("start");
+            // Framed a moment after it maps: where it rests within the wait.
+            EXPECT_TRUE(m_x.WaitFor([&] { return monitor().has_value() && monitor()->client == first->client; }, 10000))
+                << Shot("restart") << " " << describe(monitor()) << ", first " << describe(first);
         }
-        ASSERT_TRUE(monitorOf(process).has_value());
-        m_window = *monitorOf(process);
-        if (nStart == 0) {
-            // 静止画, the background list's last row, chosen by the mouse.
-            const CPlaces places = Places(m_window.client);
-            m_x.Click(Centre(places.rcBgCombo).x(), Centre(places.rcBgCombo).y());
-            ASSERT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); })) << Shot("combo");
-            const QRect list = m_x.Popup();
-            m_x.Click(list.left() + list.width() / 2, list.top() + list.height() * 11 / 12);
-            const auto dialog = [&]() -> std::optional<CXWindow> {
-                for (const CXWindow& w : m_x.Clients())
-                    if (w.pid == static_cast<int>(process.GetProcessId()) && w.id != m_window.id) return w;
-                return std::nullopt;
-            };
-            // Drawn: its grey face over most of its client.
-            ASSERT_TRUE(m_x.WaitFor([&] {
-                const std::optional<CXWindow> w = dialog();
-                if (!w || w->client.width() < 300) return false;
-                const QImage screen = m_x.Grab();
-                int nFace = 0, nAll = 0;
-                for (int y = w->client.top() + 2; y < w->client.bottom(); y += 8)
-                    for (int x = w->client.left() + 2; x < w->client.right(); x += 8, ++nAll)
-                        nFace += qGray(screen.pixel(x, y)) > 100;
-                return nFace * 2 > nAll;
-            })) << Shot("dialog");
-            m_x.SettleWindowManager();
-            Shot("picture file dialog");
-            EXPECT_EQ(dialog()->title, "開く") << Shot("dialog title");
-            m_x.Key("Escape");
-            ASSERT_TRUE(m_x.WaitFor([&] { return !dialog().has_value(); })) << Shot("dialog cancelled");
-        }
-        // Alt+F4 on the monitor: it closes and stores where it was. A key
-        // pressed while the window manager still moves the focus is lost:
-        // pressed again until the monitor has gone.
-        ASSERT_TRUE(m_x.WaitFor([&] {
-            m_x.Click(m_window.client.left() + 10, m_window.client.top() + 10);
-            return m_x.ActiveWindow() == m_window.id;
-        }, 10000)) << Shot("focus");
-        ASSERT_TRUE(m_x.WaitFor([&] {
-            m_x.Key("F4", {"Alt_L"});
-            return process.WaitForSingleObject(2000) == WAIT_OBJECT_0;
-        }, 12000)) << Shot("closing");
+        ASSERT_TRUE(pressOnTheEditor("F11", [&] { return !monitor().has_value(); })) << Shot("stop");
     }
 }
 
