@@ -10,6 +10,7 @@
 #include "engine/command/CptDrawCommand.h"
 #include "platform/CommandLine.h"
 #include "platform/qt/Clipboard.h"
+#include "platform/qt/QtTranslations.h"
 #include "system/base/ui/SystemUi.h"
 
 namespace {
@@ -41,7 +42,7 @@ int main(int argc, char** argv)
     CKwQtClipboardInstall clipboard;
     KwStartSystemUi();
     RegisterAppStrings();
-    InstallQtTranslations();
+    KwInstallQtTranslations();
     RegisterAppMenus();
     CCptDrawAppMain app;
     InstallEngineStart(app);

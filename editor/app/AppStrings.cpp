@@ -1,8 +1,5 @@
 #include "editor/app/AppStrings.h"
 
-#include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include "platform/qt/DocView.h"
 
@@ -89,18 +86,4 @@ void RegisterAppStrings()
         {2410, u"選択フォルダー／テロップの削除"},
         {2411, u"フォルダーの作成"},
     });
-}
-
-bool InstallQtTranslations()
-{
-    static QTranslator* s_pTranslator = nullptr;
-    if (s_pTranslator != nullptr) return true;
-    auto* pTranslator = new QTranslator(QCoreApplication::instance());
-    if (!pTranslator->load(QStringLiteral("qt_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-        !QCoreApplication::installTranslator(pTranslator)) {
-        delete pTranslator;
-        return false;
-    }
-    s_pTranslator = pTranslator;
-    return true;
 }

@@ -5,6 +5,3 @@
 
 void RegisterAppStrings();
 
-// Loads Qt's Japanese translation from Qt's translations folder into the
-// running application, once; false when it is not installed there.
-bool InstallQtTranslations();

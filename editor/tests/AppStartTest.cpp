@@ -34,6 +34,7 @@
 #include "platform/Registry.h"
 #include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
+#include "platform/qt/QtTranslations.h"
 #include "platform/qt/Resources.h"
 #include "platform/tests/BuiltBeside.h"
 
@@ -430,8 +431,8 @@ TEST_F(AppStart, AWindowLayoutSwitchStartsTheProgramAgainWithoutArguments)
 TEST(QtTranslations, StockDialogsSpeakJapanese)
 {
     EnsureKitApplication();
-    ASSERT_TRUE(InstallQtTranslations());
-    EXPECT_TRUE(InstallQtTranslations());
+    ASSERT_TRUE(KwInstallQtTranslations());
+    EXPECT_TRUE(KwInstallQtTranslations());
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
     QFileDialog dlg;
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);

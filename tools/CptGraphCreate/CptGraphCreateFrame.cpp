@@ -4,12 +4,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <QTranslator>
 #include <QVBoxLayout>
 
 #include "platform/CommandLine.h"
@@ -18,6 +16,7 @@
 #include "platform/Process.h"
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/QtMessagePump.h"
+#include "platform/qt/QtTranslations.h"
 
 namespace {
 
@@ -227,20 +226,6 @@ CAboutDlg::CAboutDlg(const CCptGraphCreateApp& app, QWidget* pParent) : QDialog(
 
 // ---- The run ----
 
-bool InstallGraphQtTranslations()
-{
-    static QTranslator* s_pTranslator = nullptr;
-    if (s_pTranslator != nullptr) return true;
-    auto* pTranslator = new QTranslator(QCoreApplication::instance());
-    if (!pTranslator->load(QStringLiteral("qt_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-        !QCoreApplication::installTranslator(pTranslator)) {
-        delete pTranslator;
-        return false;
-    }
-    s_pTranslator = pTranslator;
-    return true;
-}
-
 int RunCptGraphCreate(int argc, char** argv, IKwMessageBoxHost* pBoxes)
 {
     KwSetProcessArguments(argc, argv);
@@ -257,7 +242,7 @@ int RunCptGraphCreate(int argc, char** argv, IKwMessageBoxHost* pBoxes)
     KwFontSetup();
     QApplication application(argc, argv);
     CKwQtMessagePump pump;
-    InstallGraphQtTranslations();
+    KwInstallQtTranslations();
     CQtMessageBoxHost qtBoxes;
     KwSetMessageBoxHost(pBoxes != nullptr ? pBoxes : &qtBoxes);
     const CCptGraphCreateApp::Start start = app.InitInstance(args, kw::ProgramFolder());

@@ -55,6 +55,3 @@ public:
 // a window (and without a display), GUI mode with the frame. pBoxes
 // answers the message boxes (null: Qt boxes). The exit code.
 int RunCptGraphCreate(int argc, char** argv, IKwMessageBoxHost* pBoxes);
-// Qt's stock dialogs (the CSV file chooser) in Japanese, as the rest of the
-// program; false when Qt's translation is not installed. Once per process.
-bool InstallGraphQtTranslations();

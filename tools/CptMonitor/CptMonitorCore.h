@@ -149,6 +149,9 @@ public:
     void ShowWaveform(bool bPanel);
     // Line 0's output control was had: the connection succeeded.
     bool HasOutput() const { return m_output.HasOutputCtrl(); }
+    // No output, or it was lost or refused a caption since: the window
+    // says the output does not connect.
+    bool OutputLost() const { return !m_output.HasOutputCtrl() || m_output.OutputFailed(); }
 
     // An editor sent a request: it becomes the current one and is attached.
     void AttachEditor(HWND hEditor);
@@ -267,6 +270,9 @@ private:
     CKWFrameBuffer m_frame;
     CMonitorPictures m_pictures;
 };
+
+// What the picture and the title say of an output that does not connect.
+inline constexpr char16_t MONITOR_NO_OUTPUT_TEXT[] = u"出力に接続できません";
 
 // The monitor's title: the version, and the caption's title when one is given.
 CString MonitorTitle(const CString& strVersion, const CString& strCaptionTitle);

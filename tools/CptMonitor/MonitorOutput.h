@@ -47,6 +47,11 @@ public:
     virtual bool TakeOutputCtrl() = 0;
     virtual void ReleaseOutputCtrl() = 0;
     virtual bool HasOutputCtrl() const = 0;
+    // The output was lost or refused a caption after its connection (a
+    // move to another renderer that did not connect, a caption the new
+    // renderer refused): the monitor shows it as an output that does not
+    // connect.
+    virtual bool OutputFailed() const { return false; }
     virtual ovrin::plumo::StandbyStatus GetStandbyStatus() = 0;
     virtual ovrin::plumo::PlayStatus GetPlayStatus() = 0;
     virtual int64_t Standby(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath) = 0;
@@ -66,7 +71,7 @@ public:
 
 // Over the system library's output manager, the picture's road chosen by
 // Output\Renderer (MonitorSoftPicture.h) and, on the software road, the
-// stood-by captions on the software render library 2 until one needs the
+// stood-by captions on the software render library 2 while none needs the
 // library (MonitorLibraryMove.h); the second form is given the setting
 // (null: absent).
 std::unique_ptr<IMonitorOutput> MakeVacMonitorOutput();
@@ -111,6 +116,9 @@ public:
     bool TakeOutputCtrl() override;
     void ReleaseOutputCtrl() override;
     bool HasOutputCtrl() const override { return m_bCtrl; }
+    // Scripted: the output was lost or refused a caption.
+    bool bFailed = false;
+    bool OutputFailed() const override { return bFailed; }
     ovrin::plumo::StandbyStatus GetStandbyStatus() override { return nStandbyStatus; }
     ovrin::plumo::PlayStatus GetPlayStatus() override { return nPlayStatus; }
     int64_t Standby(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath) override;

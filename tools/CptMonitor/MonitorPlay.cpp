@@ -240,7 +240,19 @@ void CCptMonitorCore::StandbyCaption(const VYR_EVENT_INFO& event, const CString&
 
 void CCptMonitorCore::RefreshOutputState()
 {
-    if (!m_output.HasOutputCtrl()) return;
+    if (!m_output.HasOutputCtrl()) {
+        // Lost on its way (a move to the render library that did not
+        // connect): the caption is gone with it, and nothing is left to
+        // follow.
+        if (m_output.OutputFailed()) {
+            m_bCaptionActive = false;
+            m_caption.nTakeRequest = 0;
+            SetButtons(MonitorStateIdle);
+            m_caption.nState = MonitorStateIdle;
+            m_bRefreshTimer = false;
+        }
+        return;
+    }
     int nState = MonitorStateIdle;
     if (m_caption.bPendingStandby) {
         const int nAnswer = SendItemDownloader(m_hMonitor, ITEM_DOWNLOADER_ASK, m_caption.strPath);

@@ -160,6 +160,7 @@ public:
         m_pInner->ReleaseOutputCtrl();
     }
     bool HasOutputCtrl() const override { return m_pInner->HasOutputCtrl(); }
+    bool OutputFailed() const override { return m_pInner->OutputFailed(); }
     // While a frame is on its way to the output, the statuses the last
     // frame left: an editor frame always leaves the same ones.
     StandbyStatus GetStandbyStatus() override

@@ -36,8 +36,10 @@
 #include "editor/controls/LayoutUnits.h"
 #include "editor/frame/MonitorRecords.h"
 #include "platform/CommandLine.h"
+#include "platform/FontSetup.h"
 #include "platform/Process.h"
 #include "platform/qt/QtMessagePump.h"
+#include "platform/qt/QtTranslations.h"
 #include "system/output/ui/KwRenderView.h"
 #include "tools/CptMonitor/CptMonitorApp.h"
 #include "tools/CptMonitor/CptMonitorCore.h"
@@ -382,7 +384,7 @@ public:
         // each view shows what its presenter was given, on this thread.
         m_pPreview = new CKwRenderView(this);
         m_pPreview->setObjectName("preview");
-        m_pNoOutput = new QLabel(u"出力に接続できません"_qs, m_pPreview);
+        m_pNoOutput = new QLabel(ToQ(CString(MONITOR_NO_OUTPUT_TEXT)), m_pPreview);
         m_pNoOutput->setObjectName("nooutput");
         m_pNoOutput->setAlignment(Qt::AlignCenter);
         m_pNoOutput->setStyleSheet(u"color: #E0E0E0; background: transparent;"_qs);
@@ -439,8 +441,8 @@ public:
         // never from inside the request being handled.
         m_core.m_fnEnd = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
         m_core.SetUpOutput(m_hTarget, m_hStop, m_pPreview->GetHandle(), m_pScopeArea->GetHandle());
-        // Without an output the picture stays black; the operator is told why.
-        m_pNoOutput->setVisible(!m_core.HasOutput());
+        // Without an output the picture stays black; the operator is told
+        // why (Sync).
         m_bPanel = m_core.m_profile.bExpansion;
         m_pSkipCheck->SetCheck(m_core.m_profile.bSkip ? BST_CHECKED : BST_UNCHECKED);
         m_pWave->SetCheck(m_core.m_profile.nScopeType == 0 ? BST_CHECKED : BST_UNCHECKED);
@@ -478,16 +480,20 @@ public:
         m_ncy = rcFrame.height() - rcClient.height();
         const CMonitorPlacement& placement = m_core.m_profile.placement;
         if (placement.nShow != 0) {
+            // The stored rectangle is the window's, frame included: the
+            // frame goes where it was, the client inside it.
             const RECT& rc = placement.rcNormal;
             move(rc.left, rc.top);
             resize(std::max(1, static_cast<int>(rc.right - rc.left) - m_ncx), std::max(1, static_cast<int>(rc.bottom - rc.top) - m_ncy));
-            if (placement.nShow == 2) showMinimized();
-            else if (placement.nShow == 3) showMaximized();
+            FitPlaceToFrame(40, [this] {
+                const RECT& r = m_core.m_profile.placement.rcNormal;
+                return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            }, placement.nShow);
         } else {
             const SIZE size = m_layout.MinTrackSize(0, 0, false);
             move(FirstPlace(m_ncx, m_ncy));
             resize(size.cx, size.cy);
-            FitFirstPlaceToFrame(40);
+            FitPlaceToFrame(40, [this] { return QRect(FirstPlace(m_ncx, m_ncy), QSize()); }, 0);
         }
         m_core.ApplyStartPictures();
         Sync();
@@ -574,11 +580,19 @@ protected:
     void closeEvent(QCloseEvent* pEvent) override
     {
         CMonitorPlacement placement;
-        // The window rectangle of the normal position, frame included.
-        const QRect rcClient = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-        const QPoint ptFrame = rcClient.topLeft() - (geometry().topLeft() - frameGeometry().topLeft());
-        placement.rcNormal = RECT{ptFrame.x(), ptFrame.y(), ptFrame.x() + rcClient.width() + m_ncx,
-                                  ptFrame.y() + rcClient.height() + m_ncy};
+        // The window rectangle of the normal position, frame included: the
+        // client's with the frame's extents as the window manager has them
+        // now, or as they were measured.
+        const bool bNormal = !isMaximized() && !isMinimized();
+        const QRect rcClient = bNormal ? geometry() : normalGeometry();
+        int nLeft = geometry().left() - frameGeometry().left(), nTop = geometry().top() - frameGeometry().top();
+        int ncx = frameGeometry().width() - geometry().width(), ncy = frameGeometry().height() - geometry().height();
+        if (!bNormal || ncx + ncy == 0) {
+            nLeft = m_nFrameLeft, nTop = m_nFrameTop;
+            ncx = m_ncx, ncy = m_ncy;
+        }
+        placement.rcNormal = RECT{rcClient.left() - nLeft, rcClient.top() - nTop, rcClient.left() - nLeft + rcClient.width() + ncx,
+                                  rcClient.top() - nTop + rcClient.height() + ncy};
         placement.nShow = isMinimized() ? 2 : isMaximized() ? 3 : 1;
         m_core.m_profile.bExpansion = m_bPanel;
         m_core.Close(placement);
@@ -587,22 +601,39 @@ protected:
 
 private:
     // The window manager frames the window a moment after it is shown: the
-    // first place is taken again once the frame's size is known, so that
-    // the frame ends at the screen's corner. Tried every 50 ms, nTries times.
-    void FitFirstPlaceToFrame(int nTries)
+    // place is taken again once the frame's size is known, so that the
+    // frame stands where fnFrame puts it (the first place's frame ends at
+    // the screen's corner; a stored one is where it was), the client
+    // inside it, at the frame's size less the extents when fnFrame gives
+    // one. Then the stored show command. Tried every 50 ms, nTries times.
+    void FitPlaceToFrame(int nTries, std::function<QRect()> fnFrame, int nShow)
     {
         const QRect rcFrame = frameGeometry(), rcClient = geometry();
         const bool bKnown = rcFrame.size() != rcClient.size();
         int anExtents[4] = {rcClient.left() - rcFrame.left(), rcFrame.right() - rcClient.right(),
                             rcClient.top() - rcFrame.top(), rcFrame.bottom() - rcClient.bottom()};
         if (!bKnown && !FrameExtents(*this, anExtents)) {
-            if (nTries > 1) QTimer::singleShot(50, this, [this, nTries] { FitFirstPlaceToFrame(nTries - 1); });
+            if (nTries > 1)
+                QTimer::singleShot(50, this, [this, nTries, fnFrame, nShow] { FitPlaceToFrame(nTries - 1, fnFrame, nShow); });
+            else
+                ShowStored(nShow);
             return;
         }
         m_ncx = anExtents[0] + anExtents[1];
         m_ncy = anExtents[2] + anExtents[3];
-        // A toolkit that does not know the frame yet places the client.
-        move(FirstPlace(m_ncx, m_ncy) + (bKnown ? QPoint() : QPoint(anExtents[0], anExtents[2])));
+        m_nFrameLeft = anExtents[0];
+        m_nFrameTop = anExtents[2];
+        const QRect rcTo = fnFrame();
+        if (rcTo.isValid()) resize(std::max(1, rcTo.width() - m_ncx), std::max(1, rcTo.height() - m_ncy));
+        // The client's place, which a window manager that framed the
+        // window and one that has not yet both take as it is.
+        setGeometry(QRect(rcTo.topLeft() + QPoint(anExtents[0], anExtents[2]), size()));
+        ShowStored(nShow);
+    }
+    void ShowStored(int nShow)
+    {
+        if (nShow == 2) showMinimized();
+        else if (nShow == 3) showMaximized();
     }
     // A first start opens at the lower right of the screen's free area, its
     // frame included: clear of the editor's menu and tool bars, which sit
@@ -819,7 +850,12 @@ private:
             m_pTake->m_nTakeCount = m_core.m_nTakeCount;
             m_pTake->update();
         }
-        const QString strTitle = ToQ(MonitorTitle(CString(KW_CPTMONITOR_FILE_VERSION), m_core.m_strCaptionTitle));
+        // An output that does not connect, or was lost or refused a caption
+        // on a move, is told on the picture and in the title.
+        const bool bLost = m_core.OutputLost();
+        if (m_pNoOutput->isHidden() == bLost) m_pNoOutput->setVisible(bLost);
+        const QString strTitle = ToQ(MonitorTitle(CString(KW_CPTMONITOR_FILE_VERSION),
+                                                  bLost ? CString(MONITOR_NO_OUTPUT_TEXT) : m_core.m_strCaptionTitle));
         if (windowTitle() != strTitle) setWindowTitle(strTitle);
         if (m_pBgCombo->GetCurSel() != m_core.m_nBackgroundCombo) m_pBgCombo->SetCurSel(m_core.m_nBackgroundCombo);
         if (m_pFgCombo->GetCurSel() != m_core.m_nForegroundCombo) m_pFgCombo->SetCurSel(m_core.m_nForegroundCombo);
@@ -867,6 +903,7 @@ private:
     HWND m_hStop = nullptr;
     bool m_bPanel = false;
     int m_ncx = 0, m_ncy = 0;
+    int m_nFrameLeft = 0, m_nFrameTop = 0;  // the frame's left and top extents
     bool m_bWindowManagerFits = false;
     bool m_bOwned = false;  // transient for the editor's main frame
     QSize m_lastSize;
@@ -884,6 +921,10 @@ public:
 int CCptMonitorApp::InitInstance(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    KwInstallQtTranslations();
+    // The faces the dialogs name (Meiryo UI) resolve as in the editor: the
+    // panels are laid out for those metrics.
+    KwFontSetup();
     CKwQtMessagePump pump;
     CKwNamedMutex instance;
     if (!TakeMonitorInstance(instance)) return 0;

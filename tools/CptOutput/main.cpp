@@ -11,6 +11,7 @@
 #include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtMessagePump.h"
+#include "platform/qt/QtTranslations.h"
 #include "system/base/ui/SystemUi.h"
 #include "system/output/soft/KwSoftRender.h"
 #include "tools/CptOutput/CptOutputApp.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
 {
     KwSetProcessArguments(argc, argv);
     QApplication application(argc, argv);
+    KwInstallQtTranslations();
     KwFontSetup();
     // Posted window messages (the engines' pictures and notices) reach
     // their windows through the Qt loop; the playout windows come with the

@@ -18,6 +18,7 @@
 #include "platform/Process.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/QtMessagePump.h"
+#include "platform/qt/QtTranslations.h"
 #include "tools/CptWebConv2/ServerApp.h"
 #include "tools/CptWebConv2/ServerDialog.h"
 
@@ -202,6 +203,7 @@ int main(int argc, char** argv)
 {
     KwSetProcessArguments(argc, argv);
     QApplication application(argc, argv);
+    KwInstallQtTranslations();
     application.setQuitOnLastWindowClosed(false);
     CKwQtMessagePump pump;
     const CString strProgramPath = argc > 0 ? CString(argv[0]) : CString(u"CptWebConv2");

@@ -19,6 +19,7 @@
 #include "editor/controls/CptDrawStatic.h"
 #include "editor/controls/CptDrawTabCtrl.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/QtTranslations.h"
 #include "programme/data/QvsScSelectMain.h"
 #include "system/base/VyrLog.h"
 #include "tools/QvoFontChanger/FontReplaceRun.h"
@@ -554,6 +555,7 @@ CString OpenProgrammeSelection(const CString& strLogName, QWidget* pHost)
 int CQvoFontChangerApp::InitInstance(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    KwInstallQtTranslations();
     CBoxHost boxes;
     KwSetMessageBoxHost(&boxes);
     // The framework's first plain parameter: an option starts with "-"

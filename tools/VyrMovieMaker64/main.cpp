@@ -6,12 +6,14 @@
 
 #include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/QtTranslations.h"
 #include "tools/VyrMovieMaker64/VyrMovieMakerApp.h"
 #include "tools/VyrMovieMaker64/VyrMovieMakerBoxes.h"
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    KwInstallQtTranslations();
     KwFontSetup();
     CVyrMovieMakerBoxes boxes;
     KwSetMessageBoxHost(&boxes);

@@ -33,6 +33,7 @@
 #include "platform/MessageTarget.h"
 #include "platform/SharedMemory.h"
 #include "platform/tests/FilesTestSupport.h"
+#include "scene3d/tests/FlatPictureScene.h"
 #include "system/base/VyrRecords.h"
 
 // Last: Xlib's macros would clash with the headers above.
@@ -1038,6 +1039,290 @@ TEST_F(CptMonitorOnDisplay, AClickInTheEditorSendsTheMonitorNothingAndAChangeOne
     EXPECT_TRUE(m_x.WaitFor([&] { return !monitor().has_value(); })) << Shot("closing");
     editor.TerminateProcess(9);
     editor.WaitForSingleObject(10000);
+}
+
+} // namespace
+
+namespace {
+
+// Under a locale without Japanese (LANG=C.UTF-8) the monitor's picture
+// file dialog (背景 → 静止画) speaks the editor's Japanese, and its panel's
+// check boxes are whole (the screen at "picture file dialog" is looked at).
+TEST_F(CptMonitorOnDisplay, ItsFileDialogSpeaksJapaneseUnderAnyLocale)
+{
+    SaveEnv("LANG", "C.UTF-8");
+    SaveEnv("LC_ALL", "C.UTF-8");
+    m_strJournal = m_strRoot + "/journal.txt";
+    SaveEnv("KW_MONITOR_OUTPUT_JOURNAL", m_strJournal);
+    ASSERT_TRUE(m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
+    ASSERT_TRUE(m_x.WaitFor([&] { return AtFirstPlace(Monitor()); })) << Shot("start");
+    m_window = *Monitor();
+    // 静止画, the background list's last row, chosen by the mouse.
+    const CPlaces places = Places(m_window.client);
+    m_x.Click(Centre(places.rcBgCombo).x(), Centre(places.rcBgCombo).y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); })) << Shot("combo");
+    const QRect list = m_x.Popup();
+    m_x.Click(list.left() + list.width() / 2, list.top() + list.height() * 11 / 12);
+    const auto dialog = [&]() -> std::optional<CXWindow> {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.pid == static_cast<int>(m_monitor.GetProcessId()) && w.id != m_window.id) return w;
+        return std::nullopt;
+    };
+    // Drawn: its light face over most of its client.
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const std::optional<CXWindow> w = dialog();
+        if (!w || w->client.width() < 300) return false;
+        const QImage screen = m_x.Grab();
+        int nFace = 0, nAll = 0;
+        for (int y = w->client.top() + 2; y < w->client.bottom(); y += 8)
+            for (int x = w->client.left() + 2; x < w->client.right(); x += 8, ++nAll)
+                nFace += qGray(screen.pixel(x, y)) > 100;
+        return nFace * 2 > nAll;
+    })) << Shot("dialog");
+    m_x.SettleWindowManager();
+    Shot("picture file dialog");
+    EXPECT_EQ(dialog()->title, "開く") << Shot("dialog title");
+    m_x.Key("Escape");
+    ASSERT_TRUE(m_x.WaitFor([&] { return !dialog().has_value(); })) << Shot("dialog cancelled");
+    m_x.CloseWindow(m_window.id);
+    EXPECT_EQ(m_monitor.WaitForSingleObject(20000), WAIT_OBJECT_0);
+}
+
+// The editor's プレビュー開始 starts the monitor and プレビュー停止 lets it go,
+// which ends it: stopped and started three times, the monitor's client
+// rectangle stays where the first start put it.
+TEST_F(CptMonitorOnDisplay, ThreeStopsAndStartsOfTheEditorsPreviewLeaveTheMonitorWhereItWas)
+{
+    std::ofstream(m_strRoot + "/program/CptDrawKey.Env", std::ios::binary)
+        << "ID_PV_START,F10,,,,接続\r\nID_PV_STOP,F11,,,,切断\r\n";
+    std::filesystem::create_symlink(KW_CPTMONITOR_PATH, m_strRoot + "/program/CptMonitor");
+    std::filesystem::create_directories(m_strRoot + "/docs");
+    KW_STARTUPINFO startup;
+    startup.strCurrentDirectory = CString((m_strRoot + "/docs").c_str());
+    CKwProcess editor;
+    ASSERT_TRUE(editor.CreateProcess(CString(KW_CPTBOARD_PATH), {CString(u"CptBoard")}, &startup));
+    struct CEndEditor {
+        CKwProcess& process;
+        ~CEndEditor()
+        {
+            process.TerminateProcess(9);
+            process.WaitForSingleObject(10000);
+        }
+    } endEditor{editor};
+    const auto main = [&] { return FindMainWindow(m_x, static_cast<int>(editor.GetProcessId()), "CAPTO BOARD 5"); };
+    const auto monitor = [&]() -> std::optional<CXWindow> {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.title.find("プレビューモニター") == 0) return w;
+        return std::nullopt;
+    };
+    const auto describe = [](const std::optional<CXWindow>& w) {
+        if (!w) return std::string("no window");
+        return "client at " + std::to_string(w->client.x()) + ", " + std::to_string(w->client.y()) + " " +
+               std::to_string(w->client.width()) + " x " + std::to_string(w->client.height());
+    };
+    ASSERT_TRUE(m_x.WaitFor([&] { return main().has_value() && m_x.ActiveWindow() == main()->id; })) << Shot("editor");
+    std::optional<CXWindow> first;
+    for (int nStart = 0; nStart < 4; ++nStart) {
+        SCOPED_TRACE("start " + std::to_string(nStart));
+        // A key pressed while the window manager still moves the focus is
+        // lost: the editor is given it, and the key pressed again.
+        const auto pressOnTheEditor = [&](const char* pszKey, const std::function<bool()>& fnDone) {
+            return m_x.WaitFor([&] {
+                if (m_x.ActiveWindow() != main()->id)
+                    m_x.Click(main()->frame.center().x(), main()->frame.top() + (main()->client.top() - main()->frame.top()) / 2);
+                m_x.Key(pszKey);
+                return m_x.WaitFor(fnDone, 3000);
+            }, 20000);
+        };
+        if (nStart == 0) {
+            ASSERT_TRUE(pressOnTheEditor("F10", [&] { return AtFirstPlace(monitor()); })) << Shot("first start");
+            ASSERT_TRUE(m_x.Settle(monitor()->id));
+            first = monitor();
+        } else {
+            ASSERT_TRUE(pressOnTheEditor("F10", [&] { return monitor().has_value(); })) << Shot("start");
+            // Framed a moment after it maps: where it rests within the wait.
+            EXPECT_TRUE(m_x.WaitFor([&] { return monitor().has_value() && monitor()->client == first->client; }, 10000))
+                << Shot("restart") << " " << describe(monitor()) << ", first " << describe(first);
+        }
+        ASSERT_TRUE(pressOnTheEditor("F11", [&] { return !monitor().has_value(); })) << Shot("stop");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Whether the screen's rectangle shows a light word (a button's enabled
+// face).
+bool LitOnScreen(CXSession& x, const QRect& rc)
+{
+    const QImage picture = x.Grab(rc);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int i = 0; i < picture.width(); ++i)
+            if (qGray(picture.pixel(i, y)) > 200) return true;
+    return false;
+}
+
+// A 3D caption stood by on a fresh monitor moves its output to the render
+// library, which takes seconds on llvmpipe. Meanwhile the window serves its
+// buttons: CLEAR clicked while the move runs is handled at once (TAKE lights
+// as the monitor stands idle) and nothing of the caption shows after it.
+// Let be, the caption stands ready after the move over the background (the
+// stand-by took the editor's frame of the same picture off), and its 2 s
+// wipe is seen on its way: the red covering more of the picture from one
+// look to the next. Each row a fresh monitor.
+TEST_F(CptMonitorOnDisplay, AThreeDCaptionsMoveLeavesClearAtHandAndItsWipeIsSeenAfterIt)
+{
+    const std::string strCaptions = m_strRoot + "/captions/";
+    std::filesystem::create_directories(strCaptions);
+    const std::string strScene = strCaptions + "B001.lm3d";
+    // One red picture over the middle 640 x 360 of the frame.
+    ASSERT_TRUE(SaveFlatPictureScene(strScene, 0xFFFF0000u, -320.0f, -180.0f, 320.0f, 180.0f));
+    // Its flat picture, transparent: what shows is the scene's.
+    {
+        constexpr int w = 1920, h = 1080;
+        std::vector<uint8_t> tga(18 + size_t(w) * h * 4, 0);
+        tga[2] = 2, tga[12] = w & 0xFF, tga[13] = w >> 8, tga[14] = h & 0xFF, tga[15] = h >> 8, tga[16] = 32, tga[17] = 8;
+        std::ofstream(strCaptions + "B001-HD.tga", std::ios::binary)
+            .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+    }
+    CKwProcess firstMonitor;
+    struct CEndFirst {
+        CKwProcess& process;
+        ~CEndFirst()
+        {
+            if (process.WaitForSingleObject(0) != WAIT_TIMEOUT) return;
+            process.TerminateProcess(9);
+            process.WaitForSingleObject(10000);
+        }
+    } endFirst{firstMonitor};
+    for (const bool bClearDuringTheMove : {true, false}) {
+        SCOPED_TRACE(bClearDuringTheMove ? "CLEAR during the move" : "TAKE after the move");
+        CKwProcess& process = bClearDuringTheMove ? firstMonitor : m_monitor;
+        ASSERT_TRUE(process.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
+        const auto monitor = [&]() -> std::optional<CXWindow> {
+            for (const CXWindow& w : m_x.Clients())
+                if (w.pid == static_cast<int>(process.GetProcessId()) && w.title.find("プレビューモニター") == 0) return w;
+            return std::nullopt;
+        };
+        // Where the first start puts it, and the second where the first left it.
+        ASSERT_TRUE(m_x.WaitFor([&] {
+            return bClearDuringTheMove ? AtFirstPlace(monitor()) : monitor().has_value() && monitor()->client == m_window.client;
+        })) << Shot("start");
+        m_window = *monitor();
+        const CPlaces places = Places(m_window.client);
+        const QRect rcPicture = places.rcPicture.translated(m_window.client.topLeft());
+        ASSERT_TRUE(m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(rcPicture)); })) << Shot("background");
+        // TAKE enabled: its words light up.
+        const auto takeLit = [&] { return LitOnScreen(m_x, places.rcTake.translated(m_window.client.topLeft())); };
+        // The share of the caption's middle (the picture's middle third)
+        // that shows red.
+        const auto redShare = [&] {
+            const QImage picture = m_x.Grab(rcPicture);
+            int nRed = 0, nAll = 0;
+            for (int y = picture.height() * 2 / 5; y < picture.height() * 3 / 5; y += 3)
+                for (int x = picture.width() * 2 / 5; x < picture.width() * 3 / 5; x += 2, ++nAll)
+                    nRed += Near(picture.pixel(x, y), 0xFFFF0000, 8);
+            return nAll > 0 ? double(nRed) / nAll : 0.0;
+        };
+
+        const HWND hMonitor = FindMonitorHandle();
+        ASSERT_NE(hMonitor, nullptr);
+        if (m_hEditor == nullptr)
+            m_hEditor = KwCreateMessageTarget(u"Editor", u"Editor",
+                                              [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }, KWMT_TOPLEVEL);
+        // Before the caption that is let be, the editor's frame: the
+        // caption's own picture as the editor draws it (red over the
+        // middle, nothing around).
+        const auto frameShown = [&] {
+            const QImage picture = m_x.Grab(rcPicture);
+            return Near(picture.pixel(picture.width() / 2, picture.height() / 2), 0xFFFF0000, 8);
+        };
+        if (!bClearDuringTheMove) {
+            CKwSharedMemory memory;
+            ASSERT_TRUE(memory.OpenFileMapping(MONITOR_MEMORY_NAME));
+            auto* pView = static_cast<uint32_t*>(memory.MapViewOfFile(FILE_MAP_WRITE, 0, 1920u * 1080 * 4));
+            ASSERT_NE(pView, nullptr);
+            for (int y = 0; y < 1080; ++y)
+                for (int x = 0; x < 1920; ++x)
+                    pView[size_t(y) * 1920 + x] = x >= 640 && x < 1280 && y >= 360 && y < 720 ? 0xFFFF0000u : 0u;
+            memory.UnmapViewOfFile(pView);
+            const MONITOR_FRAME_RECORD frame{1920, 1080};
+            COPYDATASTRUCT cdsFrame{COPYDATA_MONITOR_FRAME, sizeof frame, const_cast<MONITOR_FRAME_RECORD*>(&frame)};
+            DWORD_PTR dwFrame = 0;
+            ASSERT_NE(SendMessageTimeout(hMonitor, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hEditor),
+                                         reinterpret_cast<LPARAM>(&cdsFrame), SMTO_NORMAL, 5000, &dwFrame),
+                      0);
+            ASSERT_TRUE(m_x.WaitFor(frameShown, 10000)) << Shot("editor frame");
+        }
+
+        // Stood by as the editor's playout stands it by, with a wipe from
+        // the left of two seconds; the monitor answers at once.
+        MONITOR_DRAW_PREVIEW_RECORD record{};
+        VYR_EVENT_INFO event{};
+        std::memcpy(event.FileName, "B001.lm3d", 9);
+        event.SizeCode = 2;
+        event.InEffect.Type = 5;
+        event.InEffect.Pattern = 1;
+        event.InEffect.Speed = 120;
+        std::memcpy(record.EventInfo, &event, sizeof event);
+        KwCopyMonitorText(record.szPath, CString(strScene.c_str()).GetString());
+        KwCopyMonitorText(record.szTitle, u"Scene");
+        COPYDATASTRUCT cds{COPYDATA_MONITOR_CAPTO, sizeof record, &record};
+        DWORD_PTR dwResult = 0;
+        const auto tSend = std::chrono::steady_clock::now();
+        ASSERT_NE(SendMessageTimeout(hMonitor, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hEditor),
+                                     reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, 20000, &dwResult),
+                  0);
+        const auto nSendMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tSend).count();
+        std::printf("stand-by answered in %lld ms\n", static_cast<long long>(nSendMs));
+        EXPECT_LT(nSendMs, 1000) << "the move ran inside the request";
+        // Loading while the move runs: TAKE dark.
+        ASSERT_TRUE(m_x.WaitFor([&] { return !takeLit(); }, 5000)) << Shot("loading");
+        if (bClearDuringTheMove) {
+            // CLEAR clicked: the monitor stands idle, TAKE lit.
+            m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
+            const auto tClick = std::chrono::steady_clock::now();
+            ASSERT_TRUE(m_x.WaitFor(takeLit, 10000)) << Shot("cleared");
+            const auto nClearMs =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tClick).count();
+            std::printf("CLEAR during the move seen handled in %lld ms\n", static_cast<long long>(nClearMs));
+            // The screen is read every few milliseconds on a busy machine:
+            // well under the seconds the move takes.
+            EXPECT_LT(nClearMs, 250) << Shot("clear slow");
+            Shot("cleared during the move");
+            // The move ends meanwhile; nothing of the caption ever shows.
+            double dWorst = 0;
+            m_x.WaitFor([&] {
+                dWorst = std::max(dWorst, redShare());
+                return false;
+            }, 5000);
+            EXPECT_EQ(dWorst, 0.0) << Shot("caption after clear");
+            EXPECT_TRUE(ShowsCheckerboard(m_x.Grab(rcPicture))) << Shot("background after the move");
+        } else {
+            // Ready after the move, over the background: the stand-by took
+            // the editor's frame off.
+            ASSERT_TRUE(m_x.WaitFor(takeLit, 30000)) << Shot("ready");
+            EXPECT_TRUE(m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(rcPicture)); }, 3000))
+                << Shot("ready over the background");
+            m_x.Click(Centre(places.rcTake).x(), Centre(places.rcTake).y());
+            // The shares seen between nothing and the whole caption.
+            std::vector<double> between;
+            ASSERT_TRUE(m_x.WaitFor([&] {
+                const double d = redShare();
+                if (d > 0.02 && d < 0.95 && (between.empty() || d > between.back() + 0.01)) between.push_back(d);
+                return d >= 0.95;
+            }, 30000)) << Shot("wipe");
+            std::printf("the wipe seen at %zu shares between\n", between.size());
+            EXPECT_GE(between.size(), 2u) << Shot("wipe ended");
+            Shot("wipe ended");
+        }
+        m_x.CloseWindow(m_window.id);
+        EXPECT_EQ(process.WaitForSingleObject(20000), WAIT_OBJECT_0);
+    }
+    DestroyWindow(m_hEditor);
+    m_hEditor = nullptr;
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "tools/CptGraphCreate/CptGraphCreateFrame.h"
 #include "tools/CptGraphCreate/CptGraphDialogs.h"
 #include "tools/CptGraphCreate/KWSpinCtrl.h"
+#include "platform/qt/QtTranslations.h"
 #include "tools/CptGraphCreate/tests/ChartTemplateObjects.h"
 #include "tools/CptGraphCreate/tests/ChartTemplates.h"
 #include "tools/CptGraphCreate/tests/GraphUiTestSupport.h"
@@ -648,8 +649,8 @@ TEST_F(CViewTest, OkBuildsOnlyAStaleChartAndStaysWhenTheBuildFails)
 TEST(GraphQtTranslations, TheCsvChooserSpeaksJapanese)
 {
     EnsureKitApplication();
-    ASSERT_TRUE(InstallGraphQtTranslations());
-    EXPECT_TRUE(InstallGraphQtTranslations());
+    ASSERT_TRUE(KwInstallQtTranslations());
+    EXPECT_TRUE(KwInstallQtTranslations());
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
     QFileDialog dlg;
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);

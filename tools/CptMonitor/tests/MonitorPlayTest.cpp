@@ -418,6 +418,32 @@ TEST_F(MonitorPlay, CommandsWithoutAnOutputDoNothing)
     EXPECT_TRUE(m_output.calls.empty()) << m_output.calls.front();
 }
 
+// An output lost after its connection (a move to another renderer that did
+// not connect) ends the caption that was on its way and stops following
+// it; one that refused a caption keeps its control. Either is told.
+TEST_F(MonitorPlay, AnOutputLostOrRefusingACaptionIsToldAndALostOneEndsTheCaption)
+{
+    for (const bool bLost : {true, false}) {
+        SCOPED_TRACE(bLost ? "lost" : "refused");
+        Reset();
+        CCptMonitorCore& core = Core();
+        m_output.nStandbyStatus = StandbyStatus::Processing;
+        Send(COPYDATA_MONITOR_CAPTO, CaptionRecord(Caption{}, u"/c/A.DAT", u"A"));
+        m_output.nStandbyStatus = StandbyStatus::Processing;
+        core.RefreshOutputState();
+        ASSERT_EQ(core.m_caption.nState, MonitorStateLoading);
+        EXPECT_FALSE(core.OutputLost());
+        m_output.bFailed = true;
+        if (bLost) m_output.ReleaseOutputCtrl();
+        m_output.nStandbyStatus = StandbyStatus::Clear;
+        core.RefreshOutputState();
+        EXPECT_TRUE(core.OutputLost());
+        EXPECT_EQ(core.m_caption.nState, MonitorStateIdle);
+        EXPECT_FALSE(core.m_bRefreshTimer);
+        EXPECT_TRUE(core.m_buttons.bClear);
+    }
+}
+
 TEST_F(MonitorPlay, PauseResumesAPausedCaptionAndBackSkipRestandThePreview)
 {
     CCptMonitorCore& core = Core();

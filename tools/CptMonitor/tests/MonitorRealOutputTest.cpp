@@ -27,6 +27,7 @@
 #include "system/base/Render3DService.h"
 #include "system/output/soft/KwSoftRender2.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "scene3d/tests/FlatPictureScene.h"
 #include "tools/CptMonitor/CptMonitorCore.h"
 #include "tools/CptMonitor/MonitorLibraryMove.h"
 #include "tools/CptMonitor/MonitorSoftPicture.h"
@@ -504,112 +505,275 @@ TEST_F(MonitorRealOutput, AStoodByWipeOnTheSoftwareRenderLibraryPlaysAndRestsAsO
     }
 }
 
-// A ".lm3d" caption of one red picture over the middle 640 x 360 of the
-// frame.
-bool SaveRedScene(const std::string& strPath)
+// A caption's flat picture of one colour all over (0: transparent), a
+// 1920 x 1080 32-bit Targa.
+void WriteFlatCaptionPicture(const std::string& strPath, uint32_t argb)
 {
-    CLumora3DCommon* p = CreateLumora3DCommon(1);
-    if (!p) return false;
-    p->MakeNewScene();
-    const int nId = p->AddObject(p->GetLayer(0), u"Object_Plain_2DEffect", u"picture");
-    std::vector<uint32_t> red(64 * 64, 0xFFFF0000u);
-    VYR3D_TEXTURE_HEADER header {};
-    header.nBits = 32;
-    header.nCount = 1;
-    header.nWidth = 64;
-    header.nHeight = 64;
-    p->SetTexture(nId, &header, red.data(), MemReleaseMode_Copy);
-    p->Set2DEffectBoundingBox(nId, -320.0f, -180.0f, 320.0f, 180.0f);
-    const bool bSaved = p->Save3DScene(CString(strPath.c_str()).GetString()) == 1;
-    ReleaseLumora3DCommon(p);
-    return bSaved;
+    std::vector<uint8_t> tga(18 + size_t(kFrameW) * kFrameH * 4);
+    tga[2] = 2, tga[12] = kFrameW & 0xFF, tga[13] = kFrameW >> 8, tga[14] = kFrameH & 0xFF, tga[15] = kFrameH >> 8;
+    tga[16] = 32, tga[17] = 8;
+    for (size_t i = 18; i < tga.size(); i += 4) std::memcpy(&tga[i], &argb, 4);
+    std::ofstream(strPath, std::ios::binary).write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+}
+
+// A ".lm3d" caption "B001" of one red picture over the middle 640 x 360 of
+// the frame in the folder, with its flat picture transparent (what shows is
+// the scene's); its path, empty when it could not be made.
+std::string WriteRedSceneCaption(const std::string& strCaptions)
+{
+    std::filesystem::create_directories(strCaptions);
+    const std::string strScene = strCaptions + "B001.lm3d";
+    if (!SaveFlatPictureScene(strScene, 0xFFFF0000u, -320.0f, -180.0f, 320.0f, 180.0f)) return {};
+    WriteFlatCaptionPicture(strCaptions + "B001-HD.tga", 0);
+    return strScene;
+}
+
+// A monitor on the software path (forced, as "auto" gives it on this
+// machine) over the real output, its picture and scope recorded, and the
+// window of another program that stands its captions by.
+struct CSoftPathMonitor {
+    std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(u"soft");
+    CPresented picture {u"MonitorPicture", kPictureW, kPictureH};
+    CPresented scope {u"MonitorScope", 256, 256};
+    HWND hMain = KwCreateMessageTarget(u"MonitorMain", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    HWND hPlayout = KwCreateMessageTarget(u"Playout", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    ~CSoftPathMonitor()
+    {
+        pOutput.reset();
+        KwSetLumora3DRender2Library(nullptr, nullptr);
+        DestroyWindow(hMain);
+        DestroyWindow(hPlayout);
+    }
+    // The core set up over it as the window sets it up; false when the
+    // output did not connect.
+    bool SetUp(CCptMonitorCore& core) const
+    {
+        if (!core.CreateFrameMemory()) return false;
+        core.ReadSettings();
+        core.SetUpOutput(hMain, hMain, picture.Handle(), scope.Handle());
+        if (!core.HasOutput()) return false;
+        core.ApplyStartPictures();
+        return true;
+    }
+    // A caption stood by as the other program stands it by, with a wipe
+    // from the left of two seconds when its in-effect type is 5.
+    void StandBy(CCptMonitorCore& core, const char* pszFile, const std::string& strPath, int nInEffect) const
+    {
+        monitortest::Caption caption;
+        caption.pszFile = pszFile;
+        caption.nInEffect = nInEffect;
+        VYR_EVENT_INFO event = monitortest::Event(caption);
+        event.SizeCode = 2;
+        event.InEffect.Pattern = 1;
+        event.InEffect.Speed = 120;
+        MONITOR_DRAW_PREVIEW_RECORD record{};
+        std::memcpy(record.EventInfo, &event, sizeof event);
+        KwCopyMonitorText(record.szPath, CString(strPath.c_str()).GetString());
+        KwCopyMonitorText(record.szTitle, u"Caption");
+        core.OnCopyData(hPlayout, COPYDATASTRUCT{COPYDATA_MONITOR_CAPTO, sizeof record, &record});
+    }
+};
+
+// The refresh every 20 ms, as the window's timer runs it, until fnDone (at
+// most 30 s); fnEach around each.
+bool RefreshUntil(CCptMonitorCore& core, const std::function<bool()>& fnDone,
+                  const std::function<void(const std::function<void()>&)>& fnEach = nullptr)
+{
+    for (int i = 0; i < 1500 && !fnDone(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (fnEach) fnEach([&] { core.RefreshOutputState(); });
+        else core.RefreshOutputState();
+    }
+    return fnDone();
 }
 
 // On the software path (forced, as "auto" gives it on this machine) a 3D
 // caption stood by moves the output to the library, once, and is drawn
-// there; the move is logged once. The background and the editor's frame
-// were given again: the background shows around the caption, and CLEAR
-// brings the frame back.
+// there; the move is logged once. The move runs beside the window: every
+// call of the window meanwhile returns at once. The stand-by took the
+// editor's frame off and the move does not draw it again: the caption
+// stands ready over the background given before the move, cut in by TAKE
+// or its wipe seen on its way from its first picture, and CLEAR brings the
+// frame back. A CLEAR pressed during the move clears the caption then and
+// there, and nothing of it plays in after the move. Each row a fresh
+// monitor showing the editor's frame.
 TEST_F(MonitorRealOutput, A3DCaptionStoodByOnTheSoftwarePathIsDrawnByTheLibraryAfterOneMove)
 {
-    const std::string strCaptions = m_strRoot + "/captions/";
-    std::filesystem::create_directories(strCaptions);
-    const std::string strScene = strCaptions + "B001.lm3d";
-    ASSERT_TRUE(SaveRedScene(strScene));
-    // Its flat picture, transparent: what shows is the scene's.
-    std::vector<uint8_t> tga(18 + size_t(kFrameW) * kFrameH * 4);
-    tga[2] = 2, tga[12] = kFrameW & 0xFF, tga[13] = kFrameW >> 8, tga[14] = kFrameH & 0xFF, tga[15] = kFrameH >> 8;
-    tga[16] = 32, tga[17] = 8;
-    std::ofstream(strCaptions + "B001-HD.tga", std::ios::binary)
-        .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
-    m_lines.clear();
-    const int nMadeBefore = MonitorSoftRenderersMade();
-    std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(u"soft");
-    CPresented picture(u"MonitorPicture", kPictureW, kPictureH);
-    CPresented scope(u"MonitorScope", 256, 256);
-    const HWND hMain = KwCreateMessageTarget(u"MonitorMain", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
-    const HWND hPlayout = KwCreateMessageTarget(u"Playout", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
-    {
-        CCptMonitorCore core(*pOutput, CString(m_strFolder.c_str()));
-        ASSERT_TRUE(core.CreateFrameMemory());
-        core.ReadSettings();
-        core.SetUpOutput(hMain, hMain, picture.Handle(), scope.Handle());
-        ASSERT_TRUE(core.HasOutput());
-        EXPECT_GT(MonitorSoftRenderersMade(), nMadeBefore);
-        EXPECT_GT(MonitorSoftRenderersAlive(), 0);
-        core.ApplyStartPictures();
-        const auto refreshUntil = [&](int nState) {
-            for (int i = 0; i < 1500 && core.m_caption.nState != nState; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                core.RefreshOutputState();
-            }
-            return core.m_caption.nState == nState;
-        };
-        PutFrame(Checker);
-        ASSERT_TRUE(core.ShowFrameImage(kFrameW, kFrameH));
-        EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Checker, 1); })) << picture.Describe(2, 2);
+    const std::string strScene = WriteRedSceneCaption(m_strRoot + "/captions/");
+    ASSERT_FALSE(strScene.empty());
+    const auto red = [](const std::array<int, 3>& c) { return Near(c, 0xFFFF0000u, 1); };
+    // The red picture's middle row partly drawn: covered columns beside
+    // the background's.
+    const auto partlyRed = [&](const CPresented& p) {
+        int nRed = 0, nBackground = 0;
+        for (int x = kPictureW / 2 - 60; x <= kPictureW / 2 + 60; x += 4) {
+            nRed += red(p.At(x, kPictureH / 2));
+            nBackground += Near(p.At(x, kPictureH / 2), Background(x * 5 + 2, kPictureH / 2 * 5 + 2), 1);
+        }
+        return nRed > 0 && nBackground > 0;
+    };
+    // The caption whole, the background given before the move around it.
+    const auto wholeRed = [&](const CPresented& p) {
+        for (int y = kPictureH / 2 - 30; y <= kPictureH / 2 + 30; y += 10)
+            for (int x = kPictureW / 2 - 60; x <= kPictureW / 2 + 60; x += 20)
+                if (!red(p.At(x, y))) return false;
+        for (int y = 2; y < 30; y += 4)
+            for (int x = 2; x < kPictureW; x += 4)
+                if (!Near(p.At(x, y), Background(x * 5 + 2, y * 5 + 2), 1)) return false;
+        return true;
+    };
+    enum class Row { Cut, Wipe, ClearDuringTheMove };
+    for (const Row row : {Row::Cut, Row::Wipe, Row::ClearDuringTheMove}) {
+        SCOPED_TRACE(row == Row::Cut ? "cut" : row == Row::Wipe ? "wipe" : "CLEAR during the move");
+        m_lines.clear();
+        const int nMadeBefore = MonitorSoftRenderersMade();
+        const int nMovesBefore = MonitorOutputMovesDone(), nBegunBefore = MonitorOutputMovesBegun();
+        {
+            CSoftPathMonitor monitor;
+            CPresented& picture = monitor.picture;
+            CCptMonitorCore core(*monitor.pOutput, CString(m_strFolder.c_str()));
+            ASSERT_TRUE(monitor.SetUp(core));
+            EXPECT_GT(MonitorSoftRenderersMade(), nMadeBefore);
+            EXPECT_GT(MonitorSoftRenderersAlive(), 0);
+            PutFrame(Checker);
+            ASSERT_TRUE(core.ShowFrameImage(kFrameW, kFrameH));
+            ASSERT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Checker, 1); })) << picture.Describe(2, 2);
 
-        monitortest::Caption caption;
-        caption.pszFile = "B001.lm3d";
-        VYR_EVENT_INFO event = monitortest::Event(caption);
-        event.SizeCode = 2;
-        MONITOR_DRAW_PREVIEW_RECORD record{};
-        std::memcpy(record.EventInfo, &event, sizeof event);
-        KwCopyMonitorText(record.szPath, CString(strScene.c_str()).GetString());
-        KwCopyMonitorText(record.szTitle, u"Scene");
-        core.OnCopyData(hPlayout, COPYDATASTRUCT{COPYDATA_MONITOR_CAPTO, sizeof record, &record});
-        ASSERT_TRUE(refreshUntil(MonitorStateReady));
-        // On the library now: no software renderer is left.
-        EXPECT_EQ(MonitorSoftRenderersAlive(), 0);
-        // The move gave the output back at rest: the editor's frame drawn
-        // again no longer plays in, so the TAKE below is the caption's.
-        const ovrin::plumo::PlayStatus nRest = pOutput->GetPlayStatus();
-        EXPECT_TRUE(nRest != ovrin::plumo::PlayStatus::Effect && nRest != ovrin::plumo::PlayStatus::Action)
-            << "play status " << int(nRest);
-        core.OnCommand(IDC_MONITOR_TAKE);
-        const auto redInTheMiddle = [](const CPresented& p) {
-            for (int y = kPictureH / 2 - 30; y <= kPictureH / 2 + 30; y += 10)
-                for (int x = kPictureW / 2 - 60; x <= kPictureW / 2 + 60; x += 20)
-                    if (!Near(p.At(x, y), 0xFFFF0000u, 1)) return false;
-            // Around it, the background given before the move.
-            for (int y = 2; y < 30; y += 4)
-                for (int x = 2; x < kPictureW; x += 4)
-                    if (!Near(p.At(x, y), Background(x * 5 + 2, y * 5 + 2), 1)) return false;
-            return true;
+            const auto moved = [&] { return MonitorOutputMovesDone() > nMovesBefore; };
+            // The window's calls until the move is done, timed: the longest
+            // of them.
+            std::chrono::steady_clock::duration longest {};
+            const auto timed = [&](const std::function<void()>& fn) {
+                const bool bMoving = !moved();
+                const auto t0 = std::chrono::steady_clock::now();
+                fn();
+                if (bMoving) longest = std::max(longest, std::chrono::steady_clock::now() - t0);
+            };
+            const auto refreshUntil = [&](const std::function<bool()>& fnDone) { return RefreshUntil(core, fnDone, timed); };
+            const auto inState = [&](int nState) { return [&core, nState] { return core.m_caption.nState == nState; }; };
+            timed([&] { monitor.StandBy(core, "B001.lm3d", strScene, row == Row::Cut ? 0 : 5); });
+            if (row == Row::ClearDuringTheMove) {
+                // The refresh stands the caption by once the downloader lets
+                // it, which starts the move.
+                ASSERT_TRUE(refreshUntil([&] { return MonitorOutputMovesBegun() > nBegunBefore; }));
+                ASSERT_FALSE(moved()) << "the move ran inside the window's call";
+                timed([&] { core.OnCommand(IDC_MONITOR_CLEAR); });
+                // Gone at once: the editor's frame, which the refresh puts
+                // back, is what plays.
+                EXPECT_NE(core.m_caption.nState, MonitorStateLoading);
+                EXPECT_NE(core.m_caption.nState, MonitorStateReady);
+                ASSERT_TRUE(refreshUntil(moved));
+                // The editor's frame is back, and the caption never shows.
+                EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Checker, 1); })) << picture.Describe(2, 2);
+                bool bRed = false;
+                for (int i = 0; i < 50; ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    core.RefreshOutputState();
+                    picture.WaitFor([&](const CPresented& p) {
+                        bRed = bRed || wholeRed(p) || partlyRed(p);
+                        return true;
+                    });
+                }
+                EXPECT_FALSE(bRed);
+                // The editor's frame at rest, as before the caption came.
+                EXPECT_EQ(core.m_caption.nState, MonitorStateWait);
+            } else {
+                ASSERT_TRUE(refreshUntil(inState(MonitorStateReady)));
+                EXPECT_TRUE(moved());
+                // On the library now: no software renderer is left.
+                EXPECT_EQ(MonitorSoftRenderersAlive(), 0);
+                // Stood by, the caption starts from the background: the
+                // editor's frame is off and nothing plays in, so the TAKE
+                // below is the caption's.
+                EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Background, 1); })) << picture.Describe(2, 2);
+                const ovrin::plumo::PlayStatus nRest = monitor.pOutput->GetPlayStatus();
+                EXPECT_TRUE(nRest != ovrin::plumo::PlayStatus::Effect && nRest != ovrin::plumo::PlayStatus::Action)
+                    << "play status " << int(nRest);
+                core.OnCommand(IDC_MONITOR_TAKE);
+                if (row == Row::Wipe) EXPECT_TRUE(picture.WaitFor(partlyRed)) << picture.Describe(kPictureW / 2, kPictureH / 2);
+                EXPECT_TRUE(picture.WaitFor(wholeRed)) << picture.Describe(kPictureW / 2, kPictureH / 2) << " / "
+                                                       << picture.Describe(2, 2);
+                ASSERT_TRUE(refreshUntil(inState(MonitorStateWait)));
+                core.OnCommand(IDC_MONITOR_CLEAR);
+                EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Checker, 1); })) << picture.Describe(2, 2);
+            }
+            // Under a tenth of a second while llvmpipe connects and stands
+            // the caption by, seconds long.
+            EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 100);
+            EXPECT_FALSE(core.OutputLost());
+            core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
+        }
+        EXPECT_EQ(std::count_if(m_lines.begin(), m_lines.end(),
+                                [](const std::string& s) { return s.find("a caption needs the render library") != std::string::npos; }),
+                  1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// After a 3D caption moved the output to the library and went off air, a
+// flat caption stood by takes it back to the software road, and its wipe
+// plays there, seen on its way; the 3D caption stood by again moves it to
+// the library again. Each move is logged once, with its direction.
+TEST_F(MonitorRealOutput, AFlatCaptionAfterA3DOneTakesTheOutputBackToTheSoftwareRoad)
+{
+    constexpr uint32_t kFlat = 0xFF3CB450u;
+    const std::string strCaptions = m_strRoot + "/captions/";
+    const std::string strScene = WriteRedSceneCaption(strCaptions);
+    ASSERT_FALSE(strScene.empty());
+    WriteFlatCaptionPicture(strCaptions + "A001-HD.tga", kFlat);
+    m_lines.clear();
+    const int nMovesBefore = MonitorOutputMovesDone();
+    {
+        CSoftPathMonitor monitor;
+        CPresented& picture = monitor.picture;
+        CCptMonitorCore core(*monitor.pOutput, CString(m_strFolder.c_str()));
+        ASSERT_TRUE(monitor.SetUp(core));
+        const auto inState = [&](int nState) { return [&core, nState] { return core.m_caption.nState == nState; }; };
+        const auto redInTheMiddle = [](const CPresented& p) { return Near(p.At(kPictureW / 2, kPictureH / 2), 0xFFFF0000u, 1); };
+        // TAKE once ready: the caption seen on its way (when asked) and
+        // whole, then cleared; the pictures and seconds until it was whole.
+        std::pair<int, double> taken;
+        const auto takeAndClear = [&](const std::function<bool(const CPresented&)>& fnOnItsWay,
+                                      const std::function<bool(const CPresented&)>& fnShown) {
+            ASSERT_TRUE(RefreshUntil(core, inState(MonitorStateReady)));
+            const int nBefore = picture.Pictures();
+            const auto t0 = std::chrono::steady_clock::now();
+            core.OnCommand(IDC_MONITOR_TAKE);
+            if (fnOnItsWay) EXPECT_TRUE(picture.WaitFor(fnOnItsWay)) << picture.Describe(2, kPictureH / 2);
+            EXPECT_TRUE(picture.WaitFor(fnShown)) << picture.Describe(kPictureW / 2, kPictureH / 2);
+            taken = {picture.Pictures() - nBefore, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()};
+            ASSERT_TRUE(RefreshUntil(core, inState(MonitorStateWait)));
+            core.OnCommand(IDC_MONITOR_CLEAR);
+            ASSERT_TRUE(RefreshUntil(core, inState(MonitorStateIdle)));
         };
-        EXPECT_TRUE(picture.WaitFor(redInTheMiddle)) << picture.Describe(kPictureW / 2, kPictureH / 2) << " / "
-                                                     << picture.Describe(2, 2);
-        ASSERT_TRUE(refreshUntil(MonitorStateWait));
-        core.OnCommand(IDC_MONITOR_CLEAR);
-        EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Checker, 1); })) << picture.Describe(2, 2);
+
+        monitor.StandBy(core, "B001.lm3d", strScene, 0);
+        takeAndClear(nullptr, redInTheMiddle);
+        EXPECT_EQ(MonitorOutputMovesDone(), nMovesBefore + 1);
+        EXPECT_EQ(MonitorSoftRenderersAlive(), 0);
+
+        monitor.StandBy(core, "A001.TGA", strCaptions + "A001.DAT", 5);
+        ASSERT_TRUE(RefreshUntil(core, inState(MonitorStateReady)));
+        EXPECT_EQ(MonitorOutputMovesDone(), nMovesBefore + 2);
+        EXPECT_GT(MonitorSoftRenderersAlive(), 0);
+        takeAndClear([](const CPresented& p) { return PartlyWiped(p, kFlat); },
+                     [](const CPresented& p) { return Shows(p, [](int, int) { return kFlat; }, 1); });
+        std::printf("the flat wipe on the software road: %d pictures in %.2f s\n", taken.first, taken.second);
+
+        // The 3D caption again: on the library again, drawn there.
+        monitor.StandBy(core, "B001.lm3d", strScene, 0);
+        takeAndClear(nullptr, redInTheMiddle);
+        EXPECT_EQ(MonitorOutputMovesDone(), nMovesBefore + 3);
         core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
     }
-    pOutput.reset();
-    DestroyWindow(hMain);
-    DestroyWindow(hPlayout);
-    EXPECT_EQ(std::count_if(m_lines.begin(), m_lines.end(),
-                            [](const std::string& s) { return s.find("a caption needs the render library") != std::string::npos; }),
-              1);
+    const auto count = [&](const char* pszText) {
+        return std::count_if(m_lines.begin(), m_lines.end(), [&](const std::string& s) { return s.find(pszText) != std::string::npos; });
+    };
+    EXPECT_EQ(count("a caption needs the render library"), 2);
+    EXPECT_EQ(count("moves back to it"), 1);
 }
 
 } // namespace
