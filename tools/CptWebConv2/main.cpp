@@ -18,6 +18,7 @@
 #include "platform/Process.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/QtMessagePump.h"
+#include "system/net/SockSv.h"
 #include "tools/CptWebConv2/ServerApp.h"
 #include "tools/CptWebConv2/ServerDialog.h"
 
@@ -201,6 +202,9 @@ private:
 int main(int argc, char** argv)
 {
     KwSetProcessArguments(argc, argv);
+    // Every connection holds a descriptor; the connection table, not the
+    // shell's default, is what bounds them.
+    CSockSv::RaiseOpenFileLimit();
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
     CKwQtMessagePump pump;
