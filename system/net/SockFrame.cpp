@@ -94,17 +94,23 @@ CSockFrameAssembler::EGrow CSockFrameAssembler::Reserve(int nNeeded)
     if (m_bDropping) return EGrow::kNoMemory;
     if (nNeeded <= m_nCapacity) return EGrow::kDone;
     const int64_t nTotal = static_cast<int64_t>(m_nExpected) + 4;
-    const int nCapacity = static_cast<int>(std::min<int64_t>(nTotal, std::max<int64_t>(nNeeded, 2 * int64_t(m_nCapacity))));
+    // Pages are taken only as they are written: a mapped frame starts at
+    // its own part, which the budget does not count.
+    const int64_t nLeast = nTotal > kHeapBytes ? CSockFrameBudget::kOwnBytes : nNeeded;
+    const int nCapacity = static_cast<int>(
+        std::min<int64_t>(nTotal, std::max({int64_t(nNeeded), nLeast, 2 * int64_t(m_nCapacity)})));
     const int64_t nCharge = std::max<int64_t>(0, int64_t(nCapacity) - CSockFrameBudget::kOwnBytes);
     if (m_pBudget != nullptr && m_pBudget->nMax > 0 && nCharge > m_nCharged.load()) {
         if (!m_pBudget->Charge(*this, nCharge - m_nCharged.load())) return EGrow::kOverBudget;
         m_nCharged.store(nCharge);
         if (!m_bEntered && m_fnEvict) m_pBudget->Enter(*this);
     }
-    if (nCapacity > kHeapBytes) {
-        // Large: pages of its own, so that the growth leaves nothing
-        // behind in the allocator and the frame goes back to the system
-        // whole when the connection ends half-way.
+    // A frame announced above the heap's part is in pages from its first
+    // byte: its growth through the heap's sizes would leave them behind in
+    // the allocator of each connection's thread.
+    // The pages also go back to the system whole when the connection
+    // ends half-way.
+    if (nTotal > kHeapBytes) {
         BYTE* pGrown = nullptr;
         if (m_bMapped) {
             pGrown = static_cast<BYTE*>(KwRemapPages(m_pFrame, size_t(m_nCapacity), size_t(nCapacity)));
