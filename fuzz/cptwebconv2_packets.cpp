@@ -1,5 +1,5 @@
 // Caption command packets as a client sends them: the input goes through
-// the socket server's frame assembler in pieces whose size its first byte
+// the socket server's frame assembler in pieces whose size its length
 // chooses, bounded and charged as the server's connections are (a frame
 // the bound refuses, or one that could not be held, is answered as the
 // intake answers it), and every frame it delivers is checked as a channel
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
     if (cb < 1) return 0;
     for (int ch = 1; ch <= CPTWEBCONV2_CHANNELS; ++ch) ResetCaption(s.server->Engine(ch));
     CheckOne(pData, cb);
-    const size_t nPiece = 1 + pData[0] % 61;
+    const size_t nPiece = 1 + cb % 61;
     CSockFrameBudget budget;
     budget.nMax = 4096;   // frames past a stream's own part are charged, and the longest refused
     CSockFrameAssembler frames;
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
         if (nLength >= 12 && out.nResult != 1001 && out.nResult != 1002)
             s.server->ProcessPacket(std::vector<uint8_t>(pFrame, pFrame + nLength), s.connection);
     };
-    for (size_t i = 1; i < cb; i += nPiece) {
+    for (size_t i = 0; i < cb; i += nPiece) {
         const size_t n = std::min(nPiece, cb - i);
         if (!frames.Feed(pData + i, int(n), fnDeliver)) {
             s.server->RefusePacket(s.connection, frames.GetRefusedFrame());
