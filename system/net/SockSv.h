@@ -32,7 +32,9 @@ public:
     }
     // The connection's open frame (nFrame bytes announced) would take what
     // all connections' open frames hold past the listening object's bound
-    // (SetMaxHeld); the connection ends after this returns.
+    // (SetMaxHeld) and no stalled frame could make room, or another
+    // connection took this stalled frame's room; the connection ends
+    // after this returns.
     virtual void OnHeldTooMuch(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame)
     {
         (void)pszAddress, (void)pConnection, (void)nPort, (void)nFrame;

@@ -318,9 +318,10 @@ int64_t ResidentBytes()
 }
 
 // 120 peers each announce a 16 MiB packet and send all but its last byte:
-// together their unfinished packets stay within the bound (the peer whose
-// bytes would pass it is closed, with a line), a good client is answered
-// throughout, and the memory goes back once they have closed.
+// together their unfinished packets stay within the bound (those gone
+// longest without a byte are closed, with a line, for the room of the one
+// sending), a good client is answered throughout, and the memory goes
+// back once they have closed.
 TEST(ServerIntake, UnfinishedPacketsOfManyPeersAreBoundTogether)
 {
     CCptWebConv2Journal journal;
