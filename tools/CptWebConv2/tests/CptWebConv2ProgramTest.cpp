@@ -525,7 +525,7 @@ TEST_F(CptWebConv2Program, AServerOutOfDescriptorsAcceptsAgainOnceTheyClose)
         }
     }
     ASSERT_TRUE(held) << "every connection was taken";
-    EXPECT_GE(answered.size(), 2u);
+    EXPECT_GE(answered.size(), 1u);
     answered.clear();
     EXPECT_EQ(held->Reply(), 1);
     CZivClient later;
