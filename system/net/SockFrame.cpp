@@ -107,9 +107,8 @@ CSockFrameAssembler::EGrow CSockFrameAssembler::Reserve(int nNeeded)
     }
     // A frame announced above the heap's part is in pages from its first
     // byte: its growth through the heap's sizes would leave them behind in
-    // the allocator of each connection's thread.
-    // The pages also go back to the system whole when the connection
-    // ends half-way.
+    // the allocator of each connection's thread, and the pages go back to
+    // the system whole when the connection ends half-way.
     if (nTotal > kHeapBytes) {
         BYTE* pGrown = nullptr;
         if (m_bMapped) {
@@ -217,26 +216,34 @@ bool CSockFrameBudget::Charge(CSockFrameAssembler& stream, int64_t nBytes)
     // Frames already ended give their room back soon; only the rest of
     // the shortfall takes more.
     int64_t nShort = nBytes - (nMax - nHeld.load());
-    std::vector<CSockFrameAssembler*> candidates;
+    // Their times and charges move while this runs: ordered by a copy.
+    struct SCandidate {
+        int64_t nProgressMs;
+        int64_t nCharged;
+        CSockFrameAssembler* pStream;
+    };
+    std::vector<SCandidate> candidates;
     for (CSockFrameAssembler* p : m_open) {
         if (p == &stream) continue;
         if (p->m_bEvicted.load()) nShort -= p->m_nCharged.load();
-        else candidates.push_back(p);
+        else candidates.push_back({p->m_nProgressMs.load(), p->m_nCharged.load(), p});
     }
-    std::sort(candidates.begin(), candidates.end(), [](const CSockFrameAssembler* a, const CSockFrameAssembler* b) {
-        return a->m_nProgressMs.load() < b->m_nProgressMs.load();
-    });
+    std::sort(candidates.begin(), candidates.end(),
+              [](const SCandidate& a, const SCandidate& b) { return a.nProgressMs < b.nProgressMs; });
     size_t nTaken = 0;
     int64_t nFreed = 0;
-    while (nFreed < nShort && nTaken < candidates.size()) nFreed += candidates[nTaken++]->m_nCharged.load();
+    while (nFreed < nShort && nTaken < candidates.size()) nFreed += candidates[nTaken++].nCharged;
     // Ending frames that cannot make the room would only lose them.
     if (nFreed < nShort) return false;
     for (size_t k = 0; k < nTaken; ++k) {
-        candidates[k]->m_bEvicted = true;
-        candidates[k]->m_fnEvict();
+        candidates[k].pStream->m_bEvicted = true;
+        candidates[k].pStream->m_fnEvict();
     }
     m_room.notify_all();
-    return m_room.wait_for(lock, std::chrono::milliseconds(m_nEvictWaitMs),
-                           [&] { return stream.m_bEvicted.load() || TryCharge(nBytes); }) &&
-           !stream.m_bEvicted.load();
+    bool bCharged = false;
+    m_room.wait_for(lock, std::chrono::milliseconds(m_nEvictWaitMs), [&] {
+        if (stream.m_bEvicted.load()) return true;
+        return bCharged = TryCharge(nBytes);
+    });
+    return bCharged;
 }

@@ -498,6 +498,13 @@ TEST_F(CptWebConv2Program, AServerOutOfDescriptorsAcceptsAgainOnceTheyClose)
 {
     using cptwebconv2test::Ints;
     using cptwebconv2test::Packet;
+#if defined(__SANITIZE_ADDRESS__) || KW_TEST_ASAN
+    // The undefined-behaviour sanitizer's check of a virtual call's object
+    // tests the object's memory through a pipe of its own: out of
+    // descriptors, that check fails for any object, and the build makes
+    // its findings fatal.
+    GTEST_SKIP() << "the sanitizer's own checks need descriptors";
+#endif
     kwtest::CPeerProcess server({}, "CptWebConv2");
     ASSERT_TRUE(server.Started());
     const HWND hServer = WaitForServer();
