@@ -4,6 +4,7 @@
 // thread and length-prefixed framing (SockFrame.h). Children remove and
 // delete themselves when their connection ends.
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -31,11 +32,43 @@ public:
     }
     // The connection's open frame (nFrame bytes announced) would take what
     // all connections' open frames hold past the listening object's bound
-    // (SetMaxHeld); the connection ends after this returns.
+    // (SetMaxHeld) and no stalled frame could make room, or another
+    // connection took this stalled frame's room; the connection ends
+    // after this returns.
     virtual void OnHeldTooMuch(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame)
     {
         (void)pszAddress, (void)pConnection, (void)nPort, (void)nFrame;
     }
+    // The open frame (nFrame bytes announced, 0 while its header is not
+    // whole) went without a byte past the stall time, or took longer than
+    // its size allows (SetStallTime, SetLeastRate); the connection ends
+    // after this returns.
+    virtual void OnFrameStalled(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame)
+    {
+        (void)pszAddress, (void)pConnection, (void)nPort, (void)nFrame;
+    }
+    // A complete frame of nFrame bytes could not be held for want of
+    // memory; the connection goes on with the next one.
+    virtual void OnFrameLost(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int nFrame)
+    {
+        (void)pszAddress, (void)pConnection, (void)nPort, (void)nFrame;
+    }
+    // Whether a connection that sent nothing past the idle time
+    // (SetIdleTime) stays; when false it ends after OnIdleEnd.
+    virtual bool KeepsIdle(CSockSv* pConnection)
+    {
+        (void)pConnection;
+        return false;
+    }
+    virtual void OnIdleEnd(const char16_t* pszAddress, CSockSv* pConnection, int nPort)
+    {
+        (void)pszAddress, (void)pConnection, (void)nPort;
+    }
+    // Of the listening object's thread, once for each run of failures:
+    // accepting stopped for want of descriptors or memory (a WinSock
+    // error number) and is tried again as they come back; or a connection
+    // came with the child table full and was closed (nError 0).
+    virtual void OnAcceptHeld(int nError) { (void)nError; }
 };
 
 class CSockSvChildtbl {
@@ -78,6 +111,21 @@ public:
     // What the open frames of its connections hold now, beyond their own
     // parts.
     int64_t GetHeld() const { return m_budget.nHeld.load(); }
+    // Of a listening object, before StartAccept: a connection whose open
+    // frame goes nMs without a byte, or takes longer than nMs plus its
+    // size at nBytesPerSecond, ends (0: no bound).
+    void SetStallTime(int nMs) { m_nStallMs = nMs > 0 ? nMs : 0; }
+    void SetLeastRate(int nBytesPerSecond) { m_nLeastRate = nBytesPerSecond > 0 ? nBytesPerSecond : 0; }
+    // Of a listening object, before StartAccept: a connection that sent
+    // nothing for nMs ends unless its receiver keeps it (0: no bound).
+    void SetIdleTime(int nMs) { m_nIdleMs = nMs > 0 ? nMs : 0; }
+    // How long a frame that found the shared bound reached waits for the
+    // stalest frames it ended to give their room back.
+    void SetEvictWait(int nMs) { m_budget.SetEvictWait(nMs); }
+    // Raises this process's soft limit of open files to its hard one, so
+    // that connections are bounded by the child table, not by a default
+    // limit meant for interactive shells.
+    static void RaiseOpenFileLimit();
 
     CSockSvRcvSub* m_pReceiver = nullptr;
     int m_nPort = 0;
@@ -88,9 +136,22 @@ public:
 
 private:
     int m_nMaxFrame = 0;
+    int m_nStallMs = 0;
+    int m_nLeastRate = 0;
+    int m_nIdleMs = 0;
     CSockFrameBudget m_budget;  // of a listening object, shared by its children
     void AcceptLoop();
     void ConnectionThread();
+    // Waits for the socket to be readable until the frame's or the idle
+    // bound; false when that bound passed (bStalled tells which).
+    bool WaitReadable(const CSockFrameAssembler& frame, int64_t& nLastMs, bool& bStalled);
+    // Of a listening object: waits nMs or until it stops; false once
+    // stopped.
+    bool Pause(int nMs);
+
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopped;
+    bool m_bStopping = false;   // guarded by m_stopMutex
 
     // Of a listening object: every child whose thread has not ended, in
     // the table or not (a full table, or a thread not yet started), so

@@ -2,11 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <cstdint>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/Sanitizers.h"
 
 // The assembler allocates with the non-throwing new[]; this replacement
 // records the largest request made while a test watches. It allocates as
@@ -186,4 +196,67 @@ TEST(SockFrame, StreamsSharingABudgetAreBoundTogether)
     EXPECT_GT(budget.nHeld.load(), 0);
     c.Reset();
     EXPECT_EQ(budget.nHeld.load(), 0);
+}
+
+// A charge that cannot fit takes none of the room while it is refused:
+// a stream charging what does fit beside it is never turned away, however
+// often the two meet.
+TEST(SockFrame, AChargeThatCannotFitNeverRefusesOneThatDoes)
+{
+    CSockFrameBudget budget;
+    budget.nMax = 1000;
+    ASSERT_TRUE(budget.TryCharge(900));
+    std::atomic<bool> bStop{false};
+    std::thread doomed([&] {
+        while (!bStop)
+            if (budget.TryCharge(200)) budget.Give(200);
+    });
+    int nRefused = 0;
+    for (int i = 0; i < 200000; ++i) {
+        if (budget.TryCharge(100)) budget.Give(100);
+        else ++nRefused;
+    }
+    bStop = true;
+    doomed.join();
+    EXPECT_EQ(nRefused, 0);
+    EXPECT_EQ(budget.nHeld.load(), 900);
+    EXPECT_FALSE(budget.TryCharge(101));
+}
+
+// A complete frame that memory could not hold is told in its place in the
+// stream, so that its sender gets an answer, and the next frame arrives.
+// Run in a child whose address space is bound.
+TEST(SockFrame, AFrameThatCannotBeHeldIsToldInItsPlace)
+{
+    if (kw::kAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int64_t nSize = 0;
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmSize:", 0) == 0) nSize = std::stoll(line.substr(7)) * 1024;
+        const rlimit limit{rlim_t(nSize + (int64_t(32) << 20)), rlim_t(nSize + (int64_t(32) << 20))};
+        if (nSize == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+        static BYTE chunk[1 << 16];
+        std::string events;
+        CSockFrameAssembler frames;
+        frames.SetLost([&](int nFrame) { events += "lost " + std::to_string(nFrame) + ";"; });
+        const auto fnDeliver = [&](BYTE* p, int n) {
+            events += "frame " + std::to_string(n) + ";";
+            delete[] p;
+        };
+        const int32_t nLong = 256 << 20;
+        std::memcpy(chunk, &nLong, 4);
+        frames.Feed(chunk, 4, fnDeliver);
+        for (int32_t nLeft = nLong; nLeft > 0; nLeft -= int32_t(sizeof chunk))
+            frames.Feed(chunk, std::min<int>(nLeft, sizeof chunk), fnDeliver);
+        const BYTE small[6] = {2, 0, 0, 0, 'o', 'k'};
+        frames.Feed(small, 6, fnDeliver);
+        _exit(events == "lost " + std::to_string(nLong + 4) + ";frame 6;" ? 0 : 1);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
 }

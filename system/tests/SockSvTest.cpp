@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "system/net/SockCl2.h"
@@ -70,10 +71,14 @@ TEST(SockSv, ChildrenReportTheirConnectionsAndGoWhenItEnds)
     EXPECT_EQ(sink.events.back(), "disconnect");
 }
 
-TEST(SockSv, ChildBeyondAFullTableIsClosedWithTheServer)
+// A connection past a full table is closed as it comes, with one word to
+// the receiver; the one that ends makes room for the next.
+TEST(SockSv, ConnectionPastAFullTableIsClosed)
 {
-    CServerSink sink;
-    CSockCl2 first, second;
+    struct CHeldSink : CServerSink {
+        void OnAcceptHeld(int nError) override { Add("held " + std::to_string(nError)); }
+    } sink;
+    CSockCl2 first, second, third;
     {
         CSockSv server(&sink, 1, 0);
         WORD wPort = 0;
@@ -83,9 +88,14 @@ TEST(SockSv, ChildBeyondAFullTableIsClosedWithTheServer)
         ASSERT_TRUE(sink.WaitCount(1));
         ASSERT_EQ(second.Connect(u"127.0.0.1", wPort), 1);
         ASSERT_TRUE(sink.WaitCount(2));
-        // Both peers stay connected: the server's going must end both.
+        for (int i = 0; i < 500 && second.GetPort() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(second.GetPort(), 0);   // its receive thread saw the end
+        first.Shutdown();
+        ASSERT_TRUE(sink.WaitCount(3));
+        ASSERT_EQ(third.Connect(u"127.0.0.1", wPort), 1);
+        ASSERT_TRUE(sink.WaitCount(4));
     }
     std::lock_guard l(sink.m);
-    EXPECT_EQ(sink.events, (std::vector<std::string> {"connect 127.0.0.1", "connect 127.0.0.1", "disconnect",
-                                                      "disconnect"}));
+    EXPECT_EQ(sink.events,
+              (std::vector<std::string> {"connect 127.0.0.1", "held 0", "disconnect", "connect 127.0.0.1", "disconnect"}));
 }

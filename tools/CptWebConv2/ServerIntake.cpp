@@ -1,6 +1,7 @@
 #include "tools/CptWebConv2/ServerIntake.h"
 
 #include <algorithm>
+#include <new>
 
 #include "tools/CptWebConv2/LogText.h"
 
@@ -47,12 +48,15 @@ bool CCptWebConv2Intake::Listen()
     const CCptWebConv2Settings& s = m_channels.Settings();
     if (s.nPort == 0) return true;
     m_channels.OpenIntake();
-    auto pListener = std::make_unique<CSockSv>(this, 64, 0);
+    auto pListener = std::make_unique<CSockSv>(this, s.nMaxConnections, 0);
     // Refused at the header, before a byte of such a frame is held.
     pListener->SetMaxFrame(int(std::min<size_t>(s.cbMaxPacket, INT32_MAX)));
     // Each peer may announce the longest packet and send all but its last
     // byte: together they would hold what the server has.
     pListener->SetMaxHeld(MaxHeld(s.cbMaxPacket));
+    pListener->SetStallTime(s.nStallMs);
+    pListener->SetLeastRate(s.cbLeastRate);
+    pListener->SetIdleTime(s.nIdleMs);
     const CSockAddr addr(s.strAddress, WORD(s.nPort));
     if (!pListener->Create(KW_SOCK_STREAM) || !pListener->Bind(&addr) || !pListener->Listen() ||
         !pListener->StartAccept()) {
@@ -128,7 +132,63 @@ void CCptWebConv2Intake::OnReceive(const char16_t*, CSockSv* pSocket, int, BYTE*
     // This thread is the connection's only reader: while it waits, nothing
     // more of the peer's is taken in.
     if (!m_channels.WaitForRoom(*pConnection)) return;
-    m_channels.Receive(pConnection, std::vector<uint8_t>(pFrame, pFrame + nLength));
+    std::vector<uint8_t> packet;
+    try {
+        packet.assign(pFrame, pFrame + nLength);
+    } catch (const std::bad_alloc&) {
+        frame.reset();
+        m_channels.RefusePacket(*pConnection, nLength);
+        return;
+    }
+    frame.reset();
+    m_channels.Receive(pConnection, std::move(packet));
+}
+
+void CCptWebConv2Intake::OnFrameLost(const char16_t*, CSockSv* pSocket, int, int nFrame)
+{
+    // Its sender waits for an answer: it gets one, as for a packet that
+    // cannot be taken.
+    if (const std::shared_ptr<CConnection> pConnection = Find(pSocket); pConnection && pConnection->IsAllowed())
+        m_channels.RefusePacket(*pConnection, nFrame);
+}
+
+void CCptWebConv2Intake::OnFrameStalled(const char16_t*, CSockSv* pSocket, int, int64_t nFrame)
+{
+    if (const std::shared_ptr<CConnection> pConnection = Find(pSocket); pConnection && pConnection->IsAllowed()) {
+        CString strLine;
+        strLine.Format(u"受信中のパケットが途絶えたため切断します ( size=%dbyte )",
+                       int(std::clamp<int64_t>(nFrame, INT32_MIN, INT32_MAX)));
+        m_channels.Line(strLine, 1, 2, u"");
+    }
+}
+
+// A channel's owner may wait for its operator as long as it likes, and a
+// connection whose packets are still queued waits for their answers.
+bool CCptWebConv2Intake::KeepsIdle(CSockSv* pSocket)
+{
+    const std::shared_ptr<CConnection> pConnection = Find(pSocket);
+    if (!pConnection) return false;
+    for (int ch = 1; ch <= CPTWEBCONV2_CHANNELS; ++ch)
+        if (m_channels.GetOwner(ch) == pConnection.get()) return true;
+    return m_channels.GetQueuedCount(*pConnection) > 0;
+}
+
+void CCptWebConv2Intake::OnIdleEnd(const char16_t*, CSockSv* pSocket, int nPort)
+{
+    if (const std::shared_ptr<CConnection> pConnection = Find(pSocket); pConnection && pConnection->IsAllowed()) {
+        CString strLine;
+        strLine.Format(u"[ %s : %d ] は無通信のため切断します。", (const char16_t*)LogSafeText(pConnection->GetPeerText()),
+                       nPort);
+        m_channels.Line(strLine, 1, 2, u"");
+    }
+}
+
+void CCptWebConv2Intake::OnAcceptHeld(int nError)
+{
+    CString strLine;
+    if (nError == 0) strLine = u"接続数が上限に達したため新しい接続を切断します。";
+    else strLine.Format(u"接続の受け付けを一時停止します ( error=%d )", nError);
+    m_channels.Line(strLine, 1, 2, u"");
 }
 
 int64_t CCptWebConv2Intake::MaxHeld(size_t cbMaxPacket)

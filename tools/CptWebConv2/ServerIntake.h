@@ -3,7 +3,9 @@
 // where [ZIV] says (nowhere for port 0), closes peers that are neither
 // loopback nor allowed, and hands every received frame to the channels.
 // The bytes held by all connections' unfinished packets together are
-// bounded: the connection whose packet would pass the bound is closed.
+// bounded: a packet that finds the bound reached takes the room of those
+// that have gone longest without a byte, whose connections are closed;
+// a packet that stalls or trickles past its time is closed too.
 // A connection object outlives its socket: a reply for a connection that
 // has gone is dropped.
 
@@ -35,6 +37,11 @@ public:
     void OnReceive(const char16_t* pszAddress, CSockSv* pConnection, int nPort, BYTE* pFrame, int nLength) override;
     void OnFrameTooLong(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame) override;
     void OnHeldTooMuch(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame) override;
+    void OnFrameStalled(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame) override;
+    void OnFrameLost(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int nFrame) override;
+    bool KeepsIdle(CSockSv* pConnection) override;
+    void OnIdleEnd(const char16_t* pszAddress, CSockSv* pConnection, int nPort) override;
+    void OnAcceptHeld(int nError) override;
     // What all connections' unfinished packets may hold together: four of
     // the longest, and never less than 64 MiB.
     static int64_t MaxHeld(size_t cbMaxPacket);

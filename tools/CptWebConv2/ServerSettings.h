@@ -21,6 +21,16 @@ struct CCptWebConv2Settings {
     CString strAddress = u"127.0.0.1";
     std::vector<CString> allow;
     size_t cbMaxPacket = size_t(16) << 20;
+    // Not in the file. A packet that goes nStallMs without a byte (the
+    // clients' own bound on a send), or takes longer than that plus its
+    // size at cbLeastRate a second, is dropped with its connection; a
+    // connection that owns no channel and has nothing queued goes after
+    // nIdleMs without a byte; at most nMaxConnections are served at once,
+    // further ones are closed as they come.
+    int nStallMs = 10000;
+    int cbLeastRate = 64 * 1024;
+    int nIdleMs = 10 * 60 * 1000;
+    int nMaxConnections = 256;
     // [Notice]: IPv4 address in host order and port; both 0: no notices.
     uint32_t nNoticeAddress = 0;
     int nNoticePort = 0;

@@ -341,13 +341,16 @@ void CVyrThreadLog::Run(std::shared_ptr<CState> pState)
 {
     KwNameThisThread("VyrThreadLog");
     CState& s = *pState;
+    bool bRetry = false;
     for (;;) {
         int nMode;
         CString strPath;
         bool bStop;
         {
             std::unique_lock lock(s.queueLock);
-            s.wake.wait(lock, [&] { return s.bWake; });
+            if (bRetry) s.wake.wait_for(lock, std::chrono::milliseconds(500), [&] { return s.bStop; });
+            else s.wake.wait(lock, [&] { return s.bWake; });
+            bRetry = false;
             nMode = s.nMode;
             strPath = s.strPath;
             bStop = s.bStop;
@@ -373,9 +376,21 @@ void CVyrThreadLog::Run(std::shared_ptr<CState> pState)
                     line = std::move(s.queue.front());
                     s.queue.pop_front();
                 }
+                bool bNoDescriptor = false;
                 if (!bTried) {
                     bTried = true;
+                    errno = 0;
                     bOpen = OpenFile(s, nMode, strPath, file);
+                    bNoDescriptor = !bOpen && (errno == EMFILE || errno == ENFILE);
+                }
+                if (bNoDescriptor && !bStop) {
+                    // A process out of descriptors has its lines written
+                    // once it has them back, not lost.
+                    LockQueue(s.queueLock);
+                    std::lock_guard lock(s.queueLock, std::adopt_lock);
+                    s.queue.push_front(std::move(line));
+                    bRetry = true;
+                    break;
                 }
                 if (bOpen) WriteLine(s, nMode, file, line);
             }

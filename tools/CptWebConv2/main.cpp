@@ -19,6 +19,7 @@
 #include "platform/qt/Gdi.h"
 #include "platform/qt/QtMessagePump.h"
 #include "platform/qt/QtTranslations.h"
+#include "system/net/SockSv.h"
 #include "tools/CptWebConv2/ServerApp.h"
 #include "tools/CptWebConv2/ServerDialog.h"
 
@@ -202,6 +203,9 @@ private:
 int main(int argc, char** argv)
 {
     KwSetProcessArguments(argc, argv);
+    // Every connection holds a descriptor; the connection table, not the
+    // shell's default, is what bounds them.
+    CSockSv::RaiseOpenFileLimit();
     QApplication application(argc, argv);
     KwInstallQtTranslations();
     application.setQuitOnLastWindowClosed(false);

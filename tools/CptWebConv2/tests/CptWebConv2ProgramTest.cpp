@@ -398,6 +398,152 @@ size_t Count(const std::string& text, const std::string& part)
     return n;
 }
 
+// A command 24 of n entries (structure 538 + n × 522 bytes).
+std::vector<uint8_t> ImageSequence(int nChannel, int nEntries)
+{
+    std::vector<uint8_t> st = cptwebconv2test::CFields(538 + size_t(nEntries) * 522, u"seq").Int(534, nEntries).Get();
+    return cptwebconv2test::Packet(nChannel, 24, st);
+}
+
+// Peers that hold the server's shared bound of unfinished packets and
+// never finish: 80 stopping one byte short of a 1 MiB packet, 40 of a
+// 100 KiB one, and eight that trickle a 1 MiB packet a byte at a time.
+// A good client's 105 KB image-sequence change is still taken (the
+// packet after it on the same channel is answered), and the server's
+// memory stays bound while they hold.
+TEST_F(CptWebConv2Program, StalledPeersDoNotKeepALargePacketOut)
+{
+    using cptwebconv2test::Ints;
+    using cptwebconv2test::Packet;
+    using namespace std::chrono;
+#if defined(__SANITIZE_ADDRESS__) || KW_TEST_ASAN
+    const char* pszAsan = std::getenv("ASAN_OPTIONS");
+    SaveEnv("ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":quarantine_size_mb=8:thread_local_quarantine_size_kb=64");
+#endif
+    kwtest::CPeerProcess server({}, "CptWebConv2");
+    ASSERT_TRUE(server.Started());
+    const HWND hServer = WaitForServer();
+    ASSERT_NE(hServer, nullptr);
+    const DWORD dwPid = server.Process().GetProcessId();
+    CZivClient good;
+    ASSERT_TRUE(good.Connect(m_nPort));
+    ASSERT_EQ(good.Ask(Packet(4, 0, Ints({0, 0}))), 0);
+    const std::vector<uint8_t> info = Packet(4, 22, std::vector<uint8_t>(1044));
+    const std::vector<uint8_t> sequence = ImageSequence(4, 201);
+    ASSERT_GT(sequence.size(), 105000u);
+    const auto taken = [&] { return good.Send(sequence) && good.Ask(info) == 0; };
+    ASSERT_TRUE(taken());
+    const int64_t nStart = ResidentBytes(dwPid);
+
+    std::vector<uint8_t> large = Packet(5, 22, std::vector<uint8_t>((size_t(1) << 20) - 12));
+    std::vector<uint8_t> small = Packet(6, 22, std::vector<uint8_t>(100 * 1024 - 12));
+    std::vector<std::unique_ptr<CZivClient>> peers;
+    int64_t nLargest = 0;
+    for (int i = 0; i < 120; ++i) {
+        auto p = std::make_unique<CZivClient>();
+        ASSERT_TRUE(p->Connect(m_nPort));
+        const std::vector<uint8_t>& packet = i < 80 ? large : small;
+        // Cut short by the server once another takes its room.
+        p->Socket().SendAll(packet.data(), int(packet.size() - 1), 10);
+        peers.push_back(std::move(p));
+        if (i % 30 == 29) {
+            EXPECT_TRUE(taken()) << i;
+            nLargest = std::max(nLargest, ResidentBytes(dwPid));
+        }
+    }
+    std::vector<std::unique_ptr<CZivClient>> tricklers;
+    for (int i = 0; i < 8; ++i) {
+        auto p = std::make_unique<CZivClient>();
+        ASSERT_TRUE(p->Connect(m_nPort));
+        p->Socket().SendAll(large.data(), int(large.size() / 2), 10);
+        tricklers.push_back(std::move(p));
+    }
+    std::atomic<bool> bStop{false};
+    std::thread trickle([&] {
+        for (size_t at = large.size() / 2; !bStop && at + 1 < large.size(); ++at) {
+            for (auto& p : tricklers) p->Socket().SendAll(&large[at], 1, 1);
+            std::this_thread::sleep_for(milliseconds(20));
+        }
+    });
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(taken()) << i;
+        nLargest = std::max(nLargest, ResidentBytes(dwPid));
+    }
+    bStop = true;
+    trickle.join();
+    nLargest = std::max(nLargest, ResidentBytes(dwPid));
+    if (!KW_TEST_ASAN) { EXPECT_LT(nLargest - nStart, int64_t(100) << 20) << nStart << " then " << nLargest; }
+    peers.clear();
+    tricklers.clear();
+    EXPECT_TRUE(taken());
+    EXPECT_EQ(CopyData(hServer, 0x1001, 1, {}), 1);
+    ASSERT_EQ(server.Process().WaitForSingleObject(20000), WAIT_OBJECT_0);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("受信中のパケットが多すぎるため切断します"), std::string::npos);
+    EXPECT_NE(log.find("結果 [ch=4][cmd=24]"), std::string::npos);
+}
+
+// Files the server has open.
+int OpenFiles(DWORD dwPid)
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(dwPid) + "/fd"))
+        ++n;
+    return n;
+}
+
+// A server out of descriptors holds new connections back and takes them
+// once others close, telling it once in its log.
+TEST_F(CptWebConv2Program, AServerOutOfDescriptorsAcceptsAgainOnceTheyClose)
+{
+    using cptwebconv2test::Ints;
+    using cptwebconv2test::Packet;
+#if defined(__SANITIZE_ADDRESS__) || KW_TEST_ASAN
+    // The undefined-behaviour sanitizer's check of a virtual call's object
+    // tests the object's memory through a pipe of its own: out of
+    // descriptors, that check fails for any object, and the build makes
+    // its findings fatal.
+    GTEST_SKIP() << "the sanitizer's own checks need descriptors";
+#endif
+    kwtest::CPeerProcess server({}, "CptWebConv2");
+    ASSERT_TRUE(server.Started());
+    const HWND hServer = WaitForServer();
+    ASSERT_NE(hServer, nullptr);
+    const DWORD dwPid = server.Process().GetProcessId();
+    CZivClient first;
+    ASSERT_TRUE(first.Connect(m_nPort));
+    ASSERT_EQ(first.Ask(Packet(1, 0, Ints({0, 0}))), 0);
+    // Its limit from now on: a few descriptors more than it holds.
+    const rlimit limit{rlim_t(OpenFiles(dwPid) + 6), rlim_t(OpenFiles(dwPid) + 6)};
+    ASSERT_EQ(prlimit(pid_t(dwPid), RLIMIT_NOFILE, &limit, nullptr), 0);
+
+    std::vector<std::unique_ptr<CZivClient>> answered;
+    std::unique_ptr<CZivClient> held;
+    for (int i = 0; i < 40 && !held; ++i) {
+        auto p = std::make_unique<CZivClient>();
+        ASSERT_TRUE(p->Connect(m_nPort));
+        // Channel 1 is owned: every other connect is answered 1.
+        ASSERT_TRUE(p->Send(Packet(1, 0, Ints({0, 0}))));
+        const int nReply = p->Reply(5);
+        if (nReply == -999) held = std::move(p);
+        else {
+            ASSERT_EQ(nReply, 1) << i;
+            answered.push_back(std::move(p));
+        }
+    }
+    ASSERT_TRUE(held) << "every connection was taken";
+    EXPECT_GE(answered.size(), 1u);
+    answered.clear();
+    EXPECT_EQ(held->Reply(), 1);
+    CZivClient later;
+    ASSERT_TRUE(later.Connect(m_nPort));
+    EXPECT_EQ(later.Ask(Packet(2, 0, Ints({0, 0}))), 0);
+    EXPECT_EQ(CopyData(hServer, 0x1001, 1, {}), 1);
+    ASSERT_EQ(server.Process().WaitForSingleObject(20000), WAIT_OBJECT_0);
+    EXPECT_EQ(Count(LogText(), "接続の受け付けを一時停止します"), 1u);
+}
+
+
 // Each event of a connection is one line of the server's log file, and the
 // settings files it looks for are named in one form of path.
 TEST_F(CptWebConv2Program, ConnectionEventsLoggedOnceAndPathsInOneForm)

@@ -6,9 +6,12 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
+#include <atomic>
 
 #include "platform/Sanitizers.h"
 #include "system/base/VyrLog.h"
@@ -153,6 +156,158 @@ TEST(ServerIntake, AFrameAboveMaxPacketIsRefusedAndClosed)
     channels.Stop();
 }
 
+// A server over loopback with bounds short enough for a test.
+struct CIntakeOnLoopback {
+    explicit CIntakeOnLoopback(const std::function<void(CCptWebConv2Settings&)>& fnSet)
+    {
+        settings.nPort = nettest::FreePort();
+        fnSet(settings);
+        journal.SetWindowReady(true);
+        channels = std::make_unique<CCptWebConv2Channels>(journal, settings);
+        bStarted = channels->Start().empty();
+        intake = std::make_unique<CCptWebConv2Intake>(*channels);
+        bListening = intake->Listen();
+    }
+    ~CIntakeOnLoopback()
+    {
+        intake->Stop();
+        channels->Stop();
+    }
+    std::unique_ptr<CBlSock> Connect() const
+    {
+        auto p = std::make_unique<CBlSock>();
+        const CSockAddr addr(0x7F000001u, WORD(settings.nPort));
+        if (!p->Create(KW_SOCK_STREAM) || !p->Connect(&addr)) return nullptr;
+        return p;
+    }
+    size_t Lines(const std::string& strPart)
+    {
+        while (journal.Drain(list) > 0) {
+        }
+        return size_t(std::count_if(list.m_lines.begin(), list.m_lines.end(),
+                                    [&](const std::string& s) { return s.find(strPart) != std::string::npos; }));
+    }
+    CCptWebConv2Settings settings;
+    CCptWebConv2Journal journal;
+    std::unique_ptr<CCptWebConv2Channels> channels;
+    std::unique_ptr<CCptWebConv2Intake> intake;
+    CLines list;
+    bool bStarted = false, bListening = false;
+};
+
+bool Ask(CBlSock& sock, const std::vector<uint8_t>& packet, int nExpected)
+{
+    return sock.SendAll(packet.data(), int(packet.size()), 5) == int(packet.size()) && ReadReply(sock) == nExpected;
+}
+
+// True once the server closed the connection (within 10 s).
+bool ClosedByServer(CBlSock& sock)
+{
+    uint8_t buffer[256];
+    for (;;) {
+        const int n = sock.RecvWait(buffer, sizeof buffer, 10);
+        if (n == 0) return true;
+        if (n < 0) return false;
+    }
+}
+
+// A packet that goes the stall time without a byte, or trickles on past
+// the time its size allows, is dropped with its connection and a line;
+// a good client beside them is answered throughout.
+TEST(ServerIntake, APacketThatStallsOrTricklesIsDroppedWithItsConnection)
+{
+    CIntakeOnLoopback server([](CCptWebConv2Settings& s) {
+        s.nStallMs = 300;
+        s.cbLeastRate = 4096;   // 2000 bytes: 300 + 488 ms in all
+    });
+    ASSERT_TRUE(server.bStarted && server.bListening);
+    const std::unique_ptr<CBlSock> good = server.Connect();
+    ASSERT_TRUE(good);
+    const std::vector<uint8_t> info = Packet(5, 22, std::vector<uint8_t>(1044));
+    ASSERT_TRUE(Ask(*good, Packet(5, 0, std::vector<uint8_t>(8)), 0));
+    const std::vector<uint8_t> large = Packet(6, 22, std::vector<uint8_t>((size_t(1) << 20) - 12));
+    const std::vector<uint8_t> slow = Packet(6, 22, std::vector<uint8_t>(2000 - 12));
+    struct SCase {
+        const char* pszName;
+        const std::vector<uint8_t>& packet;
+        size_t cbSent;
+        bool bTrickle;
+    };
+    const SCase cases[] = {
+        {"half a header", info, 2, false},
+        {"a large packet's first bytes", large, 1000, false},
+        {"a small packet but its last byte", info, info.size() - 1, false},
+        {"a packet trickled a byte each 20 ms", slow, 12, true},
+    };
+    for (const SCase& c : cases) {
+        const std::unique_ptr<CBlSock> peer = server.Connect();
+        ASSERT_TRUE(peer) << c.pszName;
+        ASSERT_EQ(peer->SendAll(c.packet.data(), int(c.cbSent), 5), int(c.cbSent)) << c.pszName;
+        std::atomic<bool> bStop{false};
+        std::thread trickle([&] {
+            for (size_t at = c.cbSent; c.bTrickle && !bStop && at + 1 < c.packet.size(); ++at) {
+                if (peer->SendAll(&c.packet[at], 1, 1) != 1) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        EXPECT_TRUE(Ask(*good, info, 0)) << c.pszName;
+        EXPECT_TRUE(ClosedByServer(*peer)) << c.pszName;
+        bStop = true;
+        trickle.join();
+    }
+    EXPECT_EQ(server.Lines("受信中のパケットが途絶えたため切断します"), std::size(cases));
+    EXPECT_TRUE(Ask(*good, info, 0));
+}
+
+// A connection that owns no channel and sends nothing goes after the idle
+// time; an owner idle as long stays.
+TEST(ServerIntake, AnIdleConnectionWithoutAChannelGoesAndAnOwnerStays)
+{
+    CIntakeOnLoopback server([](CCptWebConv2Settings& s) { s.nIdleMs = 300; });
+    ASSERT_TRUE(server.bStarted && server.bListening);
+    const std::unique_ptr<CBlSock> owner = server.Connect();
+    ASSERT_TRUE(owner);
+    ASSERT_TRUE(Ask(*owner, Packet(3, 0, std::vector<uint8_t>(8)), 0));
+    // Connected after the owner's last packet: gone only once the owner
+    // has been idle longer.
+    const std::unique_ptr<CBlSock> idle = server.Connect();
+    ASSERT_TRUE(idle);
+    EXPECT_TRUE(ClosedByServer(*idle));
+    EXPECT_TRUE(Ask(*owner, Packet(3, 22, std::vector<uint8_t>(1044)), 0));
+    EXPECT_EQ(server.Lines("は無通信のため切断します。"), 1u);
+}
+
+// Past the connection table a connection is closed as it comes, with one
+// line for the run; one that ends makes room for the next.
+TEST(ServerIntake, ConnectionsPastTheTableAreClosed)
+{
+    CIntakeOnLoopback server([](CCptWebConv2Settings& s) { s.nMaxConnections = 3; });
+    ASSERT_TRUE(server.bStarted && server.bListening);
+    std::vector<std::unique_ptr<CBlSock>> held;
+    for (int ch = 1; ch <= 3; ++ch) {
+        held.push_back(server.Connect());
+        ASSERT_TRUE(held.back());
+        ASSERT_TRUE(Ask(*held.back(), Packet(ch, 0, std::vector<uint8_t>(8)), 0));
+    }
+    for (int i = 0; i < 2; ++i) {
+        const std::unique_ptr<CBlSock> refused = server.Connect();
+        ASSERT_TRUE(refused);
+        EXPECT_TRUE(ClosedByServer(*refused));
+    }
+    EXPECT_EQ(server.Lines("接続数が上限に達したため新しい接続を切断します。"), 1u);
+    held.front()->Close();
+    // The closed connection leaves its slot as its thread ends.
+    std::unique_ptr<CBlSock> next;
+    for (int i = 0; i < 200; ++i) {
+        next = server.Connect();
+        ASSERT_TRUE(next);
+        if (Ask(*next, Packet(1, 0, std::vector<uint8_t>(8)), 0)) break;
+        next.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(next);
+}
+
 // Resident bytes of this process.
 int64_t ResidentBytes()
 {
@@ -163,9 +318,10 @@ int64_t ResidentBytes()
 }
 
 // 120 peers each announce a 16 MiB packet and send all but its last byte:
-// together their unfinished packets stay within the bound (the peer whose
-// bytes would pass it is closed, with a line), a good client is answered
-// throughout, and the memory goes back once they have closed.
+// together their unfinished packets stay within the bound (those gone
+// longest without a byte are closed, with a line, for the room of the one
+// sending), a good client is answered throughout, and the memory goes
+// back once they have closed.
 TEST(ServerIntake, UnfinishedPacketsOfManyPeersAreBoundTogether)
 {
     CCptWebConv2Journal journal;
