@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -45,6 +47,8 @@ constexpr const char* s_pszKeyFile =
     "ID_CURSOR_TEXT,F6,,,,文字列\r\n"
     "ID_FILE_SAVE_AS,F7,,,,別名保存\r\n"
     "ID_FILE_OPEN,O,,ctrl,,開く\r\n"
+    "ID_FILE_NEW,N,,ctrl,,新規作成\r\n"
+    "ID_FILE_SAVE,S,,ctrl,,上書き保存\r\n"
     "ID_EDIT_SELECT_ALL,A,,ctrl,,全選択\r\n"
     "ID_EDIT_MOVE_LIST,F8,,,,オブジェクト移動リスト\r\n"
     "ID_CURSOR_PICTURE,F9,,,,静止画\r\n"
@@ -356,6 +360,17 @@ protected:
         }
         return names;
     }
+    // Every file under the folder with its bytes.
+    std::map<std::string, std::string> FolderBytes() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(Docs())) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            files[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return files;
+    }
     static bool IsDrawFile(const std::string& strPath)
     {
         std::ifstream in(strPath, std::ios::binary);
@@ -468,6 +483,52 @@ TEST_F(CptBoardOnDisplay, SaveAsWritesTheProposedNameThenAChosenOne)
     ASSERT_TRUE(SaveAs("chosen")) << Title() << "; " << Shot("chosen-name");
     EXPECT_TRUE(m_x.WaitFor([&] { return IsDrawFile(Docs() + "/chosen.qvo"); }));
     EXPECT_EQ(CaptionFiles(), (std::set<std::string>{strProposed, "chosen.qvo"}));
+}
+
+// 新規作成 on an opened caption, from the menu or by its key, leaves the
+// window untitled: 上書き保存 then asks for a name, and the file that was
+// open keeps every byte.
+TEST_F(CptBoardOnDisplay, NewOnAnOpenedCaptionLeavesItUntitledAndSaveAsksForAName)
+{
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    ASSERT_TRUE(DrawRectangle(canvas, 0.2, 0.2, 0.5, 0.6)) << Shot("rectangle");
+    ASSERT_TRUE(SaveAs("opened")) << Title() << "; " << Shot("saved");
+    const std::string strOpened = std::string("opened - ") + s_pszFrameTitle;
+    const std::string strUntitled = std::string("新規.qvo*  - ") + s_pszFrameTitle;
+    ASSERT_TRUE(m_x.WaitFor([&] { return Title() == strOpened && IsDrawFile(Docs() + "/opened.qvo"); }));
+    const auto before = FolderBytes();
+
+    const struct { const char* what; bool bMenu; } ways[] = {{"menu", true}, {"ctrl-n", false}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        if (Title() != strOpened) {
+            m_x.Key("o", {"Control_L"});
+            ASSERT_TRUE(WaitForDialog(true)) << Shot(std::string(way.what) + "-open-dialog");
+            ASSERT_TRUE(TypePath(Docs() + "/opened.qvo")) << Shot(std::string(way.what) + "-open-typed");
+            ASSERT_TRUE(ReturnUntilClosed()) << Shot(std::string(way.what) + "-open-return");
+            ASSERT_TRUE(WaitForTitle(strOpened)) << Title() << "; " << Shot(std::string(way.what) + "-opened");
+        }
+        ASSERT_TRUE(m_x.WaitFor([&] { return MainIsActive(); })) << Shot(std::string(way.what) + "-active");
+        if (way.bMenu) {
+            // ファイル(&F) → 新規作成(&N), once the menu shows.
+            m_x.Key("f", {"Alt_L"});
+            ASSERT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); })) << Shot(std::string(way.what) + "-file-menu");
+            m_x.Key("n");
+        } else {
+            m_x.Key("n", {"Control_L"});
+        }
+        ASSERT_TRUE(WaitForTitle(strUntitled)) << Title() << "; " << Shot(std::string(way.what) + "-new");
+
+        m_x.Key("s", {"Control_L"});
+        ASSERT_TRUE(WaitForDialog(true)) << Shot(std::string(way.what) + "-name-asked");
+        m_x.Key("Escape");
+        ASSERT_TRUE(WaitForDialog(false)) << Shot(std::string(way.what) + "-cancelled");
+        SettleMain();
+        EXPECT_EQ(Title(), strUntitled) << Shot(std::string(way.what) + "-still-untitled");
+        EXPECT_TRUE(FolderBytes() == before) << "the opened caption's files changed";
+    }
 }
 
 TEST_F(CptBoardOnDisplay, ClosingAModifiedCaptionAsksAndItsFileReopensWithTheSameObjects)
