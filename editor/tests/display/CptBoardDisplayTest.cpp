@@ -245,6 +245,18 @@ protected:
     {
         return QPoint(rc.left() + static_cast<int>(rc.width() * fx), rc.top() + static_cast<int>(rc.height() * fy));
     }
+    // The middle of the white pixels inside a rectangle of the screen.
+    QPoint WhiteCentre(const QRect& rc)
+    {
+        const QImage image = m_x.Grab();
+        QRect box;
+        for (int y = rc.top(); y <= rc.bottom(); ++y)
+            for (int x = rc.left(); x <= rc.right(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (std::min({qRed(p), qGreen(p), qBlue(p)}) >= 200) box |= QRect(x, y, 1, 1);
+            }
+        return box.center();
+    }
     bool WhiteAt(const QPoint& pt) { return m_x.Grab().pixel(pt) == 0xFFFFFFFF; }
 
     // A control as the frame reports it ("control property-5802"), once its
@@ -1144,6 +1156,113 @@ TEST_F(CptBoardOnDisplay, The3DPageSendsANewDepth)
     m_x.Type("30");
     m_x.Key("Return");
     EXPECT_TRUE(WaitForTitle(std::string("three-d*  - ") + s_pszFrameTitle)) << Title() << "; " << Shot("sent");
+}
+
+// The tool bar's size box on a text the operator has typed and selected, on
+// a 2D layer and on a 3D one (made 3D before the text or after it, or read
+// again from its file): a size typed with Enter, or the list's first entry
+// (200Pixel) chosen, makes the letters that much larger.
+TEST_F(CptBoardOnDisplay, TheSizeBoxSizesATextOnA2DAndA3DLayer)
+{
+    {
+        std::ofstream ini(m_strRoot + "/program/CptDraw2.ini", std::ios::binary);
+        ini << "\xFF\xFE" << kw::Utf16UnitsToLeBytes(u"[Initial]\r\nSupportEnable3D=1\r\n");
+    }
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    const auto whiteInCanvas = [&] {
+        const QImage image = m_x.Grab().copy(canvas);
+        int nWhite = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                nWhite += std::min({qRed(p), qGreen(p), qBlue(p)}) >= 200;
+            }
+        return nWhite;
+    };
+    const struct { const char* what; bool b3D; bool bList; bool bSwitchAfter; bool bReopen; } cases[] = {
+        {"2d-typed", false, false, false, false},          {"3d-typed", true, false, false, false},
+        {"3d-list", true, true, false, false},             {"3d-switched-after-typing", true, true, true, false},
+        {"3d-saved-and-read-again", true, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string strWhat = c.what;
+        // A caption of its own each time, from the 新規作成 key, the last
+        // one's discarded.
+        if (&c != &cases[0]) {
+            m_x.Key("n", {"Control_L"});
+            ASSERT_TRUE(WaitForDialog(true)) << Shot(strWhat + "-discard");
+            ASSERT_TRUE(Answer(0)) << Shot(strWhat + "-discarded");
+            ASSERT_TRUE(m_x.WaitFor([&] { return whiteInCanvas() == 0; })) << Shot(strWhat + "-empty");
+        }
+        std::optional<CFramePlacesFile::CPlace> box;
+        ASSERT_TRUE(m_x.WaitFor([&] { return (box = m_places.Place("button 35344")).has_value(); }))
+            << m_places.Text() << Shot(strWhat + "-box");
+        const auto typeSize = [&](const char* pszSize) {
+            m_x.Click(box->rect.center().x() - 10, box->rect.center().y());
+            SettleMain();
+            m_x.Key("End");
+            for (int i = 0; i < 10; ++i) m_x.Key("BackSpace");
+            m_x.Type(pszSize);
+            m_x.Key("Return");
+            SettleMain();
+        };
+        // With nothing selected the size is the next text's.
+        typeSize("40");
+        if (c.b3D && !c.bSwitchAfter) m_x.Key("F7", {"Shift_L"});
+        m_x.Key("F6");
+        const QPoint at = At(canvas, 0.2, 0.4);
+        m_x.Click(at.x(), at.y());
+        SettleMain();
+        m_x.Type("KW");
+        ASSERT_TRUE(m_x.WaitFor([&] { return whiteInCanvas() >= 40; })) << Shot(strWhat + "-text");
+        if (c.bSwitchAfter) {
+            m_x.Key("F7", {"Shift_L"});
+            SettleMain();
+        }
+        // The 選択 tool, then a click on the letters selects the text.
+        std::optional<CFramePlacesFile::CPlace> select;
+        ASSERT_TRUE(m_x.WaitFor([&] { return (select = m_places.Place("button 33281")).has_value(); }))
+            << m_places.Text();
+        m_x.Click(select->rect.center().x(), select->rect.center().y());
+        SettleMain();
+        if (c.bReopen) {
+            ASSERT_TRUE(SaveAs("sized")) << Shot(strWhat + "-saved");
+            m_x.Key("o", {"Control_L"});
+            ASSERT_TRUE(WaitForDialog(true)) << Shot(strWhat + "-open-dialog");
+            ASSERT_TRUE(TypePath(Docs() + "/sized.qvo")) << Shot(strWhat + "-open-typed");
+            ASSERT_TRUE(ReturnUntilClosed()) << Shot(strWhat + "-open-return");
+            SettleMain();
+            m_x.Click(select->rect.center().x(), select->rect.center().y());
+            SettleMain();
+        }
+        const QPoint letters = WhiteCentre(canvas);
+        m_x.Click(letters.x(), letters.y());
+        SettleMain();
+        int nSmall = 0;
+        ASSERT_TRUE(m_x.WaitFor([&] {
+            const int n = whiteInCanvas();
+            const bool bSame = n == nSmall && n > 0;
+            nSmall = n;
+            return bSame;
+        })) << Shot(strWhat + "-settled");
+
+        if (c.bList) {
+            m_x.Click(box->rect.right() - 6, box->rect.center().y());
+            ASSERT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); })) << Shot(strWhat + "-list");
+            // The list's top, where its first entry shows, then that entry.
+            const QRect list = m_x.Popup();
+            m_x.Wheel(list.center().x(), list.center().y(), -60);
+            SettleMain();
+            m_x.Click(list.center().x(), list.top() + 6);
+        } else {
+            typeSize("200");
+        }
+        EXPECT_TRUE(m_x.WaitFor([&] { return whiteInCanvas() >= 5 * nSmall; }))
+            << nSmall << " -> " << whiteInCanvas() << "; " << Shot(strWhat + "-sized");
+    }
 }
 
 // 厚み... as the operator opens it, from the 編集 menu's ３D pop-up by
