@@ -675,6 +675,33 @@ TEST_F(CptBoardOnDisplay, ASecondStartWithAFileShowsItInTheFirst)
     for (const CXWindow& w : m_x.Clients()) EXPECT_NE(w.pid, static_cast<int>(m_second.GetProcessId()));
 }
 
+// The draw control library's launcher, as another program calls it, hands
+// a file to the running editor: the editor opens it, and no second editor
+// starts.
+TEST_F(CptBoardOnDisplay, TheLauncherHandsAFileToTheRunningEditor)
+{
+    const std::string strFile = Docs() + "/launched.qvo";
+    std::ofstream(strFile) << "QVO4,2,0,2,0,0,0,0,0,,2,0,0,9000,0,1,\"\",\"\",0,0,0,0,0,0,0,0,0\r\n";
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    ASSERT_TRUE(WaitForTitle(std::string("新規.qvo - ") + s_pszFrameTitle)) << Title() << "; " << Shot("first");
+
+    CKwProcess caller;
+    ASSERT_TRUE(caller.CreateProcess(CString(KW_LAUNCH_SHOW_PATH),
+                                     {u"CptDrawLaunchShow", u"open", CString(m_strRoot.c_str()),
+                                      CString(KW_CPTBOARD_PATH), CString(strFile.c_str())}));
+    ASSERT_EQ(caller.WaitForSingleObject(30000), WAIT_OBJECT_0) << Shot("caller");
+    std::ifstream result(m_strRoot + "/open.txt");
+    int nResult = -1;
+    result >> nResult;
+    EXPECT_EQ(nResult, 1);
+    ASSERT_TRUE(WaitForTitle(std::string("launched - ") + s_pszFrameTitle)) << Title() << "; " << Shot("launched");
+    QRect canvas;
+    EXPECT_TRUE(WaitForCanvas(canvas)) << Shot("launched-canvas");
+    int nEditors = 0;
+    for (const CXWindow& w : m_x.Clients()) nEditors += w.title.find(s_pszFrameTitle) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(nEditors, 1);
+}
+
 // The property pane as the operator uses it: a rectangle and a text
 // selected together leave the pane the one tab "共通", whose page shows at
 // once; a click on its full-lock picture button locks both, and the canvas
