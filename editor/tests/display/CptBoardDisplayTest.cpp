@@ -163,11 +163,18 @@ protected:
         return m_x.WaitFor([&] { return (dialog = Dialog()).has_value() && m_x.ActiveWindow() == dialog->id; }) &&
                m_x.Settle(dialog->id);
     }
+    // The engine's settings of a site that uses 3D layers.
+    void Allow3DLayers()
+    {
+        std::ofstream ini(m_strRoot + "/program/CptDraw2.ini", std::ios::binary);
+        ini << "\xFF\xFE" << kw::Utf16UnitsToLeBytes(u"[Initial]\r\nSupportEnable3D=1\r\n");
+    }
     // The white pixels round a point where text is typed: the letters of
     // a new text are drawn white there.
-    int WhitePixelsNear(QPoint at)
+    int WhitePixelsNear(QPoint at) { return WhitePixelsIn(QRect(at - QPoint(10, 20), QSize(80, 40))); }
+    int WhitePixelsIn(const QRect& area)
     {
-        const QImage image = m_x.Grab().copy(QRect(at - QPoint(10, 20), QSize(80, 40)));
+        const QImage image = m_x.Grab().copy(area);
         int nWhite = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
@@ -1164,10 +1171,7 @@ TEST_F(CptBoardOnDisplay, TheVideoInputPageMovesTheVideoRectangle)
 // with Enter is sent, and the saved caption shows itself modified again.
 TEST_F(CptBoardOnDisplay, The3DPageSendsANewDepth)
 {
-    {
-        std::ofstream ini(m_strRoot + "/program/CptDraw2.ini", std::ios::binary);
-        ini << "\xFF\xFE" << kw::Utf16UnitsToLeBytes(u"[Initial]\r\nSupportEnable3D=1\r\n");
-    }
+    Allow3DLayers();
     ASSERT_TRUE(StartFirst()) << Shot("start");
     QRect canvas;
     ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
@@ -1191,23 +1195,11 @@ TEST_F(CptBoardOnDisplay, The3DPageSendsANewDepth)
 // (200Pixel) chosen, makes the letters that much larger.
 TEST_F(CptBoardOnDisplay, TheSizeBoxSizesATextOnA2DAndA3DLayer)
 {
-    {
-        std::ofstream ini(m_strRoot + "/program/CptDraw2.ini", std::ios::binary);
-        ini << "\xFF\xFE" << kw::Utf16UnitsToLeBytes(u"[Initial]\r\nSupportEnable3D=1\r\n");
-    }
+    Allow3DLayers();
     ASSERT_TRUE(StartFirst()) << Shot("start");
     QRect canvas;
     ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
-    const auto whiteInCanvas = [&] {
-        const QImage image = m_x.Grab().copy(canvas);
-        int nWhite = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QRgb p = image.pixel(x, y);
-                nWhite += std::min({qRed(p), qGreen(p), qBlue(p)}) >= 200;
-            }
-        return nWhite;
-    };
+    const auto whiteInCanvas = [&] { return WhitePixelsIn(canvas); };
     const struct { const char* what; bool b3D; bool bList; bool bSwitchAfter; bool bReopen; } cases[] = {
         {"2d-typed", false, false, false, false},          {"3d-typed", true, false, false, false},
         {"3d-list", true, true, false, false},             {"3d-switched-after-typing", true, true, true, false},
@@ -1300,10 +1292,7 @@ TEST_F(CptBoardOnDisplay, TheSizeBoxSizesATextOnA2DAndA3DLayer)
 // them). The two-number box (オブジェクト移動...) shows both its numbers.
 TEST_F(CptBoardOnDisplay, TheNumberBoxesOpenShowingTheirValues)
 {
-    {
-        std::ofstream ini(m_strRoot + "/program/CptDraw2.ini", std::ios::binary);
-        ini << "\xFF\xFE" << kw::Utf16UnitsToLeBytes(u"[Initial]\r\nSupportEnable3D=1\r\n");
-    }
+    Allow3DLayers();
     ASSERT_TRUE(StartFirst()) << Shot("start");
     QRect canvas;
     ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
