@@ -335,6 +335,13 @@ protected:
         if (!ReturnUntilClosed()) return false;
         return WaitForTitle(strName + " - " + s_pszFrameTitle);
     }
+    // 開く by its key, a caption of the folder typed into the dialog; true
+    // once the dialog has closed.
+    bool OpenByDialog(const std::string& strName)
+    {
+        m_x.Key("o", {"Control_L"});
+        return WaitForDialog(true) && TypePath(Docs() + "/" + strName + ".qvo") && ReturnUntilClosed();
+    }
     // Presses the button of the question that is shown (0 the first).
     bool Answer(size_t nButton)
     {
@@ -523,10 +530,7 @@ TEST_F(CptBoardOnDisplay, NewOnAnOpenedCaptionLeavesItUntitledAndSaveAsksForANam
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
         if (Title() != strOpened) {
-            m_x.Key("o", {"Control_L"});
-            ASSERT_TRUE(WaitForDialog(true)) << Shot(std::string(way.what) + "-open-dialog");
-            ASSERT_TRUE(TypePath(Docs() + "/opened.qvo")) << Shot(std::string(way.what) + "-open-typed");
-            ASSERT_TRUE(ReturnUntilClosed()) << Shot(std::string(way.what) + "-open-return");
+            ASSERT_TRUE(OpenByDialog("opened")) << Shot(std::string(way.what) + "-open");
             ASSERT_TRUE(WaitForTitle(strOpened)) << Title() << "; " << Shot(std::string(way.what) + "-opened");
         }
         ASSERT_TRUE(m_x.WaitFor([&] { return MainIsActive(); })) << Shot(std::string(way.what) + "-active");
@@ -1249,10 +1253,7 @@ TEST_F(CptBoardOnDisplay, TheSizeBoxSizesATextOnA2DAndA3DLayer)
         SettleMain();
         if (c.bReopen) {
             ASSERT_TRUE(SaveAs("sized")) << Shot(strWhat + "-saved");
-            m_x.Key("o", {"Control_L"});
-            ASSERT_TRUE(WaitForDialog(true)) << Shot(strWhat + "-open-dialog");
-            ASSERT_TRUE(TypePath(Docs() + "/sized.qvo")) << Shot(strWhat + "-open-typed");
-            ASSERT_TRUE(ReturnUntilClosed()) << Shot(strWhat + "-open-return");
+            ASSERT_TRUE(OpenByDialog("sized")) << Shot(strWhat + "-open");
             SettleMain();
             m_x.Click(select->rect.center().x(), select->rect.center().y());
             SettleMain();
