@@ -284,23 +284,6 @@ int CBlSock::Recv(void* pBuffer, int nSize)
     return static_cast<int>(n);
 }
 
-int CBlSock::RecvWithin(void* pBuffer, int nSize, int nMs)
-{
-    if (m_hSocket == INVALID_SOCKET) return -1;
-    if (nMs >= 0 && !WaitFor(Fd(m_hSocket), POLLIN, nMs)) return GetLastError() == WSAETIMEDOUT ? kTimedOut : -1;
-    return Recv(pBuffer, nSize);
-}
-
-bool CBlSock::IsHungUp() const
-{
-    if (m_hSocket == INVALID_SOCKET) return true;
-    pollfd p {Fd(m_hSocket), POLLRDHUP, 0};
-    int n;
-    do n = ::poll(&p, 1, 0);
-    while (n < 0 && errno == EINTR);
-    return n < 0 || (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
-
 void CBlSock::Shutdown()
 {
     if (m_hSocket != INVALID_SOCKET) ::shutdown(Fd(m_hSocket), SHUT_RDWR);

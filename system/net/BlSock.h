@@ -107,13 +107,6 @@ public:
     int SendAll(const void* pData, int nLength, int nSeconds);
     int RecvWait(void* pBuffer, int nSize, int nSeconds);
     int Recv(void* pBuffer, int nSize);
-    // Recv that waits at most nMs for data (-1: as long as it takes);
-    // kTimedOut when none came.
-    static constexpr int kTimedOut = -2;
-    int RecvWithin(void* pBuffer, int nSize, int nMs);
-    // Whether the peer has ended the connection or it failed (the handle
-    // shut down included), without reading anything.
-    bool IsHungUp() const;
     void Close();
     static int GetLastError();
 

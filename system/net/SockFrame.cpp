@@ -10,34 +10,9 @@
 // with the bytes that actually arrived (doubling, so a long frame costs few
 // copies) and reaches the announced size only when they are all there. A
 // header alone can make a connection hold no more than it carried.
-bool CSockFrameBudget::TryCharge(int64_t n)
-{
-    int64_t nNow = nHeld.load();
-    do {
-        if (nNow + n > nMax) return false;
-    } while (!nHeld.compare_exchange_weak(nNow, nNow + n));
-    return true;
-}
-
-void CSockFrameBudget::Give(int64_t n)
-{
-    nHeld.fetch_sub(n);
-    // The lock orders the notice after a waiter's look at the budget.
-    std::lock_guard lock(m_mutex);
-    m_room.notify_all();
-}
-
-bool CSockFrameBudget::WaitForRoom(int64_t n, std::chrono::steady_clock::time_point deadline)
-{
-    std::unique_lock lock(m_mutex);
-    return m_room.wait_until(lock, deadline, [&] { return nHeld.load() + n <= nMax; });
-}
-
 bool CSockFrameAssembler::Feed(const BYTE* pData, int nLength, const DELIVER& fnDeliver)
 {
     if (m_bRefused) return false;
-    m_bWaiting = false;
-    m_nTaken = 0;
     int i = 0;
     while (i < nLength) {
         if (!m_bOpen) {
@@ -60,19 +35,11 @@ bool CSockFrameAssembler::Feed(const BYTE* pData, int nLength, const DELIVER& fn
             m_bOpen = true;
             m_nExpected = nLen;
             m_nReceived = 0;
-            ++m_nFramesBegun;
             continue;
         }
         int nTake = nLength - i;
         if (nTake > m_nExpected - m_nReceived) nTake = m_nExpected - m_nReceived;
         const EGrow eGrow = Reserve(4 + m_nReceived + nTake);
-        if (eGrow == EGrow::kOverBudget && m_bWaitForRoom) {
-            // Held back, not refused: what it has stays, and the rest of
-            // the chunk comes again once the others have given room back.
-            m_bWaiting = true;
-            m_nTaken = i;
-            return false;
-        }
         if (eGrow == EGrow::kOverBudget) {
             // The streams together hold too much: this one, whose bytes
             // would take them past the bound, ends.
@@ -96,10 +63,7 @@ bool CSockFrameAssembler::Feed(const BYTE* pData, int nLength, const DELIVER& fn
             Release(true);
             m_bOpen = m_bDropping = false;
             m_nExpected = m_nReceived = 0;
-            if (!pFrame) {
-                if (m_fnDropped) m_fnDropped(nFrame);
-                continue;
-            }
+            if (!pFrame) continue;
             if (fnDeliver) fnDeliver(pFrame, nFrame);
             else delete[] pFrame;
         }
@@ -116,8 +80,8 @@ CSockFrameAssembler::EGrow CSockFrameAssembler::Reserve(int nNeeded)
     const int64_t nCharge = std::max<int64_t>(0, int64_t(nCapacity) - CSockFrameBudget::kOwnBytes);
     if (m_pBudget != nullptr && m_pBudget->nMax > 0 && nCharge > m_nCharged) {
         const int64_t nMore = nCharge - m_nCharged;
-        if (!m_pBudget->TryCharge(nMore)) {
-            m_nRoomWanted = nMore;
+        if (m_pBudget->nHeld.fetch_add(nMore) + nMore > m_pBudget->nMax) {
+            m_pBudget->nHeld.fetch_sub(nMore);
             return EGrow::kOverBudget;
         }
         m_nCharged = nCharge;
@@ -169,7 +133,7 @@ void CSockFrameAssembler::Release(bool bFree)
     m_pFrame = nullptr;
     m_bMapped = false;
     m_nCapacity = 0;
-    if (m_pBudget != nullptr && m_nCharged > 0) m_pBudget->Give(m_nCharged);
+    if (m_pBudget != nullptr && m_nCharged > 0) m_pBudget->nHeld.fetch_sub(m_nCharged);
     m_nCharged = 0;
 }
 
@@ -182,7 +146,4 @@ void CSockFrameAssembler::Reset()
     m_nExpected = m_nReceived = 0;
     m_nRefused = 0;
     m_bRefused = false;
-    m_bWaiting = false;
-    m_nTaken = 0;
-    m_nRoomWanted = 0;
 }

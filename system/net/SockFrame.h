@@ -11,11 +11,8 @@
 // then ends the connection.
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 
 #include "platform/WinTypes.h"
 
@@ -27,19 +24,6 @@ struct CSockFrameBudget {
     static constexpr int kOwnBytes = 64 * 1024;
     std::atomic<int64_t> nHeld{0};
     int64_t nMax = 0;   // 0: no bound
-
-    // Takes n bytes when they fit, as one step: a charge that does not fit
-    // never counts, not even for a moment, against another stream's.
-    bool TryCharge(int64_t n);
-    // Gives n bytes back and wakes the streams waiting for room.
-    void Give(int64_t n);
-    // Waits until n bytes would fit, at most until the deadline; whether
-    // they would (another stream may still take them first).
-    bool WaitForRoom(int64_t n, std::chrono::steady_clock::time_point deadline);
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_room;
 };
 
 class CSockFrameAssembler {
@@ -64,31 +48,9 @@ public:
     void SetMaxFrame(int nMaxFrame) { m_nMaxFrame = nMaxFrame > 0 ? nMaxFrame : 0; }
     // Shares pBudget (null: none) with other streams; set before the first
     // Feed. A frame whose growth would take the budget past its bound is
-    // refused as an oversize one is (IsOverBudget then tells which), or,
-    // with bWait, held back: Feed then returns false with
-    // IsWaitingForRoom, having taken GetTaken bytes of the chunk; once
-    // GetRoomWanted bytes fit in the budget, the rest of the chunk is fed
-    // again.
-    void SetBudget(CSockFrameBudget* pBudget, bool bWait = false)
-    {
-        m_pBudget = pBudget;
-        m_bWaitForRoom = bWait;
-    }
+    // refused as an oversize one is (IsOverBudget then tells which).
+    void SetBudget(CSockFrameBudget* pBudget) { m_pBudget = pBudget; }
     bool IsOverBudget() const { return m_bOverBudget; }
-    bool IsWaitingForRoom() const { return m_bWaiting; }
-    int GetTaken() const { return m_nTaken; }
-    int64_t GetRoomWanted() const { return m_nRoomWanted; }
-    // A frame whose bytes all came but for which no memory could be found
-    // is dropped (the stream stays in step); fnDropped, when set, is told
-    // its size, header included.
-    void SetDropped(std::function<void(int64_t nFrame)> fnDropped) { m_fnDropped = std::move(fnDropped); }
-    // Whether a frame (or its header) is under way, and how many frames
-    // have begun so far: a stream that is in a frame and makes no progress
-    // is a stalled one.
-    bool IsInFrame() const { return m_bOpen || m_nHeader > 0; }
-    uint64_t GetFramesBegun() const { return m_nFramesBegun; }
-    // The open frame's announced size, header included (0 between frames).
-    int64_t GetOpenFrame() const { return m_bOpen ? int64_t(m_nExpected) + 4 : 0; }
     bool IsRefused() const { return m_bRefused; }
     // The announced frame size, header included, of the refused frame (3
     // or less for a negative length).
@@ -105,10 +67,8 @@ private:
     // The complete open frame as the receiver frees it (delete[]); the
     // buffer stays to be released. Null when memory ran out.
     BYTE* TakeFrame();
-    // Open frames above this many bytes are held in pages of their own:
-    // the heap would keep the blocks a frame outgrew, one heap per
-    // connection's thread.
-    static constexpr int kHeapBytes = CSockFrameBudget::kOwnBytes;
+    // Open frames above this many bytes are held in pages of their own.
+    static constexpr int kHeapBytes = 1 << 20;
 
     BYTE m_header[4] = {};
     int m_nHeader = 0;         // header bytes collected
@@ -125,10 +85,4 @@ private:
     int64_t m_nCharged = 0;    // of the budget, for the open frame
     bool m_bMapped = false;    // m_pFrame is pages of its own (KwMapPages)
     bool m_bOverBudget = false;
-    bool m_bWaitForRoom = false;
-    bool m_bWaiting = false;     // the last Feed stopped for room in the budget
-    int m_nTaken = 0;            // bytes of the last chunk taken before it stopped
-    int64_t m_nRoomWanted = 0;   // what the stopped frame must charge to go on
-    uint64_t m_nFramesBegun = 0;
-    std::function<void(int64_t)> m_fnDropped;
 };

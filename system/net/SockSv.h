@@ -2,13 +2,8 @@
 // Server-side connections: a listening object runs an accept loop and
 // makes one child per accepted connection, each with its own connection
 // thread and length-prefixed framing (SockFrame.h). Children remove and
-// delete themselves when their connection ends. The connections are as
-// many as the child table holds: one accepted past it is closed at once.
-// An accept that fails for want of descriptors or memory is tried again
-// after a pause, so the server hears new clients once others have gone.
+// delete themselves when their connection ends.
 
-#include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -38,19 +33,6 @@ public:
     // all connections' open frames hold past the listening object's bound
     // (SetMaxHeld); the connection ends after this returns.
     virtual void OnHeldTooMuch(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame)
-    {
-        (void)pszAddress, (void)pConnection, (void)nPort, (void)nFrame;
-    }
-    // The open frame (nFrame bytes announced, 0 while its header is not
-    // whole) stopped coming or came too slowly for its size
-    // (SetStallBound); the connection ends after this returns.
-    virtual void OnFrameStalled(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame)
-    {
-        (void)pszAddress, (void)pConnection, (void)nPort, (void)nFrame;
-    }
-    // A frame came whole but no memory could be found for it; it was
-    // skipped and the connection goes on.
-    virtual void OnFrameDropped(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame)
     {
         (void)pszAddress, (void)pConnection, (void)nPort, (void)nFrame;
     }
@@ -93,19 +75,6 @@ public:
     // all its connections may hold together beyond a small part each
     // (CSockFrameBudget); 0, the default, for no bound.
     void SetMaxHeld(int64_t nMaxHeld) { m_budget.nMax = nMaxHeld > 0 ? nMaxHeld : 0; }
-    // Of a listening object, before StartAccept: a frame under way that
-    // brings no byte for nStallMs, or that takes longer than nStallMs plus
-    // its size at nMinBytesPerSecond, ends its connection (0: no bound).
-    // A frame the bound of SetMaxHeld holds back then waits for room for as
-    // long as the longest frame may take, instead of ending at once.
-    void SetStallBound(int nStallMs, int nMinBytesPerSecond)
-    {
-        m_nStallMs = nStallMs > 0 ? nStallMs : 0;
-        m_nMinBytesPerSecond = nMinBytesPerSecond > 0 ? nMinBytesPerSecond : 1;
-    }
-    // Of a listening object, before StartAccept: a connection that brings
-    // nothing for nIdleSeconds between frames ends (0: never).
-    void SetIdleBound(int nIdleSeconds) { m_nIdleSeconds = nIdleSeconds > 0 ? nIdleSeconds : 0; }
     // What the open frames of its connections hold now, beyond their own
     // parts.
     int64_t GetHeld() const { return m_budget.nHeld.load(); }
@@ -119,22 +88,9 @@ public:
 
 private:
     int m_nMaxFrame = 0;
-    int m_nStallMs = 0;
-    int m_nMinBytesPerSecond = 1;
-    int m_nIdleSeconds = 0;
     CSockFrameBudget m_budget;  // of a listening object, shared by its children
     void AcceptLoop();
     void ConnectionThread();
-    // The longest a frame may take once begun (0: no bound).
-    int64_t FrameBoundMs(int64_t nFrame) const;
-    // Waits for room in the listener's budget for the held-back frame; false
-    // when the time ran out, the peer went or the server is closing.
-    bool WaitForRoom(const CSockFrameAssembler& frame);
-    // Of a listening object: set once it closes, so that the accept loop's
-    // pause ends at once.
-    std::atomic<bool> m_bClosing{false};
-    std::mutex m_pauseMutex;
-    std::condition_variable m_pause;
 
     // Of a listening object: every child whose thread has not ended, in
     // the table or not (a full table, or a thread not yet started), so

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <new>
 #include <string>
-#include <thread>
 #include <vector>
 
 // The assembler allocates with the non-throwing new[]; this replacement
@@ -16,14 +15,10 @@
 namespace {
 std::atomic<bool> s_bWatch {false};
 std::atomic<size_t> s_nLargest {0};
-// While non-zero, a non-throwing request above it fails, as one does when
-// memory runs out.
-std::atomic<size_t> s_nFailAbove {0};
 } // namespace
 
 void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept
 {
-    if (const size_t nFail = s_nFailAbove.load(); nFail != 0 && n > nFail) return nullptr;
     if (s_bWatch.load()) {
         size_t nSeen = s_nLargest.load();
         while (n > nSeen && !s_nLargest.compare_exchange_weak(nSeen, n)) {
@@ -191,92 +186,4 @@ TEST(SockFrame, StreamsSharingABudgetAreBoundTogether)
     EXPECT_GT(budget.nHeld.load(), 0);
     c.Reset();
     EXPECT_EQ(budget.nHeld.load(), 0);
-}
-
-// A charge that cannot fit never counts against another stream's, not even
-// for the moment it is tried: a stream whose charge fits is never refused
-// however often a doomed one is tried beside it.
-TEST(SockFrame, AChargeThatCannotFitNeverRefusesOneThatCan)
-{
-    CSockFrameBudget budget;
-    budget.nMax = 1000;
-    ASSERT_TRUE(budget.TryCharge(800));
-    std::atomic<bool> bDone {false};
-    std::thread doomed([&] {
-        while (!bDone) EXPECT_FALSE(budget.TryCharge(500));
-    });
-    int nRefused = 0;
-    for (int i = 0; i < 200000; ++i) {
-        if (!budget.TryCharge(150)) {
-            ++nRefused;
-            continue;
-        }
-        budget.Give(150);
-    }
-    bDone = true;
-    doomed.join();
-    EXPECT_EQ(nRefused, 0);
-    EXPECT_EQ(budget.nHeld.load(), 800);
-}
-
-// A stream held back by the budget keeps what it has and goes on, from the
-// byte it stopped at, once another stream has given room back.
-TEST(SockFrame, AFrameHeldBackForRoomGoesOnOnceRoomIsGiven)
-{
-    CSockFrameBudget budget;
-    budget.nMax = 256 * 1024;
-    std::vector<std::string> delivered;
-    const auto fnDeliver = [&](BYTE* p, int n) {
-        delivered.emplace_back(reinterpret_cast<const char*>(p) + 4, size_t(n) - 4);
-        delete[] p;
-    };
-    const std::string first(300 * 1024, 'a'), second(200 * 1024, 'b');
-    const std::string strFirst = Frame(first), strSecond = Frame(second);
-    CSockFrameAssembler a, b;
-    a.SetBudget(&budget, true);
-    b.SetBudget(&budget, true);
-    ASSERT_TRUE(a.Feed(reinterpret_cast<const BYTE*>(strFirst.data()), int(strFirst.size() - 1), fnDeliver));
-    const auto* pSecond = reinterpret_cast<const BYTE*>(strSecond.data());
-    EXPECT_FALSE(b.Feed(pSecond, int(strSecond.size()), fnDeliver));
-    ASSERT_TRUE(b.IsWaitingForRoom());
-    EXPECT_FALSE(b.IsRefused());
-    const int nTaken = b.GetTaken();
-    EXPECT_GE(nTaken, 4);
-    EXPECT_LT(nTaken, int(strSecond.size()));
-    const auto soon = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-    EXPECT_FALSE(budget.WaitForRoom(b.GetRoomWanted(), soon));
-
-    // a's last byte gives its room back; b goes on with the rest.
-    std::thread finish([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_TRUE(a.Feed(reinterpret_cast<const BYTE*>(strFirst.data()) + strFirst.size() - 1, 1, fnDeliver));
-    });
-    EXPECT_TRUE(budget.WaitForRoom(b.GetRoomWanted(), std::chrono::steady_clock::now() + std::chrono::seconds(10)));
-    finish.join();
-    EXPECT_TRUE(b.Feed(pSecond + nTaken, int(strSecond.size()) - nTaken, fnDeliver));
-    ASSERT_EQ(delivered.size(), 2u);
-    EXPECT_TRUE(delivered[0] == first);
-    EXPECT_TRUE(delivered[1] == second);
-    EXPECT_EQ(budget.nHeld.load(), 0);
-}
-
-// A whole frame for which no memory can be found is skipped and told of,
-// with its size; the stream stays in step and takes the next frame.
-TEST(SockFrame, AFrameThatCannotBeHeldIsToldOfAndTheStreamGoesOn)
-{
-    CSockFrameAssembler frames;
-    std::vector<int64_t> dropped;
-    frames.SetDropped([&](int64_t nFrame) { dropped.push_back(nFrame); });
-    std::vector<std::string> delivered;
-    const auto fnDeliver = [&](BYTE* p, int n) {
-        delivered.emplace_back(reinterpret_cast<const char*>(p) + 4, size_t(n) - 4);
-        delete[] p;
-    };
-    const std::string stream = Frame(std::string(20000, 'x')) + Frame("next");
-    s_nFailAbove = 8192;
-    const bool bTaken = frames.Feed(reinterpret_cast<const BYTE*>(stream.data()), int(stream.size()), fnDeliver);
-    s_nFailAbove = 0;
-    EXPECT_TRUE(bTaken);
-    EXPECT_EQ(dropped, std::vector<int64_t>{20004});
-    EXPECT_EQ(delivered, std::vector<std::string>{"next"});
 }

@@ -47,17 +47,12 @@ bool CCptWebConv2Intake::Listen()
     const CCptWebConv2Settings& s = m_channels.Settings();
     if (s.nPort == 0) return true;
     m_channels.OpenIntake();
-    auto pListener = std::make_unique<CSockSv>(this, kMaxConnections, 0);
+    auto pListener = std::make_unique<CSockSv>(this, 64, 0);
     // Refused at the header, before a byte of such a frame is held.
     pListener->SetMaxFrame(int(std::min<size_t>(s.cbMaxPacket, INT32_MAX)));
     // Each peer may announce the longest packet and send all but its last
     // byte: together they would hold what the server has.
     pListener->SetMaxHeld(MaxHeld(s.cbMaxPacket));
-    // A peer that stops half-way, or trickles, gives its part of that
-    // bound back in a time that fits its packet; one the bound holds back
-    // waits for that room instead of being closed.
-    pListener->SetStallBound(s.nStallMs, s.nMinBytesPerSecond);
-    pListener->SetIdleBound(s.nIdleSeconds);
     const CSockAddr addr(s.strAddress, WORD(s.nPort));
     if (!pListener->Create(KW_SOCK_STREAM) || !pListener->Bind(&addr) || !pListener->Listen() ||
         !pListener->StartAccept()) {
@@ -149,24 +144,6 @@ void CCptWebConv2Intake::OnHeldTooMuch(const char16_t*, CSockSv* pSocket, int, i
                        int(std::clamp<int64_t>(nFrame, INT32_MIN, INT32_MAX)));
         m_channels.Line(strLine, 1, 2, u"");
     }
-}
-
-void CCptWebConv2Intake::OnFrameStalled(const char16_t*, CSockSv* pSocket, int, int64_t nFrame)
-{
-    if (const std::shared_ptr<CConnection> pConnection = Find(pSocket); pConnection && pConnection->IsAllowed()) {
-        CString strLine;
-        strLine.Format(u"受信が途中で止まったため切断します ( size=%dbyte )",
-                       int(std::clamp<int64_t>(nFrame, INT32_MIN, INT32_MAX)));
-        m_channels.Line(strLine, 1, 2, u"");
-    }
-}
-
-void CCptWebConv2Intake::OnFrameDropped(const char16_t*, CSockSv* pSocket, int, int64_t nFrame)
-{
-    // The whole packet came but could not be held: the client is told, as
-    // for a packet the server cannot take, and the connection goes on.
-    if (const std::shared_ptr<CConnection> pConnection = Find(pSocket); pConnection && pConnection->IsAllowed())
-        m_channels.RefusePacket(*pConnection, nFrame);
 }
 
 void CCptWebConv2Intake::OnFrameTooLong(const char16_t*, CSockSv* pSocket, int, int64_t nFrame)

@@ -3,10 +3,7 @@
 // where [ZIV] says (nowhere for port 0), closes peers that are neither
 // loopback nor allowed, and hands every received frame to the channels.
 // The bytes held by all connections' unfinished packets together are
-// bounded: a packet that would pass the bound waits for room, and a
-// packet that stops coming or trickles is dropped with its connection in
-// a time that fits its size, so no peer holds the bound for long. The
-// connections are bounded too, and idle ones end.
+// bounded: the connection whose packet would pass the bound is closed.
 // A connection object outlives its socket: a reply for a connection that
 // has gone is dropped.
 
@@ -32,18 +29,12 @@ public:
     bool IsListening() const { return m_pListener != nullptr; }
     // The port listened on (0 when none).
     int GetPort() const;
-    // What the connections' unfinished packets hold of the bound now.
-    int64_t GetHeld() const { return m_pListener ? m_pListener->GetHeld() : 0; }
 
     void OnConnect(const char16_t* pszAddress, CSockSv* pConnection, int nPort) override;
     void OnDisconnect(const char16_t* pszAddress, CSockSv* pConnection, int nPort) override;
     void OnReceive(const char16_t* pszAddress, CSockSv* pConnection, int nPort, BYTE* pFrame, int nLength) override;
     void OnFrameTooLong(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame) override;
     void OnHeldTooMuch(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame) override;
-    void OnFrameStalled(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame) override;
-    void OnFrameDropped(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int64_t nFrame) override;
-    // Connections served at once; one more is closed as it comes.
-    static constexpr int kMaxConnections = 256;
     // What all connections' unfinished packets may hold together: four of
     // the longest, and never less than 64 MiB.
     static int64_t MaxHeld(size_t cbMaxPacket);

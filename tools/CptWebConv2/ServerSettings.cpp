@@ -69,7 +69,6 @@ CCptWebConv2Settings LoadCptWebConv2Settings(const CString& strIniPath)
     const int nMax = int(ini.GetInt(u"ZIV", u"MaxPacket", int(s.cbMaxPacket)));
     // Below a header nothing could pass; such a value is a slip, not a wish.
     if (nMax >= 12) s.cbMaxPacket = size_t(nMax);
-    s.nIdleSeconds = UnsignedInRange(ini, u"ZIV", u"IdleTime", s.nIdleSeconds, 86400);
 
     const CString strNotice = ini.GetString(u"Notice", u"Address", u"0", 260);
     in_addr addr{};

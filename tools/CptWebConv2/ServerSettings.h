@@ -21,14 +21,6 @@ struct CCptWebConv2Settings {
     CString strAddress = u"127.0.0.1";
     std::vector<CString> allow;
     size_t cbMaxPacket = size_t(16) << 20;
-    // A packet under way that brings nothing for nStallMs (the send side's
-    // own bound), or takes longer than that plus its size at
-    // nMinBytesPerSecond, is dropped with its connection. [ZIV] IdleTime:
-    // a connection that sends nothing for that many seconds between
-    // packets is closed (0: never).
-    int nStallMs = 10000;
-    int nMinBytesPerSecond = 128 * 1024;
-    int nIdleSeconds = 600;
     // [Notice]: IPv4 address in host order and port; both 0: no notices.
     uint32_t nNoticeAddress = 0;
     int nNoticePort = 0;

@@ -10,8 +10,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <sys/resource.h>
-
 #include <cstdlib>
 
 #include "editor/controls/CptDrawListBox.h"
@@ -198,22 +196,10 @@ private:
     bool m_bClosing = false;
 };
 
-// Each client's connection holds a descriptor: the soft limit (often
-// 1 024) would stop the server taking new clients long before the hard
-// one does.
-void RaiseOpenFileLimit()
-{
-    rlimit lim {};
-    if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur >= lim.rlim_max) return;
-    lim.rlim_cur = lim.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &lim);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    RaiseOpenFileLimit();
     KwSetProcessArguments(argc, argv);
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -163,34 +162,16 @@ int64_t ResidentBytes()
     return 0;
 }
 
-// A peer's end as it reads it: true once the server has closed the
-// connection, within the bound.
-bool ClosedByServer(CBlSock& sock, int nSeconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
-    uint8_t b[4096];
-    while (std::chrono::steady_clock::now() < deadline) {
-        const int n = sock.RecvWait(b, sizeof(b), 1);
-        if (n == 0) return true;
-        if (n < 0 && CBlSock::GetLastError() != WSAETIMEDOUT) return true;
-    }
-    return false;
-}
-
-// 80 peers stop one byte short of a 1 MiB packet, 40 of a 100 KiB one,
-// and four trickle a 1 MiB packet a byte at a time: together they would
-// hold more than the bound, yet the server's memory stays bound, a good
-// client's 105 KB image-sequence change (command 24) is answered, every
-// stalled or trickled packet is dropped with its connection in a time
-// that fits it, and the memory goes back.
-TEST(ServerIntake, StalledPacketsOfAnyMixGiveWayToAGoodClient)
+// 120 peers each announce a 16 MiB packet and send all but its last byte:
+// together their unfinished packets stay within the bound (the peer whose
+// bytes would pass it is closed, with a line), a good client is answered
+// throughout, and the memory goes back once they have closed.
+TEST(ServerIntake, UnfinishedPacketsOfManyPeersAreBoundTogether)
 {
     CCptWebConv2Journal journal;
     journal.SetWindowReady(true);
     CCptWebConv2Settings settings;
     settings.nPort = nettest::FreePort();
-    settings.nStallMs = 3000;
-    settings.nMinBytesPerSecond = 1 << 20;
     ASSERT_EQ(settings.cbMaxPacket, size_t(16) << 20);
     EXPECT_EQ(CCptWebConv2Intake::MaxHeld(settings.cbMaxPacket), int64_t(64) << 20);
     CCptWebConv2Channels channels(journal, settings);
@@ -204,103 +185,50 @@ TEST(ServerIntake, StalledPacketsOfAnyMixGiveWayToAGoodClient)
     const std::vector<uint8_t> connect = Packet(5, 0, std::vector<uint8_t>(8));
     ASSERT_EQ(good.SendAll(connect.data(), int(connect.size()), 5), int(connect.size()));
     ASSERT_EQ(ReadReply(good), 0);
-    // 538 + 200 × 522 bytes: 200 file names for one image sequence.
-    std::vector<uint8_t> st(538 + 200 * 522);
-    const int32_t nNames = 200;
-    std::memcpy(st.data() + 534, &nNames, 4);
-    const std::vector<uint8_t> sequence = Packet(5, 24, st);
-    ASSERT_GT(sequence.size(), size_t(104000));
-    // Made first: the test's own packets are not the server's.
-    std::vector<uint8_t> large = Packet(7, 22, std::vector<uint8_t>((size_t(1) << 20) - 12));
-    std::vector<uint8_t> small = Packet(7, 22, std::vector<uint8_t>(100 * 1024 - 12));
-    large.pop_back();
-    small.pop_back();
+    const std::vector<uint8_t> info = Packet(5, 22, std::vector<uint8_t>(1044));
+    const auto answered = [&] {
+        return good.SendAll(info.data(), int(info.size()), 5) == int(info.size()) && ReadReply(good) == 0;
+    };
+    ASSERT_TRUE(answered());
+    // Made first: the test's own 16 MiB are not the server's.
+    std::vector<uint8_t> big = Packet(7, 22, std::vector<uint8_t>((size_t(16) << 20) - 12));
+    big.pop_back();
     const int64_t nStart = ResidentBytes();
 
     std::vector<std::unique_ptr<CBlSock>> peers;
+    int64_t nMost = 0;
     for (int i = 0; i < 120; ++i) {
-        peers.push_back(std::make_unique<CBlSock>());
-        ASSERT_TRUE(peers.back()->Create(KW_SOCK_STREAM));
-        ASSERT_TRUE(peers.back()->Connect(&addr));
-    }
-    // All at once, each as far as the server takes it: the last byte never
-    // comes.
-    std::vector<std::thread> senders;
-    for (size_t i = 0; i < peers.size(); ++i)
-        senders.emplace_back([&, i] {
-            const std::vector<uint8_t>& packet = i < 80 ? large : small;
-            peers[i]->SendAll(packet.data(), int(packet.size()), 10);
-        });
-    std::vector<std::unique_ptr<CBlSock>> trickled;
-    for (int i = 0; i < 4; ++i) {
-        trickled.push_back(std::make_unique<CBlSock>());
-        ASSERT_TRUE(trickled.back()->Create(KW_SOCK_STREAM));
-        ASSERT_TRUE(trickled.back()->Connect(&addr));
-    }
-    std::atomic<bool> bTrickling {true};
-    std::thread trickle([&] {
-        for (size_t i = 0; i < large.size() && bTrickling; ++i) {
-            for (auto& p : trickled) p->SendAll(large.data() + i, 1, 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        auto p = std::make_unique<CBlSock>();
+        ASSERT_TRUE(p->Create(KW_SOCK_STREAM));
+        ASSERT_TRUE(p->Connect(&addr));
+        p->SendAll(big.data(), int(big.size()), 10);   // cut short once the server closes it
+        peers.push_back(std::move(p));
+        if (i % 20 == 19) {
+            EXPECT_TRUE(answered()) << i;
+            nMost = std::max(nMost, ResidentBytes());
         }
-    });
-    std::atomic<int64_t> nMost {ResidentBytes()};
-    std::atomic<bool> bWatching {true};
-    std::thread watch([&] {
-        while (bWatching) {
-            const int64_t n = ResidentBytes();
-            for (int64_t m = nMost.load(); n > m && !nMost.compare_exchange_weak(m, n);) {
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
-
-    // The bound is full when the good client comes.
-    const int64_t nFull = CCptWebConv2Intake::MaxHeld(settings.cbMaxPacket) - (int64_t(1) << 20);
-    const auto fullBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (intake.GetHeld() < nFull && std::chrono::steady_clock::now() < fullBy)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_GE(intake.GetHeld(), nFull);
-    // Command 24 has no reply of its own: the information request behind
-    // it on the same channel is answered only once it has been taken.
-    const std::vector<uint8_t> info = Packet(5, 22, std::vector<uint8_t>(1044));
-    ASSERT_EQ(good.SendAll(sequence.data(), int(sequence.size()), 30), int(sequence.size()));
-    ASSERT_EQ(good.SendAll(info.data(), int(info.size()), 5), int(info.size()));
-    int nReply = -999;
-    const auto replyBy = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (nReply == -999 && std::chrono::steady_clock::now() < replyBy) nReply = ReadReply(good);
-    EXPECT_EQ(nReply, 0) << "the good client's packets were not answered";
-
-    // Each of them is closed once its packet has stalled, or has taken
-    // longer than its size allows.
-    for (auto& t : senders) t.join();
-    for (auto& p : peers) EXPECT_TRUE(ClosedByServer(*p, 60));
-    for (auto& p : trickled) EXPECT_TRUE(ClosedByServer(*p, 60));
-    bTrickling = false;
-    trickle.join();
-    bWatching = false;
-    watch.join();
+    }
+    nMost = std::max(nMost, ResidentBytes());
     if (!kw::kAddressSanitizer) { EXPECT_LT(nMost - nStart, int64_t(100) << 20); }
     CLines list;
     while (journal.Drain(list) > 0) {
     }
-    const int nStalled = int(std::count_if(list.m_lines.begin(), list.m_lines.end(), [](const std::string& s) {
-        return s.find("受信が途中で止まったため切断します") != std::string::npos;
+    const int nClosed = int(std::count_if(list.m_lines.begin(), list.m_lines.end(), [](const std::string& s) {
+        return s.find("受信中のパケットが多すぎるため切断します") != std::string::npos;
     }));
-    EXPECT_EQ(nStalled, 124);
-    EXPECT_TRUE(std::any_of(list.m_lines.begin(), list.m_lines.end(),
-                            [](const std::string& s) { return s.find("[ch=5][cmd=24]") != std::string::npos; }));
+    EXPECT_GE(nClosed, 100);
+    EXPECT_LE(nClosed, 117);
 
     peers.clear();
-    trickled.clear();
+    // Back once the last of them has gone (each connection gives back what
+    // it held as it ends).
     int64_t nAfter = ResidentBytes();
     for (int n = 0; n < 1000 && nAfter - nStart >= (int64_t(24) << 20); ++n) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         nAfter = ResidentBytes();
     }
     if (!kw::kAddressSanitizer) { EXPECT_LT(nAfter - nStart, int64_t(24) << 20); }
-    ASSERT_EQ(good.SendAll(info.data(), int(info.size()), 5), int(info.size()));
-    EXPECT_EQ(ReadReply(good), 0);
+    EXPECT_TRUE(answered());
     intake.Stop();
     channels.Stop();
 }

@@ -57,16 +57,14 @@ TEST_F(ServerSettings, ListeningNoticesAndPeers)
     EXPECT_EQ(s.nPort, 0);   // listens nowhere
     EXPECT_EQ(s.strAddress.ToUtf8(), "127.0.0.1");
     EXPECT_EQ(s.cbMaxPacket, size_t(16) << 20);
-    EXPECT_EQ(s.nIdleSeconds, 600);
     EXPECT_EQ(s.nNoticeAddress, 0u);
     EXPECT_EQ(s.nNoticePort, 0);
 
-    s = Load("[ZIV]\nPort=7801\nAddress=0.0.0.0\nAllow=192.0.2.7, 198.51.100.1\nMaxPacket=4096\nIdleTime=0\n"
+    s = Load("[ZIV]\nPort=7801\nAddress=0.0.0.0\nAllow=192.0.2.7, 198.51.100.1\nMaxPacket=4096\n"
              "[Notice]\nAddress=192.0.2.9\nPort=7900\n[Render]\nQueueFolder=D:\\Queue\n");
     EXPECT_EQ(s.nPort, 7801);
     EXPECT_EQ(s.strAddress.ToUtf8(), "0.0.0.0");
     EXPECT_EQ(s.cbMaxPacket, 4096u);
-    EXPECT_EQ(s.nIdleSeconds, 0);
     EXPECT_EQ(s.nNoticeAddress, 0xC0000209u);
     EXPECT_EQ(s.nNoticePort, 7900);
     EXPECT_EQ(s.strRenderQueueFolder.ToUtf8(), "D:\\Queue");
