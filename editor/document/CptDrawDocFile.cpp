@@ -56,11 +56,16 @@ void OnFileNew(CCptDrawDoc& doc)
 {
     DocLog(1, u"OnFileNew");
     if (!MayDiscard(doc)) return;
-    // The window keeps its path: marked modified, the caption would be
-    // written over that file by the next overwrite.
     doc.GetCommand()->OpenNew();
     doc.ApplyBaseZoom();
+    // The empty caption is bound to no file: kept, the window's path would
+    // have the next overwrite put it over the caption that was open there.
+    doc.CDocument::SetPathName(CString(), FALSE);
+    doc.m_strSavedPath2.Empty();
+    doc.m_nOpenMode = 0;
+    doc.m_strStoreRoot.Empty();
     doc.SetModifiedFlag(TRUE);
+    doc.SetTitle(CString());
     doc.AddUndo(IDS_UNDO_NEW);
     doc.UpdateAllViews(nullptr, HINT_DRAWING_REPLACED);
 }

@@ -28,6 +28,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -87,6 +88,11 @@ protected:
         std::ifstream in(ToolLog());
         for (std::string s; std::getline(in, s);) lines.push_back(s);
         return lines;
+    }
+    static std::string ReadAll(const std::string& strPath)
+    {
+        std::ifstream in(strPath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     size_t DocumentCount() const { return m_pApp->m_pDocManager->GetDocuments().size(); }
     // A caption saved at the path holding one rectangle at (x, y).
@@ -150,7 +156,7 @@ constexpr UINT kNew = 57600, kRefresh = 32853, kOpen = 57601, kAppend = 32777, k
 
 // ---- the file commands ----
 
-TEST_F(DocFile, NewKeepsThePathAndAsksBeforeDiscardingChanges)
+TEST_F(DocFile, NewLeavesTheCaptionUntitledAndAsksBeforeDiscardingChanges)
 {
     Start();
     const std::string strFile = Path("one.qvo");
@@ -172,12 +178,51 @@ TEST_F(DocFile, NewKeepsThePathAndAsksBeforeDiscardingChanges)
     View(pDoc)->m_hints.clear();
     Run(pDoc, kNew);
     EXPECT_EQ(Text(pDoc), strEmpty);
-    EXPECT_EQ(pDoc->GetPathName(), CString(strFile.c_str()));
+    EXPECT_TRUE(pDoc->GetPathName().IsEmpty());
+    EXPECT_TRUE(pDoc->m_strSavedPath2.IsEmpty());
     EXPECT_TRUE(pDoc->IsModified());
-    EXPECT_EQ(pDoc->GetTitle(), CString(u"one* "));
+    EXPECT_EQ(pDoc->GetTitle(), CString(u"新規.qvo* "));
     EXPECT_EQ(pDoc->m_strSnapshotLabel, CString(u"新規"));
     EXPECT_EQ(View(pDoc)->m_hints, std::vector<LPARAM>{HINT_DRAWING_REPLACED});
     EXPECT_EQ(Enabled(pDoc, kNew), TRUE);
+}
+
+// The overwrite after a new caption asks for a name and leaves the file
+// that was open as it was, for a free caption and a package entry alike.
+TEST_F(DocFile, SaveAfterNewAsksForANameAndLeavesTheOpenedFile)
+{
+    const struct {
+        const char* what;
+        int nOpenMode;
+        const char16_t* pszStoreRoot;
+    } cases[] = {{"free caption", 0, u""}, {"package entry", 1, u""}, {"package entry with store", 1, u"/store"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (m_pApp) m_pApp->m_pDocManager->CloseAllDocuments();
+        Start();
+        const std::string strFile = Path("opened.qvo");
+        SaveRectCaption(strFile, 10, 10);
+        const std::string strBytes = ReadAll(strFile);
+        CCptDrawDoc* pDoc = Open(strFile);
+        ASSERT_NE(pDoc, nullptr);
+        pDoc->m_nOpenMode = c.nOpenMode;
+        pDoc->m_strStoreRoot = c.pszStoreRoot;
+        Run(pDoc, kNew);
+        EXPECT_EQ(pDoc->m_nOpenMode, 0);
+        EXPECT_TRUE(pDoc->m_strStoreRoot.IsEmpty());
+        int nAsked = 0;
+        KwSetFileDialogShownHook([&nAsked](CCptDrawFileDialog& dlg) {
+            ++nAsked;
+            dlg.GetFileDialog().reject();
+        });
+        Run(pDoc, kSave);
+        KwSetFileDialogShownHook(nullptr);
+        EXPECT_EQ(nAsked, 1);
+        EXPECT_TRUE(m_pApp->m_boxes.empty());
+        EXPECT_EQ(ReadAll(strFile), strBytes);
+        EXPECT_TRUE(pDoc->GetPathName().IsEmpty());
+        EXPECT_TRUE(pDoc->IsModified());
+    }
 }
 
 TEST_F(DocFile, RefreshAsksOnlyForAModifiedCaptionAndRereadsTheFile)

@@ -20,6 +20,9 @@
 namespace {
 
 constexpr UINT kActivateInstance = 32801;
+// The running editor reads the command line from the plain profile of its
+// application name, which stays the same whatever its file is called.
+constexpr const char16_t* kEditorPlainProfile = u"Software\\Korrin\\CptBoard";
 
 struct FindProp {
     const char16_t* pszName;
@@ -77,7 +80,7 @@ __attribute__((visibility("default"))) int OpenCptDraw(const char16_t* pszEditor
         if (!strArgument.IsEmpty()) {
             CWnd* pMain = AfxGetMainWnd();
             HWND hReply = pMain != nullptr ? pMain->GetSafeHwnd() : nullptr;
-            CKwAppProfile profile(u"Software\\Korrin\\CptDraw");
+            CKwAppProfile profile(kEditorPlainProfile);
             profile.WriteProfileString(u"ReStart", u"CommandLine", strLine);
             DWORD_PTR nResult = 0;
             SendMessageTimeout(find.hFound, kActivateInstance, 2, reinterpret_cast<LPARAM>(hReply), SMTO_NORMAL,

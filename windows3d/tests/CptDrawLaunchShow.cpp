@@ -50,7 +50,7 @@ int main(int argc, char** argv)
         strInstance.c_str(), u"",
         [strFolder](HWND, UINT nMsg, WPARAM wParam, LPARAM lParam) -> LRESULT {
             if (nMsg != 32801) return 0;
-            const CKwAppProfile profile(u"Software\\Korrin\\CptDraw");
+            const CKwAppProfile profile(u"Software\\Korrin\\CptBoard");
             const CString strLine = profile.GetProfileString(u"ReStart", u"CommandLine", u"");
             std::ofstream(strFolder + "/messages.txt", std::ios::app)
                 << wParam << " " << (lParam != 0 ? 1 : 0) << " " << kw::Utf16ToUtf8(strLine.str()) << "\n";

@@ -38,7 +38,7 @@ protected:
 
     static CString CommandLine()
     {
-        return CKwAppProfile(u"Software\\Korrin\\CptDraw").GetProfileString(u"ReStart", u"CommandLine", u"");
+        return CKwAppProfile(u"Software\\Korrin\\CptBoard").GetProfileString(u"ReStart", u"CommandLine", u"");
     }
 
     fs::path m_dir;

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -45,6 +47,8 @@ constexpr const char* s_pszKeyFile =
     "ID_CURSOR_TEXT,F6,,,,文字列\r\n"
     "ID_FILE_SAVE_AS,F7,,,,別名保存\r\n"
     "ID_FILE_OPEN,O,,ctrl,,開く\r\n"
+    "ID_FILE_NEW,N,,ctrl,,新規作成\r\n"
+    "ID_FILE_SAVE,S,,ctrl,,上書き保存\r\n"
     "ID_EDIT_SELECT_ALL,A,,ctrl,,全選択\r\n"
     "ID_EDIT_MOVE_LIST,F8,,,,オブジェクト移動リスト\r\n"
     "ID_CURSOR_PICTURE,F9,,,,静止画\r\n"
@@ -159,11 +163,18 @@ protected:
         return m_x.WaitFor([&] { return (dialog = Dialog()).has_value() && m_x.ActiveWindow() == dialog->id; }) &&
                m_x.Settle(dialog->id);
     }
+    // The engine's settings of a site that uses 3D layers.
+    void Allow3DLayers()
+    {
+        std::ofstream ini(m_strRoot + "/program/CptDraw2.ini", std::ios::binary);
+        ini << "\xFF\xFE" << kw::Utf16UnitsToLeBytes(u"[Initial]\r\nSupportEnable3D=1\r\n");
+    }
     // The white pixels round a point where text is typed: the letters of
     // a new text are drawn white there.
-    int WhitePixelsNear(QPoint at)
+    int WhitePixelsNear(QPoint at) { return WhitePixelsIn(QRect(at - QPoint(10, 20), QSize(80, 40))); }
+    int WhitePixelsIn(const QRect& area)
     {
-        const QImage image = m_x.Grab().copy(QRect(at - QPoint(10, 20), QSize(80, 40)));
+        const QImage image = m_x.Grab().copy(area);
         int nWhite = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
@@ -241,6 +252,18 @@ protected:
     {
         return QPoint(rc.left() + static_cast<int>(rc.width() * fx), rc.top() + static_cast<int>(rc.height() * fy));
     }
+    // The middle of the white pixels inside a rectangle of the screen.
+    QPoint WhiteCentre(const QRect& rc)
+    {
+        const QImage image = m_x.Grab();
+        QRect box;
+        for (int y = rc.top(); y <= rc.bottom(); ++y)
+            for (int x = rc.left(); x <= rc.right(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (std::min({qRed(p), qGreen(p), qBlue(p)}) >= 200) box |= QRect(x, y, 1, 1);
+            }
+        return box.center();
+    }
     bool WhiteAt(const QPoint& pt) { return m_x.Grab().pixel(pt) == 0xFFFFFFFF; }
 
     // A control as the frame reports it ("control property-5802"), once its
@@ -312,6 +335,13 @@ protected:
         if (!ReturnUntilClosed()) return false;
         return WaitForTitle(strName + " - " + s_pszFrameTitle);
     }
+    // 開く by its key, a caption of the folder typed into the dialog; true
+    // once the dialog has closed.
+    bool OpenByDialog(const std::string& strName)
+    {
+        m_x.Key("o", {"Control_L"});
+        return WaitForDialog(true) && TypePath(Docs() + "/" + strName + ".qvo") && ReturnUntilClosed();
+    }
     // Presses the button of the question that is shown (0 the first).
     bool Answer(size_t nButton)
     {
@@ -355,6 +385,17 @@ protected:
                 names.insert(strName);
         }
         return names;
+    }
+    // Every file under the folder with its bytes.
+    std::map<std::string, std::string> FolderBytes() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(Docs())) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            files[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return files;
     }
     static bool IsDrawFile(const std::string& strPath)
     {
@@ -468,6 +509,49 @@ TEST_F(CptBoardOnDisplay, SaveAsWritesTheProposedNameThenAChosenOne)
     ASSERT_TRUE(SaveAs("chosen")) << Title() << "; " << Shot("chosen-name");
     EXPECT_TRUE(m_x.WaitFor([&] { return IsDrawFile(Docs() + "/chosen.qvo"); }));
     EXPECT_EQ(CaptionFiles(), (std::set<std::string>{strProposed, "chosen.qvo"}));
+}
+
+// 新規作成 on an opened caption, from the menu or by its key, leaves the
+// window untitled: 上書き保存 then asks for a name, and the file that was
+// open keeps every byte.
+TEST_F(CptBoardOnDisplay, NewOnAnOpenedCaptionLeavesItUntitledAndSaveAsksForAName)
+{
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    ASSERT_TRUE(DrawRectangle(canvas, 0.2, 0.2, 0.5, 0.6)) << Shot("rectangle");
+    ASSERT_TRUE(SaveAs("opened")) << Title() << "; " << Shot("saved");
+    const std::string strOpened = std::string("opened - ") + s_pszFrameTitle;
+    const std::string strUntitled = std::string("新規.qvo*  - ") + s_pszFrameTitle;
+    ASSERT_TRUE(m_x.WaitFor([&] { return Title() == strOpened && IsDrawFile(Docs() + "/opened.qvo"); }));
+    const auto before = FolderBytes();
+
+    const struct { const char* what; bool bMenu; } ways[] = {{"menu", true}, {"ctrl-n", false}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        if (Title() != strOpened) {
+            ASSERT_TRUE(OpenByDialog("opened")) << Shot(std::string(way.what) + "-open");
+            ASSERT_TRUE(WaitForTitle(strOpened)) << Title() << "; " << Shot(std::string(way.what) + "-opened");
+        }
+        ASSERT_TRUE(m_x.WaitFor([&] { return MainIsActive(); })) << Shot(std::string(way.what) + "-active");
+        if (way.bMenu) {
+            // ファイル(&F) → 新規作成(&N), once the menu shows.
+            m_x.Key("f", {"Alt_L"});
+            ASSERT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); })) << Shot(std::string(way.what) + "-file-menu");
+            m_x.Key("n");
+        } else {
+            m_x.Key("n", {"Control_L"});
+        }
+        ASSERT_TRUE(WaitForTitle(strUntitled)) << Title() << "; " << Shot(std::string(way.what) + "-new");
+
+        m_x.Key("s", {"Control_L"});
+        ASSERT_TRUE(WaitForDialog(true)) << Shot(std::string(way.what) + "-name-asked");
+        m_x.Key("Escape");
+        ASSERT_TRUE(WaitForDialog(false)) << Shot(std::string(way.what) + "-cancelled");
+        SettleMain();
+        EXPECT_EQ(Title(), strUntitled) << Shot(std::string(way.what) + "-still-untitled");
+        EXPECT_TRUE(FolderBytes() == before) << "the opened caption's files changed";
+    }
 }
 
 TEST_F(CptBoardOnDisplay, ClosingAModifiedCaptionAsksAndItsFileReopensWithTheSameObjects)
@@ -600,6 +684,33 @@ TEST_F(CptBoardOnDisplay, ASecondStartWithAFileShowsItInTheFirst)
     EXPECT_TRUE(DrawRectangle(canvas, 0.4, 0.4, 0.6, 0.6)) << Shot("handed-draws");
     // The second start made no window of its own.
     for (const CXWindow& w : m_x.Clients()) EXPECT_NE(w.pid, static_cast<int>(m_second.GetProcessId()));
+}
+
+// The draw control library's launcher, as another program calls it, hands
+// a file to the running editor: the editor opens it, and no second editor
+// starts.
+TEST_F(CptBoardOnDisplay, TheLauncherHandsAFileToTheRunningEditor)
+{
+    const std::string strFile = Docs() + "/launched.qvo";
+    std::ofstream(strFile) << "QVO4,2,0,2,0,0,0,0,0,,2,0,0,9000,0,1,\"\",\"\",0,0,0,0,0,0,0,0,0\r\n";
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    ASSERT_TRUE(WaitForTitle(std::string("新規.qvo - ") + s_pszFrameTitle)) << Title() << "; " << Shot("first");
+
+    CKwProcess caller;
+    ASSERT_TRUE(caller.CreateProcess(CString(KW_LAUNCH_SHOW_PATH),
+                                     {u"CptDrawLaunchShow", u"open", CString(m_strRoot.c_str()),
+                                      CString(KW_CPTBOARD_PATH), CString(strFile.c_str())}));
+    ASSERT_EQ(caller.WaitForSingleObject(30000), WAIT_OBJECT_0) << Shot("caller");
+    std::ifstream result(m_strRoot + "/open.txt");
+    int nResult = -1;
+    result >> nResult;
+    EXPECT_EQ(nResult, 1);
+    ASSERT_TRUE(WaitForTitle(std::string("launched - ") + s_pszFrameTitle)) << Title() << "; " << Shot("launched");
+    QRect canvas;
+    EXPECT_TRUE(WaitForCanvas(canvas)) << Shot("launched-canvas");
+    int nEditors = 0;
+    for (const CXWindow& w : m_x.Clients()) nEditors += w.title.find(s_pszFrameTitle) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(nEditors, 1);
 }
 
 // The property pane as the operator uses it: a rectangle and a text
@@ -1064,10 +1175,7 @@ TEST_F(CptBoardOnDisplay, TheVideoInputPageMovesTheVideoRectangle)
 // with Enter is sent, and the saved caption shows itself modified again.
 TEST_F(CptBoardOnDisplay, The3DPageSendsANewDepth)
 {
-    {
-        std::ofstream ini(m_strRoot + "/program/CptDraw2.ini", std::ios::binary);
-        ini << "\xFF\xFE" << kw::Utf16UnitsToLeBytes(u"[Initial]\r\nSupportEnable3D=1\r\n");
-    }
+    Allow3DLayers();
     ASSERT_TRUE(StartFirst()) << Shot("start");
     QRect canvas;
     ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
@@ -1085,6 +1193,98 @@ TEST_F(CptBoardOnDisplay, The3DPageSendsANewDepth)
     EXPECT_TRUE(WaitForTitle(std::string("three-d*  - ") + s_pszFrameTitle)) << Title() << "; " << Shot("sent");
 }
 
+// The tool bar's size box on a text the operator has typed and selected, on
+// a 2D layer and on a 3D one (made 3D before the text or after it, or read
+// again from its file): a size typed with Enter, or the list's first entry
+// (200Pixel) chosen, makes the letters that much larger.
+TEST_F(CptBoardOnDisplay, TheSizeBoxSizesATextOnA2DAndA3DLayer)
+{
+    Allow3DLayers();
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    QRect canvas;
+    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+    const auto whiteInCanvas = [&] { return WhitePixelsIn(canvas); };
+    const struct { const char* what; bool b3D; bool bList; bool bSwitchAfter; bool bReopen; } cases[] = {
+        {"2d-typed", false, false, false, false},          {"3d-typed", true, false, false, false},
+        {"3d-list", true, true, false, false},             {"3d-switched-after-typing", true, true, true, false},
+        {"3d-saved-and-read-again", true, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string strWhat = c.what;
+        // A caption of its own each time, from the 新規作成 key, the last
+        // one's discarded.
+        if (&c != &cases[0]) {
+            m_x.Key("n", {"Control_L"});
+            ASSERT_TRUE(WaitForDialog(true)) << Shot(strWhat + "-discard");
+            ASSERT_TRUE(Answer(0)) << Shot(strWhat + "-discarded");
+            ASSERT_TRUE(m_x.WaitFor([&] { return whiteInCanvas() == 0; })) << Shot(strWhat + "-empty");
+        }
+        std::optional<CFramePlacesFile::CPlace> box;
+        ASSERT_TRUE(m_x.WaitFor([&] { return (box = m_places.Place("button 35344")).has_value(); }))
+            << m_places.Text() << Shot(strWhat + "-box");
+        const auto typeSize = [&](const char* pszSize) {
+            m_x.Click(box->rect.center().x() - 10, box->rect.center().y());
+            SettleMain();
+            m_x.Key("End");
+            for (int i = 0; i < 10; ++i) m_x.Key("BackSpace");
+            m_x.Type(pszSize);
+            m_x.Key("Return");
+            SettleMain();
+        };
+        // With nothing selected the size is the next text's.
+        typeSize("40");
+        if (c.b3D && !c.bSwitchAfter) m_x.Key("F7", {"Shift_L"});
+        m_x.Key("F6");
+        const QPoint at = At(canvas, 0.2, 0.4);
+        m_x.Click(at.x(), at.y());
+        SettleMain();
+        m_x.Type("KW");
+        ASSERT_TRUE(m_x.WaitFor([&] { return whiteInCanvas() >= 40; })) << Shot(strWhat + "-text");
+        if (c.bSwitchAfter) {
+            m_x.Key("F7", {"Shift_L"});
+            SettleMain();
+        }
+        // The 選択 tool, then a click on the letters selects the text.
+        std::optional<CFramePlacesFile::CPlace> select;
+        ASSERT_TRUE(m_x.WaitFor([&] { return (select = m_places.Place("button 33281")).has_value(); }))
+            << m_places.Text();
+        m_x.Click(select->rect.center().x(), select->rect.center().y());
+        SettleMain();
+        if (c.bReopen) {
+            ASSERT_TRUE(SaveAs("sized")) << Shot(strWhat + "-saved");
+            ASSERT_TRUE(OpenByDialog("sized")) << Shot(strWhat + "-open");
+            SettleMain();
+            m_x.Click(select->rect.center().x(), select->rect.center().y());
+            SettleMain();
+        }
+        const QPoint letters = WhiteCentre(canvas);
+        m_x.Click(letters.x(), letters.y());
+        SettleMain();
+        int nSmall = 0;
+        ASSERT_TRUE(m_x.WaitFor([&] {
+            const int n = whiteInCanvas();
+            const bool bSame = n == nSmall && n > 0;
+            nSmall = n;
+            return bSame;
+        })) << Shot(strWhat + "-settled");
+
+        if (c.bList) {
+            m_x.Click(box->rect.right() - 6, box->rect.center().y());
+            ASSERT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); })) << Shot(strWhat + "-list");
+            // The list's top, where its first entry shows, then that entry.
+            const QRect list = m_x.Popup();
+            m_x.Wheel(list.center().x(), list.center().y(), -60);
+            SettleMain();
+            m_x.Click(list.center().x(), list.top() + 6);
+        } else {
+            typeSize("200");
+        }
+        EXPECT_TRUE(m_x.WaitFor([&] { return whiteInCanvas() >= 5 * nSmall; }))
+            << nSmall << " -> " << whiteInCanvas() << "; " << Shot(strWhat + "-sized");
+    }
+}
+
 // 厚み... as the operator opens it, from the 編集 menu's ３D pop-up by
 // clicks, over the objects of a 3D layer selected each way the operator
 // selects them: the box's edit shows the first selected object's thickness
@@ -1093,10 +1293,7 @@ TEST_F(CptBoardOnDisplay, The3DPageSendsANewDepth)
 // them). The two-number box (オブジェクト移動...) shows both its numbers.
 TEST_F(CptBoardOnDisplay, TheNumberBoxesOpenShowingTheirValues)
 {
-    {
-        std::ofstream ini(m_strRoot + "/program/CptDraw2.ini", std::ios::binary);
-        ini << "\xFF\xFE" << kw::Utf16UnitsToLeBytes(u"[Initial]\r\nSupportEnable3D=1\r\n");
-    }
+    Allow3DLayers();
     ASSERT_TRUE(StartFirst()) << Shot("start");
     QRect canvas;
     ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");

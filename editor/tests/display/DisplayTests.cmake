@@ -137,6 +137,9 @@ if(X11_FOUND AND X11_Xtst_FOUND)
   target_link_libraries(CptDrawLaunchShow PRIVATE CptDrawCtrl KwPlatformQt KwPlatform)
   kw_test_code(CptDrawLaunchShow)
   kw_display_test(CptDrawLaunchShow CptDrawLaunchDisplayTest.cpp KW_LAUNCH_SHOW_PATH)
+  # The same launcher against the real editor.
+  kw_file_definitions(KW_LAUNCH_SHOW_PATH="$<TARGET_FILE:CptDrawLaunchShow>"
+    ${CMAKE_CURRENT_LIST_DIR}/CptBoardDisplayTest.cpp)
   # The motion editor's windows over the editor module's library; the
   # program lives with the library's tests.
   add_executable(MotionEditorShow ${PROJECT_SOURCE_DIR}/windows3d/tests/MotionEditorShow.cpp)
