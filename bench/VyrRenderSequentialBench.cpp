@@ -1,15 +1,20 @@
 // GetQvoImageSequential at 1920 x 1080 as a host calls it, through the
-// exports of a freshly loaded libVyrRender64.so with the render library
-// beside it, as in bin/, on the default renderer choice ("auto": on a
-// software rasteriser the software renderer draws these 2D captions): a
-// still caption, a wipe in-effect and a four-page scroll; the wipe's
-// frames in a scattered order (GetQvoImageRandom); a rewind and replay;
-// and the memcpy of one frame from a buffer not just written, the still's
-// bound. The anchor in the same run: the same on the 3D render library
-// over GL forced by Output/Renderer (llvmpipe on a machine without a
-// graphics device), a second copy of the library in a folder of its own
-// with the render library beside it, opened once the first copy has made
-// its renderer.
+// exports of libVyrRender64.so with the render library beside it, as in
+// bin/, on the default renderer choice ("auto": on a software rasteriser
+// the software renderer draws these 2D captions): a still caption, a wipe
+// in-effect and a four-page scroll; the wipe's frames in a scattered order
+// (GetQvoImageRandom); a rewind and replay; and the memcpy of one frame
+// from a buffer not just written, the still's bound. The anchor: the same
+// on the 3D render library over GL forced by Output/Renderer (llvmpipe on
+// a machine without a graphics device). And the wipe of a host that
+// showed a 3D caption first (three frames), which the library draws: the
+// wipe stays on the software renderer, its pictures those of a copy that
+// never showed the 3D caption, and the 3D caption shown again is still
+// the library's picture.
+//
+// Every row has a copy of the library of its own, in a folder of its own
+// with the render library beside it, loaded on the row's first run: the
+// rows measure the same in any order (--benchmark_enable_random_interleaving).
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +25,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +35,7 @@
 #include "raster/ImgFile.h"
 #include "raster/KWFrameBuffer.h"
 #include "render/VyrRender64.h"
+#include "scene3d/tests/RedScene.h"
 #include "system/base/VyrFiles.h"
 
 namespace {
@@ -80,6 +88,14 @@ struct CFiles {
         scroll.RollHeight = H;
         CVyrFiles::SaveScrollInfo(U(strFolder + "R001.SCD").c_str(), &scroll);
         Picture(strFolder + "R001-HDHR.TGA", 4 * W, H);
+        // The 3D caption: a scene of one red picture over the middle of
+        // the frame, and a transparent flat picture.
+        KwSaveRedScene(U(strFolder + "D001.lm3d"));
+        Item("D001", u"D001.lm3d", 0, 0);
+        CKWFrameBuffer clear(W, H, 1);
+        clear.ClearCol(0);
+        CImgFile img;
+        img.SaveImage(&clear, U(strFolder + "D001-HD.tga").c_str());
     }
     ~CFiles() { std::filesystem::remove_all(strRoot); }
 };
@@ -97,7 +113,7 @@ struct CLibrary {
     int32_t (*GetQvoImageSequential)(VYRQVOHANDLE, unsigned int, unsigned int, void*, int32_t, int32_t) = nullptr;
     int32_t (*GetQvoImageRandom)(VYRQVOHANDLE, unsigned int, unsigned int, void*, int32_t, int32_t) = nullptr;
     int32_t (*GetQvoInfo)(VYRQVOHANDLE, VYR_QVO_INFO*) = nullptr;
-    VYRQVOHANDLE hStill = nullptr, hWipe = nullptr, hScroll = nullptr;
+    VYRQVOHANDLE hStill = nullptr, hWipe = nullptr, hScroll = nullptr, hScene = nullptr;
 
     explicit CLibrary(const std::string& strPath)
     {
@@ -111,35 +127,62 @@ struct CLibrary {
         hStill = OpenQvoEx(U(files.strFolder + "S001.qvo").c_str(), 0, 60, 0);
         hWipe = OpenQvoEx(U(files.strFolder + "W001.qvo").c_str(), 0, 60, 0);
         hScroll = OpenQvoEx(U(files.strFolder + "R001.qvo").c_str(), 0, 60, 0);
+        hScene = OpenQvoEx(U(files.strFolder + "D001.qvo").c_str(), 0, 60, 0);
+    }
+    // Frame f of the caption's first nTotal, taken in order from frame 0.
+    std::vector<DWORD> FrameOf(VYRQVOHANDLE h, unsigned int f, unsigned int nTotal)
+    {
+        std::vector<DWORD> frame(size_t(W) * H);
+        for (unsigned int i = 0; i <= f; ++i) GetQvoImageSequential(h, i, nTotal, frame.data(), W, H);
+        return frame;
     }
 };
 
-CLibrary& Library()
+// The row's own copy of the library, loaded on its first call under the
+// renderer setting given ("" the default choice).
+CLibrary& RowLibrary(const std::string& strRow, const char16_t* pszSetting)
 {
-    Files();
-    static CLibrary s_library = [] {
-        KwBenchSetRendererSetting(u"");
-        return CLibrary(KW_VYRRENDER64_PATH);
-    }();
-    return s_library;
-}
-
-// The copy in a folder of its own finds the render library there, as a
-// host's plug-in folder holds it, and is told to use it; the first copy's
-// renderer stays.
-CLibrary& LibraryOnGL()
-{
-    Library();
-    static CLibrary s_library = [] {
+    static std::map<std::string, std::unique_ptr<CLibrary>> s_rows;
+    std::unique_ptr<CLibrary>& p = s_rows[strRow];
+    if (p == nullptr) {
         const std::filesystem::path built = KW_VYRRENDER64_PATH;
-        const std::filesystem::path folder = std::filesystem::path(Files().strRoot) / "plugin";
+        const std::filesystem::path folder = std::filesystem::path(Files().strRoot) / "rows" / strRow;
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(built, folder / built.filename());
         std::filesystem::create_symlink(built.parent_path() / "libLumora3DRender.so", folder / "libLumora3DRender.so");
-        KwBenchSetRendererSetting(u"libLumora3DRender.so");
-        return CLibrary((folder / built.filename()).string());
-    }();
-    return s_library;
+        KwBenchSetRendererSetting(pszSetting);
+        p = std::make_unique<CLibrary>((folder / built.filename()).string());
+    }
+    return *p;
+}
+
+CLibrary& Library(const std::string& strRow) { return RowLibrary(strRow, u""); }
+CLibrary& LibraryOnGL(const std::string& strRow) { return RowLibrary(strRow, u"libLumora3DRender.so"); }
+
+// A row's copy that showed the 3D caption's first three frames, checked
+// against a copy that never showed it: the wipe's pictures and the 3D
+// caption's shown again. Empty when they differ.
+CLibrary& LibraryAfter3D(const std::string& strRow, benchmark::State& state)
+{
+    static std::map<std::string, bool> s_checked;
+    CLibrary& lib = Library(strRow);
+    if (s_checked.emplace(strRow, true).second && lib.hScene != nullptr && lib.hWipe != nullptr) {
+        const std::vector<DWORD> scene = lib.FrameOf(lib.hScene, 2, 3);
+        CLibrary& plain = Library(strRow + "Plain");
+        for (unsigned int f : {0u, 150u, 300u, 599u})
+            if (lib.FrameOf(lib.hWipe, f, 600) != plain.FrameOf(plain.hWipe, f, 600)) {
+                state.SkipWithError("the wipe's picture differs from a copy that never showed the 3D caption");
+                s_checked[strRow] = false;
+            }
+        if (lib.FrameOf(lib.hScene, 2, 3) != scene) {
+            state.SkipWithError("the 3D caption shown again is not the library's picture");
+            s_checked[strRow] = false;
+        }
+        lib.FrameOf(lib.hWipe, 0, 600);
+    } else if (!s_checked[strRow]) {
+        state.SkipWithError("the pictures differed on the first run");
+    }
+    return lib;
 }
 
 // Frames 0 to the in length over and over: one rewind per pass.
@@ -180,24 +223,52 @@ void Random(benchmark::State& state, CLibrary& lib, VYRQVOHANDLE h)
     state.counters["frames"] = double(nTotal);
 }
 
-void BM_VyrRenderRandomWipe(benchmark::State& state) { Random(state, Library(), Library().hWipe); }
-void BM_VyrRenderRandomWipeOnGL(benchmark::State& state) { Random(state, LibraryOnGL(), LibraryOnGL().hWipe); }
+void BM_VyrRenderRandomWipe(benchmark::State& state) { Random(state, Library("RandomWipe"), Library("RandomWipe").hWipe); }
+void BM_VyrRenderRandomWipeOnGL(benchmark::State& state)
+{
+    Random(state, LibraryOnGL("RandomWipeOnGL"), LibraryOnGL("RandomWipeOnGL").hWipe);
+}
+void BM_VyrRenderRandomWipeAfter3D(benchmark::State& state)
+{
+    CLibrary& lib = LibraryAfter3D("RandomWipeAfter3D", state);
+    if (!state.error_occurred()) Random(state, lib, lib.hWipe);
+}
 
-void BM_VyrRenderSequentialStill(benchmark::State& state) { Sequential(state, Library(), Library().hStill); }
-void BM_VyrRenderSequentialWipe(benchmark::State& state) { Sequential(state, Library(), Library().hWipe); }
-void BM_VyrRenderSequentialScroll(benchmark::State& state) { Sequential(state, Library(), Library().hScroll); }
-void BM_VyrRenderSequentialStillOnGL(benchmark::State& state) { Sequential(state, LibraryOnGL(), LibraryOnGL().hStill); }
-void BM_VyrRenderSequentialWipeOnGL(benchmark::State& state) { Sequential(state, LibraryOnGL(), LibraryOnGL().hWipe); }
+void BM_VyrRenderSequentialStill(benchmark::State& state)
+{
+    Sequential(state, Library("SequentialStill"), Library("SequentialStill").hStill);
+}
+void BM_VyrRenderSequentialWipe(benchmark::State& state)
+{
+    Sequential(state, Library("SequentialWipe"), Library("SequentialWipe").hWipe);
+}
+void BM_VyrRenderSequentialWipeAfter3D(benchmark::State& state)
+{
+    CLibrary& lib = LibraryAfter3D("SequentialWipeAfter3D", state);
+    if (!state.error_occurred()) Sequential(state, lib, lib.hWipe);
+}
+void BM_VyrRenderSequentialScroll(benchmark::State& state)
+{
+    Sequential(state, Library("SequentialScroll"), Library("SequentialScroll").hScroll);
+}
+void BM_VyrRenderSequentialStillOnGL(benchmark::State& state)
+{
+    Sequential(state, LibraryOnGL("SequentialStillOnGL"), LibraryOnGL("SequentialStillOnGL").hStill);
+}
+void BM_VyrRenderSequentialWipeOnGL(benchmark::State& state)
+{
+    Sequential(state, LibraryOnGL("SequentialWipeOnGL"), LibraryOnGL("SequentialWipeOnGL").hWipe);
+}
 void BM_VyrRenderSequentialScrollOnGL(benchmark::State& state)
 {
-    Sequential(state, LibraryOnGL(), LibraryOnGL().hScroll);
+    Sequential(state, LibraryOnGL("SequentialScrollOnGL"), LibraryOnGL("SequentialScrollOnGL").hScroll);
 }
 
 // A host seeking back: the middle of the wipe after its start, each time
 // rewound and replayed.
 void BM_VyrRenderSeekBack(benchmark::State& state)
 {
-    CLibrary& lib = Library();
+    CLibrary& lib = Library("SeekBack");
     std::vector<DWORD> frame(size_t(W) * H);
     if (lib.hWipe == nullptr) {
         state.SkipWithError("caption not opened");
@@ -229,9 +300,10 @@ BENCHMARK(BM_VyrRenderSequentialStill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderSequentialWipe)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderRandomWipe)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderSeekBack)->Unit(benchmark::kMillisecond);
-// A scroll (a sequence roll) is drawn by the library only: under "auto"
-// it moves the first copy to the library for the rest of the run, so it
-// comes after that copy's 2D captions.
+BENCHMARK(BM_VyrRenderRandomWipeAfter3D)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VyrRenderSequentialWipeAfter3D)->Unit(benchmark::kMillisecond);
+// A scroll (a sequence roll) is drawn by the library only, under "auto"
+// too.
 BENCHMARK(BM_VyrRenderSequentialScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderSequentialStillOnGL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VyrRenderSequentialWipeOnGL)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 // The process's allocator, set once for what the program does with its
 // frames: a program that draws them keeps what it frees for the next
 // frame; a program that plays them out for days gives each one back.

@@ -81,9 +81,25 @@ std::string ShmName(std::string_view strKind, std::u16string_view name)
     return strOut;
 }
 
+// The segment's pages are taken now, not at their first write: a segment
+// only sized would be a hole in its folder, and a full folder would then
+// end the process that first touches a page through its mapping (SIGBUS)
+// instead of failing here. errno says why (ENOSPC: no room).
+bool Reserved(int fd, uint64_t cb)
+{
+    if (cb == 0) return true;
+    if (cb > uint64_t(INT64_MAX)) {
+        errno = EFBIG;
+        return false;
+    }
+    const int nError = posix_fallocate(fd, 0, static_cast<off_t>(cb));
+    if (nError != 0) errno = nError;
+    return nError == 0;
+}
+
 bool Zeroed(int fd, uint64_t cb)
 {
-    return ftruncate(fd, 0) == 0 && ftruncate(fd, static_cast<off_t>(cb)) == 0;
+    return ftruncate(fd, 0) == 0 && Reserved(fd, cb);
 }
 
 // Named segments are files in a folder of the user's own inside the folder
@@ -164,8 +180,7 @@ EPublish Publish(const std::string& strFolder, const std::string& strName, uint6
     const int fd = open(strFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0)
         return EPublish::failed;
-    if (fchmod(fd, 0600) == 0 && ftruncate(fd, static_cast<off_t>(cb)) == 0 && (!fnInit || fnInit(fd))
-        && LockRetrying(fd, LOCK_SH) == 0) {
+    if (fchmod(fd, 0600) == 0 && Reserved(fd, cb) && (!fnInit || fnInit(fd)) && LockRetrying(fd, LOCK_SH) == 0) {
         const std::string strSelf = "/proc/self/fd/" + std::to_string(fd);
         const std::string strPath = strFolder + "/" + strName;
         if (linkat(AT_FDCWD, strSelf.c_str(), AT_FDCWD, strPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -177,7 +192,9 @@ EPublish Publish(const std::string& strFolder, const std::string& strName, uint6
             return EPublish::beaten;
         }
     }
+    const int nError = errno;
     close(fd);
+    errno = nError;
     return EPublish::failed;
 }
 
@@ -356,13 +373,16 @@ bool CNamedSegment::Open(std::string_view strKind, std::u16string_view name, uin
 {
     Close();
     m_bOthers = false;
+    m_bNoRoom = false;
     // Unnamed objects belong to this process alone.
     if (name.empty()) {
         if (!bCreate || cbCreate == 0)
             return false;
         m_fd = memfd_create("kwcaption", MFD_CLOEXEC);
         if (m_fd < 0 || !Zeroed(m_fd, cbCreate) || (fnInit && !fnInit(m_fd))) {
+            const bool bNoRoom = m_fd >= 0 && errno == ENOSPC;
             Close();
+            m_bNoRoom = bNoRoom;
             return false;
         }
         m_cbSize = cbCreate;
@@ -390,8 +410,10 @@ bool CNamedSegment::Open(std::string_view strKind, std::u16string_view name, uin
             if (errno != ENOENT || !bCreate || cbCreate == 0)
                 return false;
             const EPublish result = Publish(strFolder, strName, cbCreate, fnInit, fd);
-            if (result == EPublish::failed)
+            if (result == EPublish::failed) {
+                m_bNoRoom = errno == ENOSPC;
                 return false;
+            }
             if (result == EPublish::beaten)
                 continue;
             m_cbSize = cbCreate;

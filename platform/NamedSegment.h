@@ -54,6 +54,9 @@ public:
     // open it) when bCreate is set, else the call fails. An existing one
     // keeps its own size. A segment that no process holds any more is
     // treated as missing, as Windows frees an object with its last handle.
+    // A segment made takes its pages at once: with no room for them in the
+    // folder the call fails with errno ENOSPC, where a segment only sized
+    // would end its process at the first write through a mapping.
     bool Open(std::string_view strKind, std::u16string_view name, uint64_t cbCreate, bool bCreate,
               const std::function<bool(int fd)>& fnInit = {});
     void Close();
@@ -61,6 +64,8 @@ public:
     bool AlreadyExisted() const { return m_bExisted; }
     // The last Open failed because another user holds the folder or name.
     bool RefusedByOtherUser() const { return m_bOthers; }
+    // The last Open failed because the folder had no room for the segment.
+    bool RefusedForRoom() const { return m_bNoRoom; }
     uint64_t Size() const { return m_cbSize; }
     int Fd() const { return m_fd; }
 
@@ -68,6 +73,7 @@ private:
     int m_fd = -1;
     bool m_bExisted = false;
     bool m_bOthers = false;
+    bool m_bNoRoom = false;
     uint64_t m_cbSize = 0;
     std::string m_strShmName;
     int m_nOwnerPid = 0; // the process that opened it; a forked child only closes

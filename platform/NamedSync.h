@@ -36,6 +36,9 @@ public:
     // After a failed create or open: the name is held by another user (as
     // Windows refuses another user's object with access denied).
     BOOL HeldByOtherUser() const { return m_segment.RefusedByOtherUser(); }
+    // After a failed create: the folder of named objects has no room for
+    // it (kw::NamedObjectFolderPath() names the folder).
+    BOOL RefusedForRoom() const { return m_segment.RefusedForRoom(); }
 
 private:
     BOOL Attach(const char16_t* pszName, BOOL bCreate);
@@ -61,6 +64,8 @@ public:
 
     BOOL IsOpen() const { return m_pShared != nullptr; }
     BOOL AlreadyExisted() const { return m_segment.AlreadyExisted(); }
+    // After a failed create: no room for it in the folder of named objects.
+    BOOL RefusedForRoom() const { return m_segment.RefusedForRoom(); }
 
 private:
     BOOL Attach(const char16_t* pszName, BOOL bCreate, BOOL bManualReset, BOOL bInitialState);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -250,6 +251,27 @@ bool KwBoundOwnMemory(uint64_t cb)
     const rlim_t n = now.rlim_max != RLIM_INFINITY && now.rlim_max < cb ? now.rlim_max : rlim_t(cb);
     const rlimit next{n, n};
     return setrlimit(RLIMIT_AS, &next) == 0;
+}
+
+bool KwBoundOwnMemoryGrowth(uint64_t cb)
+{
+    rlimit now{};
+    if (getrlimit(RLIMIT_AS, &now) != 0) return false;
+    uint64_t cbSpan = 0;
+    if (cb != UINT64_MAX) {
+        // The first field of statm: the address space in pages.
+        FILE* pStatm = std::fopen("/proc/self/statm", "r");
+        unsigned long long nPages = 0;
+        const bool bRead = pStatm && std::fscanf(pStatm, "%llu", &nPages) == 1;
+        if (pStatm) std::fclose(pStatm);
+        if (!bRead) return false;
+        cbSpan = uint64_t(nPages) * uint64_t(sysconf(_SC_PAGESIZE));
+    }
+    const uint64_t cbWanted = cb > UINT64_MAX - cbSpan ? UINT64_MAX : cbSpan + cb;
+    now.rlim_cur = now.rlim_max != RLIM_INFINITY && now.rlim_max < cbWanted ? now.rlim_max
+                   : cbWanted == UINT64_MAX                                  ? RLIM_INFINITY
+                                                                             : rlim_t(cbWanted);
+    return setrlimit(RLIMIT_AS, &now) == 0;
 }
 
 BOOL KwCreatePipe(int* phReadPipe, int* phWritePipe)

@@ -67,6 +67,12 @@ private:
 // Bounds this process's own address space to cb bytes, as cbMaxMemory
 // bounds a child's; a bound already lower stays. False when refused.
 bool KwBoundOwnMemory(uint64_t cb);
+// Bounds how far this process's address space may grow from what it spans
+// now, to cb bytes more (never past the hard bound KwBoundOwnMemory set),
+// replacing the bound of an earlier call: the bound of one piece of work,
+// moved for the next. UINT64_MAX lifts it to the hard bound. False when
+// refused.
+bool KwBoundOwnMemoryGrowth(uint64_t cb);
 
 BOOL KwCreatePipe(int* phReadPipe, int* phWritePipe);
 // Reads up to cb bytes (fewer at the end of the pipe; 0 when the writer

@@ -6,6 +6,7 @@
 #include "platform/WinPath.h"
 
 #include <dirent.h>
+#include <strings.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,7 +64,28 @@ mode_t CurrentUmask()
 
 std::atomic<kw::TempScanObserver> s_scanObserver{nullptr};
 
-void RemoveAbandonedTemps(const std::string& strDir, const std::string& strPrefix)
+// A temporary's name: "." and its target's name, the mark and the random
+// part.
+bool IsTempName(const char* pszName, size_t nLen)
+{
+    const size_t nMark = sizeof kTempMark - 1;
+    return nLen > 1 + nMark + kTempRandom && pszName[0] == '.' &&
+           std::strncmp(pszName + nLen - kTempRandom - nMark, kTempMark, nMark) == 0;
+}
+
+// A temporary of a target whose name ends in strEnding, matched without
+// regard to ASCII case (".mov" takes ".MOV").
+bool IsTempOfEnding(const char* pszName, size_t nLen, const std::string& strEnding)
+{
+    if (!IsTempName(pszName, nLen)) return false;
+    const size_t nTarget = nLen - kTempRandom - (sizeof kTempMark - 1);
+    return nTarget >= 1 + strEnding.size() &&
+           ::strncasecmp(pszName + nTarget - strEnding.size(), strEnding.c_str(), strEnding.size()) == 0;
+}
+
+// bByEnding: strMatch is the ending of the targets whose temporaries go,
+// else the whole prefix of one target's temporaries.
+void RemoveAbandonedTemps(const std::string& strDir, const std::string& strMatch, bool bByEnding = false)
 {
     if (const kw::TempScanObserver pObserver = s_scanObserver.load(std::memory_order_acquire)) pObserver(strDir);
     DIR* pDir = ::opendir(strDir.empty() ? "." : strDir.c_str());
@@ -72,7 +94,8 @@ void RemoveAbandonedTemps(const std::string& strDir, const std::string& strPrefi
     while (dirent* pEnt = ::readdir(pDir)) {
         const char* pszName = pEnt->d_name;
         size_t nLen = std::strlen(pszName);
-        if (nLen != strPrefix.size() + kTempRandom || std::strncmp(pszName, strPrefix.c_str(), strPrefix.size()) != 0)
+        if (bByEnding ? !IsTempOfEnding(pszName, nLen, strMatch)
+                      : nLen != strMatch.size() + kTempRandom || std::strncmp(pszName, strMatch.c_str(), strMatch.size()) != 0)
             continue;
         int fd = ::openat(fdDir, pszName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
@@ -186,8 +209,11 @@ int CreateTempBesideLocal(const std::string& strLocalPath, CTempBeside& temp)
             return nErr == ENOENT ? CFileException::badPath : CFileException::OsErrorToException(nErr);
         }
         // Refused only while another writer's remover holds it: that one
-        // unlinks it, so take another name.
-        if (LockTemp(fd, F_WRLCK) != 0 && (errno == EAGAIN || errno == EACCES)) {
+        // unlinks it, so take another name. A remover that got in between
+        // the make and the lock and is done already has left it nameless.
+        struct stat stMade {};
+        if ((LockTemp(fd, F_WRLCK) != 0 && (errno == EAGAIN || errno == EACCES)) ||
+            (::fstat(fd, &stMade) == 0 && stMade.st_nlink == 0)) {
             ::close(fd);
             fd = -1;
         }
@@ -277,6 +303,20 @@ void RemoveAbandonedTempFiles(const CString& strPath)
     const std::string strDir = nSlash == std::string::npos ? std::string() : strLocal.substr(0, nSlash + 1);
     const std::string strName = nSlash == std::string::npos ? strLocal : strLocal.substr(nSlash + 1);
     RemoveAbandonedTemps(strDir, "." + strName + kTempMark);
+}
+
+void RemoveAbandonedTempFilesOfKind(const CString& strPath)
+{
+    const std::string strLocal = LocalPath(strPath);
+    const size_t nSlash = strLocal.rfind('/');
+    const std::string strDir = nSlash == std::string::npos ? std::string() : strLocal.substr(0, nSlash + 1);
+    const std::string strName = nSlash == std::string::npos ? strLocal : strLocal.substr(nSlash + 1);
+    const size_t nDot = strName.rfind('.');
+    if (strLocal.empty() || nDot == std::string::npos || nDot == 0 || nDot + 1 == strName.size()) {
+        if (!strLocal.empty()) RemoveAbandonedTempFiles(strPath);
+        return;
+    }
+    RemoveAbandonedTemps(strDir, strName.substr(nDot), true);
 }
 
 int SafeWriteFile(const CString& strPath, const void* pData, size_t cbData)

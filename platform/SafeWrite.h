@@ -67,6 +67,12 @@ int SafeWriteFile(const CString& strPath, const void* pData, size_t cbData);
 // Removes the temporaries of strPath that killed writers left (no live
 // writer holds them), as the next write of the file would.
 void RemoveAbandonedTempFiles(const CString& strPath);
+// The same for every target of strPath's folder whose name ends in
+// strPath's extension (".mov": every movie there, without regard to case;
+// a name without one: strPath's own): a killed writer's temporary of a
+// name never written again (a movie named by the time) goes at the next
+// write of its kind there. Only those no live writer holds by its lock.
+void RemoveAbandonedTempFilesOfKind(const CString& strPath);
 int SafeWriteLocalFile(const std::string& strLocalPath, const void* pData, size_t cbData);
 
 // Tests see which files are flushed to the disk and when: the observer is

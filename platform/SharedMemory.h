@@ -43,6 +43,9 @@ public:
     BOOL IsOpen() const { return m_segment.Fd() >= 0; }
     BOOL AlreadyExisted() const { return m_segment.AlreadyExisted(); }
     uint64_t GetSize() const { return m_segment.Size(); }
+    // After a failed create: no room for the section in the folder of
+    // named objects (or in memory, for a section of this process alone).
+    BOOL RefusedForRoom() const { return m_segment.RefusedForRoom(); }
     // Whether both are open on one and the same section (a name opened
     // twice, or the same section again after its maker went and came).
     BOOL IsSameSection(const CKwSharedMemory& other) const;

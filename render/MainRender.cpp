@@ -28,12 +28,59 @@ CMainRender::CMainRender()
         for (int s = 0; s < kSlots; ++s) m_nSlotStep[c][s] = m_nSlotFieldOrder[c][s] = -1;
 }
 
+CMainRender::CRendererSide::CRendererSide()
+{
+    for (int c = 0; c < kChannels; ++c)
+        for (int s = 0; s < kSlots; ++s) nSlotStep[c][s] = nSlotFieldOrder[c][s] = -1;
+}
+
 CMainRender::~CMainRender()
 {
-    // The renderer is the library end's to release (its render threads must
-    // not outlive the library); what this object allocated goes here.
+    // The renderers are the library end's to release (their render threads
+    // must not outlive the library); what this object allocated goes here.
+    for (int c = 0; c < kChannels; ++c) FullResetChannel(c, true);
+    SwapSides();
     for (int c = 0; c < kChannels; ++c) FullResetChannel(c, true);
     FreeCaptureBuffer();
+}
+
+void CMainRender::SwapSides()
+{
+    CRendererSide& o = m_other;
+    std::swap(m_pRender, o.pRender);
+    std::swap(m_nCurrent, o.nCurrent);
+    std::swap(m_nAge, o.nAge);
+    std::swap(m_pOwner, o.pOwner);
+    std::swap(m_nPart, o.nPart);
+    std::swap(m_nLastFrame, o.nLastFrame);
+    std::swap(m_nMotionStep, o.nMotionStep);
+    std::swap(m_nTakeCount, o.nTakeCount);
+    std::swap(m_nTotal, o.nTotal);
+    std::swap(m_dLastScale, o.dLastScale);
+    std::swap(m_nLastFieldOrder, o.nLastFieldOrder);
+    std::swap(m_nLastFieldSelect, o.nLastFieldSelect);
+    std::swap(m_nLastWidth, o.nLastWidth);
+    std::swap(m_nLastHeight, o.nLastHeight);
+    std::swap(m_pStillEnd, o.pStillEnd);
+    std::swap(m_nSlotStep, o.nSlotStep);
+    std::swap(m_dSlotScale, o.dSlotScale);
+    std::swap(m_nSlotFieldOrder, o.nSlotFieldOrder);
+    std::swap(m_pSlotBuffer, o.pSlotBuffer);
+    std::swap(m_nSlotWidth, o.nSlotWidth);
+    std::swap(m_nSlotHeight, o.nSlotHeight);
+    std::swap(m_poolOwner, o.poolOwner);
+    std::swap(m_poolScene, o.poolScene);
+    std::swap(m_poolPart, o.poolPart);
+    std::swap(m_poolTotal, o.poolTotal);
+    std::swap(m_nPoolPosition, o.nPoolPosition);
+}
+
+bool CMainRender::OnLibrarySide() const { return m_pRender != nullptr && !KwIsSoftOutputRenderer(m_pRender); }
+
+void CMainRender::ServeBy(CQvoObject* pQvo)
+{
+    if (pQvo == nullptr || m_other.pRender == nullptr) return;
+    if ((m_onLibrary.count(pQvo) != 0) != OnLibrarySide()) SwapSides();
 }
 
 CLumora3DCommon* CMainRender::Scene() const { return m_pRender != nullptr ? m_pRender->Get3DCommon() : nullptr; }
@@ -44,8 +91,9 @@ CLumora3DCommon* CMainRender::Scene3D() const
     return m_pRender->Get3DCommon();
 }
 
-CLumora3DCommon* CMainRender::LendScene3D()
+CLumora3DCommon* CMainRender::LendScene3D(CQvoObject* pQvo)
 {
+    ServeBy(pQvo);
     CLumora3DCommon* pScene = Scene3D();
     if (pScene != nullptr && m_pOwner[m_nCurrent] != nullptr) ClearRender();
     return pScene;
@@ -129,6 +177,16 @@ void CMainRender::ReleaseRoot(CVyr3DScene* pRoot)
     pScene->Remove3DScene();
 }
 
+void CMainRender::EmptyPool()
+{
+    const size_t n = static_cast<size_t>(m_nSnapshotCount);
+    m_poolOwner.assign(n, nullptr);
+    m_poolScene.assign(n, nullptr);
+    m_poolPart.assign(n, 0);
+    m_poolTotal.assign(n, 0);
+    m_nPoolPosition = -1;
+}
+
 void CMainRender::EmptyPoolEntry(size_t i)
 {
     m_poolOwner[i] = nullptr;
@@ -140,6 +198,13 @@ void CMainRender::EmptyPoolEntry(size_t i)
 int CMainRender::Initialize(int64_t nCount)
 {
     if (m_pRender != nullptr) ReleaseLumora3DRender(m_pRender);
+    if (m_other.pRender != nullptr) ReleaseLumora3DRender(m_other.pRender);
+    m_other.pRender = nullptr;
+    SwapSides();
+    for (int c = 0; c < kChannels; ++c) FullResetChannel(c, true);
+    SwapSides();
+    m_other = CRendererSide();
+    m_onLibrary.clear();
     const CVyrRenderLibrary& lib = VyrRenderLibrary();
     m_hMainWnd = lib.m_hWnd1;
     m_hCaptureWnd = lib.m_hWnd2;
@@ -151,12 +216,7 @@ int CMainRender::Initialize(int64_t nCount)
     WriteLogFormat(u"CMainRender::Initialize(0x%016llX,0x%016llX,%d)", Ptr(m_hMainWnd), Ptr(m_hCaptureWnd), 1);
     for (int i = 0; i < kStills; ++i) ClearStill(i);
     for (int c = 0; c < kChannels; ++c) FullResetChannel(c, true);
-    const size_t n = static_cast<size_t>(m_nSnapshotCount);
-    m_poolOwner.assign(n, nullptr);
-    m_poolScene.assign(n, nullptr);
-    m_poolPart.assign(n, 0);
-    m_poolTotal.assign(n, 0);
-    m_nPoolPosition = -1;
+    EmptyPool();
     WriteLogFormat(u"CMainRender::Initialize(0x%016llX,0x%016llX,%d)=0", Ptr(m_hMainWnd), Ptr(m_hCaptureWnd), 1);
     return 0;
 }
@@ -231,43 +291,52 @@ bool CMainRender::SceneNeedsLibrary()
 
 bool CMainRender::UseLibraryFor(CQvoObject* pQvo)
 {
-    if (m_pRender == nullptr || !KwIsSoftOutputRenderer(m_pRender) || m_bLibraryTried) return false;
-    // Tried once: a setting or a machine that keeps the software renderer
-    // answers the same every time.
-    m_bLibraryTried = true;
-    CLumora3DRender* pLibrary = MakeRenderer(KwRendererWork3D);
-    if (pLibrary == nullptr || KwIsSoftOutputRenderer(pLibrary) || pLibrary->Init() == 0) {
-        if (pLibrary != nullptr) ReleaseLumora3DRender(pLibrary);
+    if (pQvo == nullptr || m_pRender == nullptr) return false;
+    if (m_onLibrary.count(pQvo) != 0) {
+        ServeBy(pQvo);
         return false;
     }
-    WriteLogFormat(u"CMainRender: the render library draws from 0x%016llX on", Ptr(pQvo));
-    // Every scene so far belongs to the software renderer: the channels and
-    // the pool start empty and build their captions again on the library.
-    for (int c = 0; c < kChannels; ++c) {
-        m_pRender->ChangeCurrentTargetChannel(c);
-        m_pRender->Pause3DMotion(-1);
-        m_pRender->Pause();
-        m_pRender->Remove3DScene(0);
-        if (CLumora3DCommon* pScene = m_pRender->Get3DCommon()) pScene->Remove3DScene();
+    if (!KwIsSoftOutputRenderer(m_pRender)) return false;
+    if (m_other.pRender == nullptr) {
+        // Tried once a start: a setting or a machine that keeps the
+        // software renderer answers the same every time.
+        if (m_bLibraryTried) return false;
+        m_bLibraryTried = true;
+        CLumora3DRender* pLibrary = MakeRenderer(KwRendererWork3D);
+        if (pLibrary == nullptr || KwIsSoftOutputRenderer(pLibrary) || pLibrary->Init() == 0) {
+            if (pLibrary != nullptr) ReleaseLumora3DRender(pLibrary);
+            return false;
+        }
+        WriteLogFormat(u"CMainRender: the render library draws 0x%016llX and every caption after it that needs it",
+                       Ptr(pQvo));
+        LeaveSoftwareRenderer(pQvo);
+        SwapSides();
+        m_pRender = pLibrary;
+        EmptyPool();
+        SetUpChannels();
+    } else {
+        WriteLogFormat(u"CMainRender: the render library draws 0x%016llX", Ptr(pQvo));
+        LeaveSoftwareRenderer(pQvo);
+        SwapSides();
     }
-    m_pRender->ChangeCurrentTargetChannel(m_nCurrent);
-    for (size_t i = 0; i < m_poolScene.size(); ++i) {
-        ReleaseRoot(m_poolScene[i]);
-        EmptyPoolEntry(i);
-    }
-    for (int c = 0; c < kChannels; ++c) FullResetChannel(c, true);
-    FreeCaptureBuffer();
-    m_pRender->SetMode_RequestStep(0);
-    m_pRender->SetMode_RequestDraw(0);
-    ReleaseLumora3DRender(m_pRender);
-    m_pRender = pLibrary;
-    SetUpChannels();
+    m_onLibrary.insert(pQvo);
+    // A free channel of the library for the caption's scene.
+    SwitchRender(pQvo);
+    if (m_pOwner[m_nCurrent] != nullptr) ClearRender();
     return true;
 }
 
-int CMainRender::Finalize()
+void CMainRender::LeaveSoftwareRenderer(CQvoObject* pQvo)
 {
-    if (m_bTrace) WriteLogLine(u"CMainRender::Finalize()");
+    // The caption's scenes so far are the software renderer's, and so is
+    // the scene it was just built in on a channel nobody owns yet.
+    DeleteSceneHere(pQvo);
+    if (m_pOwner[m_nCurrent] == nullptr)
+        if (CLumora3DCommon* pScene = Scene()) pScene->Remove3DScene();
+}
+
+void CMainRender::ReleaseSide()
+{
     if (m_pRender != nullptr) {
         for (int c = 0; c < kChannels; ++c) {
             m_pRender->ChangeCurrentTargetChannel(c);
@@ -279,20 +348,29 @@ int CMainRender::Finalize()
         ChangeChannel(0);
         for (CVyr3DScene* pRoot : m_poolScene) ReleaseRoot(pRoot);
     }
-    for (int i = 0; i < kStills; ++i) ClearStill(i);
     for (int c = 0; c < kChannels; ++c) FullResetChannel(c, true);
     m_poolOwner.clear();
     m_poolScene.clear();
     m_poolPart.clear();
     m_poolTotal.clear();
     m_nPoolPosition = -1;
-    FreeCaptureBuffer();
     if (m_pRender != nullptr) {
         m_pRender->SetMode_RequestStep(0);
         m_pRender->SetMode_RequestDraw(0);
         ReleaseLumora3DRender(m_pRender);
     }
     m_pRender = nullptr;
+}
+
+int CMainRender::Finalize()
+{
+    if (m_bTrace) WriteLogLine(u"CMainRender::Finalize()");
+    ReleaseSide();
+    SwapSides();
+    ReleaseSide();
+    m_onLibrary.clear();
+    for (int i = 0; i < kStills; ++i) ClearStill(i);
+    FreeCaptureBuffer();
     m_bInit3D = 0;
     if (m_bTrace) WriteLogFormat(u"CMainRender::Finalize()=%d", 0);
     return 0;
@@ -305,6 +383,24 @@ int CMainRender::DeleteScene(CQvoObject* pQvo)
         if (m_bTrace) WriteLogFormat(u"CMainRender::DeleteScene(0x%016llX)=%d", Ptr(pQvo), 1);
         return 1;
     }
+    DeleteSceneHere(pQvo);
+    if (m_other.pRender != nullptr) {
+        SwapSides();
+        DeleteSceneHere(pQvo);
+        SwapSides();
+    }
+    // Its renderer is chosen again when it is built again.
+    m_onLibrary.erase(pQvo);
+    for (int i = 0; i < kStills; ++i)
+        if (m_pStillOwner[i] == pQvo) ClearStill(i);
+    // A later object at the same address must not find this one's picture.
+    if (m_pCaptureOwner == pQvo) FreeCaptureBuffer();
+    if (m_bTrace) WriteLogFormat(u"CMainRender::DeleteScene(0x%016llX)=%d", Ptr(pQvo), 0);
+    return 0;
+}
+
+void CMainRender::DeleteSceneHere(CQvoObject* pQvo)
+{
     int nFreed = -1;
     for (int c = 0; c < kChannels; ++c) {
         if (m_pOwner[c] != pQvo) continue;
@@ -336,12 +432,6 @@ int CMainRender::DeleteScene(CQvoObject* pQvo)
     for (size_t i = 0; i < m_poolOwner.size(); ++i)
         if (m_poolOwner[i] == pQvo) EmptyPoolEntry(i);
     if (m_pRender != nullptr) m_pRender->ChangeCurrentTargetChannel(m_nCurrent);
-    for (int i = 0; i < kStills; ++i)
-        if (m_pStillOwner[i] == pQvo) ClearStill(i);
-    // A later object at the same address must not find this one's picture.
-    if (m_pCaptureOwner == pQvo) FreeCaptureBuffer();
-    if (m_bTrace) WriteLogFormat(u"CMainRender::DeleteScene(0x%016llX)=%d", Ptr(pQvo), 0);
-    return 0;
 }
 
 int CMainRender::CalcInEffect(CQvoObject* pQvo)
@@ -351,8 +441,14 @@ int CMainRender::CalcInEffect(CQvoObject* pQvo)
         if (m_bTrace) WriteLogFormat(u"CMainRender::CalcInEffect(0x%016llX)=%d", Ptr(pQvo), -1);
         return -1;
     }
-    SwitchRender(nullptr);
+    // A caption given to the library as it loaded (a draw file's 3D layer)
+    // is measured there; any other on the software renderer first, where
+    // there is one.
+    const bool bOnLibrary = m_onLibrary.count(pQvo) != 0;
     DeleteScene(pQvo);
+    if (bOnLibrary) m_onLibrary.insert(pQvo);
+    ServeBy(pQvo);
+    SwitchRender(nullptr);
     SceneNeedsLibrary();
     int nBuilt = m_pRender == nullptr ? 3 : MakeSceneIn(pQvo);
     // Measured on the renderer that will play it.
@@ -398,6 +494,7 @@ int CMainRender::CalcInEffect(CQvoObject* pQvo)
 int CMainRender::SwitchRender(CQvoObject* pQvo)
 {
     if (m_bTrace) WriteLogFormat(u"CMainRender::SwitchRender(0x%016llX)", Ptr(pQvo));
+    ServeBy(pQvo);
     int nChosen = -1;
     for (int c = 0; c < kChannels && pQvo != nullptr; ++c)
         if (m_pOwner[c] == pQvo) {
@@ -494,8 +591,9 @@ int CMainRender::ClearRender()
 int CMainRender::SetRender(CQvoObject* pQvo, int nPart, int nTotal)
 {
     if (m_bTrace) WriteLogFormat(u"CMainRender::SetRender(0x%016llX,%d,%d)", Ptr(pQvo), nPart, nTotal);
+    ServeBy(pQvo);
     CLumora3DCommon* pScene = Scene();
-    const int c = m_nCurrent;
+    int c = m_nCurrent;
     for (size_t i = 0; i < m_poolOwner.size(); ++i) {
         if (pQvo == nullptr || m_poolOwner[i] != pQvo || m_poolPart[i] != nPart) continue;
         if (m_poolPart[i] == 1 && m_poolTotal[i] != nTotal && pQvo->m_n3DState != 0) {
@@ -521,8 +619,10 @@ int CMainRender::SetRender(CQvoObject* pQvo, int nPart, int nTotal)
         nResult = nPart == 0 ? MakeSceneIn(pQvo) : MakeSceneOut(pQvo, nTotal);
         // A caption the software renderer would draw otherwise than GL
         // (3D, or an effect it shows as a cut) is built again on the library.
-        if (SceneNeedsLibrary() && UseLibraryFor(pQvo))
+        if (SceneNeedsLibrary() && UseLibraryFor(pQvo)) {
+            c = m_nCurrent;
             nResult = nPart == 0 ? MakeSceneIn(pQvo) : MakeSceneOut(pQvo, nTotal);
+        }
         if (nResult == 0) {
             StartSequence();
             m_pOwner[c] = pQvo;
@@ -542,6 +642,7 @@ int CMainRender::SetRender(CQvoObject* pQvo, int nPart, int nTotal)
 int CMainRender::StepRender(CQvoObject* pQvo, int nPart, int nStep)
 {
     if (m_bTrace) WriteLogFormat(u"CMainRender::StepRender(%d)", nStep);
+    ServeBy(pQvo);
     const int c = m_nCurrent;
     if (m_pRender == nullptr || pQvo == nullptr || nStep == m_nMotionStep[c]) {
         if (m_bTrace) WriteLogFormat(u"CMainRender::StepRender(%d)=%d", nStep, 0);

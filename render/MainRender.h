@@ -12,6 +12,7 @@
 // scenes.
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "raster/KWFrameBuffer.h"
@@ -176,19 +177,66 @@ public:
     int m_nCaptureStep = -1;
     // Captures (tests).
     int m_nCaptures = 0;
-    // UseLibraryFor has been tried for this renderer.
+    // UseLibraryFor has tried to make the library for this start.
     bool m_bLibraryTried = false;
+
+    // The renderer that is not drawing the current caption, with its own
+    // channels, pool and current channel, as the fields above hold them
+    // for the one that is: under "auto" the software renderer draws the
+    // 2D captions and the library those the software renderer would draw
+    // otherwise than GL, each caption on its own one for as long as it is
+    // open. Empty while one renderer serves every caption.
+    struct CRendererSide {
+        CRendererSide();
+        CLumora3DRender* pRender = nullptr;
+        int nCurrent = 0;
+        int nAge[kChannels] = {};
+        CQvoObject* pOwner[kChannels] = {};
+        int nPart[kChannels] = {};
+        int nLastFrame[kChannels] = {-1, -1, -1, -1};
+        int nMotionStep[kChannels] = {-1, -1, -1, -1};
+        int nTakeCount[kChannels] = {};
+        int nTotal[kChannels] = {};
+        double dLastScale[kChannels] = {};
+        int nLastFieldOrder[kChannels] = {-1, -1, -1, -1};
+        int nLastFieldSelect[kChannels] = {-1, -1, -1, -1};
+        int nLastWidth[kChannels] = {};
+        int nLastHeight[kChannels] = {};
+        CKWFrameBuffer* pStillEnd[kChannels] = {};
+        int nSlotStep[kChannels][kSlots];
+        double dSlotScale[kChannels][kSlots] = {};
+        int nSlotFieldOrder[kChannels][kSlots];
+        CKWFrameBuffer* pSlotBuffer[kChannels][kSlots] = {};
+        int nSlotWidth[kChannels] = {};
+        int nSlotHeight[kChannels] = {};
+        std::vector<CQvoObject*> poolOwner;
+        std::vector<CVyr3DScene*> poolScene;
+        std::vector<int> poolPart;
+        std::vector<int> poolTotal;
+        int nPoolPosition = -1;
+    };
+    CRendererSide m_other;
+    // The captions the library draws while the software renderer draws
+    // the others.
+    std::set<CQvoObject*> m_onLibrary;
 
     // The current channel's scene when the renderer draws 3D: null without
     // a renderer and on the software renderer, whose scenes hold no 3D.
     CLumora3DCommon* Scene3D() const;
-    // Moves from the software renderer to the library, once, for a caption
-    // only the library draws as it should: true when the library now draws,
-    // every scene then to be built again.
+    // Gives the caption to the library, made on first need, for a caption
+    // only the library draws as it should: true when the library now draws
+    // it, its scene then to be built there on a free channel. The software
+    // renderer keeps its channels for the other captions.
     bool UseLibraryFor(CQvoObject* pQvo);
-    // Scene3D handed to a document, which starts a new scene in it: the
-    // caption scene the channel held goes to the pool first.
-    CLumora3DCommon* LendScene3D();
+    // Scene3D of the caption's renderer handed to the caption's document,
+    // which starts a new scene in it: the caption scene the channel held
+    // goes to the pool first.
+    CLumora3DCommon* LendScene3D(CQvoObject* pQvo);
+    // Makes the renderer that draws the caption current (nothing while one
+    // renderer serves every caption).
+    void ServeBy(CQvoObject* pQvo);
+    // Whether the current renderer is the library, not the software one.
+    bool OnLibrarySide() const;
 
 private:
     DWORD* CaptureBuffer(CQvoObject* pQvo, int nWidth, int nHeight, int nMode);
@@ -216,5 +264,16 @@ private:
     // scene must be gone already.
     void ReleaseRoot(CVyr3DScene* pRoot);
     void EmptyPoolEntry(size_t i);
+    // BuffMax free entries.
+    void EmptyPool();
+    // The current and the other renderer change places with what they hold.
+    void SwapSides();
+    // The caption's channels and pool entries on the current renderer.
+    void DeleteSceneHere(CQvoObject* pQvo);
+    // Before the caption goes to the library: what the software renderer
+    // holds of it.
+    void LeaveSoftwareRenderer(CQvoObject* pQvo);
+    // The current renderer's scenes, channels and pool released with it.
+    void ReleaseSide();
     int BuildOutEffect(CQvoObject* pQvo, CKWFrameBuffer* pSource, int nTexFlag);
 };

@@ -12,6 +12,7 @@
 // path is only stored.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/layers/LayerCtrl.h"
 #include "platform/CString.h"
@@ -141,8 +142,14 @@ public:
     int m_nTakePos[kMaxTakes]{};
     int m_bLoaded = 0;
     int m_bLocked = 0;
+    // The files the loaded caption's items name (CollectItemFiles), as
+    // the caption holds them.
+    std::vector<CString> m_itemFiles;
 
 private:
+    // m_itemFiles from what the draw file's reader resolved and the
+    // loaded document's and records' own paths.
+    void CollectItemFiles(const std::vector<CString>& resolved, const CString& strFolder);
     int RenewItem(const CString& strFolder, const CString& strBase, int& nResult);
     int LoadItemSlides(const CString& strFolder, const char16_t* pszName, VYR_SLIDE_INFO* pRecords, int& nCount);
     int ComposeStill();

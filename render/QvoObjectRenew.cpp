@@ -116,7 +116,7 @@ int CQvoObject::ComposeStill()
 {
     int nResult = 0;
     if (m_pMainRender != nullptr && m_pMainRender->m_bInit3D == 0) nResult = Relock();
-    m_document.Set3DCommon(m_pMainRender != nullptr ? m_pMainRender->LendScene3D() : nullptr);
+    m_document.Set3DCommon(m_pMainRender != nullptr ? m_pMainRender->LendScene3D(this) : nullptr);
     m_stillImage.DeleteFrameBuffer();
     m_document.MakeCompositeSaveFBuffer2(&m_stillImage, 1, 0, 0);
     NtscFilter(&m_stillImage);
@@ -339,6 +339,7 @@ int CQvoObject::Renew()
     const CString strBase = strFolder + strTitle;
     const bool bDrawFile = m_bSceneStore == 0 && m_bDrawFile == 1;
     CLayer* pFirst = nullptr;
+    std::vector<CString> resolved;
 
     if (bDrawFile) {
         CDrawInfo::GetCashCollection()->LoadOutputFile((strBase + u".QVD").GetString());
@@ -350,6 +351,7 @@ int CQvoObject::Renew()
         reader.SetRelativePath(1, strFolder);
         m_fileDraw.SeekToBegin();
         if (reader.Load(&m_fileDraw, &m_document, 0, 1, 0, 0, 0) == 0) nResult = 6;
+        resolved = reader.GetResolvedPaths();
         if (nResult == 0) {
             for (int i = 0; i < m_document.GetLayerCount(); ++i) {
                 CLayer* pLayer = m_document.GetLayer(i);
@@ -358,7 +360,7 @@ int CQvoObject::Renew()
                 if (m_pMainRender != nullptr && m_pMainRender->m_bInit3D == 0) m_pMainRender->Initialize3D();
                 // A 3D layer is drawn by the library only.
                 if (m_pMainRender != nullptr) m_pMainRender->UseLibraryFor(this);
-                if (CLumora3DCommon* pScene = m_pMainRender != nullptr ? m_pMainRender->LendScene3D() : nullptr) {
+                if (CLumora3DCommon* pScene = m_pMainRender != nullptr ? m_pMainRender->LendScene3D(this) : nullptr) {
                     m_document.Set3DCommon(pScene);
                 } else {
                     // Without a 3D renderer the layer plays as a flat one.
@@ -434,6 +436,7 @@ int CQvoObject::Renew()
             m_tLoaded = status.m_mtime;
             m_tLastCheck = _time64(nullptr);
             m_bLoaded = 1;
+            CollectItemFiles(resolved, strFolder);
         }
     }
 

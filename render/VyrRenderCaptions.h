@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The caption exports of the render library: handles (open, share, reuse,
 // close, check, reload, lock, describe, make new files), the caption copy,
 // and the exports that reach the running main program and packages.
@@ -43,6 +44,10 @@ int VyrGetQvoInfo(VYRQVOHANDLE hQvo, VYR_QVO_INFO* pInfo);
 // folder without regard to case, or another name of one of those files):
 // a still or movie written there would replace the caption itself.
 bool VyrIsCaptionFile(const CString& strCaption, const CString& strTarget);
+// True when strTarget names one of the files a caption's items name (the
+// paths as the caption holds them): the same path without regard to
+// case, or another name of the same file, links resolved.
+bool VyrIsItemFile(const std::vector<CString>& items, const CString& strTarget);
 
 // 2 for a null result buffer (untouched).
 int VyrCopyQvoData(const char16_t* pszSource, const char16_t* pszFolder, char16_t* pszResult, unsigned int nSize);

@@ -128,6 +128,31 @@ bool VyrIsCaptionFile(const CString& strCaption, const CString& strTarget)
     return false;
 }
 
+bool VyrIsItemFile(const std::vector<CString>& items, const CString& strTarget)
+{
+    namespace fs = std::filesystem;
+    const fs::path target = fs::path(kw::LocalPath(strTarget)).lexically_normal();
+    if (target.empty()) return false;
+    std::error_code ec;
+    const bool bTargetExists = fs::exists(target, ec);
+    const fs::path targetFolder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::u16string strTargetName = Folded(kw::Utf8ToUtf16(target.filename().string()));
+    for (const CString& strItem : items) {
+        const fs::path item = fs::path(kw::LocalPath(strItem)).lexically_normal();
+        if (item.empty()) continue;
+        // The same name in the same folder, whatever the case either
+        // spells: a Windows caption's "LOGO.PNG" is the folder's logo.png.
+        const fs::path itemFolder = item.has_parent_path() ? item.parent_path() : fs::path(".");
+        if (Folded(kw::Utf8ToUtf16(item.filename().string())) == strTargetName
+            && (itemFolder == targetFolder || fs::equivalent(itemFolder, targetFolder, ec)))
+            return true;
+        // Another name of the same file: a link to it, or a path that
+        // reaches it another way.
+        if (bTargetExists && fs::equivalent(target, item, ec)) return true;
+    }
+    return false;
+}
+
 int VyrCopyQvoData(const char16_t* pszSource, const char16_t* pszFolder, char16_t* pszResult, unsigned int nSize)
 {
     CVyrRenderLibrary& lib = VyrRenderLibrary();

@@ -122,6 +122,10 @@ void MovieWriter(CVyrMovieJob* pJob)
         CQtHostClient& client = *pClient;
         AddMovieHostUse();
         const bool bSize = w > 0 && h > 0 && w <= CMainRender::kMaxSide && h <= CMainRender::kMaxSide;
+        // A killed write's temporary (up to gigabytes) would otherwise stay
+        // until its own name is written again, and the default names carry
+        // the time: each write clears its folder's abandoned movies.
+        if (bSize) kw::RemoveAbandonedTempFilesOfKind(pJob->strPath);
         if (!bSize || kw::CreateTempBeside(pJob->strPath, temp) != CFileException::none) {
             nStatus = 34;
         } else {
@@ -181,13 +185,14 @@ char16_t FileNameChar(char16_t ch)
 }
 
 // A still or movie must never replace a caption the library has open:
-// its own path, or one of its files.
+// its own path, one of its files, or a file one of its items names.
 bool IsOpenCaptionFile(const CQvoObject& qvo, const char16_t* pszPath)
 {
     const CString strTarget(pszPath);
-    if (VyrIsCaptionFile(qvo.m_strPath, strTarget)) return true;
+    if (VyrIsCaptionFile(qvo.m_strPath, strTarget) || VyrIsItemFile(qvo.m_itemFiles, strTarget)) return true;
     for (const CQvoObject* pOpen : VyrRenderLibrary().m_arrOpen)
-        if (pOpen != &qvo && VyrIsCaptionFile(pOpen->m_strPath, strTarget)) return true;
+        if (pOpen != &qvo && (VyrIsCaptionFile(pOpen->m_strPath, strTarget) || VyrIsItemFile(pOpen->m_itemFiles, strTarget)))
+            return true;
     return false;
 }
 

@@ -443,6 +443,16 @@ BOOL CCptDrawAppMain::CheckSingleInstance()
                 AfxMessageBox(strMsg);
                 return FALSE;
             }
+            // A full folder: no editor runs there, and the box that says
+            // one does would send the operator looking for it.
+            if (m_instanceMutex.RefusedForRoom()) {
+                CString strMsg;
+                strMsg.Format(u"作画の起動に使う名前(%s)を置くフォルダに空きがありません。(%s)\n",
+                              m_strInstanceName.GetString(), CString(kw::NamedObjectFolderPath()).GetString());
+                Log(2, 0, u"CCptDrawAppMain", strMsg);
+                AfxMessageBox(strMsg);
+                return FALSE;
+            }
             break;
         }
         if (!m_instanceMutex.AlreadyExisted())

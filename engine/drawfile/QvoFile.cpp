@@ -281,14 +281,19 @@ CString CQvoFile::AbsoluteToRelativePath(const CString& strPath) const
 
 CString CQvoFile::RelativeToAbsolutePath(const CString& strPath) const
 {
-    if (m_nRelativePathMode == 0 || strPath.IsEmpty() || !PathIsRelativeW(strPath)) return strPath;
-    // A local base folder ("/srv/captions") stays local: the shell's join
-    // would turn its separators into "\" and make it a drive-relative name.
-    if (m_strRelativePath.GetLength() > 0 && m_strRelativePath.str()[0] == u'/')
-        return CString(m_strRelativePath.str() + u"/" + strPath.str());
-    char16_t szJoined[MAX_PATH] = {};
-    if (!PathCombineW(szJoined, m_strRelativePath, strPath)) return strPath;
-    return CString(szJoined);
+    CString strResolved = strPath;
+    if (m_nRelativePathMode != 0 && !strPath.IsEmpty() && PathIsRelativeW(strPath)) {
+        char16_t szJoined[MAX_PATH] = {};
+        // A local base folder ("/srv/captions") stays local: the shell's
+        // join would turn its separators into "\" and make it a
+        // drive-relative name.
+        if (m_strRelativePath.GetLength() > 0 && m_strRelativePath.str()[0] == u'/')
+            strResolved = CString(m_strRelativePath.str() + u"/" + strPath.str());
+        else if (PathCombineW(szJoined, m_strRelativePath, strPath))
+            strResolved = CString(szJoined);
+    }
+    if (!strResolved.IsEmpty()) m_resolvedPaths.push_back(strResolved);
+    return strResolved;
 }
 
 void CQvoFile::RegistCurrentFolder(const CString& strPath)

@@ -124,6 +124,10 @@ public:
     static int32_t FileRetryCheck(int32_t nCause);
     CString AbsoluteToRelativePath(const CString& strPath) const;
     CString RelativeToAbsolutePath(const CString& strPath) const;
+    // Every path a load resolved against the caption's folder, in the
+    // order read: the files the caption's items name, for a writer that
+    // must not replace one of them.
+    const std::vector<CString>& GetResolvedPaths() const { return m_resolvedPaths; }
     void RegistCurrentFolder(const CString& strPath);
     CString ConvertToCurrentFolderAbsolutePath(const CString& strPath) const;
     static CString ReplaceFontName(const CString& strName);
@@ -515,6 +519,7 @@ protected:
     int32_t m_nRelativePathMode = 0;
     CString m_strRelativePath;
     CString m_strCurrentFolder;
+    mutable std::vector<CString> m_resolvedPaths;
     int32_t m_nHeaderRevision = 9000;
     CString m_strErrMsg;
     CString m_strRefusal;   // why the object being read is refused; empty while none is

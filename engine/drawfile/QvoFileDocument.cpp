@@ -247,6 +247,7 @@ int32_t CQvoFile::Load(CFile* pFile, CLayerCtrl* pDocument, int32_t nMerge, int3
 {
     m_nChangeFlag = 0;
     m_nRefusals = 0;
+    m_resolvedPaths.clear();
     int32_t nFileFormat = 0, nFileStartWait = 0;
     if (!Load_Header(pFile, pDocument, nMerge, nMode, nFileFormat, nFileStartWait)) return 0;
     std::vector<CLayer*> layers;

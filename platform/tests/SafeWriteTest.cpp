@@ -127,6 +127,30 @@ TEST_F(SafeWrite, KilledWriterLeavesOldFileAndItsTemporaryGoesNextTime)
     EXPECT_EQ(Mode(), 0640u);
 }
 
+// A folder's abandoned temporaries of one kind (the extension of the file
+// being written, in any case) go together, whatever target they were
+// for; other kinds, names that merely look alike and a live writer's
+// temporary stay.
+TEST_F(SafeWrite, AbandonedTemporariesOfAKindGoTogether)
+{
+    const std::set<std::string> gone = {".a_20261231.mov.kwtmp-abcdef", ".B.MOV.kwtmp-ghijkl", ".c.d.mov.kwtmp-mnopqr"};
+    const std::set<std::string> kept = {
+        ".a.txt.kwtmp-abcdef", ".mov.kwtmp-abcdef", ".a.mov.kwtmp-abcdefg", "a.mov.kwtmp-abcdef", ".a.mov.kwtmp-",
+    };
+    for (const auto& name : gone) std::ofstream(Root() + "/" + name) << "x";
+    for (const auto& name : kept) std::ofstream(Root() + "/" + name) << "x";
+    CStoppedWriter writer(Root() + "/live.mov");
+    ASSERT_TRUE(writer.Stopped());
+    const std::set<std::string> before = Names();
+    kw::RemoveAbandonedTempFilesOfKind(CString((Root() + "/next.mov").c_str()));
+    std::set<std::string> expected = before;
+    for (const auto& name : gone) expected.erase(name);
+    EXPECT_EQ(Names(), expected);
+    writer.Kill();
+    kw::RemoveAbandonedTempFilesOfKind(CString((Root() + "/next.mov").c_str()));
+    for (const auto& name : Names()) EXPECT_EQ(name.rfind(".live.mov.kwtmp-", 0), std::string::npos) << name;
+}
+
 // Windows refuses to replace a read-only file (checked on the mode, since
 // root passes every permission test) or one another opener holds; the file
 // stays as it was and no temporary is left.

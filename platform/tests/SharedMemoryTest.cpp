@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/NamedSync.h"
+#include "platform/tests/SmallFileSystem.h"
 
 TEST(SharedMemory, CreateOpenSizesAndViewsAreBounded)
 {
@@ -80,4 +87,69 @@ TEST(SharedMemory, AnotherProcessReadsWhatOneWrote)
     ASSERT_TRUE(p);
     EXPECT_EQ(p[0], 171);
     EXPECT_EQ(p[4095], 171);
+}
+
+// A full folder of named objects (a small file system of the child's own
+// as its runtime folder, or, where the machine gives no mount namespace,
+// a file size bound standing for it): shared memory, mutexes and events
+// fail to be made, saying it was for room, instead of being made as holes
+// whose first write ends the process; once there is room they are made.
+TEST(SharedMemory, AFullFolderFailsTheCreateAndNoWriteEndsTheProcess)
+{
+    char szRoot[] = "/tmp/kw-fullshm-XXXXXX";
+    ASSERT_NE(::mkdtemp(szRoot), nullptr);
+    const std::string strRuntime = std::string(szRoot) + "/runtime";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const bool bMounted = kwtest::MountSmallFileSystem(strRuntime, 1);
+        std::filesystem::create_directories(strRuntime);
+        ::chmod(strRuntime.c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", strRuntime.c_str(), 1);
+        ::unsetenv("KW_NAMED_OBJECT_FOLDER");
+        ::setenv("KW_OBJECT_NAMESPACE", "fullshm", 1);
+        kw::ForgetNamedObjectFolder();
+        const std::string strFiller = strRuntime + "/filler";
+        rlimit old {};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        if (bMounted) {
+            std::ofstream out(strFiller, std::ios::binary);
+            const std::string block(64 * 1024, 'f');
+            while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+            }
+        } else {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit small {1, old.rlim_max};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        int nFailed = 0;
+        {
+            CKwSharedMemory memory;
+            CKwNamedMutex mutex;
+            CKwNamedEvent event;
+            if (memory.CreateFileMapping(u"Kw Full/Frame", 8 << 20)) {
+                // Made as a hole: this write is the one that used to end it.
+                std::memset(memory.MapViewOfFile(FILE_MAP_WRITE), 1, 8 << 20);
+                nFailed |= 1;
+            }
+            if (mutex.CreateMutex(TRUE, u"Kw Full/Mutex")) nFailed |= 2;
+            if (event.CreateEvent(TRUE, FALSE, u"Kw Full/Event")) nFailed |= 4;
+            if (bMounted && (!memory.RefusedForRoom() || !mutex.RefusedForRoom() || !event.RefusedForRoom()))
+                nFailed |= 8;
+        }
+        if (bMounted) std::filesystem::remove(strFiller);
+        else ::setrlimit(RLIMIT_FSIZE, &old);
+        CKwSharedMemory memory;
+        CKwNamedMutex mutex;
+        if (!memory.CreateFileMapping(u"Kw Full/Frame", 256 << 10) || memory.RefusedForRoom()) nFailed |= 16;
+        else std::memset(memory.MapViewOfFile(FILE_MAP_WRITE), 1, 256 << 10);
+        if (!mutex.CreateMutex(TRUE, u"Kw Full/Mutex")) nFailed |= 32;
+        ::_exit(nFailed);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
+    std::error_code ec;
+    std::filesystem::remove_all(szRoot, ec);
+    ASSERT_TRUE(WIFEXITED(nStatus)) << "ended by signal " << WTERMSIG(nStatus);
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
 }

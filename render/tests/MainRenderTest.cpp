@@ -1002,7 +1002,7 @@ protected:
     }
 };
 
-TEST_F(MainRenderAutoTest, A2DCaptionStaysOnTheSoftwareRendererAndAnEffectOnlyGLDrawsMovesToTheLibrary)
+TEST_F(MainRenderAutoTest, A2DCaptionStaysOnTheSoftwareRendererAndAnEffectOnlyGLDrawsGoesToTheLibrary)
 {
     Start(nullptr);
     ASSERT_TRUE(KwIsSoftOutputRenderer(m_render.m_pRender));
@@ -1022,8 +1022,13 @@ TEST_F(MainRenderAutoTest, A2DCaptionStaysOnTheSoftwareRendererAndAnEffectOnlyGL
     EXPECT_TRUE(OnLibrary()) << ModuleOf(m_render.m_pRender);
     EXPECT_EQ(m_render.m_pOwner[m_render.m_nCurrent], special);
 
-    // The 2D caption is built again on the library and looks the same.
+    // The 2D caption is still the software renderer's and looks the same;
+    // the special one, shown again, is still the library's.
     const CKWFrameBuffer after = Frame(wipe, 20);
+    EXPECT_TRUE(KwIsSoftOutputRenderer(m_render.m_pRender));
+    Show(special);
+    EXPECT_TRUE(OnLibrary()) << ModuleOf(m_render.m_pRender);
+    EXPECT_EQ(m_render.m_pOwner[m_render.m_nCurrent], special);
     int nWorst = 0;
     for (size_t i = 0; i < size_t(192) * 108; ++i)
         for (int k = 0; k < 32; k += 8)
@@ -1056,7 +1061,7 @@ TEST_F(MainRenderAutoTest, TheSettingForcesEitherRenderer)
 // Every 2D effect kind the software path serves gives, at its first,
 // middle and last frame and at frames whose edge falls inside a pixel, the
 // picture the library's GL path gives, within 1 a channel as composited;
-// the kinds it does not serve go to the library.
+// the kinds it does not serve go to the library, caption by caption.
 TEST_F(MainRenderAutoTest, TheSoftwarePathDrawsEachKindItServesAsTheLibraryDoes)
 {
     const struct {
@@ -1102,49 +1107,50 @@ TEST_F(MainRenderAutoTest, TheSoftwarePathDrawsEachKindItServesAsTheLibraryDoes)
         p->m_eventInfo.InEffect.Pattern = kinds[k].nPattern;
         return p;
     };
-    // Each renderer starts once for the kinds that share it: the software
-    // path's frames, then "auto" given every kind it keeps (none of them
-    // moves it), then each kind it does not keep on a start of its own
-    // (the first such caption moves it for good), then the library's
-    // frames of the kinds kept.
-    std::map<std::pair<int, int>, CKWFrameBuffer> soft;
+    // The software path's frames and the library's, each renderer forced;
+    // then "auto" given every kind twice over, one after another: each
+    // caption is drawn by its own renderer (the software path for the
+    // kinds it keeps, the library for the others) with that renderer's
+    // picture, while the channels, the pool and the stills of both
+    // renderers are passed from caption to caption.
+    std::map<std::pair<int, int>, CKWFrameBuffer> soft, gl;
     Start(u"soft");
     for (size_t k = 0; k < std::size(kinds); ++k) {
         CQvoObject* p = caption(k);
         for (int n : steps) soft[{int(k), n}] = Frame(p, n);
     }
     m_render.Finalize();
-    SetOutputRenderer(u"");
-    Start(nullptr);
-    for (size_t k = 0; k < std::size(kinds); ++k) {
-        if (!kinds[k].bSoft) continue;
-        SCOPED_TRACE(kinds[k].what);
-        Show(caption(k));
-        EXPECT_TRUE(KwIsSoftOutputRenderer(m_render.m_pRender));
-    }
-    m_render.Finalize();
-    for (size_t k = 0; k < std::size(kinds); ++k) {
-        if (kinds[k].bSoft) continue;
-        SCOPED_TRACE(kinds[k].what);
-        Start(nullptr);
-        ASSERT_TRUE(KwIsSoftOutputRenderer(m_render.m_pRender));
-        Show(caption(k));
-        EXPECT_TRUE(OnLibrary()) << ModuleOf(m_render.m_pRender);
-        m_render.Finalize();
-    }
     Start(u"libLumora3DRender.so");
     for (size_t k = 0; k < std::size(kinds); ++k) {
-        if (!kinds[k].bSoft) continue;
         SCOPED_TRACE(kinds[k].what);
         CQvoObject* p = caption(k);
         for (int n : steps) {
             SCOPED_TRACE(n);
-            const CKWFrameBuffer gl = Frame(p, n);
-            const CKWFrameBuffer& sw = soft[{int(k), n}];
+            gl[{int(k), n}] = Frame(p, n);
+            if (!kinds[k].bSoft) continue;
             std::string strWhere;
-            EXPECT_LE(KwWorstCompositedDifference(gl, sw, &strWhere), 1) << strWhere;
+            EXPECT_LE(KwWorstCompositedDifference(gl[{int(k), n}], soft[{int(k), n}], &strWhere), 1) << strWhere;
         }
     }
+    m_render.Finalize();
+    SetOutputRenderer(u"");
+    Start(nullptr);
+    ASSERT_TRUE(KwIsSoftOutputRenderer(m_render.m_pRender));
+    std::vector<CQvoObject*> captions;
+    for (size_t k = 0; k < std::size(kinds); ++k) captions.push_back(caption(k));
+    for (int nRound = 0; nRound < 2; ++nRound)
+        for (size_t k = 0; k < std::size(kinds); ++k) {
+            SCOPED_TRACE(kinds[k].what);
+            SCOPED_TRACE(nRound);
+            for (int n : steps) {
+                SCOPED_TRACE(n);
+                const CKWFrameBuffer shot = Frame(captions[k], n);
+                EXPECT_EQ(KwIsSoftOutputRenderer(m_render.m_pRender), kinds[k].bSoft);
+                std::string strWhere;
+                EXPECT_LE(KwWorstCompositedDifference(shot, (kinds[k].bSoft ? soft : gl)[{int(k), n}], &strWhere), 1)
+                    << strWhere;
+            }
+        }
     m_render.Finalize();
     SetOutputRenderer(u"");
 }

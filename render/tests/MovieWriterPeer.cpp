@@ -12,10 +12,16 @@
 //     the disk and writes a 45-frame one; copies of the movie after each
 //     step go to the out folder ("first.mov", "full.mov", "last.mov") and
 //     the line printed gives the three statuses and the folder's names.
+//   fullruntime <library> <caption> <folder> <movie> <unused>
+//     mounts a file system of 1 MiB in folder, makes it the runtime
+//     folder, fills it, then starts the library and writes a 10-frame
+//     movie; prints "init=<result>" and, once started, " status=<s>", then
+//     "ended": a line without its end tells of a process that died.
 
 #include <dlfcn.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,6 +108,34 @@ int main(int argc, char** argv)
 {
     if (argc < 7) return 2;
     const std::string strMode = argv[1];
+    if (strMode == "fullruntime") {
+        if (!kwtest::MountSmallFileSystem(argv[4], 1)) {
+            std::printf("no mount namespace\n");
+            return 0;
+        }
+        ::chmod(argv[4], 0700);
+        ::setenv("XDG_RUNTIME_DIR", argv[4], 1);
+        ::unsetenv("KW_NAMED_OBJECT_FOLDER");
+        Fill(std::string(argv[4]) + "/filler");
+        CLibrary lib;
+        lib.h = dlopen(argv[2], RTLD_NOW | RTLD_LOCAL);
+        if (lib.h == nullptr) return 3;
+        lib.Bind<void(const char16_t*, int32_t)>("InitLog")(u"debugger output", 7);
+        const int nInit = lib.Bind<int32_t()>("InitializeVyrRender")();
+        std::printf("init=%d", nInit);
+        std::fflush(stdout);
+        if (nInit == 0) {
+            const VYRQVOHANDLE hQvo = lib.Bind<VYRQVOHANDLE(const char16_t*, int32_t, int32_t, int32_t)>("OpenQvoEx")(
+                U(argv[3]).c_str(), 0, 60, 0);
+            if (hQvo != nullptr) {
+                std::printf(" status=%d", WriteMovie(lib, hQvo, argv[5], 10));
+                lib.Bind<int32_t(VYRQVOHANDLE)>("CloseQvo")(hQvo);
+            }
+            lib.Bind<int32_t()>("FinalizeVyrRender")();
+        }
+        std::printf(" ended\n");
+        return 0;
+    }
     const bool bFull = strMode == "fulldisk";
     bool bMounted = false;
     if (bFull) {

@@ -23,6 +23,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/DebugOutput.h"
+#include "platform/FontSetup.h"
 #include "platform/NamedSync.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
@@ -41,6 +42,12 @@
 namespace {
 
 std::u16string U(const std::string& s) { return kw::Utf8ToUtf16(s); }
+
+std::string FileBytes(const std::string& strPath)
+{
+    std::ifstream in(strPath, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 struct CLaunch {
     CString strProgram;
@@ -308,6 +315,28 @@ protected:
     {
         return Locked([&] { return VyrGetQvoMovieFileStatus(h, pnProgress); });
     }
+    // A still and a movie aimed at strTarget are both refused with the
+    // argument code, and no write starts.
+    void ExpectRefused(VYRQVOHANDLE h, const std::string& strTarget)
+    {
+        EXPECT_EQ(Locked([&] { return VyrSaveQvoImageFile(h, U(strTarget).c_str()); }), 2);
+        EXPECT_EQ(Save(h, strTarget, 10, nullptr), 2);
+        int32_t nProgress = 0;
+        EXPECT_NE(Status(h, &nProgress), VYR_CHANGED);
+    }
+    // Closes the caption, lets the collection free it and opens it again
+    // (null when the close or the open fails).
+    VYRQVOHANDLE Reopen(VYRQVOHANDLE h, const std::string& strName)
+    {
+        if (Locked([&] { return VyrCloseQvo(h); }) != 0) return nullptr;
+        CVyrRenderLibrary& lib = VyrRenderLibrary();
+        Locked([&] {
+            for (int64_t& t : lib.m_arrCloseTime) t -= 3600;
+            VyrCollectClosed();
+            return 0;
+        });
+        return Open(strName, 60);
+    }
     // The writer's done event outlives the test body: a failed assertion
     // leaves the body while the writer still runs, and the writer sets the
     // event before the tear-down joins it.
@@ -463,13 +492,9 @@ TEST_F(VyrRenderMovieTest, ACaptionsOwnFilesAreRefusedAndStayWhole)
     ASSERT_NE(Open("X001.qvo"), nullptr);
     std::filesystem::create_directories(Root() + "/elsewhere");
     std::filesystem::create_hard_link(Path("W001-HD.tga"), Root() + "/elsewhere/still.tga");
-    const auto bytes = [](const std::string& strPath) {
-        std::ifstream in(strPath, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
     const std::vector<std::string> own{Path("W001.qvo"), Path("W001.dat"), Path("W001-HD.tga"), Path("X001.dat")};
     std::vector<std::string> before;
-    for (const std::string& strPath : own) before.push_back(bytes(strPath));
+    for (const std::string& strPath : own) before.push_back(FileBytes(strPath));
     const struct {
         const char* what;
         std::string strTarget;
@@ -485,30 +510,66 @@ TEST_F(VyrRenderMovieTest, ACaptionsOwnFilesAreRefusedAndStayWhole)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Locked([&] { return VyrSaveQvoImageFile(h, U(c.strTarget).c_str()); }), 2);
-        EXPECT_EQ(Save(h, c.strTarget, 10, nullptr), 2);
-        int32_t nProgress = 0;
-        EXPECT_NE(Status(h, &nProgress), VYR_CHANGED);
+        ExpectRefused(h, c.strTarget);
     }
-    for (size_t i = 0; i < own.size(); ++i) EXPECT_EQ(bytes(own[i]), before[i]) << own[i];
+    for (size_t i = 0; i < own.size(); ++i) EXPECT_EQ(FileBytes(own[i]), before[i]) << own[i];
     EXPECT_FALSE(std::filesystem::exists(Path("W001.qvd")));
     EXPECT_FALSE(std::filesystem::exists(Path("W001-HDHR07.TGA")));
     // A name of its own beside the caption is written.
     EXPECT_EQ(Locked([&] { return VyrSaveQvoImageFile(h, U(Path("W001 copy.tga")).c_str()); }), 0);
     // The caption opens whole again.
-    ASSERT_EQ(Locked([&] { return VyrCloseQvo(h); }), 0);
-    CVyrRenderLibrary& lib = VyrRenderLibrary();
-    Locked([&] {
-        for (int64_t& t : lib.m_arrCloseTime) t -= 3600;
-        VyrCollectClosed();
-        return 0;
-    });
-    const VYRQVOHANDLE hAgain = Open("W001.qvo", 60);
+    const VYRQVOHANDLE hAgain = Reopen(h, "W001.qvo");
     ASSERT_NE(hAgain, nullptr) << Log();
     VYR_QVO_INFO info{};
     ASSERT_EQ(Locked([&] { return VyrGetQvoInfo(hAgain, &info); }), 0);
     EXPECT_GT(info.nInLength, 0);
     EXPECT_EQ(info.nWidth, 1920);
+}
+
+// A still or movie aimed at a file an open caption's item names (the
+// sample caption's picture), by its own name, in another case or through
+// a link, is refused before anything is written: the picture stays byte
+// for byte, the link stays a link, and the caption opens again with it.
+TEST_F(VyrRenderMovieTest, TheFilesACaptionsItemsNameAreRefusedAndStayWhole)
+{
+    ASSERT_TRUE(KwFontSetup(KW_SOURCE_DATA_DIR));
+    const std::string strData = std::string(KW_SOURCE_DATA_DIR) + "/captions/";
+    std::filesystem::copy_file(strData + "sample.qvo", Path("sample.qvo"));
+    std::filesystem::copy_file(strData + "logo.png", Path("logo.png"));
+    std::filesystem::create_directories(Root() + "/elsewhere");
+    std::filesystem::create_symlink(Path("logo.png"), Root() + "/elsewhere/link.png");
+    const std::string before = FileBytes(Path("logo.png"));
+    ASSERT_FALSE(before.empty());
+    const VYRQVOHANDLE h = Open("sample.qvo", 60);
+    ASSERT_NE(h, nullptr) << Log();
+    const struct {
+        const char* what;
+        std::string strTarget;
+    } cases[] = {
+        {"the picture", Path("logo.png")},
+        {"the picture in another case", Path("LOGO.PNG")},
+        {"the picture by a longer way", Root() + "/elsewhere/../Caption/A/001/logo.png"},
+        {"a link to the picture", Root() + "/elsewhere/link.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectRefused(h, c.strTarget);
+    }
+    EXPECT_EQ(FileBytes(Path("logo.png")), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(Root() + "/elsewhere/link.png"));
+    // Beside the picture, a name of its own is written.
+    EXPECT_EQ(Locked([&] { return VyrSaveQvoImageFile(h, U(Path("logo copy.png")).c_str()); }), 0);
+    const VYRQVOHANDLE hAgain = Reopen(h, "sample.qvo");
+    ASSERT_NE(hAgain, nullptr) << Log();
+    const CQvoObject* pQvo = VyrFindQvo(hAgain);
+    ASSERT_NE(pQvo, nullptr);
+    const bool bNamesPicture = std::any_of(pQvo->m_itemFiles.begin(), pQvo->m_itemFiles.end(), [&](const CString& s) {
+        return VyrIsItemFile({s}, CString(U(Path("logo.png")).c_str()));
+    });
+    EXPECT_TRUE(bNamesPicture);
+    // The picture still loads into the caption's still.
+    std::vector<DWORD> pixels(64 * 36, 0);
+    ASSERT_EQ(Locked([&] { return VyrGetQvoThumbnail(hAgain, pixels.data(), 64, 36, 0, false); }), 0);
 }
 
 // A host of the library in a process of its own (render_movie_peer).
@@ -652,6 +713,26 @@ TEST_F(VyrRenderMovieTest, AFullDiskKeepsTheOlderMovie)
     EXPECT_TRUE(bytes(strOut + "/full.mov") == bytes(strOut + "/first.mov")) << "the older movie changed";
     EXPECT_NE(Probe(strOut + "/first.mov", Root() + "/probe.txt").find("nb_read_frames=\"30\""), std::string::npos);
     EXPECT_NE(Probe(strOut + "/last.mov", Root() + "/probe.txt").find("nb_read_frames=\"45\""), std::string::npos);
+}
+
+// A host started with its runtime folder on a full file system of its own
+// starts the library and has its movie refused with 34: the named objects
+// and the movie's frame memory cannot take their pages, and say so, where
+// they were once made as holes that killed the host at their first write.
+TEST_F(VyrRenderMovieTest, AFullRuntimeFolderFailsTheMovieAndNoProcessDies)
+{
+    WriteItem("W001", u"Wipe", 2, 60);
+    CMoviePeer peer;
+    ASSERT_TRUE(peer.Start(Root(), "fullruntime",
+                           {"fullruntime", kwtest::BuiltBeside("libVyrRender64.so"), Path("W001.qvo"),
+                            Root() + "/runtime", Root() + "/movie.mov", "-"}));
+    peer.Go();
+    const std::string strLine = peer.End();
+    if (strLine == "no mount namespace\n") GTEST_SKIP() << "no mount namespace here";
+    // The library starts and the write answers: it fails for its frame
+    // memory.
+    EXPECT_EQ(strLine, "init=0 status=34 ended\n");
+    EXPECT_FALSE(std::filesystem::exists(Root() + "/movie.mov"));
 }
 
 TEST_F(VyrRenderFramesTest, TheMovieMakerGetsTheLengthInSixtiethsAndTenTakes)

@@ -62,6 +62,29 @@ void BindDefaultFramebuffer()
     if (Lm3dGl().glBindFramebufferEXT) Lm3dGl().glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
+// What a scene's draw left bound in this context (its program, its
+// textures, its buffers) is let go: the worker deletes a scene's GL
+// objects in the share group once it is no longer displayed, and an
+// object deleted there while still bound here is freed by this context's
+// next bind, under this thread, from what the worker's context owned.
+void DropSceneBindings()
+{
+    const LM3D_GL_ENTRY_POINTS& gl = Lm3dGl();
+    UseProgram(0);
+    if (gl.glActiveTextureARB) {
+        for (int i = 7; i >= 0; --i) {
+            gl.glActiveTextureARB(GLenum(GL_TEXTURE0_ARB + i));
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+    } else {
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    if (gl.glBindBuffer) {
+        gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+}
+
 // Lighting off, front materials black.
 void MaterialsOff()
 {
@@ -184,6 +207,11 @@ int CVyr3DRender::thread_LoopPreview(THREAD_RECORD& r)
             if (msg.message == WM_QUIT) break;
             DispatchMessage(&msg);
         }
+        // The pass's GL work, under the lock that a scene's release and a
+        // change of the displayed roots take (messages are dispatched
+        // before it: a handler may change a scene).
+        std::unique_lock pass(m_csPass);
+        m_cvPass.wait(pass, [this] { return m_nPassWaiters.load() == 0; });
         FollowWindowSurfaces(r);
         KwGLMakeCurrent(r.hDC, m_hMain);
         int nOn = 0;
@@ -275,6 +303,7 @@ void CVyr3DRender::PreviewChannel(THREAD_RECORD& r, int n, bool bDirect, bool bW
         if (bDirect) {
             DrawUnderlayAndGuides(n, kView);
             DrawScene(n, kView, m_info.aspect, -1, context);
+            DropSceneBindings();
             DrawOverlayImage(n, kView);
             DrawTextsAndFps(n, kView, m_info.aspect, 1);
             render.unlock();
@@ -284,6 +313,7 @@ void CVyr3DRender::PreviewChannel(THREAD_RECORD& r, int n, bool bDirect, bool bW
             Present(1, r.hDC);
         } else {
             DrawScene(n, kView, kWide, -1, context);
+            DropSceneBindings();
             render.unlock();
             glFlush();
             const unsigned nTexture = ChannelTexture(n);
@@ -795,6 +825,7 @@ int CVyr3DRender::CaptureChannel(int nChannel, int nGroup, void* pDestination)
     const bool bOverlays = !m_capture.bSceneOnly;
     if (bOverlays) DrawUnderlayAndGuides(nChannel, kView);
     DrawScene(nChannel, kView, m_info.aspect, nGroup, context);
+    DropSceneBindings();
     if (bOverlays) {
         DrawOverlayImage(nChannel, kView);
         DrawTextsAndFps(nChannel, kView, m_info.aspect, 1);

@@ -102,16 +102,21 @@ void CVyr3DRender::StopThreads()
 {
     for (CHANNEL& c : m_channels) c.bRenderEnabled = 0;
     m_bThreadsRunning = false;
-    if (m_workerThread.joinable()) {
-        m_bStopWorker = true;
-        m_evWorkerWake.SetEvent();
-        m_workerThread.join();
-    }
+    // The render thread first: the worker's end releases every scene's
+    // meshes, the displayed ones too, which no frame loop may still draw.
     if (m_renderThread.joinable()) {
         m_bStopRender = true;
         m_evRequest.SetEvent();
         m_renderThread.join();
     }
+    if (m_workerThread.joinable()) {
+        m_bStopWorker = true;
+        m_evWorkerWake.SetEvent();
+        m_workerThread.join();
+    }
+    // The worker has let its context go.
+    if (m_hShare) KwGLDeleteContext(m_hShare);
+    m_hShare = nullptr;
 }
 
 // ---- the render thread ----
@@ -178,9 +183,7 @@ void CVyr3DRender::ReleaseMainContext(THREAD_RECORD& r)
 {
     if (m_hMain) glFinish();
     KwGLMakeCurrent(nullptr, nullptr);
-    // The worker has ended and released its own context's use.
-    if (m_hShare) KwGLDeleteContext(m_hShare);
-    m_hShare = nullptr;
+    // The worker's context goes once the worker has ended (StopThreads).
     if (m_hMain) KwGLDeleteContext(m_hMain);
     m_hMain = nullptr;
     std::lock_guard lock(m_csWindow);
@@ -490,6 +493,9 @@ void CVyr3DRender::BuildSceneMeshes(KwGLSurface* /*hDC*/, int nChannel)
 void CVyr3DRender::ReleaseSceneMeshes(int nChannel)
 {
     CHANNEL& c = m_channels[nChannel];
+    // Between two preview passes: the pass may still hold this scene's
+    // program or textures bound in its context.
+    CPassHold pass(*this);
     std::lock_guard scene(m_csScene);
     CVyr3DScene* pRoot = c.pCommon ? c.pCommon->GetRoot2() : nullptr;
     if (!pRoot) return;
@@ -511,6 +517,8 @@ void CVyr3DRender::ReleaseSceneMeshes(int nChannel)
 void CVyr3DRender::UploadPictures(CHANNEL& c)
 {
     RenDbgLog().Printf(u"makeBGTex()");
+    // The pass binds these textures outside the render lock.
+    CPassHold pass(*this);
     std::lock_guard render(m_csRender);
     for (PICTURE* p : {&c.underlay, &c.overlay}) {
         if (!p->pPixels) continue;

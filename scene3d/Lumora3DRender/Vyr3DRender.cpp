@@ -86,6 +86,19 @@ bool CVyr3DRender::CanWaitForWorker(const char16_t* pszOperation)
     return false;
 }
 
+CVyr3DRender::CPassHold::CPassHold(CVyr3DRender& render) : m_render(render)
+{
+    ++m_render.m_nPassWaiters;
+    m_render.m_csPass.lock();
+    --m_render.m_nPassWaiters;
+}
+
+CVyr3DRender::CPassHold::~CPassHold()
+{
+    m_render.m_csPass.unlock();
+    m_render.m_cvPass.notify_all();
+}
+
 int CVyr3DRender::RequestTask(int nChannel, int nTask, bool bDelay)
 {
     CHANNEL& c = m_channels[nChannel];
@@ -898,6 +911,7 @@ int CVyr3DRender::LoadAndPublish(const std::function<int(CLumora3DCommon*)>& fnL
     }
     RequestTask(n, 1, true);
     {
+        CPassHold pass(*this);
         std::lock_guard scene(m_csScene);
         Publish(c);
     }
@@ -949,6 +963,7 @@ int CVyr3DRender::Remove3DScene(int bRestore)
     if (!c.pCommon) return 1;
     if (!CanWaitForWorker(u"Remove3DScene")) return 0;
     {
+        CPassHold pass(*this);
         std::lock_guard scene(m_csScene);
         Publish(c);
     }
@@ -958,6 +973,7 @@ int CVyr3DRender::Remove3DScene(int bRestore)
         c.pCommon->Remove3DScene();
     }
     if (bRestore) {
+        CPassHold pass(*this);
         std::lock_guard scene(m_csScene);
         Publish(c);
     }
@@ -1108,6 +1124,7 @@ int CVyr3DRender::Switch3DScene(int bRemoveOld)
     CHANNEL& c = m_channels[n];
     if (!c.pCommon) return 0;
     {
+        CPassHold pass(*this);
         std::lock_guard scene(m_csScene);
         Publish(c);
     }
@@ -1124,6 +1141,7 @@ int CVyr3DRender::SwapCurrentScene(int nScene)
     RenFnc(u"SwapCurrentScene()");
     CHANNEL& c = m_channels[Current()];
     if (!c.pCommon) return 0;
+    CPassHold pass(*this);
     std::lock_guard scene(m_csScene);
     std::lock_guard render(m_csRender);
     if (nScene == 0) c.pRoot = c.pCommon->GetRoot2();
@@ -1135,6 +1153,7 @@ int CVyr3DRender::OnDisplayedScene(int nWithout, const std::function<int(CLumora
 {
     CHANNEL& c = m_channels[Current()];
     if (!c.pCommon) return nWithout;
+    CPassHold pass(*this);
     std::lock_guard scene(m_csScene);
     std::lock_guard render(m_csRender);
     if (!c.pRoot) return nWithout;
@@ -1189,6 +1208,7 @@ int CVyr3DRender::JoinLayerGroupFromStored(int nGroup)
     CHANNEL& c = m_channels[n];
     if (!c.pCommon) return 0;
     {
+        CPassHold pass(*this);
         std::lock_guard scene(m_csScene);
         std::lock_guard render(m_csRender);
         if (!c.pCommon->GetRoot()) c.pCommon->MakeNewScene();
@@ -1225,6 +1245,7 @@ int CVyr3DRender::AttachStoredScene(int nScene, int a, int b, int c, int d)
         std::lock_guard scene(m_csScene);
         ch.pCommon->SwapCurrentScene(nScene);
     }
+    CPassHold pass(*this);
     std::lock_guard scene(m_csScene);
     std::lock_guard render(m_csRender);
     ch.pCommon->SwapCurrentScene(0);
@@ -1239,6 +1260,7 @@ int CVyr3DRender::DetachScene(int nGroup)
     RenFnc(u"DetachScene()");
     CHANNEL& c = m_channels[Current()];
     if (!c.pCommon) return 0;
+    CPassHold pass(*this);
     std::lock_guard scene(m_csScene);
     std::lock_guard render(m_csRender);
     c.pCommon->SwapCurrentScene(0);
@@ -1275,6 +1297,7 @@ int CVyr3DRender::DetachAttach(int nScene, int a, int b, int c, int d, int e, in
     RequestTask(n, 1, false);
     int nResult;
     {
+        CPassHold pass(*this);
         std::lock_guard scene(m_csScene);
         std::lock_guard render(m_csRender);
         s->SwapCurrentScene(nScene);
@@ -1300,6 +1323,7 @@ int CVyr3DRender::DetachAttach(int nScene, int a, int b, int c, int d, int e, in
         }
     }
     RequestTask(n, 2, false);
+    CPassHold pass(*this);
     std::lock_guard scene(m_csScene);
     std::lock_guard render(m_csRender);
     s->Remove3DScene();

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -437,6 +438,8 @@ public:
     }
     // Tests: the lock the render thread holds while it updates a player.
     std::mutex& MovieLockForTest() { return m_csMovie; }
+    // Tests: the lock of the preview loop's pass.
+    std::mutex& PassLockForTest() { return m_csPass; }
 
     // The threads' side of the protocol: running once started, the
     // worker's id so that its own calls never wait for itself.
@@ -569,6 +572,28 @@ private:
     std::atomic<bool> m_bStopWorker {false};
     std::atomic<bool> m_bStopRender {false};
     std::mutex m_csRender, m_csScene;
+    // Held by the preview loop over each pass's GL work, and by whoever
+    // changes the displayed roots or releases a scene's GL objects: a
+    // root the pass is drawing, or a program or texture its context still
+    // has bound, never goes under the pass. Taken before m_csScene,
+    // m_csRender and m_csWindow.
+    std::mutex m_csPass;
+    // Callers waiting for m_csPass; the loop lets them in before its next
+    // pass (a mutex hands itself to whoever asks first, and the loop asks
+    // again at once).
+    std::atomic<int> m_nPassWaiters {0};
+    std::condition_variable m_cvPass;
+    // m_csPass held outside the preview loop.
+    class CPassHold {
+    public:
+        explicit CPassHold(CVyr3DRender& render);
+        ~CPassHold();
+        CPassHold(const CPassHold&) = delete;
+        CPassHold& operator=(const CPassHold&) = delete;
+
+    private:
+        CVyr3DRender& m_render;
+    };
     CKwEvent m_evTaskDone {TRUE, FALSE};
     CKwEvent m_evCaptureDone {TRUE, FALSE};
     CKwEvent m_evThreadReady {TRUE, FALSE};

@@ -543,3 +543,30 @@ TEST(FBXData, TheImportHelperRunAloneBoundsItsOwnMemory)
     KwClosePipe(hWrite);   // the end of its requests
     EXPECT_EQ(helper.WaitForSingleObject(10000), DWORD(WAIT_OBJECT_0));
 }
+
+// The helper bounds each model by what it declares: a small model behind
+// 30 MB of comment loads within a few hundred megabytes of the helper's
+// span, and a model declaring more than a model may is refused unread,
+// with its reason.
+TEST(FBXData, TheHelperBoundsEachModelByWhatItDeclares)
+{
+    if (kw::kAddressSanitizer) GTEST_SKIP() << "an instrumented program cannot run under an address-space bound";
+    CTempFolder dir("fbxdata-declared");
+    std::string dae = ColladaText({});
+    dae.insert(dae.find("<COLLADA"), "<!--" + std::string(30 << 20, 'c') + "-->");
+    WriteText(dir.Path() / "m.dae", dae);
+    CLm3dModelScene scene;
+    ASSERT_TRUE(scene.ImportFileContained((dir.Path() / "m.dae").string(), CLm3dModelScene::kFormatNone, true, nullptr))
+        << scene.GetLastError();
+    const uint32_t pid = Lm3dModelImportHelperIdForTest();
+    ASSERT_NE(pid, 0u);
+    const uint64_t cbLimit = std::stoull(AddressSpaceLimit(pid));
+    EXPECT_LT(cbLimit, uint64_t(1) << 30);
+
+    WriteText(dir.Path() / "huge.fbx", FbxBinaryText(FbxArrayProperty('d', 40000000, 16), 1));
+    EXPECT_FALSE(scene.ImportFileContained((dir.Path() / "huge.fbx").string(), CLm3dModelScene::kFormatNone, true, nullptr));
+    EXPECT_NE(scene.GetLastError().find("declares more than 256 MiB"), std::string::npos) << scene.GetLastError();
+    // The helper that refused it serves the next model, lifted again.
+    EXPECT_EQ(Lm3dModelImportHelperIdForTest(), pid);
+    EXPECT_TRUE(scene.ImportFileContained((dir.Path() / "m.dae").string(), CLm3dModelScene::kFormatNone, true, nullptr));
+}

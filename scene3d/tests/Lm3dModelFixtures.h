@@ -116,6 +116,32 @@ inline std::string FbxText(const CColladaQuad& q, int nUpAxis = 1, int nFrontAxi
     return s;
 }
 
+// A binary FBX file (version 7400) of one record "Objects" holding one
+// record "Vertices" with the given properties (nProperties of them, each
+// its type byte and fields), laid out as the format nests them.
+inline std::string FbxBinaryText(const std::string& properties, uint32_t nProperties)
+{
+    const auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    std::string s("Kaydara FBX Binary  \0\x1a\0", 23);
+    s += u32(7400);
+    const std::string nul(13, '\0');
+    const uint32_t nVertices = static_cast<uint32_t>(s.size() + 13 + 7);
+    const uint32_t nVerticesEnd = nVertices + 13 + 8 + static_cast<uint32_t>(properties.size());
+    const uint32_t nObjectsEnd = nVerticesEnd + 13;
+    s += u32(nObjectsEnd) + u32(0) + u32(0) + '\x07' + "Objects";
+    s += u32(nVerticesEnd) + u32(nProperties) + u32(static_cast<uint32_t>(properties.size())) + '\x08' + "Vertices";
+    s += properties + nul + nul + std::string(16, '\0');
+    return s;
+}
+
+// One array property of a binary FBX record: its type, its declared count
+// and cbStored bytes as stored (packed: encoding 1).
+inline std::string FbxArrayProperty(char cType, uint32_t nCount, uint32_t cbStored)
+{
+    const auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    return cType + u32(nCount) + u32(1) + u32(cbStored) + std::string(cbStored, 'x');
+}
+
 // A 32-bit Targa, top row first, every pixel (b, g, r, a) except pixel 0,
 // which gets alpha a0.
 inline void WriteTga(const std::filesystem::path& path, int w, int h, uint8_t a, uint8_t a0)

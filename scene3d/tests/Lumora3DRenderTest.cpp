@@ -778,6 +778,48 @@ TEST_F(CThreadTest, LoadingPublishesTheSceneAndAFailedLoadKeepsTheOneOnAir)
     EXPECT_EQ(p->GetLayerGroupNo(0), -1);
 }
 
+// The preview loop's pass and the callers that take a scene from under it
+// exclude each other: while a pass runs (the test holds its lock), a
+// capture the pass would serve, a switch of the displayed scene and the
+// worker's release of a scene's meshes all wait, and each goes on once
+// the pass has ended. Two channels with output: the pass composes.
+TEST_F(CThreadTest, ASwitchAndASceneReleaseWaitForThePreviewPass)
+{
+    CVyr3DRender* p = MakeWithWindow(0x5107);
+    ASSERT_EQ(p->MakeTargetChannel(1), 1);
+    ASSERT_EQ(p->Init(), 1);
+    const std::u16string path = SaveOneRectScene(m_root / "one.l3d");
+    ASSERT_EQ(p->Load3DScene(path.c_str()), 1);
+    CVyr3DScene* pFirst = p->GetChannel(0).pRoot;
+    ASSERT_NE(pFirst, nullptr);
+    ASSERT_EQ(p->Load3DSceneOnly(path.c_str()), 1);
+    ASSERT_EQ(p->MakeMesh3DScene(), 1);
+    CVyr3DScene* pSecond = p->Get3DCommon()->GetRoot2();
+    ASSERT_NE(pSecond, nullptr);
+    uint32_t pixel = 0;
+    const struct {
+        const char* what;
+        std::function<int()> call;
+    } cases[] = {
+        {"a capture", [&] { return p->DoCapture(&pixel, 1, 1, -1, 0, 0); }},
+        {"a switch", [&] { return p->Switch3DScene(FALSE); }},
+        {"a release of the old scene's meshes", [&] { return p->RemoveMesh3DScene(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_lock pass(p->PassLockForTest());
+        std::future<int> answer = std::async(std::launch::async, c.call);
+        EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+        // Nothing changed under the pass.
+        EXPECT_EQ(p->GetChannel(0).pRoot, pFirst);
+        pass.unlock();
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        EXPECT_EQ(answer.get(), 1);
+        pFirst = p->GetChannel(0).pRoot;
+    }
+    EXPECT_EQ(p->GetChannel(0).pRoot, pSecond);
+}
+
 TEST_F(CThreadTest, AChannelWithItsOutputOffStillHasItsTasksServed)
 {
     CVyr3DRender* p = MakeWithWindow(0x5106);

@@ -15,6 +15,7 @@
 
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/import/ColladaExpansion.h"
+#include "scene3d/Lumora3DCommon/import/ModelDeclared.h"
 #include "scene3d/tests/Lm3dModelFixtures.h"
 
 using namespace lm3dtest;
@@ -413,4 +414,58 @@ TEST(ModelScene, InstanceExpansionIsCountedBeforeTheImporterBuildsIt)
         }
     }
     Lm3dSetModelImportLog(&DebugLogImportLine);
+}
+
+// The import's memory follows what the model declares: a comment, a
+// string or a raw block costs only its bytes, a packed array its size
+// unpacked, and a model declaring more than a model may is refused.
+TEST(ModelScene, TheImportsMemoryFollowsWhatTheModelDeclares)
+{
+    const uint64_t MB = uint64_t(1) << 20;
+    const std::string dae = ColladaText({});
+    const std::string fbxText = FbxText({});
+    ASSERT_FALSE(fbxText.empty());
+    const std::string comment(30 * MB, 'c');
+    std::string daeCommented = dae;
+    daeCommented.insert(daeCommented.find("<COLLADA"), "<!--" + comment + "-->");
+    const std::string fbxCommented = ";" + comment + "\n" + fbxText;
+    CLm3dModelScene quad;
+    ASSERT_TRUE(quad.ImportMemory(dae.data(), dae.size(), CLm3dModelScene::kFormatCollada));
+    const std::filesystem::path tmp = std::filesystem::temp_directory_path() / ("lm3d-fbxb-" + std::to_string(::getpid()) + ".fbx");
+    ASSERT_TRUE(Lm3dExportModelForTest(quad, "fbx", tmp.string()));
+    const std::string fbxBinary = ReadText(tmp);
+    std::filesystem::remove(tmp);
+
+    const int kDae = CLm3dModelScene::kFormatCollada, kFbx = CLm3dModelScene::kFormatFbx;
+    const uint64_t nFbxText = Lm3dModelDeclaredBytes(fbxText.data(), fbxText.size(), kFbx);
+    const struct { const char* what; std::string bytes; int nFormat; uint64_t nLeast, nMost; } cases[] = {
+        {"COLLADA", dae, kDae, dae.size(), dae.size()},
+        {"COLLADA behind a comment", daeCommented, kDae, dae.size(), dae.size()},
+        // The exporter's file has comment lines of its own.
+        {"FBX text", fbxText, kFbx, fbxText.size() / 2, fbxText.size() - 1},
+        {"FBX text behind a comment line", fbxCommented, kFbx, nFbxText + 1, nFbxText + 1},
+        // The exporter's own file, walked: its names and strings left out.
+        {"binary FBX", fbxBinary, kFbx, 64, fbxBinary.size() - 64},
+        {"a packed array", FbxBinaryText(FbxArrayProperty('d', 1000000, 16), 1), kFbx, 8000000, 8000200},
+        {"a raw block", FbxBinaryText('R' + std::string("\0\0\xe0\x01", 4) + std::string(30 * MB, 'r'), 1), kFbx, 1, 200},
+        {"records past their ends count whole", FbxBinaryText(FbxArrayProperty('d', 1000000, 16), 2), kFbx,
+         FbxBinaryText(FbxArrayProperty('d', 1000000, 16), 2).size(), FbxBinaryText(FbxArrayProperty('d', 1000000, 16), 2).size()},
+        {"a model dump counts whole", "ASSIMP.binary-dump.xxxx", CLm3dModelScene::kFormatAssbin, 23, 23},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t n = Lm3dModelDeclaredBytes(c.bytes.data(), c.bytes.size(), c.nFormat);
+        EXPECT_GE(n, c.nLeast);
+        EXPECT_LE(n, c.nMost);
+        EXPECT_EQ(Lm3dModelImportMemory(c.bytes.data(), c.bytes.size(), c.nFormat),
+                  std::min<uint64_t>(192 * MB + 2 * c.bytes.size() + 64 * n, uint64_t(4) << 30));
+    }
+    // A few kilobytes of model behind 30 MB of comment: a few hundred
+    // megabytes, not the gigabytes its file's size would give.
+    EXPECT_LT(Lm3dModelImportMemory(daeCommented.data(), daeCommented.size(), kDae), 256 * MB);
+    // Over the bound, unread: 40 million packed doubles are 320 MB.
+    const std::string huge = FbxBinaryText(FbxArrayProperty('d', 40000000, 16), 1);
+    EXPECT_EQ(Lm3dModelImportMemory(huge.data(), huge.size(), kFbx), 0u);
+    const std::string most = FbxBinaryText(FbxArrayProperty('d', uint32_t(kLm3dMaxModelDeclaredBytes / 8) - 100, 16), 1);
+    EXPECT_GT(Lm3dModelImportMemory(most.data(), most.size(), kFbx), 0u);
 }

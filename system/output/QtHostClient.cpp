@@ -346,6 +346,12 @@ int CQtHostClient::OpenWrite(const CString& strPath, int nWidth, int nHeight, in
         // anyone else beforehand is never written to.
         const uint64_t cb = uint64_t(nWidth) * uint64_t(nHeight) * 4;
         if (!m_Mapping.CreateFileMapping(strName, cb) || m_Mapping.AlreadyExisted()) {
+            if (m_Mapping.RefusedForRoom()) {
+                CString strMsg;
+                strMsg.Format(u"no room for the frame memory of %llu bytes in %s", static_cast<unsigned long long>(cb),
+                              CString(kw::NamedObjectFolderPath()).GetString());
+                CVyrLog::AddGlobalLog(2, 0, u"CQtHostClient", strMsg, 1);
+            }
             Unmap();
             return 0;
         }

@@ -1,7 +1,11 @@
 #include "tools/CptMonitor/CptMonitorApp.h"
 
 #include "editor/frame/MonitorRecords.h"
+#include <cstdio>
+
+#include "platform/CodePage.h"
 #include "platform/ComputerName.h"
+#include "platform/MessageBox.h"
 #include "system/base/CptSystemEnv.h"
 #include "system/base/VyrFiles.h"
 #include "system/base/VyrLog.h"
@@ -29,7 +33,18 @@ HWND FindMonitorByProperty()
 
 bool TakeMonitorInstance(CKwNamedMutex& mutex)
 {
-    if (!mutex.CreateMutex(TRUE, MONITOR_MUTEX_NAME)) return false;
+    if (!mutex.CreateMutex(TRUE, MONITOR_MUTEX_NAME)) {
+        // A full folder of named objects: said, where a monitor that does
+        // not start would otherwise leave the operator without a word.
+        if (mutex.RefusedForRoom()) {
+            CString strMsg;
+            strMsg.Format(u"CptMonitorの起動に使う名前を置くフォルダに空きがありません。(%s)",
+                          CString(kw::NamedObjectFolderPath()).GetString());
+            std::fprintf(stderr, "%s\n", kw::Utf16ToUtf8(strMsg.str()).c_str());
+            KwMessageBox(strMsg, u"CptMonitor", MB_OK | MB_ICONERROR);
+        }
+        return false;
+    }
     if (!mutex.AlreadyExisted()) return true;
     if (const HWND hRunning = FindMonitorByProperty())
         PostMessage(hRunning, RegisterWindowMessage(MONITOR_RAISE_MESSAGE_NAME), 0, 0);

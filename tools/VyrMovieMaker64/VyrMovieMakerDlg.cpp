@@ -1,9 +1,16 @@
 #include "tools/VyrMovieMaker64/VyrMovieMakerDlg.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,6 +47,33 @@ CString OpenReason(const CString& strPath)
     return CString(u"描画ファイルとして読み込めません。");
 }
 
+// Why a file cannot be written into folder: the error of a small file
+// made there and removed again; empty when the folder takes one. A pseudo
+// file system (/proc, /sys) reports no space at all, so its free space
+// says nothing: the error of the write does.
+CString FolderWriteReason(const std::filesystem::path& folder)
+{
+    std::string strProbe = (folder / ".kwprobe-XXXXXX").string();
+    const int fd = ::mkstemp(strProbe.data());
+    int nError = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        // A block's worth, so that a disk without room answers too.
+        const std::vector<char> block(64 * 1024, 0);
+        if (::write(fd, block.data(), block.size()) < 0 || ::fsync(fd) != 0) nError = errno;
+        ::close(fd);
+        ::unlink(strProbe.c_str());
+    }
+    switch (nError) {
+    case 0: return CString();
+    case ENOSPC:
+    case EDQUOT: return CString(u"ディスクの空き容量が足りません。");
+    case EACCES:
+    case EPERM: return CString(u"保存先のフォルダに書き込む権限がありません。");
+    case EROFS: return CString(u"保存先のフォルダは読み取り専用です。");
+    default: return CString(u"保存先のフォルダにはファイルを作れません。");
+    }
+}
+
 // Why the movie could not be written, from the library's answer and what
 // the movie's folder shows.
 CString WriteReason(const CString& strPath, int nResult)
@@ -50,8 +84,12 @@ CString WriteReason(const CString& strPath, int nResult)
     const fs::path folder = fs::path(kw::LocalPath(strPath)).parent_path();
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return CString(u"保存先のフォルダが見つかりません。");
+    const CString strReason = FolderWriteReason(folder);
+    if (!strReason.IsEmpty()) return strReason;
+    // The folder took a small file; a real disk nearly full takes no movie.
     const fs::space_info space = fs::space(folder, ec);
-    if (!ec && space.available < (uint64_t(16) << 20)) return CString(u"ディスクの空き容量が足りません。");
+    if (!ec && space.capacity > 0 && space.available < (uint64_t(16) << 20))
+        return CString(u"ディスクの空き容量が足りません。");
     return CString(u"ムービーファイルを書き込めません（保存先の権限などを確認してください）。");
 }
 
@@ -106,6 +144,7 @@ BOOL CVyrMovieMakerDlg::OnInitDialog()
     for (QObject* pChild : {static_cast<QObject*>(this), static_cast<QObject*>(m_pCount),
                             static_cast<QObject*>(m_pProgress), static_cast<QObject*>(m_pCancel)})
         pChild->installEventFilter(this);
+    m_pTerm = std::make_unique<CKwTermSignal>([this] { OnTerminate(); });
     if (!StartWrite()) PostCancel();
     return TRUE;
 }
@@ -175,7 +214,9 @@ void CVyrMovieMakerDlg::OnTimer()
     if (nStatus != 0)
         Fail(WithFile(u"書き込みエラー", m_args.strMoviePath, WriteReason(m_args.strMoviePath, nStatus)), true);
     PostCancel();
-    KwShowFileInFolder(m_args.strMoviePath);
+    // A failed write leaves no movie (the older one at most, or no folder
+    // at all) for the file manager to show.
+    if (nStatus == 0) KwShowFileInFolder(m_args.strMoviePath);
 }
 
 void CVyrMovieMakerDlg::OnCancel()
@@ -184,7 +225,11 @@ void CVyrMovieMakerDlg::OnCancel()
     if (m_hQvo != nullptr) {
         int32_t nWritten = 0;
         if (m_render.pfnGetQvoMovieFileStatus(m_hQvo, &nWritten) == VYR_CHANGED) {
-            if (KwMessageBox(CString(u"キャンセルしますか？"), CString(u"VyrMovieMaker"), MB_OKCANCEL) != IDOK) return;
+            if (!m_bTerminating &&
+                KwMessageBox(CString(u"キャンセルしますか？"), CString(u"VyrMovieMaker"), MB_OKCANCEL) != IDOK)
+                return;
+            // A SIGTERM while the question was open has ended it all.
+            if (m_bEnded) return;
             m_timer.stop();
             Log(u"キャンセル");
             m_render.pfnCancelQvoMovieFile(m_hQvo);
@@ -198,6 +243,15 @@ void CVyrMovieMakerDlg::OnCancel()
     if (m_render.IsBound()) m_render.pfnFinalizeVyrRender();
     Log(u"終了");
     EndDialog();
+}
+
+void CVyrMovieMakerDlg::OnTerminate()
+{
+    if (m_bEnded) return;
+    m_bTerminating = true;
+    // A box of this dialog has a loop of its own, which this one waits for.
+    if (QWidget* pBox = QApplication::activeModalWidget(); pBox != nullptr && pBox != this) pBox->close();
+    PostCancel();
 }
 
 void CVyrMovieMakerDlg::EndDialog()

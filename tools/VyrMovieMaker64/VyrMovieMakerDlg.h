@@ -4,11 +4,14 @@
 // 30 ms until the write ends or the operator cancels; at the end the movie
 // is shown in the file manager. GUI thread only.
 
+#include <memory>
+
 #include <QEventLoop>
 #include <QTimer>
 
 #include "platform/NamedSync.h"
 #include "platform/qt/Dialog.h"
+#include "platform/qt/TermSignal.h"
 #include "tools/VyrMovieMaker64/VyrMovieMakerApp.h"
 #include "tools/VyrMovieMaker64/VyrRenderBinding.h"
 
@@ -27,6 +30,9 @@ public:
     int DoModal();
     // The Cancel button's command (also posted by the dialog itself).
     void OnCancel();
+    // SIGTERM: the write is cancelled without asking (its temporary goes)
+    // and the dialog ends as after a cancel; a box open meanwhile closes.
+    void OnTerminate();
 
     QLabel* CountText() const { return m_pCount; }
     QProgressBar* Progress() const { return m_pProgress; }
@@ -55,6 +61,8 @@ private:
     QTimer m_timer;
     QEventLoop m_loop;
     bool m_bEnded = false;
+    bool m_bTerminating = false;
+    std::unique_ptr<CKwTermSignal> m_pTerm;
     QLabel* m_pCount = nullptr;
     QProgressBar* m_pProgress = nullptr;
     QPushButton* m_pCancel = nullptr;

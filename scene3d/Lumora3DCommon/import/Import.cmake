@@ -1,14 +1,15 @@
 # Imported models: the Assimp facade, the model pool, model loading with
 # its cache, and model textures.
 find_package(assimp REQUIRED)
-# The model scene and its COLLADA expansion are compiled once, for the
-# library and for the import helper below, which links the same objects:
-# compiled into each, they cost both builds some 7 s. Position-independent,
+# The model scene, its COLLADA expansion and its declared content are
+# compiled once, for the library and for the import helper below, which
+# links the same objects: compiled into each, they cost both builds some 7 s. Position-independent,
 # as the library needs; the helper, a position-independent program, takes
 # such objects as they are.
 add_library(Lumora3DModelScene OBJECT
   ${CMAKE_CURRENT_LIST_DIR}/ModelScene.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ColladaExpansion.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ColladaExpansion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModelDeclared.cpp)
 set_target_properties(Lumora3DModelScene PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(Lumora3DModelScene PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(Lumora3DModelScene PRIVATE KwPlatform assimp::assimp)

@@ -23,6 +23,7 @@
 
 #include "platform/CodePage.h"
 #include "scene3d/Lumora3DCommon/import/ColladaExpansion.h"
+#include "scene3d/Lumora3DCommon/import/ModelDeclared.h"
 #include "platform/Process.h"
 #include "platform/Sanitizers.h"
 
@@ -1039,19 +1040,9 @@ void LogImportLine(const CString& strLine)
     if (auto pfnLog = s_pfnImportLog.load()) pfnLog(strLine.GetString());
 }
 
-// A model's import is given memory and time by its size: a few hundred
-// megabytes and about ten seconds for a file of a few kilobytes, up to
-// the 4 GB and 120 s of the largest. Memory goes in powers of two, so one
-// helper serves models of like sizes and is started again only when the
-// size class changes.
-uint64_t HelperMemoryFor(uint64_t cbModel)
-{
-    const uint64_t cbWanted = (uint64_t(192) << 20) + 64 * std::min<uint64_t>(cbModel, kImportMemory);
-    uint64_t cb = uint64_t(256) << 20;
-    while (cb < cbWanted && cb < kImportMemory) cb *= 2;
-    return std::min(cb, kImportMemory);
-}
-
+// A model's import is given time by its file's size, about ten seconds
+// for a few kilobytes up to the 120 s of the largest, and memory by what
+// it declares (Lm3dModelImportMemory).
 DWORD HelperTimeFor(uint64_t cbModel)
 {
     const uint64_t dwScaled = 10000 + std::min<uint64_t>(cbModel, uint64_t(1) << 32) / 100;
@@ -1078,6 +1069,10 @@ int ImportAndDump(const std::vector<char>& bytes, const char* pszName, int nForm
 {
     if (nFormat == CLm3dModelScene::kFormatNone) nFormat = CLm3dModelScene::SourceFormatOfName(pszName);
     if (nFormat == CLm3dModelScene::kFormatCache) nFormat = CLm3dModelScene::CacheFormatOf(bytes.data(), bytes.size());
+    const uint64_t cbMemory = Lm3dModelImportMemory(bytes.data(), bytes.size(), nFormat);
+    if (cbMemory == 0) return 6;
+    // The importer can take gigabytes on a model of a few kilobytes.
+    if (!kw::kAddressSanitizer) KwBoundOwnMemoryGrowth(cbMemory);
     if (!scene.ImportMemory(bytes.data(), bytes.size(), nFormat)) return 3;
     if (!pDump) return 0;
     if (bConvert) scene.ConvertToYUpCentimetres();
@@ -1123,6 +1118,16 @@ bool ReadExactly(int hPipe, void* p, size_t cb)
 
 } // namespace
 
+uint64_t Lm3dModelImportMemory(const void* pData, size_t cbData, int nFormat)
+{
+    const uint64_t cbDeclared = Lm3dModelDeclaredBytes(pData, cbData, nFormat);
+    if (cbDeclared > kLm3dMaxModelDeclaredBytes) return 0;
+    // Room for the importer's own copies of the file, then what it builds
+    // from the model's content, some 64 bytes for each.
+    const uint64_t cb = (uint64_t(192) << 20) + 2 * uint64_t(cbData) + 64 * cbDeclared;
+    return std::min(cb, kImportMemory);
+}
+
 bool Lm3dReadModelBytes(const std::string& strLocalPath, std::vector<char>& bytes)
 {
     std::ifstream in(strLocalPath, std::ios::binary | std::ios::ate);
@@ -1148,9 +1153,7 @@ int Lm3dModelImportMain(const char* pszPath, int nFormat, bool bConvert, int hOu
     } else if (!Lm3dReadModelBytes(pszPath, bytes)) {
         return 2;
     }
-    // Run alone, the helper bounds itself as the library bounds it: an
-    // importer can take gigabytes on a model of a few kilobytes.
-    if (!kw::kAddressSanitizer) KwBoundOwnMemory(HelperMemoryFor(bytes.size()));
+    if (!kw::kAddressSanitizer) KwBoundOwnMemory(kImportMemory);
     std::vector<uint8_t> dump;
     CLm3dModelScene scene;
     const int nStatus = ImportAndDump(bytes, pszPath, nFormat, bConvert, hOutput < 0 ? nullptr : &dump, scene);
@@ -1167,6 +1170,8 @@ int Lm3dModelImportServe(int hInput, int hOutput)
         DWORD cbRead = 0;
         if (!KwReadPipe(hInput, &request, sizeof request, &cbRead)) return 2;
         if (cbRead == 0) return 0;      // the parent is done with us
+        // The last model's bound is lifted for the next one's bytes.
+        if (!kw::kAddressSanitizer) KwBoundOwnMemoryGrowth(UINT64_MAX);
         // A frame that is not ours ends the helper: nothing after it can be
         // trusted to start where a request starts.
         if (cbRead != sizeof request || request.nMagic != kRequestMagic || request.cbPath > kMaxRequestPath
@@ -1194,6 +1199,9 @@ int Lm3dModelImportServe(int hInput, int hOutput)
             SetAnswerError(answer, "not readable, empty or larger than "
                                        + std::to_string(CLm3dModelScene::kMaxModelBytes >> 20) + " MiB");
         else if (answer.nStatus == 4) SetAnswerError(answer, "no dump of the scene could be made");
+        else if (answer.nStatus == 6)
+            SetAnswerError(answer, "it declares more than " + std::to_string(kLm3dMaxModelDeclaredBytes >> 20)
+                                       + " MiB of data");
         else SetAnswerError(answer, scene.GetLastError());
         if (!KwWritePipe(hOutput, &answer, sizeof answer)) return 5;
         if (answer.cbDump > 0 && !KwWritePipe(hOutput, dump.data(), static_cast<DWORD>(dump.size()))) return 5;
@@ -1227,13 +1235,11 @@ public:
             const uintmax_t cbFile = std::filesystem::file_size(strPath, error);
             cbModel = error ? 0 : static_cast<uint64_t>(cbFile);
         }
-        const uint64_t cbMemory = HelperMemoryFor(cbModel);
         if (m_pChild) {
             DWORD dwExit = 0;
             if (!m_pChild->GetExitCodeProcess(&dwExit) || dwExit != STILL_ACTIVE) Stop(false);
-            else if (m_cbChildMemory != cbMemory) Stop(true);
         }
-        if (!m_pChild && !Start(cbMemory)) return false;
+        if (!m_pChild && !Start()) return false;
         LM3D_IMPORT_REQUEST request;
         request.nFormat = nFormat;
         request.nFlags = (bConvert ? uint32_t(kRequestConvert) : 0u) | (pOutput ? uint32_t(kRequestDump) : 0u);
@@ -1305,7 +1311,7 @@ public:
 private:
     // A start that fails has said so in its own line: the reason is left
     // empty, so the load adds no second line for it.
-    bool Start(uint64_t cbMemory)
+    bool Start()
     {
         m_strLastError.clear();
         CString strHelper = kw::ProgramFolder();
@@ -1328,7 +1334,9 @@ private:
         KW_STARTUPINFO startup;
         startup.hStdInput = hToRead;
         startup.hStdOutput = hFromWrite;
-        startup.cbMaxMemory = kw::kAddressSanitizer ? 0 : cbMemory;
+        // The most any model is given; the helper bounds each model lower
+        // by what it declares.
+        startup.cbMaxMemory = kw::kAddressSanitizer ? 0 : kImportMemory;
         startup.cbMaxFileSize = 1;      // it writes no file
         auto pChild = std::make_unique<CKwProcess>();
         const BOOL bStarted = pChild->CreateProcess(strHelper, {strHelper, u"serve"}, &startup);
@@ -1341,7 +1349,6 @@ private:
             return false;
         }
         ++s_nHelperStarts;
-        m_cbChildMemory = cbMemory;
         m_pChild = std::move(pChild);
         m_hToChild = hToWrite;
         m_hFromChild = hFromRead;
@@ -1365,7 +1372,6 @@ private:
     }
 
     std::unique_ptr<CKwProcess> m_pChild;
-    uint64_t m_cbChildMemory = 0;   // the address space the running helper was given
     int m_hToChild = -1, m_hFromChild = -1;
     std::string m_strLastError;
 };

@@ -197,6 +197,13 @@ private:
     std::unique_ptr<CImpl> m_pImpl;
 };
 
+// How far the helper's address space may grow while it imports the model
+// in these bytes (read as nFormat), by what the model declares
+// (Lm3dModelDeclaredBytes), up to the 4 GB any model is given; 0 when it
+// declares more than a model may (kLm3dMaxModelDeclaredBytes) and is
+// refused unread.
+uint64_t Lm3dModelImportMemory(const void* pData, size_t cbData, int nFormat);
+
 // A model file's bytes, when it holds 1 to kMaxModelBytes of them.
 bool Lm3dReadModelBytes(const std::string& strLocalPath, std::vector<char>& bytes);
 

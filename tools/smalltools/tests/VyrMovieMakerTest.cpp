@@ -5,6 +5,7 @@
 // library's CallQvoMovieFileMaker.
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -26,11 +27,16 @@
 #include <thread>
 #include <vector>
 
+#include "engine/command/CptDrawCommand.h"
+#include "engine/layers/Layer.h"
+#include "engine/layers/LayerCtrl.h"
+#include "engine/objects/CptDrawBox.h"
 #include "platform/CodePage.h"
 #include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedSync.h"
 #include "platform/Process.h"
+#include "platform/SafeWrite.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "platform/tests/RunProgramSupport.h"
 #include "platform/qt/ShowInFolder.h"
@@ -310,7 +316,7 @@ TEST_F(MovieMakerTest, EachFailureIsShownLoggedAndClosesWithWhatWasBound)
          strNoWrite,
          with({"InitLog VyrMovieMaker 7", "InitializeVyrRender", strOpen},
               {strSave, "writer ended 34", "WriteLog " + strNoWrite, "CloseQvo", "FinalizeVyrRender", "WriteLog 終了"}),
-         true},
+         false},
     };
     int nCase = 0;
     for (const Case& c : cases) {
@@ -322,7 +328,7 @@ TEST_F(MovieMakerTest, EachFailureIsShownLoggedAndClosesWithWhatWasBound)
         EXPECT_EQ(CVyrMovieMakerApp::InitInstance(Arguments(Qvo(), Movie(), "30", "0")), 0);
         EXPECT_EQ(boxes.m_texts, std::vector<std::string>{c.strBox});
         EXPECT_EQ(pFake->Calls(), c.calls);
-        // The file manager shows the movie also after a write error.
+        // The file manager is shown a movie only once one was written.
         EXPECT_EQ(m_shown, c.bShown ? std::vector<std::string>{Movie()} : std::vector<std::string>{});
         m_shown.clear();
     }
@@ -587,12 +593,81 @@ TEST_F(MovieMakerRealTest, AFailingPathShowsItsFileAndWhy)
          "オープンエラー\n\n" + Root() + "/none.qvo\n\nファイルが見つかりません。"},
         {"no movie folder", strQvo, Root() + "/no folder/a.mov",
          "書き込みエラー\n\n" + Root() + "/no folder/a.mov\n\n保存先のフォルダが見つかりません。"},
+        // A folder of a pseudo file system has no free space to tell of:
+        // the reason is the error of a write there, not a full disk.
+        {"a folder of /proc", strQvo, "/proc/a.mov", "書き込みエラー\n\n/proc/a.mov\n\n保存先のフォルダにはファイルを作れません。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CBoxes boxes;
         EXPECT_EQ(CVyrMovieMakerApp::InitInstance(Arguments(c.strQvo, c.strMovie, "10", "0")), 0);
         EXPECT_EQ(boxes.m_texts, std::vector<std::string>{c.strBox});
+        // Nothing was written: no folder is shown.
+        EXPECT_TRUE(m_shown.empty()) << m_shown.front();
+        m_shown.clear();
+    }
+}
+
+// A draw file whose one layer is a 3D layer holding a box: the render
+// library over GL draws it.
+std::string Write3DCaption(const std::string& strRoot)
+{
+    const std::string strQvo = strRoot + "/layer3d.qvo";
+    CCptDrawCommand engine;
+    engine.OpenNew();
+    CLayer* pLayer = engine.GetLayerCtrl()->GetLayer(0);
+    pLayer->AddObject(new CCptDrawRect);
+    pLayer->SetLayerMode(2);
+    CStringArray errors;
+    return engine.SaveQvo(CString(strQvo.c_str()), 0, errors) ? strQvo : std::string();
+}
+
+// The built movie maker on a 3D caption, run after run, and a write on it
+// cancelled: each ends normally, the library's preview thread stopped
+// before the scenes went. The render library's preview composed while the
+// end removed the scene under it, and the program died with SIGSEGV.
+TEST_F(MovieMakerRealTest, A3DCaptionEndsNormallyRunAfterRunAndAfterACancel)
+{
+    const std::string strQvo = Write3DCaption(Root());
+    ASSERT_FALSE(strQvo.empty());
+    {
+        // Cancelled while writing, in this process: the library ends here.
+        CBoxes boxes;
+        CVyrMovieMakerArgs fields;
+        ASSERT_TRUE(CVyrMovieMakerApp::ReadArguments(Arguments(strQvo, Root() + "/cancelled.mov", "3000", "0"), &fields));
+        CVyrMovieMakerDlg dialog(fields);
+        CWhile hand([&] {
+            if (dialog.Progress()->value() < 3) return false;
+            dialog.CancelButton()->click();
+            return true;
+        });
+        dialog.DoModal();
+        EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"キャンセルしますか？"});
+        EXPECT_TRUE(m_shown.empty());
+    }
+    SaveEnv("QT_QPA_PLATFORM", "offscreen");
+    SaveEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_strRoot + "/no-bus");
+    const std::string strTools = m_strRoot + "/tools";
+    std::filesystem::create_directories(strTools);
+    {
+        std::ofstream script(strTools + "/xdg-open");
+        script << "#!/bin/sh\nexit 0\n";
+    }
+    std::filesystem::permissions(strTools + "/xdg-open", std::filesystem::perms::owner_all);
+    SaveEnv("PATH", strTools + ":/usr/bin:/bin");
+    const std::string strProgram = m_strBin + "/VyrMovieMaker64";
+    for (int nRun = 0; nRun < 4; ++nRun) {
+        SCOPED_TRACE(nRun);
+        const std::string strMovie = Root() + "/run" + std::to_string(nRun) + ".mov";
+        std::vector<CString> args{CString(strProgram.c_str())};
+        for (const CString& a : Arguments(strQvo, strMovie, "20", "0")) args.push_back(a);
+        CKwProcess maker;
+        ASSERT_TRUE(maker.CreateProcess(CString(strProgram.c_str()), args));
+        ASSERT_EQ(maker.WaitForSingleObject(120000), DWORD(WAIT_OBJECT_0));
+        DWORD dwExit = STILL_ACTIVE;
+        maker.GetExitCodeProcess(&dwExit);
+        EXPECT_EQ(dwExit, 0u);
+        EXPECT_NE(Probe(strMovie).find("nb_read_frames=\"20\""), std::string::npos);
     }
 }
 
@@ -680,3 +755,67 @@ TEST_F(MovieMakerRealTest, AKilledWriteLeavesTheOlderMovieWhole)
 }
 
 } // namespace
+
+// SIGTERM to a movie maker that writes ends it as its Cancel would, without
+// the question: the write stops, its temporary goes, the program exits as
+// after a cancel and nothing takes the movie's name. The temporary a
+// writer killed -9 left under a name never written again (as a default
+// name with its time is) goes at that next write in its folder, while a
+// live writer's temporary there stays.
+TEST_F(MovieMakerRealTest, SigtermEndsAsACancelAndAKilledWritesTemporaryGoesAtTheNextWrite)
+{
+    const std::string strQvo = WriteWipe();
+    SaveEnv("QT_QPA_PLATFORM", "offscreen");
+    SaveEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_strRoot + "/no-bus");
+    const std::string strProgram = m_strBin + "/VyrMovieMaker64";
+    const auto start = [&](CKwProcess& maker, const std::string& strMovie) {
+        std::vector<CString> args{CString(strProgram.c_str())};
+        for (const CString& a : Arguments(strQvo, strMovie, "900", "0")) args.push_back(a);
+        return maker.CreateProcess(CString(strProgram.c_str()), args) != 0;
+    };
+    const auto temporaries = [&](const std::string& strPrefix) {
+        std::vector<std::string> found;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(Root(), ec))
+            if (e.path().filename().string().rfind(strPrefix, 0) == 0) found.push_back(e.path().string());
+        return found;
+    };
+    // Until the write has claimed its temporary and the host has begun it.
+    const auto waitForWrite = [&](CKwProcess& maker, const std::string& strPrefix) {
+        for (int n = 0; n < 24000 && maker.WaitForSingleObject(0) == WAIT_TIMEOUT; ++n) {
+            for (const std::string& strPath : temporaries(strPrefix)) {
+                std::error_code ec;
+                if (std::filesystem::file_size(strPath, ec) > 0) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    {
+        CKwProcess killed;
+        ASSERT_TRUE(start(killed, Root() + "/killed_20261231235959_000000.mov"));
+        ASSERT_TRUE(waitForWrite(killed, ".killed_20261231235959_000000.mov.kwtmp-"));
+        killed.TerminateProcess(9);
+        ASSERT_EQ(killed.WaitForSingleObject(30000), DWORD(WAIT_OBJECT_0));
+    }
+    ASSERT_EQ(temporaries(".killed_").size(), 1u);
+    kw::CTempBeside live;
+    ASSERT_EQ(kw::CreateTempBeside(CString((Root() + "/live.MOV").c_str()), live), CFileException::none);
+
+    const std::string strMovie = Root() + "/term.mov";
+    CKwProcess maker;
+    ASSERT_TRUE(start(maker, strMovie));
+    ASSERT_TRUE(waitForWrite(maker, ".term.mov.kwtmp-"));
+    ASSERT_EQ(::kill(static_cast<pid_t>(maker.GetProcessId()), SIGTERM), 0);
+    ASSERT_EQ(maker.WaitForSingleObject(60000), DWORD(WAIT_OBJECT_0));
+    DWORD dwExit = 99;
+    ASSERT_TRUE(maker.GetExitCodeProcess(&dwExit));
+    EXPECT_EQ(dwExit, 0u);
+    EXPECT_TRUE(temporaries(".term.mov.kwtmp-").empty());
+    EXPECT_FALSE(std::filesystem::exists(strMovie));
+    EXPECT_TRUE(temporaries(".killed_").empty());
+    EXPECT_EQ(temporaries(".live.MOV.kwtmp-").size(), 1u);
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& s) { return EndsWith(s, "キャンセル"); }));
+    kw::DiscardTempFile(live);
+}
