@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <new>
+#include <string>
 
 // Robust, process-shared pthread objects inside a named segment: the
 // kernel hands a mutex whose owner died to the next locker (EOWNERDEAD),
@@ -308,4 +310,16 @@ void CKwNamedEvent::Close()
         munmap(m_pShared, sizeof(CEventShared));
     m_pShared = nullptr;
     m_segment.Close();
+}
+
+bool KwNamedObjectFolderIsFull()
+{
+    char16_t szName[48];
+    const std::string strName = "kw room probe " + std::to_string(getpid());
+    size_t n = 0;
+    for (; n < strName.size() && n + 1 < std::size(szName); ++n) szName[n] = char16_t(strName[n]);
+    szName[n] = 0;
+    CKwNamedEvent probe;
+    if (probe.CreateEvent(TRUE, FALSE, szName)) return false;
+    return probe.RefusedForRoom() != FALSE;
 }

@@ -72,3 +72,9 @@ private:
     kw::CNamedSegment m_segment;
     struct CEventShared* m_pShared = nullptr;
 };
+
+// Whether the folder of named objects refuses one more for want of room:
+// a named event of this process's own is made there and let go at once.
+// A program calls it at its start, where a full folder would otherwise
+// leave its objects unmade and the program working without them.
+bool KwNamedObjectFolderIsFull();

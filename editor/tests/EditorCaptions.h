@@ -71,13 +71,19 @@ public:
         CLayer* p3D = m_doc.GetLayer(0);
         p3D->SetLayerMode(2);
         p3D->AddObject(Box(nWipeSpeed));
+        AddTimer(p3D, pTimer);
+        m_doc.SetLayerMode(3);
+    }
+    // A text timer below the box on the layer; its caption pixels in
+    // *pTimer.
+    static void AddTimer(CLayer* pLayer, RECT* pTimer)
+    {
         auto* p = new CCptDrawTextTimer;
         p->SetTimerX(200);
         p->SetTimerY(700);
         p->SetFontSize(64);
         p->Create();
-        p3D->AddObject(p);
-        m_doc.SetLayerMode(3);
+        pLayer->AddObject(p);
         pTimer->left = LONG(p->GetFbX());
         pTimer->top = LONG(p->GetFbY());
         pTimer->right = pTimer->left + LONG(p->GetFbW());

@@ -51,7 +51,7 @@ constexpr const char16_t* s_layerRests[] = {
     u"-hdhr.tga", u"-4khr.tga", u"-8khr.tga", u"-vr.tga", u"-sdvr.tga", u"-hdvr.tga", u"-4kvr.tga",
     u"-8kvr.tga", u".tif", u"-sd.tif", u"-hd.tif", u"-4k.tif", u"-8k.tif", u"-hr.tif", u"-sdhr.tif",
     u"-hdhr.tif", u"-4khr.tif", u"-8khr.tif", u"-vr.tif", u"-sdvr.tif", u"-hdvr.tif", u"-4kvr.tif",
-    u"-8kvr.tif", u".bmp", u".jpg", u"-anime.tga",
+    u"-8kvr.tif", u".bmp", u".jpg", u"-anime.tga", u".tmr",
 };
 // Roll tiles: a three-character tag on the format without suffix, five
 // characters on the others.

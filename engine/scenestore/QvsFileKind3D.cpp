@@ -59,9 +59,17 @@ int Save3DLayerFiles(CQvsFile& qvs, const CString& strBase, CLayer* pLayer, int&
     if (!pScene) return 0;
     qvs.Set3DLayerNtscFilter(pLayer);
     qvs.Lock3D();
-    pLayer->Create3DScene(1, 1, pScene, qvs.m_pfb3DVideo);
+    ovrin::plumo::CTimerCtrl timers;
+    {
+        CLentTimers lent(pLayer, &timers);
+        pLayer->Create3DScene(1, 1, pScene, qvs.m_pfb3DVideo);
+    }
     int nFrames = 0, nTakes = 1, nLoop = 0;
     qvs.Calc3DLayer(nFrames, nTakes, nLoop);
+    // The layer's timers beside its scene, as a 3D caption's beside its
+    // own; their parts in the layer's own folder (CTimerCtrl::PartsFolder).
+    if (timers.HasEnabled() && !timers.SaveTMR(strBase + u".TMR"))
+        qvs.AddErrorLog(strBase + u".TMR", u"タイマー情報ファイル(%s)の保存に失敗しました。");
     qvs.AttachEx3D(pLayer, pScene, nFrames);
     qvs.SaveLm3d(strBase + u".lm3d", pLayer, pScene);
     pScene->Remove3DScene();

@@ -285,12 +285,13 @@ TEST(QvsFile, DeleteQvsFilesKeepsWhatEverySaveWritesAnew)
     CQvsFolder folder;
     const char* doomed[] = {"a001.scd", "A001-HDHR.tga", "A001-hr03.tif", "A001-4KVR12.tga", "Lay03.dat",
                             "lay03-sd.tga", "Lay07-hr00.tga", "Lay00In.SLD", "autotext.dat", "A001object.txt",
-                            "CptEvLay.lay", "Lay12-hdvr05.tif"};
+                            "CptEvLay.lay", "Lay12-hdvr05.tif", "Lay01.TMR"};
     const char* kept[] = {"A001.dat", "A001.qvo", "A001.qvd", "A001.tga", "Object.txt", "A002.scd", "Lay3.dat",
                           "A001-hr3.tga", "Lay03.txt", "A001-hr03.png"};
     for (const char* p : doomed) folder.Write(p);
     for (const char* p : kept) folder.Write(p);
     folder.Write("TimerParts/part0.tga");
+    folder.Write("TimerParts/Lay01/0_0.tga");
     folder.Write("Lay05.dat/inner.txt");   // a folder of a doomed name stays
 
     CQvsFile qvs;

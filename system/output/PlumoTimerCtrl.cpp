@@ -236,7 +236,21 @@ CString CTimerCtrl::PartsFolder(const CString& strPath)
 {
     const std::u16string s(strPath.GetString());
     const size_t nSep = s.find_last_of(u"\\/:");
-    return CString((nSep == std::u16string::npos ? std::u16string() : s.substr(0, nSep + 1)) + u"TimerParts");
+    const std::u16string strFolder = (nSep == std::u16string::npos ? std::u16string() : s.substr(0, nSep + 1)) +
+                                     u"TimerParts";
+    // The parts are named by slot: the layers of one caption, each with
+    // its timer file "LayNN.TMR" in the caption's folder, keep theirs in a
+    // folder of their own, where slot 0 of one never overwrites another's.
+    const std::u16string strName = nSep == std::u16string::npos ? s : s.substr(nSep + 1);
+    const size_t nDot = strName.rfind(u'.');
+    const std::u16string strStem = nDot == std::u16string::npos ? strName : strName.substr(0, nDot);
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
+    const bool bLayer = strStem.size() == 5 && lower(strStem[0]) == u'l' && lower(strStem[1]) == u'a' &&
+                        lower(strStem[2]) == u'y' && strStem[3] >= u'0' && strStem[3] <= u'9' && strStem[4] >= u'0' &&
+                        strStem[4] <= u'9';
+    if (!bLayer) return CString(strFolder);
+    const char16_t cSep = nSep == std::u16string::npos || s[nSep] == u':' ? u'\\' : s[nSep];
+    return CString(strFolder + cSep + strStem);
 }
 
 bool CTimerCtrl::SaveTMR(const CString& strPath)

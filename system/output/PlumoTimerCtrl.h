@@ -65,7 +65,8 @@ public:
     void StepWith(const uint64_t* pValues, const FrameShow& fnShow);
     bool IsRunning() const { return m_bRunning.load(); }
 
-    // The part folder beside a timer file: its folder and "TimerParts".
+    // The part folder beside a timer file: its folder and "TimerParts",
+    // and within that, for a layer's file "LayNN.TMR", a folder "LayNN".
     static CString PartsFolder(const CString& strPath);
 
 private:

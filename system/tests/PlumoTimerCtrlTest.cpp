@@ -198,6 +198,40 @@ TEST_F(TimerCtrl, TheTimerFileAndItsPartsAreWrittenAndReadBackByteForByte)
     EXPECT_EQ(std::memcmp(h.GetBufferDWord(), hour.GetBufferDWord(), 3 * 2 * 4), 0);
 }
 
+// The layers of one caption file their timers side by side, each named by
+// slot: a layer's timer file keeps its parts in a folder of its own, so
+// the slot 0 of one layer never overwrites another's, and the caption's
+// own timer file keeps the shared folder (as does a name that only looks
+// like a layer's). Each reads back its own digits.
+TEST_F(TimerCtrl, EachLayersTimerFileKeepsItsPartsApart)
+{
+    const struct {
+        const char* pszFile;
+        const char* pszParts;
+        uint32_t ink;
+    } files[] = {{"Lay00.TMR", "TimerParts/Lay00", 0xFF102030u},
+                 {"lay01.tmr", "TimerParts/lay01", 0xFF405060u},
+                 {"temp.TMR", "TimerParts", 0xFF708090u},
+                 {"Layer.TMR", "TimerParts", 0xFF708090u}};
+    for (const auto& f : files) {
+        CTimerCtrl saved;
+        MakeTimer(*saved.GetData(0), 1, 0);
+        CKWFrameBuffer seven = Part(f.ink);
+        saved.GetData(0)->SetPartsNumber(7, seven);
+        ASSERT_TRUE(saved.SaveTMR(Path(f.pszFile))) << f.pszFile;
+        EXPECT_EQ(CTimerCtrl::PartsFolder(Path(f.pszFile)).ToUtf8(), Local(f.pszParts)) << f.pszFile;
+        EXPECT_TRUE(fs::exists(Local(std::string(f.pszParts) + "/0_7.tga"))) << f.pszFile;
+    }
+    EXPECT_TRUE(fs::is_directory(Local("TimerParts/Lay00")));
+    for (const auto& f : files) {
+        CTimerCtrl loaded;
+        ASSERT_TRUE(loaded.LoadTMR(Path(f.pszFile))) << f.pszFile;
+        CKWFrameBuffer& seven = loaded.GetData(0)->GetPartsNumber(7);
+        ASSERT_FALSE(seven.IsBuffer());
+        EXPECT_EQ(seven.GetBufferDWord()[0], f.ink) << f.pszFile;
+    }
+}
+
 // A timer loaded for an SD line draws no picture larger than that line,
 // whatever its parts and record make of it: parts that together are wider,
 // or one part that claims to be taller, refuse the timer before a frame is

@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/ComputerName.h"
 #include "platform/MessageBox.h"
+#include "platform/NamedSync.h"
 #include "platform/PlainFile.h"
 #include "platform/Process.h"
 #include "platform/ProfileIni.h"
@@ -175,6 +176,20 @@ BOOL CCptOutputApp::InitInstance()
         ParseOutputPath(m_settings.dst, m_settings.nOutputFileNameRules, m_settings.outputFolder,
                         m_settings.outputFName, m_settings.outputDigit, m_settings.outputStart, m_settings.outputExt);
     DeriveSizeAndTimeCode(m_settings);
+
+    // A full folder of named objects: the output's engines would run
+    // without the objects they share, so the start ends here, saying so
+    // to the log and the caller, and to the operator where one answers.
+    if (KwNamedObjectFolderIsFull()) {
+        CString strMsg;
+        strMsg.Format(u"CptOutputの起動に使う名前を置くフォルダに空きがありません。(%s)",
+                      CString(kw::NamedObjectFolderPath()).GetString());
+        Log(2, 0, CString(u"1:") + strMsg);
+        std::fprintf(stderr, "%s\n", kw::Utf16ToUtf8(strMsg.str()).c_str());
+        if (m_settings.window == 0 && m_dialogs.OperatorCanAnswer()) KwMessageBox(strMsg);
+        m_nResult = 1;
+        return FALSE;
+    }
 
     if (m_settings.window != 0) {
         if (!IsValidArguments(m_settings)) {

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/qt/OperatorDisplay.h"
 #include "platform/qt/Wnd.h"
 #include "tools/CptOutput/CptOutputDlgV2.h"
 #include "tools/CptOutput/InputDlg.h"
@@ -40,6 +41,8 @@ int CCptOutputQtDialogs::RunInput(CCptOutputInputValues& values)
     values = dlg.m_values;
     return IDOK;
 }
+
+bool CCptOutputQtDialogs::OperatorCanAnswer() const { return KwOperatorCanAnswer(); }
 
 int CCptOutputBoxHost::Show(const CString& strText, const CString& strCaption, UINT nType)
 {

@@ -13,6 +13,7 @@ public:
     OUTPUT_RESULT RunOutput(const CCptOutputSettings& settings) override;
     void RunPreview(const CString& strSrc, DWORD dwColor) override;
     int RunInput(CCptOutputInputValues& values) override;
+    bool OperatorCanAnswer() const override;
 };
 
 // OK, OK and Cancel, Yes and No boxes with the default button the style

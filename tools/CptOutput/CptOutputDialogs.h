@@ -19,4 +19,6 @@ public:
     virtual void RunPreview(const CString& strSrc, DWORD dwColor) = 0;
     // IDOK with the values taken, or IDCANCEL.
     virtual int RunInput(CCptOutputInputValues& values) = 0;
+    // Whether a message box reaches an operator who can answer it.
+    virtual bool OperatorCanAnswer() const { return true; }
 };

@@ -4,8 +4,13 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
+#include "platform/CodePage.h"
 #include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
+#include "platform/NamedSync.h"
+#include "platform/qt/OperatorDisplay.h"
 #include "platform/qt/QtTranslations.h"
 #include "tools/VyrMovieMaker64/VyrMovieMakerApp.h"
 #include "tools/VyrMovieMaker64/VyrMovieMakerBoxes.h"
@@ -16,6 +21,17 @@ int main(int argc, char** argv)
     KwInstallQtTranslations();
     KwFontSetup();
     CVyrMovieMakerBoxes boxes;
+    // A full folder of named objects leaves the render library without the
+    // objects it shares: the maker ends at once with its message, in a box
+    // only where an operator can answer it.
+    if (KwNamedObjectFolderIsFull()) {
+        CString strMsg;
+        strMsg.Format(u"VyrMovieMakerの起動に使う名前を置くフォルダに空きがありません。(%s)",
+                      CString(kw::NamedObjectFolderPath()).GetString());
+        std::fprintf(stderr, "%s\n", kw::Utf16ToUtf8(strMsg.str()).c_str());
+        if (KwOperatorCanAnswer()) boxes.Show(strMsg, CString(u"VyrMovieMaker"), MB_OK);
+        return 1;
+    }
     KwSetMessageBoxHost(&boxes);
     std::vector<CString> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

@@ -494,8 +494,9 @@ TEST_F(CptOutputPreviewOnDisplay, ATwoPlaneCaptionOnTheRenderLibraryAskedForFill
 
 // The captions the editor files for an output, played in the preview as
 // the movie plays them: a caption of a 2D and a 3D layer shows the band
-// fading in and the box wiping in; a 3D caption's text timer draws its
-// digits and counts on.
+// fading in and then the box wiping in, row by row from its top (a row
+// across its middle is dark or whole, never under way); a 3D caption's
+// text timer draws its digits and counts on.
 class CptOutputEditorCaptionOnDisplay : public CptOutputPreviewOnDisplay {
 protected:
     static constexpr QRgb s_rgbBack = 0x808080;
@@ -519,17 +520,36 @@ protected:
         }
         return std::nullopt;
     }
-    // Whether a row of the box shows some of it wiped in: lit red pixels.
+    // How much of the box is wiped in: its lit red pixels on a grid of
+    // it, whichever way the wipe runs.
     int BoxLit(const QImage& screen, int* pCount) const
     {
         using namespace editorcaptions;
         int nLit = 0, n = 0;
-        for (int x = kBoxLeft + 30; x < kBoxRight - 30; x += 3, ++n) {
-            const QRgb rgb = screen.pixel(At(m_preview, x, (kBoxTop + kBoxBottom) / 2));
-            nLit += qRed(rgb) > 200 && qGreen(rgb) < 60 ? 1 : 0;
-        }
+        for (int y = kBoxTop + 30; y < kBoxBottom - 30; y += 30)
+            for (int x = kBoxLeft + 30; x < kBoxRight - 30; x += 12, ++n) {
+                const QRgb rgb = screen.pixel(At(m_preview, x, y));
+                nLit += qRed(rgb) > 200 && qGreen(rgb) < 60 ? 1 : 0;
+            }
         if (pCount) *pCount = n;
         return nLit;
+    }
+    // The 3D layer's box wipes in on the screen as it plays, frame by
+    // frame (some of its grid lit, some not yet), and then stands whole.
+    void ExpectBoxWipesIn()
+    {
+        int n = 0;
+        std::string strLit;
+        const auto lit = [&] {
+            const int nLit = BoxLit(m_x.Grab(), &n);
+            strLit += " " + std::to_string(nLit);
+            return nLit;
+        };
+        EXPECT_TRUE(m_x.WaitFor([&] {
+            const int nLit = lit();
+            return nLit > n / 10 && nLit < n * 9 / 10;
+        }, 30000)) << Shot("no wipe under way") << "box lit of " << n << ":" << strLit;
+        EXPECT_TRUE(m_x.WaitFor([&] { return lit() == n; }, 30000)) << Shot("no box") << strLit;
     }
     CXWindow m_preview;
     // A caption point of the 640 x 360 preview.
@@ -553,10 +573,27 @@ TEST_F(CptOutputEditorCaptionOnDisplay, TwoLayersPlayInThePreviewTheBandFadingIn
     };
     const std::optional<CXWindow> preview = PreviewTaken(u"C:\\mix\\", fading);
     ASSERT_TRUE(preview.has_value()) << Shot("no preview taken") << strSeen;
-    // Then the 3D layer's box comes in whole, the band standing.
-    int n = 0;
-    EXPECT_TRUE(m_x.WaitFor([&] { return BoxLit(m_x.Grab(), &n) == n; }, 30000)) << Shot("no box");
+    ExpectBoxWipesIn();
     EXPECT_EQ(m_x.Grab().pixel(At(*preview, 960, 900)) & 0xFFFFFF, 0x0000FFu);
+    m_x.CloseWindow(preview->id);
+    EXPECT_EQ(WaitExit(), 0u);
+}
+
+// The 3D layer beside an empty 2D layer, filed as layers all the same:
+// the preview plays its wipe too.
+TEST_F(CptOutputEditorCaptionOnDisplay, ABoxBesideAnEmptyLayerPlaysItsWipeInThePreview)
+{
+    using namespace editorcaptions;
+    {
+        CDocument document;
+        document.MakeBandAndBox(120, 240);
+        document.EmptyLayer(0);
+        ASSERT_EQ(document.Save(u"C:\\box\\"), 1);
+    }
+    const std::optional<CXWindow> preview =
+        PreviewTaken(u"C:\\box\\", [&](const QImage& screen) { return BoxLit(screen, nullptr) > 0; });
+    ASSERT_TRUE(preview.has_value()) << Shot("no preview taken");
+    ExpectBoxWipesIn();
     m_x.CloseWindow(preview->id);
     EXPECT_EQ(WaitExit(), 0u);
 }

@@ -169,33 +169,12 @@ TEST_F(CptMonitorProgram, TheLastEditorToDetachEndsItWithItsClosingSteps)
 // by the signal its first named object's write once raised.
 TEST_F(CptMonitorProgram, AFullRuntimeFolderEndsTheStartWithItsMessage)
 {
-    const std::string strRuntime = m_strRoot + "/runtime", strErr = m_strRoot + "/stderr.txt";
-    const std::string strProgram = kwtest::BuiltBeside("CptMonitor");
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (!kwtest::MountSmallFileSystem(strRuntime, 1)) ::_exit(90);
-        ::chmod(strRuntime.c_str(), 0700);
-        {
-            std::ofstream out(strRuntime + "/filler", std::ios::binary);
-            const std::string block(64 * 1024, 'f');
-            while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
-            }
-        }
-        ::setenv("XDG_RUNTIME_DIR", strRuntime.c_str(), 1);
-        ::unsetenv("KW_NAMED_OBJECT_FOLDER");
-        const int fd = ::open(strErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || ::dup2(fd, 2) < 0) ::_exit(91);
-        ::execl(strProgram.c_str(), strProgram.c_str(), static_cast<char*>(nullptr));
-        ::_exit(92);
-    }
-    int nStatus = 0;
-    ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
-    ASSERT_TRUE(WIFEXITED(nStatus)) << "ended by signal " << WTERMSIG(nStatus);
-    if (WEXITSTATUS(nStatus) == 90) GTEST_SKIP() << "no mount namespace here";
-    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
-    std::ifstream in(strErr);
-    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(strText.find("を置くフォルダに空きがありません"), std::string::npos) << strText;
-    EXPECT_NE(strText.find(strRuntime), std::string::npos) << strText;
+    const kwtest::CFullFolderRun run =
+        kwtest::RunOnAFullRuntimeFolder(kwtest::BuiltBeside("CptMonitor"), {}, m_strRoot);
+    if (run.bSkipped) GTEST_SKIP() << "no mount namespace here";
+    ASSERT_FALSE(run.bHung) << run.strErr;
+    ASSERT_EQ(run.nSignal, 0) << "ended by signal " << run.nSignal;
+    EXPECT_EQ(run.nExit, 0);
+    EXPECT_NE(run.strErr.find("を置くフォルダに空きがありません"), std::string::npos) << run.strErr;
+    EXPECT_NE(run.strErr.find(m_strRoot + "/runtime"), std::string::npos) << run.strErr;
 }

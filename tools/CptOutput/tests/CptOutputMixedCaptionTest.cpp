@@ -173,6 +173,28 @@ TEST_F(CptOutputMixedCaption, TheMoviePlaysTheFadeAndTheWipe)
 // A text timer on a 3D caption: its digits are drawn from the caption's
 // own text parts and count on while the caption is on air, while a box
 // beside it wipes in slowly.
+// A text timer on the 3D layer of the two-layer caption is filed with that
+// layer, beside its scene, its parts in the layer's own folder; the 3D
+// caption of one layer keeps its timer file and parts where they were.
+TEST_F(CptOutputMixedCaption, ALayersTimerIsFiledWithItsLayer)
+{
+    m_pDocument->MakeBandAndBox(30, 30);
+    RECT rc {};
+    CDocument::AddTimer(m_pDocument->Doc().GetLayer(1), &rc);
+    ASSERT_EQ(m_pDocument->Save(u"C:\\lay\\"), 1);
+    const auto exists = [](const char16_t* pszPath) { return std::filesystem::exists(kw::MapPath(CString(pszPath))); };
+    EXPECT_TRUE(exists(u"C:\\lay\\Lay01.TMR"));
+    EXPECT_TRUE(exists(u"C:\\lay\\TimerParts\\Lay01\\0_0.tga"));
+    EXPECT_FALSE(exists(u"C:\\lay\\Lay00.TMR")) << "the 2D layer has no timer";
+    EXPECT_FALSE(exists(u"C:\\lay\\TimerParts\\0_0.tga"));
+
+    CDocument one;
+    one.MakeBoxAndTimer(30, &rc);
+    ASSERT_EQ(one.Save(u"C:\\one\\"), 1);
+    EXPECT_TRUE(exists(u"C:\\one\\temp.TMR"));
+    EXPECT_TRUE(exists(u"C:\\one\\TimerParts\\0_0.tga"));
+}
+
 TEST_F(CptOutputMixedCaption, ATextTimerDrawsItsDigitsAndCountsOn)
 {
     RECT rc {};

@@ -18,6 +18,7 @@
 #include "platform/Process.h"
 #include "system/base/VyrFiles.h"
 #include "platform/tests/BuiltBeside.h"
+#include "platform/tests/SmallFileSystem.h"
 
 namespace {
 
@@ -158,4 +159,36 @@ TEST_F(CptOutputProgram, KindThatCannotWriteTheFormatExitsBeforeAnyFrameWithItsR
     EXPECT_NE(refused, messages.end());
     EXPECT_FALSE(Logged(u"4:レンダリング中にエラーが発生しました。"));
     EXPECT_FALSE(std::filesystem::exists(m_dir.PathOf("out"))) << "nothing written, no folder made";
+}
+
+// Started with its runtime folder on a full file system of its own, the
+// output ends at once with its message on standard error and in its log
+// and a failing exit code: the editor's start as well as the operator's,
+// whose box is not shown where no one can answer it (offscreen here).
+TEST_F(CptOutputProgram, AFullRuntimeFolderEndsTheStartWithItsMessage)
+{
+    const std::string strLine = ",3,0," + m_dir.PathOf("cap.dat") + "," + m_dir.PathOf("out\\clip.mov") +
+                                ",0,0xFF000000,1,1,1920,1080,0,0,0,0,00:00:00.00,";
+    const struct {
+        const char* pszStart;
+        std::vector<std::string> args;
+    } cases[] = {{"the editor's line", {strLine}}, {"the operator's start", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszStart);
+        const kwtest::CFullFolderRun run =
+            kwtest::RunOnAFullRuntimeFolder(kwtest::BuiltBeside("CptOutput"), c.args, m_dir.PathOf("full"));
+        if (run.bSkipped) GTEST_SKIP() << "no mount namespace here";
+        ASSERT_FALSE(run.bHung) << "still running: " << run.strErr;
+        ASSERT_EQ(run.nSignal, 0) << "ended by signal " << run.nSignal;
+        EXPECT_EQ(run.nExit, 1);
+        const std::string strFolder = m_dir.PathOf("full") + "/runtime";
+        EXPECT_NE(run.strErr.find("を置くフォルダに空きがありません。(" + strFolder), std::string::npos) << run.strErr;
+        const std::vector<std::u16string> messages = LogMessages();
+        EXPECT_NE(std::find_if(messages.begin(), messages.end(),
+                               [](const std::u16string& m) {
+                                   return m.rfind(u"1:CptOutputの起動に使う名前を置くフォルダに空きがありません", 0) == 0;
+                               }),
+                  messages.end());
+        EXPECT_FALSE(std::filesystem::exists(m_dir.PathOf("out"))) << "nothing written";
+    }
 }

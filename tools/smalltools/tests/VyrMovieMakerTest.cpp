@@ -39,6 +39,7 @@
 #include "platform/SafeWrite.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "platform/tests/RunProgramSupport.h"
+#include "platform/tests/SmallFileSystem.h"
 #include "platform/qt/ShowInFolder.h"
 #include "system/base/VyrFiles.h"
 #include "tools/VyrMovieMaker64/VyrMovieMakerApp.h"
@@ -582,6 +583,28 @@ TEST_F(MovieMakerRealTest, TheRenderLibraryStartsTheBuiltProgramWhichWritesTheMo
 
 // A draw file that is not there and a movie folder that is not there, on
 // the real library: each box names its file and why.
+// Started with its runtime folder on a full file system of its own, with
+// the render library's arguments, the maker ends at once with its message
+// and a failing code; offscreen no box waits for a click.
+TEST_F(MovieMakerRealTest, AFullRuntimeFolderEndsTheStartWithItsMessage)
+{
+    SaveEnv("QT_QPA_PLATFORM", "offscreen");
+    const std::string strQvo = WriteWipe();
+    std::vector<std::string> args{strQvo, Movie(), "60"};
+    for (int i = 0; i < 11; ++i) args.emplace_back("0");
+    const kwtest::CFullFolderRun run =
+        kwtest::RunOnAFullRuntimeFolder(m_strBin + "/VyrMovieMaker64", args, m_strRoot + "/full");
+    if (run.bSkipped) GTEST_SKIP() << "no mount namespace here";
+    ASSERT_FALSE(run.bHung) << "still running: " << run.strErr;
+    ASSERT_EQ(run.nSignal, 0) << "ended by signal " << run.nSignal;
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.strErr.find("VyrMovieMakerの起動に使う名前を置くフォルダに空きがありません。(" + m_strRoot +
+                              "/full/runtime"),
+              std::string::npos)
+        << run.strErr;
+    EXPECT_FALSE(std::filesystem::exists(Movie()));
+}
+
 TEST_F(MovieMakerRealTest, AFailingPathShowsItsFileAndWhy)
 {
     const std::string strQvo = WriteWipe();
