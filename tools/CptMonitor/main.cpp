@@ -927,7 +927,8 @@ int CCptMonitorApp::InitInstance(int argc, char** argv)
     KwFontSetup();
     CKwQtMessagePump pump;
     CKwNamedMutex instance;
-    if (!TakeMonitorInstance(instance)) return 0;
+    // A monitor already running is no failure; a folder with no room is.
+    if (!TakeMonitorInstance(instance)) return instance.RefusedForRoom() ? 1 : 0;
 
     const CString strFolder = kw::ProgramFolder();
     StartMonitorLog(strFolder, strFolder + u"CptMonitor", CString(KW_CPTMONITOR_FILE_VERSION));

@@ -174,7 +174,7 @@ TEST_F(CptMonitorProgram, AFullRuntimeFolderEndsTheStartWithItsMessage)
     if (run.bSkipped) GTEST_SKIP() << "no mount namespace here";
     ASSERT_FALSE(run.bHung) << run.strErr;
     ASSERT_EQ(run.nSignal, 0) << "ended by signal " << run.nSignal;
-    EXPECT_EQ(run.nExit, 0);
+    EXPECT_EQ(run.nExit, 1);
     EXPECT_NE(run.strErr.find("を置くフォルダに空きがありません"), std::string::npos) << run.strErr;
     EXPECT_NE(run.strErr.find(m_strRoot + "/runtime"), std::string::npos) << run.strErr;
 }
