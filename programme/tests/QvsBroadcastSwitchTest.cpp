@@ -222,7 +222,11 @@ TEST_F(QvsBroadcastSwitch, AKilledSwitchIsSettledToTheOldOrTheNewWhole)
     for (int nStep = 0; nStep < whole.nSteps; ++nStep) {
         SCOPED_TRACE("killed at step " + std::to_string(nStep) + " of " + std::to_string(whole.nSteps));
         Store(m_strLocal);
-        ASSERT_TRUE(RunKilledAtStep(work, nStep).bKilled);
+        // Under the sanitizers some children make writes of the runtime's
+        // own that others do not: a child that ends before the step has
+        // switched whole, and is checked as such.
+        const KILL_AT_STEP run = RunKilledAtStep(work, nStep);
+        ASSERT_TRUE(run.bKilled || run.bFinished);
         // Set aside or not, as the disk shows it after the kill; outside the
         // recorded switch a kill leaves a whole broadcast.
         bool bRecorded = false, bAside = false;
