@@ -18,6 +18,7 @@
 #include "platform/Process.h"
 #include "platform/Registry.h"
 #include "platform/gl/KwPlatformGL.h"
+#include "scene3d/tests/RedScene.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/Lumora3DRecords.h"
 #include "raster/KWFrameBuffer.h"
@@ -255,22 +256,7 @@ std::u16string SaveRedCaption()
     const std::filesystem::path scene =
         std::filesystem::temp_directory_path() / ("kwcaption-" + std::to_string(getpid()) + ".lm3d");
     const std::u16string wide = kw::Utf8ToUtf16(scene.string());
-    CLumora3DCommon* p = CreateLumora3DCommon(1);
-    if (!p) return {};
-    p->MakeNewScene();
-    const int nId = p->AddObject(p->GetLayer(0), u"Object_Plain_2DEffect", u"picture");
-    std::vector<uint32_t> red(64 * 64, 0xFFFF0000u);
-    VYR3D_TEXTURE_HEADER header {};
-    header.nBits = 32;
-    header.nCount = 1;
-    header.nWidth = 64;
-    header.nHeight = 64;
-    p->SetTexture(nId, &header, red.data(), MemReleaseMode_Copy);
-    // The middle 640 x 360 of the 1920 x 1080 frame.
-    p->Set2DEffectBoundingBox(nId, -320.0f, -180.0f, 320.0f, 180.0f);
-    const bool bSaved = p->Save3DScene(wide.c_str()) == 1;
-    ReleaseLumora3DCommon(p);
-    return bSaved ? wide : std::u16string();
+    return KwSaveRedScene(wide) ? wide : std::u16string();
 }
 
 bool SoftGL()
