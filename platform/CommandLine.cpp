@@ -48,6 +48,13 @@ CString KwQuoteCommandLine(const std::vector<CString>& args)
     return CString(out.c_str());
 }
 
+CString KwQuoteArgument(const CString& strArgument)
+{
+    std::u16string out;
+    AppendQuoted(out, strArgument.GetString(), false);
+    return CString(out.c_str());
+}
+
 std::vector<CString> KwSplitCommandLine(const CString& strCommandLine)
 {
     const std::u16string s = strCommandLine.GetString();

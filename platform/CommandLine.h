@@ -14,6 +14,9 @@
 // backslashes before a quote or the closing quote are doubled. The first
 // (the program) is only put in quotes, as it is read back without escapes.
 CString KwQuoteCommandLine(const std::vector<CString>& args);
+// One later argument quoted by the same rules, for a line whose program
+// part is written otherwise.
+CString KwQuoteArgument(const CString& strArgument);
 
 // Splits a command line as the shell does: the first argument (the
 // program) ends at the next quote when it starts with one, else at a

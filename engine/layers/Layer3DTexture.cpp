@@ -278,6 +278,11 @@ void CLayer::GetSetMotionTexture(CLumora3DCommon* pScene, int nId, CCptDrawObjec
 {
     CLumora3DCommon* pCommon = pScene;
     const bool bMode3 = s_nStartWaitMode2 == 3;
+    // The record still holds what the scene was built from: whether the
+    // build sent the Out side, a frame later (an In side of type 1 on the
+    // same take), whatever the operator has changed in the scene since.
+    const bool bOutDelayed = pObject->Get3DTrangition_Out_Type() != 0 && pObject->Get3DTrangition_In_Type() == 1
+                             && pObject->Get3DTrangition_Out_Take() == pObject->Get3DTrangition_In_Take();
     for (int nTake = 0; nTake <= 1; ++nTake) {
         const VYR3D_2DEffect_Take take = Take(nTake);
         int nType = pCommon->Get2DEffect_Type(nId, take);
@@ -289,8 +294,11 @@ void CLayer::GetSetMotionTexture(CLumora3DCommon* pScene, int nId, CCptDrawObjec
         if (nType == 11) GetSetMotionEffectPlugin(pScene, nId, pObject, nTake == 0 ? 1 : 0, nType, nDir);
         const LONGLONG t = nType == 30 ? 0 : nType;
         const LONGLONG s = v <= 0 ? 0 : RoundHalfAway(1920 / static_cast<double>(v) / (bMode3 ? 1 : 2));
-        const LONGLONG d = bMode3 ? nDelay : (nDelay + 1) / 2;
         const LONGLONG k = nTakeNo == -1 ? 0 : nTakeNo;
+        // The frame the build added to the Out side's delay is the build's,
+        // not the record's, or each take-back would store it once more.
+        const int nSent = nTake == 1 && bOutDelayed && nDelay > 0 ? nDelay - 1 : nDelay;
+        const LONGLONG d = bMode3 ? nSent : (nSent + 1) / 2;
         const LONGLONG f = static_cast<LONGLONG>(static_cast<double>(fWidth) * GetBaseWidth() / 1920);
         if (nTake == 0) {
             pObject->Set3DTrangition_In_Type(t);

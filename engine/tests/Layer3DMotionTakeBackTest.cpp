@@ -302,3 +302,62 @@ TEST_F(Layer3DMotionTakeBack, EachSideIsTakenBackWholeOrKeptWhole)
     EXPECT_FALSE(CLayer::LastMotionEditChanged());
     EXPECT_EQ(SavedBytes(), saved);
 }
+
+// Behind an In side of type 1 on the same take the build sends the Out side
+// a frame later; the take-back gives that frame back, so an Out side the
+// operator edits run after run (its speed here) keeps the delay it had, in
+// either start-wait mode, and the build still adds the frame.
+TEST_F(Layer3DMotionTakeBack, AnOutSideEditedRunAfterRunKeepsItsDelay)
+{
+    const struct Case {
+        const char* what;
+        int nMode;
+        LONGLONG nInType, nInTake, nOutTake;
+        int nSceneDelay;   // what the build sends for the Out delay of 4
+    } cases[] = {
+        {"In type 1, the same take", 0, 1, 2, 2, 9},
+        {"In type 1, both take 0", 0, 1, 0, 0, 9},
+        {"In type 1, another take", 0, 1, 1, 2, 8},
+        {"In type 3, the same take", 0, 3, 2, 2, 8},
+        {"In type 0, sent as 1, the same take", 0, 0, 2, 2, 8},
+        {"start-wait mode 3, In type 1, the same take", 3, 1, 2, 2, 5},
+        {"start-wait mode 3, In type 1, another take", 3, 1, 1, 2, 4},
+        {"start-wait mode 3, In type 0, sent as 1, the same take", 3, 0, 2, 2, 4},
+    };
+    // The mode is the process's: the next test finds it as it was.
+    struct CModeBack {
+        int nMode = CLayer::GetStartWaitMode2();
+        ~CModeBack() { CLayer::SetStartWaitMode2(nMode); }
+    } modeBack;
+    const auto kOut = VYR3D_2DEffect_Take(1);
+    int nLeft = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLayer::SetStartWaitMode2(c.nMode);
+        const int nDouble = c.nMode == 3 ? 1 : 2;
+        CCptDrawRect* p = AddFlatBox(nLeft += 300);
+        p->Set3DTrangition_In_Type(c.nInType);
+        p->Set3DTrangition_In_Take(c.nInTake);
+        p->Set3DTrangition_Out_Type(3);
+        p->Set3DTrangition_Out_Dir(1);
+        p->Set3DTrangition_Out_Speed(20);
+        p->Set3DTrangition_Out_Delay(4);
+        p->Set3DTrangition_Out_Take(c.nOutTake);
+        for (int nRun = 1; nRun <= 3; ++nRun) {
+            const int nSpeed = 20 + 10 * nRun;
+            int nSent = -1;
+            m_edit.edit = [&](CLumora3DCommon* s) {
+                const int nId = static_cast<int>(p->Get3DID());
+                nSent = s->Get2DEffectFirstDelay(nId, kOut);
+                s->Set2DEffectSpeed(nId, 1920.0f / float(nSpeed * nDouble), kOut);
+            };
+            ASSERT_EQ(m_pLayer->DoMotionEditer(m_pScene, nullptr, u"caption"), 1);
+            EXPECT_TRUE(CLayer::LastMotionEditChanged()) << nRun;
+            EXPECT_EQ(nSent, c.nSceneDelay) << nRun;
+            EXPECT_EQ(p->Get3DTrangition_Out_Speed(), nSpeed) << nRun;
+            EXPECT_EQ(p->Get3DTrangition_Out_Delay(), 4) << nRun;
+            EXPECT_EQ(p->Get3DTrangition_Out_Take(), c.nOutTake) << nRun;
+            EXPECT_EQ(p->Get3DTrangition_In_Type(), c.nInType) << nRun;
+        }
+    }
+}

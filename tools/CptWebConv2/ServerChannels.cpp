@@ -241,15 +241,48 @@ void CCptWebConv2Channels::Receive(const ServerConnectionPtr& pConnection, std::
         ++by.nPackets;
         by.cbBytes += cb;
         auto& queue = m_queues[size_t(nChannel - 1)];
-        queue.push_back({std::move(packet), pConnection});
+        queue.push_back({std::move(packet), pConnection, TakeTicket(*pConnection)});
         if (queue.size() == 1) m_work[size_t(nChannel - 1)].notify_one();
         return;
+    }
+    uint64_t nTicket;
+    {
+        std::lock_guard lock(m_queueMutex);
+        nTicket = TakeTicket(*pConnection);
     }
     Line(strError, 1, 2, u"");
     CString s;
     s.Format(u"結果送信 [ch=%d][%d]", 0, nResult);
     m_journal.Add(s);
-    Reply(*pConnection, nResult);
+    Answer(*pConnection, nTicket, nResult);
+}
+
+uint64_t CCptWebConv2Channels::TakeTicket(const IServerConnection& connection)
+{
+    return m_owed[&connection].nIssued++;
+}
+
+void CCptWebConv2Channels::Answer(IServerConnection& connection, uint64_t nTicket, std::optional<int> result)
+{
+    std::unique_lock lock(m_queueMutex);
+    const auto it = m_owed.find(&connection);
+    if (it == m_owed.end()) return;
+    COwedAnswers& owed = it->second;   // stays: only the sender erases it
+    owed.done.emplace(nTicket, result);
+    if (owed.bSending) return;   // that thread sends this one in its turn
+    owed.bSending = true;
+    for (auto next = owed.done.find(owed.nSent); next != owed.done.end(); next = owed.done.find(owed.nSent)) {
+        const std::optional<int> answer = next->second;
+        owed.done.erase(next);
+        ++owed.nSent;
+        if (!answer) continue;
+        lock.unlock();
+        Reply(connection, *answer);
+        lock.lock();
+    }
+    owed.bSending = false;
+    if (owed.nSent == owed.nIssued) m_owed.erase(it);
+    m_room.notify_all();
 }
 
 void CCptWebConv2Channels::Dequeued(const CQueued& item)
@@ -268,6 +301,8 @@ bool CCptWebConv2Channels::WaitForRoom(const IServerConnection& connection)
     m_room.wait(lock, [&] {
         if (m_bIntakeClosed) return true;
         auto it = m_queuedBy.find(&connection);
+        const auto owed = m_owed.find(&connection);
+        if (owed != m_owed.end() && owed->second.nIssued - owed->second.nSent >= kOwedAnswersMax) return false;
         return it == m_queuedBy.end() ||
                (it->second.nPackets < kQueuedPacketsMax && it->second.cbBytes < kQueuedBytesMax);
     });
@@ -300,11 +335,16 @@ void CCptWebConv2Channels::RefusePacket(IServerConnection& connection, int64_t c
 {
     CString strError;
     strError.Format(u"無効なパケット ( size=%dbyte )", int(std::clamp<int64_t>(cbPacket, INT32_MIN, INT32_MAX)));
+    uint64_t nTicket;
+    {
+        std::lock_guard lock(m_queueMutex);
+        nTicket = TakeTicket(connection);
+    }
     Line(strError, 1, 2, u"");
     CString s;
     s.Format(u"結果送信 [ch=%d][%d]", 0, kInvalidPacket);
     m_journal.Add(s);
-    Reply(connection, kInvalidPacket);
+    Answer(connection, nTicket, kInvalidPacket);
 }
 
 void CCptWebConv2Channels::ThreadChannel(CHANNEL_THREAD_PARAM param)
@@ -324,25 +364,39 @@ void CCptWebConv2Channels::ThreadChannel(CHANNEL_THREAD_PARAM param)
         lock.unlock();
         m_lastActivity[i] = Now();
         m_busy[i] = true;
+        std::optional<int> answer;
         try {
-            ProcessPacket(item.packet, *item.pConnection);
+            answer = RunPacket(item.packet, *item.pConnection);
         } catch (const std::exception& e) {
             CVyrLog::AddGlobalLog(2, 0, u"", CString(e.what()), 1);
         }
+        // Its place among the connection's answers is given up even
+        // without one, or every later answer would wait for ever.
+        Answer(*item.pConnection, item.nTicket, answer);
         replaced.RemoveNow();
         item = CQueued();
         m_lastActivity[i] = Now();
         m_busy[i] = false;
         lock.lock();
     }
-    // Packets left at stop go without reply.
-    for (const CQueued& item : m_queues[i]) Dequeued(item);
-    m_queues[i].clear();
+    // Packets left at stop go without reply; answers owed after them go.
+    std::deque<CQueued> left;
+    left.swap(m_queues[i]);
+    for (const CQueued& item : left) Dequeued(item);
+    lock.unlock();
+    for (const CQueued& item : left) Answer(*item.pConnection, item.nTicket, std::nullopt);
+    left.clear();
+    lock.lock();
     m_ended[i] = true;
     m_endedWake.notify_all();
 }
 
 void CCptWebConv2Channels::ProcessPacket(const std::vector<uint8_t>& packet, IServerConnection& connection)
+{
+    if (const std::optional<int> answer = RunPacket(packet, connection)) Reply(connection, *answer);
+}
+
+std::optional<int> CCptWebConv2Channels::RunPacket(const std::vector<uint8_t>& packet, IServerConnection& connection)
 {
     // The hexadecimal of as many of the packet's first bytes as the
     // journal shows of the line: more would only cost time and memory.
@@ -390,7 +444,8 @@ void CCptWebConv2Channels::ProcessPacket(const std::vector<uint8_t>& packet, ISe
     s.Format(checked.bReply ? u"結果送信 [ch=%d][cmd=%d][%d]" : u"結果 [ch=%d][cmd=%d][%d]", checked.nChannel,
              checked.nCommand, nResult);
     Line(s, 0, 0, u"");
-    if (checked.bReply) Reply(connection, nResult);
+    if (!checked.bReply) return std::nullopt;
+    return nResult;
 }
 
 int CCptWebConv2Channels::Connect(int nChannel, const CCheckedPacket& packet, const IServerConnection& connection,

@@ -6,8 +6,15 @@
 // commands it carries out itself. Handlers of the other commands register
 // by code; a code without one answers 1003.
 //
-// Locks: the queue lock guards the queues, the owner table and the stop
-// flags, and is never held while a command runs. The idle gate counts the
+// Every answer of one connection leaves in the order its packets came,
+// whichever channel or refusal gave it: an answer whose earlier ones are
+// still owed waits, and the thread that gives the first owed one sends
+// what is then ready, so only threads busy with that connection ever wait
+// on its socket.
+//
+// Locks: the queue lock guards the queues, the owner table, the owed
+// answers and the stop flags, and is never held while a command runs or
+// an answer is sent. The idle gate counts the
 // commands running on any engine, so the image cache is cleared only while
 // none runs.
 
@@ -21,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -96,7 +104,8 @@ public:
     bool JoinChannel(int nIndex, std::chrono::milliseconds wait);
 
     // Intake of one received message (length field included): invalid
-    // packets and channels are answered at once, the rest queued.
+    // packets and channels are answered at once (after the connection's
+    // earlier answers), the rest queued.
     void Receive(const ServerConnectionPtr& pConnection, std::vector<uint8_t> packet);
     // The intake's back-pressure: waits while the connection has as many
     // packets or bytes queued as it may (the bounds below), so that its
@@ -112,13 +121,18 @@ public:
 
     static constexpr size_t kQueuedPacketsMax = 32;
     static constexpr size_t kQueuedBytesMax = size_t(1) << 20;
+    // Answers a connection may be owed at once (queued, running or held
+    // behind an earlier one): refusals behind a slow command wait for room
+    // too.
+    static constexpr size_t kOwedAnswersMax = 2 * kQueuedPacketsMax;
     // A packet the intake will not queue (longer than its bound): the
     // invalid-packet line and reply.
     // cbPacket is the size the header announced, header included (a
     // negative length gives 3 or less).
     void RefusePacket(IServerConnection& connection, int64_t cbPacket);
-    // One queued packet's check, dispatch, result line and reply, on the
-    // calling thread (a channel's, or a fuzz target's).
+    // One packet's check, dispatch, result line and reply, on the calling
+    // thread (a fuzz target's), outside the order of the connection's
+    // answers.
     void ProcessPacket(const std::vector<uint8_t>& packet, IServerConnection& connection);
     void Connected(const IServerConnection& connection, int nPort);
     // The connection's channels lose their owner; the idle cache clearing.
@@ -160,7 +174,26 @@ private:
     struct CQueued {
         std::vector<uint8_t> packet;
         ServerConnectionPtr pConnection;
+        uint64_t nTicket = 0;   // its place among the connection's answers
     };
+    // A connection's answers by their packets' order: tickets from nSent
+    // to nIssued are owed; done holds those given but not yet sent (no
+    // value: the packet has no answer). The entry goes once none is owed,
+    // so an address used again by a later connection starts afresh.
+    struct COwedAnswers {
+        uint64_t nIssued = 0;
+        uint64_t nSent = 0;
+        std::map<uint64_t, std::optional<int>> done;
+        bool bSending = false;
+    };
+    // Under the queue lock.
+    uint64_t TakeTicket(const IServerConnection& connection);
+    // The answer of one ticket; sends it and every later one then ready
+    // unless another thread is sending them. Without the queue lock.
+    void Answer(IServerConnection& connection, uint64_t nTicket, std::optional<int> result);
+    // The check, dispatch and result line; the answer, none for a packet
+    // that has none.
+    std::optional<int> RunPacket(const std::vector<uint8_t>& packet, IServerConnection& connection);
     struct CQueuedBy {
         size_t nPackets = 0;
         size_t cbBytes = 0;
@@ -206,6 +239,7 @@ private:
     std::array<bool, CPTWEBCONV2_CHANNELS> m_ended{};                            // guarded by m_queueMutex
     std::condition_variable m_endedWake;
     std::map<const IServerConnection*, CQueuedBy> m_queuedBy;                    // guarded by m_queueMutex
+    std::map<const IServerConnection*, COwedAnswers> m_owed;                     // guarded by m_queueMutex
     bool m_bIntakeClosed = false;                                                // guarded by m_queueMutex
     std::condition_variable m_room;
 

@@ -17,7 +17,13 @@ public:
     {
         std::lock_guard lock(m_mutex);
         // The socket's send waits at most 10 seconds for room each time.
-        if (m_pSocket) m_pSocket->SendAll(pData, int(cbData), 10);
+        // A peer that took only part of an answer has lost its place in
+        // the stream: it is ended, and the answers owed after it cost no
+        // thread another wait.
+        if (!m_pSocket || m_bBroken) return;
+        if (m_pSocket->SendAll(pData, int(cbData), 10) == int(cbData)) return;
+        m_bBroken = true;
+        m_pSocket->Shutdown();
     }
     CString GetPeerText() const override { return m_strPeer; }
     void Detach()
@@ -35,6 +41,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     CSockSv* m_pSocket;   // guarded by m_mutex; null once the connection ended
+    bool m_bBroken = false;   // guarded by m_mutex: an answer went out only in part
     const CString m_strPeer;
     const bool m_bAllowed;
 };

@@ -15,6 +15,7 @@
 #include "editor/controls/CptDrawListBox.h"
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
+#include "platform/FontSetup.h"
 #include "platform/Process.h"
 #include "platform/qt/Gdi.h"
 #include "platform/qt/QtMessagePump.h"
@@ -208,6 +209,8 @@ int main(int argc, char** argv)
     CSockSv::RaiseOpenFileLimit();
     QApplication application(argc, argv);
     KwInstallQtTranslations();
+    // The journal list names Meiryo UI: it resolves as in the editor.
+    KwFontSetup();
     application.setQuitOnLastWindowClosed(false);
     CKwQtMessagePump pump;
     const CString strProgramPath = argc > 0 ? CString(argv[0]) : CString(u"CptWebConv2");

@@ -18,6 +18,7 @@
 #include "editor/controls/CptDrawMsgBox.h"
 #include "editor/controls/CptDrawStatic.h"
 #include "editor/controls/CptDrawTabCtrl.h"
+#include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtTranslations.h"
 #include "programme/data/QvsScSelectMain.h"
@@ -556,6 +557,9 @@ int CQvoFontChangerApp::InitInstance(int argc, char** argv)
 {
     QApplication app(argc, argv);
     KwInstallQtTranslations();
+    // The dialogs' face (メイリオ) resolves as in the editor: their
+    // controls are laid out for its metrics.
+    KwFontSetup();
     CBoxHost boxes;
     KwSetMessageBoxHost(&boxes);
     // The framework's first plain parameter: an option starts with "-"

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/CommandLine.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageTarget.h"
 #include "platform/NamedSync.h"
@@ -56,8 +57,11 @@ __attribute__((visibility("default"))) int OpenCptDraw(const char16_t* pszEditor
     strEditor = Cut(strEditor);
     const CString strArgument = pszArgument != nullptr && pszArgument[0] != 0 ? Cut(kw::FullPathName(pszArgument))
                                                                              : CString();
+    // The running editor splits the line by the shell's rules and takes its
+    // second argument whole: a path with a blank or a quote goes quoted.
     CString strLine;
-    strLine.Format(u"\"%s\" %s", strEditor.GetString(), strArgument.GetString());
+    strLine.Format(u"\"%s\" %s", strEditor.GetString(),
+                   strArgument.IsEmpty() ? u"" : KwQuoteArgument(strArgument).GetString());
 
     CString strDrive, strDir, strInstance, strExt;
     kw::SplitPath(strEditor, &strDrive, &strDir, &strInstance, &strExt);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/CptDrawAppMain.h"
 #include "platform/MessageTarget.h"
 #include "platform/NamedSync.h"
 #include "platform/Registry.h"
@@ -82,6 +83,45 @@ TEST_F(CroppingLauncher, ARunningEditorGetsTheCommandLineAndMessageOnlyWithAnArg
     EXPECT_EQ(strLine.substr(0, strWant.size()), strWant);
     const std::u16string strTail = strLine.substr(strWant.size());
     EXPECT_TRUE(strTail == u"/,A,B,3," || strTail == u"\\,A,B,3,") << CString(strLine.c_str()).ToUtf8();
+    DestroyWindow(hEditor);
+}
+
+// The running editor's own parser takes the handed-over file whole, blanks,
+// tabs, quotes and Japanese included, at the moment its message comes (a
+// backslash is a separator of the editor's paths, never in a name).
+TEST_F(CroppingLauncher, TheRunningEditorParsesTheHandedOverPathWhole)
+{
+    const std::string strName = "KwFakeEditor" + std::to_string(::getpid());
+    const CString strEditor(std::string("/nowhere/") + strName);
+    CKwNamedMutex instance;
+    ASSERT_TRUE(instance.CreateMutex(TRUE, CString(strName)));
+    std::vector<CString> parsed;
+    HWND hEditor = KwCreateMessageTarget(u"FakeEditor", u"", [&](HWND, UINT nMsg, WPARAM, LPARAM) -> LRESULT {
+        CString strPath, strProp;
+        if (nMsg == 32801 && CCptDrawAppMain::ParseOpenRequest(CommandLine(), strPath, strProp))
+            parsed.push_back(strPath);
+        return 1;
+    }, KWMT_TOPLEVEL);
+    ASSERT_NE(hEditor, nullptr);
+    SetProp(hEditor, CString(strName), 1);
+    const char* const names[] = {
+        "plain.qvo",
+        "a b.qvo",
+        "新しい 字幕.qvo",
+        "tab\there.qvo",
+        "say \"hi\".qvo",
+        "新規 フォルダ",
+    };
+    for (const char* pszName : names) {
+        SCOPED_TRACE(pszName);
+        const fs::path path = m_dir / pszName;
+        if (std::string(pszName).find('.') == std::string::npos) fs::create_directory(path);
+        else std::ofstream(path) << "x";
+        parsed.clear();
+        EXPECT_EQ(OpenCptDraw(strEditor, CString(path.string())), 1);
+        ASSERT_EQ(parsed.size(), 1u) << CommandLine().ToUtf8();
+        EXPECT_EQ(parsed[0].ToUtf8(), path.string());
+    }
     DestroyWindow(hEditor);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -367,6 +368,46 @@ TEST(ServerChannelsIntake, AConnectionWaitsForRoomInItsOwnQueueOnly)
     EXPECT_EQ(waiters[1].get(), 0u);
     for (const auto& q : queues)
         for (size_t i = 0; i < q.nPackets + 1; ++i) EXPECT_EQ(q.c->WaitReply(), i == 0 || q.cbStructure == 534 ? 0 : 1004);
+    server.Stop();
+}
+
+// One connection's packets spread over four channels and refusals between
+// them: whichever thread gives an answer, they leave in the packets' order,
+// one sender at a time.
+TEST(ServerChannelsOrder, AConnectionsAnswersAcrossChannelsLeaveInItsOrder)
+{
+    CCptWebConv2Journal journal;
+    CCptWebConv2Channels server(journal, CCptWebConv2Settings());
+    // Each command answers its own number after a while of its own, so the
+    // channels finish out of turn.
+    server.RegisterHandler(9, [](CCommandContext& c) {
+        const int n = ReadIntField(c.packet.structure, 0);
+        std::atomic<int> nSpin{0};
+        while (nSpin.fetch_add(1, std::memory_order_relaxed) < (n * 7919) % 20000) {
+        }
+        return n;
+    });
+    ASSERT_TRUE(server.Start().empty());
+    auto c = std::make_shared<CTestConnection>("127.0.0.1");
+    for (int ch = 1; ch <= 4; ++ch) {
+        server.Receive(c, Packet(ch, 0, Ints({0, 0})));
+        ASSERT_EQ(c->WaitReply(), 0);
+    }
+    std::vector<int> expected;
+    for (int i = 0; i < 2000; ++i) {
+        // As the intake takes them: only with room for one more.
+        ASSERT_TRUE(server.WaitForRoom(*c));
+        if (i % 7 == 6) {
+            server.Receive(c, Packet(0, 22, {}));
+            expected.push_back(1002);
+        } else {
+            server.Receive(c, Packet(1 + i % 4, 9, Ints({i + 10}, 534)));
+            expected.push_back(i + 10);
+        }
+    }
+    std::vector<int> got;
+    for (size_t i = 0; i < expected.size(); ++i) got.push_back(c->WaitReply());
+    EXPECT_EQ(got, expected);
     server.Stop();
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "platform/Sanitizers.h"
 #include "system/base/VyrLog.h"
@@ -158,12 +160,14 @@ TEST(ServerIntake, AFrameAboveMaxPacketIsRefusedAndClosed)
 
 // A server over loopback with bounds short enough for a test.
 struct CIntakeOnLoopback {
-    explicit CIntakeOnLoopback(const std::function<void(CCptWebConv2Settings&)>& fnSet)
+    explicit CIntakeOnLoopback(const std::function<void(CCptWebConv2Settings&)>& fnSet,
+                               const std::function<void(CCptWebConv2Channels&)>& fnHandlers = {})
     {
         settings.nPort = nettest::FreePort();
         fnSet(settings);
         journal.SetWindowReady(true);
         channels = std::make_unique<CCptWebConv2Channels>(journal, settings);
+        if (fnHandlers) fnHandlers(*channels);
         bStarted = channels->Start().empty();
         intake = std::make_unique<CCptWebConv2Intake>(*channels);
         bListening = intake->Listen();
@@ -306,6 +310,73 @@ TEST(ServerIntake, ConnectionsPastTheTableAreClosed)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(next);
+}
+
+// A connection's answers leave in the order its packets came: refusals
+// behind a command still running, given at the intake or by another
+// channel, wait for its answer, and past the answers one connection may be
+// owed its intake reads no more; another client is answered meanwhile.
+TEST(ServerIntake, AnswersLeaveInTheOrderTheirPacketsCame)
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool bRunning = false, bRelease = false;
+    CIntakeOnLoopback server([](CCptWebConv2Settings&) {}, [&](CCptWebConv2Channels& channels) {
+        channels.RegisterHandler(9, [&](CCommandContext&) {
+            std::unique_lock lock(mutex);
+            bRunning = true;
+            wake.notify_all();
+            wake.wait_for(lock, std::chrono::seconds(30), [&] { return bRelease; });
+            return 7;
+        });
+    });
+    ASSERT_TRUE(server.bStarted && server.bListening);
+    const std::unique_ptr<CBlSock> client = server.Connect();
+    const std::unique_ptr<CBlSock> other = server.Connect();
+    ASSERT_TRUE(client && other);
+    ASSERT_TRUE(Ask(*client, Packet(5, 0, std::vector<uint8_t>(8)), 0));
+    std::vector<uint8_t> slow = Packet(5, 9, std::vector<uint8_t>(534));
+    ASSERT_EQ(client->SendAll(slow.data(), int(slow.size()), 5), int(slow.size()));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(wake.wait_for(lock, std::chrono::seconds(10), [&] { return bRunning; }));
+    }
+    // Refused at the intake as no channel or too short, or by channel 6's
+    // thread as not connected there.
+    const uint8_t shortPacket[11] = {7, 0, 0, 0, 5, 0, 0, 0, 22, 0, 0};
+    const struct {
+        std::vector<uint8_t> packet;
+        int nAnswer;
+        const char* pszLine;
+    } refused[] = {
+        {Packet(0, 22, {}), 1002, "無効なチャンネル ( ch=0 )"},
+        {std::vector<uint8_t>(shortPacket, shortPacket + 11), 1001, "無効なパケット ( size=11byte )"},
+        {Packet(6, 22, std::vector<uint8_t>(1044)), 1002, "無効なチャンネル ( ch=6 ) 接続していない"},
+    };
+    const size_t nRefused = 100;
+    for (size_t i = 0; i < nRefused; ++i) {
+        const std::vector<uint8_t>& p = refused[i % std::size(refused)].packet;
+        ASSERT_EQ(client->SendAll(p.data(), int(p.size()), 5), int(p.size())) << i;
+    }
+    const auto Refusals = [&] {
+        size_t n = 0;
+        for (const auto& r : refused) n += server.Lines(r.pszLine);
+        return n;
+    };
+    const size_t nTaken = CCptWebConv2Channels::kOwedAnswersMax - 1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Refusals() < nTaken && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_EQ(Refusals(), nTaken);
+    EXPECT_TRUE(Ask(*other, Packet(11, 22, {}), 1002));
+    EXPECT_EQ(Refusals(), nTaken);
+    {
+        std::lock_guard lock(mutex);
+        bRelease = true;
+    }
+    wake.notify_all();
+    EXPECT_EQ(ReadReply(*client), 7);
+    for (size_t i = 0; i < nRefused; ++i) ASSERT_EQ(ReadReply(*client), refused[i % std::size(refused)].nAnswer) << i;
+    EXPECT_TRUE(Ask(*client, Packet(5, 22, std::vector<uint8_t>(1044)), 0));
 }
 
 // Resident bytes of this process.
