@@ -25,6 +25,7 @@
 
 #include "editor/tests/display/DisplayShot.h"
 #include "editor/tests/display/FramePlacesFile.h"
+#include "editor/tests/display/RenderLibraryMapped.h"
 #include "editor/tests/display/XSession.h"
 #include "platform/CodePage.h"
 #include "platform/NamedSync.h"
@@ -59,6 +60,7 @@ constexpr const char* s_pszKeyFile =
     "ID_CURSOR_IN_SLIDE,F5,shift,,,インスライド\r\n"
     "ID_EDIT_CURSOR_VIDEO,F6,shift,,,ビデオ入力\r\n"
     "ID_LAYER_SWITCH_2D3D,F7,shift,,,２Ｄ／３Ｄレイヤーへ切り替え\r\n"
+    "ID_EDIT_3D_TEXTURE_MODE,F8,shift,,,テクスチャモード\r\n"
     "ID_EDIT_DELETE,Del,,,,削除\r\n";
 
 // The buttons of a message box: the runs of its button frames' top edge.
@@ -404,6 +406,106 @@ protected:
         return in.read(head.data(), 4) && head == "QVO4";
     }
 
+    // One way of sizing a text: on a 2D or a 3D layer, the size typed or
+    // chosen from the list, the layer made 3D after the text was typed, the
+    // caption saved and opened again before the text is selected, the 3D
+    // text's letters made of the font's outlines in place of pictures
+    // (テクスチャモード off).
+    struct CSizeCase {
+        const char* what;
+        bool b3D;
+        bool bList;
+        bool bSwitchAfter;
+        bool bReopen;
+        bool bOutlines;
+    };
+    // Types a text in a caption of its own for each case, selects it and
+    // sizes it with the tool bar's size box: its letters grow at least five
+    // times.
+    void SizeTypedTexts(const std::vector<CSizeCase>& cases)
+    {
+        QRect canvas;
+        ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
+        const auto whiteInCanvas = [&] { return WhitePixelsIn(canvas); };
+        for (const CSizeCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string strWhat = c.what;
+            // A caption of its own each time, from the 新規作成 key, the last
+            // one's discarded.
+            if (&c != &cases[0]) {
+                m_x.Key("n", {"Control_L"});
+                ASSERT_TRUE(WaitForDialog(true)) << Shot(strWhat + "-discard");
+                ASSERT_TRUE(Answer(0)) << Shot(strWhat + "-discarded");
+                ASSERT_TRUE(m_x.WaitFor([&] { return whiteInCanvas() == 0; })) << Shot(strWhat + "-empty");
+            }
+            std::optional<CFramePlacesFile::CPlace> box;
+            ASSERT_TRUE(m_x.WaitFor([&] { return (box = m_places.Place("button 35344")).has_value(); }))
+                << m_places.Text() << Shot(strWhat + "-box");
+            const auto typeSize = [&](const char* pszSize) {
+                m_x.Click(box->rect.center().x() - 10, box->rect.center().y());
+                SettleMain();
+                m_x.Key("End");
+                for (int i = 0; i < 10; ++i) m_x.Key("BackSpace");
+                m_x.Type(pszSize);
+                m_x.Key("Return");
+                SettleMain();
+            };
+            // With nothing selected the size is the next text's.
+            typeSize("40");
+            if (c.b3D && !c.bSwitchAfter) m_x.Key("F7", {"Shift_L"});
+            m_x.Key("F6");
+            const QPoint at = At(canvas, 0.2, 0.4);
+            m_x.Click(at.x(), at.y());
+            SettleMain();
+            m_x.Type("KW");
+            ASSERT_TRUE(m_x.WaitFor([&] { return whiteInCanvas() >= 40; })) << Shot(strWhat + "-text");
+            if (c.bOutlines) {
+                m_x.Key("F8", {"Shift_L"});
+                SettleMain();
+            }
+            if (c.bSwitchAfter) {
+                m_x.Key("F7", {"Shift_L"});
+                SettleMain();
+            }
+            // The 選択 tool, then a click on the letters selects the text.
+            std::optional<CFramePlacesFile::CPlace> select;
+            ASSERT_TRUE(m_x.WaitFor([&] { return (select = m_places.Place("button 33281")).has_value(); }))
+                << m_places.Text();
+            m_x.Click(select->rect.center().x(), select->rect.center().y());
+            SettleMain();
+            if (c.bReopen) {
+                ASSERT_TRUE(SaveAs("sized")) << Shot(strWhat + "-saved");
+                ASSERT_TRUE(OpenByDialog("sized")) << Shot(strWhat + "-open");
+                SettleMain();
+                m_x.Click(select->rect.center().x(), select->rect.center().y());
+                SettleMain();
+            }
+            const QPoint letters = WhiteCentre(canvas);
+            m_x.Click(letters.x(), letters.y());
+            SettleMain();
+            int nSmall = 0;
+            ASSERT_TRUE(m_x.WaitFor([&] {
+                const int n = whiteInCanvas();
+                const bool bSame = n == nSmall && n > 0;
+                nSmall = n;
+                return bSame;
+            })) << Shot(strWhat + "-settled");
+
+            if (c.bList) {
+                m_x.Click(box->rect.right() - 6, box->rect.center().y());
+                ASSERT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); })) << Shot(strWhat + "-list");
+                // The list's top, where its first entry shows, then that entry.
+                const QRect list = m_x.Popup();
+                m_x.Wheel(list.center().x(), list.center().y(), -60);
+                SettleMain();
+                m_x.Click(list.center().x(), list.top() + 6);
+            } else {
+                typeSize("200");
+            }
+            EXPECT_TRUE(m_x.WaitFor([&] { return whiteInCanvas() >= 5 * nSmall; }))
+                << nSmall << " -> " << whiteInCanvas() << "; " << Shot(strWhat + "-sized");
+        }
+    }
     CXSession m_x;
     CKwNamedMutex m_operatorEditor;
     CKwProcess m_editor;
@@ -1201,88 +1303,30 @@ TEST_F(CptBoardOnDisplay, TheSizeBoxSizesATextOnA2DAndA3DLayer)
 {
     Allow3DLayers();
     ASSERT_TRUE(StartFirst()) << Shot("start");
-    QRect canvas;
-    ASSERT_TRUE(WaitForCanvas(canvas)) << Shot("canvas");
-    const auto whiteInCanvas = [&] { return WhitePixelsIn(canvas); };
-    const struct { const char* what; bool b3D; bool bList; bool bSwitchAfter; bool bReopen; } cases[] = {
-        {"2d-typed", false, false, false, false},          {"3d-typed", true, false, false, false},
-        {"3d-list", true, true, false, false},             {"3d-switched-after-typing", true, true, true, false},
-        {"3d-saved-and-read-again", true, false, false, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string strWhat = c.what;
-        // A caption of its own each time, from the 新規作成 key, the last
-        // one's discarded.
-        if (&c != &cases[0]) {
-            m_x.Key("n", {"Control_L"});
-            ASSERT_TRUE(WaitForDialog(true)) << Shot(strWhat + "-discard");
-            ASSERT_TRUE(Answer(0)) << Shot(strWhat + "-discarded");
-            ASSERT_TRUE(m_x.WaitFor([&] { return whiteInCanvas() == 0; })) << Shot(strWhat + "-empty");
-        }
-        std::optional<CFramePlacesFile::CPlace> box;
-        ASSERT_TRUE(m_x.WaitFor([&] { return (box = m_places.Place("button 35344")).has_value(); }))
-            << m_places.Text() << Shot(strWhat + "-box");
-        const auto typeSize = [&](const char* pszSize) {
-            m_x.Click(box->rect.center().x() - 10, box->rect.center().y());
-            SettleMain();
-            m_x.Key("End");
-            for (int i = 0; i < 10; ++i) m_x.Key("BackSpace");
-            m_x.Type(pszSize);
-            m_x.Key("Return");
-            SettleMain();
-        };
-        // With nothing selected the size is the next text's.
-        typeSize("40");
-        if (c.b3D && !c.bSwitchAfter) m_x.Key("F7", {"Shift_L"});
-        m_x.Key("F6");
-        const QPoint at = At(canvas, 0.2, 0.4);
-        m_x.Click(at.x(), at.y());
-        SettleMain();
-        m_x.Type("KW");
-        ASSERT_TRUE(m_x.WaitFor([&] { return whiteInCanvas() >= 40; })) << Shot(strWhat + "-text");
-        if (c.bSwitchAfter) {
-            m_x.Key("F7", {"Shift_L"});
-            SettleMain();
-        }
-        // The 選択 tool, then a click on the letters selects the text.
-        std::optional<CFramePlacesFile::CPlace> select;
-        ASSERT_TRUE(m_x.WaitFor([&] { return (select = m_places.Place("button 33281")).has_value(); }))
-            << m_places.Text();
-        m_x.Click(select->rect.center().x(), select->rect.center().y());
-        SettleMain();
-        if (c.bReopen) {
-            ASSERT_TRUE(SaveAs("sized")) << Shot(strWhat + "-saved");
-            ASSERT_TRUE(OpenByDialog("sized")) << Shot(strWhat + "-open");
-            SettleMain();
-            m_x.Click(select->rect.center().x(), select->rect.center().y());
-            SettleMain();
-        }
-        const QPoint letters = WhiteCentre(canvas);
-        m_x.Click(letters.x(), letters.y());
-        SettleMain();
-        int nSmall = 0;
-        ASSERT_TRUE(m_x.WaitFor([&] {
-            const int n = whiteInCanvas();
-            const bool bSame = n == nSmall && n > 0;
-            nSmall = n;
-            return bSame;
-        })) << Shot(strWhat + "-settled");
+    SizeTypedTexts({
+        {"2d-typed", false, false, false, false, false},
+        {"3d-typed", true, false, false, false, false},
+        {"3d-list", true, true, false, false, false},
+        {"3d-switched-after-typing", true, true, true, false, false},
+        {"3d-saved-and-read-again", true, false, false, true, false},
+    });
+}
 
-        if (c.bList) {
-            m_x.Click(box->rect.right() - 6, box->rect.center().y());
-            ASSERT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); })) << Shot(strWhat + "-list");
-            // The list's top, where its first entry shows, then that entry.
-            const QRect list = m_x.Popup();
-            m_x.Wheel(list.center().x(), list.center().y(), -60);
-            SettleMain();
-            m_x.Click(list.center().x(), list.top() + 6);
-        } else {
-            typeSize("200");
-        }
-        EXPECT_TRUE(m_x.WaitFor([&] { return whiteInCanvas() >= 5 * nSmall; }))
-            << nSmall << " -> " << whiteInCanvas() << "; " << Shot(strWhat + "-sized");
-    }
+// The same on an editor installed with the render library beside it, as a
+// site runs it: the 3D layer is drawn in the library's own scene then, not
+// in the one the editor makes for itself when the library is missing.
+TEST_F(CptBoardOnDisplay, TheSizeBoxSizesA3DTextDrawnInTheRenderLibrarysScene)
+{
+    Allow3DLayers();
+    std::filesystem::create_symlink(KW_RENDER_LIBRARY, m_strRoot + "/program/libLumora3DRender.so");
+    ASSERT_TRUE(StartFirst()) << Shot("start");
+    SizeTypedTexts({
+        {"3d-typed", true, false, false, false, false},
+        {"3d-list", true, true, false, false, false},
+        {"3d-saved-and-read-again", true, false, false, true, false},
+        {"3d-outlines", true, false, false, false, true},
+    });
+    EXPECT_TRUE(HasRenderLibrary(m_editor.GetProcessId()));
 }
 
 // 厚み... as the operator opens it, from the 編集 menu's ３D pop-up by

@@ -18,6 +18,7 @@
 
 #include "editor/tests/EditorCaptions.h"
 #include "editor/tests/display/HostOnDisplay.h"
+#include "editor/tests/display/RenderLibraryMapped.h"
 #include "platform/Registry.h"
 #include "platform/WinPath.h"
 #include "raster/KWFrameBuffer.h"
@@ -119,15 +120,6 @@ void SetRendererSetting(const char16_t* pszValue)
     RegSetValueEx(h, u"Renderer", 0, REG_SZ, reinterpret_cast<const BYTE*>(s.c_str()),
                   DWORD((s.size() + 1) * sizeof(char16_t)));
     RegCloseKey(h);
-}
-
-// Whether the process has the render library mapped.
-bool HasRenderLibrary(DWORD dwPid)
-{
-    std::ifstream in("/proc/" + std::to_string(dwPid) + "/maps");
-    for (std::string strLine; std::getline(in, strLine);)
-        if (strLine.find("libLumora3DRender.so") != std::string::npos) return true;
-    return false;
 }
 
 class CptOutputOnDisplay : public CHostOnDisplayTest {

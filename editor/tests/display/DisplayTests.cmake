@@ -13,6 +13,10 @@ if(X11_FOUND AND X11_Xtst_FOUND)
     ${CMAKE_CURRENT_LIST_DIR}/CptBoardDisplayTest.cpp)
   kw_file_definitions(KW_DISPLAY_OUTPUT_DIR="${CMAKE_BINARY_DIR}/Testing/display"
     ${CMAKE_CURRENT_LIST_DIR}/CptBoardDisplayTest.cpp)
+  # Linked beside the editor where a case runs it as a site installs it.
+  add_dependencies(editor_display_tests Lumora3DRender)
+  kw_file_definitions(KW_RENDER_LIBRARY="$<TARGET_FILE:Lumora3DRender>"
+    ${CMAKE_CURRENT_LIST_DIR}/CptBoardDisplayTest.cpp)
   # The site's colour palette table, written by the editor's own writer.
   add_executable(ColorPaletteTableWriter ${CMAKE_CURRENT_LIST_DIR}/ColorPaletteTableWriter.cpp)
   target_link_libraries(ColorPaletteTableWriter PRIVATE CptBoardEditor)
