@@ -8,6 +8,16 @@
 #include "system/output/Plumo3DCommon.h"
 #include "system/output/PlumoTimerCtrl.h"
 
+namespace {
+
+// Each layer numbers its timers 1 to 10 as a caption does, and a page
+// switch reaches every object of that control number the renderer draws:
+// a layer's timers take control numbers of their own, above the ten of a
+// caption and far below the output's own timer objects (from 5000).
+constexpr uint32_t kLayerControls = 16;
+
+} // namespace
+
 // One caption's or one layer scene's timers and how they count.
 struct CKwOutputCaptionTimers::CSet {
     ovrin::plumo::CTimerCtrl timers;
@@ -21,6 +31,41 @@ struct CKwOutputCaptionTimers::CSet {
 
     // The timer file beside the scene file: its name with ".TMR".
     bool Load(const char16_t* pszScene, CLumora3DCommon* pScene, uint32_t nWidth, uint32_t nHeight)
+    {
+        if (!Read(pszScene, pScene, nWidth, nHeight)) return false;
+        ovrin::plumo::CPlumo3D_Common common(pScene);
+        if (!timers.Standby(&common)) {
+            timers.DataClear();
+            return false;
+        }
+        bLoaded = timers.HasEnabled();
+        return bLoaded;
+    }
+
+    // As Load, for the layer nLayer: each timer is found by the name its
+    // number gives and then takes the layer's control number, by which it
+    // binds its texture and shows its frames.
+    bool LoadForLayer(const char16_t* pszScene, CLumora3DCommon* pScene, uint32_t nWidth, uint32_t nHeight)
+    {
+        if (!Read(pszScene, pScene, nWidth, nHeight)) return false;
+        ovrin::plumo::CPlumo3D_Common common(pScene);
+        for (int i = 0; i < ovrin::plumo::CTimerCtrl::kTimers; ++i) {
+            ovrin::plumo::CTimerObject& t = *timers.GetData(i);
+            if (!t.IsEnable()) continue;
+            const uint32_t nNumber = uint32_t(t.GetData()->nNumber);
+            const unsigned nId = common.GetObjectByName(ovrin::plumo::CTimerObject::GetObjectName(nNumber).c_str(), 0);
+            t.GetData()->nNumber = int32_t(nLayer * kLayerControls + nNumber);
+            if (nId == 0 || nNumber >= kLayerControls || !t.SwitchTexture(&common, nId)) {
+                timers.DataClear();
+                return false;
+            }
+        }
+        bLoaded = timers.HasEnabled();
+        return bLoaded;
+    }
+
+    // The timer file read; nothing bound yet.
+    bool Read(const char16_t* pszScene, CLumora3DCommon* pScene, uint32_t nWidth, uint32_t nHeight)
     {
         timers.Stop();
         bOnAir = false;
@@ -36,13 +81,11 @@ struct CKwOutputCaptionTimers::CSet {
             return false;
         }
         timers.SetFrameLimit(nWidth, nHeight);
-        ovrin::plumo::CPlumo3D_Common common(pScene);
-        if (!timers.LoadTMR(strPath) || !timers.Standby(&common)) {
+        if (!timers.LoadTMR(strPath)) {
             timers.DataClear();
             return false;
         }
-        bLoaded = timers.HasEnabled();
-        return bLoaded;
+        return true;
     }
 
     void Start(int nRateOf, FrameShow fnShowOf)
@@ -153,7 +196,7 @@ bool CKwOutputCaptionTimers::LoadLayer(uint32_t nLayer, const char16_t* pszScene
     // still be attached to a plane until the new one takes its place.
     auto pSet = std::make_unique<CSet>();
     pSet->nLayer = nLayer;
-    if (!pSet->Load(pszScene, pScene, nWidth, nHeight)) return false;
+    if (!pSet->LoadForLayer(pszScene, pScene, nWidth, nHeight)) return false;
     m_p->layers.push_back(std::move(pSet));
     return true;
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -144,9 +145,10 @@ TEST_F(CaptionTimers, EveryWayALayerLeavesTheAirStopsItsTimersBeforeItReturns)
     }
 }
 
-// A file output counts each layer's frames from the layer's own start; a
-// layer without a timer file binds nothing and plays nothing, and the
-// caption's own timers are not touched by the layers'.
+// A file output counts each layer's frames from the layer's own start,
+// each layer's timers on control numbers of their own, though both layers
+// number their timer 1; a layer without a timer file binds nothing and
+// plays nothing, and the caption's own timers are not touched.
 TEST_F(CaptionTimers, EachLayerCountsItsOwnFramesFromItsStart)
 {
     SaveTimer(1, 1, false);
@@ -157,10 +159,19 @@ TEST_F(CaptionTimers, EachLayerCountsItsOwnFramesFromItsStart)
     ASSERT_TRUE(Load(timers, 2));
     EXPECT_FALSE(Load(timers, 3)) << "no timer file beside the scene";
     EXPECT_FALSE(timers.IsLoaded());
+    std::vector<uint32_t> controls;
+    for (const auto& t : m_scene.textures) {
+        uint32_t nControl = 0;
+        std::memcpy(&nControl, t.header.reserved2 + 4, sizeof nControl);
+        controls.push_back(nControl);
+    }
+    EXPECT_EQ(controls, (std::vector<uint32_t> {17, 33}));
 
     std::vector<std::string> shown;
     const auto show = [&](const char* pszLayer) {
-        return [&shown, pszLayer](uint32_t, int nFrame) { shown.push_back(pszLayer + std::to_string(nFrame)); };
+        return [&shown, pszLayer](uint32_t nControl, int nFrame) {
+            shown.push_back(pszLayer + std::to_string(nControl) + ":" + std::to_string(nFrame));
+        };
     };
     timers.StartLayer(1, 30, show("a"));
     timers.StartLayer(3, 30, show("c"));
@@ -170,7 +181,7 @@ TEST_F(CaptionTimers, EachLayerCountsItsOwnFramesFromItsStart)
     for (int i = 0; i < 30; ++i) timers.Frame();
     timers.StopLayer(1);
     for (int i = 0; i < 30; ++i) timers.Frame();
-    EXPECT_EQ(shown, (std::vector<std::string> {"a1", "b1", "a2", "b2", "b3"}));
+    EXPECT_EQ(shown, (std::vector<std::string> {"a17:1", "b33:1", "a17:2", "b33:2", "b33:3"}));
     EXPECT_FALSE(timers.IsLayerOnAir(1));
     EXPECT_TRUE(timers.IsLayerOnAir(2));
 }
