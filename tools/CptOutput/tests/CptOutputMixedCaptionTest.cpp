@@ -3,7 +3,8 @@
 // caption of a 2D layer and a 3D layer plays every frame into the movie
 // (counted by ffprobe), its frames read back by ffmpeg showing the 2D
 // layer's fade and the 3D object's wipe under way; a text timer on a 3D
-// caption draws its digits and counts on in the movie.
+// caption, or on the 3D layer of a two-layer caption, draws its digits and
+// counts on in the movie.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -236,7 +237,7 @@ TEST_F(CptOutputMixedCaption, ATextTimerDrawsItsDigitsAndCountsOn)
 // read with its scene and drawn from the caption's text parts.
 TEST_F(CptOutputMixedCaption, ALayersTextTimerCountsOnWhileTheLayerPlays)
 {
-    m_pDocument->MakeBandAndBox(30, 120);
+    m_pDocument->MakeBandAndBox(30, 90);
     RECT rc {};
     CDocument::AddTimer(m_pDocument->Doc().GetLayer(1), &rc);
     ASSERT_EQ(m_pDocument->Save(u"C:\\lt\\"), 1);
@@ -244,7 +245,7 @@ TEST_F(CptOutputMixedCaption, ALayersTextTimerCountsOnWhileTheLayerPlays)
     ASSERT_TRUE(run.bEnded);
     ASSERT_EQ(run.dwExit, 99u) << run.out;
     const std::vector<CFrame> frames = Frames(kw::MapPath(CString(u"D:\\out\\laytimer.mov")));
-    // The layer comes on after the band has begun to fade in.
+    // The 3D layer comes on some frames in.
     size_t nOn = 0;
     while (nOn < frames.size() && frames[nOn].Mean(3, rc.left, rc.top, rc.right, rc.bottom) < 1) ++nOn;
     ASSERT_LT(nOn + 60, frames.size());
