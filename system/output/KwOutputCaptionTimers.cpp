@@ -23,6 +23,8 @@ struct CKwOutputCaptionTimers::CSet {
     ovrin::plumo::CTimerCtrl timers;
     ovrin::plumo::CCounterCtrl counters;
     uint32_t nLayer = 0;
+    int nSlot = 0;          // the stored scene the layer's scene was loaded into; 0 straight for a plane
+    int64_t nCaption = 0;   // the layer caption it was bound for
     bool bLoaded = false;
     bool bOnAir = false;
     int nRate = 0;
@@ -125,16 +127,25 @@ struct CKwOutputCaptionTimers::CSet {
 
 struct CKwOutputCaptionTimers::CData {
     CSet one;
-    // The sets bound for the caption now playing, in the order they were
-    // bound, and those of the caption before it.
+    // The layers' sets in the order they were bound, and the number of the
+    // layer caption now coming or playing.
     std::vector<std::unique_ptr<CSet>> layers;
-    std::vector<std::unique_ptr<CSet>> layersBefore;
+    int64_t nCaption = 0;
 
+    // The set last bound for the layer of this caption.
     CSet* LastOf(uint32_t nLayer) const
     {
         for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-            if ((*it)->nLayer == nLayer) return it->get();
+            if ((*it)->nLayer == nLayer && (*it)->nCaption == nCaption) return it->get();
         return nullptr;
+    }
+    // Whether the stored scene a set's scene stays in has been loaded anew
+    // since: the library dropped that scene, and the set's frames with it.
+    bool SlotLoadedAgain(size_t nIndex) const
+    {
+        for (size_t i = nIndex + 1; i < layers.size(); ++i)
+            if (layers[i]->nSlot == layers[nIndex]->nSlot) return true;
+        return false;
     }
 };
 
@@ -182,12 +193,23 @@ void CKwOutputCaptionTimers::NewLayerCaption()
 {
     std::lock_guard lock(m_cs);
     for (const auto& p : m_p->layers) p->Stop();
-    m_p->layersBefore = std::move(m_p->layers);
-    m_p->layers.clear();
+    ++m_p->nCaption;
+    // A set goes once the caption it was bound for is two captions back,
+    // when its scene went straight to a plane (the planes have been built
+    // anew since) or its stored scene was loaded anew; one whose stored
+    // scene was never played nor replaced may still be swapped onto a
+    // plane, and stays until its stored scene is.
+    std::vector<std::unique_ptr<CSet>> kept;
+    for (size_t i = 0; i < m_p->layers.size(); ++i) {
+        const bool bGone = m_p->layers[i]->nCaption <= m_p->nCaption - 2 &&
+                           (m_p->layers[i]->nSlot == 0 || m_p->SlotLoadedAgain(i));
+        if (!bGone) kept.push_back(std::move(m_p->layers[i]));
+    }
+    m_p->layers = std::move(kept);
 }
 
-bool CKwOutputCaptionTimers::LoadLayer(uint32_t nLayer, const char16_t* pszScene, CLumora3DCommon* pScene,
-                                       uint32_t nWidth, uint32_t nHeight)
+bool CKwOutputCaptionTimers::LoadLayer(uint32_t nLayer, int nSlot, const char16_t* pszScene,
+                                       CLumora3DCommon* pScene, uint32_t nWidth, uint32_t nHeight)
 {
     std::lock_guard lock(m_cs);
     for (const auto& p : m_p->layers)
@@ -196,9 +218,13 @@ bool CKwOutputCaptionTimers::LoadLayer(uint32_t nLayer, const char16_t* pszScene
     // still be attached to a plane until the new one takes its place.
     auto pSet = std::make_unique<CSet>();
     pSet->nLayer = nLayer;
-    if (!pSet->LoadForLayer(pszScene, pScene, nWidth, nHeight)) return false;
-    m_p->layers.push_back(std::move(pSet));
-    return true;
+    pSet->nSlot = nSlot;
+    pSet->nCaption = m_p->nCaption;
+    const bool bLoaded = pSet->LoadForLayer(pszScene, pScene, nWidth, nHeight);
+    // A scene without timers loaded into a stored scene still drops the
+    // scene and the frames that stored scene held before.
+    if (bLoaded || nSlot != 0) m_p->layers.push_back(std::move(pSet));
+    return bLoaded;
 }
 
 void CKwOutputCaptionTimers::StartLayer(uint32_t nLayer, int nRate, FrameShow fnShow)

@@ -12,8 +12,9 @@
 // loaded layer scene, starts a layer's set when the layer plays and stops
 // it when its plane no longer shows that scene. The renderer keeps
 // pointers to a set's frames in the scene it was bound to, so a set is
-// freed only once the caption after the next one prepares its layers;
-// by then no scene that showed it is attached any more.
+// freed only once the caption after the next one prepares its layers, by
+// when no plane shows its scene any more, and a set whose scene stays
+// stored unplayed only once that stored scene has been loaded anew.
 //
 // Every call but the frame show comes from the output's threads, a layer
 // player's with the render lock held; the step thread takes no lock of
@@ -53,13 +54,14 @@ public:
 
     // ---- The 3D layers of a layer caption, by layer number ----
     // A new caption's layers are coming: every layer's timers stop, and
-    // the sets of the caption before the last one go.
+    // the sets no scene can show any more go.
     void NewLayerCaption();
     // Stops the layer's timers and binds a new set from the timer file of
-    // the layer's scene pszScene, just loaded into pScene's current scene.
+    // the layer's scene pszScene, just loaded into pScene's current scene,
+    // which stays in the stored scene nSlot (0: it goes to a plane now).
     // False when the layer has no timers or they cannot be bound.
-    bool LoadLayer(uint32_t nLayer, const char16_t* pszScene, CLumora3DCommon* pScene, uint32_t nWidth,
-                   uint32_t nHeight);
+    bool LoadLayer(uint32_t nLayer, int nSlot, const char16_t* pszScene, CLumora3DCommon* pScene,
+                   uint32_t nWidth, uint32_t nHeight);
     // The layer's last bound set counts from zero, as Start; a set already
     // counting goes on.
     void StartLayer(uint32_t nLayer, int nRate, FrameShow fnShow);

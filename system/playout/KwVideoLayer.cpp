@@ -142,10 +142,10 @@ void CKwVideoLayer::ClearLayerScenes()
     m_pOutput->Unlock3DRender();
 }
 
-void CKwVideoLayer::LoadSceneTimers(uint32_t nLayer, const char16_t* pszScene)
+void CKwVideoLayer::LoadSceneTimers(uint32_t nLayer, int nSlot, const char16_t* pszScene)
 {
     if (!m_pOutput) return;
-    m_sceneTimers.LoadLayer(nLayer, pszScene, m_pOutput->Get3DCommon(),
+    m_sceneTimers.LoadLayer(nLayer, nSlot, pszScene, m_pOutput->Get3DCommon(),
                             uint32_t(std::max(m_pOutput->GetOutputWidth(), 1)),
                             uint32_t(std::max(m_pOutput->GetOutputHeight(), 1)));
 }

@@ -263,9 +263,10 @@ protected:
     // Stored scene 20 + n of every layer n that has one: exchanged in,
     // removed, exchanged back.
     void ClearLayerScenes();
-    // The layer's scene was just loaded into the current scene: its timers
-    // are bound to their planes there.
-    void LoadSceneTimers(uint32_t nLayer, const char16_t* pszScene);
+    // The layer's scene was just loaded into the current scene, which
+    // stays in the stored scene nSlot (0: it goes to a plane now): its
+    // timers are bound to their planes there.
+    void LoadSceneTimers(uint32_t nLayer, int nSlot, const char16_t* pszScene);
     // The layer's timers count from now, on nRate frames a second (a file
     // output) or on the clock (0), on the renderer the scene was built on.
     void StartSceneTimers(uint32_t nLayer, int nRate);

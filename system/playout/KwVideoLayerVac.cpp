@@ -501,7 +501,7 @@ int CKwVideoLayerVac::LoadLayerScene(int nPlane, uint32_t nLayer, const CPT_CG_L
     m_pOutput->SwapCurrentScene(nSlot);
     m_pOutput->Remove3DSceneCommon();
     const int nLoaded = m_pOutput->Preload3DScene(e.pszScenePath);
-    if (nLoaded) LoadSceneTimers(nLayer, e.pszScenePath);
+    if (nLoaded) LoadSceneTimers(nLayer, nSlot, e.pszScenePath);
     if (nLoaded && PreviousPictureFlag(*EventOfElement(e)) == 1) AddPreviousPicture(nPlane);
     m_pOutput->SwapCurrentScene(nSlot);
     m_pOutput->Unlock3DRender();
@@ -1203,7 +1203,7 @@ int CKwVideoLayerVac::PrepareLayers()
             m_pOutput->Lock3DRender();
             m_pOutput->SwapCurrentScene(21 + i);
             m_pOutput->Remove3DSceneCommon();
-            if (m_pOutput->Preload3DScene(e.pszScenePath)) LoadSceneTimers(uint32_t(i + 1), e.pszScenePath);
+            if (m_pOutput->Preload3DScene(e.pszScenePath)) LoadSceneTimers(uint32_t(i + 1), 21 + i, e.pszScenePath);
             else m_pOutput->Remove3DSceneCommon();
             m_pOutput->SwapCurrentScene(21 + i);
             m_pOutput->Unlock3DRender();

@@ -233,7 +233,7 @@ int CKwVideoLayerWnd::PrepareLayers()
         m_pOutput->SwapCurrentScene(20 + n);
         m_pOutput->Remove3DSceneCommon();
         // A scene that failed to load must not be found stored later.
-        if (m_pOutput->Preload3DScene(pInfo->pszScenePath)) LoadSceneTimers(uint32_t(n), pInfo->pszScenePath);
+        if (m_pOutput->Preload3DScene(pInfo->pszScenePath)) LoadSceneTimers(uint32_t(n), 20 + n, pInfo->pszScenePath);
         else m_pOutput->Remove3DSceneCommon();
         m_pOutput->SwapCurrentScene(20 + n);
     }
@@ -751,7 +751,7 @@ int CKwVideoLayerWnd::PlayIn(int nPlane, CPT_CG_LAYER__LAYER_INFO& e, int bAttac
             m_pOutput->SwapCurrentScene(nSlot);
             m_pOutput->Remove3DSceneCommon();
             if (m_pOutput->Preload3DScene(e.pszScenePath)) {
-                LoadSceneTimers(nLayer, e.pszScenePath);
+                LoadSceneTimers(nLayer, nSlot, e.pszScenePath);
                 if (bPrevious) AddBackgroundObject(nPlane);
             } else {
                 m_pOutput->Remove3DSceneCommon();
@@ -883,7 +883,7 @@ int CKwVideoLayerWnd::PlayScene(int nPlane, CPT_CG_LAYER__LAYER_INFO& e, uint32_
         m_pOutput->SwapCurrentScene(nScene);
     } else {
         if (!m_pOutput->Preload3DScene(e.pszScenePath)) return CutIn(nPlane, e.pImage, bAttach);
-        LoadSceneTimers(nLayer, e.pszScenePath);
+        LoadSceneTimers(nLayer, 0, e.pszScenePath);
         if (PreviousPictureFlag(ev)) AddBackgroundObject(nPlane);
         m_pOutput->SelectScene(nScene);
     }

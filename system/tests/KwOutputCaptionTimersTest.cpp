@@ -25,6 +25,20 @@
 
 namespace {
 
+// A scene object that keeps the frame pointers of each timer texture, as
+// the library does: it copies the table and reads the frames later.
+struct CFramesScene : CLumora3DRecorder {
+    int SetTexture(int nId, VYR3D_TEXTURE_HEADER* h, void* p, MemReleaseMode m) override
+    {
+        if (h && p && h->nDataKind == 5) {
+            const auto* ppFrames = static_cast<unsigned char* const*>(p);
+            frames.emplace_back(ppFrames, ppFrames + h->nCount);
+        }
+        return CLumora3DRecorder::SetTexture(nId, h, p, m);
+    }
+    std::vector<std::vector<unsigned char*>> frames;
+};
+
 // Layers' scenes "LayNN.lm3d" in the test's folder, and the scene each
 // was loaded into, with the timer planes.
 class CaptionTimers : public CMemoryRootTest {
@@ -44,12 +58,12 @@ public:
         const std::u16string strName = u"#Timer[" + kw::Utf8ToUtf16(std::to_string(nNumber)) + u"]#";
         return m_scene.AddObject(0, u"Object_Plain_2DEffect", strName.c_str());
     }
-    bool Load(CKwOutputCaptionTimers& t, int nLayer)
+    bool Load(CKwOutputCaptionTimers& t, int nLayer, int nSlot = 0)
     {
-        return t.LoadLayer(uint32_t(nLayer), Scene(nLayer).c_str(), &m_scene, 1920, 1080);
+        return t.LoadLayer(uint32_t(nLayer), nSlot, Scene(nLayer).c_str(), &m_scene, 1920, 1080);
     }
 
-    CLumora3DRecorder m_scene;
+    CFramesScene m_scene;
 };
 
 // What the step thread shows, and whether it was still showing, or
@@ -184,4 +198,38 @@ TEST_F(CaptionTimers, EachLayerCountsItsOwnFramesFromItsStart)
     EXPECT_EQ(shown, (std::vector<std::string> {"a17:1", "b33:1", "a17:2", "b33:2", "b33:3"}));
     EXPECT_FALSE(timers.IsLayerOnAir(1));
     EXPECT_TRUE(timers.IsLayerOnAir(2));
+}
+
+// The renderer reads a timer's frames wherever its scene is: a scene that
+// went to a plane for the caption before the one now coming, and a stored
+// scene never played nor loaded again, however many captions back, keep
+// theirs. (A set freed too early is a read after free, which the
+// sanitizers' build reports.)
+TEST_F(CaptionTimers, FramesLastAsLongAsASceneCanShowThem)
+{
+    const struct {
+        const char* what;
+        int nSlot, nCaptions;
+    } cases[] = {
+        {"on a plane, the caption before", 0, 1},
+        {"stored, three captions before", 21, 3},
+    };
+    SaveTimer(1, 1, false);
+    AddPlane(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKwOutputCaptionTimers timers;
+        m_scene.frames.clear();
+        ASSERT_TRUE(Load(timers, 1, c.nSlot));
+        ASSERT_EQ(m_scene.frames.size(), 1u);
+        timers.StartLayer(1, 30, [](uint32_t, int) {});
+        for (int i = 0; i < c.nCaptions; ++i) {
+            timers.NewLayerCaption();
+            // Another layer's scene in another stored scene.
+            EXPECT_FALSE(timers.LoadLayer(2, 22, Scene(2).c_str(), &m_scene, 1920, 1080));
+        }
+        unsigned nSum = 0;
+        for (unsigned char* p : m_scene.frames[0]) nSum += p[0];
+        EXPECT_NE(nSum, 1000u);   // read, whatever it holds
+    }
 }
