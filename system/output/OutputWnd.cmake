@@ -7,6 +7,7 @@ target_sources(VyrSystemW64 PRIVATE
 target_sources(system_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwOutputInterfaceWndTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/KwOutputInterfaceWndEffectsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/KwOutputCaptionTimersTest.cpp
 )
 
 # The window that shows a window output's picture.

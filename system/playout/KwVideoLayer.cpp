@@ -1,5 +1,6 @@
 #include "system/playout/KwVideoLayer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "platform/MessageTarget.h"
 #include "platform/NumberPattern.h"
 #include "raster/ImgFile.h"
+#include "system/base/Render3DService.h"
 #include "system/base/VyrLog.h"
 #include "system/output/KwOutputInterface.h"
 #include "system/playout/KwVideoBase.h"
@@ -138,6 +140,25 @@ void CKwVideoLayer::ClearLayerScenes()
         m_pOutput->SwapCurrentScene(20 + n);
     }
     m_pOutput->Unlock3DRender();
+}
+
+void CKwVideoLayer::LoadSceneTimers(uint32_t nLayer, int nSlot, const char16_t* pszScene)
+{
+    if (!m_pOutput) return;
+    m_sceneTimers.LoadLayer(nLayer, nSlot, pszScene, m_pOutput->Get3DCommon(),
+                            uint32_t(std::max(m_pOutput->GetOutputWidth(), 1)),
+                            uint32_t(std::max(m_pOutput->GetOutputHeight(), 1)));
+}
+
+void CKwVideoLayer::StartSceneTimers(uint32_t nLayer, int nRate)
+{
+    CLumora3DRender* pRender = m_pOutput ? m_pOutput->Get3DRender() : nullptr;
+    if (!pRender) return;
+    // The output may move to another renderer later; the scene stays on
+    // this one.
+    m_sceneTimers.StartLayer(nLayer, nRate, [pRender](uint32_t nNumber, int nFrame) {
+        pRender->SetCtrlTextureFrame(int(nNumber), nFrame);
+    });
 }
 
 // ---- Shared fields, messages, journal ----

@@ -25,6 +25,7 @@
 #include "platform/WinTypes.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/VyrRecords.h"
+#include "system/output/KwOutputCaptionTimers.h"
 
 class CKwOutputInterface;
 struct DATA_LAYER_INFO;
@@ -262,6 +263,13 @@ protected:
     // Stored scene 20 + n of every layer n that has one: exchanged in,
     // removed, exchanged back.
     void ClearLayerScenes();
+    // The layer's scene was just loaded into the current scene, which
+    // stays in the stored scene nSlot (0: it goes to a plane now): its
+    // timers are bound to their planes there.
+    void LoadSceneTimers(uint32_t nLayer, int nSlot, const char16_t* pszScene);
+    // The layer's timers count from now, on nRate frames a second (a file
+    // output) or on the clock (0), on the renderer the scene was built on.
+    void StartSceneTimers(uint32_t nLayer, int nRate);
 
     // The StepEffect of the transition table, for a variant: the device
     // side comes from actions, ending and idling from the variant's own
@@ -310,6 +318,9 @@ protected:
     int64_t m_nPendingError = 0;
     int32_t m_nPlaneEffect[2] = {pe_none, pe_none};
     int64_t m_nCutDelay = 0;
+    // The timers of the layers' 3D scenes, one set per scene loaded; they
+    // count only while a plane shows their scene, and never past the play.
+    CKwOutputCaptionTimers m_sceneTimers;
 
 private:
     // The pause part of CheckPause: pauses the output until a take of 1 or 2.

@@ -336,6 +336,8 @@ void CKwVideoLayerVac::ShowThroughRenderer(int nPlane, int32_t* t, int bStartLin
 
 void CKwVideoLayerVac::StopRenderer()
 {
+    // The renderer shows one layer's scene at a time; its timers go with it.
+    m_sceneTimers.StopLayers();
     m_pOutput->Lock3DRender();
     m_pOutput->StopSceneRendering();
     m_pOutput->Pause();
@@ -499,6 +501,7 @@ int CKwVideoLayerVac::LoadLayerScene(int nPlane, uint32_t nLayer, const CPT_CG_L
     m_pOutput->SwapCurrentScene(nSlot);
     m_pOutput->Remove3DSceneCommon();
     const int nLoaded = m_pOutput->Preload3DScene(e.pszScenePath);
+    if (nLoaded) LoadSceneTimers(nLayer, nSlot, e.pszScenePath);
     if (nLoaded && PreviousPictureFlag(*EventOfElement(e)) == 1) AddPreviousPicture(nPlane);
     m_pOutput->SwapCurrentScene(nSlot);
     m_pOutput->Unlock3DRender();
@@ -756,6 +759,7 @@ int CKwVideoLayerVac::PlayAction(int p, uint32_t nLayer, CPT_CG_LAYER__LAYER_INF
                 if (m_pOutput->CheckGlErrorLog()) {
                     m_pOutput->Switch3DScene(1);
                     ShowThroughRenderer(p, t, bWait, bWait);
+                    StartSceneTimers(nLayer, 0);
                     m_pOutput->Unlock3DRender();
                     return pe_3d;
                 }
@@ -1150,6 +1154,7 @@ int64_t CKwVideoLayerVac::WaitFrame() { return m_pOutput ? m_pOutput->WaitNextFr
 
 int CKwVideoLayerVac::PrepareLayers()
 {
+    m_sceneTimers.NewLayerCaption();
     PreparePlanes();
     CKwOutputInterfaceVacBase* b = Board();
     if (!b) return 1;
@@ -1198,7 +1203,8 @@ int CKwVideoLayerVac::PrepareLayers()
             m_pOutput->Lock3DRender();
             m_pOutput->SwapCurrentScene(21 + i);
             m_pOutput->Remove3DSceneCommon();
-            if (!m_pOutput->Preload3DScene(e.pszScenePath)) m_pOutput->Remove3DSceneCommon();
+            if (m_pOutput->Preload3DScene(e.pszScenePath)) LoadSceneTimers(uint32_t(i + 1), 21 + i, e.pszScenePath);
+            else m_pOutput->Remove3DSceneCommon();
             m_pOutput->SwapCurrentScene(21 + i);
             m_pOutput->Unlock3DRender();
         }
@@ -1208,6 +1214,7 @@ int CKwVideoLayerVac::PrepareLayers()
 
 int CKwVideoLayerVac::ClearLayers()
 {
+    m_sceneTimers.StopLayers();
     if (CKwOutputInterfaceVacBase* b = Board()) {
         for (int i = 0; i < GetLayerInfoCount(); ++i) {
             b->AnimeClearNo(Line(), i + 1);
@@ -1289,6 +1296,7 @@ void CKwVideoLayerVac::BeginPlay(int bFirstTake)
 
 void CKwVideoLayerVac::EndPlay()
 {
+    m_sceneTimers.StopLayers();
     CKwOutputInterfaceVacBase* b = Board();
     if (!b) return;
     const int L = Line();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/CString.h"
@@ -220,6 +221,8 @@ int CKwVideoLayerWnd::FrameError(int64_t nError)
 
 int CKwVideoLayerWnd::PrepareLayers()
 {
+    StopSceneTimers();
+    m_sceneTimers.NewLayerCaption();
     PreparePlanes();
     m_nPlaneEffect[0] = m_nPlaneEffect[1] = pe_none;
     if (!HasRender()) return 1;
@@ -230,7 +233,8 @@ int CKwVideoLayerWnd::PrepareLayers()
         m_pOutput->SwapCurrentScene(20 + n);
         m_pOutput->Remove3DSceneCommon();
         // A scene that failed to load must not be found stored later.
-        if (!m_pOutput->Preload3DScene(pInfo->pszScenePath)) m_pOutput->Remove3DSceneCommon();
+        if (m_pOutput->Preload3DScene(pInfo->pszScenePath)) LoadSceneTimers(uint32_t(n), 20 + n, pInfo->pszScenePath);
+        else m_pOutput->Remove3DSceneCommon();
         m_pOutput->SwapCurrentScene(20 + n);
     }
     return 1;
@@ -238,6 +242,7 @@ int CKwVideoLayerWnd::PrepareLayers()
 
 int CKwVideoLayerWnd::ClearLayers()
 {
+    StopSceneTimers();
     ClearLayerScenes();
     return 1;
 }
@@ -270,6 +275,9 @@ void CKwVideoLayerWnd::BeginPlay(int bFirstTake)
 
 void CKwVideoLayerWnd::EndPlay()
 {
+    // What stays on air is the planes' pictures read back: no timer of a
+    // layer's scene is shown any more.
+    StopSceneTimers();
     if (!m_pOutput) return;
     for (int p = 0; p < 2; ++p) {
         if (HasRender()) ReadBack(p);
@@ -547,6 +555,9 @@ int CKwVideoLayerWnd::IsPlaneIdle(int nPlane)
 
 int64_t CKwVideoLayerWnd::WaitFrame()
 {
+    // A file output's timers count the frames: each one's digits are drawn
+    // before the frame is rendered.
+    m_sceneTimers.Frame();
     m_bFramePending = 0;
     return m_pOutput ? m_pOutput->WaitNextFrame(1) : ERROR_KWVIDEO_NOT_CONNECTION;
 }
@@ -584,6 +595,7 @@ void CKwVideoLayerWnd::AttachScene(int nPlane, int bStill)
     const int bSelect = m_pOutput->GetComposeSelect();
     m_n3DAssign[nPlane] = m_pOutput->DetachAttachScene2(nScene, nPlane == 1 ? 1 : 0, -1, m_n3DAssign[nPlane], 0,
                                                         bSelect ? -1 : 99, bSelect ? 99 : -1);
+    PlaneShown(nPlane, bStill);
     EmptyBuildCopy(nScene);
     if (m_bSceneLive) {
         m_pOutput->Play3DMotion(m_n3DAssign[nPlane]);
@@ -629,6 +641,8 @@ void CKwVideoLayerWnd::RebuildPlaneScenes(int bPut1, int bPut2)
     AttachBothFromBuildArea();
     m_pOutput->MakeMesh3DScene();
     m_pOutput->Switch3DScene(1);
+    PlaneShown(0, bPut1);
+    PlaneShown(1, bPut2);
     EmptyBuildCopy(12);
     EmptyBuildCopy(13);
     m_pOutput->Play3DMotion(-1);
@@ -649,6 +663,8 @@ void CKwVideoLayerWnd::RebuildPlaneScenesFromImages()
     PutPlainImages(1, 1);
     AttachBothFromBuildArea();
     m_pOutput->RebuildCurrentScene();
+    PlaneShown(0, 1);
+    PlaneShown(1, 1);
     EmptyBuildCopy(12);
     EmptyBuildCopy(13);
     m_bSceneLive = 0;
@@ -735,6 +751,7 @@ int CKwVideoLayerWnd::PlayIn(int nPlane, CPT_CG_LAYER__LAYER_INFO& e, int bAttac
             m_pOutput->SwapCurrentScene(nSlot);
             m_pOutput->Remove3DSceneCommon();
             if (m_pOutput->Preload3DScene(e.pszScenePath)) {
+                LoadSceneTimers(nLayer, nSlot, e.pszScenePath);
                 if (bPrevious) AddBackgroundObject(nPlane);
             } else {
                 m_pOutput->Remove3DSceneCommon();
@@ -866,11 +883,33 @@ int CKwVideoLayerWnd::PlayScene(int nPlane, CPT_CG_LAYER__LAYER_INFO& e, uint32_
         m_pOutput->SwapCurrentScene(nScene);
     } else {
         if (!m_pOutput->Preload3DScene(e.pszScenePath)) return CutIn(nPlane, e.pImage, bAttach);
+        LoadSceneTimers(nLayer, 0, e.pszScenePath);
         if (PreviousPictureFlag(ev)) AddBackgroundObject(nPlane);
         m_pOutput->SelectScene(nScene);
     }
+    m_nTimersToShow[nPlane] = nLayer;
     if (bAttach) AttachPlaneScene(nPlane);
     return pe_3d;
+}
+
+void CKwVideoLayerWnd::PlaneShown(int nPlane, int bStill)
+{
+    const uint32_t nPlaced = std::exchange(m_nTimersToShow[nPlane], 0u);
+    const uint32_t nShow = bStill ? 0 : nPlaced;
+    uint32_t& nShown = m_nTimersShown[nPlane];
+    if (nShown != 0 && nShown != nShow) m_sceneTimers.StopLayer(nShown);
+    nShown = nShow;
+    if (nShow == 0) return;
+    // A file output's timers count its frames: 60 a second at 60p, else 30.
+    const CKwOutputInterfaceWnd* pWnd = WndOutput();
+    StartSceneTimers(nShow, !IsFileMode() ? 0 : ((pWnd->GetOutputFileOption() >> 8) & 0xF) == 1 ? 60 : 30);
+}
+
+void CKwVideoLayerWnd::StopSceneTimers()
+{
+    m_sceneTimers.StopLayers();
+    m_nTimersToShow[0] = m_nTimersToShow[1] = 0;
+    m_nTimersShown[0] = m_nTimersShown[1] = 0;
 }
 
 int CKwVideoLayerWnd::PlayAnimations(int nPlane, CPT_CG_LAYER__LAYER_INFO& e, int bAttach)

@@ -129,7 +129,16 @@ private:
     int WaitMotionEnd(int nGroup, int32_t* pnStatus, int32_t* pnTake, int& nPauseResult);
     int StepIndexOf(const VYR_LAYER_STEP_INFO* pStep) const;
 
+    // ---- The timers of the layers' scenes ----
+    // The plane's built scene was attached: a still, or a scene without
+    // PlayScene's layer, stops the timers the plane showed; the scene
+    // PlayScene placed starts its layer's.
+    void PlaneShown(int nPlane, int bStill);
+    void StopSceneTimers();
+
     int32_t* m_pnStatus = nullptr;      // the running play's, for the window actions
     int32_t* m_pnTake = nullptr;
     int32_t m_nStartValue[2] = {-1, -1};
+    uint32_t m_nTimersToShow[2] = {0, 0};  // the layer whose scene PlayScene put in the plane's build scene
+    uint32_t m_nTimersShown[2] = {0, 0};   // the layer whose timers count on the plane
 };

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -21,6 +23,7 @@
 #include "raster/KWFrameBuffer.h"
 #include "system/output/KwOutputInterfaceVac.h"
 #include "system/playout/KwVideoBase.h"
+#include "system/tests/CaptionTimersTestSupport.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
 namespace {
@@ -827,6 +830,87 @@ TEST_F(VacLayer, ThreeDItemsWithoutTheRenderer)
 // A plane on the renderer, ended while the rest is idle but its motion
 // still runs: the rendered picture becomes a still on a free buffer (or,
 // with out, a cleared one) and the renderer stops.
+namespace {
+
+// A renderer whose scene object makes a timer scene file's plane, with
+// the timers' page switches noted.
+class CTimerSceneRender : public outputtest::TLastChannelRender<CTimerSceneRender> {
+public:
+    struct CScene : CLumora3DRecorder {
+        int Load3DSceneFromMemFile(CMemFile* pFile) override
+        {
+            const int nAnswer = CLumora3DRecorder::Load3DSceneFromMemFile(pFile);
+            if (nAnswer) captiontimerstest::AddTimerPlaneOnLoad(*this);
+            return nAnswer;
+        }
+    } scene;
+    CLumora3DCommon* Get3DCommon() override { return &scene; }
+    int SetCtrlTextureFrame(int k, int f) override
+    {
+        switches.Note();
+        return CChannelRender::SetCtrlTextureFrame(k, f);
+    }
+    captiontimerstest::CThreadSwitches switches;
+};
+
+// The fixture's clock for the test's thread; the real time, and real
+// sleeps for the other threads, so that the timers' step thread counts
+// and keeps its pace. Installed for its own life.
+class CRunningClock : public CNotedClock {
+public:
+    CRunningClock(outputtest::CLogLines& log, IKwClock* pBefore) : CNotedClock(log), m_pBefore(pBefore)
+    {
+        KwSetClock(this);
+    }
+    ~CRunningClock() override { KwSetClock(m_pBefore); }
+    DWORD GetTickCount() override { return DWORD(GetTickCount64()); }
+    uint64_t GetTickCount64() override
+    {
+        return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count());
+    }
+    void Sleep(DWORD dwMilliseconds) override
+    {
+        if (std::this_thread::get_id() == m_test) CNotedClock::Sleep(dwMilliseconds);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(dwMilliseconds));
+    }
+
+private:
+    IKwClock* m_pBefore;
+    const std::thread::id m_test = std::this_thread::get_id();
+};
+
+} // namespace
+
+// A layer's 3D scene with a timer on the board: the timer counts on a step
+// thread while the renderer shows the scene, and once the plane's end has
+// stopped the renderer that thread has ended.
+TEST_F(VacLayer, ALayersSceneTimersCountWhileTheRendererShowsIt)
+{
+    KwSetLumora3DRenderLibrary(&CTimerSceneRender::Create, &CTimerSceneRender::Release);
+    CRunningClock clock(m_log, &m_noted);
+    CKwVideoLayerVac& layer = Open();
+    SetLayers(layer, 1);
+    const std::filesystem::path scene = m_folder / "Lay01.lm3d";
+    std::ofstream(scene, std::ios::binary) << captiontimerstest::kTimerSceneBytes;
+    const std::u16string strScene = kw::Utf8ToUtf16(scene.string());
+    captiontimerstest::SaveTimerBeside(strScene, 1, true);
+    Element(layer, 1).pszScenePath = strScene.c_str();
+    SetCompose(0, 0, 0, 0);
+    layer.SetPlaneLayer(0, 1);
+    int nResult = 0;
+    ASSERT_EQ(layer.PlayAction(0, 1, Element(layer, 1), 0, &m_nStatus, &m_nTake, nResult), Layer::pe_3d);
+    CTimerSceneRender* pRender = CTimerSceneRender::s_pLast;
+    ASSERT_NE(pRender, nullptr);
+    EXPECT_TRUE(pRender->switches.Wait()) << "the layer's timer counted while the renderer showed its scene";
+    EXPECT_EQ(layer.EndAllPlanes(2, 0, &m_nStatus, &m_nTake), 0);
+    EXPECT_GT(pRender->switches.threadsSwitching.load(), 0);
+    EXPECT_EQ(pRender->switches.threadsEnded.load(), pRender->switches.threadsSwitching.load())
+        << "a step thread ran on after the renderer stopped";
+    m_out.Close();
+}
+
 TEST_F(VacLayer, EndPlaneOfTheRenderedPlane)
 {
     for (const int bOut : {0, 1}) {

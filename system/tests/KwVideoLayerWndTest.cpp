@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -25,6 +26,7 @@
 #include "system/output/soft/KwSoftRender.h"
 #include "system/playout/KwVideoBase.h"
 #include "system/tests/AviTestSupport.h"
+#include "system/tests/CaptionTimersTestSupport.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 #include "system/tests/VyrTestClock.h"
 
@@ -58,6 +60,12 @@ public:
         if (h && p && h->nDataKind == 1) moviePaths.push_back(kw::Utf16ToUtf8(static_cast<const char16_t*>(p)));
         return CLumora3DRecorder::SetTexture(nId, h, p, m);
     }
+    int Load3DSceneFromMemFile(CMemFile* pFile) override
+    {
+        const int nAnswer = CLumora3DRecorder::Load3DSceneFromMemFile(pFile);
+        if (nAnswer) captiontimerstest::AddTimerPlaneOnLoad(*this);
+        return nAnswer;
+    }
 };
 
 class CLayerRender : public outputtest::TLastChannelRender<CLayerRender> {
@@ -75,6 +83,12 @@ public:
         for (size_t i = 0; i < size_t(w) * size_t(h); ++i) pOut[i] = bFits ? it->second.GetBufferDWord()[i] : 0;
         return 1;
     }
+    int SetCtrlTextureFrame(int k, int f) override
+    {
+        switches.Note();
+        return CChannelRender::SetCtrlTextureFrame(k, f);
+    }
+    captiontimerstest::CThreadSwitches switches;
 };
 
 class CLayerOutput : public CKwOutputInterfaceWnd {
@@ -481,6 +495,36 @@ TEST_F(WndLayer, ScenesPreloadedOrCutIn)
         TearDown();
         SetUp();
     }
+}
+
+// A layer's 3D scene with a timer: the timer counts on a step thread from
+// the scene's attachment while the layer plays, and by the time the play
+// has ended every step thread has ended too.
+TEST_F(WndLayer, ALayersSceneTimersCountWhileItPlaysAndStopWithThePlay)
+{
+    const std::string strFolder = kwtest::MakeTestFolder("kwlayertimers.");
+    ASSERT_FALSE(strFolder.empty());
+    const std::u16string strScene = kw::Utf8ToUtf16(strFolder + "/Lay01.lm3d");
+    std::ofstream(strFolder + "/Lay01.lm3d", std::ios::binary) << captiontimerstest::kTimerSceneBytes;
+    captiontimerstest::SaveTimerBeside(strScene, 1, true);
+    Open(0);
+    m_events[0].Standby = 0;   // loaded as the layer plays
+    SetElement(1, [&](auto& e) { e.pszScenePath = strScene.c_str(); });
+    SetSteps({Step(0, 0, 1, 1, Layer::ps_act_dur), Step(1, 0, 1, 0, Layer::ps_act_end)});
+    bool bCounted = false;
+    int nEffect = -2;
+    AnswerTakes([&](int) {
+        nEffect = m_pLayer->GetPlaneEffect(0);
+        bCounted = R().switches.Wait();
+        return CKwVideoBase::takeCancel;
+    });
+    EXPECT_EQ(Play(), 2);
+    EXPECT_EQ(nEffect, Layer::pe_3d);
+    EXPECT_TRUE(bCounted) << "the layer's timer counted while its scene was on the plane";
+    EXPECT_GT(R().switches.threadsSwitching.load(), 0);
+    EXPECT_EQ(R().switches.threadsEnded.load(), R().switches.threadsSwitching.load())
+        << "a step thread ran on after the play";
+    std::filesystem::remove_all(strFolder);
 }
 
 // In file output the waits count the output file's frames: from the take

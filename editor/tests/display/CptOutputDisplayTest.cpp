@@ -488,7 +488,8 @@ TEST_F(CptOutputPreviewOnDisplay, ATwoPlaneCaptionOnTheRenderLibraryAskedForFill
 // the movie plays them: a caption of a 2D and a 3D layer shows the band
 // fading in and then the box wiping in, row by row from its top (a row
 // across its middle is dark or whole, never under way); a 3D caption's
-// text timer draws its digits and counts on.
+// text timer, and one on the 3D layer of a two-layer caption, draws its
+// digits and counts on.
 class CptOutputEditorCaptionOnDisplay : public CptOutputPreviewOnDisplay {
 protected:
     static constexpr QRgb s_rgbBack = 0x808080;
@@ -542,6 +543,40 @@ protected:
             return nLit > n / 10 && nLit < n * 9 / 10;
         }, 30000)) << Shot("no wipe under way") << "box lit of " << n << ":" << strLit;
         EXPECT_TRUE(m_x.WaitFor([&] { return lit() == n; }, 30000)) << Shot("no box") << strLit;
+    }
+    // The preview of the caption saved in pszFolder, taken once its box
+    // shows: the timer drawn in rc shows digits, and others a second on.
+    void ExpectTheTimerCountsInThePreview(const char16_t* pszFolder, const RECT& rc)
+    {
+        const std::optional<CXWindow> preview =
+            PreviewTaken(pszFolder, [&](const QImage& screen) { return BoxLit(screen, nullptr) > 0; });
+        ASSERT_TRUE(preview.has_value()) << Shot("no preview taken");
+        const QRect timer(At(*preview, int(rc.left), int(rc.top)), At(*preview, int(rc.right), int(rc.bottom)));
+        // Digits over the grey: some pixels light, some the grey between them.
+        const auto digits = [&](const QImage& image) {
+            int nLight = 0, nBack = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb rgb = image.pixel(x, y) & 0xFFFFFF;
+                    nLight += qGreen(rgb) > 200 ? 1 : 0;
+                    nBack += rgb == s_rgbBack ? 1 : 0;
+                }
+            return nLight > 10 && nBack > image.width() * image.height() / 4;
+        };
+        QImage first;
+        ASSERT_TRUE(m_x.WaitFor([&] { return digits(first = m_x.Grab().copy(timer)); }, 15000))
+            << Shot("no digits");
+        const auto t0 = std::chrono::steady_clock::now();
+        QImage later;
+        ASSERT_TRUE(m_x.WaitFor([&] {
+            later = m_x.Grab().copy(timer);
+            return std::chrono::steady_clock::now() - t0 >= std::chrono::seconds(1);
+        }, 15000));
+        Shot("timer a second on");
+        EXPECT_TRUE(digits(later));
+        EXPECT_NE(first, later) << "the digits a second on are others";
+        m_x.CloseWindow(preview->id);
+        EXPECT_EQ(WaitExit(), 0u);
     }
     CXWindow m_preview;
     // A caption point of the 640 x 360 preview.
@@ -599,32 +634,20 @@ TEST_F(CptOutputEditorCaptionOnDisplay, ATextTimerCountsOnInThePreview)
         document.MakeBoxAndTimer(240, &rc);
         ASSERT_EQ(document.Save(u"C:\\tim\\"), 1);
     }
-    const std::optional<CXWindow> preview =
-        PreviewTaken(u"C:\\tim\\", [&](const QImage& screen) { return BoxLit(screen, nullptr) > 0; });
-    ASSERT_TRUE(preview.has_value()) << Shot("no preview taken");
-    const QRect timer(At(*preview, int(rc.left), int(rc.top)), At(*preview, int(rc.right), int(rc.bottom)));
-    // Digits over the grey: some pixels light, some the grey between them.
-    const auto digits = [&](const QImage& image) {
-        int nLight = 0, nBack = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QRgb rgb = image.pixel(x, y) & 0xFFFFFF;
-                nLight += qGreen(rgb) > 200 ? 1 : 0;
-                nBack += rgb == s_rgbBack ? 1 : 0;
-            }
-        return nLight > 10 && nBack > image.width() * image.height() / 4;
-    };
-    QImage first;
-    ASSERT_TRUE(m_x.WaitFor([&] { return digits(first = m_x.Grab().copy(timer)); }, 15000)) << Shot("no digits");
-    const auto t0 = std::chrono::steady_clock::now();
-    QImage later;
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        later = m_x.Grab().copy(timer);
-        return std::chrono::steady_clock::now() - t0 >= std::chrono::seconds(1);
-    }, 15000));
-    Shot("timer a second on");
-    EXPECT_TRUE(digits(later));
-    EXPECT_NE(first, later) << "the digits a second on are others";
-    m_x.CloseWindow(preview->id);
-    EXPECT_EQ(WaitExit(), 0u);
+    ExpectTheTimerCountsInThePreview(u"C:\\tim\\", rc);
+}
+
+// The text timer on the 3D layer of a two-layer caption counts on while
+// that layer plays its slow wipe.
+TEST_F(CptOutputEditorCaptionOnDisplay, ALayersTextTimerCountsOnInThePreview)
+{
+    using namespace editorcaptions;
+    RECT rc {};
+    {
+        CDocument document;
+        document.MakeBandAndBox(30, 240);
+        CDocument::AddTimer(document.Doc().GetLayer(1), &rc);
+        ASSERT_EQ(document.Save(u"C:\\ltim\\"), 1);
+    }
+    ExpectTheTimerCountsInThePreview(u"C:\\ltim\\", rc);
 }

@@ -3,7 +3,8 @@
 // caption of a 2D layer and a 3D layer plays every frame into the movie
 // (counted by ffprobe), its frames read back by ffmpeg showing the 2D
 // layer's fade and the 3D object's wipe under way; a text timer on a 3D
-// caption draws its digits and counts on in the movie.
+// caption, or on the 3D layer of a two-layer caption, draws its digits and
+// counts on in the movie.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -105,6 +106,26 @@ protected:
         return std::atoi(r.out.c_str());
     }
 
+    // Two frames a second apart show other digits of the timer drawn in
+    // rc; a bar of one colour, or a picture that never changes, does not.
+    static void ExpectTheTimerCounts(const CFrame& a, const CFrame& b, const RECT& rc)
+    {
+        const int nLeft = int(rc.left), nTop = int(rc.top), nRight = int(rc.right), nBottom = int(rc.bottom);
+        const auto region = [&](const CFrame& f) {
+            std::vector<unsigned char> v;
+            for (int y = nTop * kH / 1080; y < nBottom * kH / 1080; ++y)
+                for (int x = nLeft * kW / 1920; x < nRight * kW / 1920; ++x)
+                    for (int c = 0; c < 4; ++c) v.push_back(f.rgba[(size_t(y) * kW + size_t(x)) * 4 + size_t(c)]);
+            return v;
+        };
+        EXPECT_NE(region(a), region(b)) << "the digits a second apart";
+        for (const CFrame* f : {&a, &b}) {
+            const double dKey = f->Mean(3, nLeft, nTop, nRight, nBottom);
+            EXPECT_GT(dKey, 5) << "digits are drawn";
+            EXPECT_LT(dKey, 200) << "between the digits the key is clear";
+        }
+    }
+
     std::unique_ptr<CDocument> m_pDocument;
 };
 
@@ -170,9 +191,6 @@ TEST_F(CptOutputMixedCaption, TheMoviePlaysTheFadeAndTheWipe)
     EXPECT_GT(last.Lit(0, kBoxLeft + 20, kBoxTop + 20, kBoxRight - 20, kBoxBottom - 20), 0.9);
 }
 
-// A text timer on a 3D caption: its digits are drawn from the caption's
-// own text parts and count on while the caption is on air, while a box
-// beside it wipes in slowly.
 // A text timer on the 3D layer of the two-layer caption is filed with that
 // layer, beside its scene, its parts in the layer's own folder; the 3D
 // caption of one layer keeps its timer file and parts where they were.
@@ -195,12 +213,14 @@ TEST_F(CptOutputMixedCaption, ALayersTimerIsFiledWithItsLayer)
     EXPECT_TRUE(exists(u"C:\\one\\TimerParts\\0_0.tga"));
 }
 
+// A text timer on a 3D caption: its digits are drawn from the caption's
+// own text parts and count on while the caption is on air, while a box
+// beside it wipes in slowly.
 TEST_F(CptOutputMixedCaption, ATextTimerDrawsItsDigitsAndCountsOn)
 {
     RECT rc {};
     m_pDocument->MakeBoxAndTimer(240, &rc);
-    const int nLeft = int(rc.left), nTop = int(rc.top), nRight = int(rc.right), nBottom = int(rc.bottom);
-    ASSERT_GT(nRight - nLeft, 200);
+    ASSERT_GT(rc.right - rc.left, 200);
 
     ASSERT_EQ(m_pDocument->Save(u"C:\\tim\\"), 1);
     EXPECT_TRUE(std::filesystem::exists(kw::MapPath(CString(u"C:\\tim\\temp.TMR"))));
@@ -209,21 +229,25 @@ TEST_F(CptOutputMixedCaption, ATextTimerDrawsItsDigitsAndCountsOn)
     ASSERT_EQ(run.dwExit, 99u) << run.out;
     const std::vector<CFrame> frames = Frames(kw::MapPath(CString(u"D:\\out\\timer.mov")));
     ASSERT_GT(frames.size(), 40u);
-    // A frame a second on shows other digits; a bar of one colour, or a
-    // picture that never changes, does not.
-    const auto region = [&](const CFrame& f) {
-        std::vector<unsigned char> v;
-        for (int y = nTop * kH / 1080; y < nBottom * kH / 1080; ++y)
-            for (int x = nLeft * kW / 1920; x < nRight * kW / 1920; ++x)
-                for (int c = 0; c < 4; ++c) v.push_back(f.rgba[(size_t(y) * kW + size_t(x)) * 4 + size_t(c)]);
-        return v;
-    };
-    const CFrame& a = frames[5];
-    const CFrame& b = frames[35];
-    EXPECT_NE(region(a), region(b));
-    for (const CFrame* f : {&a, &b}) {
-        const double dKey = f->Mean(3, nLeft, nTop, nRight, nBottom);
-        EXPECT_GT(dKey, 5) << "digits are drawn";
-        EXPECT_LT(dKey, 200) << "between the digits the key is clear";
-    }
+    ExpectTheTimerCounts(frames[5], frames[35], rc);
+}
+
+// A text timer on the 3D layer of a two-layer caption counts on in the
+// movie while that layer's box wipes in slowly: the layer's timers are
+// read with its scene and drawn from the caption's text parts.
+TEST_F(CptOutputMixedCaption, ALayersTextTimerCountsOnWhileTheLayerPlays)
+{
+    m_pDocument->MakeBandAndBox(30, 90);
+    RECT rc {};
+    CDocument::AddTimer(m_pDocument->Doc().GetLayer(1), &rc);
+    ASSERT_EQ(m_pDocument->Save(u"C:\\lt\\"), 1);
+    const kwtest::CRunResult run = Export(u"C:\\lt\\temp.dat", u"D:\\out\\laytimer.MOV");
+    ASSERT_TRUE(run.bEnded);
+    ASSERT_EQ(run.dwExit, 99u) << run.out;
+    const std::vector<CFrame> frames = Frames(kw::MapPath(CString(u"D:\\out\\laytimer.mov")));
+    // The 3D layer comes on some frames in.
+    size_t nOn = 0;
+    while (nOn < frames.size() && frames[nOn].Mean(3, rc.left, rc.top, rc.right, rc.bottom) < 1) ++nOn;
+    ASSERT_LT(nOn + 60, frames.size());
+    ExpectTheTimerCounts(frames[nOn + 30], frames[nOn + 60], rc);
 }
