@@ -438,8 +438,10 @@ public:
     }
     // Tests: the lock the render thread holds while it updates a player.
     std::mutex& MovieLockForTest() { return m_csMovie; }
-    // Tests: the lock of the preview loop's pass.
-    std::mutex& PassLockForTest() { return m_csPass; }
+    // Tests: the lock of the preview loop's pass, taken as the callers
+    // take it (let in before the loop's next pass), held until the last
+    // copy goes.
+    std::shared_ptr<void> HoldPassForTest() { return std::make_shared<CPassHold>(*this); }
 
     // The threads' side of the protocol: running once started, the
     // worker's id so that its own calls never wait for itself.

@@ -807,12 +807,12 @@ TEST_F(CThreadTest, ASwitchAndASceneReleaseWaitForThePreviewPass)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_lock pass(p->PassLockForTest());
+        std::shared_ptr<void> pass = p->HoldPassForTest();
         std::future<int> answer = std::async(std::launch::async, c.call);
         EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
         // Nothing changed under the pass.
         EXPECT_EQ(p->GetChannel(0).pRoot, pFirst);
-        pass.unlock();
+        pass.reset();
         ASSERT_EQ(answer.wait_for(std::chrono::seconds(60)), std::future_status::ready);
         EXPECT_EQ(answer.get(), 1);
         pFirst = p->GetChannel(0).pRoot;

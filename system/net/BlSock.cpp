@@ -170,10 +170,12 @@ int CBlSock::Bind(const CSockAddr* pAddr)
     return 1;
 }
 
-int CBlSock::Listen()
+int CBlSock::Listen() { return Listen(5); }
+
+int CBlSock::Listen(int nBacklog)
 {
     if (m_hSocket == INVALID_SOCKET) return 0;
-    if (::listen(Fd(m_hSocket), 5) != 0) { SetErrno(errno); return 0; }
+    if (::listen(Fd(m_hSocket), nBacklog) != 0) { SetErrno(errno); return 0; }
     return 1;
 }
 

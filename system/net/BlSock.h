@@ -98,6 +98,10 @@ public:
     int Create(int nType);
     int Bind(const CSockAddr* pAddr);
     int Listen();
+    // With a queue of nBacklog connections not yet accepted: a server whose
+    // clients come in bursts keeps them from waiting out the peer's
+    // one-second retry of a connection the queue had no room for.
+    int Listen(int nBacklog);
     SOCKET Accept();
     // Waits for the connection at most about 21 s, and no longer than
     // until pStop (when given) is set.

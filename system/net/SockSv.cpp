@@ -250,7 +250,9 @@ void CSockSv::ConnectionThread()
         if (m_pReceiver) m_pReceiver->OnReceive(m_szAddress, this, m_nPort, pFrame, nLength);
         else delete[] pFrame;
     };
-    BYTE buffer[1024];
+    // A packet of an image sequence is hundreds of kilobytes and may be
+    // 16 MiB: read in pieces of 1 KiB it cost a thousand calls a megabyte.
+    BYTE buffer[16384];
     int64_t nLastMs = KwFrameClockMs();
     bool bTold = false;
     for (;;) {

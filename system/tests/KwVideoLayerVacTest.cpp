@@ -75,8 +75,7 @@ public:
     {
         if (std::this_thread::get_id() != m_owner) return;
         CNoSleepClock::Sleep(ms);
-        const Lines lines = m_log.Of("CKwOIVacBase");
-        m_after.push_back({lines.empty() ? std::string() : lines.back(), ms});
+        m_after.push_back({m_log.LastOf("CKwOIVacBase"), ms});
     }
     // The pauses made straight after the first line that contains what.
     std::vector<DWORD> After(const std::string& what) const

@@ -46,6 +46,15 @@ public:
             if (l.source == pszSource) out.push_back(std::to_string(l.level) + "|" + l.message);
         return out;
     }
+    // "level|message" of the source's last line, empty when it has none;
+    // cheap enough to ask at every poll of a waiting loop.
+    std::string LastOf(const char* pszSource)
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_lines.rbegin(); it != m_lines.rend(); ++it)
+            if (it->source == pszSource) return std::to_string(it->level) + "|" + it->message;
+        return {};
+    }
     void Clear()
     {
         std::lock_guard lock(m_mutex);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include <sys/socket.h>
+
 #include "tools/CptWebConv2/LogText.h"
 
 // The reply frame goes through the socket while it is there; the
@@ -65,7 +67,11 @@ bool CCptWebConv2Intake::Listen()
     pListener->SetLeastRate(s.cbLeastRate);
     pListener->SetIdleTime(s.nIdleMs);
     const CSockAddr addr(s.strAddress, WORD(s.nPort));
-    if (!pListener->Create(KW_SOCK_STREAM) || !pListener->Bind(&addr) || !pListener->Listen() ||
+    // Queued as deep as the connections it may hold: with the socket
+    // library's 5, a burst of clients waits out the peer's one-second
+    // retries while the server has room for them all.
+    if (!pListener->Create(KW_SOCK_STREAM) || !pListener->Bind(&addr) ||
+        !pListener->Listen(std::max(5, std::min(s.nMaxConnections, SOMAXCONN))) ||
         !pListener->StartAccept()) {
         CString strLine;
         strLine.Format(u"受信ソケットの生成に失敗[ %s : %d ]", (const char16_t*)s.strAddress, s.nPort);

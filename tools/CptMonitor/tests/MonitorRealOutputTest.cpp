@@ -556,8 +556,10 @@ struct CSoftPathMonitor {
         return true;
     }
     // A caption stood by as the other program stands it by, with a wipe
-    // from the left of two seconds when its in-effect type is 5.
-    void StandBy(CCptMonitorCore& core, const char* pszFile, const std::string& strPath, int nInEffect) const
+    // from the left of nSpeed fields (two seconds unless told) when its
+    // in-effect type is 5.
+    void StandBy(CCptMonitorCore& core, const char* pszFile, const std::string& strPath, int nInEffect,
+                 int nSpeed = 120) const
     {
         monitortest::Caption caption;
         caption.pszFile = pszFile;
@@ -565,7 +567,7 @@ struct CSoftPathMonitor {
         VYR_EVENT_INFO event = monitortest::Event(caption);
         event.SizeCode = 2;
         event.InEffect.Pattern = 1;
-        event.InEffect.Speed = 120;
+        event.InEffect.Speed = nSpeed;
         MONITOR_DRAW_PREVIEW_RECORD record{};
         std::memcpy(record.EventInfo, &event, sizeof event);
         KwCopyMonitorText(record.szPath, CString(strPath.c_str()).GetString());
@@ -651,7 +653,9 @@ TEST_F(MonitorRealOutput, A3DCaptionStoodByOnTheSoftwarePathIsDrawnByTheLibraryA
             };
             const auto refreshUntil = [&](const std::function<bool()>& fnDone) { return RefreshUntil(core, fnDone, timed); };
             const auto inState = [&](int nState) { return [&core, nState] { return core.m_caption.nState == nState; }; };
-            timed([&] { monitor.StandBy(core, "B001.lm3d", strScene, row == Row::Cut ? 0 : 5); });
+            // A wipe of a second: the library draws every picture of it,
+            // each a sliver further, however long llvmpipe takes.
+            timed([&] { monitor.StandBy(core, "B001.lm3d", strScene, row == Row::Cut ? 0 : 5, 60); });
             if (row == Row::ClearDuringTheMove) {
                 // The refresh stands the caption by once the downloader lets
                 // it, which starts the move.

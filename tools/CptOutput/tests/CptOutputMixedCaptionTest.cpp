@@ -161,7 +161,7 @@ TEST_F(CptOutputMixedCaption, SavedAsLayersComingInTogetherAndTheDocumentKeptAsI
 
 TEST_F(CptOutputMixedCaption, TheMoviePlaysTheFadeAndTheWipe)
 {
-    m_pDocument->MakeBandAndBox(30, 30);
+    m_pDocument->MakeBandAndBox(16, 16);
     ASSERT_EQ(m_pDocument->Save(u"C:\\tmp\\"), 1);
     const kwtest::CRunResult run = Export(u"C:\\tmp\\temp.dat", u"D:\\out\\mix.MOV");
     ASSERT_TRUE(run.bEnded);
@@ -219,7 +219,9 @@ TEST_F(CptOutputMixedCaption, ALayersTimerIsFiledWithItsLayer)
 TEST_F(CptOutputMixedCaption, ATextTimerDrawsItsDigitsAndCountsOn)
 {
     RECT rc {};
-    m_pDocument->MakeBoxAndTimer(240, &rc);
+    // The box's wipe of 60 fields keeps the caption on air for some 60
+    // frames: room for the two frames compared below, and no more to draw.
+    m_pDocument->MakeBoxAndTimer(60, &rc);
     ASSERT_GT(rc.right - rc.left, 200);
 
     ASSERT_EQ(m_pDocument->Save(u"C:\\tim\\"), 1);

@@ -299,6 +299,31 @@ int64_t ResidentBytes(DWORD dwPid)
     return -1;
 }
 
+// Whether the server on nServerPort has read every byte the loopback peer
+// on nPeerPort sent it (its end of their connection holds none unread, or
+// is gone), within 10 s. The peers' packets fit into the sockets' queues,
+// so a send ends long before the server has taken them in.
+bool ServerHasRead(int nServerPort, int nPeerPort)
+{
+    char szEnd[32];
+    std::snprintf(szEnd, sizeof szEnd, "0100007F:%04X 0100007F:%04X", unsigned(nServerPort), unsigned(nPeerPort));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        bool bUnread = false;
+        std::ifstream in("/proc/net/tcp");
+        for (std::string line; std::getline(in, line);) {
+            // "sl: local remote st tx_queue:rx_queue ..."
+            const size_t nAt = line.find(szEnd);
+            if (nAt == std::string::npos) continue;
+            const size_t nColon = line.find(':', nAt + std::strlen(szEnd) + 4);
+            if (nColon != std::string::npos && std::strtoul(line.c_str() + nColon + 1, nullptr, 16) != 0) bUnread = true;
+        }
+        if (!bUnread) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 // One client floods its channel for three seconds as fast as loopback
 // takes it (tens of thousands of packets, of which an unbounded intake
 // would hold over 200 MiB): the server takes in no more than its
@@ -445,6 +470,8 @@ TEST_F(CptWebConv2Program, StalledPeersDoNotKeepALargePacketOut)
         const std::vector<uint8_t>& packet = i < 80 ? large : small;
         // Cut short by the server once another takes its room.
         p->Socket().SendAll(packet.data(), int(packet.size() - 1), 10);
+        // Held by the server before the next comes, as a peer that waited.
+        EXPECT_TRUE(ServerHasRead(m_nPort, p->Socket().GetSockName().GetPort())) << i;
         peers.push_back(std::move(p));
         if (i % 30 == 29) {
             EXPECT_TRUE(taken()) << i;

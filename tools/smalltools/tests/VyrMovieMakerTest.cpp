@@ -679,18 +679,21 @@ TEST_F(MovieMakerRealTest, A3DCaptionEndsNormallyRunAfterRunAndAfterACancel)
     std::filesystem::permissions(strTools + "/xdg-open", std::filesystem::perms::owner_all);
     SaveEnv("PATH", strTools + ":/usr/bin:/bin");
     const std::string strProgram = m_strBin + "/VyrMovieMaker64";
+    // The race is at the end, after the last frame: a short movie meets it
+    // as a long one does, and each of its frames costs llvmpipe a tenth of
+    // a second.
     for (int nRun = 0; nRun < 4; ++nRun) {
         SCOPED_TRACE(nRun);
         const std::string strMovie = Root() + "/run" + std::to_string(nRun) + ".mov";
         std::vector<CString> args{CString(strProgram.c_str())};
-        for (const CString& a : Arguments(strQvo, strMovie, "20", "0")) args.push_back(a);
+        for (const CString& a : Arguments(strQvo, strMovie, "5", "0")) args.push_back(a);
         CKwProcess maker;
         ASSERT_TRUE(maker.CreateProcess(CString(strProgram.c_str()), args));
         ASSERT_EQ(maker.WaitForSingleObject(120000), DWORD(WAIT_OBJECT_0));
         DWORD dwExit = STILL_ACTIVE;
         maker.GetExitCodeProcess(&dwExit);
         EXPECT_EQ(dwExit, 0u);
-        EXPECT_NE(Probe(strMovie).find("nb_read_frames=\"20\""), std::string::npos);
+        EXPECT_NE(Probe(strMovie).find("nb_read_frames=\"5\""), std::string::npos);
     }
 }
 
