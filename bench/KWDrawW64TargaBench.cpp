@@ -1,20 +1,57 @@
 // One 1920 x 1080 frame of an image sequence (a mark on a transparent
 // ground, as the playout soak's sequence) read back from a file the
 // system's own writer made, uncompressed (range 0) or run-length coded
-// (range 1).
+// (range 1); the uncompressed frame also read on a core that a thread
+// computing beside it keeps busy, as a caption's picture is stood by
+// while renders run.
 
 #include <benchmark/benchmark.h>
 
+#include <pthread.h>
+#include <sched.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/CodePage.h"
 #include "raster/KWFrameBuffer.h"
 #include "raster/KWTargaImage.h"
 
 namespace {
+
+// The calling thread and a spinning one on the one core the caller runs
+// on, for the object's life.
+class CBusyCore {
+public:
+    CBusyCore()
+    {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(sched_getcpu(), &set);
+        pthread_getaffinity_np(pthread_self(), sizeof m_old, &m_old);
+        pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+        m_spinner = std::thread([this, set] {
+            pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+            while (!m_bStop.load(std::memory_order_relaxed)) {
+            }
+        });
+    }
+    ~CBusyCore()
+    {
+        m_bStop = true;
+        m_spinner.join();
+        pthread_setaffinity_np(pthread_self(), sizeof m_old, &m_old);
+    }
+
+private:
+    cpu_set_t m_old {};
+    std::atomic<bool> m_bStop {false};
+    std::thread m_spinner;
+};
 
 void BM_TargaLoadSequenceFrame(benchmark::State& state)
 {
@@ -32,6 +69,8 @@ void BM_TargaLoadSequenceFrame(benchmark::State& state)
     if (CKWTargaImage().SaveImage(strPath.c_str(), &frame, LONG(state.range(0))) != 0) {
         state.SkipWithError("the frame was not written");
     } else {
+        std::unique_ptr<CBusyCore> pBusy;
+        if (state.range(1) != 0) pBusy = std::make_unique<CBusyCore>();
         for (auto _ : state) {
             CKWFrameBuffer back;
             if (CKWTargaImage().LoadImg(strPath.c_str(), &back) != 0) {
@@ -48,6 +87,11 @@ void BM_TargaLoadSequenceFrame(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_TargaLoadSequenceFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TargaLoadSequenceFrame)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->ArgNames({"coded", "busy_core"})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

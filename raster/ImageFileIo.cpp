@@ -1,6 +1,7 @@
 #include "raster/ImageFileIo.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -12,6 +13,30 @@
 
 namespace kw {
 
+namespace {
+
+// Long transfers leave the process's other threads their turn. A yield
+// after every piece, as a scheduler without preemption needs, hands a busy
+// core's whole turn to the others each time: some 2 000 turns for a full
+// HD picture in 4 KB pieces, seconds beside a render. The kernel shares
+// the processor anyway; a transfer yields once it has held it a while.
+class CTransferTurns {
+public:
+    void AfterPiece()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_last < kTurn) return;
+        std::this_thread::yield();
+        m_last = std::chrono::steady_clock::now();
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kTurn {10};
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+};
+
+} // namespace
+
 void ReadRestOfFile(CFile* pFile, std::vector<BYTE>& data, UINT cbPiece)
 {
     data.clear();
@@ -20,12 +45,13 @@ void ReadRestOfFile(CFile* pFile, std::vector<BYTE>& data, UINT cbPiece)
     if (nPos >= nLength) return;
     data.resize(static_cast<size_t>(nLength - nPos));
     size_t nDone = 0;
+    CTransferTurns turns;
     while (nDone < data.size()) {
         const UINT nWant = static_cast<UINT>(std::min<size_t>(cbPiece, data.size() - nDone));
         const UINT nGot = pFile->Read(data.data() + nDone, nWant);
         nDone += nGot;
         if (nGot < nWant) break;
-        std::this_thread::yield();
+        turns.AfterPiece();
     }
     data.resize(nDone);
 }
@@ -33,11 +59,12 @@ void ReadRestOfFile(CFile* pFile, std::vector<BYTE>& data, UINT cbPiece)
 void WriteInPieces(CFile* pFile, const BYTE* pData, size_t cbData, UINT cbPiece)
 {
     size_t nDone = 0;
+    CTransferTurns turns;
     while (nDone < cbData) {
         const UINT n = static_cast<UINT>(std::min<size_t>(cbPiece, cbData - nDone));
         pFile->Write(pData + nDone, n);
         nDone += n;
-        if (n == cbPiece) std::this_thread::yield();
+        if (n == cbPiece) turns.AfterPiece();
     }
 }
 

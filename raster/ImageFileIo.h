@@ -17,11 +17,11 @@ class CString;
 namespace kw {
 
 // Reads from the current position to the end of the file in pieces of
-// cbPiece bytes, yielding the processor after each piece. The vector holds
-// what actually arrived.
+// cbPiece bytes, yielding the processor after a piece once the transfer
+// has held it for a while. The vector holds what actually arrived.
 void ReadRestOfFile(CFile* pFile, std::vector<BYTE>& data, UINT cbPiece);
 
-// Writes the block in pieces of cbPiece bytes, yielding after each piece.
+// Writes the block in pieces of cbPiece bytes, yielding as the reader does.
 void WriteInPieces(CFile* pFile, const BYTE* pData, size_t cbData, UINT cbPiece);
 
 // Opens a file for a codec's reader; returns CFileException::none or the

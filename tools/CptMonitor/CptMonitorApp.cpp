@@ -14,6 +14,10 @@ namespace {
 
 constexpr int kLogTypeStart = 7;
 constexpr int kLogTypeEnd = 8;
+// Ten seconds in all, as long as the editor looks for a started monitor's
+// window.
+constexpr DWORD kRunningWaitStepMs = 100;
+constexpr int kRunningWaits = 100;
 
 BOOL StopAtMonitor(HWND hWnd, LPARAM lParam)
 {
@@ -46,8 +50,19 @@ bool TakeMonitorInstance(CKwNamedMutex& mutex)
         return false;
     }
     if (!mutex.AlreadyExisted()) return true;
-    if (const HWND hRunning = FindMonitorByProperty())
-        PostMessage(hRunning, RegisterWindowMessage(MONITOR_RAISE_MESSAGE_NAME), 0, 0);
+    // A monitor without its window is ending (the editor's プレビュー停止
+    // and then at once プレビュー開始) or just starting: this start waits for
+    // the name to be let go and takes its place, or, once a window shows,
+    // brings that one to the front and leaves.
+    for (int i = 0; i < kRunningWaits; ++i) {
+        if (const HWND hRunning = FindMonitorByProperty()) {
+            PostMessage(hRunning, RegisterWindowMessage(MONITOR_RAISE_MESSAGE_NAME), 0, 0);
+            break;
+        }
+        const DWORD dwWait = mutex.WaitForSingleObject(kRunningWaitStepMs);
+        if (dwWait == WAIT_OBJECT_0 || dwWait == WAIT_ABANDONED) return true;
+        if (dwWait != WAIT_TIMEOUT) break;
+    }
     mutex.Close();
     return false;
 }

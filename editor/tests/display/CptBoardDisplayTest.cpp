@@ -1349,7 +1349,9 @@ TEST_F(CptBoardOnDisplay, TheNumberBoxesOpenShowingTheirValues)
     // A menu item by its text, once it shows and is enabled. The frame
     // reports a menu's items as it opens it, before the server shows it: an
     // item of a pop-up is clicked once the pop-up shows there, or the click
-    // lands on what lies under it.
+    // lands on what lies under it. A title whose menu does not show (once,
+    // at a load of 39, a click on 編集 opened nothing for 30 s) is clicked
+    // again, as the operator would.
     const auto clickItem = [&](const std::string& strText, bool bInPopup) {
         std::optional<CFramePlacesFile::CPlace> item;
         if (!m_x.WaitFor([&] {
@@ -1357,8 +1359,14 @@ TEST_F(CptBoardOnDisplay, TheNumberBoxesOpenShowingTheirValues)
                        (!bInPopup || m_x.PopupAt(item->rect.center()));
             }))
             return false;
-        m_x.Click(item->rect.center().x(), item->rect.center().y());
-        return true;
+        if (bInPopup) {
+            m_x.Click(item->rect.center().x(), item->rect.center().y());
+            return true;
+        }
+        return m_x.WaitFor([&] {
+            if (!m_x.PopupShown()) m_x.Click(item->rect.center().x(), item->rect.center().y());
+            return m_x.WaitFor([&] { return m_x.PopupShown(); }, 5000);
+        });
     };
     const auto menu = [&](std::initializer_list<const char*> path) {
         SettleMain();

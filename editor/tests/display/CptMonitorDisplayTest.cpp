@@ -435,13 +435,20 @@ double ProcessorSeconds(int nPid)
 // under the name given; negative when the process cannot be read. A
 // program that keeps drawing or polls takes most of a processor over any
 // span, so a few seconds tell it from one at rest.
-double ProcessorShare(int nPid, const char* pszProperty)
+// While the seconds pass, *pbSeen tells whether fnSeen became true on the
+// screen (the span then ends there).
+double ProcessorShare(int nPid, const char* pszProperty, const std::function<bool()>& fnSeen = {},
+                      bool* pbSeen = nullptr)
 {
     constexpr int kSeconds = 3;
     const double dStart = ProcessorSeconds(nPid);
     if (dStart < 0.0) return -1.0;
-    std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
-    const double dShare = (ProcessorSeconds(nPid) - dStart) / kSeconds;
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool bSeen = fnSeen ? CXSession::WaitFor(fnSeen, kSeconds * 1000)
+                              : (std::this_thread::sleep_for(std::chrono::seconds(kSeconds)), false);
+    if (pbSeen != nullptr) *pbSeen = bSeen;
+    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double dShare = (ProcessorSeconds(nPid) - dStart) / dSeconds;
     ::testing::Test::RecordProperty(pszProperty, std::to_string(dShare));
     return dShare;
 }
@@ -671,14 +678,6 @@ TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAn
     // take.
     ASSERT_TRUE(m_x.WaitFor(takeLit, 10000)) << Shot("wipe ended");
     Shot("caption held");
-    // Held on air: the monitor's process rests.
-    {
-        const double dShare =
-            ProcessorShare(static_cast<int>(m_monitor.GetProcessId()), "held_caption_monitor_processor_share");
-        ASSERT_GE(dShare, 0.0);
-        EXPECT_LT(dShare, 0.5);
-        EXPECT_TRUE(seen().bRed && seen().bBlue) << Shot("still held");
-    }
     // The editor's frame sent meanwhile (green all over, as the editor
     // sends a click's picture) leaves the caption on the picture; CLEAR
     // takes the caption off, and the editor's frame shows.
@@ -696,8 +695,16 @@ TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAn
         ASSERT_NE(SendMessageTimeout(FindMonitorHandle(), WM_COPYDATA, reinterpret_cast<WPARAM>(m_hEditor),
                                      reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, 5000, &dwResult), 0);
     }
-    // A frame drawn would show within the output's first frames.
-    EXPECT_FALSE(m_x.WaitFor(green, 1500)) << Shot("editor frame over the caption");
+    // Held on air, the monitor's process rests, the frame taken; a frame
+    // drawn would show within the output's first frames.
+    {
+        bool bGreen = false;
+        const double dShare = ProcessorShare(static_cast<int>(m_monitor.GetProcessId()),
+                                             "held_caption_monitor_processor_share", green, &bGreen);
+        ASSERT_GE(dShare, 0.0);
+        EXPECT_LT(dShare, 0.5);
+        EXPECT_FALSE(bGreen) << Shot("editor frame over the caption");
+    }
     EXPECT_TRUE(seen().bRed && seen().bBlue) << Shot("caption kept");
     ASSERT_TRUE(m_x.WaitFor([&] {
         m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());

@@ -494,9 +494,10 @@ class CptOutputEditorCaptionOnDisplay : public CptOutputPreviewOnDisplay {
 protected:
     static constexpr QRgb s_rgbBack = 0x808080;
     // The preview of the caption saved in pszFolder, taken: TAKE is
-    // clicked until the caption plays (fnPlays says so of the screen); a
-    // click before the dialog enabled it, or while the output moves to the
-    // render library, changes nothing. Its client.
+    // clicked once the output stands the caption ready for it (its log
+    // says so), and again until the caption plays (fnPlays says so of the
+    // screen); a click before the dialog enabled it, or while the output
+    // moves to the render library, changes nothing. Its client.
     std::optional<CXWindow> PreviewTaken(const char16_t* pszFolder, const std::function<bool(const QImage&)>& fnPlays)
     {
         std::filesystem::create_symlink(KW_RENDER_LIBRARY, File("program/libLumora3DRender.so"));
@@ -507,6 +508,11 @@ protected:
         if (!preview) return std::nullopt;
         m_preview = *preview;
         const QRect take(preview->client.left() + 66, preview->client.top() + 360 + 5, 56, 28);
+        // Played in, the caption waits for its take, and TAKE shows enabled
+        // again as it did before the stand-by greyed it: a click sooner is
+        // lost and costs the wait for a picture that cannot come.
+        const QImage enabled = m_x.Grab(take);
+        m_x.WaitFor([&] { return LogSays("End statusOATake") && m_x.Grab(take) == enabled; }, 5000);
         for (int nTry = 0; nTry < 5; ++nTry) {
             m_x.Click(take.center().x(), take.center().y());
             if (m_x.WaitFor([&] { return fnPlays(m_x.Grab()); }, 3000)) return preview;
@@ -588,7 +594,7 @@ TEST_F(CptOutputEditorCaptionOnDisplay, TwoLayersPlayInThePreviewTheBandFadingIn
     using namespace editorcaptions;
     {
         CDocument document;
-        document.MakeBandAndBox(120, 240);
+        document.MakeBandAndBox(120, 120);
         ASSERT_EQ(document.Save(u"C:\\mix\\"), 1);
     }
     std::string strSeen;
@@ -613,7 +619,7 @@ TEST_F(CptOutputEditorCaptionOnDisplay, ABoxBesideAnEmptyLayerPlaysItsWipeInTheP
     using namespace editorcaptions;
     {
         CDocument document;
-        document.MakeBandAndBox(120, 240);
+        document.MakeBandAndBox(120, 120);
         document.EmptyLayer(0);
         ASSERT_EQ(document.Save(u"C:\\box\\"), 1);
     }

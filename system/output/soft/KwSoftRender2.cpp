@@ -117,6 +117,10 @@ public:
         return &m_composed;
     }
     virtual void Frame(const std::vector<uint32_t>* pFrame, int w, int h) = 0;
+    // Whether the output's window has another size than its last picture:
+    // a resting output draws again, or its window keeps a picture of the
+    // old size (or none) until something changes.
+    virtual bool WindowResized() { return false; }
 
 protected:
     int Attach(CVyr3DR2_RenderCtrl* pRender, int nPlace)
@@ -298,6 +302,8 @@ public:
         int vw = 0, vh = 0;
         if (!pSurface || !KwGLGetSurfaceSize(pSurface, &vw, &vh) || vw <= 0 || vh <= 0) return;
         m_picture.resize(size_t(vw) * size_t(vh) * 4);
+        // Tried once per size: a context that fails does not draw every frame.
+        m_nShownWidth = vw, m_nShownHeight = vh;
         const KwSoftLayerPicture frame =
             pFrame ? KwSoftLayerPicture{reinterpret_cast<const uint8_t*>(pFrame->data()), w, h} : KwSoftLayerPicture{};
         KwSoftComposePicture(m_picture.data(), vw, vh, m_bg.data(), m_bgTexture.Layer(m_bBg), frame,
@@ -307,6 +313,14 @@ public:
         KwSoftPresentPicture(pSurface, m_picture.data(), vw, vh);
         FeedScope(pFrame, w, h);
         KwGLMakeCurrent(nullptr, nullptr);
+    }
+    bool WindowResized() override
+    {
+        std::lock_guard lock(m_cs);
+        if (!m_hWnd || !m_bStarted || !m_bDraw) return false;
+        int vw = 0, vh = 0;
+        KwGLSurface* pSurface = KwGLGetWindowSurface(m_hWnd);
+        return pSurface && KwGLGetSurfaceSize(pSurface, &vw, &vh) && (vw != m_nShownWidth || vh != m_nShownHeight);
     }
 
 private:
@@ -397,6 +411,7 @@ private:
     std::array<uint8_t, 4> m_bg {0, 0, 0, 255};
     CTexture m_bgTexture, m_fgTexture;
     std::vector<uint8_t> m_picture;
+    int m_nShownWidth = 0, m_nShownHeight = 0;  // the window's when it was last drawn
     HGLRC m_hContext = nullptr;   // the render thread's
 };
 
@@ -608,8 +623,10 @@ void CKwSoftRender2::ThreadMain()
         std::vector<uint64_t> now;
         for (auto& p : m_scenes) now.push_back(p->Revision()), bDraw = p->NeedsFrame() || bDraw;
         for (auto& p : m_renders) now.push_back(p->Revision()), bDraw = p->IsChanging() || bDraw;
-        for (auto& p : m_outputs)
+        for (auto& p : m_outputs) {
             if (auto* pCapture = dynamic_cast<CSoftCapture*>(p.get())) bDraw = pCapture->Waiting() || bDraw;
+            bDraw = p->WindowResized() || bDraw;
+        }
         bDraw = bDraw || now != revisions;
         revisions = std::move(now);
         if (bDraw) RenderFrameLocked();

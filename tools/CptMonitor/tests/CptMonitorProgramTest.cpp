@@ -90,6 +90,27 @@ TEST_F(CptMonitorProgram, OneInstanceWithItsNamesAndProfileAtClosing)
     EXPECT_EQ(profile.GetProfileInt(u"Expansion", u"bright", 0), 1u);
 }
 
+// A start while the last monitor is still ending (its window gone, its
+// name still held, as the editor's プレビュー停止 and プレビュー開始 at once
+// leave it) waits for the name and then opens its window.
+TEST_F(CptMonitorProgram, AStartWhileTheLastMonitorEndsOpensOnceItHasEnded)
+{
+    CKwNamedMutex ending;
+    ASSERT_TRUE(ending.CreateMutex(TRUE, MONITOR_MUTEX_NAME));
+    ASSERT_FALSE(ending.AlreadyExisted());
+    kwtest::CPeerProcess next({}, "CptMonitor");
+    ASSERT_TRUE(next.Started());
+    // It neither leaves nor opens while the name is held.
+    EXPECT_EQ(next.Process().WaitForSingleObject(1000), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(FindMonitorByProperty(), nullptr);
+    ASSERT_TRUE(ending.ReleaseMutex());
+    ending.Close();
+    const HWND hMonitor = WaitForMonitor();
+    ASSERT_NE(hMonitor, nullptr);
+    PostMessage(hMonitor, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCode(next.Process()), 0u);
+}
+
 // A stored place far larger than the screen opens on the screen: the
 // window, and the pictures made for it, take no more than the screen
 // gives, and the place written at closing is the fitted one.

@@ -2,21 +2,28 @@
 // Draw waits as the library's does: the composed frame reaches the view
 // while the output still draws, the calls after it reach the output after
 // it, and the library's pictures reach the view only while no composed
-// frame holds it.
+// frame holds it. Over the real output: a view that took another size
+// than the library's pictures still gets one of its size.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/MessageTarget.h"
 #include "platform/gl/KwPlatformGL.h"
 #include "raster/KWFrameBuffer.h"
+#include "scene3d/Lumora3DRender2/Lumora3DRender2.h"
+#include "tools/CptMonitor/CptMonitorCore.h"
+#include "tools/CptMonitor/MonitorOutput.h"
 #include "tools/CptMonitor/MonitorSoftPicture.h"
+#include "tools/CptMonitor/tests/MonitorTestSupport.h"
 
 namespace {
 
@@ -155,6 +162,85 @@ TEST(MonitorSoftPicture, TheViewShowsTheComposedFrameWhileTheOutputDrawsAndTheLi
     PresentAsLibrary(slow.hLibrary, 1.0f, 1.0f, 0.0f);
     EXPECT_TRUE(view.WaitFor(0xFFFFFF00u)) << std::hex << view.Last();
     pOutput->Disconnect();
+}
+
+// A view whose presenter takes the pictures at its size and keeps the
+// last one's size and middle pixel (BGRA).
+class CSizedView {
+public:
+    CSizedView(int nWidth, int nHeight)
+    {
+        m_hWnd = KwCreateMessageTarget(u"SoftPictureSizedView", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+        Resize(nWidth, nHeight);
+    }
+    ~CSizedView()
+    {
+        KwGLSetPresenter(m_hWnd, 1, 1, nullptr);
+        DestroyWindow(m_hWnd);
+    }
+    HWND Handle() const { return m_hWnd; }
+    // As the monitor's view does when its window is laid out.
+    void Resize(int nWidth, int nHeight)
+    {
+        KwGLSetPresenter(m_hWnd, nWidth, nHeight, [this](const uint8_t* p, int w, int h) {
+            std::lock_guard lock(m_cs);
+            m_nWidth = w, m_nHeight = h;
+            std::memcpy(&m_nMiddle, p + (size_t(h / 2) * size_t(w) + size_t(w / 2)) * 4, 4);
+            m_cv.notify_all();
+        });
+    }
+    bool WaitFor(int nWidth, int nHeight, uint32_t nBGRA)
+    {
+        std::unique_lock lock(m_cs);
+        return m_cv.wait_for(lock, std::chrono::seconds(20),
+                             [&] { return m_nWidth == nWidth && m_nHeight == nHeight && m_nMiddle == nBGRA; });
+    }
+    std::string Describe()
+    {
+        std::lock_guard lock(m_cs);
+        char sz[64];
+        std::snprintf(sz, sizeof sz, "%d x %d, middle %08X", m_nWidth, m_nHeight, m_nMiddle);
+        return sz;
+    }
+
+private:
+    HWND m_hWnd = nullptr;
+    std::mutex m_cs;
+    std::condition_variable m_cv;
+    int m_nWidth = 0, m_nHeight = 0;  // guarded by m_cs
+    uint32_t m_nMiddle = 0;           // guarded by m_cs
+};
+
+class MonitorSoftPictureOutput : public monitortest::CMonitorTest {};
+
+// The monitor sets its output up before its window is laid out, so the
+// library's first pictures come at the view's first size. Each that comes
+// at a size the view has left is dropped: the library must then draw
+// again at the view's size, though nothing it shows changed. A colour
+// chosen once the view has grown shows at the view's new size.
+TEST_F(MonitorSoftPictureOutput, AViewThatGrewBeforeTheLibrarysLastPictureGetsOneOfItsSize)
+{
+    ASSERT_TRUE(KwGLIsAvailable());
+    KwSetLumora3DRender2Library(nullptr, nullptr);
+    std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(u"soft");
+    CSizedView view(100, 30), scope(64, 64);
+    const HWND hMain = KwCreateMessageTarget(u"MonitorMain", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    {
+        CCptMonitorCore core(*pOutput, CString(m_strFolder.c_str()));
+        ASSERT_TRUE(core.CreateFrameMemory());
+        core.ReadSettings();
+        core.SetUpOutput(hMain, hMain, view.Handle(), scope.Handle());
+        ASSERT_TRUE(core.HasOutput());
+        core.ApplyBackground(4, 0xFF3C78B4, CString());
+        ASSERT_TRUE(view.WaitFor(100, 30, 0xFF3C78B4u)) << view.Describe();
+        // Laid out, then one change: its pictures come at the old size.
+        view.Resize(384, 216);
+        core.ApplyBackground(4, 0xFF50A028, CString());
+        EXPECT_TRUE(view.WaitFor(384, 216, 0xFF50A028u)) << view.Describe();
+        core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
+    }
+    pOutput.reset();
+    DestroyWindow(hMain);
 }
 
 } // namespace

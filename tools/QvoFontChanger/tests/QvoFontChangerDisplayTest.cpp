@@ -101,7 +101,7 @@ protected:
     {
         const QImage before = m_x.Grab().copy(rcWatch);
         m_x.Click(pt.x(), pt.y());
-        return m_x.WaitFor([&] { return m_x.Grab().copy(rcWatch) != before; }, 10000);
+        return m_x.WaitFor([&] { return m_x.Grab().copy(rcWatch) != before; });
     }
     // The window once the window manager has placed it and the program has
     // painted its grey background.
@@ -171,7 +171,7 @@ TEST_F(QvoFontChangerOnDisplay, TheOperatorChoosesAFontAndCancelsTheRunDuringARe
     ASSERT_TRUE(m_program.CreateProcess(CString(KW_QVOFONTCHANGER_PATH), {u"QvoFontChanger", strFolder}));
     const std::optional<CXWindow> dialog = Settled(s_pszTitle);
     ASSERT_TRUE(dialog.has_value()) << Shot("no dialog");
-    ASSERT_TRUE(m_x.WaitFor([&] { return Active(s_pszTitle); }, 10000)) << Shot("inactive");
+    ASSERT_TRUE(m_x.WaitFor([&] { return Active(s_pszTitle); })) << Shot("inactive");
     const QSize dlu(365, 337);
     const QRect rcTabs(At(*dialog, dlu, 7, 90), At(*dialog, dlu, 358, 110));
 
@@ -185,20 +185,25 @@ TEST_F(QvoFontChangerOnDisplay, TheOperatorChoosesAFontAndCancelsTheRunDuringARe
     const QImage runBefore = m_x.Grab().copy(rcRun);
     const QPoint ptCombo = At(*dialog, dlu, 187, 161);
     m_x.Click(ptCombo.x(), ptCombo.y());
-    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.PopupShown(); }, 10000)) << Shot("no list");
-    const QRect rcList = m_x.Popup();
+    // Its place once it rests: the same on two looks.
+    QRect rcList;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        const QRect rcLast = rcList;
+        rcList = m_x.PopupShown() ? m_x.Popup() : QRect();
+        return !rcList.isEmpty() && rcList == rcLast;
+    })) << Shot("no list");
     const int nRow = dialog->client.height() * 8 / dlu.height() + 2;
     Shot("qvofontchanger-list");
     m_x.Click(rcList.left() + 30, rcList.top() + 1 + nRow + nRow / 2);
     // The run's button comes alive.
-    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.Grab().copy(rcRun) != runBefore; }, 10000)) << Shot("no choice");
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.Grab().copy(rcRun) != runBefore; })) << Shot("no choice");
     Shot("qvofontchanger-chosen");
 
     // Run, confirm, and cancel while the first file's refresh is held.
     std::ofstream(m_strRoot + "/hold") << "1";
     const QPoint ptRun = rcRun.center();
     m_x.Click(ptRun.x(), ptRun.y());
-    ASSERT_TRUE(m_x.WaitFor([&] { return Active("確認"); }, 10000)) << Shot("no question");
+    ASSERT_TRUE(m_x.WaitFor([&] { return Active("確認"); })) << Shot("no question");
     // The question takes the key once the program has handled its activation.
     const std::optional<CXWindow> question = Dialog("確認");
     ASSERT_TRUE(question && m_x.Settle(question->id)) << Shot("question unsettled");
@@ -209,7 +214,7 @@ TEST_F(QvoFontChangerOnDisplay, TheOperatorChoosesAFontAndCancelsTheRunDuringARe
     Shot("qvofontchanger-wait");
     const QPoint ptCancel = At(*wait, QSize(176, 67), 144, 53);
     m_x.Click(ptCancel.x(), ptCancel.y());
-    ASSERT_TRUE(m_x.WaitFor([&] { return !Dialog("テロップフォント置換"); }, 10000)) << Shot("wait dialog stays");
+    ASSERT_TRUE(m_x.WaitFor([&] { return !Dialog("テロップフォント置換"); })) << Shot("wait dialog stays");
     fs::remove(m_strRoot + "/hold");
 
     ASSERT_TRUE(m_x.WaitFor([&] { return Active("中断"); })) << Shot("no result box");
@@ -290,7 +295,7 @@ TEST_F(QvoFontChangerOnDisplay, TheProgrammePickerChoosesABroadcastOfTheSite)
     ASSERT_TRUE(m_program.CreateProcess(CString(KW_QVOFONTCHANGER_PATH), {u"QvoFontChanger"}));
     const std::optional<CXWindow> dialog = Settled(s_pszTitle);
     ASSERT_TRUE(dialog.has_value()) << Shot("no dialog");
-    ASSERT_TRUE(m_x.WaitFor([&] { return Active(s_pszTitle); }, 10000)) << Shot("inactive");
+    ASSERT_TRUE(m_x.WaitFor([&] { return Active(s_pszTitle); })) << Shot("inactive");
     const QSize dlu(365, 337);
     const QRect rcEdit(At(*dialog, dlu, 96, 13), At(*dialog, dlu, 334, 25));
     const QPoint ptPick = At(*dialog, dlu, 346, 19);
