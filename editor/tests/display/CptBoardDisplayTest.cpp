@@ -789,11 +789,11 @@ TEST_F(CptBoardOnDisplay, ASecondStartWithAFileShowsItInTheFirst)
 }
 
 // The draw control library's launcher, as another program calls it, hands
-// a file to the running editor: the editor opens it, and no second editor
-// starts.
+// a file to the running editor: the editor opens it, its name with blanks
+// and Japanese whole, and no second editor starts.
 TEST_F(CptBoardOnDisplay, TheLauncherHandsAFileToTheRunningEditor)
 {
-    const std::string strFile = Docs() + "/launched.qvo";
+    const std::string strFile = Docs() + "/launched 新しい 字幕.qvo";
     std::ofstream(strFile) << "QVO4,2,0,2,0,0,0,0,0,,2,0,0,9000,0,1,\"\",\"\",0,0,0,0,0,0,0,0,0\r\n";
     ASSERT_TRUE(StartFirst()) << Shot("start");
     ASSERT_TRUE(WaitForTitle(std::string("新規.qvo - ") + s_pszFrameTitle)) << Title() << "; " << Shot("first");
@@ -807,7 +807,7 @@ TEST_F(CptBoardOnDisplay, TheLauncherHandsAFileToTheRunningEditor)
     int nResult = -1;
     result >> nResult;
     EXPECT_EQ(nResult, 1);
-    ASSERT_TRUE(WaitForTitle(std::string("launched - ") + s_pszFrameTitle)) << Title() << "; " << Shot("launched");
+    ASSERT_TRUE(WaitForTitle(std::string("launched 新しい 字幕 - ") + s_pszFrameTitle)) << Title() << "; " << Shot("launched");
     QRect canvas;
     EXPECT_TRUE(WaitForCanvas(canvas)) << Shot("launched-canvas");
     int nEditors = 0;
