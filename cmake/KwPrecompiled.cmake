@@ -244,8 +244,8 @@ endif()
 
 # Unity batches for the editor: its files spend most of their compile time
 # parsing the same Qt Widgets headers (a 13-line source preprocesses to some
-# 140 000 lines), so compiling eight of them (the unit tests sixteen) as
-# one file shares that parse.
+# 140 000 lines), so compiling sixteen of them (the motion editor's host
+# eight) as one file shares that parse.
 # Names with internal linkage must then differ between the files of a
 # target; the batches hold files in source order. The motion editor's
 # display host, eight files of windows each parsing the motion editor's and
@@ -259,7 +259,9 @@ if(NOT KW_FUZZ)
       # same template code (GoogleTest's checks, the containers): batches
       # of sixteen cost a quarter less than of eight (124 CPU-seconds
       # against 163 cold), as the other test programs' joined groups do.
-      if(_kw_target STREQUAL editor_tests)
+      # The editor's library and its control kit, optimised, took 171
+      # CPU-seconds cold in batches of eight and 133 in batches of sixteen.
+      if(_kw_target MATCHES "^(editor_tests|CptBoardEditor|CptBoardControls)$")
         set_target_properties(${_kw_target} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
       endif()
       # g++ takes an included source for a header and warns of every test
