@@ -106,16 +106,33 @@ if(NOT KW_FUZZ)
     <engine/layers/LayerCtrl.h>
     <engine/objects/CptDrawText.h>)
   kw_precompile(VyrSystemW64 ${_kw_std_headers})
-  # The playout and output windows and the platform's Qt layer: most of a
-  # file's time was the parse of Qt's widget headers.
-  kw_precompile(VyrSystemW64Ui ${_kw_std_headers} <QApplication> <QDialog> <QLineEdit> <QPainter> <QTimer> <QWidget>)
+  # The playout and output windows, the editor's library (Qt's widget
+  # headers, none of the editor's own: see above) and the 3D motion
+  # editor's dialogs, panels and views: most of a file's time was the
+  # parse of Qt's widget headers. The three take one copy (each making
+  # its own cost 9 to 16 s), made like the test programs' by a library of
+  # its own, optimised and position-independent as theirs, that links
+  # Qt's widgets alone: it defines nothing they lack.
+  set(_kw_qt_lib_targets VyrSystemW64Ui CptBoardEditor Lumora3DMotionEditorRUi)
+  set(_kw_qt_lib_users)
+  foreach(_kw_target IN LISTS _kw_qt_lib_targets)
+    if(TARGET ${_kw_target})
+      list(APPEND _kw_qt_lib_users ${_kw_target})
+    endif()
+  endforeach()
+  if(_kw_qt_lib_users)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    add_library(kw_qt_lib_headers STATIC EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/kw_test_headers.cpp)
+    set_target_properties(kw_qt_lib_headers PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_link_libraries(kw_qt_lib_headers PRIVATE Qt6::Widgets)
+    target_include_directories(kw_qt_lib_headers PRIVATE ${PROJECT_SOURCE_DIR})
+    kw_precompile(kw_qt_lib_headers ${_kw_std_headers} <QApplication> <QDialog> <QLineEdit> <QPainter> <QTimer> <QWidget>)
+    foreach(_kw_target IN LISTS _kw_qt_lib_users)
+      target_precompile_headers(${_kw_target} REUSE_FROM kw_qt_lib_headers)
+    endforeach()
+  endif()
+  # The platform's Qt layer.
   kw_precompile(KwPlatformQt ${_kw_std_headers} <QApplication> <QPainter> <QWidget>)
-  # The editor's library: Qt's widget headers, none of the editor's own
-  # (see above).
-  kw_precompile(CptBoardEditor ${_kw_std_headers} <QApplication> <QDialog> <QLineEdit> <QPainter> <QTimer> <QWidget>)
-  # The 3D motion editor's dialogs, panels and views, which compile in
-  # groups of eight like the editor's.
-  kw_precompile(Lumora3DMotionEditorRUi ${_kw_std_headers} <QApplication> <QDialog> <QLineEdit> <QPainter> <QTimer> <QWidget>)
   # The 3D library's files each parsed the same standard headers for half
   # their time. Its copies of the movie sources it shares with the system
   # library (beside the outside parts they speak to) compile with other
