@@ -105,7 +105,6 @@ if(NOT KW_FUZZ)
   kw_precompile(CptBoardEng64 ${_kw_std_headers}
     <engine/layers/LayerCtrl.h>
     <engine/objects/CptDrawText.h>)
-  kw_precompile(VyrSystemW64 ${_kw_std_headers})
   # The playout and output windows, the editor's library (Qt's widget
   # headers, none of the editor's own: see above) and the 3D motion
   # editor's dialogs, panels and views: most of a file's time was the
@@ -153,7 +152,21 @@ if(NOT KW_FUZZ)
     list(FILTER _kw_sources INCLUDE REGEX "/programme/data/[^/]*\\.cpp$")
     set_property(SOURCE ${_kw_sources} TARGET_DIRECTORY QvsScSelect PROPERTY SKIP_PRECOMPILE_HEADERS ON)
   endif()
-  kw_precompile(KWDrawW64 ${_kw_std_headers})
+  # The optimised shared libraries without Qt's widgets or headers of their
+  # own in a copy: one copy of the standard headers serves them all (60
+  # CPU-seconds off a cold build of them), made by a library of its own,
+  # position-independent and optimised as they are and defining nothing
+  # they lack. A library that hides its symbols by default takes none:
+  # the copy's would keep their default visibility, and clang refuses it.
+  add_library(kw_std_lib_headers STATIC EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/kw_test_headers.cpp)
+  set_target_properties(kw_std_lib_headers PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  kw_precompile(kw_std_lib_headers ${_kw_std_headers})
+  foreach(_kw_target VyrSystemW64 KWDrawW64 KwXMio64 KwVirtualBoard QGLSys4_6_64 KwPlatform Lumora3DRender2
+                     CptDrawCtrl CptWebConv2Core Lumora3DRender yqSystem16_64 zil30_64 KwPlatformText)
+    if(TARGET ${_kw_target})
+      target_precompile_headers(${_kw_target} REUSE_FROM kw_std_lib_headers)
+    endif()
+  endforeach()
   # The benchmarks and the fuzz targets' replay programs are one or two
   # files each, and half or more of such a file's time was the parse of
   # the standard headers, Google Benchmark's and, in those on Qt's widgets,
