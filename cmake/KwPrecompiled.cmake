@@ -105,17 +105,33 @@ if(NOT KW_FUZZ)
   kw_precompile(CptBoardEng64 ${_kw_std_headers}
     <engine/layers/LayerCtrl.h>
     <engine/objects/CptDrawText.h>)
-  kw_precompile(VyrSystemW64 ${_kw_std_headers})
-  # The playout and output windows and the platform's Qt layer: most of a
-  # file's time was the parse of Qt's widget headers.
-  kw_precompile(VyrSystemW64Ui ${_kw_std_headers} <QApplication> <QDialog> <QLineEdit> <QPainter> <QTimer> <QWidget>)
+  # The playout and output windows, the editor's library (Qt's widget
+  # headers, none of the editor's own: see above) and the 3D motion
+  # editor's dialogs, panels and views: most of a file's time was the
+  # parse of Qt's widget headers. The three take one copy (each making
+  # its own cost 9 to 16 s), made like the test programs' by a library of
+  # its own, optimised and position-independent as theirs, that links
+  # Qt's widgets alone: it defines nothing they lack.
+  set(_kw_qt_lib_targets VyrSystemW64Ui CptBoardEditor Lumora3DMotionEditorRUi)
+  set(_kw_qt_lib_users)
+  foreach(_kw_target IN LISTS _kw_qt_lib_targets)
+    if(TARGET ${_kw_target})
+      list(APPEND _kw_qt_lib_users ${_kw_target})
+    endif()
+  endforeach()
+  if(_kw_qt_lib_users)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    add_library(kw_qt_lib_headers STATIC EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/kw_test_headers.cpp)
+    set_target_properties(kw_qt_lib_headers PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_link_libraries(kw_qt_lib_headers PRIVATE Qt6::Widgets)
+    target_include_directories(kw_qt_lib_headers PRIVATE ${PROJECT_SOURCE_DIR})
+    kw_precompile(kw_qt_lib_headers ${_kw_std_headers} <QApplication> <QDialog> <QLineEdit> <QPainter> <QTimer> <QWidget>)
+    foreach(_kw_target IN LISTS _kw_qt_lib_users)
+      target_precompile_headers(${_kw_target} REUSE_FROM kw_qt_lib_headers)
+    endforeach()
+  endif()
+  # The platform's Qt layer.
   kw_precompile(KwPlatformQt ${_kw_std_headers} <QApplication> <QPainter> <QWidget>)
-  # The editor's library: Qt's widget headers, none of the editor's own
-  # (see above).
-  kw_precompile(CptBoardEditor ${_kw_std_headers} <QApplication> <QDialog> <QLineEdit> <QPainter> <QTimer> <QWidget>)
-  # The 3D motion editor's dialogs, panels and views, which compile in
-  # groups of eight like the editor's.
-  kw_precompile(Lumora3DMotionEditorRUi ${_kw_std_headers} <QApplication> <QDialog> <QLineEdit> <QPainter> <QTimer> <QWidget>)
   # The 3D library's files each parsed the same standard headers for half
   # their time. Its copies of the movie sources it shares with the system
   # library (beside the outside parts they speak to) compile with other
@@ -136,7 +152,21 @@ if(NOT KW_FUZZ)
     list(FILTER _kw_sources INCLUDE REGEX "/programme/data/[^/]*\\.cpp$")
     set_property(SOURCE ${_kw_sources} TARGET_DIRECTORY QvsScSelect PROPERTY SKIP_PRECOMPILE_HEADERS ON)
   endif()
-  kw_precompile(KWDrawW64 ${_kw_std_headers})
+  # The optimised shared libraries without Qt's widgets or headers of their
+  # own in a copy: one copy of the standard headers serves them all (60
+  # CPU-seconds off a cold build of them), made by a library of its own,
+  # position-independent and optimised as they are and defining nothing
+  # they lack. A library that hides its symbols by default takes none:
+  # the copy's would keep their default visibility, and clang refuses it.
+  add_library(kw_std_lib_headers STATIC EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/kw_test_headers.cpp)
+  set_target_properties(kw_std_lib_headers PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  kw_precompile(kw_std_lib_headers ${_kw_std_headers})
+  foreach(_kw_target VyrSystemW64 KWDrawW64 KwXMio64 KwVirtualBoard QGLSys4_6_64 KwPlatform Lumora3DRender2
+                     CptDrawCtrl CptWebConv2Core Lumora3DRender yqSystem16_64 zil30_64 KwPlatformText)
+    if(TARGET ${_kw_target})
+      target_precompile_headers(${_kw_target} REUSE_FROM kw_std_lib_headers)
+    endif()
+  endforeach()
   # The benchmarks and the fuzz targets' replay programs are one or two
   # files each, and half or more of such a file's time was the parse of
   # the standard headers, Google Benchmark's and, in those on Qt's widgets,
@@ -244,8 +274,8 @@ endif()
 
 # Unity batches for the editor: its files spend most of their compile time
 # parsing the same Qt Widgets headers (a 13-line source preprocesses to some
-# 140 000 lines), so compiling eight of them (the unit tests sixteen) as
-# one file shares that parse.
+# 140 000 lines), so compiling sixteen of them (the motion editor's host
+# eight) as one file shares that parse.
 # Names with internal linkage must then differ between the files of a
 # target; the batches hold files in source order. The motion editor's
 # display host, eight files of windows each parsing the motion editor's and
@@ -259,7 +289,9 @@ if(NOT KW_FUZZ)
       # same template code (GoogleTest's checks, the containers): batches
       # of sixteen cost a quarter less than of eight (124 CPU-seconds
       # against 163 cold), as the other test programs' joined groups do.
-      if(_kw_target STREQUAL editor_tests)
+      # The editor's library and its control kit, optimised, took 171
+      # CPU-seconds cold in batches of eight and 133 in batches of sixteen.
+      if(_kw_target MATCHES "^(editor_tests|CptBoardEditor|CptBoardControls)$")
         set_target_properties(${_kw_target} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
       endif()
       # g++ takes an included source for a header and warns of every test

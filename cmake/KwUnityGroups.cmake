@@ -2,7 +2,7 @@
 # library below compiles its files in these groups (UNITY_BUILD_MODE GROUP,
 # see KwPrecompiled.cmake). A file in no group compiles alone, so a new file
 # never breaks a neighbour; run the script again to group it.
-# programme_tests: 0 files in 12 groups, 1 alone
+# programme_tests: 1 files in 12 groups, 1 alone
 if(TARGET programme_tests)
   list(APPEND _kw_unity_grouped programme_tests)
   set_property(SOURCE
@@ -14,6 +14,7 @@ if(TARGET programme_tests)
     ${PROJECT_SOURCE_DIR}/programme/tests/QvsScSelectMainTest.cpp
     ${PROJECT_SOURCE_DIR}/programme/tests/QvsWaitCursorTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/KitTestSupport.cpp
+    ${PROJECT_SOURCE_DIR}/programme/tests/QvsBroadcastSwitchTest.cpp
     TARGET_DIRECTORY programme_tests PROPERTY UNITY_GROUP programme_tests_0)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/programme/tests/QvsScSelectOpenTest.cpp
@@ -85,7 +86,7 @@ if(TARGET programme_tests)
     ${PROJECT_SOURCE_DIR}/programme/tests/FileSelectDateOpsTest.cpp
     TARGET_DIRECTORY programme_tests PROPERTY UNITY_GROUP programme_tests_11)
 endif()
-# cptwebconv2_tests: 4 files in 6 groups, 1 alone
+# cptwebconv2_tests: 0 files in 5 groups, 1 alone
 if(TARGET cptwebconv2_tests)
   list(APPEND _kw_unity_grouped cptwebconv2_tests)
   set_property(SOURCE
@@ -97,6 +98,7 @@ if(TARGET cptwebconv2_tests)
     ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/TagAddressTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/CaptionFilingTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/MovieSaveTest.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/CaptionFileCommandsTest.cpp
     TARGET_DIRECTORY cptwebconv2_tests PROPERTY UNITY_GROUP cptwebconv2_tests_0)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/ServerIntakeTest.cpp
@@ -112,16 +114,13 @@ if(TARGET cptwebconv2_tests)
     ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/ObjectCommandsTest.cpp
     TARGET_DIRECTORY cptwebconv2_tests PROPERTY UNITY_GROUP cptwebconv2_tests_3)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/CaptionFileCommandsTest.cpp
-    TARGET_DIRECTORY cptwebconv2_tests PROPERTY UNITY_GROUP cptwebconv2_tests_4)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/ServerChannelsTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/ServerDialogTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/TextCommandsTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/tests/ImageCommandsTest.cpp
-    TARGET_DIRECTORY cptwebconv2_tests PROPERTY UNITY_GROUP cptwebconv2_tests_5)
+    TARGET_DIRECTORY cptwebconv2_tests PROPERTY UNITY_GROUP cptwebconv2_tests_4)
 endif()
-# cptgraphcreate_tests: 1 files in 4 groups, 2 alone
+# cptgraphcreate_tests: 0 files in 3 groups, 2 alone
 if(TARGET cptgraphcreate_tests)
   list(APPEND _kw_unity_grouped cptgraphcreate_tests)
   set_property(SOURCE
@@ -133,6 +132,7 @@ if(TARGET cptgraphcreate_tests)
     ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/CptGraphDialogsTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/KitTestSupport.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/CptGraphCreateViewTest.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/CptGraphProgramTest.cpp
     TARGET_DIRECTORY cptgraphcreate_tests PROPERTY UNITY_GROUP cptgraphcreate_tests_0)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/CptGraphSettingsTest.cpp
@@ -140,11 +140,8 @@ if(TARGET cptgraphcreate_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/CptGraphConverterTest.cpp
     TARGET_DIRECTORY cptgraphcreate_tests PROPERTY UNITY_GROUP cptgraphcreate_tests_2)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/tools/CptGraphCreate/tests/CptGraphProgramTest.cpp
-    TARGET_DIRECTORY cptgraphcreate_tests PROPERTY UNITY_GROUP cptgraphcreate_tests_3)
 endif()
-# cptmonitor_tests: 1 files in 2 groups, 0 alone
+# cptmonitor_tests: 0 files in 1 groups, 0 alone
 if(TARGET cptmonitor_tests)
   list(APPEND _kw_unity_grouped cptmonitor_tests)
   set_property(SOURCE
@@ -157,10 +154,8 @@ if(TARGET cptmonitor_tests)
     ${PROJECT_SOURCE_DIR}/tools/CptMonitor/tests/MonitorPicturesTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptMonitor/tests/MonitorRealOutputTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptMonitor/tests/EditorRoadTest.cpp
-    TARGET_DIRECTORY cptmonitor_tests PROPERTY UNITY_GROUP cptmonitor_tests_0)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/tools/CptMonitor/tests/MonitorSoftPictureTest.cpp
-    TARGET_DIRECTORY cptmonitor_tests PROPERTY UNITY_GROUP cptmonitor_tests_1)
+    TARGET_DIRECTORY cptmonitor_tests PROPERTY UNITY_GROUP cptmonitor_tests_0)
 endif()
 # system_ui_tests: 0 files in 3 groups, 1 alone
 if(TARGET system_ui_tests)
@@ -209,7 +204,7 @@ if(TARGET cptdrawctrl_tests)
     ${PROJECT_SOURCE_DIR}/windows3d/tests/CroppingLauncherTest.cpp
     TARGET_DIRECTORY cptdrawctrl_tests PROPERTY UNITY_GROUP cptdrawctrl_tests_0)
 endif()
-# render_tests: 5 files in 4 groups, 1 alone
+# render_tests: 1 files in 5 groups, 1 alone
 if(TARGET render_tests)
   list(APPEND _kw_unity_grouped render_tests)
   set_property(SOURCE
@@ -232,8 +227,11 @@ if(TARGET render_tests)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderFramesTest.cpp
     TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_3)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/render/tests/VyrRenderSequenceHostTest.cpp
+    TARGET_DIRECTORY render_tests PROPERTY UNITY_GROUP render_tests_4)
 endif()
-# qvofontchanger_tests: 4 files in 2 groups, 3 alone
+# qvofontchanger_tests: 0 files in 2 groups, 3 alone
 if(TARGET qvofontchanger_tests)
   list(APPEND _kw_unity_grouped qvofontchanger_tests)
   set_property(SOURCE
@@ -246,7 +244,7 @@ if(TARGET qvofontchanger_tests)
     ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/tests/QvoFontChangerDlgTest.cpp
     TARGET_DIRECTORY qvofontchanger_tests PROPERTY UNITY_GROUP qvofontchanger_tests_1)
 endif()
-# editor_display_tests: 0 files in 5 groups, 1 alone
+# editor_display_tests: 2 files in 5 groups, 1 alone
 if(TARGET editor_display_tests)
   list(APPEND _kw_unity_grouped editor_display_tests)
   set_property(SOURCE
@@ -258,6 +256,8 @@ if(TARGET editor_display_tests)
     ${PROJECT_SOURCE_DIR}/editor/tests/display/ArrowPadDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/AlignLayerDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/EffectDialogDisplayTest.cpp
+    ${PROJECT_SOURCE_DIR}/editor/tests/display/WindowManagerStartDisplayTest.cpp
+    ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionEditorObjectRowDisplayTest.cpp
     TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_0)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/editor/tests/display/AutotextDisplayTest.cpp
@@ -314,7 +314,6 @@ if(TARGET editor_display_tests)
     ${PROJECT_SOURCE_DIR}/editor/tests/display/CptMonitorDisplayTest.cpp
     TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_3)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/tests/QvoFontChangerDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/CptDrawLaunchDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionEditorViewsDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionEditorTakesDisplayTest.cpp
@@ -327,9 +326,10 @@ if(TARGET editor_display_tests)
     ${PROJECT_SOURCE_DIR}/editor/tests/display/MotionSelectDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/connector/tests/GeneratorImporterDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/smalltools/tests/VyrMovieMakerDisplayTest.cpp
+    ${PROJECT_SOURCE_DIR}/tools/QvoFontChanger/tests/QvoFontChangerDisplayTest.cpp
     TARGET_DIRECTORY editor_display_tests PROPERTY UNITY_GROUP editor_display_tests_4)
 endif()
-# engine_tests: 0 files in 13 groups, 10 alone
+# engine_tests: 0 files in 12 groups, 9 alone
 if(TARGET engine_tests)
   list(APPEND _kw_unity_grouped engine_tests)
   set_property(SOURCE
@@ -413,8 +413,6 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawTextTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawVideoTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawTimerTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_4)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/KWRotateTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/NtscFilterTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/KWFillMapGradTest.cpp
@@ -423,7 +421,7 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/AutotextTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/AutotextResultsTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/AutotextTimeTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_5)
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_4)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/CashClipboardTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/CsvTest.cpp
@@ -439,7 +437,7 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileSideLayerTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileCheckTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/CashCollectionTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_6)
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_5)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawCommandTextTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileDocumentTest.cpp
@@ -449,7 +447,8 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawLogoTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/SpreadCoverageCacheTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/DrawGraph2Test.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_7)
+    ${PROJECT_SOURCE_DIR}/engine/tests/QtHostBridgeTest.cpp
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_6)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileKindsTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/LayerCtrlTest.cpp
@@ -457,31 +456,31 @@ if(TARGET engine_tests)
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawTextRubyTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/KWDecorateTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/KWFillterTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_8)
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_7)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/QvoFileTextTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/DrawGraph2DrawTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/KWFillMapTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileExportTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_9)
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_8)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/CptDrawTextGeomTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/DrawGraph2RasterTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/KWDrawFilterTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileSaveTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_10)
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_9)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileSaveWholeTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/CashPackTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_11)
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_10)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/tests/Layer3DMotionTakeBackTest.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/DataSheetReaderOnDemand.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/LibzipOnDemand.cpp
     ${PROJECT_SOURCE_DIR}/engine/tests/QvsFileSaveBytesTest.cpp
-    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_12)
+    TARGET_DIRECTORY engine_tests PROPERTY UNITY_GROUP engine_tests_11)
 endif()
-# system_tests: 9 files in 16 groups, 8 alone
+# system_tests: 0 files in 16 groups, 7 alone
 if(TARGET system_tests)
   list(APPEND _kw_unity_grouped system_tests)
   set_property(SOURCE
@@ -592,21 +591,22 @@ if(TARGET system_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/YuvPackerTest.cpp
     TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_9)
   set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/system/tests/QtHostClientTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputSceneTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputInterfaceVac3DTest.cpp
-    ${PROJECT_SOURCE_DIR}/system/tests/QtHostClientTest.cpp
     TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_10)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputInterfaceWndEffectsTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/KwSoftSceneChangeTest.cpp
+    ${PROJECT_SOURCE_DIR}/system/tests/KwSoftSceneCtrl2Test.cpp
     TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_11)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/KwOutputTimerWndTest.cpp
     TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_12)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/Plumo3DOutputCtrlsTest.cpp
-    ${PROJECT_SOURCE_DIR}/system/tests/OutputLayerCaptoTest.cpp
     ${PROJECT_SOURCE_DIR}/system/tests/OutputCaptoLoadTest.cpp
+    ${PROJECT_SOURCE_DIR}/system/tests/OutputLayerCaptoTest.cpp
     TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_13)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/tests/Plumo3DSceneCtrlTest.cpp
@@ -617,7 +617,7 @@ if(TARGET system_tests)
     ${PROJECT_SOURCE_DIR}/system/tests/KwVideoOutTest.cpp
     TARGET_DIRECTORY system_tests PROPERTY UNITY_GROUP system_tests_15)
 endif()
-# scene3d_tests: 0 files in 13 groups, 17 alone
+# scene3d_tests: 0 files in 13 groups, 16 alone
 if(TARGET scene3d_tests)
   list(APPEND _kw_unity_grouped scene3d_tests)
   set_property(SOURCE
@@ -729,6 +729,7 @@ if(TARGET scene3d_tests)
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr2DEffectTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/QglScriptKeywordsTest.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/tests/YqDitTest.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/tests/Lm3dMovieHostTest.cpp
     TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_8)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Vyr3DGroupTest.cpp
@@ -748,7 +749,7 @@ if(TARGET scene3d_tests)
     ${PROJECT_SOURCE_DIR}/scene3d/tests/Render2OutputGLSLTest.cpp
     TARGET_DIRECTORY scene3d_tests PROPERTY UNITY_GROUP scene3d_tests_12)
 endif()
-# board_tests: 0 files in 8 groups, 0 alone
+# board_tests: 0 files in 7 groups, 0 alone
 if(TARGET board_tests)
   list(APPEND _kw_unity_grouped board_tests)
   set_property(SOURCE
@@ -778,6 +779,8 @@ if(TARGET board_tests)
     ${PROJECT_SOURCE_DIR}/board/tests/MioTpInputOutputTest.cpp
     ${PROJECT_SOURCE_DIR}/board/tests/BoardConfigManagerTest.cpp
     ${PROJECT_SOURCE_DIR}/board/tests/TopologyNoticesTest.cpp
+    ${PROJECT_SOURCE_DIR}/board/tests/ScrollTest.cpp
+    ${PROJECT_SOURCE_DIR}/board/tests/FullFadeTest.cpp
     TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_1)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/board/tests/BgCapTest.cpp
@@ -792,21 +795,17 @@ if(TARGET board_tests)
     ${PROJECT_SOURCE_DIR}/board/tests/KwkSockTest.cpp
     TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_2)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/board/tests/ScrollTest.cpp
-    ${PROJECT_SOURCE_DIR}/board/tests/FullFadeTest.cpp
+    ${PROJECT_SOURCE_DIR}/board/tests/RollSpTest.cpp
     TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_3)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/board/tests/RollSpTest.cpp
+    ${PROJECT_SOURCE_DIR}/board/tests/Scroll2Test.cpp
     TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_4)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/board/tests/Scroll2Test.cpp
+    ${PROJECT_SOURCE_DIR}/board/tests/SlideTest.cpp
     TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_5)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/board/tests/SlideTest.cpp
-    TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_6)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/board/tests/AnimeTest.cpp
-    TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_7)
+    TARGET_DIRECTORY board_tests PROPERTY UNITY_GROUP board_tests_6)
 endif()
 # platform_tests: 0 files in 2 groups, 4 alone
 if(TARGET platform_tests)
@@ -830,6 +829,7 @@ if(TARGET platform_tests)
     ${PROJECT_SOURCE_DIR}/platform/tests/SafeWriteTest.cpp
     TARGET_DIRECTORY platform_tests PROPERTY UNITY_GROUP platform_tests_0)
   set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/platform/tests/FrameRowsTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/ShellFilesTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/FolderSwitchTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/HeldTempTest.cpp
@@ -844,7 +844,6 @@ if(TARGET platform_tests)
     ${PROJECT_SOURCE_DIR}/platform/tests/CommandLineTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/VirtualClockTest.cpp
     ${PROJECT_SOURCE_DIR}/platform/tests/AudioSinkTest.cpp
-    ${PROJECT_SOURCE_DIR}/platform/tests/FrameRowsTest.cpp
     TARGET_DIRECTORY platform_tests PROPERTY UNITY_GROUP platform_tests_1)
 endif()
 # raster_tests: 0 files in 2 groups, 1 alone
@@ -859,11 +858,11 @@ if(TARGET raster_tests)
     ${PROJECT_SOURCE_DIR}/raster/tests/KWFrameMemoryTest.cpp
     ${PROJECT_SOURCE_DIR}/raster/tests/KWPixelKernelsTest.cpp
     ${PROJECT_SOURCE_DIR}/raster/tests/KWResizeTest.cpp
-    ${PROJECT_SOURCE_DIR}/raster/tests/KWAnimatedGIFTest.cpp
-    ${PROJECT_SOURCE_DIR}/raster/tests/TextLayoutTest.cpp
     ${PROJECT_SOURCE_DIR}/raster/tests/KWBwDrawFillTest.cpp
     ${PROJECT_SOURCE_DIR}/raster/tests/GraphScanCanvasTest.cpp
     ${PROJECT_SOURCE_DIR}/raster/tests/ImgFileLTTest.cpp
+    ${PROJECT_SOURCE_DIR}/raster/tests/KWAnimatedGIFTest.cpp
+    ${PROJECT_SOURCE_DIR}/raster/tests/TextLayoutTest.cpp
     TARGET_DIRECTORY raster_tests PROPERTY UNITY_GROUP raster_tests_0)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/raster/tests/KWBwDrawTest.cpp
@@ -890,7 +889,7 @@ if(TARGET datareaders_tests)
     ${PROJECT_SOURCE_DIR}/datareaders/tests/CommonTyphoonFileTest.cpp
     TARGET_DIRECTORY datareaders_tests PROPERTY UNITY_GROUP datareaders_tests_0)
 endif()
-# VyrSystemW64: 1 files in 21 groups, 22 alone
+# VyrSystemW64: 7 files in 20 groups, 20 alone
 if(TARGET VyrSystemW64)
   list(APPEND _kw_unity_grouped VyrSystemW64)
   set_property(SOURCE
@@ -1001,6 +1000,7 @@ if(TARGET VyrSystemW64)
     ${PROJECT_SOURCE_DIR}/system/output/VyrAudioCtrl.cpp
     ${PROJECT_SOURCE_DIR}/system/output/SimpleWavePlay.cpp
     ${PROJECT_SOURCE_DIR}/system/output/KwOutputInterfaceVacCapture.cpp
+    ${PROJECT_SOURCE_DIR}/system/output/KwOutputInterfaceVacDve.cpp
     TARGET_DIRECTORY VyrSystemW64 PROPERTY UNITY_GROUP VyrSystemW64_10)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/output/OutputCaptoConvert.cpp
@@ -1019,22 +1019,30 @@ if(TARGET VyrSystemW64)
     ${PROJECT_SOURCE_DIR}/system/output/KwOutputInterfaceWndEffects.cpp
     ${PROJECT_SOURCE_DIR}/system/output/soft/KwSoftRender.cpp
     ${PROJECT_SOURCE_DIR}/system/output/KwOutputTimerWnd.cpp
+    ${PROJECT_SOURCE_DIR}/system/output/KwOutputCaptionTimers.cpp
+    ${PROJECT_SOURCE_DIR}/system/output/soft/KwSoftSceneChange.cpp
     TARGET_DIRECTORY VyrSystemW64 PROPERTY UNITY_GROUP VyrSystemW64_12)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/output/DirectOutputThread.cpp
     ${PROJECT_SOURCE_DIR}/system/output/VyrAudioCtrlPC.cpp
     ${PROJECT_SOURCE_DIR}/system/output/soft/KwSoftScene.cpp
     ${PROJECT_SOURCE_DIR}/system/output/KwOutputTimerVac.cpp
+    ${PROJECT_SOURCE_DIR}/system/output/soft/KwSoftRenderCtrl2.cpp
+    ${PROJECT_SOURCE_DIR}/system/output/soft/KwSoftPicture.cpp
     TARGET_DIRECTORY VyrSystemW64 PROPERTY UNITY_GROUP VyrSystemW64_13)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/output/RemoteOutputCtrl.cpp
     ${PROJECT_SOURCE_DIR}/system/output/KwOutputInterfaceVac3D.cpp
+    ${PROJECT_SOURCE_DIR}/system/output/soft/KwSoftSceneCtrl2.cpp
+    ${PROJECT_SOURCE_DIR}/system/output/soft/KwSoftRender2.cpp
     TARGET_DIRECTORY VyrSystemW64 PROPERTY UNITY_GROUP VyrSystemW64_14)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/output/VacOutputManager.cpp
+    ${PROJECT_SOURCE_DIR}/system/output/KwOutputInterfaceVacBase.cpp
     TARGET_DIRECTORY VyrSystemW64 PROPERTY UNITY_GROUP VyrSystemW64_15)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/output/VacLineCtrl.cpp
+    ${PROJECT_SOURCE_DIR}/system/output/soft/KwSoftShdConvert.cpp
     TARGET_DIRECTORY VyrSystemW64 PROPERTY UNITY_GROUP VyrSystemW64_16)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/output/SceneAudioCtrl.cpp
@@ -1045,11 +1053,8 @@ if(TARGET VyrSystemW64)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/system/output/PlumoTimerCtrl.cpp
     TARGET_DIRECTORY VyrSystemW64 PROPERTY UNITY_GROUP VyrSystemW64_19)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/system/output/KwOutputInterfaceVacDve.cpp
-    TARGET_DIRECTORY VyrSystemW64 PROPERTY UNITY_GROUP VyrSystemW64_20)
 endif()
-# Lumora3DCommon: 1 files in 17 groups, 7 alone
+# Lumora3DCommon: 0 files in 14 groups, 7 alone
 if(TARGET Lumora3DCommon)
   list(APPEND _kw_unity_grouped Lumora3DCommon)
   set_property(SOURCE
@@ -1100,6 +1105,7 @@ if(TARGET Lumora3DCommon)
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/rendering/EdgePrimitive.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/rendering/LineMapTexture.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/VyrAudioCtrlPC.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/rendering/FrameCopy.cpp
     TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_4)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/Lumora3DCapture.cpp
@@ -1109,6 +1115,7 @@ if(TARGET Lumora3DCommon)
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayer.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/Vyr3DSound.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/movie/MovieLibraryHooks.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/motion/Motions.cpp
     TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_5)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/Log.cpp
@@ -1134,44 +1141,36 @@ if(TARGET Lumora3DCommon)
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/rendering/TextureChannel.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/import/FBXNode.cpp
-    TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_9)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/motion/KeyFrameArray.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/motion/FrameGroupArray.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/movie/MovieTexControls.cpp
-    TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_10)
+    TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_9)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/motion/Motion.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/import/FBXDataTextures.cpp
-    TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_11)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/motion/Motions.cpp
-    TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_12)
+    TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_10)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffectDraw.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/mesh/Vyr3DMesh.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DLayerDraw.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/import/ImportLibraryHooks.cpp
-    TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_13)
+    TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_11)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/mesh/Mesh.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/group/Vyr3DGroupWithColor.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DSceneRender.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObjectHandles.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/import/Vyr3DImport.cpp
-    TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_14)
+    TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_12)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/group/Vyr3DMojiLine.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/group/Vyr3DMojiLinePlus.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/Lumora3DSceneMotions.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/import/Lumora3DSceneImport.cpp
-    TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_15)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DCommon/scenegraph/rendering/FrameCopy.cpp
-    TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_16)
+    TARGET_DIRECTORY Lumora3DCommon PROPERTY UNITY_GROUP Lumora3DCommon_13)
 endif()
-# CptBoardEng64: 0 files in 32 groups, 21 alone
+# CptBoardEng64: 0 files in 22 groups, 19 alone
 if(TARGET CptBoardEng64)
   list(APPEND _kw_unity_grouped CptBoardEng64)
   set_property(SOURCE
@@ -1216,6 +1215,13 @@ if(TARGET CptBoardEng64)
     TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_3)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/command/CptDrawCommandFile.cpp
+    ${PROJECT_SOURCE_DIR}/engine/drawfile/QvoFileObject.cpp
+    ${PROJECT_SOURCE_DIR}/engine/layers/Layer3DMotion.cpp
+    ${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrl.cpp
+    ${PROJECT_SOURCE_DIR}/engine/layers/LayerStep.cpp
+    ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawObject.cpp
+    ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawAnime.cpp
+    ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawGroup.cpp
     TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_4)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/drawfile/QvoFile.cpp
@@ -1228,9 +1234,6 @@ if(TARGET CptBoardEng64)
     ${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrlText.cpp
     TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_5)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/engine/drawfile/QvoFileObject.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_6)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/drawfile/QvoFileLayer.cpp
     ${PROJECT_SOURCE_DIR}/engine/drawfile/QvoFileQvo2.cpp
     ${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrlSearch.cpp
@@ -1239,10 +1242,17 @@ if(TARGET CptBoardEng64)
     ${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrlFont.cpp
     ${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrlTextProcess.cpp
     ${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrlUpdate.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_7)
+    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_6)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/drawfile/QvoFileDocument.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_8)
+    ${PROJECT_SOURCE_DIR}/engine/drawfile/QvoFileLay.cpp
+    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileImages.cpp
+    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileExport.cpp
+    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileKind3D.cpp
+    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileSide.cpp
+    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileCheck.cpp
+    ${PROJECT_SOURCE_DIR}/engine/scenestore/CashCollection.cpp
+    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_7)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/drawfile/QvoFile3D.cpp
     ${PROJECT_SOURCE_DIR}/engine/drawfile/QvoFileQvo2Extra.cpp
@@ -1252,10 +1262,17 @@ if(TARGET CptBoardEng64)
     ${PROJECT_SOURCE_DIR}/engine/layers/KeptScratch.cpp
     ${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrlSelect.cpp
     ${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrlMove.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_9)
+    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_8)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/drawfile/QvoFileTimer.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_10)
+    ${PROJECT_SOURCE_DIR}/engine/scenestore/QtHostBridge.cpp
+    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFile.cpp
+    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileOps.cpp
+    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsObjectList.cpp
+    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFile3DRender.cpp
+    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileImage.cpp
+    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileSideLayer.cpp
+    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_9)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/drawfile/QvoFileSlide.cpp
     ${PROJECT_SOURCE_DIR}/engine/layers/Layer3DImport.cpp
@@ -1265,7 +1282,7 @@ if(TARGET CptBoardEng64)
     ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawTextSplit.cpp
     ${PROJECT_SOURCE_DIR}/engine/objects/DrawInfo.cpp
     ${PROJECT_SOURCE_DIR}/engine/objects/DrawInfoGroups.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_11)
+    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_10)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/drawfile/QvoFileClipboard.cpp
     ${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrlPalette.cpp
@@ -1275,7 +1292,7 @@ if(TARGET CptBoardEng64)
     ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawContImage.cpp
     ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawMovie.cpp
     ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawBox.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_12)
+    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_11)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/drawfile/QvoFileFigure.cpp
     ${PROJECT_SOURCE_DIR}/engine/layers/Layer.cpp
@@ -1285,7 +1302,7 @@ if(TARGET CptBoardEng64)
     ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawTextEdit.cpp
     ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawTextGeom.cpp
     ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawTextRuby.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_13)
+    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_12)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/drawfile/QvoFileMedia.cpp
     ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawGroupCtrl.cpp
@@ -1295,7 +1312,7 @@ if(TARGET CptBoardEng64)
     ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawAfterEffects.cpp
     ${PROJECT_SOURCE_DIR}/engine/objects/CptDraw3D.cpp
     ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawTextCopy.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_14)
+    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_13)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/drawfile/QvoFileGroup.cpp
     ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawGroupSelect.cpp
@@ -1305,7 +1322,7 @@ if(TARGET CptBoardEng64)
     ${PROJECT_SOURCE_DIR}/engine/primitives/DrawGraph2Pen.cpp
     ${PROJECT_SOURCE_DIR}/engine/primitives/KWDrawFilter.cpp
     ${PROJECT_SOURCE_DIR}/engine/primitives/KWRotate.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_15)
+    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_14)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/drawfile/QvoFileText.cpp
     ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawGroupAttr.cpp
@@ -1315,10 +1332,7 @@ if(TARGET CptBoardEng64)
     ${PROJECT_SOURCE_DIR}/engine/primitives/DrawGraph2Raster.cpp
     ${PROJECT_SOURCE_DIR}/engine/primitives/NtscFilter.cpp
     ${PROJECT_SOURCE_DIR}/engine/primitives/DrawRuby.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_16)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/engine/drawfile/QvoFileLay.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_17)
+    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_15)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/drawfile/QvoFileQvo2Text.cpp
     ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawGroupText.cpp
@@ -1328,7 +1342,7 @@ if(TARGET CptBoardEng64)
     ${PROJECT_SOURCE_DIR}/engine/primitives/DrawTextRuby.cpp
     ${PROJECT_SOURCE_DIR}/engine/primitives/DrawTextLayout.cpp
     ${PROJECT_SOURCE_DIR}/engine/primitives/DrawTextDraw.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_18)
+    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_16)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/layers/Layer3DTexture.cpp
     ${PROJECT_SOURCE_DIR}/engine/primitives/DrawTextCache.cpp
@@ -1337,57 +1351,24 @@ if(TARGET CptBoardEng64)
     ${PROJECT_SOURCE_DIR}/engine/scenestore/Csv.cpp
     ${PROJECT_SOURCE_DIR}/engine/scenestore/MovieFrames.cpp
     ${PROJECT_SOURCE_DIR}/engine/scenestore/GVHQCtrl.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_19)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/engine/layers/Layer3DMotion.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_20)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrl.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_21)
+    ${PROJECT_SOURCE_DIR}/engine/scenestore/CashPack.cpp
+    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_17)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/layers/LayerCtrlUpkeep.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_22)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/engine/layers/LayerStep.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_23)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawObject.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_24)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawAnime.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_25)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/engine/objects/CptDrawGroup.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_26)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/engine/scenestore/QtHostBridge.cpp
-    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFile.cpp
-    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileOps.cpp
-    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsObjectList.cpp
-    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFile3DRender.cpp
-    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileImage.cpp
-    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileSideLayer.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_27)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileImages.cpp
-    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileExport.cpp
-    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileKind3D.cpp
-    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileSide.cpp
-    ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileCheck.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_28)
+    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_18)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFile3D.cpp
     ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileSave.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_29)
+    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_19)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFilePack.cpp
     ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileKinds.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_30)
+    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_20)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/engine/scenestore/QvsFileOpen.cpp
-    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_31)
+    TARGET_DIRECTORY CptBoardEng64 PROPERTY UNITY_GROUP CptBoardEng64_21)
 endif()
-# QvsScSelect: 16 files in 23 groups, 4 alone
+# QvsScSelect: 0 files in 13 groups, 4 alone
 if(TARGET QvsScSelect)
   list(APPEND _kw_unity_grouped QvsScSelect)
   set_property(SOURCE
@@ -1437,6 +1418,8 @@ if(TARGET QvsScSelect)
     ${PROJECT_SOURCE_DIR}/programme/editors/ProgramTabPages.cpp
     ${PROJECT_SOURCE_DIR}/programme/editors/MakeWaitDlg.cpp
     ${PROJECT_SOURCE_DIR}/programme/editors/CopyConflictBox.cpp
+    ${PROJECT_SOURCE_DIR}/programme/windows/FileSelectOps.cpp
+    ${PROJECT_SOURCE_DIR}/programme/data/QvsScData.cpp
     TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_4)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/programme/windows/ProgrammeSelectOpen.cpp
@@ -1445,77 +1428,56 @@ if(TARGET QvsScSelect)
     ${PROJECT_SOURCE_DIR}/programme/windows/FindProgramDialog.cpp
     ${PROJECT_SOURCE_DIR}/programme/windows/ProgrammeSelectStatic.cpp
     ${PROJECT_SOURCE_DIR}/programme/editors/ProgramTabPage6Model.cpp
+    ${PROJECT_SOURCE_DIR}/programme/windows/ProgrammeSelectOps.cpp
+    ${PROJECT_SOURCE_DIR}/programme/windows/ProgrammeSelectDates.cpp
     TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_5)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/programme/windows/FileSelectAbc.cpp
     ${PROJECT_SOURCE_DIR}/programme/windows/ProgrammeCopyDlg.cpp
     ${PROJECT_SOURCE_DIR}/programme/editors/QvsBroadcastWriter.cpp
     ${PROJECT_SOURCE_DIR}/programme/editors/ProgramTabPages56.cpp
+    ${PROJECT_SOURCE_DIR}/programme/windows/BroadcastCopy.cpp
     TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_6)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/programme/windows/FileSelectOps.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_7)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/programme/windows/FileSelectDate.cpp
     ${PROJECT_SOURCE_DIR}/programme/editors/MakeProgramData.cpp
     ${PROJECT_SOURCE_DIR}/programme/editors/MakeOaDate.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_8)
+    ${PROJECT_SOURCE_DIR}/programme/data/ItemCoopeRation.cpp
+    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_7)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/programme/windows/BroadcastCopyDlg.cpp
     ${PROJECT_SOURCE_DIR}/programme/editors/ProgramTabPage4Model.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_9)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/programme/windows/BroadcastCopy.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_10)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/programme/windows/ProgrammeSelectOps.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_11)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/programme/windows/ProgrammeSelectDates.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_12)
+    ${PROJECT_SOURCE_DIR}/programme/editors/MakeProgramWrite.cpp
+    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_8)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/programme/editors/QvsTabPage.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_13)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/programme/editors/NextTitleDlg.cpp
-    ${PROJECT_SOURCE_DIR}/programme/editors/MakeProgram.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_14)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/programme/editors/MakeProgramWrite.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_15)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/programme/editors/MakeBroadcast.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_16)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/programme/data/QvsTables.cpp
     ${PROJECT_SOURCE_DIR}/programme/data/QvsFiles.cpp
     ${PROJECT_SOURCE_DIR}/programme/data/QvsScSelectOpen.cpp
     ${PROJECT_SOURCE_DIR}/programme/data/SortStringArray.cpp
     ${PROJECT_SOURCE_DIR}/programme/data/SchLinkData.cpp
     ${PROJECT_SOURCE_DIR}/programme/data/QvsScSelectMain.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_17)
+    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_9)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/programme/editors/NextTitleDlg.cpp
+    ${PROJECT_SOURCE_DIR}/programme/editors/MakeProgram.cpp
+    ${PROJECT_SOURCE_DIR}/programme/data/QvsScSelectInit.cpp
+    ${PROJECT_SOURCE_DIR}/programme/data/QVSProgramDataEnv.cpp
+    ${PROJECT_SOURCE_DIR}/programme/data/QvsMakeBroadcast.cpp
+    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_10)
+  set_property(SOURCE
+    ${PROJECT_SOURCE_DIR}/programme/editors/MakeBroadcast.cpp
+    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_11)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/programme/data/ScSkinSettings.cpp
     ${PROJECT_SOURCE_DIR}/programme/data/QvsTextFiles.cpp
     ${PROJECT_SOURCE_DIR}/programme/data/QvsScheduleLinks.cpp
     ${PROJECT_SOURCE_DIR}/programme/data/QvsProgramList.cpp
     ${PROJECT_SOURCE_DIR}/programme/data/QvsOrderDbPasses.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_18)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/programme/data/QvsScSelectInit.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_19)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/programme/data/QVSProgramDataEnv.cpp
-    ${PROJECT_SOURCE_DIR}/programme/data/QvsMakeBroadcast.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_20)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/programme/data/QvsScData.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_21)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/programme/data/ItemCoopeRation.cpp
-    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_22)
+    ${PROJECT_SOURCE_DIR}/build/programme/qvspictures/qvspictures_rcc.cpp
+    TARGET_DIRECTORY QvsScSelect PROPERTY UNITY_GROUP QvsScSelect_12)
 endif()
-# KwXMio64: 0 files in 10 groups, 9 alone
+# KwXMio64: 0 files in 8 groups, 4 alone
 if(TARGET KwXMio64)
   list(APPEND _kw_unity_grouped KwXMio64)
   set_property(SOURCE
@@ -1536,6 +1498,7 @@ if(TARGET KwXMio64)
     ${PROJECT_SOURCE_DIR}/board/actions/FieldCopy.cpp
     ${PROJECT_SOURCE_DIR}/board/actions/Keymasks.cpp
     ${PROJECT_SOURCE_DIR}/board/players/SoundFile.cpp
+    ${PROJECT_SOURCE_DIR}/board/players/EfMovie.cpp
     TARGET_DIRECTORY KwXMio64 PROPERTY UNITY_GROUP KwXMio64_1)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/board/core/MioTpCompositor.cpp
@@ -1543,12 +1506,16 @@ if(TARGET KwXMio64)
     ${PROJECT_SOURCE_DIR}/board/actions/Anime.cpp
     ${PROJECT_SOURCE_DIR}/board/actions/RollSp.cpp
     ${PROJECT_SOURCE_DIR}/board/actions/Scroll.cpp
+    ${PROJECT_SOURCE_DIR}/board/core/MioThread.cpp
+    ${PROJECT_SOURCE_DIR}/board/core/KwMioAnime.cpp
+    ${PROJECT_SOURCE_DIR}/board/actions/SlideBlend.cpp
     TARGET_DIRECTORY KwXMio64 PROPERTY UNITY_GROUP KwXMio64_2)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/board/core/MioBase.cpp
     ${PROJECT_SOURCE_DIR}/board/core/ThreadLog.cpp
     ${PROJECT_SOURCE_DIR}/board/actions/Scroll2.cpp
     ${PROJECT_SOURCE_DIR}/board/actions/Slide.cpp
+    ${PROJECT_SOURCE_DIR}/board/core/MioBaseMovie.cpp
     TARGET_DIRECTORY KwXMio64 PROPERTY UNITY_GROUP KwXMio64_3)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/board/core/MioBaseActions.cpp
@@ -1562,14 +1529,13 @@ if(TARGET KwXMio64)
     TARGET_DIRECTORY KwXMio64 PROPERTY UNITY_GROUP KwXMio64_4)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/board/core/MioSession.cpp
+    ${PROJECT_SOURCE_DIR}/board/players/AudioDirect.cpp
+    ${PROJECT_SOURCE_DIR}/board/core/MioBaseSound.cpp
     TARGET_DIRECTORY KwXMio64 PROPERTY UNITY_GROUP KwXMio64_5)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/board/core/MioThread.cpp
-    ${PROJECT_SOURCE_DIR}/board/core/KwMioAnime.cpp
-    TARGET_DIRECTORY KwXMio64 PROPERTY UNITY_GROUP KwXMio64_6)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/board/core/MioTpInputOutput.cpp
-    TARGET_DIRECTORY KwXMio64 PROPERTY UNITY_GROUP KwXMio64_7)
+    ${PROJECT_SOURCE_DIR}/board/core/PixelRoutines.cpp
+    TARGET_DIRECTORY KwXMio64 PROPERTY UNITY_GROUP KwXMio64_6)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/board/core/MioBaseFullFade.cpp
     ${PROJECT_SOURCE_DIR}/board/actions/Action.cpp
@@ -1577,12 +1543,9 @@ if(TARGET KwXMio64)
     ${PROJECT_SOURCE_DIR}/board/players/BgCap.cpp
     ${PROJECT_SOURCE_DIR}/board/players/MovieAudio.cpp
     ${PROJECT_SOURCE_DIR}/board/players/Sound.cpp
-    TARGET_DIRECTORY KwXMio64 PROPERTY UNITY_GROUP KwXMio64_8)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/board/players/AudioDirect.cpp
-    TARGET_DIRECTORY KwXMio64 PROPERTY UNITY_GROUP KwXMio64_9)
+    TARGET_DIRECTORY KwXMio64 PROPERTY UNITY_GROUP KwXMio64_7)
 endif()
-# KWDrawW64: 0 files in 15 groups, 3 alone
+# KWDrawW64: 0 files in 14 groups, 3 alone
 if(TARGET KWDrawW64)
   list(APPEND _kw_unity_grouped KWDrawW64)
   set_property(SOURCE
@@ -1599,6 +1562,7 @@ if(TARGET KWDrawW64)
     ${PROJECT_SOURCE_DIR}/raster/KWFrameBuffer.cpp
     ${PROJECT_SOURCE_DIR}/raster/GraphScan.cpp
     ${PROJECT_SOURCE_DIR}/raster/MovieDecoder.cpp
+    ${PROJECT_SOURCE_DIR}/raster/KitGif.cpp
     TARGET_DIRECTORY KWDrawW64 PROPERTY UNITY_GROUP KWDrawW64_1)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/raster/KWBwDraw.cpp
@@ -1627,37 +1591,34 @@ if(TARGET KWDrawW64)
     ${PROJECT_SOURCE_DIR}/raster/TextLayout.cpp
     TARGET_DIRECTORY KWDrawW64 PROPERTY UNITY_GROUP KWDrawW64_4)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/raster/KitGif.cpp
+    ${PROJECT_SOURCE_DIR}/raster/KitJpeg.cpp
     TARGET_DIRECTORY KWDrawW64 PROPERTY UNITY_GROUP KWDrawW64_5)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/raster/KitJpeg.cpp
+    ${PROJECT_SOURCE_DIR}/raster/KitJpeg2000.cpp
     TARGET_DIRECTORY KWDrawW64 PROPERTY UNITY_GROUP KWDrawW64_6)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/raster/KitJpeg2000.cpp
+    ${PROJECT_SOURCE_DIR}/raster/KitOwn.cpp
     TARGET_DIRECTORY KWDrawW64 PROPERTY UNITY_GROUP KWDrawW64_7)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/raster/KitOwn.cpp
+    ${PROJECT_SOURCE_DIR}/raster/KitPage.cpp
     TARGET_DIRECTORY KWDrawW64 PROPERTY UNITY_GROUP KWDrawW64_8)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/raster/KitPage.cpp
+    ${PROJECT_SOURCE_DIR}/raster/KitPng.cpp
     TARGET_DIRECTORY KWDrawW64 PROPERTY UNITY_GROUP KWDrawW64_9)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/raster/KitPng.cpp
+    ${PROJECT_SOURCE_DIR}/raster/KitQuantise.cpp
     TARGET_DIRECTORY KWDrawW64 PROPERTY UNITY_GROUP KWDrawW64_10)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/raster/KitQuantise.cpp
+    ${PROJECT_SOURCE_DIR}/raster/KitTiff.cpp
     TARGET_DIRECTORY KWDrawW64 PROPERTY UNITY_GROUP KWDrawW64_11)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/raster/KitTiff.cpp
+    ${PROJECT_SOURCE_DIR}/raster/KitWebp.cpp
     TARGET_DIRECTORY KWDrawW64 PROPERTY UNITY_GROUP KWDrawW64_12)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/raster/KitWebp.cpp
-    TARGET_DIRECTORY KWDrawW64 PROPERTY UNITY_GROUP KWDrawW64_13)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/raster/PsdReader.cpp
-    TARGET_DIRECTORY KWDrawW64 PROPERTY UNITY_GROUP KWDrawW64_14)
+    TARGET_DIRECTORY KWDrawW64 PROPERTY UNITY_GROUP KWDrawW64_13)
 endif()
-# KwPlatform: 2 files in 13 groups, 0 alone
+# KwPlatform: 0 files in 9 groups, 0 alone
 if(TARGET KwPlatform)
   list(APPEND _kw_unity_grouped KwPlatform)
   set_property(SOURCE
@@ -1698,11 +1659,15 @@ if(TARGET KwPlatform)
     ${PROJECT_SOURCE_DIR}/platform/ParentProcess.cpp
     ${PROJECT_SOURCE_DIR}/platform/VirtualClock.cpp
     ${PROJECT_SOURCE_DIR}/platform/ClockMutex.cpp
+    ${PROJECT_SOURCE_DIR}/platform/NamedSegment.cpp
     TARGET_DIRECTORY KwPlatform PROPERTY UNITY_GROUP KwPlatform_3)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/platform/WinPath.cpp
     ${PROJECT_SOURCE_DIR}/platform/Archive.cpp
     ${PROJECT_SOURCE_DIR}/platform/Clipboard.cpp
+    ${PROJECT_SOURCE_DIR}/platform/MessageTransport.cpp
+    ${PROJECT_SOURCE_DIR}/platform/FrameRows.cpp
+    ${PROJECT_SOURCE_DIR}/platform/FramePasses.cpp
     TARGET_DIRECTORY KwPlatform PROPERTY UNITY_GROUP KwPlatform_4)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/platform/ProfileIni.cpp
@@ -1713,25 +1678,13 @@ if(TARGET KwPlatform)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/platform/Registry.cpp
     ${PROJECT_SOURCE_DIR}/platform/TempFolder.cpp
+    ${PROJECT_SOURCE_DIR}/platform/FolderSwitch.cpp
     TARGET_DIRECTORY KwPlatform PROPERTY UNITY_GROUP KwPlatform_7)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/platform/ShellFiles.cpp
     TARGET_DIRECTORY KwPlatform PROPERTY UNITY_GROUP KwPlatform_8)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/platform/FolderSwitch.cpp
-    TARGET_DIRECTORY KwPlatform PROPERTY UNITY_GROUP KwPlatform_9)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/platform/NamedSegment.cpp
-    TARGET_DIRECTORY KwPlatform PROPERTY UNITY_GROUP KwPlatform_10)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/platform/MessageTransport.cpp
-    TARGET_DIRECTORY KwPlatform PROPERTY UNITY_GROUP KwPlatform_11)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/platform/FrameRows.cpp
-    ${PROJECT_SOURCE_DIR}/platform/FramePasses.cpp
-    TARGET_DIRECTORY KwPlatform PROPERTY UNITY_GROUP KwPlatform_12)
 endif()
-# QGLSys4_6_64: 0 files in 10 groups, 3 alone
+# QGLSys4_6_64: 0 files in 10 groups, 2 alone
 if(TARGET QGLSys4_6_64)
   list(APPEND _kw_unity_grouped QGLSys4_6_64)
   set_property(SOURCE
@@ -1760,6 +1713,7 @@ if(TARGET QGLSys4_6_64)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/QGLSys4_6_64/render/QglTextures.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/QGLSys4_6_64/scene/QglScene.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/QGLSys4_6_64/render/QglStartup.cpp
     TARGET_DIRECTORY QGLSys4_6_64 PROPERTY UNITY_GROUP QGLSys4_6_64_4)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/QGLSys4_6_64/plugins/QglPlugins.cpp
@@ -1779,7 +1733,7 @@ if(TARGET QGLSys4_6_64)
     ${PROJECT_SOURCE_DIR}/scene3d/QGLSys4_6_64/script/QglScriptGeometry.cpp
     TARGET_DIRECTORY QGLSys4_6_64 PROPERTY UNITY_GROUP QGLSys4_6_64_9)
 endif()
-# CptWebConv2Core: 0 files in 7 groups, 1 alone
+# CptWebConv2Core: 1 files in 7 groups, 1 alone
 if(TARGET CptWebConv2Core)
   list(APPEND _kw_unity_grouped CptWebConv2Core)
   set_property(SOURCE
@@ -1790,6 +1744,7 @@ if(TARGET CptWebConv2Core)
     ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/ServerApp.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/HqxMovie.cpp
     ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/MovieSave.cpp
+    ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/SaveGate.cpp
     TARGET_DIRECTORY CptWebConv2Core PROPERTY UNITY_GROUP CptWebConv2Core_0)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/tools/CptWebConv2/CommandPacket.cpp
@@ -1867,7 +1822,7 @@ if(TARGET zil30_64)
     ${PROJECT_SOURCE_DIR}/scene3d/zil30_64/ZilTiff.cpp
     TARGET_DIRECTORY zil30_64 PROPERTY UNITY_GROUP zil30_64_10)
 endif()
-# Lumora3DRender2: 0 files in 6 groups, 1 alone
+# Lumora3DRender2: 0 files in 5 groups, 1 alone
 if(TARGET Lumora3DRender2)
   list(APPEND _kw_unity_grouped Lumora3DRender2)
   set_property(SOURCE
@@ -1889,6 +1844,7 @@ if(TARGET Lumora3DRender2)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender2/Lumora3DRender2_Main.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender2/Vyr3DR2_CaptureCtrl_Entry.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender2/Vyr3DR2_HWCtrl_Entry.cpp
     TARGET_DIRECTORY Lumora3DRender2 PROPERTY UNITY_GROUP Lumora3DRender2_2)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender2/Lumora3DRender2_Threads.cpp
@@ -1897,11 +1853,8 @@ if(TARGET Lumora3DRender2)
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender2/Vyr3DR2_OutputCtrl_Entry.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender2/Render2OutputGLSL.cpp
     TARGET_DIRECTORY Lumora3DRender2 PROPERTY UNITY_GROUP Lumora3DRender2_4)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender2/Vyr3DR2_HWCtrl_Entry.cpp
-    TARGET_DIRECTORY Lumora3DRender2 PROPERTY UNITY_GROUP Lumora3DRender2_5)
 endif()
-# KwVirtualBoard: 0 files in 8 groups, 3 alone
+# KwVirtualBoard: 0 files in 7 groups, 3 alone
 if(TARGET KwVirtualBoard)
   list(APPEND _kw_unity_grouped KwVirtualBoard)
   set_property(SOURCE
@@ -1911,29 +1864,27 @@ if(TARGET KwVirtualBoard)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/outside/vboard/MvUnknown.cpp
     ${PROJECT_SOURCE_DIR}/outside/vboard/VbConvert.cpp
-    TARGET_DIRECTORY KwVirtualBoard PROPERTY UNITY_GROUP KwVirtualBoard_1)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/outside/vboard/VbGenlock.cpp
     ${PROJECT_SOURCE_DIR}/outside/vboard/VbSurface.cpp
     ${PROJECT_SOURCE_DIR}/outside/vboard/VbAudio.cpp
-    TARGET_DIRECTORY KwVirtualBoard PROPERTY UNITY_GROUP KwVirtualBoard_2)
+    TARGET_DIRECTORY KwVirtualBoard PROPERTY UNITY_GROUP KwVirtualBoard_1)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/outside/vboard/VirtualClock.cpp
     ${PROJECT_SOURCE_DIR}/outside/vboard/VbPool.cpp
-    TARGET_DIRECTORY KwVirtualBoard PROPERTY UNITY_GROUP KwVirtualBoard_3)
+    TARGET_DIRECTORY KwVirtualBoard PROPERTY UNITY_GROUP KwVirtualBoard_2)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/outside/vboard/VirtualMachine.cpp
     ${PROJECT_SOURCE_DIR}/outside/vboard/VbEngine.cpp
-    TARGET_DIRECTORY KwVirtualBoard PROPERTY UNITY_GROUP KwVirtualBoard_4)
+    TARGET_DIRECTORY KwVirtualBoard PROPERTY UNITY_GROUP KwVirtualBoard_3)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/outside/vboard/VbSystem.cpp
-    TARGET_DIRECTORY KwVirtualBoard PROPERTY UNITY_GROUP KwVirtualBoard_5)
+    TARGET_DIRECTORY KwVirtualBoard PROPERTY UNITY_GROUP KwVirtualBoard_4)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/outside/vboard/VbFileReader.cpp
-    TARGET_DIRECTORY KwVirtualBoard PROPERTY UNITY_GROUP KwVirtualBoard_6)
+    TARGET_DIRECTORY KwVirtualBoard PROPERTY UNITY_GROUP KwVirtualBoard_5)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/outside/vboard/VbTopology.cpp
-    TARGET_DIRECTORY KwVirtualBoard PROPERTY UNITY_GROUP KwVirtualBoard_7)
+    TARGET_DIRECTORY KwVirtualBoard PROPERTY UNITY_GROUP KwVirtualBoard_6)
 endif()
 # VyrSystemW64Ui: 0 files in 4 groups, 3 alone
 if(TARGET VyrSystemW64Ui)
@@ -1959,13 +1910,15 @@ if(TARGET VyrSystemW64Ui)
     ${PROJECT_SOURCE_DIR}/system/playout/ui/PlayoutWindowsQt.cpp
     TARGET_DIRECTORY VyrSystemW64Ui PROPERTY UNITY_GROUP VyrSystemW64Ui_3)
 endif()
-# VyrRender64Core: 0 files in 8 groups, 0 alone
+# VyrRender64Core: 1 files in 7 groups, 0 alone
 if(TARGET VyrRender64Core)
   list(APPEND _kw_unity_grouped VyrRender64Core)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/render/MainRender.cpp
     ${PROJECT_SOURCE_DIR}/render/VyrPathFold.cpp
     ${PROJECT_SOURCE_DIR}/render/VyrRenderSettings.cpp
+    ${PROJECT_SOURCE_DIR}/render/QvoObject.cpp
+    ${PROJECT_SOURCE_DIR}/render/QvoObjectItems.cpp
     TARGET_DIRECTORY VyrRender64Core PROPERTY UNITY_GROUP VyrRender64Core_0)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/render/MainRenderImage.cpp
@@ -1979,20 +1932,17 @@ if(TARGET VyrRender64Core)
     ${PROJECT_SOURCE_DIR}/render/VyrRenderCopy.cpp
     TARGET_DIRECTORY VyrRender64Core PROPERTY UNITY_GROUP VyrRender64Core_2)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/render/QvoObject.cpp
+    ${PROJECT_SOURCE_DIR}/render/VyrRenderFrames.cpp
     TARGET_DIRECTORY VyrRender64Core PROPERTY UNITY_GROUP VyrRender64Core_3)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/render/VyrRenderFrames.cpp
+    ${PROJECT_SOURCE_DIR}/render/VyrRenderLibrary.cpp
     TARGET_DIRECTORY VyrRender64Core PROPERTY UNITY_GROUP VyrRender64Core_4)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/render/VyrRenderLibrary.cpp
+    ${PROJECT_SOURCE_DIR}/render/VyrRenderLog.cpp
     TARGET_DIRECTORY VyrRender64Core PROPERTY UNITY_GROUP VyrRender64Core_5)
   set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/render/VyrRenderLog.cpp
-    TARGET_DIRECTORY VyrRender64Core PROPERTY UNITY_GROUP VyrRender64Core_6)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/render/VyrRenderOnAir.cpp
-    TARGET_DIRECTORY VyrRender64Core PROPERTY UNITY_GROUP VyrRender64Core_7)
+    TARGET_DIRECTORY VyrRender64Core PROPERTY UNITY_GROUP VyrRender64Core_6)
 endif()
 # KwPlatformQt: 0 files in 6 groups, 0 alone
 if(TARGET KwPlatformQt)
@@ -2080,7 +2030,7 @@ if(TARGET Lumora3DRenderKit)
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender2/kit/MPlayerEngene.cpp
     TARGET_DIRECTORY Lumora3DRenderKit PROPERTY UNITY_GROUP Lumora3DRenderKit_3)
 endif()
-# yqSystem16_64: 0 files in 5 groups, 1 alone
+# yqSystem16_64: 0 files in 3 groups, 1 alone
 if(TARGET yqSystem16_64)
   list(APPEND _kw_unity_grouped yqSystem16_64)
   set_property(SOURCE
@@ -2090,21 +2040,17 @@ if(TARGET yqSystem16_64)
     ${PROJECT_SOURCE_DIR}/scene3d/yqSystem16_64/YqRenderPort.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/yqSystem16_64/YqDit.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/yqSystem16_64/wbx/YqWbxClips.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/yqSystem16_64/YqExecutor.cpp
+    ${PROJECT_SOURCE_DIR}/scene3d/yqSystem16_64/YqSvrCtrl.cpp
     TARGET_DIRECTORY yqSystem16_64 PROPERTY UNITY_GROUP yqSystem16_64_0)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/yqSystem16_64/YqSvrCore.cpp
-    TARGET_DIRECTORY yqSystem16_64 PROPERTY UNITY_GROUP yqSystem16_64_1)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/scene3d/yqSystem16_64/YqExecutor.cpp
-    ${PROJECT_SOURCE_DIR}/scene3d/yqSystem16_64/YqSvrCtrl.cpp
-    TARGET_DIRECTORY yqSystem16_64 PROPERTY UNITY_GROUP yqSystem16_64_2)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/yqSystem16_64/YqSvrLog.cpp
     ${PROJECT_SOURCE_DIR}/scene3d/yqSystem16_64/YqSvrWbx.cpp
-    TARGET_DIRECTORY yqSystem16_64 PROPERTY UNITY_GROUP yqSystem16_64_3)
+    TARGET_DIRECTORY yqSystem16_64 PROPERTY UNITY_GROUP yqSystem16_64_1)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/scene3d/yqSystem16_64/YqExports.cpp
-    TARGET_DIRECTORY yqSystem16_64 PROPERTY UNITY_GROUP yqSystem16_64_4)
+    TARGET_DIRECTORY yqSystem16_64 PROPERTY UNITY_GROUP yqSystem16_64_2)
 endif()
 # kwpictures: 0 files in 9 groups, 3 alone
 if(TARGET kwpictures)
@@ -2287,7 +2233,7 @@ if(TARGET Lumora3DRender)
     ${PROJECT_SOURCE_DIR}/scene3d/Lumora3DRender/Vyr3DRender.cpp
     TARGET_DIRECTORY Lumora3DRender PROPERTY UNITY_GROUP Lumora3DRender_5)
 endif()
-# CptDrawCtrl: 1 files in 6 groups, 0 alone
+# CptDrawCtrl: 0 files in 4 groups, 0 alone
 if(TARGET CptDrawCtrl)
   list(APPEND _kw_unity_grouped CptDrawCtrl)
   set_property(SOURCE
@@ -2300,20 +2246,16 @@ if(TARGET CptDrawCtrl)
     ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/CroppingEdit.cpp
     ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/CroppingArea.cpp
     ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/ItemdlWaitDialog.cpp
-    TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_1)
-  set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/CroppingTimeline.cpp
-    TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_2)
+    ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/WindowActivation.cpp
+    TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_1)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/CroppingSettingDialog.cpp
     ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/CroppingScene3D.cpp
-    TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_3)
+    TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_2)
   set_property(SOURCE
     ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/CptDrawCtrlExports.cpp
-    TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_4)
-  set_property(SOURCE
-    ${PROJECT_SOURCE_DIR}/windows3d/CptDrawCtrl/WindowActivation.cpp
-    TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_5)
+    TARGET_DIRECTORY CptDrawCtrl PROPERTY UNITY_GROUP CptDrawCtrl_3)
 endif()
 # Lumora3DUiKit: 0 files in 2 groups, 0 alone
 if(TARGET Lumora3DUiKit)

@@ -22,6 +22,7 @@
 #include "editor/app/CptDrawApp.h"
 #include "editor/app/NeighbourSeams.h"
 #include "editor/app/PaintingWait.h"
+#include "editor/controls/QtStrings.h"
 #include "VersionInfo.h"
 #include "engine/command/CptDrawFonts.h"
 #include "engine/drawfile/QvoFile.h"
@@ -36,11 +37,6 @@
 #include "system/base/VyrLog.h"
 
 namespace {
-
-QString ToQString(const CString& str)
-{
-    return QString::fromUtf16(str.GetString(), str.GetLength());
-}
 
 CString FromQString(const QString& str)
 {

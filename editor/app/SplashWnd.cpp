@@ -7,13 +7,12 @@
 #include <QScreen>
 
 #include "editor/app/AppUtilities.h"
+#include "editor/controls/QtStrings.h"
 #include "platform/qt/Resources.h"
 
 namespace {
 
 constexpr UINT kSplashBitmap = 20481;
-
-QString ToQString(const CString& str) { return QString::fromUtf16(str.GetString(), str.GetLength()); }
 
 // The program's own splash picture: its name and version on the editor's
 // dark colours with a band of the caption colours below.

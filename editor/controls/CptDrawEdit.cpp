@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr COLORREF s_crDark = RGB(60, 60, 60);
+constexpr COLORREF s_crEditDark = RGB(60, 60, 60);
 constexpr COLORREF s_crWhite = RGB(255, 255, 255);
 
 // Selects everything and scrolls the caret into view (EM_SETSEL (0, -1),
@@ -33,15 +33,15 @@ void CptDrawPaintNonClient(CKwNcWnd& wnd, CDC& dc, bool bFocus, bool bSystemFirs
     const CRect w(0, 0, wnd.width(), wnd.height());
     const CRect c = wnd.GetClientInWindow();
     if (!bFocus) {
-        dc.FillSolidRect(CRect(w.left, w.top, w.right, c.top), s_crDark);
-        dc.FillSolidRect(CRect(w.left, c.bottom, w.right, w.bottom), s_crDark);
-        dc.FillSolidRect(CRect(w.left, c.top, c.left, c.bottom), s_crDark);
-        dc.FillSolidRect(CRect(c.right, c.top, w.right, c.bottom), s_crDark);
+        dc.FillSolidRect(CRect(w.left, w.top, w.right, c.top), s_crEditDark);
+        dc.FillSolidRect(CRect(w.left, c.bottom, w.right, w.bottom), s_crEditDark);
+        dc.FillSolidRect(CRect(w.left, c.top, c.left, c.bottom), s_crEditDark);
+        dc.FillSolidRect(CRect(c.right, c.top, w.right, c.bottom), s_crEditDark);
     } else {
-        dc.FillSolidRect(w.left, w.top, w.Width(), 1, s_crDark);
-        dc.FillSolidRect(w.left, w.bottom - 1, w.Width(), 1, s_crDark);
-        dc.FillSolidRect(w.left, w.top, 1, w.Height(), s_crDark);
-        dc.FillSolidRect(w.right - 1, w.top, 1, w.Height(), s_crDark);
+        dc.FillSolidRect(w.left, w.top, w.Width(), 1, s_crEditDark);
+        dc.FillSolidRect(w.left, w.bottom - 1, w.Width(), 1, s_crEditDark);
+        dc.FillSolidRect(w.left, w.top, 1, w.Height(), s_crEditDark);
+        dc.FillSolidRect(w.right - 1, w.top, 1, w.Height(), s_crEditDark);
     }
     CRect w1 = w;
     w1.DeflateRect(1, 1);
@@ -154,9 +154,9 @@ COLORREF CCptDrawEdit::CtlColor(CDC* pDC, UINT)
         pDC->SetTextColor(RGB(0, 0, 0));
         return s_crWhite;
     }
-    pDC->SetBkColor(s_crDark);
+    pDC->SetBkColor(s_crEditDark);
     pDC->SetTextColor(s_crWhite);
-    return s_crDark;
+    return s_crEditDark;
 }
 
 void CCptDrawEdit::OnNcPaint(CDC& dc) { CptDrawPaintNonClient(*this, dc, hasFocus(), true); }

@@ -3,6 +3,7 @@
 #include "editor/controls/CptDrawButton.h"
 #include "editor/controls/CptDrawComboBox.h"
 #include "editor/controls/CptDrawEdit.h"
+#include "editor/controls/QtStrings.h"
 #include "engine/drawfile/QvoFile.h"
 #include "raster/ImgFile.h"
 #include "raster/ImgFileLTEx.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-QString ToQ(const CString& s) { return QString::fromUtf16(s.GetString(), s.GetLength()); }
 CString FromQ(const QString& s) { return CString(reinterpret_cast<const char16_t*>(s.utf16())); }
 
 std::function<bool()> s_fnEpsQuery;
@@ -116,7 +116,7 @@ CString GetImageFilter()
 QStringList MfcFilterToQt(const CString& strFilter)
 {
     QStringList filters;
-    const QStringList parts = ToQ(strFilter).split(QLatin1Char('|'));
+    const QStringList parts = ToQString(strFilter).split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         if (parts[i].isEmpty())
             break;
@@ -160,7 +160,7 @@ CCptDrawFileDialog::CCptDrawFileDialog(BOOL bOpenFileDialog, const CString& strD
     CString strExt = strDefExt;
     if (!strExt.IsEmpty() && strExt[0] == u'.')
         strExt = strExt.Mid(1);
-    dlg.setDefaultSuffix(ToQ(strExt));
+    dlg.setDefaultSuffix(ToQString(strExt));
     // The list shows each filter by its name alone, as the filter gives it.
     dlg.setOption(QFileDialog::HideNameFilterDetails, true);
     dlg.setNameFilters(MfcFilterToQt(strFilter));
@@ -416,13 +416,13 @@ int CCptDrawFileDialog::DoModal()
 {
     QFileDialog& dlg = *m_pDialog;
     if (!m_strInitialDir.IsEmpty())
-        dlg.setDirectory(ToQ(m_strInitialDir));
+        dlg.setDirectory(ToQString(m_strInitialDir));
     const QStringList filters = dlg.nameFilters();
     if (m_nFilterIndex >= 1 && m_nFilterIndex <= filters.size())
         dlg.selectNameFilter(filters[m_nFilterIndex - 1]);
     const CString strName = GetPathFileName(m_strInitialPath);
     if (!strName.IsEmpty() && strName.Find(u'*') < 0)
-        dlg.selectFile(ToQ(m_strInitialPath.Find(u'/') >= 0 ? m_strInitialPath : strName));
+        dlg.selectFile(ToQString(m_strInitialPath.Find(u'/') >= 0 ? m_strInitialPath : strName));
     OnInitDialog();
     if (s_fnShownHook) {
         QTimer::singleShot(0, m_pPanel, [this] { s_fnShownHook(*this); });

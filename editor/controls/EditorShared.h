@@ -1,7 +1,7 @@
 #pragma once
 // Functions many windows of the editor share: the label lookup, the
 // editor's formatted log line and the copying of the editor-wide display
-// settings into a newly shown view.
+// settings into a newly shown view; the palettes' question before a delete.
 
 #include "platform/CString.h"
 
@@ -84,3 +84,6 @@ CString LookupStringTable(const CString& strKey);
 // The fourth argument is not read; every line is flushed at once.
 void AddLogFormat(int nLevel, int nType, const char16_t* pszSource, int nFlag, const char16_t* pszFormat, ...);
 void ApplyDisplaySettingsToView(ICptDrawViewTarget& view);
+
+// The question the palettes ask before they delete a page or an entry.
+inline constexpr const char16_t* kDeleteQuestion = u"削除してもよろしいですか？";

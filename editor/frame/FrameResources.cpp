@@ -18,7 +18,7 @@ std::vector<UINT> Range(UINT nFirst, UINT nLast)
     return v;
 }
 
-std::vector<UINT> Join(std::vector<UINT> a, const std::vector<UINT>& b)
+std::vector<UINT> JoinIds(std::vector<UINT> a, const std::vector<UINT>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -62,7 +62,7 @@ void RegisterFrameResources()
     KwAddToolBar(151, Range(33296, 33300));
     KwAddToolBar(166, {33308, 33309});
     KwAddToolBar(145, {33879, 33874, 33875, 33876, 33877, 33873, 33878});
-    KwAddToolBar(146, Join(Range(33537, 33551), Range(33553, 33555)));
+    KwAddToolBar(146, JoinIds(Range(33537, 33551), Range(33553, 33555)));
     KwAddToolBar(147, Range(33569, 33586));
     KwAddToolBar(148, Range(33601, 33610));
     // The images of the setting commands: both values of each mode switch.

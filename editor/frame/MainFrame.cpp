@@ -14,6 +14,7 @@
 #include "editor/app/CptDrawApp.h"
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/controls/EditorShared.h"
+#include "editor/controls/QtStrings.h"
 #include "editor/frame/CptDrawVisualManager.h"
 #include "editor/frame/FrameResources.h"
 #include "editor/frame/ToolBarCustomize.h"
@@ -22,8 +23,6 @@
 #include "platform/qt/Wnd.h"
 
 namespace {
-
-QString ToQ(const CString& s) { return QString::fromUtf16(s.GetString(), s.GetLength()); }
 
 constexpr const char16_t* s_szFrameTitle = u"CAPTO BOARD 5";
 constexpr const char16_t* s_szMonitorMutex = u"Lumora Monitior Memory File Mutex";
@@ -302,7 +301,7 @@ void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
         if (CMDIChildWndEx* pChild = MDIGetActive(); pChild != nullptr && pChild->GetActiveDocument() != nullptr)
             strText = pChild->GetActiveDocument()->GetTitle() + u" - " + m_strTitle;
     }
-    setWindowTitle(ToQ(strText));
+    setWindowTitle(ToQString(strText));
 }
 
 // ---- Bars ----
@@ -317,7 +316,7 @@ LRESULT CMainFrame::OnToolbarCreateNew(WPARAM wParam, LPARAM lParam)
         delete pBar;
         return 0;
     }
-    if (pName != nullptr) pBar->setWindowTitle(ToQ(*pName));
+    if (pName != nullptr) pBar->setWindowTitle(ToQString(*pName));
     pBar->EnableDocking(CBRS_ALIGN_ANY);
     DockPane(pBar, AFX_IDW_DOCKBAR_TOP);
     pBar->EnableCustomizeButton(TRUE, ID_VIEW_CUSTOMIZE, m_strCustomize);
@@ -338,7 +337,7 @@ void CMainFrame::EnablePaneMenu(QWidget* pOn)
         QMenu* pMenu = GetMainWindow()->createPopupMenu();
         if (pMenu == nullptr) pMenu = new QMenu(this);
         pMenu->addSeparator();
-        QAction* pCustomize = pMenu->addAction(ToQ(m_strCustomize));
+        QAction* pCustomize = pMenu->addAction(ToQString(m_strCustomize));
         QObject::connect(pCustomize, &QAction::triggered, pMenu,
                          [this] { OnCommand(MAKEWPARAM(ID_VIEW_CUSTOMIZE, 0), 0); });
         pMenu->exec(pOn->mapToGlobal(pt));

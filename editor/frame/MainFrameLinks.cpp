@@ -83,7 +83,7 @@ std::vector<CCptDrawDoc*> AllCaptions()
 }
 
 // The first selected object of the caption; null when none.
-CCptDrawObject* FirstSelected(CCptDrawDoc* pDoc)
+CCptDrawObject* FirstActiveObject(CCptDrawDoc* pDoc)
 {
     if (pDoc == nullptr || pDoc->GetLayerCtrl()->GetActiveObjectCnt() == 0) return nullptr;
     return pDoc->GetLayerCtrl()->GetActiveObject(0);
@@ -286,7 +286,7 @@ void CMainFrame::OnUpdateFarrowCommand(CCmdUI* pCmdUI)
     case ID_TAG_NAME:
     case ID_TAG_NAME2:
     case ID_TAG_JAPANESE_NAME:
-        pCmdUI->Enable(FirstSelected(pDoc) != nullptr);
+        pCmdUI->Enable(FirstActiveObject(pDoc) != nullptr);
         break;
     case ID_TAG_MAINTENANCE: {
         CCptDrawApp* pApp = GetCptDrawApp();
@@ -333,14 +333,14 @@ void CMainFrame::OnFarrowCommand(UINT nID)
         else pDoc->SetObjectName2(strName.GetString());
     } else if (nID == ID_TAG_MAINTENANCE) {
         if (!StartTagMaintenance()) return;
-        if (CCptDrawObject* pObject = FirstSelected(GetActiveCaption())) {
+        if (CCptDrawObject* pObject = FirstActiveObject(GetActiveCaption())) {
             m_nTagTarget = 0;
             SendTagSelect(m_dwTagMentProcessId, pObject->GetTagName().GetString(), pObject->GetTagName2().GetString());
         }
     } else if (nID == ID_TAG_FOLLOW) {
         m_bTagFollow = !m_bTagFollow;
     } else if (nID == ID_TAG_JAPANESE_NAME) {
-        CCptDrawObject* pObject = FirstSelected(pDoc);
+        CCptDrawObject* pObject = FirstActiveObject(pDoc);
         if (pObject == nullptr || pDoc->GetLayerCtrl()->GetActiveObjectCnt() != 1) return;
         CString strName = pObject->GetTagName2();
         if (askText(KwLoadString(IDS_JAPANESE_NAME_PROMPT).IsEmpty() ? CString(u"日本語オブジェクト名を入力してください。")

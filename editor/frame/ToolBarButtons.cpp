@@ -20,6 +20,7 @@
 #include "editor/controls/CptDrawComboBox.h"
 #include "editor/controls/KwFontTree.h"
 #include "editor/controls/LayoutUnits.h"
+#include "editor/controls/QtStrings.h"
 #include "editor/document/CptDrawDoc.h"
 #include "editor/frame/MainFrame.h"
 #include "platform/MessageTarget.h"
@@ -27,8 +28,6 @@
 #include "platform/qt/Resources.h"
 
 namespace {
-
-QString ToQ(const CString& s) { return QString::fromUtf16(s.GetString(), s.GetLength()); }
 
 constexpr UINT VK_UP = 38;
 constexpr UINT VK_DOWN = 40;
@@ -157,7 +156,7 @@ QWidget* CToolBarComboBoxButton::CreateWidget(QWidget* pParent)
     for (const CString& str : m_items) pCombo->AddString(str);
     if (m_nCurSel >= 0) pCombo->SetCurSel(m_nCurSel);
     pCombo->SetWindowText(m_strEdit);
-    if (QLineEdit* pEdit = pCombo->GetEditField()) pEdit->setText(ToQ(m_strEdit));
+    if (QLineEdit* pEdit = pCombo->GetEditField()) pEdit->setText(ToQString(m_strEdit));
     CToolBarComboBoxEdit* pFilter = CreateEdit(pCombo);
     pCombo->installEventFilter(pFilter);
     if (QLineEdit* pEdit = pCombo->GetEditField()) pEdit->installEventFilter(pFilter);
@@ -198,7 +197,7 @@ BOOL CToolBarComboBoxButton::SelectItem(int nIndex)
     if (m_pCombo != nullptr) {
         if (m_pCombo->GetCurSel() != nIndex) m_pCombo->SetCurSel(nIndex);
         m_pCombo->SetWindowText(m_strEdit);
-        if (QLineEdit* pEdit = m_pCombo->GetEditField()) pEdit->setText(ToQ(m_strEdit));
+        if (QLineEdit* pEdit = m_pCombo->GetEditField()) pEdit->setText(ToQString(m_strEdit));
     }
     return TRUE;
 }
@@ -215,7 +214,7 @@ void CToolBarComboBoxButton::SetText(const CString& str)
     if (m_pCombo != nullptr) {
         if (m_nCurSel >= 0 && m_pCombo->GetCurSel() != m_nCurSel) m_pCombo->SetCurSel(m_nCurSel);
         m_pCombo->SetWindowText(str);
-        if (QLineEdit* pEdit = m_pCombo->GetEditField()) pEdit->setText(ToQ(str));
+        if (QLineEdit* pEdit = m_pCombo->GetEditField()) pEdit->setText(ToQString(str));
     }
 }
 
@@ -485,7 +484,7 @@ void CDoPopupMenuBar::paintEvent(QPaintEvent*)
     painter.drawRect(rcFooter.adjusted(0, 0, -1, -1));
     painter.setPen(Qt::white);
     painter.setFont(QApplication::font("QMenu"));
-    painter.drawText(rcFooter, Qt::AlignCenter, ToQ(m_strFooter));
+    painter.drawText(rcFooter, Qt::AlignCenter, ToQString(m_strFooter));
 }
 
 CDoPopupMenu::CDoPopupMenu(int nKind, CMDIFrameWndEx* pFrame, QWidget* pParent)
@@ -555,8 +554,8 @@ QWidget* CCptDrawMenuButton::CreateWidget(QWidget* pParent)
     for (const auto& [nID, strText] : m_menuItems) {
         if (nID == 0) continue;
         auto* pCell = new QToolButton(pGrid);
-        pCell->setText(ToQ(strText));
-        pCell->setToolTip(ToQ(strText));
+        pCell->setText(ToQString(strText));
+        pCell->setToolTip(ToQString(strText));
         pCell->setIcon(KwCommandIcon(nID));
         pCell->setIconSize(QSize(20, 20));
         pCell->setToolButtonStyle(pCell->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);

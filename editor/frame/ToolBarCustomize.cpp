@@ -7,12 +7,11 @@
 #include <QVBoxLayout>
 
 #include "editor/frame/MainFrame.h"
+#include "editor/controls/QtStrings.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/Resources.h"
 
 namespace {
-
-QString ToQ(const CString& s) { return QString::fromUtf16(s.GetString(), s.GetLength()); }
 
 CCptDrawCustomizeDialog::DoModalHook& Hook()
 {
@@ -61,7 +60,7 @@ CCptDrawCustomizeDialog::CCptDrawCustomizeDialog(CMainFrame* pFrame) : QDialog(p
     m_pCommands = new QListWidget(this);
     m_pCommands->setObjectName(QStringLiteral("CommandsList"));
     for (const auto& [nID, strText] : m_commands) {
-        auto* pItem = new QListWidgetItem(ToQ(strText), m_pCommands);
+        auto* pItem = new QListWidgetItem(ToQString(strText), m_pCommands);
         pItem->setData(Qt::UserRole, nID);
     }
     auto* pColumn = new QVBoxLayout;
@@ -96,7 +95,7 @@ CCptDrawCustomizeDialog::CCptDrawCustomizeDialog(CMainFrame* pFrame) : QDialog(p
                 if (auto* pDrop = dynamic_cast<const CMFCDropDownToolbarButton*>(p))
                     strName = KwCommandToolTip(pDrop->GetDefaultCommand());
                 else if (!p->m_strText.IsEmpty())
-                    strName = ToQ(p->m_strText);
+                    strName = ToQString(p->m_strText);
                 m_pButtons->addItem(new QListWidgetItem(p->GetIcon(), strName));
             }
     };

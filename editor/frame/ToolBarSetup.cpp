@@ -21,6 +21,7 @@
 #include "engine/command/CptDrawCommand.h"
 #include "engine/layers/LayerCtrl.h"
 #include "engine/objects/CptDrawText.h"
+#include "engine/primitives/KWRound.h"
 
 namespace {
 
@@ -54,9 +55,6 @@ CCptDrawApp* App() { return GetCptDrawApp(); }
 
 // The horizontal screen scale as a whole number, never below 1.
 int WidthScale() { return std::max(1, static_cast<int>(g_dScaleX)); }
-
-// Rounded half away from zero.
-int RoundAway(double d) { return static_cast<int>(d < 0 ? std::ceil(d - 0.5) : std::floor(d + 0.5)); }
 
 const struct {
     UINT nID;
@@ -382,11 +380,11 @@ void CMainFrame::UpdateTextToolBar()
     const double dSize = std::fabs(pText->GetCaretFontSize());
     const UINT nBase = pDoc->GetCommand()->GetBaseHeight();
     CString strName(pText->GetCaretFontName()), strPixel, strQ, strWidth, strHeight;
-    strPixel.Format(u"%d%s", RoundAway(dSize), KwLoadString(IDS_PIXEL).GetString());
+    strPixel.Format(u"%d%s", RoundHalfAway(dSize), KwLoadString(IDS_PIXEL).GetString());
     // Halves go up: the Q size is never negative here.
     strQ.Format(u"%dQ", nBase > 0 ? static_cast<int>(std::floor(std::fabs(dSize * 320.0 / nBase) + 0.5)) : 0);
-    strWidth.Format(u"%d%s", RoundAway(pText->GetCaretFontWidthPer()), KwLoadString(IDS_PERCENT).GetString());
-    strHeight.Format(u"%d%s", RoundAway(pText->GetCaretFontHeightPer()), KwLoadString(IDS_PERCENT).GetString());
+    strWidth.Format(u"%d%s", RoundHalfAway(pText->GetCaretFontWidthPer()), KwLoadString(IDS_PERCENT).GetString());
+    strHeight.Format(u"%d%s", RoundHalfAway(pText->GetCaretFontHeightPer()), KwLoadString(IDS_PERCENT).GetString());
     const std::vector<CMFCToolBar*> bars = GetCommandBars();
     const struct { UINT nID; const CString* pText; } texts[] = {
         {ID_FONT_NAME, &strName}, {ID_FONT_PIXEL, &strPixel}, {ID_FONT_Q, &strQ},

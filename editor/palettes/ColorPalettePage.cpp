@@ -15,6 +15,7 @@
 #include "editor/app/CptDrawApp.h"
 #include "editor/controls/CptDrawColorDialog.h"
 #include "editor/controls/CptDrawFileDialog.h"
+#include "editor/controls/EditorShared.h"
 #include "editor/controls/InputBoxes.h"
 #include "editor/controls/LayoutUnits.h"
 #include "editor/controls/ScrollCodes.h"
@@ -40,13 +41,12 @@ constexpr UINT kColorPaletteScrollId = 7401;
 constexpr UINT kColorPaletteMenu = 160;
 constexpr int kLabelTimerMs = 100;
 constexpr UINT kColorPaletteVkEscape = 27;
-constexpr const char16_t* kDeleteQuestion = u"削除してもよろしいですか？";
 constexpr const char16_t* kPageNamePrompt = u"ページの名前を入力してください。";
 constexpr const char16_t* kCcpFilter = u"CptDraw Color Palette Files (*.ccp)|*.ccp|All Files (*.*)|*.*||";
 // The swatch sizes of 37410 to 37417.
 constexpr int s_anSwatchSizes[8] = {12, 16, 20, 24, 30, 36, 42, 48};
 
-int64_t RoundAway(double d) { return static_cast<int64_t>(std::round(d)); }
+int64_t RoundWide(double d) { return static_cast<int64_t>(std::round(d)); }
 
 // A table file may name any swatch size; the menu offers 12 to 48. Sizes
 // are kept to what a screen can show before anything is allocated by them.
@@ -54,7 +54,7 @@ constexpr int64_t kMaxSwatchSide = 1024;
 
 int ScaledSwatchSide(int64_t n, double dScale)
 {
-    return static_cast<int>(RoundAway(static_cast<double>(std::clamp<int64_t>(n, 0, kMaxSwatchSide)) * dScale));
+    return static_cast<int>(RoundWide(static_cast<double>(std::clamp<int64_t>(n, 0, kMaxSwatchSide)) * dScale));
 }
 
 QColor Gdi(COLORREF cr) { return QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
@@ -91,8 +91,8 @@ void MakeTexture(CKWFrameBuffer& fb, const _CPP_TEXTURE& t)
     CImgFileLT img;
     if (t.szPath[0] == u'\0' || img.LoadImg(t.szPath) != 0) return;
     LONG iw = w, ih = h;
-    if (t.nPlacement == 0) iw = static_cast<LONG>(RoundAway(w * 2.0 / 3)), ih = static_cast<LONG>(RoundAway(h * 2.0 / 3));
-    else if (t.nPlacement == 1) iw = static_cast<LONG>(RoundAway(w / 2.0)), ih = static_cast<LONG>(RoundAway(h / 2.0));
+    if (t.nPlacement == 0) iw = static_cast<LONG>(RoundWide(w * 2.0 / 3)), ih = static_cast<LONG>(RoundWide(h * 2.0 / 3));
+    else if (t.nPlacement == 1) iw = static_cast<LONG>(RoundWide(w / 2.0)), ih = static_cast<LONG>(RoundWide(h / 2.0));
     if (iw < 1 || ih < 1) return;
     CKWFrameBuffer* pResized = img.GetResizeImg(iw, ih);
     CKWFrameBuffer part;
@@ -108,7 +108,7 @@ void MakeTexture(CKWFrameBuffer& fb, const _CPP_TEXTURE& t)
     }
     CKWFillter::ConvertSelfKey(part.GetBufferDWord(), nPixels);
     if (t.nPlacement == 0) {
-        fb.FbCopy(&part, 0, 0, iw, ih, static_cast<LONG>(RoundAway(w / 6.0)), static_cast<LONG>(RoundAway(h / 6.0)), 0);
+        fb.FbCopy(&part, 0, 0, iw, ih, static_cast<LONG>(RoundWide(w / 6.0)), static_cast<LONG>(RoundWide(h / 6.0)), 0);
     } else if (t.nPlacement == 1) {
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 2; ++c) fb.FbCopy(&part, 0, 0, iw, ih, c * iw, r * ih, 0);

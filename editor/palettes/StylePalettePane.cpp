@@ -10,6 +10,7 @@
 
 #include "editor/app/CptDrawAppMain.h"
 #include "editor/controls/CptDrawMsgBox.h"
+#include "editor/controls/EditorShared.h"
 #include "editor/controls/LayoutUnits.h"
 #include "editor/controls/PaneState.h"
 #include "editor/controls/PngResource.h"
@@ -42,7 +43,6 @@ constexpr int kSpStyleUndo = 20024;
 constexpr LPARAM kSpPaletteHint = 32787;
 constexpr LONG kSpTypeText = 1, kSpTypeSlidePiece = 11, kSpTypeSequence = 12;
 constexpr const char16_t* kSpLogSource = u"StylePalette";
-constexpr const char16_t* kDeleteQuestion = u"削除してもよろしいですか？";
 constexpr const char16_t* kPageFilter = u"CptDraw Style Palette Files (*.cdp)|*.cdp|All Files (*.*)|*.*||";
 
 // The groups of the tabs in each page order: 0 common, 1 programme,

@@ -23,6 +23,7 @@
 #include "editor/controls/PaneState.h"
 #include "editor/palettes/QvoConvertEx.h"
 #include "editor/palettes/TemplateProbe.h"
+#include "engine/primitives/KWRound.h"
 #include "platform/File.h"
 #include "platform/WinPath.h"
 #include "platform/qt/DocView.h"
@@ -64,9 +65,6 @@ constexpr CTemplatePaneButton s_templateButtons[] = {
 
 // The pop-up items that exist only with the template switch on.
 constexpr UINT s_anTagItems[] = {37669, 37670, 37671};
-
-// Half away from zero, as the layout's sizes are rounded.
-int RoundAway(double d) { return static_cast<int>(std::lround(d)); }
 
 bool IsSeparator(char16_t ch) { return ch == u'\\' || ch == u'/'; }
 
@@ -304,7 +302,7 @@ CSize CTemplatePane::ThumbSize() const
 {
     const int w = m_nThumbSize == 0 ? 96 : m_nThumbSize == 2 ? 160 : 128;
     const int h = m_nThumbSize == 0 ? 54 : m_nThumbSize == 2 ? 90 : 72;
-    return CSize(RoundAway(w * g_dScaleX), RoundAway(h * g_dScaleY));
+    return CSize(RoundHalfAway(w * g_dScaleX), RoundHalfAway(h * g_dScaleY));
 }
 
 void CTemplatePane::RefreshCells(BOOL bResetScroll)
@@ -353,7 +351,7 @@ void CTemplatePane::MakeFolderPicture()
     const double k = m_nThumbSize == 0 ? 0.75 : m_nThumbSize == 2 ? 1.25 : 1.0;
     const double fx = k * g_dScaleX, fy = k * g_dScaleY;
     m_fbFolder.DeleteFrameBuffer();
-    if (m_fbFolder.CreateFrameBuffer(RoundAway(fx * 128), RoundAway(fy * 72), 1) != 0) return;
+    if (m_fbFolder.CreateFrameBuffer(RoundHalfAway(fx * 128), RoundHalfAway(fy * 72), 1) != 0) return;
     m_fbFolder.ClearCol(0xFF3C3C3C);
     CKWFrameBuffer symbol;
     if (!LoadPngResourceFrameBuffer(IDB_TEMPLATE_FOLDER, &symbol)) return;
