@@ -505,9 +505,7 @@ TEST_F(WndLayer, ALayersSceneTimersCountWhileItPlaysAndStopWithThePlay)
 {
     const std::string strFolder = kwtest::MakeTestFolder("kwlayertimers.");
     ASSERT_FALSE(strFolder.empty());
-    const std::u16string strScene = kw::Utf8ToUtf16(strFolder + "/Lay01.lm3d");
-    std::ofstream(strFolder + "/Lay01.lm3d", std::ios::binary) << captiontimerstest::kTimerSceneBytes;
-    captiontimerstest::SaveTimerBeside(strScene, 1, true);
+    const std::u16string strScene = captiontimerstest::WriteTimerSceneIn(strFolder);
     Open(0);
     m_events[0].Standby = 0;   // loaded as the layer plays
     SetElement(1, [&](auto& e) { e.pszScenePath = strScene.c_str(); });
@@ -552,9 +550,7 @@ TEST_F(WndLayer, CloseStopsALayersTimersBeforeTheRendererGoes)
 {
     const std::string strFolder = kwtest::MakeTestFolder("kwlayerclose.");
     ASSERT_FALSE(strFolder.empty());
-    const std::u16string strScene = kw::Utf8ToUtf16(strFolder + "/Lay01.lm3d");
-    std::ofstream(strFolder + "/Lay01.lm3d", std::ios::binary) << captiontimerstest::kTimerSceneBytes;
-    captiontimerstest::SaveTimerBeside(strScene, 1, true);
+    const std::u16string strScene = captiontimerstest::WriteTimerSceneIn(strFolder);
     KwSetLumora3DRenderLibrary(&CLayerRender::Create, &ReleaseNotingStepThreads);
     g_nStepThreadsAtRelease = -1;
     Open(0);
