@@ -74,6 +74,9 @@ void CKwOutputInterface::Close() { CloseBase(); }
 
 void CKwOutputInterface::CloseBase()
 {
+    // A play abandoned on its way may have left a layer's timers counting:
+    // their step threads draw through the renderer released below.
+    if (m_pVideoLayer) m_pVideoLayer->StopLayerTimers();
     m_dwOutputFormat = 0;
     m_dwMultiOption = 0;
     m_hWnd1 = m_hWnd2 = m_hWnd3 = nullptr;

@@ -260,6 +260,9 @@ bool COutputLayerCapto::CheckSkipIn(int16_t nLayer, int16_t nEndCode) const
 int64_t COutputLayerCapto::Load()
 {
     AddFuncLog(u"Load");
+    // The sets of the captions before go once no scene can show them.
+    StopSceneTimers();
+    m_sceneTimers.NewLayerCaption();
     m_bStarted = false;
     int64_t nResult = LoadLayerInfo();
     if (nResult != SUCCESS) return nResult;
@@ -476,6 +479,8 @@ int64_t COutputLayerCapto::PlayStep(bool bStepA, bool bStepB)
         }
         if (m_bStarted && pScene != nullptr) pScene->Play3DMotion(m_nSceneID[p]);
     }
+    for (int p = 0; p < 2; ++p)
+        if (!bNoScene[p]) PlaneSceneShown(p, LoadedIndex(nLayers[p]), nNew[p]);
     m_nStepStatus = StepStatus::ss_None;
     return SUCCESS;
 }
@@ -637,6 +642,7 @@ void COutputLayerCapto::UpdateNextImage(int nStep)
 int64_t COutputLayerCapto::Clear()
 {
     AddFuncLog(u"Clear");
+    StopSceneTimers();
     std::memset(&m_LayerInfo, 0, sizeof(m_LayerInfo));
     std::memset(m_EventInfo, 0, sizeof(m_EventInfo));
     std::memset(m_nCaptoType, 0, sizeof(m_nCaptoType));

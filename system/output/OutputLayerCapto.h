@@ -13,6 +13,11 @@
 // The object holds every table as a fixed array (the slide tables alone
 // are 2 x 100 x 128 records): it lives inside its heap-allocated owner,
 // never on the stack. It has no lock: the owner's thread drives it.
+//
+// A 3D layer's timers ("LayNN.TMR" beside its scene) are bound to its
+// scene as the layer loads; they count from the moment a plane is given
+// that scene to act and stop, joined, once the plane is given another
+// scene or the caption is cleared.
 
 #include <cstdint>
 
@@ -20,6 +25,7 @@
 #include "platform/WinTypes.h"
 #include "raster/KWFrameBuffer.h"
 #include "system/base/VyrRecords.h"
+#include "system/output/KwOutputCaptionTimers.h"
 #include "system/output/LogWrite.h"
 #include "system/output/OutputCtrlEnums.h"
 
@@ -113,6 +119,11 @@ protected:
     int GetStepTime(const VYR_LAYER_STEP_INFO& step) const;
     void LayerComp();
     void UpdateNextImage(int nStep);
+    // Plane nPlane was just given a scene of its own, for nStatus of the
+    // loaded layer nIndex: the timers it showed stop, and a 3D layer's
+    // scene given to act starts that layer's.
+    void PlaneSceneShown(int nPlane, int nIndex, PlaneStatus nStatus);
+    void StopSceneTimers();
     static SYSTEMTIME AppendTime(const SYSTEMTIME& time, int nMilliseconds);
     static CString GetLayerFName(int16_t nIndex);
 
@@ -145,4 +156,8 @@ protected:
     CKWFrameBuffer m_fbPlane[2];
     bool m_bRepeatFinished = false;
     bool m_bStarted = false;
+    // The 3D layers' timers, by loaded index + 1, and the one each plane
+    // shows (0: none).
+    CKwOutputCaptionTimers m_sceneTimers;
+    uint32_t m_nTimersShown[2]{};
 };

@@ -76,9 +76,18 @@ int64_t COutputLayerCapto::LoadMovieLayer(int16_t nIndex)
 int64_t COutputLayerCapto::Load3DLayer(int16_t nIndex)
 {
     AddFuncLogFormat(u"Load3DLayer(%d)", int(nIndex));
-    const int64_t nResult = LoadLayerImage(nIndex, &m_fbLayer[nIndex]);
+    int64_t nResult = LoadLayerImage(nIndex, &m_fbLayer[nIndex]);
     if (nResult != SUCCESS) return nResult;
-    return m_pOwner->Make3DScene(LayerPath(nIndex, u".lm3d").GetString());
+    const CString strScene = LayerPath(nIndex, u".lm3d");
+    nResult = m_pOwner->Make3DScene(strScene.GetString());
+    if (nResult != SUCCESS) return nResult;
+    // As the layer players do, a layer whose timers cannot be read plays
+    // without them. The scene goes to the stored scene of its index.
+    m_sceneTimers.LoadLayer(uint32_t(nIndex) + 1, nIndex + 4, strScene.GetString(),
+                            CPlumo3D_Common::GetClass(m_pOwner->m_pCommon),
+                            uint32_t(std::max(m_pOwner->m_nOutputWidth, 1)),
+                            uint32_t(std::max(m_pOwner->m_nOutputHeight, 1)));
+    return SUCCESS;
 }
 
 // ---- The scenes of a plane ----------------------------------------------
@@ -193,6 +202,27 @@ int64_t COutputLayerCapto::MakeOutScene(int nPlane, int nIndex, bool& bNoScene)
     return SUCCESS;
 }
 
+void COutputLayerCapto::PlaneSceneShown(int nPlane, int nIndex, PlaneStatus nStatus)
+{
+    const bool b3DActs = nIndex >= 0 && nIndex < kMaxLayers && nStatus == PlaneStatus::ps_act_dur &&
+                         static_cast<CaptoType>(m_nCaptoType[nIndex]) == CaptoType::Scene3D;
+    const uint32_t nShow = b3DActs ? uint32_t(nIndex) + 1 : 0;
+    uint32_t& nShown = m_nTimersShown[nPlane];
+    if (nShown != 0 && nShown != nShow) m_sceneTimers.StopLayer(nShown);
+    nShown = nShow;
+    CPlumo3D_SceneCtrl* pScene = m_pOwner->m_pSceneCtrl;
+    if (nShow == 0 || pScene == nullptr) return;
+    m_sceneTimers.StartLayer(nShow, 0, [pScene](uint32_t nNumber, int nFrame) {
+        pScene->SetCtrlTextureFrame(nNumber, nFrame);
+    });
+}
+
+void COutputLayerCapto::StopSceneTimers()
+{
+    m_sceneTimers.StopLayers();
+    m_nTimersShown[0] = m_nTimersShown[1] = 0;
+}
+
 int64_t COutputLayerCapto::StopPlaneScene(bool bPlaneA)
 {
     AddFuncLogFormat(u"StopPlaneScene(%s)", GetBooleanText(bPlaneA));
@@ -233,6 +263,8 @@ void COutputLayerCapto::LayerComp()
         a.FbCopy(&b, 0, 0, LONG(b.GetWidth()), LONG(b.GetHeight()), 0, 0, 0);
         b.Clear();
     }
+    // Both planes' scenes give way to the one still.
+    StopSceneTimers();
     m_pOwner->StartMakeScene();
     m_pOwner->MakeStillFullImageObject(SceneLayer(m_pOwner), &m_fbPlane[nKeep], false);
     m_pOwner->EndMakeScene();

@@ -228,6 +228,9 @@ public:
     // ---- Set-up by the output interface and the engine ----
     void SetLogRefs(int& nLogLevel, int& nLogFlush);
     void SetOutputInterface(CKwOutputInterface* pOutput) { m_pOutput = pOutput; }
+    // Every layer's timers stop, joined: the output's close, before its
+    // renderer goes.
+    void StopLayerTimers() { m_sceneTimers.StopLayers(); }
     // "%s%d%s" from the texts and the number, when the level is 3 or more.
     void AddLogNumber(int nLineLevel, const char16_t* pszText, int nNumber, const char16_t* pszText2) const;
     // The layer table: set at an index (growing the table), emptied whole.

@@ -8,12 +8,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/CString.h"
+#include "platform/CodePage.h"
 #include "raster/KWFrameBuffer.h"
 #include "scene3d/Lumora3DCommon/Lumora3DRecorder.h"
 #include "system/output/PlumoTimerCtrl.h"
@@ -47,6 +49,16 @@ inline void SaveTimerBeside(const std::u16string& strScene, int nNumber, bool bM
 
 // The scene file a layer's timer scene is written as: its bytes.
 constexpr const char* kTimerSceneBytes = "timer";
+
+// A layer's timer scene "Lay01.lm3d" with timer 1 beside it, written into
+// the folder; the scene's path.
+inline std::u16string WriteTimerSceneIn(const std::string& strFolder)
+{
+    std::ofstream(strFolder + "/Lay01.lm3d", std::ios::binary) << kTimerSceneBytes;
+    const std::u16string strScene = kw::Utf8ToUtf16(strFolder + "/Lay01.lm3d");
+    SaveTimerBeside(strScene, 1, true);
+    return strScene;
+}
 
 // For a recording scene object's Load3DSceneFromMemFile: when the file
 // just loaded is a timer scene, the scene now holds the plane of timer 1.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -504,9 +505,7 @@ TEST_F(WndLayer, ALayersSceneTimersCountWhileItPlaysAndStopWithThePlay)
 {
     const std::string strFolder = kwtest::MakeTestFolder("kwlayertimers.");
     ASSERT_FALSE(strFolder.empty());
-    const std::u16string strScene = kw::Utf8ToUtf16(strFolder + "/Lay01.lm3d");
-    std::ofstream(strFolder + "/Lay01.lm3d", std::ios::binary) << captiontimerstest::kTimerSceneBytes;
-    captiontimerstest::SaveTimerBeside(strScene, 1, true);
+    const std::u16string strScene = captiontimerstest::WriteTimerSceneIn(strFolder);
     Open(0);
     m_events[0].Standby = 0;   // loaded as the layer plays
     SetElement(1, [&](auto& e) { e.pszScenePath = strScene.c_str(); });
@@ -524,6 +523,46 @@ TEST_F(WndLayer, ALayersSceneTimersCountWhileItPlaysAndStopWithThePlay)
     EXPECT_GT(R().switches.threadsSwitching.load(), 0);
     EXPECT_EQ(R().switches.threadsEnded.load(), R().switches.threadsSwitching.load())
         << "a step thread ran on after the play";
+    std::filesystem::remove_all(strFolder);
+}
+
+// The step threads still switching pages when the renderer they draw
+// through was released: counted at its release.
+std::atomic<int> g_nStepThreadsAtRelease {-1};
+
+int ReleaseNotingStepThreads(CLumora3DRender* p)
+{
+    if (auto* pRender = dynamic_cast<CLayerRender*>(p))
+        g_nStepThreadsAtRelease = pRender->switches.threadsSwitching - pRender->switches.threadsEnded;
+    return CLayerRender::Release(p);
+}
+
+// Reaches the layer player's own timer calls, as a play makes them.
+struct CLayerTimerCalls : CKwVideoLayerWnd {
+    using CKwVideoLayer::LoadSceneTimers;
+    using CKwVideoLayer::StartSceneTimers;
+};
+
+// A play abandoned with a layer's timers counting: the output's close
+// stops and joins their step thread before it releases the renderer the
+// thread draws through.
+TEST_F(WndLayer, CloseStopsALayersTimersBeforeTheRendererGoes)
+{
+    const std::string strFolder = kwtest::MakeTestFolder("kwlayerclose.");
+    ASSERT_FALSE(strFolder.empty());
+    const std::u16string strScene = captiontimerstest::WriteTimerSceneIn(strFolder);
+    KwSetLumora3DRenderLibrary(&CLayerRender::Create, &ReleaseNotingStepThreads);
+    g_nStepThreadsAtRelease = -1;
+    Open(0);
+    m_out->Lock3DRender();
+    ASSERT_TRUE(m_out->Preload3DScene(strScene.c_str()));
+    (m_pLayer->*&CLayerTimerCalls::LoadSceneTimers)(1, 0, strScene.c_str());
+    (m_pLayer->*&CLayerTimerCalls::StartSceneTimers)(1, 0);
+    m_out->Unlock3DRender();
+    ASSERT_TRUE(R().switches.Wait()) << "the layer's timer counts on its step thread";
+    m_out->Close();
+    EXPECT_EQ(g_nStepThreadsAtRelease.load(), 0) << "a step thread outlived the close into the released renderer";
+    m_out.reset();
     std::filesystem::remove_all(strFolder);
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "system/output/Plumo3DRenderCtrl.h"
 #include "system/output/Plumo3DSceneCtrl.h"
 #include "system/output/SceneAudioCtrl.h"
+#include "system/tests/CaptionTimersTestSupport.h"
 #include "system/tests/FakeLumora3DRender2.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 #include "system/tests/Plumo3DTestSupport.h"
@@ -51,6 +53,12 @@ public:
 class CSceneRecorder : public CLumora3DRecorder {
 public:
     ~CSceneRecorder() override { FreePieces(); }
+    int Load3DSceneFromMemFile(CMemFile* pFile) override
+    {
+        const int nAnswer = CLumora3DRecorder::Load3DSceneFromMemFile(pFile);
+        if (nAnswer) captiontimerstest::AddTimerPlaneOnLoad(*this);
+        return nAnswer;
+    }
     int Remove3DScene() override
     {
         FreePieces();
@@ -78,6 +86,23 @@ public:
     }
     CLumora3DCommon* GetCommonClass() override { return &recorder; }
     CSceneRecorder recorder;
+    // The timers' page switches, from their step threads: noted, and the
+    // control numbers kept, without the journal the test thread writes.
+    int SetCtrlTextureFrame(uint32_t nNumber, int) override
+    {
+        {
+            std::lock_guard lock(m_csNumbers);
+            m_numbers.push_back(nNumber);
+        }
+        switches.Note();
+        return 1;
+    }
+    std::vector<uint32_t> Numbers()
+    {
+        std::lock_guard lock(m_csNumbers);
+        return m_numbers;
+    }
+    captiontimerstest::CThreadSwitches switches;
     int32_t DetachAttachScene(int32_t nScene, int bFlag, int32_t nGroup, int32_t nPosition, int bFlag2) override
     {
         m_audio.Stop(0);
@@ -86,6 +111,8 @@ public:
 
 private:
     CSceneAudioCtrl& m_audio;
+    std::mutex m_csNumbers;
+    std::vector<uint32_t> m_numbers;
 };
 
 struct Step {
@@ -769,6 +796,34 @@ TEST_F(OutputLayerCaptoTest, A3DLayerToItsStayBesideABlankPlaneSkipsItsInEffect)
     EXPECT_EQ(makers, std::vector<std::string>{"MakeActScene(0, 0, false)"});
     EXPECT_EQ(CommonCalls("SwapCurrentScene").front(), "SwapCurrentScene(4)");
     EXPECT_EQ(m_pLayer->m_nPlaneStatus[0], PlaneStatus::ps_act_dur);
+}
+
+// A 3D layer with a timer file beside its scene, on the caption output's
+// road: the timer counts on its step thread from the moment the layer's
+// scene acts on a plane, under the layer's own control number, and the
+// take that stills the plane stops and joins it.
+TEST_F(OutputLayerCaptoTest, A3DLayersTimerCountsWhileItsSceneActsAndStopsWithTheStill)
+{
+    WriteFile(Local(Path(u"Lay00.lm3d")), captiontimerstest::kTimerSceneBytes);
+    captiontimerstest::SaveTimerBeside(Path(u"Lay00.lm3d"), 1, true);
+    WriteLayerFile({{1, 0, 1, 9999, 1, 1, 5, 1}}, 1);
+    WriteLayer(1, "s.lm3d");
+    ASSERT_EQ(m_pLayer->Load(), SUCCESS);
+    captiontimerstest::CThreadSwitches& switches = m_sceneCtrl.switches;
+    EXPECT_EQ(switches.threadsSwitching.load(), 0) << "nothing counts before the play";
+    m_pLayer->Play(true, nullptr);
+    ASSERT_EQ(m_pLayer->m_nPlaneStatus[0], PlaneStatus::ps_act_dur);
+    ASSERT_TRUE(switches.Wait()) << "the layer's timer counts while its scene acts";
+    const std::vector<uint32_t> numbers = m_sceneCtrl.Numbers();
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_EQ(numbers.front(), 1u * 16 + 1) << "the first layer's timer 1";
+    m_pLayer->Take(1);
+    EXPECT_EQ(m_pLayer->m_nPlaneStatus[0], PlaneStatus::ps_stay);
+    EXPECT_EQ(switches.threadsEnded.load(), switches.threadsSwitching.load())
+        << "a step thread ran on after its scene was stilled";
+    const size_t nSwitches = m_sceneCtrl.Numbers().size();
+    ClearLayer();
+    EXPECT_EQ(m_sceneCtrl.Numbers().size(), nSwitches);
 }
 
 } // namespace

@@ -20,11 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include "editor/tests/EditorCaptions.h"
 #include "platform/MessageTarget.h"
 #include "platform/SharedMemory.h"
 #include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DRender2/Lumora3DRender2.h"
 #include "system/base/Render3DService.h"
+#include "system/base/VyrFiles.h"
 #include "system/output/soft/KwSoftRender2.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/tests/FlatPictureScene.h"
@@ -778,6 +780,65 @@ TEST_F(MonitorRealOutput, AFlatCaptionAfterA3DOneTakesTheOutputBackToTheSoftware
     };
     EXPECT_EQ(count("a caption needs the render library"), 2);
     EXPECT_EQ(count("moves back to it"), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A text timer on the 3D layer of a two-layer caption saved as the editor
+// saves it, stood by and taken on the monitor: once the layers are in, the
+// timer's digits show in the picture and count on, a second later other
+// than before (its still stand-in would never change).
+TEST_F(MonitorRealOutput, ALayersTextTimerCountsOnInThePicture)
+{
+    editorcaptions::CDocument document;
+    document.MakeBandAndBox(10, 10);
+    RECT rc {};
+    editorcaptions::CDocument::AddTimer(document.Doc().GetLayer(1), &rc);
+    ASSERT_EQ(document.Save(u"C:\\lt\\"), 1);
+    VYR_EVENT_INFO event {};
+    ASSERT_TRUE(CVyrFiles::LoadEventInfo(u"C:\\lt\\temp.dat", &event));
+    ASSERT_GT(rc.right - rc.left, 50);
+    {
+        CSoftPathMonitor monitor;
+        CPresented& picture = monitor.picture;
+        CCptMonitorCore core(*monitor.pOutput, CString(m_strFolder.c_str()));
+        ASSERT_TRUE(monitor.SetUp(core));
+        MONITOR_DRAW_PREVIEW_RECORD record {};
+        std::memcpy(record.EventInfo, &event, sizeof event);
+        KwCopyMonitorText(record.szPath, u"C:\\lt\\temp.dat");
+        KwCopyMonitorText(record.szTitle, u"Caption");
+        core.OnCopyData(monitor.hPlayout, COPYDATASTRUCT {COPYDATA_MONITOR_CAPTO, sizeof record, &record});
+        ASSERT_TRUE(RefreshUntil(core, [&core] { return core.m_caption.nState == MonitorStateReady; }));
+        core.OnCommand(IDC_MONITOR_TAKE);
+        // The timer's picture pixels, and whether any is not the background.
+        struct CSample {
+            std::vector<uint8_t> pixels;
+            bool bDrawn = false;
+        };
+        const auto sampleAfter = [&](int nMilliseconds) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMilliseconds);
+            RefreshUntil(core, [&] { return std::chrono::steady_clock::now() >= until; });
+            CSample sample;
+            picture.WaitFor([&](const CPresented& p) {
+                for (int y = int(rc.top) / 5; y < int(rc.bottom) / 5; ++y)
+                    for (int x = int(rc.left) / 5; x < int(rc.right) / 5; ++x) {
+                        const auto c = p.At(x, y);
+                        sample.pixels.insert(sample.pixels.end(), c.begin(), c.end());
+                        sample.bDrawn = sample.bDrawn || !Near(c, Background(x * 5 + 2, y * 5 + 2), 8);
+                    }
+                return true;
+            });
+            return sample;
+        };
+        // The fade and the wipe last a sixth of a second.
+        const CSample first = sampleAfter(1500), later = sampleAfter(1200);
+        EXPECT_TRUE(first.bDrawn && later.bDrawn) << "the timer is drawn";
+        EXPECT_NE(first.pixels, later.pixels) << "the digits a second apart";
+        core.OnCommand(IDC_MONITOR_CLEAR);
+        core.Close(CMonitorPlacement {1, RECT {0, 0, 700, 500}});
+    }
 }
 
 } // namespace
