@@ -287,14 +287,15 @@ bool Call(pid_t pid, const CRequest& request, uint32_t dwTimeout, int64_t* pnRes
     return bOk;
 }
 
-std::vector<CRemoteTarget> EnumOtherProcesses(uint32_t dwTimeoutEach)
+namespace {
+
+// The pids of the other listeners' socket files in the folder.
+std::vector<pid_t> OtherListenerPids(const std::string& strFolder)
 {
-    std::vector<CRemoteTarget> targets;
-    const std::string strFolder = IpcFolder();
+    std::vector<pid_t> pids;
     DIR* pDir = strFolder.empty() ? nullptr : opendir(strFolder.c_str());
     if (!pDir)
-        return targets;
-    std::vector<pid_t> pids;
+        return pids;
     while (dirent* pEnt = readdir(pDir)) {
         char* pEnd = nullptr;
         const long nPid = strtol(pEnt->d_name, &pEnd, 10);
@@ -302,7 +303,15 @@ std::vector<CRemoteTarget> EnumOtherProcesses(uint32_t dwTimeoutEach)
             pids.push_back(static_cast<pid_t>(nPid));
     }
     closedir(pDir);
-    for (pid_t pid : pids)
+    return pids;
+}
+
+} // namespace
+
+std::vector<CRemoteTarget> EnumOtherProcesses(uint32_t dwTimeoutEach)
+{
+    std::vector<CRemoteTarget> targets;
+    for (pid_t pid : OtherListenerPids(IpcFolder()))
         EnumProcess(pid, dwTimeoutEach, &targets);
     return targets;
 }
@@ -333,18 +342,7 @@ namespace {
 // pid namespace answers, so its socket stays).
 void RemoveAbandonedSockets(const std::string& strFolder)
 {
-    DIR* pDir = opendir(strFolder.c_str());
-    if (!pDir)
-        return;
-    std::vector<pid_t> pids;
-    while (dirent* pEnt = readdir(pDir)) {
-        char* pEnd = nullptr;
-        const long nPid = strtol(pEnt->d_name, &pEnd, 10);
-        if (nPid > 0 && std::strcmp(pEnd, ".sock") == 0 && nPid != getpid())
-            pids.push_back(static_cast<pid_t>(nPid));
-    }
-    closedir(pDir);
-    for (pid_t pid : pids) {
+    for (pid_t pid : OtherListenerPids(strFolder)) {
         if (kill(pid, 0) == 0 || errno != ESRCH)
             continue;
         sockaddr_un addr {};
