@@ -21,6 +21,8 @@ endfunction()
 
 # One test program per top folder, labelled with the folder's name so that
 # `ctest -L raster` runs one library's tests.
+set(KW_TEST_HOME ${CMAKE_BINARY_DIR}/Testing/home)
+file(MAKE_DIRECTORY ${KW_TEST_HOME})
 function(kw_test_program name label)
   add_executable(${name})
   # kw_test_regex: the tests' pattern checks (platform/tests/TestRegex.h).
@@ -37,9 +39,13 @@ function(kw_test_program name label)
   if(label STREQUAL "display")
     set(lock RESOURCE_LOCK x_display COST 1000)
   endif()
+  # A home of the build's own: what a test or a program it starts writes
+  # there without a private folder of its own (the registry, Qt's and the
+  # window manager's files, the default store root and its logs, the GL
+  # shader cache) stays in the build tree, never in the runner's home.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS ${label} ${lock}
+    PROPERTIES LABELS ${label} ${lock} ENVIRONMENT HOME=${KW_TEST_HOME}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

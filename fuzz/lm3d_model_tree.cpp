@@ -17,14 +17,19 @@
 #include "platform/gl/KwGLTestContext.h"
 #include "scene3d/Lumora3DCommon/import/FBXData.h"
 #include "scene3d/Lumora3DCommon/import/ModelScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
 
 // Some sources of a few kB keep Debian's Assimp growing arrays until the
 // helper's 10 s limit, which is also the fuzzing bound of an input: here
 // the helper is ended after 2 s, so such a file is refused as the system
 // refuses it, and its cost does not pass for a time-out of the target.
+// The library's folder is the process's own too: a refused model is
+// logged, and its log folder, made beside the built library, would take
+// every later run's logs.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Lm3dSetModelImportTimeoutForTest(2000);
+    Lm3dSetModuleFolderForTest(kw::Utf8ToUtf16(kwfuzz::Folder()).c_str());
     return 0;
 }
 

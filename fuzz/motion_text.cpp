@@ -4,12 +4,10 @@
 // plain object) with its children, and the tree writes its motion again.
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
+#include "fuzz/FuzzSupport.h"
 #include "platform/CodePage.h"
 #include "scene3d/Lumora3DCommon/Lumora3DMotionLoder.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/MotionPack.h"
@@ -42,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t cb)
         Add(&root, u"Object_Plain");
         root.AttachMotion(dynamic_cast<FilePackBase*>(pPack), 1);
         root.SetTime(3.0f, 1);
-        static const std::u16string s_path =
-            kw::Utf8ToUtf16((std::filesystem::temp_directory_path() / ("motion_text-" + std::to_string(getpid()))).string());
+        static const std::u16string s_path = kw::Utf8ToUtf16(kwfuzz::Folder() + "/motion.txt");
         root.PutMotionText(s_path.c_str(), 1, 1);
     }
     ReleaseLumora3DMotionLoder(pLoder);

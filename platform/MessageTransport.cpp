@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -286,14 +287,15 @@ bool Call(pid_t pid, const CRequest& request, uint32_t dwTimeout, int64_t* pnRes
     return bOk;
 }
 
-std::vector<CRemoteTarget> EnumOtherProcesses(uint32_t dwTimeoutEach)
+namespace {
+
+// The pids of the other listeners' socket files in the folder.
+std::vector<pid_t> OtherListenerPids(const std::string& strFolder)
 {
-    std::vector<CRemoteTarget> targets;
-    const std::string strFolder = IpcFolder();
+    std::vector<pid_t> pids;
     DIR* pDir = strFolder.empty() ? nullptr : opendir(strFolder.c_str());
     if (!pDir)
-        return targets;
-    std::vector<pid_t> pids;
+        return pids;
     while (dirent* pEnt = readdir(pDir)) {
         char* pEnd = nullptr;
         const long nPid = strtol(pEnt->d_name, &pEnd, 10);
@@ -301,7 +303,15 @@ std::vector<CRemoteTarget> EnumOtherProcesses(uint32_t dwTimeoutEach)
             pids.push_back(static_cast<pid_t>(nPid));
     }
     closedir(pDir);
-    for (pid_t pid : pids)
+    return pids;
+}
+
+} // namespace
+
+std::vector<CRemoteTarget> EnumOtherProcesses(uint32_t dwTimeoutEach)
+{
+    std::vector<CRemoteTarget> targets;
+    for (pid_t pid : OtherListenerPids(IpcFolder()))
         EnumProcess(pid, dwTimeoutEach, &targets);
     return targets;
 }
@@ -321,6 +331,37 @@ bool EnumProcess(pid_t pid, uint32_t dwTimeout, std::vector<CRemoteTarget>* pTar
     }
     return true;
 }
+
+namespace {
+
+// A process ended without closing its listener (killed, or ended by
+// _exit) leaves its socket file, and nobody opens that pid's name again
+// until the pid comes round: a folder that programs and tests start in
+// day after day fills with them. Each listener's start removes those
+// whose process has gone and that nobody listens on (a process of another
+// pid namespace answers, so its socket stays).
+void RemoveAbandonedSockets(const std::string& strFolder)
+{
+    for (pid_t pid : OtherListenerPids(strFolder)) {
+        if (kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        sockaddr_un addr {};
+        std::string strPath;
+        if (!SocketAddress(pid, &addr, &strPath))
+            continue;
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return;
+        const bool bRefused = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 &&
+                              errno == ECONNREFUSED;
+        close(fd);
+        struct stat st {};
+        if (bRefused && lstat(strPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid())
+            unlink(strPath.c_str());
+    }
+}
+
+} // namespace
 
 bool CListener::Start(Handler fnHandler)
 {
@@ -343,6 +384,7 @@ bool CListener::Start(Handler fnHandler)
         unlink(m_strPath.c_str());
         return false;
     }
+    RemoveAbandonedSockets(IpcFolder());
     m_fnHandler = std::move(fnHandler);
     m_thread = std::thread([this] { Run(); });
     return true;

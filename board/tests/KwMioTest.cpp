@@ -86,8 +86,8 @@ protected:
     void SetUp() override
     {
         CBoardLogTest::SetUp();
-        char szTemplate[] = "/tmp/kwmio-test-XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
+        std::string szTemplate = ::testing::TempDir() + "kwmio-test-XXXXXX";
+        ASSERT_NE(mkdtemp(szTemplate.data()), nullptr);
         m_strRoot = szTemplate;
         SaveEnv("KW_ROOT", m_strRoot + "/root");
         SaveEnv("XDG_CONFIG_HOME", m_strRoot + "/config");

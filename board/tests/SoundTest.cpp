@@ -40,8 +40,8 @@ class CSoundFiles {
 public:
     CSoundFiles()
     {
-        char szTemplate[] = "/tmp/kwsound-test-XXXXXX";
-        if (!mkdtemp(szTemplate)) return;
+        std::string szTemplate = ::testing::TempDir() + "kwsound-test-XXXXXX";
+        if (!mkdtemp(szTemplate.data())) return;
         m_folder = szTemplate;
         m_bOk = movietest::WriteWav(Path("plus"), 48000, 2, kShortSamples, [](int, int c) { return int16_t(c ? 2000 : 1000); }) &&
                 movietest::WriteWav(Path("minus"), 48000, 2, kShortSamples, [](int, int c) { return int16_t(c ? -4000 : -3000); });

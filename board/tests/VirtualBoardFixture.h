@@ -25,8 +25,8 @@ class CVirtualBoardTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char szTemplate[] = "/tmp/vboard-test-XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
+        std::string szTemplate = ::testing::TempDir() + "vboard-test-XXXXXX";
+        ASSERT_NE(mkdtemp(szTemplate.data()), nullptr);
         m_folder = szTemplate;
         VbClearFaults();
         VbLoadMachine((m_folder / "missing.ini").string());

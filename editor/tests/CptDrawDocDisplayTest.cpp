@@ -59,8 +59,8 @@ protected:
     {
         m_display = EditorAppState().display;
         m_nDefaultFormat = CCptDrawCommand::s_DefaultFormat;
-        char tmpl[] = "/tmp/kwdocdisplay.XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = ::testing::TempDir() + "kwdocdisplay.XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         m_strDir = tmpl;
     }
     void TearDown() override

@@ -542,8 +542,8 @@ TEST(CptDrawViewInput, ArrowPadOpensForTextsWithItsCaption)
 
 TEST(CptDrawViewInput, DrawnAndTypedCaptionSavesAndReopensTheSame)
 {
-    char tmpl[] = "/tmp/kwviewinput.XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    std::string tmpl = ::testing::TempDir() + "kwviewinput.XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     const std::string strDir = tmpl;
     const QString path = QString::fromStdString(strDir + "/drawn.qvo");
     {

@@ -12,14 +12,18 @@
 #include "engine/objects/CptDrawText.h"
 #include "platform/CodePage.h"
 #include "platform/MemFile.h"
+#include "platform/TempFolder.h"
 
 namespace {
 
+// One folder for the test program, removed at its end (one a killed run
+// left goes at the next run's start).
 std::string TempFile(const char* pszName)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("kw_drawinfo_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / pszName).string();
+    static kw::CHeldFolder s_folder;
+    if (s_folder.GetPath().IsEmpty())
+        s_folder.Create(CString((std::filesystem::temp_directory_path() / "kw_drawinfo").string().c_str()));
+    return s_folder.GetPath().ToUtf8() + "/" + pszName;
 }
 
 std::string ReadBytes(const std::string& strPath)

@@ -42,8 +42,8 @@ class CCashTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/kwcashtest.XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = ::testing::TempDir() + "kwcashtest.XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         m_strRoot = tmpl;
         const char* pszOld = std::getenv("KW_ROOT");
         m_bHadRoot = pszOld != nullptr;

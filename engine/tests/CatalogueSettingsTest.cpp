@@ -14,8 +14,8 @@ namespace {
 
 TEST(CatalogueSettings, LogoValuesOfDknInfo)
 {
-    char tmpl[] = "/tmp/kwcataloguetest.XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    std::string tmpl = ::testing::TempDir() + "kwcataloguetest.XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     const std::string strFolder = std::string(tmpl) + "/";
     const struct {
         const char* what;

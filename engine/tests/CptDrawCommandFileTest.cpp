@@ -40,8 +40,8 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(KwFontSetup(KW_SOURCE_DATA_DIR)); }
     void SetUp() override
     {
-        char tmpl[] = "/tmp/kwfilecmdtest.XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = ::testing::TempDir() + "kwfilecmdtest.XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         m_strRoot = tmpl;
         m_strOldRoot = std::getenv("KW_ROOT") ? std::getenv("KW_ROOT") : "";
         ::setenv("KW_ROOT", m_strRoot.c_str(), 1);

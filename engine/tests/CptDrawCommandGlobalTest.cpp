@@ -99,8 +99,8 @@ class CGlobalTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/kwglobaltest.XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = ::testing::TempDir() + "kwglobaltest.XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         m_strRoot = tmpl;
         m_strProgram = m_strRoot + "/program";
         std::filesystem::create_directories(m_strProgram);

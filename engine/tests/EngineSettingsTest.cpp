@@ -29,8 +29,8 @@ class CSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/kwsettingstest.XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = ::testing::TempDir() + "kwsettingstest.XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         m_strRoot = tmpl;
         m_strProgram = m_strRoot + "/program";
         std::filesystem::create_directories(m_strProgram);

@@ -64,8 +64,8 @@ class KWFillMapFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/kwfillmap.XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = ::testing::TempDir() + "kwfillmap.XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         m_strDir = tmpl;
     }
     void TearDown() override { std::filesystem::remove_all(m_strDir); }

@@ -107,19 +107,19 @@ std::string MotionOf(const CCptDrawObject* p)
 // The motion text the scene holds for an object.
 std::string SceneMotion(CLumora3DCommon* pScene, int nId)
 {
-    char szPath[] = "/tmp/kw-takeback-XXXXXX";
-    const int fd = mkstemp(szPath);
+    std::string szPath = ::testing::TempDir() + "kw-takeback-XXXXXX";
+    const int fd = mkstemp(szPath.data());
     if (fd < 0) return {};
     close(fd);
     std::string s;
     if (pScene->PutMotionText(nId, 0, 0, CString(szPath).GetString())) {
-        if (FILE* f = std::fopen(szPath, "rb")) {
+        if (FILE* f = std::fopen(szPath.c_str(), "rb")) {
             char buf[4096];
             for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
             std::fclose(f);
         }
     }
-    unlink(szPath);
+    unlink(szPath.c_str());
     return s;
 }
 

@@ -266,8 +266,8 @@ class Layer3DFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char sz[] = "/tmp/layer3dXXXXXX";
-        ASSERT_NE(mkdtemp(sz), nullptr);
+        std::string sz = ::testing::TempDir() + "layer3dXXXXXX";
+        ASSERT_NE(mkdtemp(sz.data()), nullptr);
         m_strRoot = sz;
         const char* psz = std::getenv("XDG_CACHE_HOME");
         m_bHadCache = psz != nullptr;

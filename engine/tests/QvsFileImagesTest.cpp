@@ -14,6 +14,7 @@
 #include "engine/objects/DrawInfoRecords.h"
 #include "engine/tests/CptDrawTextFixture.h"
 #include "engine/tests/QvsTestSupport.h"
+#include "engine/tests/ScopedEnv.h"
 
 namespace {
 
@@ -176,7 +177,9 @@ TEST_F(QvsFileImages, AnIdenticalTargetIsNotCopiedAgain)
 
 TEST_F(QvsFileImages, AFailedSwapIsPointedBack)
 {
-    // Stored prefixes are in the store's backslash form.
+    // Stored prefixes are in the store's backslash form; rooted without a
+    // drive they map under $KW_ROOT, the test's own here.
+    const CScopedEnv root("KW_ROOT", m_dst.Local("root"));
     CString strFolder = m_src.Store("seq"), strCopy = m_dst.Store("local");
     strFolder.Replace(u"/", u"\\");
     strCopy.Replace(u"/", u"\\");

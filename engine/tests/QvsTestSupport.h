@@ -45,8 +45,8 @@ class CQvsFolder {
 public:
     CQvsFolder()
     {
-        char sz[] = "/tmp/kwqvs-XXXXXX";
-        const char* p = mkdtemp(sz);
+        std::string sz = ::testing::TempDir() + "kwqvs-XXXXXX";
+        const char* p = mkdtemp(sz.data());
         m_strRoot = p ? p : "";
     }
     ~CQvsFolder()

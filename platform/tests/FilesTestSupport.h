@@ -14,11 +14,14 @@
 #include <functional>
 #include <string>
 
+#include "platform/TempFolder.h"
+
 namespace kwtest {
 
 // Where a test's private folder goes: the memory file system when asked
-// for and it serves, /tmp otherwise. The program's safe writes flush every
-// file to the disk; on tmpfs the writes, renames, links and locks behave
+// for and it serves, otherwise $TMPDIR (a runner's own folder, which it
+// clears and measures) or /tmp without it. The program's safe writes
+// flush every file to the disk; on tmpfs the writes, renames, links and locks behave
 // as on a disk and only the flush returns at once. It serves when it runs
 // programs (a test loads a library copied into its program folder) and
 // has room for a test's files (a container's may be as small as 64 MiB).
@@ -29,7 +32,7 @@ inline std::string TestFolderParent(bool bInMemory)
     if (bInMemory && ::statvfs("/dev/shm", &st) == 0 && (st.f_flag & ST_NOEXEC) == 0 &&
         static_cast<unsigned long long>(st.f_bavail) * st.f_frsize >= kNeeded)
         return "/dev/shm/";
-    return "/tmp/";
+    return ::testing::TempDir();
 }
 
 // A new folder "<prefix>XXXXXX" there; empty when it cannot be made.
@@ -41,12 +44,16 @@ inline std::string MakeTestFolder(const std::string& strPrefix, bool bInMemory =
 
 } // namespace kwtest
 
+// The folder is held (kw::CHeldFolder): the folder of a test run again in
+// a fresh process (gtest's threadsafe death tests end it without a
+// TearDown) or of one killed at its timeout is removed at the next
+// TearDown or SetUp, where a folder still held stays.
 class CTempRootTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_strRoot = kwtest::MakeTestFolder("kwfilestest.", m_bInMemory);
-        ASSERT_FALSE(m_strRoot.empty());
+        ASSERT_TRUE(m_held.Create(CString(Prefix().c_str())));
+        m_strRoot = m_held.GetPath().ToUtf8();
         SaveEnv("KW_ROOT", m_strRoot + "/root");
         SaveEnv("XDG_CONFIG_HOME", m_strRoot + "/config");
         std::filesystem::create_directories(m_strRoot + "/root");
@@ -57,8 +64,10 @@ protected:
             if (value.first) ::setenv(name.c_str(), value.second.c_str(), 1);
             else ::unsetenv(name.c_str());
         }
-        std::filesystem::remove_all(m_strRoot);
+        m_held.Remove();
+        kw::CHeldFolder::RemoveAbandoned(CString(Prefix().c_str()));
     }
+    std::string Prefix() const { return kwtest::TestFolderParent(m_bInMemory) + "kwtestroot"; }
     void SaveEnv(const std::string& name, const std::string& value)
     {
         const char* old = std::getenv(name.c_str());
@@ -67,6 +76,7 @@ protected:
     }
     std::string Root() const { return m_strRoot + "/root"; }
 
+    kw::CHeldFolder m_held;
     std::string m_strRoot;
     std::vector<std::pair<std::string, std::pair<bool, std::string>>> m_saved;
     // Set before SetUp: the folder on the memory file system where it serves.

@@ -3,6 +3,8 @@
 // processes: a private runtime folder for the whole test program, and the
 // peer helper program started with pipes to its standard streams.
 
+#include <gtest/gtest.h>
+
 #include "platform/MessageTransport.h"
 #include "platform/NamedSegment.h"
 #include "platform/Process.h"
@@ -25,8 +27,8 @@ namespace kwtest {
 inline const std::string& UseTestRuntimeFolder()
 {
     static const std::string s_strFolder = [] {
-        char sz[] = "/tmp/kwipc-test-XXXXXX";
-        const char* p = mkdtemp(sz);
+        std::string sz = ::testing::TempDir() + "kwipc-test-XXXXXX";
+        const char* p = mkdtemp(sz.data());
         std::string s = p ? p : "";
         // Message names registered before the switch (by the libraries'
         // start-up) keep their ids: the new folder starts with the list of

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <latch>
 #include <set>
 #include <string>
@@ -238,6 +239,30 @@ TEST(MessageTarget, PostAndCopyDataReachAnotherProcessWithTheSendersPid)
     EXPECT_EQ(dwExit, 3u);
     EXPECT_FALSE(IsWindow(h));
     EXPECT_FALSE(PostMessage(h, WM_USER, 0, 0));
+}
+
+// A program killed with its targets leaves its socket file; the next
+// program's listener removes it, and keeps those live programs listen on.
+TEST(MessageTarget, AKilledProgramsSocketIsRemovedByTheNextListener)
+{
+    kwtest::UseTestRuntimeFolder();
+    const auto socketOf = [](kwtest::CPeerProcess& peer) {
+        return kw::IpcFolder() + "/" + std::to_string(peer.Process().GetProcessId()) + ".sock";
+    };
+    kwtest::CPeerProcess killed({"hang", "KwKilled", "Killed"});
+    ASSERT_TRUE(HandleFrom(killed.ReadLine()));
+    const std::string strKilled = socketOf(killed);
+    ASSERT_TRUE(killed.Process().TerminateProcess(9));
+    ASSERT_EQ(killed.Process().WaitForSingleObject(5000), WAIT_OBJECT_0);
+    ASSERT_TRUE(std::filesystem::exists(strKilled));
+
+    kwtest::CPeerProcess live({"hang", "KwLive", "Live"});
+    ASSERT_TRUE(HandleFrom(live.ReadLine()));
+    EXPECT_FALSE(std::filesystem::exists(strKilled));
+    kwtest::CPeerProcess next({"hang", "KwNext", "Next"});
+    ASSERT_TRUE(HandleFrom(next.ReadLine()));
+    EXPECT_TRUE(std::filesystem::exists(socketOf(live)));
+    EXPECT_TRUE(std::filesystem::exists(socketOf(next)));
 }
 
 TEST(MessageTarget, SendToAHungOrDeadProcessFailsWithinItsTimeout)

@@ -388,8 +388,8 @@ namespace {
 // has; its exit code, or -1 when this machine gives no mount namespace.
 int InPrivateShm(const std::function<int(const std::string& strCache)>& fnBody)
 {
-    char szCache[] = "/tmp/kw-named-cache-XXXXXX";
-    if (!::mkdtemp(szCache)) return 3;
+    std::string szCache = ::testing::TempDir() + "kw-named-cache-XXXXXX";
+    if (!::mkdtemp(szCache.data())) return 3;
     const pid_t pid = ::fork();
     if (pid < 0) return 3;
     if (pid == 0) {
@@ -397,7 +397,7 @@ int InPrivateShm(const std::function<int(const std::string& strCache)>& fnBody)
             ::mount("tmpfs", "/dev/shm", "tmpfs", 0, "size=1m") != 0)
             ::_exit(2);
         ::unsetenv("XDG_RUNTIME_DIR");
-        ::setenv("XDG_CACHE_HOME", szCache, 1);
+        ::setenv("XDG_CACHE_HOME", szCache.c_str(), 1);
         kw::ForgetNamedObjectFolder();
         ::_exit(fnBody(szCache));
     }

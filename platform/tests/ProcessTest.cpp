@@ -70,8 +70,8 @@ TEST(Process, PipeWriteToAGoneReaderFails)
 
 TEST(Process, LimitsBindTheChildOnly)
 {
-    char szDir[] = "/tmp/kwprocXXXXXX";
-    ASSERT_NE(mkdtemp(szDir), nullptr);
+    std::string szDir = ::testing::TempDir() + "kwprocXXXXXX";
+    ASSERT_NE(mkdtemp(szDir.data()), nullptr);
     const std::string strOut = std::string(szDir) + "/out";
     const CString of = kwtest::Wide("of=" + strOut);
     constexpr uint64_t kMiB = 1 << 20;

@@ -96,8 +96,8 @@ TEST(SharedMemory, AnotherProcessReadsWhatOneWrote)
 // whose first write ends the process; once there is room they are made.
 TEST(SharedMemory, AFullFolderFailsTheCreateAndNoWriteEndsTheProcess)
 {
-    char szRoot[] = "/tmp/kw-fullshm-XXXXXX";
-    ASSERT_NE(::mkdtemp(szRoot), nullptr);
+    std::string szRoot = ::testing::TempDir() + "kw-fullshm-XXXXXX";
+    ASSERT_NE(::mkdtemp(szRoot.data()), nullptr);
     const std::string strRuntime = std::string(szRoot) + "/runtime";
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);

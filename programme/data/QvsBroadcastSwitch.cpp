@@ -175,6 +175,7 @@ QVS_SWITCH_END RollBack(const CJournal& j)
         }
     }
     for (const CString& strName : SubFolders(j.strStage + kOldFolder)) {
+        if (!PlainName(strName)) continue;
         if (!Rename(j.Aside(strName), j.Placed(strName), kQvsStepPutBack)) return QVS_SWITCH_END::kLeft;
         if (!Step(kQvsStepPutBack)) return QVS_SWITCH_END::kStopped;
     }
@@ -228,8 +229,17 @@ QVS_SWITCH_END Settle(const CString& strStage, const CString& strFolder, const Q
     j.strStage = strStage;
     j.strFolder = strFolder;
     if (!ReadJournal(j)) {
+        // No copier writes such a journal, and none can be finished from
+        // it. Before the placing mark no new line stands, so what went
+        // aside goes back by its own names and the old broadcast stands
+        // whole; left, the staging folder would refuse every later copy
+        // of the broadcast. After it, the names are needed and it stays.
         QvsSetLastError(EIO);
-        return QVS_SWITCH_END::kLeft;
+        if (j.Marked(kPlacingMark)) return QVS_SWITCH_END::kLeft;
+        CJournal bare;
+        bare.strStage = strStage;
+        bare.strFolder = strFolder;
+        return RollBack(bare);
     }
     if (j.Marked(kRollBackMark)) return RollBack(j);
     if (!j.Marked(kPlacingMark) && SubFolders(strStage + kOldFolder).empty()) {

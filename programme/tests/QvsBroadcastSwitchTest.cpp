@@ -321,6 +321,9 @@ TEST_F(QvsBroadcastSwitch, OlderJournalsAndLinesMadeAgainAreSettled)
     QvsSetBroadcastCopyStep([](int nStep) { return !(nStep == kQvsStepAside && ++s_nAside == 1); });
     EXPECT_EQ(Text(Switch()), Text(QVS_SWITCH_END::kStopped));
     QvsSetBroadcastCopyStep(nullptr);
+    // The line set aside waits inside the programme's own folder, whatever
+    // separators the stored programme path was written with.
+    EXPECT_TRUE(fs::is_directory(fs::path(m_strBase) / "PRG" / fs::path(StageLocal()).filename() / "old" / "OLD.T1A"));
     fs::remove_all(m_strBase + "/PRG/OLD.T3B");
     Write("PRG/OLD.T3B/again.dat", "a");
     EXPECT_TRUE(Settle().empty());
@@ -332,18 +335,21 @@ TEST_F(QvsBroadcastSwitch, OlderJournalsAndLinesMadeAgainAreSettled)
     EXPECT_FALSE(Staging());
 }
 
-// A journal is read from a folder other workstations write to: one whose
-// names reach out of the programme folder is left alone, and so is the
-// folder it names.
+// A journal is read from a folder other workstations write to: the folder
+// one whose names reach out of the programme folder names is left alone.
+// Before the placing mark what went aside goes back and the staging folder
+// goes, so later copies of the broadcast are not refused; after it the
+// journal stays.
 TEST_F(QvsBroadcastSwitch, AJournalNamingAFolderOutsideTheProgrammeIsLeftAlone)
 {
     const struct {
         const char* what;
         std::string record, lines;
         bool bAside, bPlacing;
+        size_t nLeft;
     } cases[] = {
-        {"an old line out of the folder", "Main\nPRG\nOLD\n..\\OUT\n", "", true, false},
-        {"a new line out of the folder, undone", "Main\nPRG\nOLD\nOLD.T1A\n", "new\t..\\OUT\t\n", false, true},
+        {"an old line out of the folder", "Main\nPRG\nOLD\n..\\OUT\n", "", true, false, 0},
+        {"a new line out of the folder, undone", "Main\nPRG\nOLD\nOLD.T1A\n", "new\t..\\OUT\t\n", false, true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -355,11 +361,15 @@ TEST_F(QvsBroadcastSwitch, AJournalNamingAFolderOutsideTheProgrammeIsLeftAlone)
         fs::create_directories(strStage + "/old");
         if (c.bAside) fs::rename(m_strBase + "/PRG/OLD.T1A", strStage + "/old/OLD.T1A");
         if (c.bPlacing) std::ofstream(strStage + "/placing.kw");
-        EXPECT_EQ(Settle().size(), 1u);
+        EXPECT_EQ(Settle().size(), c.nLeft);
         std::ifstream in(m_strBase + "/OUT/keep.dat", std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "out");
         EXPECT_FALSE(fs::exists(m_strBase + "/PRG/OUT"));
         fs::remove_all(m_strBase + "/OUT");
+        if (c.nLeft == 0) {
+            EXPECT_EQ(Visible(), Old());
+            EXPECT_FALSE(Staging());
+        }
     }
 }
 

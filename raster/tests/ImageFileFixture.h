@@ -21,8 +21,8 @@ class CImageFileFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char szTemplate[] = "/tmp/kwimgXXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
+        std::string szTemplate = ::testing::TempDir() + "kwimgXXXXXX";
+        ASSERT_NE(mkdtemp(szTemplate.data()), nullptr);
         m_strDir = szTemplate;
     }
     void TearDown() override { std::filesystem::remove_all(m_strDir); }

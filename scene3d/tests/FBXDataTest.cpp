@@ -74,7 +74,9 @@ void CountInside(int bEnter)
 
 } // namespace
 
-TEST(FBXData, FirstLoadConvertsAndWritesTheCacheLaterLoadsReadOnlyIt)
+class FBXData : public CPrivateLibraryFolderTest {};
+
+TEST_F(FBXData, FirstLoadConvertsAndWritesTheCacheLaterLoadsReadOnlyIt)
 {
     CTempFolder dir("fbxdata-cache");
     const CColladaQuad zUpMetres {.strUpAxis = "Z_UP", .strMeter = "1"};
@@ -120,7 +122,7 @@ TEST(FBXData, FirstLoadConvertsAndWritesTheCacheLaterLoadsReadOnlyIt)
     }
 }
 
-TEST(FBXData, ACacheThatDoesNotReadFailsTheLoad)
+TEST_F(FBXData, ACacheThatDoesNotReadFailsTheLoad)
 {
     // Read as a binary dump by its first bytes, or as binary FBX: either
     // way one import of the cache, and none of the source.
@@ -148,7 +150,7 @@ TEST(FBXData, ACacheThatDoesNotReadFailsTheLoad)
     }
 }
 
-TEST(FBXData, AFolderTheCacheCannotGoIntoStillLoads)
+TEST_F(FBXData, AFolderTheCacheCannotGoIntoStillLoads)
 {
     CTempFolder dir("fbxdata-no-cache");
     const std::filesystem::path model = dir.Path() / "m.dae";
@@ -168,7 +170,7 @@ TEST(FBXData, AFolderTheCacheCannotGoIntoStillLoads)
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "m.dae.bin.fbx"));
 }
 
-TEST(FBXData, MissingFileAndTheFixedAnswers)
+TEST_F(FBXData, MissingFileAndTheFixedAnswers)
 {
     std::vector<std::string> traces;
     Lm3dSetDebugTraceForTest([&](const std::u16string& s) { traces.push_back(kw::Utf16ToUtf8(s)); });
@@ -195,7 +197,7 @@ TEST(FBXData, MissingFileAndTheFixedAnswers)
     EXPECT_EQ(data.GetDisplayListUsers(), 0);
 }
 
-TEST(FBXData, AHostileModelLoadsNothing)
+TEST_F(FBXData, AHostileModelLoadsNothing)
 {
     CTempFolder dir("fbxdata-hostile");
     WriteText(dir.Path() / "h.dae", ColladaText({.strIndices = "0 1 2 9"}));
@@ -205,7 +207,7 @@ TEST(FBXData, AHostileModelLoadsNothing)
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "h.dae.bin.fbx"));
 }
 
-TEST(FBXData, LoadsOfManyThreadsTakeTurnsInAssimp)
+TEST_F(FBXData, LoadsOfManyThreadsTakeTurnsInAssimp)
 {
     constexpr int kThreads = 4, kLoads = 5;
     CTempFolder dir("fbxdata-threads");
@@ -235,7 +237,7 @@ TEST(FBXData, LoadsOfManyThreadsTakeTurnsInAssimp)
     EXPECT_EQ(s_nOutsideLock, 0);
 }
 
-TEST(FBXData, AModelThatEndsItsReaderLoadsNothingAndThisProcessGoesOn)
+TEST_F(FBXData, AModelThatEndsItsReaderLoadsNothingAndThisProcessGoesOn)
 {
     // Debian's Assimp aborts at this polygon list (it counts fewer
     // polygons than it declares): only the child that reads it ends.
@@ -252,7 +254,7 @@ TEST(FBXData, AModelThatEndsItsReaderLoadsNothingAndThisProcessGoesOn)
     EXPECT_EQ(data.Load(Wide(dir.Path() / "m.dae").c_str()), 1);
 }
 
-TEST(FBXData, TheHelperIsKeptBetweenLoadsAndStartedAgainAfterItEnded)
+TEST_F(FBXData, TheHelperIsKeptBetweenLoadsAndStartedAgainAfterItEnded)
 {
     CTempFolder dir("fbxdata-helper");
     WriteText(dir.Path() / "m.dae", ColladaText({}));
@@ -287,7 +289,7 @@ TEST(FBXData, TheHelperIsKeptBetweenLoadsAndStartedAgainAfterItEnded)
     EXPECT_EQ(Lm3dModelImportHelperStartsForTest(), nStarts + 2);
 }
 
-TEST(FBXData, AHelperThatDoesNotStartFailsTheLoadWithOneLogLine)
+TEST_F(FBXData, AHelperThatDoesNotStartFailsTheLoadWithOneLogLine)
 {
     CTempFolder dir("fbxdata-nohelper");
     WriteText(dir.Path() / "m.dae", ColladaText({}));
@@ -320,7 +322,7 @@ TEST(FBXData, AHelperThatDoesNotStartFailsTheLoadWithOneLogLine)
     EXPECT_EQ(data.Load(good.c_str()), 1);
 }
 
-TEST(FBXData, ALoadPastItsTimeFailsAndTheNextLoadWorks)
+TEST_F(FBXData, ALoadPastItsTimeFailsAndTheNextLoadWorks)
 {
     CTempFolder dir("fbxdata-timeout");
     WriteText(dir.Path() / "m.dae", ColladaText({}));
@@ -342,7 +344,7 @@ TEST(FBXData, ALoadPastItsTimeFailsAndTheNextLoadWorks)
     EXPECT_NE(Lm3dModelImportHelperIdForTest(), 0u);
 }
 
-TEST(FBXData, ContainedReadsOfManyThreadsTakeTurnsAtTheHelper)
+TEST_F(FBXData, ContainedReadsOfManyThreadsTakeTurnsAtTheHelper)
 {
     // Without the lock around a request, the frames of two threads would
     // mix on the helper's pipes: reads would fail, answers would reach the
@@ -378,7 +380,7 @@ TEST(FBXData, ContainedReadsOfManyThreadsTakeTurnsAtTheHelper)
     EXPECT_EQ(Lm3dModelImportHelperStartsForTest(), nStarts);
 }
 
-TEST(FBXData, ACacheOlderThanItsModelIsReadAgainFromTheModelAndRewritten)
+TEST_F(FBXData, ACacheOlderThanItsModelIsReadAgainFromTheModelAndRewritten)
 {
     const struct {
         const char* what;
@@ -426,7 +428,7 @@ TEST(FBXData, ACacheOlderThanItsModelIsReadAgainFromTheModelAndRewritten)
     }
 }
 
-TEST(FBXData, ACacheThatCannotBeWrittenIsLoggedOnceAndTheModelStillLoads)
+TEST_F(FBXData, ACacheThatCannotBeWrittenIsLoggedOnceAndTheModelStillLoads)
 {
     CTempFolder dir("fbxdata-no-cache-log");
     const std::filesystem::path model = dir.Path() / "m.dae";
@@ -445,7 +447,7 @@ TEST(FBXData, ACacheThatCannotBeWrittenIsLoggedOnceAndTheModelStillLoads)
 
 // Each failed load leaves one line naming the file and why, in the
 // reader's own words where it gave any.
-TEST(FBXData, AFailedLoadLogsOneLineNamingTheFileAndTheReason)
+TEST_F(FBXData, AFailedLoadLogsOneLineNamingTheFileAndTheReason)
 {
     CTempFolder dir("fbxdata-why");
     const std::string fbx = FbxText({});
@@ -481,7 +483,7 @@ TEST(FBXData, AFailedLoadLogsOneLineNamingTheFileAndTheReason)
 
 // The library's log folder is made for the first failure, so the line is
 // there to find even where nobody made the folder by hand.
-TEST(FBXData, TheFirstFailureMakesTheLibrarysLogFolder)
+TEST_F(FBXData, TheFirstFailureMakesTheLibrarysLogFolder)
 {
     CTempFolder library("fbxdata-log-folder");
     CTempFolder dir("fbxdata-log-folder-model");
@@ -524,7 +526,7 @@ std::string AddressSpaceLimit(DWORD dwPid)
 // The import helper started by hand, not by the library, bounds its own
 // memory as the library would bound it: serving, at the most any model is
 // given (4 GiB).
-TEST(FBXData, TheImportHelperRunAloneBoundsItsOwnMemory)
+TEST_F(FBXData, TheImportHelperRunAloneBoundsItsOwnMemory)
 {
     if (kw::kAddressSanitizer) GTEST_SKIP() << "an instrumented program cannot run under an address-space bound";
     const CString strHelper = kw::ProgramFolder() + u"Lumora3DModelImport";
@@ -548,7 +550,7 @@ TEST(FBXData, TheImportHelperRunAloneBoundsItsOwnMemory)
 // 30 MB of comment loads within a few hundred megabytes of the helper's
 // span, and a model declaring more than a model may is refused unread,
 // with its reason.
-TEST(FBXData, TheHelperBoundsEachModelByWhatItDeclares)
+TEST_F(FBXData, TheHelperBoundsEachModelByWhatItDeclares)
 {
     if (kw::kAddressSanitizer) GTEST_SKIP() << "an instrumented program cannot run under an address-space bound";
     CTempFolder dir("fbxdata-declared");

@@ -34,7 +34,9 @@ const std::string kOtherMachine = "C:/other/machine/tex/wood.tga";
 
 } // namespace
 
-TEST(FBXDataTextures, EachFileIsLookedForAtThreePlaces)
+class FBXDataTextures : public CPrivateLibraryFolderTest {};
+
+TEST_F(FBXDataTextures, EachFileIsLookedForAtThreePlaces)
 {
     CTempFolder dir("fbx-texture-places");
     const std::string abs = (dir.Path() / "abs" / "wood.tga").string();
@@ -87,7 +89,7 @@ TEST(FBXDataTextures, EachFileIsLookedForAtThreePlaces)
     }
 }
 
-TEST(FBXDataTextures, GlTexturesWithTheirAlphaAndSize)
+TEST_F(FBXDataTextures, GlTexturesWithTheirAlphaAndSize)
 {
     CKwGLTestContext gl(16, 16);
     ASSERT_TRUE(gl.IsValid());
@@ -132,7 +134,7 @@ TEST(FBXDataTextures, GlTexturesWithTheirAlphaAndSize)
     }
 }
 
-TEST(FBXDataTextures, AFileThatDoesNotLoadIsRecordedOnceAndTheModelStillLoads)
+TEST_F(FBXDataTextures, AFileThatDoesNotLoadIsRecordedOnceAndTheModelStillLoads)
 {
     CKwGLTestContext gl(16, 16);
     ASSERT_TRUE(gl.IsValid());
@@ -161,7 +163,7 @@ void CountDecodes(int bEnter) { s_nDecodes += bEnter; }
 // A texture the model draws without says so, naming the model, the file
 // and why; a picture declaring more than the bound is refused by its
 // header before any of it is decoded, and a reduced upload is said too.
-TEST(FBXDataTextures, MissingOversizedAndReducedTexturesAreLoggedAndOversizedOnesNeverDecoded)
+TEST_F(FBXDataTextures, MissingOversizedAndReducedTexturesAreLoggedAndOversizedOnesNeverDecoded)
 {
     CKwGLTestContext gl(16, 16);
     ASSERT_TRUE(gl.IsValid());
@@ -222,7 +224,7 @@ TEST(FBXDataTextures, MissingOversizedAndReducedTexturesAreLoggedAndOversizedOne
     }
 }
 
-TEST(FBXDataTextures, PictureSizesComeFromTheHeadersOfEachKind)
+TEST_F(FBXDataTextures, PictureSizesComeFromTheHeadersOfEachKind)
 {
     const auto be16 = [](int v) { return std::string {char(v >> 8), char(v & 255)}; };
     const auto le16 = [](int v) { return std::string {char(v & 255), char(v >> 8)}; };

@@ -16,6 +16,7 @@
 #include "platform/tests/FilesTestSupport.h"
 #include "platform/CodePage.h"
 #include "scene3d/Lumora3DCommon/Log.h"
+#include "scene3d/Lumora3DCommon/scenegraph/rendering/LibraryText.h"
 
 namespace lm3dtest {
 
@@ -65,6 +66,16 @@ public:
 
 private:
     std::filesystem::path m_path;
+};
+
+// Tests whose loads fail: the library's folder is a private one, as the
+// first failure makes the log folder in it, and one made beside the built
+// library would take every later run's logs.
+class CPrivateLibraryFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override { Lm3dSetModuleFolderForTest(m_library.Wide().c_str()); }
+    void TearDown() override { Lm3dSetModuleFolderForTest(u""); }
+    CTempFolder m_library {"library"};
 };
 
 inline std::string ReadBytes(const std::filesystem::path& path)

@@ -59,8 +59,8 @@ class CRenderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/kwrender1test.XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = ::testing::TempDir() + "kwrender1test.XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         m_root = tmpl;
         fs::create_directories(m_root / "Log" / "Render");
         RenSetModuleFolderForTest(kw::Utf8ToUtf16(m_root.string()).c_str());

@@ -140,8 +140,8 @@ class CTrackingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/kwtrackingtest.XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = ::testing::TempDir() + "kwtrackingtest.XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         m_root = tmpl;
         fs::create_directories(m_root / "Log" / "Render");
         RenSetModuleFolderForTest(kw::Utf8ToUtf16(m_root.string()).c_str());

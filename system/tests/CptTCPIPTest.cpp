@@ -32,8 +32,8 @@ constexpr DWORD kLocal = 0x7F000001;
 struct CLockFolder {
     CLockFolder()
     {
-        char szTemplate[] = "/tmp/cpttcpip_XXXXXX";
-        m_strPath = ::mkdtemp(szTemplate);
+        std::string szTemplate = ::testing::TempDir() + "cpttcpip_XXXXXX";
+        m_strPath = ::mkdtemp(szTemplate.data());
     }
     ~CLockFolder()
     {
@@ -213,12 +213,12 @@ TEST(CptTCPIP, ListenerHearsOnlyTheMachinesOfTheSystem)
     const int nResult = RunInOwnNetwork({"198.51.100.7", "192.0.2.1", "192.0.2.2"}, [] {
         nettest::CLogCapture log;
         nettest::CTarget target;
-        char szFolder[] = "/tmp/cpttcpip_env_XXXXXX";
-        if (!::mkdtemp(szFolder)) return 1;
+        std::string szFolder = ::testing::TempDir() + "cpttcpip_env_XXXXXX";
+        if (!::mkdtemp(szFolder.data())) return 1;
         struct CRemove {
             const char* pszFolder;
             ~CRemove() { std::filesystem::remove_all(pszFolder); }
-        } removeFolder {szFolder};
+        } removeFolder {szFolder.c_str()};
         std::ofstream(std::string(szFolder) + "/CptSystem.Env", std::ios::binary)
             << "\xEF\xBB\xBF" "SETHARDINFORMATION=C6.33.64.07,C0.00.02.01,OTHER,,0\r\n"
                "SETHARDINFORMATION=0A.00.00.09,,THIRD,,0\r\n";

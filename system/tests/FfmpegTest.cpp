@@ -112,8 +112,8 @@ TEST(Ffmpeg, MessagesGoToTheLogNotTheConsole)
     const int nLevelBefore = p->av_log_get_level();
     p->av_log_set_level(AV_LOG_INFO);
     outputtest::CLogLines log;
-    char szErr[] = "/tmp/kwffmpeg-stderr-XXXXXX";
-    const int fdErr = ::mkstemp(szErr);
+    std::string szErr = ::testing::TempDir() + "kwffmpeg-stderr-XXXXXX";
+    const int fdErr = ::mkstemp(szErr.data());
     ASSERT_GE(fdErr, 0);
     std::fflush(stderr);
     const int fdSaved = ::dup(2);
@@ -128,7 +128,7 @@ TEST(Ffmpeg, MessagesGoToTheLogNotTheConsole)
     p->av_log_set_level(nLevelBefore);
     EXPECT_EQ(::lseek(fdErr, 0, SEEK_END), 0) << "FFmpeg wrote to standard error";
     ::close(fdErr);
-    ::unlink(szErr);
+    ::unlink(szErr.c_str());
     EXPECT_EQ(log.Of("FFmpeg"), (std::vector<std::string>{"2|cannot open", "1|a line in ", "1|two parts?"}));
 }
 

@@ -288,8 +288,8 @@ class CTwoBoardsAssigned {
 public:
     CTwoBoardsAssigned()
     {
-        char szFolder[] = "/tmp/kw-render-board-two-XXXXXX";
-        if (!mkdtemp(szFolder)) return;
+        std::string szFolder = ::testing::TempDir() + "kw-render-board-two-XXXXXX";
+        if (!mkdtemp(szFolder.data())) return;
         m_strFolder = szFolder;
         const char* pszOld = std::getenv("XDG_CONFIG_HOME");
         m_bHadOld = pszOld != nullptr;

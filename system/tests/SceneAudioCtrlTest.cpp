@@ -30,8 +30,8 @@ protected:
     void SetUp() override
     {
         CBoardLayerTest::SetUp();
-        char sz[] = "/tmp/kwsceneaudio-XXXXXX";
-        ASSERT_NE(mkdtemp(sz), nullptr);
+        std::string sz = ::testing::TempDir() + "kwsceneaudio-XXXXXX";
+        ASSERT_NE(mkdtemp(sz.data()), nullptr);
         m_folder = sz;
         m_line.m_pVac = &m_layer;
         m_line.m_nOaChannel = 0;

@@ -104,8 +104,8 @@ class CAudioTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char sz[] = "/tmp/kwaudio-test-XXXXXX";
-        ASSERT_NE(mkdtemp(sz), nullptr);
+        std::string sz = ::testing::TempDir() + "kwaudio-test-XXXXXX";
+        ASSERT_NE(mkdtemp(sz.data()), nullptr);
         m_folder = sz;
         m_pNullSound = std::make_unique<CNullSoundOutput>();
         m_pClock = std::make_unique<CKwVirtualClock>();

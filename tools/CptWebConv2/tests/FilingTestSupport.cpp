@@ -116,8 +116,8 @@ public:
 
 void CFilingTest::SetUp()
 {
-    char sz[] = "/tmp/kwfiling-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(sz), nullptr);
+    std::string sz = ::testing::TempDir() + "kwfiling-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(sz.data()), nullptr);
     m_strRoot = sz;
     m_strProgram = m_strRoot + "/program/";
     std::filesystem::create_directories(m_strProgram);

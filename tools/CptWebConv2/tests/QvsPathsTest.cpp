@@ -58,8 +58,8 @@ class QvsBackupPath : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/kwqvsbackup.XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = ::testing::TempDir() + "kwqvsbackup.XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         m_strFolder = tmpl;
         m_env = std::make_unique<CScopedEnv>("KW_PROGRAM_DIR", m_strFolder);
     }

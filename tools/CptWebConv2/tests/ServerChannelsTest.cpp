@@ -275,8 +275,8 @@ TEST_F(ServerChannels, ClosedBeforeItsReplyIsStillProcessed)
 // and removes it before its next command.
 TEST_F(ServerChannels, AChannelRemovesAReplacedSetAfterItsAnswer)
 {
-    char szRoot[] = "/tmp/kwchannelsets-XXXXXX";
-    ASSERT_NE(::mkdtemp(szRoot), nullptr);
+    std::string szRoot = ::testing::TempDir() + "kwchannelsets-XXXXXX";
+    ASSERT_NE(::mkdtemp(szRoot.data()), nullptr);
     const std::string strArea = std::string(szRoot) + "/A", strFolder = strArea + "/001";
     std::filesystem::create_directories(strFolder);
     auto areaNames = [&] {
