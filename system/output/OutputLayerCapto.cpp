@@ -347,6 +347,17 @@ PlayStatus COutputLayerCapto::StepPlane(int nPlane)
     return PlayStatus::Action;
 }
 
+bool COutputLayerCapto::PlaneMotionRuns(int nPlane, int16_t nLayer) const
+{
+    const int32_t nScene = m_nSceneID[nPlane];
+    CPlumo3D_SceneCtrl* pScene = m_pOwner->m_pSceneCtrl;
+    if (IsBlankLayer(nLayer) || nScene < 0 || pScene == nullptr) return false;
+    // A take still to come, or a repeating or looping motion, never runs
+    // out by itself: the caption comes to rest at once, as before.
+    if (!pScene->CheckLastTake(nScene) || pScene->CheckInfTake(nScene, 1)) return false;
+    return !(pScene->CheckEnd3DMotion(nScene) && pScene->CheckStillEnd3DMotion(nScene));
+}
+
 PlayStatus COutputLayerCapto::Step()
 {
     if (m_nStepIndex < 0) return PlayStatus::Clear;
@@ -374,6 +385,12 @@ PlayStatus COutputLayerCapto::Step()
         const VYR_LAYER_STEP_INFO* pStep = CurrentStep();
         if (!bPlay && IsEndStepPlane(m_nPlaneStatus[0], pStep->Plane1LayerNo, pStep->Plane1EndState) &&
             IsEndStepPlane(m_nPlaneStatus[1], pStep->Plane2LayerNo, pStep->Plane2EndState)) {
+            // The end of the last step pauses every motion, so a plane
+            // whose motion only began in it (a 3D layer's own entrance,
+            // brought in at its act step) plays that motion out first.
+            const bool bLast = m_nStepIndex + 1 >= m_LayerInfo.LayerStepSize;
+            if (bLast && (PlaneMotionRuns(0, pStep->Plane1LayerNo) || PlaneMotionRuns(1, pStep->Plane2LayerNo)))
+                return PlayStatus::Action;
             if (++m_nStepIndex >= m_LayerInfo.LayerStepSize) return PlayStatus::Wait;
             nIdlePasses = 0;
             LayerComp();

@@ -107,6 +107,9 @@ protected:
     int64_t PlayStepStatePlane(bool bPlaneA, PlaneStatus nStatus, bool& bNoScene);
     void PlayStepTake();
     PlayStatus StepPlane(int nPlane);
+    // Whether the plane's scene (of a non-blank layer) is at its last take
+    // and its finite motion has not ended yet.
+    bool PlaneMotionRuns(int nPlane, int16_t nLayer) const;
     static bool IsStep(PlaneStatus nStatus, PlayStatus nPlay, bool bOld);
     static bool IsEndStepPlane(PlaneStatus nStatus, int16_t nLayer, int16_t nEndCode);
     // false when the current status lies behind the end status.

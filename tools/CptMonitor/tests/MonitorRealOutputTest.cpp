@@ -786,6 +786,53 @@ TEST_F(MonitorRealOutput, AFlatCaptionAfterA3DOneTakesTheOutputBackToTheSoftware
 
 namespace {
 
+// The 3D layer of a two-layer caption saved as the editor saves it (a band
+// fading in, a box wiping in over a second) plays its own wipe on the
+// monitor: the box is seen on its way, then whole, and only then does the
+// caption come to rest (the rest pauses every motion).
+TEST_F(MonitorRealOutput, ALayersBoxWipesInBeforeTheCaptionRests)
+{
+    editorcaptions::CDocument document;
+    document.MakeBandAndBox(10, 60);
+    ASSERT_EQ(document.Save(u"C:\\lb\\"), 1);
+    VYR_EVENT_INFO event {};
+    ASSERT_TRUE(CVyrFiles::LoadEventInfo(u"C:\\lb\\temp.dat", &event));
+    // The box's area (frame 200-1000 x 100-500, inside a margin): how many
+    // of its sampled pixels are red and how many the background.
+    const auto boxCounts = [](const CPresented& p) {
+        std::pair<int, int> counts;
+        for (int y = 24; y < 96; y += 4)
+            for (int x = 44; x < 196; x += 4) {
+                const auto c = p.At(x, y);
+                counts.first += Near(c, 0xFFFF0000u, 8);
+                counts.second += Near(c, Background(x * 5 + 2, y * 5 + 2), 8);
+            }
+        return counts;
+    };
+    {
+        CSoftPathMonitor monitor;
+        CPresented& picture = monitor.picture;
+        CCptMonitorCore core(*monitor.pOutput, CString(m_strFolder.c_str()));
+        ASSERT_TRUE(monitor.SetUp(core));
+        MONITOR_DRAW_PREVIEW_RECORD record {};
+        std::memcpy(record.EventInfo, &event, sizeof event);
+        KwCopyMonitorText(record.szPath, u"C:\\lb\\temp.dat");
+        KwCopyMonitorText(record.szTitle, u"Caption");
+        core.OnCopyData(monitor.hPlayout, COPYDATASTRUCT {COPYDATA_MONITOR_CAPTO, sizeof record, &record});
+        ASSERT_TRUE(RefreshUntil(core, [&core] { return core.m_caption.nState == MonitorStateReady; }));
+        core.OnCommand(IDC_MONITOR_TAKE);
+        EXPECT_TRUE(picture.WaitFor([&](const CPresented& p) {
+            const auto [nRed, nBackground] = boxCounts(p);
+            return nRed > 0 && nBackground > 0;
+        })) << "the box on its way, at its middle " << picture.Describe(120, 60);
+        EXPECT_TRUE(picture.WaitFor([&](const CPresented& p) { return boxCounts(p).first == 18 * 38; }))
+            << "the box whole, at its middle " << picture.Describe(120, 60);
+        EXPECT_TRUE(RefreshUntil(core, [&core] { return core.m_caption.nState == MonitorStateWait; }));
+        core.OnCommand(IDC_MONITOR_CLEAR);
+        core.Close(CMonitorPlacement {1, RECT {0, 0, 700, 500}});
+    }
+}
+
 // A text timer on the 3D layer of a two-layer caption saved as the editor
 // saves it, stood by and taken on the monitor: once the layers are in, the
 // timer's digits show in the picture and count on, a second later other
