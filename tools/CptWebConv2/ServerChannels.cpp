@@ -345,6 +345,14 @@ void CCptWebConv2Channels::RefusePacket(IServerConnection& connection, int64_t c
     s.Format(u"結果送信 [ch=%d][%d]", 0, kInvalidPacket);
     m_journal.Add(s);
     Answer(connection, nTicket, kInvalidPacket);
+    // The socket server may end the connection as soon as this returns (a
+    // frame too long): the refusal must be out first, whichever thread of
+    // the connection's answers sends it.
+    std::unique_lock lock(m_queueMutex);
+    m_room.wait(lock, [&] {
+        const auto it = m_owed.find(&connection);
+        return it == m_owed.end() || it->second.nSent > nTicket;
+    });
 }
 
 void CCptWebConv2Channels::ThreadChannel(CHANNEL_THREAD_PARAM param)
