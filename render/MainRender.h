@@ -109,6 +109,13 @@ public:
     int AddScrollObject(CQvoObject* pQvo);
     int AddMovieObject(CQvoObject* pQvo);
     int Load3DSceneOfCaption(CQvoObject* pQvo);
+    // A caption of layers (its m_layerParts): each layer's own scene built
+    // and joined into one, front first, so every layer plays its own In.
+    int AddLayerScenes(CQvoObject* pQvo);
+    // One layer's scene as the current scene; bLight 1 when its light is
+    // the layer's own (a 3D layer).
+    int AddLayerPart(CQvoObject* pQvo, int nLayer, int& bLight);
+    int Load3DSceneFile(const CString& strPath);
     static int HasMovieObject(CCptDrawObject* pObject);
     static int HasCutObject(const CString& strPath);
 

@@ -350,6 +350,28 @@ int CMainRender::AddMovieObject(CQvoObject* pQvo)
     return 0;
 }
 
+int CMainRender::Load3DSceneFile(const CString& strPath)
+{
+    CLumora3DCommon* pScene = Scene();
+    if (pScene == nullptr) return 3;
+    pScene->Remove3DScene();
+    if (!CVyrFiles::FileStat(strPath.GetString())) {
+        WriteLogFormat(u"3D Scene( %s ) Not Found", VyrLogText(strPath.GetString()).GetString());
+        return 3;
+    }
+    int nLoaded = 0;
+    for (int nTry = 0; nTry < 3; ++nTry) {
+        if (nTry > 0) Sleep(200);
+        nLoaded = pScene->Load3DScene(strPath.GetString());
+        if (nLoaded == 1) break;
+    }
+    if (nLoaded == 0) {
+        WriteLogFormat(u"3D Scene( %s ) Load Error", VyrLogText(strPath.GetString()).GetString());
+        return 3;
+    }
+    return 0;
+}
+
 int CMainRender::Load3DSceneOfCaption(CQvoObject* pQvo)
 {
     CLumora3DCommon* pScene = Scene();
@@ -357,22 +379,8 @@ int CMainRender::Load3DSceneOfCaption(CQvoObject* pQvo)
     if (pQvo->m_bSceneStore != 0) {
         CString strDrive, strDir, strTitle;
         kw::SplitPath(pQvo->m_strPath, &strDrive, &strDir, &strTitle, nullptr);
-        const CString strPath = strDrive + strDir + strTitle + u".lm3d";
-        pScene->Remove3DScene();
-        if (!CVyrFiles::FileStat(strPath.GetString())) {
-            WriteLogFormat(u"3D Scene( %s ) Not Found", VyrLogText(strPath.GetString()).GetString());
-            return 3;
-        }
-        int nLoaded = 0;
-        for (int nTry = 0; nTry < 3; ++nTry) {
-            if (nTry > 0) Sleep(200);
-            nLoaded = pScene->Load3DScene(strPath.GetString());
-            if (nLoaded == 1) break;
-        }
-        if (nLoaded == 0) {
-            WriteLogFormat(u"3D Scene( %s ) Load Error", VyrLogText(strPath.GetString()).GetString());
-            return 3;
-        }
+        const int nLoaded = Load3DSceneFile(strDrive + strDir + strTitle + u".lm3d");
+        if (nLoaded != 0) return nLoaded;
     } else {
         pScene->Remove3DScene();
         CLayer* pLayer = pQvo->m_document.GetLayerCount() > 0 ? pQvo->m_document.GetLayer(0) : nullptr;

@@ -7,12 +7,17 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/layers/Layer.h"
+#include "engine/objects/CptDrawMovie.h"
 #include "engine/primitives/KWFillter.h"
+#include "platform/WinPath.h"
 #include "render/MainRender.h"
 #include "render/QvoObject.h"
 #include "render/VyrRenderLog.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
+#include "render/VyrRenderLibrary.h"
 #include "system/base/Render3DService.h"
+#include "system/base/VyrFiles.h"
 
 namespace {
 
@@ -309,7 +314,8 @@ int CMainRender::MakeSceneIn(CQvoObject* pQvo)
         CKWFrameBuffer* pStill = &pQvo->m_stillImage;
         const int nRate = pQvo->m_nEffectiveRate;
         const VYR_EVENT_EFFECT_W& in = pQvo->m_eventInfo.InEffect;
-        switch (CQvoObject::GetEventPathType(&pQvo->m_eventInfo)) {
+        switch (pQvo->m_layerParts.empty() ? CQvoObject::GetEventPathType(&pQvo->m_eventInfo) : -1) {
+        case -1: nResult = AddLayerScenes(pQvo); break;
         case 1: nResult = AddScrollObject(pQvo); break;
         case 2: nResult = AddZoomObject(pStill, pQvo->m_zoomInfo, nRate); break;
         case 5: nResult = Load3DSceneOfCaption(pQvo); break;
@@ -391,5 +397,134 @@ int CMainRender::BuildOutEffect(CQvoObject* pQvo, CKWFrameBuffer* pSource, int n
         return AddPlainImage(&base, 0);
     }
     default: return AddPlainImage(pSource, nTexFlag);
+    }
+}
+
+namespace {
+
+// The layers' scenes wait in the last stored scenes of the channel's scene
+// object, below which the snapshot pool's never reach in practice.
+constexpr int kLastLayerSlot = 127, kMaxLayerParts = 8;
+
+// The picture suffixes of a layer's prepared picture, by size code.
+constexpr const char16_t* s_layerSuffix[6] = {u".tga", u"-SD.tga", u"-HD.tga", u"-HD.tga", u"-4K.tga", u"-8K.tga"};
+
+CString LayerName(int nLayer)
+{
+    CString s;
+    s.Format(u"Lay%02d", nLayer);
+    return s;
+}
+
+} // namespace
+
+int CMainRender::AddLayerScenes(CQvoObject* pQvo)
+{
+    CLumora3DCommon* pScene = Scene();
+    if (pScene == nullptr) return 3;
+    const int nParts = std::min<int>(static_cast<int>(pQvo->m_layerParts.size()), kMaxLayerParts);
+    int nResult = 0, nBuilt = 0;
+    int bLights[kMaxLayerParts] = {};
+    for (; nBuilt < nParts && nResult == 0; ++nBuilt) {
+        PrepareScene(pScene);
+        nResult = AddLayerPart(pQvo, pQvo->m_layerParts[size_t(nBuilt)], bLights[nBuilt]);
+        pScene->SwapCurrentScene(kLastLayerSlot - nBuilt);
+    }
+    PrepareScene(pScene);
+    for (int i = 0; i < nBuilt; ++i) {
+        // Each part goes behind those joined before it: the front layer
+        // first.
+        if (nResult == 0 && pScene->AttachScene_CurrentFromTemp(kLastLayerSlot - i, -1, 1, bLights[i], 1) < 0)
+            nResult = 3;
+        // The part's emptied root goes, and its slot is left empty.
+        pScene->SwapCurrentScene(kLastLayerSlot - i);
+        pScene->Remove3DScene();
+        pScene->SwapCurrentScene(kLastLayerSlot - i);
+    }
+    if (nResult == 0) {
+        pQvo->m_bRenderThreadStep = pScene->GetMaxID_MoviePlayer() != 0 ? 1 : 0;
+        if (VyrRenderLibrary().m_nPlugInType == 1) pQvo->m_nCaptureMode = 1;
+    }
+    return nResult;
+}
+
+int CMainRender::AddLayerPart(CQvoObject* pQvo, int nLayer, int& bLight)
+{
+    CLumora3DCommon* pScene = Scene();
+    bLight = 0;
+    CKWFrameBuffer picture;
+    VYR_EVENT_EFFECT_W in{};
+    VYR_SLIDE_INFO slides[CQvoObject::kMaxRecords]{};
+    int nSlides = 0;
+    if (pQvo->m_bSceneStore == 0) {
+        CLayer* pLayer = pQvo->m_document.GetLayer(nLayer);
+        if (pLayer == nullptr) return 3;
+        if (pLayer->GetLayerMode() == 2) {
+            if (m_nNtscFlag != 0) pLayer->Set3DTex_Ntsc(m_nNtscRgb100, m_nNtscRgb0, m_nNtscUplevel, m_nNtscLolevel);
+            pLayer->Create3DScene(1, 1, pScene, &m_layerScene);
+            pLayer->Set3DTex_NtscFlag(0);
+            bLight = 1;
+            return 0;
+        }
+        if (pLayer->GetLayerMode() == 1) {
+            auto* pMovie = pLayer->GetObjectsArray().empty()
+                               ? nullptr
+                               : dynamic_cast<CCptDrawMovie*>(pLayer->GetObjectsArray().front());
+            if (pMovie == nullptr) return 0;
+            pQvo->m_movieInfo = VYR_MOVIE_INFO_W{};
+            const CString strPath = pMovie->GetMoviePath();
+            std::copy_n(strPath.GetString(), std::min<size_t>(size_t(strPath.GetLength()), 260),
+                        pQvo->m_movieInfo.MoviePath);
+            pQvo->m_movieInfo.MovieLoopCnt = pMovie->GetMovieLoopCnt();
+            pQvo->m_movieInfo.MovieEndMode = pMovie->GetMovieEndMode();
+            pQvo->m_bMovie = 1;
+            return AddMovieObject(pQvo);
+        }
+        pLayer->GetObjectsFbFull(nullptr, nullptr, &picture);
+        in.Type = pLayer->GetInEffectType();
+        in.Pattern = pLayer->GetInEffectPattern();
+        in.Speed = pLayer->GetInEffectSpeed();
+        in.Dir = pLayer->GetInEffectDir();
+        if (in.Type == 6)
+            CQvoObject::MakeSlideInfo(static_cast<int>(picture.GetWidth()), static_cast<int>(picture.GetHeight()),
+                                      pLayer->GetSlideInArray(), slides, nSlides);
+    } else {
+        CString strDrive, strDir;
+        kw::SplitPath(pQvo->m_strPath, &strDrive, &strDir, nullptr, nullptr);
+        const CString strBase = strDrive + strDir + LayerName(nLayer);
+        VYR_EVENT_INFO_W layer{};
+        if (!CVyrFiles::LoadEventInfo((strBase + u".DAT").GetString(), &layer)) return 16;
+        switch (CQvoObject::GetEventPathType(&layer)) {
+        case 5:
+            bLight = 1;
+            return Load3DSceneFile(strBase + u".lm3d");
+        case 4:
+            if (!CVyrFiles::LoadMovieInfo((strBase + u".LIK").GetString(), &pQvo->m_movieInfo)) return 16;
+            pQvo->m_bMovie = 1;
+            return AddMovieObject(pQvo);
+        default: break;
+        }
+        const unsigned nCode = static_cast<unsigned>(pQvo->m_eventInfo.SizeCode);
+        if (nCode < 6) CQvoObject::LoadImageFile(strBase + s_layerSuffix[nCode], &picture);
+        in = layer.InEffect;
+        // A layer-step caption files its layers' speeds of these effects
+        // halved, in frames.
+        if (in.Type >= 2 && in.Type <= 6 && in.Speed <= INT32_MAX / 2) in.Speed *= 2;
+        if (in.Type == 6) {
+            nSlides = CQvoObject::kMaxRecords;
+            if (!CVyrFiles::LoadSlideInfo((strBase + u"In.SLD").GetString(), slides, nSlides)) nSlides = 0;
+            nSlides = std::clamp(nSlides, 0, static_cast<int>(CQvoObject::kMaxRecords));
+        }
+    }
+    if (picture.IsBuffer()) return 0;
+    pQvo->NtscFilter(&picture);
+    if (VyrRenderLibrary().m_nPlugInType == 1) CQvoObject::ConvertVideoLevel(&picture);
+    // The picture is this call's: the scene takes a copy.
+    const int nRate = pQvo->m_nEffectiveRate;
+    switch (in.Type) {
+    case 2: case 3: case 4: case 5: case 8: return Add2DEffectImage(&picture, in, 0, 0, nRate);
+    case 7: return AddRevealImage(&picture, in, 0, 0, nRate);
+    case 6: return AddSlideParts(&picture, slides, nSlides, 0, nRate);
+    default: return AddPlainImage(&picture, 0);
     }
 }

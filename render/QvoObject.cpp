@@ -116,6 +116,7 @@ int CQvoObject::Clear()
     m_stillImage.DeleteFrameBuffer();
     m_orgStillImage.DeleteFrameBuffer();
     m_itemFiles.clear();
+    m_layerParts.clear();
     m_tLoaded = kNoTime;
     m_tLastCheck = NowSeconds();
     m_bLoaded = m_n3DState = m_bRateConverted = m_bMovie = m_bRenderThreadStep = m_bCutObject = 0;

@@ -145,8 +145,14 @@ public:
     // The files the loaded caption's items name (CollectItemFiles), as
     // the caption holds them.
     std::vector<CString> m_itemFiles;
+    // A caption of layers that each play their own motion, which no one
+    // picture keeps: the layers its in part brings, front first, as
+    // 0-based layer indexes (of the document, or of the item's "Lay%02d"
+    // files). Empty for a caption played as one picture.
+    std::vector<int> m_layerParts;
 
 private:
+    void FindLayerParts(const CString& strFolder);
     // m_itemFiles from what the draw file's reader resolved and the
     // loaded document's and records' own paths.
     void CollectItemFiles(const std::vector<CString>& resolved, const CString& strFolder);

@@ -16,6 +16,7 @@
 #include "engine/objects/DrawInfo.h"
 #include "engine/primitives/KWRound.h"
 #include "engine/scenestore/CashCollection.h"
+#include "engine/scenestore/QvsFile.h"
 #include "platform/Clock.h"
 #include "platform/WinPath.h"
 #include "render/MainRender.h"
@@ -455,12 +456,72 @@ int CQvoObject::Renew()
 
 // The item kind's effect data and in length; the pending result stays
 // the result.
+void CQvoObject::FindLayerParts(const CString& strFolder)
+{
+    m_layerParts.clear();
+    std::vector<int> parts;
+    bool bMotion = false;
+    constexpr int kBlank = 9999;
+    if (m_bSceneStore == 0) {
+        CLayerCtrl& doc = m_document;
+        const int n = doc.GetLayerCount();
+        if (n < 2) return;
+        if (doc.GetLayerStepSize() == 0) {
+            // The layers the editor files as coming in together, each with
+            // its own motion.
+            int nPlanes[2] = {-1, -1};
+            const int nTogether = CQvsFile::TogetherPlanes(&doc, nPlanes);
+            for (int p = 0; p < nTogether; ++p) parts.push_back(nPlanes[p]);
+            bMotion = nTogether > 0;
+        } else {
+            CLayerStep& step = doc.GetLayerStep(0);
+            for (int p = 0; p < 2; ++p) {
+                const int nNo = step.GetLayerNo(p);
+                if (nNo == 0 || nNo == kBlank) continue;
+                const int nFound = step.GetLayerID(p).IsEmpty() ? -1 : doc.SearchLayerID(step.GetLayerID(p).GetString());
+                const int i = nFound >= 0 ? nFound : nNo - 1;
+                if (i < 0 || i >= n || std::find(parts.begin(), parts.end(), i) != parts.end()) continue;
+                parts.push_back(i);
+                CLayer* pLayer = doc.GetLayer(i);
+                const int nIn = pLayer->GetInEffectType();
+                bMotion = bMotion || pLayer->GetLayerMode() != 0 || (nIn >= 2 && nIn <= 8);
+            }
+        }
+    } else if (GetEventPathType(&m_eventInfo) == 6) {
+        VYR_LAYER_INFO layers{};
+        if (!CVyrFiles::LoadLayerInfo((strFolder + u"CptEvLay.lay").GetString(), &layers)) return;
+        if (layers.LayerStepSize < 1 || layers.LayerCount < 1 || layers.LayerCount > 100) return;
+        for (const int nNo : {int(layers.Step[0].Plane1LayerNo), int(layers.Step[0].Plane2LayerNo)})
+            if (nNo >= 1 && nNo <= layers.LayerCount && std::find(parts.begin(), parts.end(), nNo - 1) == parts.end())
+                parts.push_back(nNo - 1);
+        bMotion = !parts.empty();
+    }
+    // Layer 0 is the front.
+    std::sort(parts.begin(), parts.end());
+    if (bMotion) m_layerParts = parts;
+}
+
 int CQvoObject::RenewItem(const CString& strFolder, const CString& strBase, int& nResult)
 {
     const bool bDrawFile = m_bSceneStore == 0;
     CLayer* pFirst = bDrawFile && m_document.GetLayerCount() > 0 ? m_document.GetLayer(0) : nullptr;
     const int nTiming = m_eventInfo.AnimeStartWaitMode;
     const int r = m_nEffectiveRate;
+    // The in part of a scene is measured by playing it on the renderer.
+    const auto measured = [this]() {
+        if (m_pMainRender != nullptr && m_pMainRender->m_bInit3D == 0) {
+            const int nLock = Relock();
+            if (nLock != 0) return nLock;
+        }
+        m_n3DState = 1;
+        const int nIn = m_pMainRender != nullptr ? m_pMainRender->CalcInEffect(this) : -1;
+        if (nIn == -1) return 7;
+        m_info.nRawInLength = nIn;
+        m_info.nInLength = Saturate(ConvertLength(nIn));
+        return 0;
+    };
+    FindLayerParts(strFolder);
+    if (!m_layerParts.empty()) return measured();
     switch (GetEventPathType(&m_eventInfo)) {
     case 1: {
         VYR_SCROLL_INFO_W& s = m_scrollInfo;
@@ -584,16 +645,7 @@ int CQvoObject::RenewItem(const CString& strFolder, const CString& strBase, int&
         if (GetEventPathType(&m_eventInfo) == 5 && !bDrawFile &&
             !CVyrFiles::FileStat((strBase + u".lm3d").GetString()))
             return 14;
-        if (m_pMainRender != nullptr && m_pMainRender->m_bInit3D == 0) {
-            const int nLock = Relock();
-            if (nLock != 0) return nLock;
-        }
-        m_n3DState = 1;
-        const int nIn = m_pMainRender != nullptr ? m_pMainRender->CalcInEffect(this) : -1;
-        if (nIn == -1) return 7;
-        m_info.nRawInLength = nIn;
-        m_info.nInLength = Saturate(ConvertLength(nIn));
-        return 0;
+        return measured();
     }
     default: {
         const VYR_EVENT_EFFECT_W& in = m_eventInfo.InEffect;

@@ -4,7 +4,8 @@
 // (counted by ffprobe), its frames read back by ffmpeg showing the 2D
 // layer's fade and the 3D object's wipe under way; a text timer on a 3D
 // caption, or on the 3D layer of a two-layer caption, draws its digits and
-// counts on in the movie.
+// counts on in the movie. The movie maker makes the band-and-box caption
+// through the render library beside the output program.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -252,4 +253,100 @@ TEST_F(CptOutputMixedCaption, ALayersTextTimerCountsOnWhileTheLayerPlays)
     while (nOn < frames.size() && frames[nOn].Mean(3, rc.left, rc.top, rc.right, rc.bottom) < 1) ++nOn;
     ASSERT_LT(nOn + 60, frames.size());
     ExpectTheTimerCounts(frames[nOn + 30], frames[nOn + 60], rc);
+}
+
+namespace {
+
+// The movie maker as the render library starts it, on the caption file
+// given: frames at 30 a second, the first take at 0, the others empty,
+// progressive. The file manager it opens at the end is a stand-in.
+kwtest::CRunResult MakeMovie(const std::string& strRoot, const std::string& strCaption, const std::string& strMovie,
+                             int nFrames)
+{
+    const std::string strTools = strRoot + "/tools";
+    std::filesystem::create_directories(strTools);
+    {
+        std::ofstream script(strTools + "/xdg-open");
+        script << "#!/bin/sh\nexit 0\n";
+    }
+    std::filesystem::permissions(strTools + "/xdg-open", std::filesystem::perms::owner_all);
+    std::vector<std::string> args{"VyrMovieMaker64", strCaption, strMovie, std::to_string(nFrames), "0"};
+    for (int i = 1; i < 10; ++i) args.emplace_back("-1");
+    args.emplace_back("0");
+    return kwtest::RunProgram(kwtest::BuiltBeside("VyrMovieMaker64"), args, strRoot + "/maker.txt");
+}
+
+} // namespace
+
+// The band fading in over the box wiping in, saved as the editor saves it,
+// on each road that makes a movie of it: the output program's movie of the
+// filed caption, and the movie maker (through the render library) on the
+// filed caption's draw file and on the same draw file alone. Each movie
+// shows the band's fade and the box's own wipe under way and ends with
+// both whole. The output program plays the filed step: the band's In while
+// the 3D layer waits, then the 3D layer's scene with the box's wipe; the
+// render library has no steps and plays every layer's In from the clip's
+// start, so there the wipe runs while the band fades.
+TEST_F(CptOutputMixedCaption, EachRoadsMoviePlaysTheBandsFadeAndTheBoxsOwnWipe)
+{
+    m_pDocument->MakeBandAndBox(30, 30);
+    ASSERT_EQ(m_pDocument->Save(u"C:\\mix\\"), 1);
+    const std::string strFiled = kw::MapPath(CString(u"C:\\mix")) + "/";
+    const std::string strPlain = m_strRoot + "/plain";
+    std::filesystem::create_directories(strPlain);
+    for (const char* pszExt : {".qvo", ".qvd"})
+        if (std::filesystem::exists(strFiled + "temp" + pszExt))
+            std::filesystem::copy_file(strFiled + "temp" + pszExt, strPlain + "/temp" + pszExt);
+    SaveEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_strRoot + "/no-bus");
+    SaveEnv("PATH", m_strRoot + "/tools:/usr/bin:/bin");
+
+    enum { kOutput, kMakerFiled, kMakerPlain };
+    const struct {
+        const char* what;
+        int nRoad;
+        bool bTogether;   // the box wipes while the band fades
+    } roads[] = {
+        {"the output program's movie of the filed caption", kOutput, false},
+        {"the movie maker on the filed caption's draw file", kMakerFiled, true},
+        {"the movie maker on the draw file alone", kMakerPlain, true},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.what);
+        const std::string strMovie = m_strRoot + "/road" + std::to_string(road.nRoad) + ".mov";
+        if (road.nRoad == kOutput) {
+            const kwtest::CRunResult run = Export(u"C:\\mix\\temp.dat", u"D:\\out\\road.MOV");
+            ASSERT_TRUE(run.bEnded);
+            ASSERT_EQ(run.dwExit, 99u) << run.out;
+            std::filesystem::rename(kw::MapPath(CString(u"D:\\out\\road.mov")), strMovie);
+        } else {
+            const std::string strCaption =
+                road.nRoad == kMakerFiled ? strFiled + "temp.qvo" : strPlain + "/temp.qvo";
+            const kwtest::CRunResult run = MakeMovie(m_strRoot, strCaption, strMovie, 60);
+            ASSERT_TRUE(run.bEnded) << run.out;
+            ASSERT_EQ(run.dwExit, 0u) << run.out;
+        }
+        const std::vector<CFrame> frames = Frames(strMovie);
+        ASSERT_GT(frames.size(), 10u);
+        int nFading = -1, nWiping = -1, nBandIn = -1;
+        std::string strSeen;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const CFrame& f = frames[i];
+            const double dBand = f.Mean(3, 0, kBandTop + 20, 1920, kBandBottom - 20);
+            const double dLit = f.Lit(0, kBoxLeft + 20, kBoxTop + 20, kBoxRight - 20, kBoxBottom - 20);
+            if (dBand > 40 && dBand < 215 && nFading < 0) nFading = int(i);
+            if (dBand >= 215 && nBandIn < 0) nBandIn = int(i);
+            if (dLit > 0.1 && dLit < 0.9 && nWiping < 0) nWiping = int(i);
+            strSeen += " " + std::to_string(int(dBand)) + "/" + std::to_string(int(dLit * 100));
+        }
+        SCOPED_TRACE("band key / box lit % by frame:" + strSeen);
+        EXPECT_GE(nFading, 0) << "a frame shows the band half faded in";
+        EXPECT_GE(nWiping, 0) << "a frame shows the box partly wiped in";
+        const CFrame& last = frames.back();
+        EXPECT_GT(last.Mean(3, 0, kBandTop + 20, 1920, kBandBottom - 20), 215);
+        EXPECT_GT(last.Lit(0, kBoxLeft + 20, kBoxTop + 20, kBoxRight - 20, kBoxBottom - 20), 0.9);
+        if (nWiping >= 0 && nBandIn >= 0) {
+            if (road.bTogether) EXPECT_LT(nWiping, nBandIn) << "the box wipes while the band fades";
+            else EXPECT_GE(nWiping, nBandIn) << "the box wipes once the band is in";
+        }
+    }
 }
