@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "editor/tests/EditorCaptions.h"
+#include "platform/CodePage.h"
 #include "platform/tests/BuiltBeside.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "platform/tests/RunProgramSupport.h"
+#include "raster/KWFrameBuffer.h"
 #include "system/base/VyrFiles.h"
 #include "system/base/VyrRecords.h"
 
@@ -257,75 +259,92 @@ TEST_F(CptOutputMixedCaption, ALayersTextTimerCountsOnWhileTheLayerPlays)
 
 namespace {
 
-// The movie maker as the render library starts it, on the caption file
-// given: frames at 30 a second, the first take at 0, the others empty,
-// progressive. The file manager it opens at the end is a stand-in.
-kwtest::CRunResult MakeMovie(const std::string& strRoot, const std::string& strCaption, const std::string& strMovie,
-                             int nFrames)
-{
-    const std::string strTools = strRoot + "/tools";
-    std::filesystem::create_directories(strTools);
+// The roads that make a movie of a caption the editor saved: the output
+// program's movie of the filed caption, and the movie maker (through the
+// render library) on the filed caption's draw file and on that draw file
+// alone.
+enum { kOutputRoad, kMakerFiledRoad, kMakerPlainRoad };
+constexpr struct {
+    const char* what;
+    int nRoad;
+} s_roads[] = {
+    {"the output program's movie of the filed caption", kOutputRoad},
+    {"the movie maker on the filed caption's draw file", kMakerFiledRoad},
+    {"the movie maker on the draw file alone", kMakerPlainRoad},
+};
+
+class CptOutputCaptionRoads : public CptOutputMixedCaption {
+protected:
+    void SetUp() override
     {
-        std::ofstream script(strTools + "/xdg-open");
-        script << "#!/bin/sh\nexit 0\n";
+        CptOutputMixedCaption::SetUp();
+        // The file manager the movie maker opens at its end is a stand-in.
+        const std::string strTools = m_strRoot + "/tools";
+        std::filesystem::create_directories(strTools);
+        {
+            std::ofstream script(strTools + "/xdg-open");
+            script << "#!/bin/sh\nexit 0\n";
+        }
+        std::filesystem::permissions(strTools + "/xdg-open", std::filesystem::perms::owner_all);
+        SaveEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_strRoot + "/no-bus");
+        SaveEnv("PATH", strTools + ":/usr/bin:/bin");
     }
-    std::filesystem::permissions(strTools + "/xdg-open", std::filesystem::perms::owner_all);
-    std::vector<std::string> args{"VyrMovieMaker64", strCaption, strMovie, std::to_string(nFrames), "0"};
-    for (int i = 1; i < 10; ++i) args.emplace_back("-1");
-    args.emplace_back("0");
-    return kwtest::RunProgram(kwtest::BuiltBeside("VyrMovieMaker64"), args, strRoot + "/maker.txt");
-}
+    // The document saved as the editor saves it into C:\<strName>\, and
+    // its draw file alone in a folder of its own.
+    void SaveCaption(const std::string& strName)
+    {
+        ASSERT_EQ(m_pDocument->Save(CString(kw::Utf8ToUtf16("C:\\" + strName + "\\").c_str())), 1);
+        m_strName = strName;
+        const std::string strFiled = Filed();
+        std::filesystem::create_directories(Plain());
+        for (const char* pszExt : {".qvo", ".qvd"})
+            if (std::filesystem::exists(strFiled + "temp" + pszExt))
+                std::filesystem::copy_file(strFiled + "temp" + pszExt, Plain() + "temp" + pszExt);
+    }
+    // The saved caption's movie on the road, frame by frame.
+    std::vector<CFrame> Film(int nRoad)
+    {
+        const std::string strMovie = m_strRoot + "/" + m_strName + std::to_string(nRoad) + ".mov";
+        if (nRoad == kOutputRoad) {
+            const CString strSource(kw::Utf8ToUtf16("C:\\" + m_strName + "\\temp.dat").c_str());
+            const kwtest::CRunResult run = Export(strSource.GetString(), u"D:\\out\\road.MOV");
+            EXPECT_TRUE(run.bEnded);
+            EXPECT_EQ(run.dwExit, 99u) << run.out;
+            std::filesystem::rename(kw::MapPath(CString(u"D:\\out\\road.mov")), strMovie);
+        } else {
+            // As the render library starts it: 30 frames a second, the
+            // first take at 0 and the others empty, progressive.
+            const std::string strCaption = (nRoad == kMakerFiledRoad ? Filed() : Plain()) + "temp.qvo";
+            std::vector<std::string> args{"VyrMovieMaker64", strCaption, strMovie, "60", "0"};
+            for (int i = 1; i < 10; ++i) args.emplace_back("-1");
+            args.emplace_back("0");
+            const kwtest::CRunResult run =
+                kwtest::RunProgram(kwtest::BuiltBeside("VyrMovieMaker64"), args, m_strRoot + "/maker.txt");
+            EXPECT_TRUE(run.bEnded) << run.out;
+            EXPECT_EQ(run.dwExit, 0u) << run.out;
+        }
+        return std::filesystem::exists(strMovie) ? Frames(strMovie) : std::vector<CFrame>{};
+    }
+    std::string Filed() const { return kw::MapPath(CString(kw::Utf8ToUtf16("C:\\" + m_strName).c_str())) + "/"; }
+    std::string Plain() const { return m_strRoot + "/plain-" + m_strName + "/"; }
+    std::string m_strName;
+};
 
 } // namespace
 
-// The band fading in over the box wiping in, saved as the editor saves it,
-// on each road that makes a movie of it: the output program's movie of the
-// filed caption, and the movie maker (through the render library) on the
-// filed caption's draw file and on the same draw file alone. Each movie
+// The band fading in over the box wiping in, on each road: each movie
 // shows the band's fade and the box's own wipe under way and ends with
 // both whole. The output program plays the filed step: the band's In while
 // the 3D layer waits, then the 3D layer's scene with the box's wipe; the
 // render library has no steps and plays every layer's In from the clip's
 // start, so there the wipe runs while the band fades.
-TEST_F(CptOutputMixedCaption, EachRoadsMoviePlaysTheBandsFadeAndTheBoxsOwnWipe)
+TEST_F(CptOutputCaptionRoads, EachRoadsMoviePlaysTheBandsFadeAndTheBoxsOwnWipe)
 {
     m_pDocument->MakeBandAndBox(30, 30);
-    ASSERT_EQ(m_pDocument->Save(u"C:\\mix\\"), 1);
-    const std::string strFiled = kw::MapPath(CString(u"C:\\mix")) + "/";
-    const std::string strPlain = m_strRoot + "/plain";
-    std::filesystem::create_directories(strPlain);
-    for (const char* pszExt : {".qvo", ".qvd"})
-        if (std::filesystem::exists(strFiled + "temp" + pszExt))
-            std::filesystem::copy_file(strFiled + "temp" + pszExt, strPlain + "/temp" + pszExt);
-    SaveEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_strRoot + "/no-bus");
-    SaveEnv("PATH", m_strRoot + "/tools:/usr/bin:/bin");
-
-    enum { kOutput, kMakerFiled, kMakerPlain };
-    const struct {
-        const char* what;
-        int nRoad;
-        bool bTogether;   // the box wipes while the band fades
-    } roads[] = {
-        {"the output program's movie of the filed caption", kOutput, false},
-        {"the movie maker on the filed caption's draw file", kMakerFiled, true},
-        {"the movie maker on the draw file alone", kMakerPlain, true},
-    };
-    for (const auto& road : roads) {
+    SaveCaption("mix");
+    for (const auto& road : s_roads) {
         SCOPED_TRACE(road.what);
-        const std::string strMovie = m_strRoot + "/road" + std::to_string(road.nRoad) + ".mov";
-        if (road.nRoad == kOutput) {
-            const kwtest::CRunResult run = Export(u"C:\\mix\\temp.dat", u"D:\\out\\road.MOV");
-            ASSERT_TRUE(run.bEnded);
-            ASSERT_EQ(run.dwExit, 99u) << run.out;
-            std::filesystem::rename(kw::MapPath(CString(u"D:\\out\\road.mov")), strMovie);
-        } else {
-            const std::string strCaption =
-                road.nRoad == kMakerFiled ? strFiled + "temp.qvo" : strPlain + "/temp.qvo";
-            const kwtest::CRunResult run = MakeMovie(m_strRoot, strCaption, strMovie, 60);
-            ASSERT_TRUE(run.bEnded) << run.out;
-            ASSERT_EQ(run.dwExit, 0u) << run.out;
-        }
-        const std::vector<CFrame> frames = Frames(strMovie);
+        const std::vector<CFrame> frames = Film(road.nRoad);
         ASSERT_GT(frames.size(), 10u);
         int nFading = -1, nWiping = -1, nBandIn = -1;
         std::string strSeen;
@@ -344,9 +363,49 @@ TEST_F(CptOutputMixedCaption, EachRoadsMoviePlaysTheBandsFadeAndTheBoxsOwnWipe)
         const CFrame& last = frames.back();
         EXPECT_GT(last.Mean(3, 0, kBandTop + 20, 1920, kBandBottom - 20), 215);
         EXPECT_GT(last.Lit(0, kBoxLeft + 20, kBoxTop + 20, kBoxRight - 20, kBoxBottom - 20), 0.9);
-        if (nWiping >= 0 && nBandIn >= 0) {
-            if (road.bTogether) EXPECT_LT(nWiping, nBandIn) << "the box wipes while the band fades";
-            else EXPECT_GE(nWiping, nBandIn) << "the box wipes once the band is in";
+        ASSERT_GE(nWiping, 0);
+        ASSERT_GE(nBandIn, 0);
+        if (road.nRoad == kOutputRoad) EXPECT_GE(nWiping, nBandIn) << "the box wipes once the band is in";
+        else EXPECT_LT(nWiping, nBandIn) << "the box wipes while the band fades";
+    }
+}
+
+// Layer 0 is the front: where a 2D layer's blue patch and the 3D layer's
+// red box overlap, every road and the editor's save picture show the front
+// one's colour, the 3D layer drawn through its scene in its place.
+TEST_F(CptOutputCaptionRoads, EachRoadDrawsTheFrontLayerOverTheOneBehind)
+{
+    // The overlap, in caption pixels, inside the box.
+    constexpr int kLeft = 620, kTop = 320, kRight = 980, kBottom = 480;
+    const struct {
+        const char* what;
+        bool b3DFront;
+    } cases[] = {{"the 2D layer in front", false}, {"the 3D layer in front", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_pDocument = std::make_unique<CDocument>();
+        m_pDocument->MakeBandAndBox(8, 8);
+        CLayerCtrl& doc = m_pDocument->Doc();
+        doc.GetLayer(0)->AddObject(Rect(600, 300, 1400, 700, 0xFF0000FF));
+        if (c.b3DFront) ASSERT_EQ(doc.LayerUp(1), 0);
+        ASSERT_EQ(doc.GetLayer(c.b3DFront ? 0 : 1)->GetLayerMode(), 2);
+        // Red, green, blue and key of the front layer's colour.
+        const int nFront = c.b3DFront ? 0 : 2, nBehind = c.b3DFront ? 2 : 0;
+
+        CKWFrameBuffer save;
+        ASSERT_EQ(doc.MakeCompositeSaveFBuffer2(&save, 1, 0, 0), 1);
+        const DWORD dwPixel = save.GetBufferDWord()[size_t(400) * 1920 + 800];
+        // Blue, green, red, key in memory: red is bits 16 to 23.
+        EXPECT_EQ(dwPixel & 0x00FFFFFFu, c.b3DFront ? 0x00FF0000u : 0x000000FFu) << std::hex << dwPixel;
+
+        SaveCaption(c.b3DFront ? "front3d" : "front2d");
+        for (const auto& road : s_roads) {
+            SCOPED_TRACE(road.what);
+            const std::vector<CFrame> frames = Film(road.nRoad);
+            ASSERT_FALSE(frames.empty());
+            const CFrame& last = frames.back();
+            EXPECT_GT(last.Mean(nFront, kLeft, kTop, kRight, kBottom), 200);
+            EXPECT_LT(last.Mean(nBehind, kLeft, kTop, kRight, kBottom), 50);
         }
     }
 }
