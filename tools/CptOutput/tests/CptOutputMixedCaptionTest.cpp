@@ -332,41 +332,53 @@ protected:
 
 } // namespace
 
-// The band fading in over the box wiping in, on each road: each movie
-// shows the band's fade and the box's own wipe under way and ends with
-// both whole. The output program plays the filed step: the band's In while
-// the 3D layer waits, then the 3D layer's scene with the box's wipe; the
-// render library has no steps and plays every layer's In from the clip's
-// start, so there the wipe runs while the band fades.
-TEST_F(CptOutputCaptionRoads, EachRoadsMoviePlaysTheBandsFadeAndTheBoxsOwnWipe)
+// The band coming in (a fade, or a wipe from the left) over the box wiping
+// in, on each road: each movie shows the band's In and the box's own wipe
+// under way and ends with both whole. The output program plays the filed
+// step: the band's In while the 3D layer waits, then the 3D layer's scene
+// with the box's wipe; the render library has no steps and plays every
+// layer's In from the clip's start, so there the wipe runs while the band
+// comes in.
+TEST_F(CptOutputCaptionRoads, EachRoadsMoviePlaysTheBandsInAndTheBoxsOwnWipe)
 {
-    m_pDocument->MakeBandAndBox(30, 30);
-    SaveCaption("mix");
-    for (const auto& road : s_roads) {
-        SCOPED_TRACE(road.what);
-        const std::vector<CFrame> frames = Film(road.nRoad);
-        ASSERT_GT(frames.size(), 10u);
-        int nFading = -1, nWiping = -1, nBandIn = -1;
-        std::string strSeen;
-        for (size_t i = 0; i < frames.size(); ++i) {
-            const CFrame& f = frames[i];
-            const double dBand = f.Mean(3, 0, kBandTop + 20, 1920, kBandBottom - 20);
-            const double dLit = f.Lit(0, kBoxLeft + 20, kBoxTop + 20, kBoxRight - 20, kBoxBottom - 20);
-            if (dBand > 40 && dBand < 215 && nFading < 0) nFading = int(i);
-            if (dBand >= 215 && nBandIn < 0) nBandIn = int(i);
-            if (dLit > 0.1 && dLit < 0.9 && nWiping < 0) nWiping = int(i);
-            strSeen += " " + std::to_string(int(dBand)) + "/" + std::to_string(int(dLit * 100));
+    constexpr int kLayerWipe = 2;
+    const struct {
+        const char* what;
+        int nBandIn;
+    } captions[] = {{"the band fades in", kFadeIn}, {"the band wipes in", kLayerWipe}};
+    for (const auto& caption : captions) {
+        SCOPED_TRACE(caption.what);
+        m_pDocument = std::make_unique<CDocument>();
+        m_pDocument->MakeBandAndBox(30, 30);
+        m_pDocument->Doc().GetLayer(0)->SetInEffectType(caption.nBandIn);
+        SaveCaption(caption.nBandIn == kFadeIn ? "fade" : "wipe");
+        for (const auto& road : s_roads) {
+            SCOPED_TRACE(road.what);
+            const std::vector<CFrame> frames = Film(road.nRoad);
+            ASSERT_GT(frames.size(), 10u);
+            int nComing = -1, nWiping = -1, nBandIn = -1;
+            std::string strSeen;
+            for (size_t i = 0; i < frames.size(); ++i) {
+                const CFrame& f = frames[i];
+                // Half the band's key, faded or wiped.
+                const double dBand = f.Mean(3, 0, kBandTop + 20, 1920, kBandBottom - 20);
+                const double dLit = f.Lit(0, kBoxLeft + 20, kBoxTop + 20, kBoxRight - 20, kBoxBottom - 20);
+                if (dBand > 40 && dBand < 215 && nComing < 0) nComing = int(i);
+                if (dBand >= 215 && nBandIn < 0) nBandIn = int(i);
+                if (dLit > 0.1 && dLit < 0.9 && nWiping < 0) nWiping = int(i);
+                strSeen += " " + std::to_string(int(dBand)) + "/" + std::to_string(int(dLit * 100));
+            }
+            SCOPED_TRACE("band key / box lit % by frame:" + strSeen);
+            EXPECT_GE(nComing, 0) << "a frame shows the band half in";
+            EXPECT_GE(nWiping, 0) << "a frame shows the box partly wiped in";
+            const CFrame& last = frames.back();
+            EXPECT_GT(last.Mean(3, 0, kBandTop + 20, 1920, kBandBottom - 20), 215);
+            EXPECT_GT(last.Lit(0, kBoxLeft + 20, kBoxTop + 20, kBoxRight - 20, kBoxBottom - 20), 0.9);
+            ASSERT_GE(nWiping, 0);
+            ASSERT_GE(nBandIn, 0);
+            if (road.nRoad == kOutputRoad) EXPECT_GE(nWiping, nBandIn) << "the box wipes once the band is in";
+            else EXPECT_LT(nWiping, nBandIn) << "the box wipes while the band comes in";
         }
-        SCOPED_TRACE("band key / box lit % by frame:" + strSeen);
-        EXPECT_GE(nFading, 0) << "a frame shows the band half faded in";
-        EXPECT_GE(nWiping, 0) << "a frame shows the box partly wiped in";
-        const CFrame& last = frames.back();
-        EXPECT_GT(last.Mean(3, 0, kBandTop + 20, 1920, kBandBottom - 20), 215);
-        EXPECT_GT(last.Lit(0, kBoxLeft + 20, kBoxTop + 20, kBoxRight - 20, kBoxBottom - 20), 0.9);
-        ASSERT_GE(nWiping, 0);
-        ASSERT_GE(nBandIn, 0);
-        if (road.nRoad == kOutputRoad) EXPECT_GE(nWiping, nBandIn) << "the box wipes once the band is in";
-        else EXPECT_LT(nWiping, nBandIn) << "the box wipes while the band fades";
     }
 }
 
