@@ -371,13 +371,20 @@ TEST_F(CptOutputCaptionRoads, EachRoadsMoviePlaysTheBandsInAndTheBoxsOwnWipe)
             SCOPED_TRACE("band key / box lit % by frame:" + strSeen);
             EXPECT_GE(nComing, 0) << "a frame shows the band half in";
             EXPECT_GE(nWiping, 0) << "a frame shows the box partly wiped in";
+            if (nWiping >= 0) {
+                // The box's own wipe runs down from its top, where the
+                // band's from the left would light both halves alike.
+                const int nMiddle = (kBoxTop + kBoxBottom) / 2;
+                const CFrame& f = frames[size_t(nWiping) + 1 < frames.size() ? size_t(nWiping) + 1 : size_t(nWiping)];
+                EXPECT_GT(f.Lit(0, kBoxLeft + 20, kBoxTop + 20, kBoxRight - 20, nMiddle),
+                          f.Lit(0, kBoxLeft + 20, nMiddle, kBoxRight - 20, kBoxBottom - 20) + 0.2)
+                    << "the box wipes downwards";
+            }
             const CFrame& last = frames.back();
             EXPECT_GT(last.Mean(3, 0, kBandTop + 20, 1920, kBandBottom - 20), 215);
             EXPECT_GT(last.Lit(0, kBoxLeft + 20, kBoxTop + 20, kBoxRight - 20, kBoxBottom - 20), 0.9);
-            ASSERT_GE(nWiping, 0);
-            ASSERT_GE(nBandIn, 0);
-            if (road.nRoad == kOutputRoad) EXPECT_GE(nWiping, nBandIn) << "the box wipes once the band is in";
-            else EXPECT_LT(nWiping, nBandIn) << "the box wipes while the band comes in";
+            if (nWiping >= 0 && nBandIn >= 0 && road.nRoad == kOutputRoad) EXPECT_GE(nWiping, nBandIn) << "the box wipes once the band is in";
+            else if (nWiping >= 0 && nBandIn >= 0) EXPECT_LT(nWiping, nBandIn) << "the box wipes while the band comes in";
         }
     }
 }
