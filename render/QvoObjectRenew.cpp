@@ -521,7 +521,14 @@ int CQvoObject::RenewItem(const CString& strFolder, const CString& strBase, int&
         return 0;
     };
     FindLayerParts(strFolder);
-    if (!m_layerParts.empty()) return measured();
+    if (!m_layerParts.empty()) {
+        const int nLayered = measured();
+        if (nLayered != 7) return nLayered;
+        // Without a renderer that plays the layers' scene the caption stays
+        // one picture, as it opened before.
+        m_layerParts.clear();
+        m_n3DState = 0;
+    }
     switch (GetEventPathType(&m_eventInfo)) {
     case 1: {
         VYR_SCROLL_INFO_W& s = m_scrollInfo;

@@ -23,6 +23,8 @@
 #include "platform/tests/FilesTestSupport.h"
 #include "engine/drawfile/QvoFile.h"
 #include "engine/layers/Layer.h"
+#include "engine/layers/LayerStep.h"
+#include "engine/objects/CptDrawBox.h"
 #include "engine/objects/CptDrawMovie.h"
 #include "raster/ImgFile.h"
 #include "render/QvoObject.h"
@@ -722,6 +724,100 @@ void WriteLayerFile(const std::string& strPath, int nLayerMode, CCptDrawObject* 
     doc.GetLayer(0)->SetLayerMode(nLayerMode);
     if (pObject != nullptr) doc.GetLayer(0)->AddObject(pObject);
     ASSERT_EQ(qvo.Save(U(strPath).GetString(), &doc), 1);
+}
+
+// Which draw files of several layers play as their layers' scenes joined,
+// each layer with its own In: those whose drawing layers hold a 3D layer
+// (the layers the editor files as coming in together), and a layer-step
+// caption's first step when one of its layers moves; any other stays one
+// picture with the first layer's effect. Layer 0 comes first, joined in
+// front.
+TEST_F(MainRenderTest, ADrawFileOfLayersThatMovePlaysItsLayersScenesFrontFirst)
+{
+    enum Layer2 { k2DStill, k2DWipe, k3D, k3DHidden };
+    const struct {
+        const char* what;
+        Layer2 front, back;
+        bool bStep;   // a step of both layers, the back one on plane 1
+        std::vector<int> parts;
+    } cases[] = {
+        {"a band over a 3D box", k2DWipe, k3D, false, {0, 1}},
+        {"a 3D box over a band", k3D, k2DStill, false, {0, 1}},
+        {"two 2D layers", k2DWipe, k2DStill, false, {}},
+        {"a band beside a hidden 3D layer", k2DWipe, k3DHidden, false, {}},
+        {"a step of a wiping and a still layer", k2DWipe, k2DStill, true, {0, 1}},
+        {"a step of two still layers", k2DStill, k2DStill, true, {}},
+    };
+    CPoolRender& r = UseRecorder();
+    int nCase = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string strPath = m_strRoot + "/L" + std::to_string(++nCase) + ".qvo";
+        {
+            CQvoFile qvo;
+            qvo.SetVideoMode(2);
+            CLayerCtrl doc;
+            qvo.CreateLayerCtrl(&doc, 0);
+            doc.AddLayer(u"L1");
+            doc.AddLayer(u"L2");
+            for (int i = 0; i < 2; ++i) {
+                CLayer* pLayer = doc.GetLayer(i);
+                auto* pBox = new CCptDrawRect;
+                pBox->SetLeft(100 + 400 * i), pBox->SetTop(100), pBox->SetRight(400 + 400 * i), pBox->SetBottom(300);
+                pLayer->AddObject(pBox);
+                const Layer2 kind = i == 0 ? c.front : c.back;
+                if (kind == k3D || kind == k3DHidden) pLayer->SetLayerMode(2);
+                if (kind == k3DHidden) pLayer->SetShow(0);
+                pLayer->SetInEffectType(kind == k2DWipe ? 2 : 1);
+                pLayer->SetInEffectSpeed(kind == k2DWipe ? 20 : 0);
+            }
+            if (c.bStep) {
+                CLayerStep step;
+                step.SetPlane(0, 2, 1, 5);
+                step.SetLayerID(0, doc.GetLayerID(1).GetString());
+                step.SetPlane(1, 1, 1, 5);
+                step.SetLayerID(1, doc.GetLayerID(0).GetString());
+                doc.AddLayerStep(step);
+            }
+            ASSERT_EQ(qvo.Save(U(strPath).GetString(), &doc), 1);
+        }
+        for (CPoolScene& scene : r.pool) scene.received.clear();
+        CQvoObject obj(30, 0);
+        obj.m_pMainRender = &m_render;
+        ASSERT_EQ(obj.Open(U(strPath), 0), 0);
+        EXPECT_EQ(obj.m_layerParts, c.parts);
+        std::vector<std::string> joins;
+        for (const CPoolScene& scene : r.pool)
+            for (const std::string& strCall : scene.received)
+                if (strCall.rfind("AttachScene_CurrentFromTemp(", 0) == 0) joins.push_back(strCall);
+        if (c.parts.empty()) {
+            EXPECT_TRUE(joins.empty());
+        } else {
+            // Each layer goes behind the ones before it, at every build of
+            // the scene; a 3D layer brings its own light.
+            ASSERT_FALSE(joins.empty());
+            EXPECT_EQ(joins.size() % 2, 0u);
+            const bool b3DFront = c.front == k3D, b3DBack = c.back == k3D;
+            EXPECT_EQ(joins[0], "AttachScene_CurrentFromTemp(127,-1,1," + std::to_string(b3DFront) + ",1)");
+            EXPECT_EQ(joins[1], "AttachScene_CurrentFromTemp(126,-1,1," + std::to_string(b3DBack) + ",1)");
+            EXPECT_NE(obj.m_n3DState, 0) << "the caption plays its scene";
+        }
+        m_render.DeleteScene(&obj);
+    }
+
+    // Without a renderer to play the layers' scene, the layer-step caption
+    // opens as one picture, as before.
+    m_render.Finalize();
+    KwSetLumora3DRenderLibrary(nullptr, nullptr);
+    KwSetSoftOutputRenderer(nullptr);
+    m_render.Initialize(10);
+    EXPECT_EQ(m_render.Initialize3D(), 3);
+    CQvoObject still(30, 0);
+    still.m_pMainRender = &m_render;
+    EXPECT_EQ(still.Open(U(m_strRoot + "/L5.qvo"), 0), 0);
+    EXPECT_TRUE(still.m_layerParts.empty());
+    EXPECT_EQ(still.m_n3DState, 0);
+    CKwSoftRender::Register();
 }
 
 // A movie layer's link is its first object's movie, played as the link.
