@@ -8,6 +8,7 @@
 // through the render library beside the output program.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -323,11 +324,22 @@ protected:
             EXPECT_TRUE(run.bEnded) << run.out;
             EXPECT_EQ(run.dwExit, 0u) << run.out;
         }
-        return std::filesystem::exists(strMovie) ? Frames(strMovie) : std::vector<CFrame>{};
+        if (!std::filesystem::exists(strMovie)) return {};
+        const kwtest::CRunResult probe = kwtest::RunProgram(
+            "/usr/bin/ffprobe",
+            {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=r_frame_rate", "-of",
+             "default=nokey=1:noprint_wrappers=1", strMovie},
+            m_strRoot + "/rate.txt");
+        int nNum = 0, nDen = 0;
+        EXPECT_EQ(std::sscanf(probe.out.c_str(), "%d/%d", &nNum, &nDen), 2) << probe.out;
+        m_dFrameSeconds = nNum > 0 && nDen > 0 ? double(nDen) / nNum : 0;
+        return Frames(strMovie);
     }
     std::string Filed() const { return kw::MapPath(CString(kw::Utf8ToUtf16("C:\\" + m_strName).c_str())) + "/"; }
     std::string Plain() const { return m_strRoot + "/plain-" + m_strName + "/"; }
     std::string m_strName;
+    // The seconds of one frame of the last movie filmed.
+    double m_dFrameSeconds = 0;
 };
 
 } // namespace
@@ -383,8 +395,13 @@ TEST_F(CptOutputCaptionRoads, EachRoadsMoviePlaysTheBandsInAndTheBoxsOwnWipe)
             const CFrame& last = frames.back();
             EXPECT_GT(last.Mean(3, 0, kBandTop + 20, 1920, kBandBottom - 20), 215);
             EXPECT_GT(last.Lit(0, kBoxLeft + 20, kBoxTop + 20, kBoxRight - 20, kBoxBottom - 20), 0.9);
-            if (nWiping >= 0 && nBandIn >= 0 && road.nRoad == kOutputRoad) EXPECT_GE(nWiping, nBandIn) << "the box wipes once the band is in";
-            else if (nWiping >= 0 && nBandIn >= 0) EXPECT_LT(nWiping, nBandIn) << "the box wipes while the band comes in";
+            ASSERT_GE(nWiping, 0);
+            ASSERT_GE(nBandIn, 0);
+            // The band's 30 fields are half a second on every road, whatever
+            // its frame rate.
+            EXPECT_NEAR(nBandIn * m_dFrameSeconds, 0.5, 0.1) << nBandIn << " frames of " << m_dFrameSeconds << " s";
+            if (road.nRoad == kOutputRoad) EXPECT_GE(nWiping, nBandIn) << "the box wipes once the band is in";
+            else EXPECT_LT(nWiping, nBandIn) << "the box wipes while the band comes in";
         }
     }
 }
