@@ -407,8 +407,9 @@ TEST_F(CptOutputCaptionRoads, EachRoadsMoviePlaysTheBandsInAndTheBoxsOwnWipe)
 }
 
 // Layer 0 is the front: where a 2D layer's blue patch and the 3D layer's
-// red box overlap, every road and the editor's save picture show the front
-// one's colour, the 3D layer drawn through its scene in its place.
+// red box overlap, every road, the editor's canvas and its save picture
+// show the front one's colour, the 3D layer drawn through its scene in its
+// place.
 TEST_F(CptOutputCaptionRoads, EachRoadDrawsTheFrontLayerOverTheOneBehind)
 {
     // The overlap, in caption pixels, inside the box.
@@ -428,11 +429,20 @@ TEST_F(CptOutputCaptionRoads, EachRoadDrawsTheFrontLayerOverTheOneBehind)
         // Red, green, blue and key of the front layer's colour.
         const int nFront = c.b3DFront ? 0 : 2, nBehind = c.b3DFront ? 2 : 0;
 
+        // The editor's canvas, each layer active in turn, and its save
+        // picture. Blue, green, red, key in memory: red is bits 16 to 23.
+        const DWORD dwFront = c.b3DFront ? 0x00FF0000u : 0x000000FFu;
+        for (int nActive = 0; nActive < 2; ++nActive) {
+            doc.SetActiveLayer(nActive);
+            const CKWFrameBuffer* pCanvas = doc.GetComposite2(0, 0, 0);
+            ASSERT_NE(pCanvas, nullptr);
+            const DWORD dwPixel = pCanvas->GetBufferDWord()[size_t(400) * 1920 + 800];
+            EXPECT_EQ(dwPixel & 0x00FFFFFFu, dwFront) << "canvas, layer " << nActive << " active " << std::hex << dwPixel;
+        }
         CKWFrameBuffer save;
         ASSERT_EQ(doc.MakeCompositeSaveFBuffer2(&save, 1, 0, 0), 1);
         const DWORD dwPixel = save.GetBufferDWord()[size_t(400) * 1920 + 800];
-        // Blue, green, red, key in memory: red is bits 16 to 23.
-        EXPECT_EQ(dwPixel & 0x00FFFFFFu, c.b3DFront ? 0x00FF0000u : 0x000000FFu) << std::hex << dwPixel;
+        EXPECT_EQ(dwPixel & 0x00FFFFFFu, dwFront) << "save picture " << std::hex << dwPixel;
 
         SaveCaption(c.b3DFront ? "front3d" : "front2d");
         for (const auto& road : s_roads) {
