@@ -712,18 +712,27 @@ TEST_F(MainRenderTest, CutObjectLinesAreReadInBoundedPieces)
 
 // ---- draw files on the renderer ----
 
-// A draw file of one 1920 x 1080 layer of the mode, holding the object.
-void WriteLayerFile(const std::string& strPath, int nLayerMode, CCptDrawObject* pObject)
+// A 1920 x 1080 draw file of layers made by the function.
+template <class Fn>
+void WriteDrawFile(const std::string& strPath, int nLayers, Fn&& make)
 {
     CQvoFile qvo;
     qvo.SetVideoMode(2);
     CLayerCtrl doc;
     qvo.CreateLayerCtrl(&doc, 0);
-    doc.AddLayer(u"L1");
-    doc.SetTitle(u"Layer");
-    doc.GetLayer(0)->SetLayerMode(nLayerMode);
-    if (pObject != nullptr) doc.GetLayer(0)->AddObject(pObject);
+    for (int i = 0; i < nLayers; ++i) doc.AddLayer(CString(kw::Utf8ToUtf16("L" + std::to_string(i + 1)).c_str()));
+    make(doc);
     ASSERT_EQ(qvo.Save(U(strPath).GetString(), &doc), 1);
+}
+
+// A draw file of one layer of the mode, holding the object.
+void WriteLayerFile(const std::string& strPath, int nLayerMode, CCptDrawObject* pObject)
+{
+    WriteDrawFile(strPath, 1, [&](CLayerCtrl& doc) {
+        doc.SetTitle(u"Layer");
+        doc.GetLayer(0)->SetLayerMode(nLayerMode);
+        if (pObject != nullptr) doc.GetLayer(0)->AddObject(pObject);
+    });
 }
 
 // Which draw files of several layers play as their layers' scenes joined,
@@ -734,10 +743,10 @@ void WriteLayerFile(const std::string& strPath, int nLayerMode, CCptDrawObject* 
 // front.
 TEST_F(MainRenderTest, ADrawFileOfLayersThatMovePlaysItsLayersScenesFrontFirst)
 {
-    enum Layer2 { k2DStill, k2DWipe, k3D, k3DHidden };
+    enum LayerKind { k2DStill, k2DWipe, k3D, k3DHidden };
     const struct {
         const char* what;
-        Layer2 front, back;
+        LayerKind front, back;
         bool bStep;   // a step of both layers, the back one on plane 1
         std::vector<int> parts;
     } cases[] = {
@@ -753,19 +762,13 @@ TEST_F(MainRenderTest, ADrawFileOfLayersThatMovePlaysItsLayersScenesFrontFirst)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string strPath = m_strRoot + "/L" + std::to_string(++nCase) + ".qvo";
-        {
-            CQvoFile qvo;
-            qvo.SetVideoMode(2);
-            CLayerCtrl doc;
-            qvo.CreateLayerCtrl(&doc, 0);
-            doc.AddLayer(u"L1");
-            doc.AddLayer(u"L2");
+        WriteDrawFile(strPath, 2, [&](CLayerCtrl& doc) {
             for (int i = 0; i < 2; ++i) {
                 CLayer* pLayer = doc.GetLayer(i);
                 auto* pBox = new CCptDrawRect;
                 pBox->SetLeft(100 + 400 * i), pBox->SetTop(100), pBox->SetRight(400 + 400 * i), pBox->SetBottom(300);
                 pLayer->AddObject(pBox);
-                const Layer2 kind = i == 0 ? c.front : c.back;
+                const LayerKind kind = i == 0 ? c.front : c.back;
                 if (kind == k3D || kind == k3DHidden) pLayer->SetLayerMode(2);
                 if (kind == k3DHidden) pLayer->SetShow(0);
                 pLayer->SetInEffectType(kind == k2DWipe ? 2 : 1);
@@ -779,8 +782,7 @@ TEST_F(MainRenderTest, ADrawFileOfLayersThatMovePlaysItsLayersScenesFrontFirst)
                 step.SetLayerID(1, doc.GetLayerID(0).GetString());
                 doc.AddLayerStep(step);
             }
-            ASSERT_EQ(qvo.Save(U(strPath).GetString(), &doc), 1);
-        }
+        });
         for (CPoolScene& scene : r.pool) scene.received.clear();
         CQvoObject obj(30, 0);
         obj.m_pMainRender = &m_render;
