@@ -13,9 +13,9 @@
 #include "platform/WinPath.h"
 #include "render/MainRender.h"
 #include "render/QvoObject.h"
+#include "render/VyrRenderLibrary.h"
 #include "render/VyrRenderLog.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
-#include "render/VyrRenderLibrary.h"
 #include "system/base/Render3DService.h"
 #include "system/base/VyrFiles.h"
 
@@ -403,7 +403,7 @@ int CMainRender::BuildOutEffect(CQvoObject* pQvo, CKWFrameBuffer* pSource, int n
 namespace {
 
 // The layers' scenes wait in the last stored scenes of the channel's scene
-// object, below which the snapshot pool's never reach in practice.
+// object: the channels' own stored scenes are the first ones.
 constexpr int kLastLayerSlot = 127, kMaxLayerParts = 8;
 
 // The picture suffixes of a layer's prepared picture, by size code.

@@ -454,8 +454,6 @@ int CQvoObject::Renew()
     return nResult;
 }
 
-// The item kind's effect data and in length; the pending result stays
-// the result.
 void CQvoObject::FindLayerParts(const CString& strFolder)
 {
     m_layerParts.clear();
@@ -501,6 +499,8 @@ void CQvoObject::FindLayerParts(const CString& strFolder)
     if (bMotion) m_layerParts = parts;
 }
 
+// The item kind's effect data and in length; the pending result stays
+// the result.
 int CQvoObject::RenewItem(const CString& strFolder, const CString& strBase, int& nResult)
 {
     const bool bDrawFile = m_bSceneStore == 0;
