@@ -3,7 +3,11 @@
 // expand triangle or its name, shows the object's properties and keeps the
 // time line's right half (the key-frame graph, its buttons and the Time
 // and Value boxes), drawn; a click on its position row edits the motion.
-// The same maximised.
+// The same maximised. The plane's In side holds a wipe, as a later
+// opening finds a caption whose side was set: its own row shows the
+// rotation centre and axes (no character delay, which is a text line's),
+// and its effect's row shows the key-frame page with that side, again
+// after the side was looked at.
 
 #include <gtest/gtest.h>
 
@@ -56,7 +60,7 @@ protected:
         std::vector<int> s;
         const bool bSettled = m_x.WaitFor([&] {
             s = State();
-            return s.size() == 12 && s[0] == nEditor;
+            return s.size() == 12 && s[0] == nEditor && s[8] == (bObjectPage ? 1 : 0);
         });
         std::string strState;
         for (int n : s) strState += std::to_string(n) + " ";
@@ -131,6 +135,77 @@ TEST_F(MotionEditorObjectRowOnDisplay, AnObjectRowShowsItsPropertiesAndKeepsTheT
     ASSERT_TRUE(Rows(rows, "ok"));
     Click(rows["ok"]);
     ASSERT_TRUE(m_x.WaitFor([&] { return Result().size() >= 1; })) << Shot("objectrow-ok");
+    EXPECT_EQ(Result()[0], 1);
+}
+
+TEST_F(MotionEditorObjectRowOnDisplay, AWipedPlanesOwnRowAndItsInRowShowTheirParts)
+{
+    ASSERT_TRUE(m_show.CreateProcess(CString(KW_MEDITOR_SHOW_PATH),
+                                     {u"MotionEditorShow", CString(m_strRoot.c_str()), u"objectrow"}));
+    CHostRects dialog;
+    ASSERT_TRUE(WaitForRects("dialog.txt", "ok", dialog)) << Shot("parts");
+    ASSERT_TRUE(m_x.WaitFor([&] { return IsActive("モーション設定"); })) << Shot("parts-active");
+    SettleShow();
+
+    for (const bool bMaximised : {false, true}) {
+        SCOPED_TRACE(bMaximised ? "maximised" : "normal");
+        const std::string strMode = bMaximised ? "parts-max" : "parts";
+        if (bMaximised) {
+            CXWindow w;
+            ASSERT_TRUE(Window("モーション設定", w));
+            m_x.DoubleClick(w.client.center().x(), (w.frame.top() + w.client.top()) / 2);
+            SettleShow();
+            ASSERT_TRUE(m_x.WaitFor([&] {
+                CXWindow m;
+                return Window("モーション設定", m) && m.client.width() > w.client.width();
+            })) << Shot(strMode + "-maximising");
+            SettleShow();
+        }
+        // The plane's own row: its rotation centre and axes, one below the
+        // other, and no character delay.
+        CHostRects rows;
+        ASSERT_TRUE(Rows(rows, "box")) << Shot(strMode);
+        ClickName(rows["box"]);
+        ExpectTimeLineKept((strMode + "-box").c_str(), 0, true);
+        ASSERT_TRUE(Rows(rows, "property"));
+        ASSERT_TRUE(m_x.WaitFor([&] { return Rows(rows, "property") && rows.count("centre") && rows.count("axes"); }, 5000))
+            << Shot(strMode + "-headings");
+        EXPECT_EQ(rows.count("delay"), 0u) << Shot(strMode + "-headings");
+        EXPECT_GE(rows["axes"].top(), rows["centre"].bottom()) << Shot(strMode + "-headings");
+        EXPECT_TRUE(rows["property"].contains(rows["centre"].topLeft())) << Shot(strMode + "-headings");
+
+        // Its effect's row: the key-frame page, on which the In side's
+        // cell opens.
+        ASSERT_TRUE(Rows(rows, "ok"));
+        if (rows.count("effects") == 0) {
+            Click(rows["expand"]);
+            ASSERT_TRUE(Rows(rows, "effects")) << Shot(strMode + "-effects");
+        }
+        ClickName(rows["effects"]);
+        ExpectTimeLineKept((strMode + "-effect").c_str(), 1, false);
+        ASSERT_TRUE(Rows(rows, "ok"));
+        if (rows.count("ingroup") == 0) {
+            ASSERT_TRUE(Rows(rows, "kfeffects")) << Shot(strMode + "-kfeffects");
+            Click(rows["kfeffects"]);
+        }
+        ASSERT_TRUE(Rows(rows, "ingroup")) << Shot(strMode + "-ingroup");
+        if (rows.count("intake") == 0) Click(rows["ingroup"]);
+        ASSERT_TRUE(Rows(rows, "intake")) << Shot(strMode + "-incell");
+        // Once the side was looked at, the plane's own row and then its
+        // effect's row show their pages again, the side's cell with it.
+        ClickName(rows["box"]);
+        ExpectTimeLineKept((strMode + "-box-again").c_str(), 0, true);
+        ASSERT_TRUE(Rows(rows, "effects"));
+        ClickName(rows["effects"]);
+        ExpectTimeLineKept((strMode + "-effect-again").c_str(), 1, false);
+        ASSERT_TRUE(Rows(rows, "intake")) << Shot(strMode + "-effect-again");
+        Shot(strMode + "-in");
+    }
+
+    CHostRects rows;
+    ASSERT_TRUE(Rows(rows, "ok"));
+    Click(rows["ok"]);
+    ASSERT_TRUE(m_x.WaitFor([&] { return Result().size() >= 1; })) << Shot("parts-ok");
     EXPECT_EQ(Result()[0], 1);
 }
 
