@@ -10,8 +10,9 @@
 //               heading's caption ("effects"), the object page's headings
 //               ("centre", "axes", "delay"), the property area
 //               ("property"), the key-frame page's effect and In expand
-//               buttons ("kfeffects", "ingroup") and the In cell's take and
-//               delay boxes ("intake", "indelay"), each while it shows
+//               buttons ("kfeffects", "ingroup"), the In cell's take and
+//               delay boxes ("intake", "indelay") and the key-frame list's
+//               sideways bar ("hbar"), each while it shows
 //   state.txt   rewritten every 100 ms: the active motion editor (0 none
 //               kind .. 4 colour, -1 none); whether its graph, "追加",
 //               "削除", "複製", "貼付", "Time:" and "Value:" boxes show;
@@ -19,6 +20,7 @@
 //               graph's width and height
 //   result.txt  the result code
 
+#include <QScrollBar>
 #include <QTimer>
 
 #include <ostream>
@@ -99,6 +101,8 @@ int RunObjectRow(const std::string& strFolder)
             for (const auto& [nRow, pszName] : {std::pair{19, "kfeffects"}, std::pair{20, "ingroup"}})
                 if (CSettingCellBase_Dlg* pGroup = keys.GetRow(nRow); pGroup && Shows(*pGroup) && pGroup->m_pTree)
                     WriteHostRect(out, pszName, &pGroup->m_pTree->m_btnExpand);
+            if (QScrollBar* pBar = keys.GetSidewaysBar(); pBar && Shows(*pBar) && Shows(dlg.m_propBase.m_keyFrameProp))
+                WriteHostRect(out, "hbar", pBar);
             if (CSettingCellBase_Dlg* pCell = keys.GetRow(23); pCell && Shows(*pCell) && pCell->m_pEffect) {
                 WriteHostRect(out, "intake", &pCell->m_pEffect->m_editTake);
                 WriteHostRect(out, "indelay", &pCell->m_pEffect->m_editDelay);

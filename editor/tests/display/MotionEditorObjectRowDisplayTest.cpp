@@ -7,7 +7,8 @@
 // opening finds a caption whose side was set: its own row shows the
 // rotation centre and axes (no character delay, which is a text line's),
 // and its effect's row shows the key-frame page with that side, again
-// after the side was looked at.
+// after the side was looked at; the side's boxes beyond the pane's edge
+// come into it by the key-frame list's sideways bar.
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,19 @@ TEST_F(MotionEditorObjectRowOnDisplay, AWipedPlanesOwnRowAndItsInRowShowTheirPar
         ClickName(rows["effects"]);
         ExpectTimeLineKept((strMode + "-effect-again").c_str(), 1, false);
         ASSERT_TRUE(Rows(rows, "intake")) << Shot(strMode + "-effect-again");
+        // The side's boxes past the pane's edge come into it by the list's
+        // sideways bar: a click on its trough beyond the thumb.
+        ASSERT_TRUE(Rows(rows, "indelay"));
+        const QRect rcProperty = rows["property"];
+        if (!rcProperty.contains(rows["indelay"].topRight())) {
+            ASSERT_EQ(rows.count("hbar"), 1u) << "the list scrolls sideways; " << Shot(strMode + "-cut");
+            const QRect bar = rows["hbar"];
+            m_x.Click(bar.right() - bar.height() - 4, bar.center().y());
+            ASSERT_TRUE(m_x.WaitFor([&] {
+                return Rows(rows, "indelay") && rcProperty.contains(rows["indelay"].topRight());
+            }, 10000)) << Shot(strMode + "-scrolled");
+        }
+        Shot(strMode + "-delay-shown");
         Shot(strMode + "-in");
     }
 
