@@ -111,6 +111,29 @@ protected:
         return out;
     }
     static void Run(CCptDrawDoc* pDoc, UINT nID) { pDoc->OnCmdMsg(nID, CN_COMMAND, nullptr); }
+    // A caption titled "road" and the real output program in the program
+    // folder; the export's dialog answers Targa stills of 16:9 pixels into
+    // the folder, with still frames after the caption.
+    CCptDrawDoc* StartForStills()
+    {
+        CCptDrawDoc* pDoc = Start();
+        pDoc->GetLayerCtrl()->SetTitle(u"road");
+        std::filesystem::create_symlink(kwtest::BuiltBeside("CptOutput"), m_strProgram + "/CptOutput");
+        return pDoc;
+    }
+    static void AnswerStills(const std::string& strFolder, int nWidth, int nBottomBlank)
+    {
+        CExportMovieDialog::SetDoModalHook([=](CExportMovieDialog& dlg) {
+            dlg.m_strFolder = CString(strFolder.c_str());
+            dlg.m_nFileFormat = 0;
+            dlg.m_nOutputForm = 0;
+            dlg.m_nSizeMode = 1;
+            dlg.m_nWidth = nWidth;
+            dlg.m_nHeight = nWidth * 9 / 16;
+            dlg.m_nBottomBlank = nBottomBlank;
+            return IDOK;
+        });
+    }
     static std::string Text(CCptDrawDoc* pDoc) { return CaptionText(pDoc); }
 
     std::unique_ptr<CTestApp> m_pApp;
@@ -312,20 +335,9 @@ TEST_F(DocExport, AFolderWithACommaAndAQuoteStaysOneField)
 TEST_F(DocExport, TheRealOutputProgramWritesTheStillsThatAreShown)
 {
     if (!std::filesystem::exists(kwtest::BuiltBeside("CptOutput"))) GTEST_SKIP() << "the output program is not built";
-    CCptDrawDoc* pDoc = Start();
-    pDoc->GetLayerCtrl()->SetTitle(u"road");
-    std::filesystem::create_symlink(kwtest::BuiltBeside("CptOutput"), m_strProgram + "/CptOutput");
+    CCptDrawDoc* pDoc = StartForStills();
     const std::string strOut = m_strRoot + "/out";
-    CExportMovieDialog::SetDoModalHook([&](CExportMovieDialog& dlg) {
-        dlg.m_strFolder = CString(strOut.c_str());
-        dlg.m_nFileFormat = 0;
-        dlg.m_nOutputForm = 0;
-        dlg.m_nSizeMode = 1;
-        dlg.m_nWidth = 320;
-        dlg.m_nHeight = 180;
-        dlg.m_nBottomBlank = 2;
-        return IDOK;
-    });
+    AnswerStills(strOut, 320, 2);
     Run(pDoc, kExportMovie);
     EXPECT_TRUE(m_pApp->m_boxes.empty());
     EXPECT_EQ(m_shown, std::vector<CString>{CString(kw::Utf8ToUtf16(strOut + "/road-00000.tga").c_str())});
@@ -340,9 +352,7 @@ TEST_F(DocExport, TheRealOutputProgramWritesTheStillsThatAreShown)
 TEST_F(DocExport, AFailedOutputNamesTheFileAndTheReason)
 {
     if (!std::filesystem::exists(kwtest::BuiltBeside("CptOutput"))) GTEST_SKIP() << "the output program is not built";
-    CCptDrawDoc* pDoc = Start();
-    pDoc->GetLayerCtrl()->SetTitle(u"road");
-    std::filesystem::create_symlink(kwtest::BuiltBeside("CptOutput"), m_strProgram + "/CptOutput");
+    CCptDrawDoc* pDoc = StartForStills();
     const std::string strOut = m_strRoot + "/out";
     std::filesystem::create_directories(strOut + "/road-00041.tga");
     std::ofstream(m_strRoot + "/plain") << "x";
@@ -358,16 +368,7 @@ TEST_F(DocExport, AFailedOutputNamesTheFileAndTheReason)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m_pApp->m_boxes.clear();
-        CExportMovieDialog::SetDoModalHook([&](CExportMovieDialog& dlg) {
-            dlg.m_strFolder = CString(c.strFolder.c_str());
-            dlg.m_nFileFormat = 0;
-            dlg.m_nOutputForm = 0;
-            dlg.m_nSizeMode = 1;
-            dlg.m_nWidth = 160;
-            dlg.m_nHeight = 90;
-            dlg.m_nBottomBlank = 50;
-            return IDOK;
-        });
+        AnswerStills(c.strFolder, 160, 50);
         Run(pDoc, kExportMovie);
         ASSERT_EQ(m_pApp->m_boxes.size(), 1u);
         const std::u16string strBox = m_pApp->m_boxes[0].str();

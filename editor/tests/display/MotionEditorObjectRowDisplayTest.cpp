@@ -43,6 +43,21 @@ protected:
             return rows.count(pszName) > 0;
         });
     }
+    // openbox maximises on a double click on the title bar.
+    bool Maximise(const std::string& strStep)
+    {
+        CXWindow w;
+        if (!Window("モーション設定", w)) return false;
+        m_x.DoubleClick(w.client.center().x(), (w.frame.top() + w.client.top()) / 2);
+        SettleShow();
+        const bool bDone = m_x.WaitFor([&] {
+            CXWindow m;
+            return Window("モーション設定", m) && m.client.width() > w.client.width();
+        });
+        if (!bDone) Shot(strStep);
+        SettleShow();
+        return bDone;
+    }
     void Click(const QRect& r)
     {
         m_x.Click(r.center().x(), r.center().y());
@@ -95,18 +110,7 @@ TEST_F(MotionEditorObjectRowOnDisplay, AnObjectRowShowsItsPropertiesAndKeepsTheT
     for (const bool bMaximised : {false, true}) {
         SCOPED_TRACE(bMaximised ? "maximised" : "normal");
         const char* pszMode = bMaximised ? "objectrow-max" : "objectrow";
-        if (bMaximised) {
-            // openbox maximises on a double click on the title bar.
-            CXWindow w;
-            ASSERT_TRUE(Window("モーション設定", w));
-            m_x.DoubleClick(w.client.center().x(), (w.frame.top() + w.client.top()) / 2);
-            SettleShow();
-            ASSERT_TRUE(m_x.WaitFor([&] {
-                CXWindow m;
-                return Window("モーション設定", m) && m.client.width() > w.client.width();
-            })) << Shot("objectrow-maximising");
-            SettleShow();
-        }
+        if (bMaximised) ASSERT_TRUE(Maximise("objectrow-maximising"));
         CHostRects rows;
         ASSERT_TRUE(Rows(rows, "expand")) << Shot(pszMode);
         // The triangles open the box's row and its motions.
@@ -151,17 +155,7 @@ TEST_F(MotionEditorObjectRowOnDisplay, AWipedPlanesOwnRowAndItsInRowShowTheirPar
     for (const bool bMaximised : {false, true}) {
         SCOPED_TRACE(bMaximised ? "maximised" : "normal");
         const std::string strMode = bMaximised ? "parts-max" : "parts";
-        if (bMaximised) {
-            CXWindow w;
-            ASSERT_TRUE(Window("モーション設定", w));
-            m_x.DoubleClick(w.client.center().x(), (w.frame.top() + w.client.top()) / 2);
-            SettleShow();
-            ASSERT_TRUE(m_x.WaitFor([&] {
-                CXWindow m;
-                return Window("モーション設定", m) && m.client.width() > w.client.width();
-            })) << Shot(strMode + "-maximising");
-            SettleShow();
-        }
+        if (bMaximised) ASSERT_TRUE(Maximise(strMode + "-maximising"));
         // The plane's own row: its rotation centre and axes, one below the
         // other, and no character delay.
         CHostRects rows;
