@@ -8,6 +8,7 @@
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/document/CptDrawDocInternal.h"
 #include "editor/document/DocEditBoxes.h"
+#include "editor/document/OutputFailureReasons.h"
 #include "editor/export/ExportMovieDialog.h"
 #include "editor/export/ExportPixDialog.h"
 #include "engine/command/CptDrawEnv.h"
@@ -21,8 +22,6 @@
 #include "platform/ShellFiles.h"
 #include "platform/WinPath.h"
 #include "platform/qt/ShowInFolder.h"
-
-#include <vector>
 
 namespace {
 
@@ -91,32 +90,6 @@ void OnExportPix(CCptDrawDoc& doc)
     strName.Format(u"clip%04d%02d%02d_%02d%02d%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
     if (doc.GetCommand()->AddNewPixEmb(CDblPoint{0, 0}, &dlg.m_fbPlacement, strName.GetString(), 0) == 0) return;
     doc.EditSucceeded(TRUE, 19985, nullptr, HINT_LAYERS_CHANGED);
-}
-
-// What the output program said of its failure: its last block on standard
-// error, from the line of its outcome ("4:…", "X:…") on; what the toolkit
-// wrote there before is left out. The paths in it are local ones, shown
-// with this system's separator.
-CString OutputFailureReasons(const CString& strErrors)
-{
-    std::vector<CString> lines;
-    int nFrom = 0;
-    for (int nStart = 0; nStart < strErrors.GetLength();) {
-        int nEnd = strErrors.Find(u'\n', nStart);
-        if (nEnd < 0) nEnd = strErrors.GetLength();
-        CString strLine = strErrors.Mid(nStart, nEnd - nStart);
-        strLine.Trim();
-        nStart = nEnd + 1;
-        if (strLine.IsEmpty()) continue;
-        const char16_t c = strLine[0];
-        if (strLine.GetLength() > 1 && strLine[1] == u':' && ((c >= u'1' && c <= u'9') || c == u'X'))
-            nFrom = static_cast<int>(lines.size());
-        strLine.Replace(u"\\", u"/");
-        lines.push_back(strLine);
-    }
-    CString strReasons;
-    for (size_t i = size_t(nFrom); i < lines.size(); ++i) strReasons += u"\n" + lines[i];
-    return strReasons;
 }
 
 void OnExportMovie(CCptDrawDoc& doc)
