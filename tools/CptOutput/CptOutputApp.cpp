@@ -77,8 +77,9 @@ const COutcome* FindOutcome(int nCode)
 
 // The warnings and errors the engine and the writers log while the output
 // runs: the reasons of a failure, which the log alone holds otherwise.
-// Only the first lines are kept, a repeat of the line before (a retried
-// save) once, each cut to a length a box can show.
+// Only the last lines are kept (a failure's cause and what it ended come
+// last, after what the run met on its way), a repeat of the line before
+// (a retried save) once, each cut to a length a box can show.
 class CFailureReasons {
 public:
     // A hook set before (a test's) still sees every line, and is set again
@@ -112,8 +113,9 @@ private:
         CString strLine = kw::LoggableText(CString(pszMessage)).Left(kMaxLength);
         strLine.Trim();
         std::lock_guard lock(pThis->m_lock);
-        if (strLine.IsEmpty() || pThis->m_lines.size() >= kMaxLines) return 0;
+        if (strLine.IsEmpty()) return 0;
         if (!pThis->m_lines.empty() && pThis->m_lines.back() == strLine) return 0;
+        if (pThis->m_lines.size() >= kMaxLines) pThis->m_lines.erase(pThis->m_lines.begin());
         pThis->m_lines.push_back(strLine);
         return 0;
     }
