@@ -22,10 +22,12 @@ CString GetModuleFolder();
 // Starts the program at strPath (an absolute path, never looked up along a
 // search path) with args after its own name, in the program folder. With
 // bWait the call returns once the program has ended, the editor painting
-// meanwhile (PaintingWait), and its exit code goes to *pdwExitCode. FALSE
-// when the program could not be started.
+// meanwhile (PaintingWait), and its exit code goes to *pdwExitCode. With
+// pstrErrors, what the program writes to its standard error comes back
+// there (its first 8 KiB, as UTF-8 text). FALSE when the program could not
+// be started.
 BOOL ShellExe(const CString& strPath, const std::vector<CString>& args, BOOL bWait, const CString& strNote,
-              DWORD* pdwExitCode);
+              DWORD* pdwExitCode, CString* pstrErrors = nullptr);
 
 // The program's file version, internal name and legal text.
 void GetVersionInfo(CString& strFileVersion, CString& strInternalName, CString& strLegalCopyright);

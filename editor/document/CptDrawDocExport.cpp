@@ -8,6 +8,7 @@
 #include "editor/controls/CptDrawFileDialog.h"
 #include "editor/document/CptDrawDocInternal.h"
 #include "editor/document/DocEditBoxes.h"
+#include "editor/document/OutputFailureReasons.h"
 #include "editor/export/ExportMovieDialog.h"
 #include "editor/export/ExportPixDialog.h"
 #include "engine/command/CptDrawEnv.h"
@@ -16,8 +17,10 @@
 #include "engine/scenestore/Csv.h"
 #include "engine/scenestore/QvsFile.h"
 #include "platform/Clock.h"
+#include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellFiles.h"
+#include "platform/WinPath.h"
 #include "platform/qt/ShowInFolder.h"
 
 namespace {
@@ -38,15 +41,16 @@ const CCptDrawEnv& DocDrawEnv()
     return s_defaults;
 }
 
-// The output file's extension sent to the program and the one of the file
-// it leaves to be shown, by the dialog's file format.
+// The output file's extension sent to the program and the end of the file
+// it writes first, which is shown: the writers name their files with their
+// kind's own extension.
 struct CMovieFormat {
     const char16_t* pszSent;
     const char16_t* pszShown;
 };
 constexpr CMovieFormat s_movieFormats[] = {
-    {u"-00000.TGA", u"-00000.TGA"}, {u"-00000.TIF", u"-00000.TIF"}, {u".MOV", u".MOV"},
-    {u".GVHQ", u".avi"},            {u".MXF", u"_Fill.MXF"},
+    {u"-00000.TGA", u"-00000.tga"}, {u"-00000.TIF", u"-00000.tif"}, {u".MOV", u".mov"},
+    {u".GVHQ", u".avi"},            {u".MXF", u"_Fill.mxf"},
 };
 // The program's format mode by the dialog's output form: progressive 30,
 // top first, bottom first, progressive 60.
@@ -118,7 +122,8 @@ void OnExportMovie(CCptDrawDoc& doc)
     if (strFolder.Right(1) != u"\\" && strFolder.Right(1) != u"/") strFolder += u'\\';
     kw::ShellCreateFolder(strFolder);
     const CString strDst = strFolder + dlg.m_strTitle + s_movieFormats[nFormat].pszSent;
-    const CString strShown = strFolder + dlg.m_strTitle + s_movieFormats[nFormat].pszShown;
+    // Shown as a path of this system, with its own separators.
+    const CString strShown(kw::Utf8ToUtf16(kw::LocalPath(strFolder + dlg.m_strTitle + s_movieFormats[nFormat].pszShown)).c_str());
 
     DocSaveBefore(doc);
     const CString strTemp = DocDrawIni().GetOutputTempFolder();
@@ -139,11 +144,15 @@ void OnExportMovie(CCptDrawDoc& doc)
                    s_formatModes[nForm], 1, nWidth, nHeight, 0, dlg.m_nTopBlank, dlg.m_nBottomBlank, dlg.m_nWait,
                    strTimeCode.GetString());
     DWORD dwExit = 0;
-    if (!ShellExe(GetModuleFolder() + u"CptOutput", {strLine}, TRUE, u"連番出力", &dwExit)) {
+    CString strErrors;
+    if (!ShellExe(GetModuleFolder() + u"CptOutput", {strLine}, TRUE, u"連番出力", &dwExit, &strErrors)) {
         AfxMessageBox(u"連番出力ソフトの起動に失敗しました。", MB_OK);
         return;
     }
-    if (dwExit != kExitShowFile) AfxMessageBox(u"連番出力に失敗しました。", MB_OK);
+    // The operator learns which file failed and the reasons the output
+    // said (its outcome, the engine's and the writers' lines).
+    if (dwExit != kExitShowFile)
+        AfxMessageBox((CString(u"連番出力に失敗しました。\n\n") + strShown + OutputFailureReasons(strErrors)).GetString(), MB_OK);
     // Where no file manager or folder handler shows the file, the operator
     // still learns where it went.
     else if (!KwShowFileInFolder(strShown))

@@ -111,6 +111,29 @@ protected:
         return out;
     }
     static void Run(CCptDrawDoc* pDoc, UINT nID) { pDoc->OnCmdMsg(nID, CN_COMMAND, nullptr); }
+    // A caption titled "road" and the real output program in the program
+    // folder; the export's dialog answers Targa stills of 16:9 pixels into
+    // the folder, with still frames after the caption.
+    CCptDrawDoc* StartForStills()
+    {
+        CCptDrawDoc* pDoc = Start();
+        pDoc->GetLayerCtrl()->SetTitle(u"road");
+        std::filesystem::create_symlink(kwtest::BuiltBeside("CptOutput"), m_strProgram + "/CptOutput");
+        return pDoc;
+    }
+    static void AnswerStills(const std::string& strFolder, int nWidth, int nBottomBlank)
+    {
+        CExportMovieDialog::SetDoModalHook([=](CExportMovieDialog& dlg) {
+            dlg.m_strFolder = CString(strFolder.c_str());
+            dlg.m_nFileFormat = 0;
+            dlg.m_nOutputForm = 0;
+            dlg.m_nSizeMode = 1;
+            dlg.m_nWidth = nWidth;
+            dlg.m_nHeight = nWidth * 9 / 16;
+            dlg.m_nBottomBlank = nBottomBlank;
+            return IDOK;
+        });
+    }
     static std::string Text(CCptDrawDoc* pDoc) { return CaptionText(pDoc); }
 
     std::unique_ptr<CTestApp> m_pApp;
@@ -136,11 +159,11 @@ TEST_F(DocExport, TheOutputProgramGetsOneLineForTheDialogsChoices)
         const char* pszLine;  // after the temporary file
         const char* pszShown;
     } cases[] = {
-        {0, 0, 1, "/out\\a：b-00000.TGA,0,0xFF000000,1,1,720,480,0,1,2,3,01:02:03.04,", "/out\\a：b-00000.TGA"},
-        {1, 1, 1, "/out\\a：b-00000.TIF,0,0xFF000000,2,1,720,480,0,1,2,3,01:02:03.04,", "/out\\a：b-00000.TIF"},
-        {2, 2, 0, "/out\\a：b.MOV,0,0xFF000000,3,1,1920,1080,0,1,2,3,01:02:03.04,", "/out\\a：b.MOV"},
-        {3, 3, 1, "/out\\a：b.GVHQ,0,0xFF000000,0,1,720,480,0,1,2,3,01:02:03.04,", "/out\\a：b.avi"},
-        {4, 0, 0, "/out\\a：b.MXF,0,0xFF000000,1,1,1920,1080,0,1,2,3,01:02:03.04,", "/out\\a：b_Fill.MXF"},
+        {0, 0, 1, "/out\\a：b-00000.TGA,0,0xFF000000,1,1,720,480,0,1,2,3,01:02:03.04,", "/out/a：b-00000.tga"},
+        {1, 1, 1, "/out\\a：b-00000.TIF,0,0xFF000000,2,1,720,480,0,1,2,3,01:02:03.04,", "/out/a：b-00000.tif"},
+        {2, 2, 0, "/out\\a：b.MOV,0,0xFF000000,3,1,1920,1080,0,1,2,3,01:02:03.04,", "/out/a：b.mov"},
+        {3, 3, 1, "/out\\a：b.GVHQ,0,0xFF000000,0,1,720,480,0,1,2,3,01:02:03.04,", "/out/a：b.avi"},
+        {4, 0, 0, "/out\\a：b.MXF,0,0xFF000000,1,1,1920,1080,0,1,2,3,01:02:03.04,", "/out/a：b_Fill.mxf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nFormat);
@@ -189,7 +212,9 @@ TEST_F(DocExport, TheOutputProgramsOutcomeIsReported)
     AddTool("CptOutput");
     m_pApp->m_boxes.clear();
     Run(pDoc, kExportMovie);
-    EXPECT_EQ(m_pApp->m_boxes, std::vector<CString>{u"連番出力に失敗しました。"});
+    // A program that says nothing of its failure: the box names the file.
+    ASSERT_EQ(m_pApp->m_boxes.size(), 1u);
+    EXPECT_EQ(m_pApp->m_boxes[0].str(), kw::Utf8ToUtf16("連番出力に失敗しました。\n\n" + strOut + "-00000.tga"));
     EXPECT_TRUE(m_shown.empty());
     EXPECT_EQ(ToolLines().size(), 1u);
 
@@ -310,25 +335,48 @@ TEST_F(DocExport, AFolderWithACommaAndAQuoteStaysOneField)
 TEST_F(DocExport, TheRealOutputProgramWritesTheStillsThatAreShown)
 {
     if (!std::filesystem::exists(kwtest::BuiltBeside("CptOutput"))) GTEST_SKIP() << "the output program is not built";
-    CCptDrawDoc* pDoc = Start();
-    pDoc->GetLayerCtrl()->SetTitle(u"road");
-    std::filesystem::create_symlink(kwtest::BuiltBeside("CptOutput"), m_strProgram + "/CptOutput");
+    CCptDrawDoc* pDoc = StartForStills();
     const std::string strOut = m_strRoot + "/out";
-    CExportMovieDialog::SetDoModalHook([&](CExportMovieDialog& dlg) {
-        dlg.m_strFolder = CString(strOut.c_str());
-        dlg.m_nFileFormat = 0;
-        dlg.m_nOutputForm = 0;
-        dlg.m_nSizeMode = 1;
-        dlg.m_nWidth = 320;
-        dlg.m_nHeight = 180;
-        dlg.m_nBottomBlank = 2;
-        return IDOK;
-    });
+    AnswerStills(strOut, 320, 2);
     Run(pDoc, kExportMovie);
     EXPECT_TRUE(m_pApp->m_boxes.empty());
-    EXPECT_EQ(m_shown, std::vector<CString>{CString(kw::Utf8ToUtf16(strOut + "\\road-00000.TGA").c_str())});
+    EXPECT_EQ(m_shown, std::vector<CString>{CString(kw::Utf8ToUtf16(strOut + "/road-00000.tga").c_str())});
     EXPECT_TRUE(std::filesystem::exists(strOut + "/road-00000.tga"));
     EXPECT_TRUE(std::filesystem::exists(strOut + "/road-00002.tga"));
+}
+
+// A still the output cannot write (a folder stands where frame 41 goes):
+// the box names the first still, as it is on disk, and the output's own
+// reason with the frame's file; a folder that cannot be made gives the
+// reason why.
+TEST_F(DocExport, AFailedOutputNamesTheFileAndTheReason)
+{
+    if (!std::filesystem::exists(kwtest::BuiltBeside("CptOutput"))) GTEST_SKIP() << "the output program is not built";
+    CCptDrawDoc* pDoc = StartForStills();
+    const std::string strOut = m_strRoot + "/out";
+    std::filesystem::create_directories(strOut + "/road-00041.tga");
+    std::ofstream(m_strRoot + "/plain") << "x";
+    const struct {
+        const char* what;
+        std::string strFolder;
+        std::vector<std::u16string> said;
+    } cases[] = {
+        {"frame 41 in the way", strOut,
+         {kw::Utf8ToUtf16(strOut + "/road-00000.tga"), u"road-00041.tga", u"保存失敗"}},
+        {"a file for the folder", m_strRoot + "/plain/sub", {kw::Utf8ToUtf16(m_strRoot + "/plain/sub/road-00000"), u"sub"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_pApp->m_boxes.clear();
+        AnswerStills(c.strFolder, 160, 50);
+        Run(pDoc, kExportMovie);
+        ASSERT_EQ(m_pApp->m_boxes.size(), 1u);
+        const std::u16string strBox = m_pApp->m_boxes[0].str();
+        EXPECT_EQ(strBox.rfind(u"連番出力に失敗しました。", 0), 0u) << kw::Utf16ToUtf8(strBox);
+        for (const std::u16string& strSaid : c.said)
+            EXPECT_NE(strBox.find(strSaid), std::u16string::npos) << kw::Utf16ToUtf8(strSaid) << " in " << kw::Utf16ToUtf8(strBox);
+        EXPECT_EQ(strBox.find(u'\\'), std::u16string::npos) << "local paths with this system's separator: " << kw::Utf16ToUtf8(strBox);
+    }
 }
 
 // ---- still export ----

@@ -354,6 +354,12 @@ protected:
     // The board audio control writes its debug lines as this interface's.
     friend class CVyrAudioCtrlVac;
 
+    // Whether a scene file this output cannot load now is handed on: the
+    // software renderer it starts on marks the caption, and the output
+    // moves to the render library and loads it there. Such a load is no
+    // error; one the output keeps is.
+    virtual bool HandsSceneFilesOn() const { return false; }
+
     // The base open step, after an Open made the renderer and the layer
     // object; it owns the layer object from here on.
     void OpenBase(uint32_t dwFormat, uint32_t dwMulti, HWND hWnd1, HWND hWnd2, HWND hWnd3,

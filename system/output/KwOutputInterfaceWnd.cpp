@@ -212,6 +212,11 @@ bool CKwOutputInterfaceWnd::TakeNeedsLibrary()
     return bNeeds;
 }
 
+bool CKwOutputInterfaceWnd::HandsSceneFilesOn() const
+{
+    return m_bMayMoveToLibrary && m_p3DRender && dynamic_cast<CKwSoftScene*>(m_p3DCommon) != nullptr;
+}
+
 bool CKwOutputInterfaceWnd::MoveToLibrary()
 {
     if (!m_bMayMoveToLibrary) return false;

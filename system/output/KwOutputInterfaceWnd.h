@@ -218,6 +218,8 @@ private:
     // Whether the software renderer this output may leave marked what it
     // was given since the last call as needing the library; clears it.
     bool TakeNeedsLibrary();
+    // On the software renderer while the move is still open.
+    bool HandsSceneFilesOn() const override;
     // Moves to the render library (tried once per open): the software
     // renderer stops drawing into the window and is kept until Close (the
     // window may still hold its last frame); the library gets the start,

@@ -168,7 +168,8 @@ int CKwOutputInterface::Load3DScene(const char16_t* pszPath)
     int nAnswer = 0;
     CSceneImage image(pszPath);
     if (image.Read() && m_p3DRender) nAnswer = m_p3DRender->Load3DScene(image.File());
-    if (nAnswer == 0) AddLogErrorFormat(u" CLumora3DRender::Load3DScene(%s) Error!", pszPath);
+    if (nAnswer == 0 && HandsSceneFilesOn()) AddLogTraceFormat(u" CLumora3DRender::Load3DScene(%s) for the render library", pszPath);
+    else if (nAnswer == 0) AddLogErrorFormat(u" CLumora3DRender::Load3DScene(%s) Error!", pszPath);
     return nAnswer;
 }
 
@@ -186,7 +187,8 @@ int CKwOutputInterface::Preload3DScene(const char16_t* pszPath)
             AddLogErrorFormat(u" CLumora3DRender::Preload3DScene(%s) Movie Not Found", pszPath);
         }
     }
-    if (nAnswer == 0) AddLogErrorFormat(u" CLumora3DRender::Preload3DScene(%s) Error!", pszPath);
+    if (nAnswer == 0 && HandsSceneFilesOn()) AddLogTraceFormat(u" CLumora3DRender::Preload3DScene(%s) for the render library", pszPath);
+    else if (nAnswer == 0) AddLogErrorFormat(u" CLumora3DRender::Preload3DScene(%s) Error!", pszPath);
     return nAnswer;
 }
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/CodePage.h"
 #include "platform/ComputerName.h"
@@ -69,6 +73,66 @@ const COutcome* FindOutcome(int nCode)
     for (const COutcome& outcome : s_outcomes)
         if (outcome.nCode == nCode) return &outcome;
     return nullptr;
+}
+
+// The warnings and errors the engine and the writers log while the output
+// runs: the reasons of a failure, which the log alone holds otherwise.
+// Only the last lines are kept (a failure's cause and what it ended come
+// last, after what the run met on its way), a repeat of the line before
+// (a retried save) once, each cut to a length a box can show.
+class CFailureReasons {
+public:
+    // A hook set before (a test's) still sees every line, and is set again
+    // at the end.
+    CFailureReasons() : m_pOuter(CVyrLog::m_pHookFunc), m_pOuterValue(CVyrLog::m_pHookValue)
+    {
+        CVyrLog::SetHookFuncInfo(&CFailureReasons::Hook, this);
+    }
+    ~CFailureReasons() { CVyrLog::SetHookFuncInfo(m_pOuter, m_pOuterValue); }
+    CFailureReasons(const CFailureReasons&) = delete;
+    CFailureReasons& operator=(const CFailureReasons&) = delete;
+    std::vector<CString> Lines()
+    {
+        std::lock_guard lock(m_lock);
+        return m_lines;
+    }
+
+private:
+    static constexpr size_t kMaxLines = 8;
+    static constexpr int kMaxLength = 300;
+    // Any thread that logs, under the log's own lock; answers 0 so that the
+    // line is written as ever.
+    static int64_t Hook(void* pValue, SYSTEMTIME time, int nLevel, int nType, const char16_t* pszSource,
+                        const char16_t* pszMessage, int nFlush)
+    {
+        auto* pThis = static_cast<CFailureReasons*>(pValue);
+        if (pThis->m_pOuter != nullptr &&
+            pThis->m_pOuter(pThis->m_pOuterValue, time, nLevel, nType, pszSource, pszMessage, nFlush) != 0)
+            return 1;
+        if (nLevel < 1 || std::u16string_view(pszSource) == u"app") return 0;
+        CString strLine = kw::LoggableText(CString(pszMessage)).Left(kMaxLength);
+        strLine.Trim();
+        std::lock_guard lock(pThis->m_lock);
+        if (strLine.IsEmpty()) return 0;
+        if (!pThis->m_lines.empty() && pThis->m_lines.back() == strLine) return 0;
+        if (pThis->m_lines.size() >= kMaxLines) pThis->m_lines.erase(pThis->m_lines.begin());
+        pThis->m_lines.push_back(strLine);
+        return 0;
+    }
+    CVyrLog::HOOKFUNC m_pOuter;
+    void* m_pOuterValue;
+    std::mutex m_lock;
+    std::vector<CString> m_lines;
+};
+
+// A failed output's outcome and its reasons on standard error, where the
+// program that started it reads them.
+void SayFailure(const CString& strOutcome, const std::vector<CString>& reasons)
+{
+    std::string strText = kw::Utf16ToUtf8(strOutcome.str()) + "\n";
+    for (const CString& strReason : reasons) strText += kw::Utf16ToUtf8(strReason.str()) + "\n";
+    std::fputs(strText.c_str(), stderr);
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -219,7 +283,13 @@ void CCptOutputApp::RunOutputDialog()
 {
     Log(0, 0, u"連番出力＆枚数計算");
     LogSettings(true);
-    const ICptOutputDialogs::OUTPUT_RESULT result = m_dialogs.RunOutput(m_settings);
+    std::vector<CString> reasons;
+    ICptOutputDialogs::OUTPUT_RESULT result;
+    {
+        CFailureReasons watch;
+        result = m_dialogs.RunOutput(m_settings);
+        reasons = watch.Lines();
+    }
     const bool bOperator = m_settings.window == 0;
     if (m_settings.mode == 2) {
         m_nResult = result.nTotal;
@@ -238,6 +308,7 @@ void CCptOutputApp::RunOutputDialog()
         const CString strReason = u"この出力形式では書き出せない設定です。";
         if (bOperator) KwMessageBox(strReason + u"\n" + result.strRefusal);
         Log(2, 0, CString(u"4:") + strReason + u" " + result.strRefusal);
+        SayFailure(CString(u"4:") + strReason, {kw::LoggableText(result.strRefusal)});
         m_nResult = 4;
         return;
     }
@@ -245,6 +316,7 @@ void CCptOutputApp::RunOutputDialog()
     if (bOperator && pOutcome != nullptr && pOutcome->pszBox != nullptr) KwMessageBox(pOutcome->pszBox);
     if (pOutcome == nullptr) Log(2, 0, u"X:その他のエラー");
     else Log(pOutcome->nCode == 0 ? 0 : 2, 0, pOutcome->pszLog);
+    if (result.nResult != 0) SayFailure(pOutcome != nullptr ? pOutcome->pszLog : u"X:その他のエラー", reasons);
     m_nResult = result.nResult == 0 ? 99 : result.nResult;
 }
 

@@ -1,6 +1,9 @@
 #include "windows3d/Lumora3DMotionEditorRUi/KeyFramePropDlg.h"
 
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -413,6 +416,11 @@ void CInputKFListCtrl::LayoutRows()
     int nCount = 0;
     for (auto& p : m_rows) nCount += IsShown(p.get()) ? 1 : 0;
     SetItemCount(nCount);
+    int nWidth = 100;
+    for (auto& p : m_rows)
+        if (p->m_nCreated && IsShown(p.get())) nWidth = std::max(nWidth, p->GetCellWidth());
+    SetColumnWidth(0, nWidth);
+    PlaceSidewaysBar(nWidth);
     int j = 0;
     RECT rcLast{0, 0, 0, GetItemHeight()};
     for (auto& p : m_rows) {
@@ -424,13 +432,47 @@ void CInputKFListCtrl::LayoutRows()
             rc.top = kParkedTop;
             rc.bottom = kParkedTop + h;
         }
-        p->setGeometry(rc.left, rc.top + 1, kRowRight - rc.left, rc.bottom - rc.top - 2);
+        const int nLeft = int(rc.left) - m_nSideways;
+        p->setGeometry(nLeft, rc.top + 1, kRowRight - nLeft, rc.bottom - rc.top - 2);
         if (IsShown(p.get())) ++j;
     }
-    int nWidth = 100;
-    for (auto& p : m_rows)
-        if (p->m_nCreated && IsShown(p.get())) nWidth = std::max(nWidth, p->GetCellWidth());
-    SetColumnWidth(0, nWidth);
+    if (m_pSideways && m_pSideways->isVisible()) m_pSideways->raise();
+}
+
+void CInputKFListCtrl::PlaceSidewaysBar(int nColumnWidth)
+{
+    if (!m_pSideways) {
+        // A list narrower than its column (an In or Out row in a narrow
+        // pane) scrolls sideways, as a list view does with its bar.
+        m_pSideways = new QScrollBar(Qt::Horizontal, this);
+        m_pSideways->hide();
+        QObject::connect(m_pSideways, &QScrollBar::valueChanged, this, [this](int n) { ScrollSideways(n); });
+    }
+    const int nClient = width();
+    const int nBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int nBeyond = std::max(0, nColumnWidth - nClient);
+    const QSignalBlocker block(m_pSideways);
+    m_pSideways->setRange(0, nBeyond);
+    m_pSideways->setPageStep(std::max(1, nClient));
+    m_pSideways->setSingleStep(16);
+    m_nSideways = std::min(m_nSideways, nBeyond);
+    m_pSideways->setValue(m_nSideways);
+    m_pSideways->setGeometry(0, height() - nBar, nClient, nBar);
+    m_pSideways->setVisible(nBeyond > 0);
+}
+
+void CInputKFListCtrl::ScrollSideways(int nPos)
+{
+    if (nPos == m_nSideways) return;
+    m_nSideways = std::max(0, nPos);
+    LayoutRows();
+    Redraw();
+}
+
+void CInputKFListCtrl::resizeEvent(QResizeEvent* pEvent)
+{
+    CListCtrl::resizeEvent(pEvent);
+    if (m_pObject && m_rows[0]) LayoutRows();
 }
 
 int CInputKFListCtrl::ApplySceneTime(int bForce)

@@ -18,6 +18,7 @@
 class CEditorObject;
 class CLumora3DCommon;
 class CSettingCellBase_Dlg;
+class QScrollBar;
 class CVyr2DEffect;
 class CVyr3DObject;
 
@@ -57,6 +58,12 @@ public:
     void StoreEffectWidth(int nSide);
     // WM_VSCROLL by lines: the default scroll, the layout and the redraw.
     void ScrollLines(int nLines);
+    // WM_HSCROLL to a position: the rows move left by it, within the part
+    // of the column the list does not show.
+    void ScrollSideways(int nPos);
+    // The bar of the sideways scroll, shown while the column (the widest
+    // shown row) is wider than the list.
+    QScrollBar* GetSidewaysBar() const { return m_pSideways; }
 
     CSettingCellBase_Dlg* GetRow(int nRow) const { return m_rows[nRow].get(); }
     // A 2D effect whose In type is none of 256, 512, 9 and 10.
@@ -71,9 +78,12 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint point) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
     void OnCellNotify(int nCode, CSettingCellBase_Dlg* pRow);
+    // The sideways bar for a column of that width.
+    void PlaceSidewaysBar(int nColumnWidth);
     int RowIndex(CSettingCellBase_Dlg* pRow) const;
     // The binding walk of one motion from the row, the running row given
     // back.
@@ -85,6 +95,8 @@ private:
 
     std::unique_ptr<CSettingCellBase_Dlg> m_rows[kRowCount];
     std::unique_ptr<CKwImageList> m_pStateImages;
+    QScrollBar* m_pSideways = nullptr;   // a child of the list
+    int m_nSideways = 0;
 };
 
 class CKeyFrameProp_R_Dlg : public CPropDialog, public CLockInterface {

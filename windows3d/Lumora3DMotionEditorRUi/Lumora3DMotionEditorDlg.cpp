@@ -1139,14 +1139,13 @@ void CLumora3DMotionEditorDlg::SetEditObject(CEditorObject* pObject)
             pChosen = m_editDialogs[0].get();
             m_propBase.m_soundProp.SetObject(dynamic_cast<CVyr3DObject*>(obj));
             pPage = &m_propBase.m_soundProp;
-        } else if (auto* pEffect = Is(obj, u"Object_Plain_2DEffect") ? dynamic_cast<CVyr2DEffect*>(obj) : nullptr;
-                   pEffect && (pEffect->GetEffectType(0) == 1 || pEffect->GetEffectType(0) == 2)) {
+        } else if (Is(obj, u"Object_Plain_2DEffect") && (obj->GetUserValue() == 1 || obj->GetUserValue() == 2)) {
+            // The row of a plane's effect, one of its sides or its filter:
+            // the part the tree marked, whatever transition the side holds,
+            // so a side once set can be looked at again.
             motion(1, 0, obj->FindNodeByType(u"motion_posture", 1));
         } else {
-            // Every other object, a caption's planes of any In effect among
-            // them (one with none goes as 30): showing nothing for them
-            // would empty the pane and the time line at a click on their
-            // row.
+            // The object's own row, a caption's planes among them.
             pChosen = m_editDialogs[0].get();
             m_propBase.m_objectProp.SetObject(dynamic_cast<CVyr3DObject*>(obj));
             pPage = &m_propBase.m_objectProp;

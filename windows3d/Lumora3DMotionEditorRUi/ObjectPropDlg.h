@@ -145,6 +145,9 @@ public:
     explicit CObjectProp_R_Dlg(QWidget* pParent = nullptr);
     ~CObjectProp_R_Dlg() override;
 
+    // The main dialog's hand-over: the part panels and the headings shown
+    // for the object, as SetObjectEx.
+    void SetObject(CVyr3DObject* pObject) override { SetObjectEx(pObject); }
     void SetObjectEx(CVyr3DObject* pObject) override;
     void Show(int nCmdShow) override;
 

@@ -36,6 +36,7 @@
 #include "platform/tests/FilesTestSupport.h"
 #include "platform/tests/TestThreadSettleClock.h"
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
+#include "scene3d/Lumora3DCommon/scenegraph/effect2d/Vyr2DEffect.h"
 #include "scene3d/Lumora3DCommon/scenegraph/motion/Motion.h"
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
@@ -933,6 +934,74 @@ TEST_F(MotionEditorMainDialog, StoredSplittersOutsideTheDialogKeepTheMinimums)
             EXPECT_GE(rcTime.Height(), 100);
             EXPECT_LE(rcProp.right, d.width() - 100);
             EXPECT_GE(rcProp.Width(), 100);
+        });
+    }
+}
+
+// A click on a row of a plane's branch shows the page of the part the row
+// stands for, whatever transition the plane's In side holds: its own row
+// the object page (the character delay only for a text line), its
+// effect's sides and its filter the key-frame page with its position.
+TEST_F(MotionEditorMainDialog, APlanesRowsShowTheirPartsPageWhateverItsInSideHolds)
+{
+    const struct {
+        const char* what;
+        const char16_t* type;
+        int nInType;
+        int nRole;   // the row clicked: 0 the object's own, 2 In, 3 Out, 4 filter
+        bool bObjectPage;
+    } cases[] = {
+        {"a plane cut in, its own row", u"Object_Plain_2DEffect", 1, 0, true},
+        {"a plane wiped in, its own row", u"Object_Plain_2DEffect", 3, 0, true},
+        {"a plane always shown, its own row", u"Object_Plain_2DEffect", 30, 0, true},
+        {"a plane cut in, its In row", u"Object_Plain_2DEffect", 1, 2, false},
+        {"a plane wiped in, its In row", u"Object_Plain_2DEffect", 3, 2, false},
+        {"a plane wiped in, its Out row", u"Object_Plain_2DEffect", 3, 3, false},
+        {"a plane faded in, its filter row", u"Object_Plain_2DEffect", 7, 4, false},
+        {"a rectangle mesh, its own row", u"Object_Plain_Mesh_Figure_Rect", 0, 0, true},
+        {"a text line, its own row", u"Object_Plain_Group_GColor_MLine", 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_scene.MakeNewScene();
+        CVyr3DObject* pObject = Add(m_scene.GetLayer(0), c.type, u"part");
+        ASSERT_NE(pObject, nullptr);
+        if (auto* pEffect = dynamic_cast<CVyr2DEffect*>(pObject)) pEffect->SetEffectType(c.nInType, 0);
+        pObject->GetPostureMotion().GetChannel(0)->InsertKey(Key(0, 1.0f), 0, 0);
+        pObject->GetPostureMotion().GetChannel(0)->InsertKey(Key(60, 9.0f), 0, 0);
+        const bool bTextLine = pObject->IsTypeOf(u"Object_Plain_Group_GColor_MLine") != 0;
+        Run([&](CLumora3DMotionEditorDlg& d) {
+            COrgDesignTreeCtrl& tree = d.m_underBase.m_tree;
+            CTreeCtrl& t = tree.GetTree();
+            const HTREEITEM hRoot = t.GetNextSiblingItem(t.GetRootItem());
+            HTREEITEM hRow = tree.FindItemByObject(hRoot, pObject);
+            ASSERT_NE(hRow, nullptr);
+            if (c.nRole != 0) hRow = tree.FindItemByRole(hRow, c.nRole);
+            ASSERT_NE(hRow, nullptr);
+            tree.SelectItem(hRow);
+            QApplication::processEvents();
+            CObjectProp_R_Dlg& objectPage = d.m_propBase.m_objectProp;
+            EXPECT_EQ(objectPage.isVisible(), c.bObjectPage);
+            EXPECT_EQ(d.m_propBase.m_keyFrameProp.isVisible(), !c.bObjectPage);
+            if (c.bObjectPage) {
+                EXPECT_EQ(d.m_pActiveEditor, m_editors[0]);
+                auto& headings = objectPage.m_list.m_headings;
+                EXPECT_TRUE(headings[0]->isVisibleTo(&objectPage.m_list)) << "回転中心";
+                EXPECT_TRUE(headings[1]->isVisibleTo(&objectPage.m_list)) << "回転軸";
+                EXPECT_EQ(headings[2]->isVisibleTo(&objectPage.m_list), bTextLine) << "文字ディレイ";
+                // One below the other, not stacked on one line.
+                EXPECT_GT(headings[1]->y(), headings[0]->y());
+                if (bTextLine) {
+                    EXPECT_GT(headings[2]->y(), headings[1]->y());
+                }
+                EXPECT_EQ(objectPage.m_list.m_parts[0]->m_pObject, pObject);
+            } else {
+                ASSERT_NE(m_editors[1], nullptr);
+                EXPECT_EQ(d.m_pActiveEditor, m_editors[1]);
+                EXPECT_EQ(m_editors[1]->motion, &pObject->GetPostureMotion());
+                EXPECT_TRUE(d.m_propBase.m_keyFrameProp.m_list.GetRow(19)->isVisibleTo(&d.m_propBase.m_keyFrameProp.m_list))
+                    << "エフェクト";
+            }
         });
     }
 }

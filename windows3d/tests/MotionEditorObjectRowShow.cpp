@@ -1,12 +1,18 @@
 // The "objectrow" mode of MotionEditorShow: the motion editor's main
-// dialog over a scene of one caption object (a plane with no In effect)
-// with position keys, for the display suite to click the object's row and
-// its position row in turn.
+// dialog over a scene of one caption object (a plane whose In side was set
+// to a wipe, as a later opening of the caption finds it) with position
+// keys, for the display suite to click the object's row, its position row
+// and its effect's row in turn.
 //   dialog.txt  the dialog's time-line area and ＯＫ
 //   rows.txt    rewritten every 100 ms: ＯＫ, the active motion editor's graph,
 //               the box row's caption and expand button, its motions'
-//               expand button and the position row's caption, each while
-//               it shows
+//               expand button and the position row's caption, the effect
+//               heading's caption ("effects"), the object page's headings
+//               ("centre", "axes", "delay"), the property area
+//               ("property"), the key-frame page's effect and In expand
+//               buttons ("kfeffects", "ingroup"), the In cell's take and
+//               delay boxes ("intake", "indelay") and the key-frame list's
+//               sideways bar ("hbar"), each while it shows
 //   state.txt   rewritten every 100 ms: the active motion editor (0 none
 //               kind .. 4 colour, -1 none); whether its graph, "追加",
 //               "削除", "複製", "貼付", "Time:" and "Value:" boxes show;
@@ -14,10 +20,12 @@
 //               graph's width and height
 //   result.txt  the result code
 
+#include <QScrollBar>
 #include <QTimer>
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "editor/tests/display/HostProgram.h"
 #include "scene3d/Lumora3DCommon/Lumora3DScene.h"
@@ -26,10 +34,13 @@
 #include "scene3d/Lumora3DCommon/scenegraph/scene/Vyr3DScene.h"
 #include "scene3d/Lumora3DCommon/scenegraph/tree/Vyr3DObject.h"
 #include "windows3d/Lumora3DMotionEditorRUi/EditMotionDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/KeyFramePropDlg.h"
+#include "windows3d/Lumora3DMotionEditorRUi/ObjectPropDlg.h"
 #include "windows3d/Lumora3DMotionEditorRUi/Lumora3DMotionEditorDlg.h"
 #include "windows3d/Lumora3DMotionEditorRUi/OrgDesignTreeCtrl.h"
 #include "windows3d/Lumora3DMotionEditorRUi/SettingCell.h"
 #include "windows3d/Lumora3DMotionEditorRUi/SettingCells.h"
+#include "windows3d/Lumora3DMotionEditorRUi/TransitionCell.h"
 
 namespace {
 
@@ -41,12 +52,12 @@ int RunObjectRow(const std::string& strFolder)
 {
     CLumora3DScene scene(1);
     scene.MakeNewScene();
-    // A caption's flat object: a plane with its transitions, no In effect
-    // (sent as type 30).
+    // A caption's flat object: a plane with its transitions, its In side
+    // a wipe.
     auto* pBox = dynamic_cast<CVyr2DEffect*>(
         scene.FindObject(scene.AddObject(scene.GetLayer(0), u"Object_Plain_2DEffect", u"box")));
     if (!pBox) return 2;
-    pBox->SetEffectType(30, 0);
+    pBox->SetEffectType(3, 0);
     for (const int nTime : {0, 200}) {
         LM3D_KEY_RECORD key{};
         key.time = nTime;
@@ -77,6 +88,25 @@ int RunObjectRow(const std::string& strFolder)
             if (CEditorObject* pCollect = pBox->FindNodeByType(u"collect_motion", 1))
                 if (CSettingCellTree_Dlg* pCell = Row(pCollect)) WriteHostRect(out, "motions", &pCell->m_btnExpand);
             if (CSettingCellTree_Dlg* pCell = Row(&pBox->GetPostureMotion())) WriteHostRect(out, "position", &pCell->m_stcCaption);
+            CSettingCellBase_Dlg* pEffects = tree.FindMadeRow(tree.FindItemByRole(tree.FindItemByObject(hRoot, pBox), 1));
+            if (pEffects && pEffects->m_nCreated && pEffects->isVisible() && pEffects->m_pTree)
+                WriteHostRect(out, "effects", &pEffects->m_pTree->m_stcCaption);
+            CObjectProp_R_Dlg& objectPage = dlg.m_propBase.m_objectProp;
+            const char* const headings[3] = {"centre", "axes", "delay"};
+            for (int i = 0; i < 3; ++i)
+                if (objectPage.m_list.m_headings[i] && Shows(*objectPage.m_list.m_headings[i]))
+                    WriteHostRect(out, headings[i], objectPage.m_list.m_headings[i].get());
+            WriteHostRect(out, "property", &dlg.m_stcProperty);
+            CInputKFListCtrl& keys = dlg.m_propBase.m_keyFrameProp.m_list;
+            for (const auto& [nRow, pszName] : {std::pair{19, "kfeffects"}, std::pair{20, "ingroup"}})
+                if (CSettingCellBase_Dlg* pGroup = keys.GetRow(nRow); pGroup && Shows(*pGroup) && pGroup->m_pTree)
+                    WriteHostRect(out, pszName, &pGroup->m_pTree->m_btnExpand);
+            if (QScrollBar* pBar = keys.GetSidewaysBar(); pBar && Shows(*pBar) && Shows(dlg.m_propBase.m_keyFrameProp))
+                WriteHostRect(out, "hbar", pBar);
+            if (CSettingCellBase_Dlg* pCell = keys.GetRow(23); pCell && Shows(*pCell) && pCell->m_pEffect) {
+                WriteHostRect(out, "intake", &pCell->m_pEffect->m_editTake);
+                WriteHostRect(out, "indelay", &pCell->m_pEffect->m_editDelay);
+            }
         });
         int nEditor = -1;
         for (int k = 0; k < CLumora3DMotionEditorDlg::kEditDialogs; ++k)

@@ -3,7 +3,12 @@
 // expand triangle or its name, shows the object's properties and keeps the
 // time line's right half (the key-frame graph, its buttons and the Time
 // and Value boxes), drawn; a click on its position row edits the motion.
-// The same maximised.
+// The same maximised. The plane's In side holds a wipe, as a later
+// opening finds a caption whose side was set: its own row shows the
+// rotation centre and axes (no character delay, which is a text line's),
+// and its effect's row shows the key-frame page with that side, again
+// after the side was looked at; the side's boxes beyond the pane's edge
+// come into it by the key-frame list's sideways bar.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +43,21 @@ protected:
             return rows.count(pszName) > 0;
         });
     }
+    // openbox maximises on a double click on the title bar.
+    bool Maximise(const std::string& strStep)
+    {
+        CXWindow w;
+        if (!Window("モーション設定", w)) return false;
+        m_x.DoubleClick(w.client.center().x(), (w.frame.top() + w.client.top()) / 2);
+        SettleShow();
+        const bool bDone = m_x.WaitFor([&] {
+            CXWindow m;
+            return Window("モーション設定", m) && m.client.width() > w.client.width();
+        });
+        if (!bDone) Shot(strStep);
+        SettleShow();
+        return bDone;
+    }
     void Click(const QRect& r)
     {
         m_x.Click(r.center().x(), r.center().y());
@@ -56,7 +76,7 @@ protected:
         std::vector<int> s;
         const bool bSettled = m_x.WaitFor([&] {
             s = State();
-            return s.size() == 12 && s[0] == nEditor;
+            return s.size() == 12 && s[0] == nEditor && s[8] == (bObjectPage ? 1 : 0);
         });
         std::string strState;
         for (int n : s) strState += std::to_string(n) + " ";
@@ -90,18 +110,7 @@ TEST_F(MotionEditorObjectRowOnDisplay, AnObjectRowShowsItsPropertiesAndKeepsTheT
     for (const bool bMaximised : {false, true}) {
         SCOPED_TRACE(bMaximised ? "maximised" : "normal");
         const char* pszMode = bMaximised ? "objectrow-max" : "objectrow";
-        if (bMaximised) {
-            // openbox maximises on a double click on the title bar.
-            CXWindow w;
-            ASSERT_TRUE(Window("モーション設定", w));
-            m_x.DoubleClick(w.client.center().x(), (w.frame.top() + w.client.top()) / 2);
-            SettleShow();
-            ASSERT_TRUE(m_x.WaitFor([&] {
-                CXWindow m;
-                return Window("モーション設定", m) && m.client.width() > w.client.width();
-            })) << Shot("objectrow-maximising");
-            SettleShow();
-        }
+        if (bMaximised) ASSERT_TRUE(Maximise("objectrow-maximising"));
         CHostRects rows;
         ASSERT_TRUE(Rows(rows, "expand")) << Shot(pszMode);
         // The triangles open the box's row and its motions.
@@ -131,6 +140,80 @@ TEST_F(MotionEditorObjectRowOnDisplay, AnObjectRowShowsItsPropertiesAndKeepsTheT
     ASSERT_TRUE(Rows(rows, "ok"));
     Click(rows["ok"]);
     ASSERT_TRUE(m_x.WaitFor([&] { return Result().size() >= 1; })) << Shot("objectrow-ok");
+    EXPECT_EQ(Result()[0], 1);
+}
+
+TEST_F(MotionEditorObjectRowOnDisplay, AWipedPlanesOwnRowAndItsInRowShowTheirParts)
+{
+    ASSERT_TRUE(m_show.CreateProcess(CString(KW_MEDITOR_SHOW_PATH),
+                                     {u"MotionEditorShow", CString(m_strRoot.c_str()), u"objectrow"}));
+    CHostRects dialog;
+    ASSERT_TRUE(WaitForRects("dialog.txt", "ok", dialog)) << Shot("parts");
+    ASSERT_TRUE(m_x.WaitFor([&] { return IsActive("モーション設定"); })) << Shot("parts-active");
+    SettleShow();
+
+    for (const bool bMaximised : {false, true}) {
+        SCOPED_TRACE(bMaximised ? "maximised" : "normal");
+        const std::string strMode = bMaximised ? "parts-max" : "parts";
+        if (bMaximised) ASSERT_TRUE(Maximise(strMode + "-maximising"));
+        // The plane's own row: its rotation centre and axes, one below the
+        // other, and no character delay.
+        CHostRects rows;
+        ASSERT_TRUE(Rows(rows, "box")) << Shot(strMode);
+        ClickName(rows["box"]);
+        ExpectTimeLineKept((strMode + "-box").c_str(), 0, true);
+        ASSERT_TRUE(Rows(rows, "property"));
+        ASSERT_TRUE(m_x.WaitFor([&] { return Rows(rows, "property") && rows.count("centre") && rows.count("axes"); }, 5000))
+            << Shot(strMode + "-headings");
+        EXPECT_EQ(rows.count("delay"), 0u) << Shot(strMode + "-headings");
+        EXPECT_GE(rows["axes"].top(), rows["centre"].bottom()) << Shot(strMode + "-headings");
+        EXPECT_TRUE(rows["property"].contains(rows["centre"].topLeft())) << Shot(strMode + "-headings");
+
+        // Its effect's row: the key-frame page, on which the In side's
+        // cell opens.
+        ASSERT_TRUE(Rows(rows, "ok"));
+        if (rows.count("effects") == 0) {
+            Click(rows["expand"]);
+            ASSERT_TRUE(Rows(rows, "effects")) << Shot(strMode + "-effects");
+        }
+        ClickName(rows["effects"]);
+        ExpectTimeLineKept((strMode + "-effect").c_str(), 1, false);
+        ASSERT_TRUE(Rows(rows, "ok"));
+        if (rows.count("ingroup") == 0) {
+            ASSERT_TRUE(Rows(rows, "kfeffects")) << Shot(strMode + "-kfeffects");
+            Click(rows["kfeffects"]);
+        }
+        ASSERT_TRUE(Rows(rows, "ingroup")) << Shot(strMode + "-ingroup");
+        if (rows.count("intake") == 0) Click(rows["ingroup"]);
+        ASSERT_TRUE(Rows(rows, "intake")) << Shot(strMode + "-incell");
+        // Once the side was looked at, the plane's own row and then its
+        // effect's row show their pages again, the side's cell with it.
+        ClickName(rows["box"]);
+        ExpectTimeLineKept((strMode + "-box-again").c_str(), 0, true);
+        ASSERT_TRUE(Rows(rows, "effects"));
+        ClickName(rows["effects"]);
+        ExpectTimeLineKept((strMode + "-effect-again").c_str(), 1, false);
+        ASSERT_TRUE(Rows(rows, "intake")) << Shot(strMode + "-effect-again");
+        // The side's boxes past the pane's edge come into it by the list's
+        // sideways bar: a click on its trough beyond the thumb.
+        ASSERT_TRUE(Rows(rows, "indelay"));
+        const QRect rcProperty = rows["property"];
+        if (!rcProperty.contains(rows["indelay"].topRight())) {
+            ASSERT_EQ(rows.count("hbar"), 1u) << "the list scrolls sideways; " << Shot(strMode + "-cut");
+            const QRect bar = rows["hbar"];
+            m_x.Click(bar.right() - bar.height() - 4, bar.center().y());
+            ASSERT_TRUE(m_x.WaitFor([&] {
+                return Rows(rows, "indelay") && rcProperty.contains(rows["indelay"].topRight());
+            }, 10000)) << Shot(strMode + "-scrolled");
+        }
+        Shot(strMode + "-delay-shown");
+        Shot(strMode + "-in");
+    }
+
+    CHostRects rows;
+    ASSERT_TRUE(Rows(rows, "ok"));
+    Click(rows["ok"]);
+    ASSERT_TRUE(m_x.WaitFor([&] { return Result().size() >= 1; })) << Shot("parts-ok");
     EXPECT_EQ(Result()[0], 1);
 }
 

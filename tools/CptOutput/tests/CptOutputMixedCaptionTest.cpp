@@ -8,6 +8,7 @@
 // through the render library beside the output program.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -193,6 +194,53 @@ TEST_F(CptOutputMixedCaption, TheMoviePlaysTheFadeAndTheWipe)
     EXPECT_GT(last.Mean(3, 0, kBandTop + 20, 1920, kBandBottom - 20), 215);
     EXPECT_GT(last.Mean(2, 0, kBandTop + 20, 1920, kBandBottom - 20), 215);
     EXPECT_GT(last.Lit(0, kBoxLeft + 20, kBoxTop + 20, kBoxRight - 20, kBoxBottom - 20), 0.9);
+}
+
+// A caption whose 3D scene the output first meets on the software road,
+// which moves to the render library for it: the scene loads there, and the
+// log says no error of a load that was only handed on. Both roads of a
+// scene file: a 3D caption of one layer and the 3D layer of two.
+TEST_F(CptOutputMixedCaption, AScenesLoadHandedToTheRenderLibraryLogsNoError)
+{
+    const auto logged = [](const std::u16string& strText) {
+        // The program's log in its folder, as the system writes it (UTF-16).
+        std::string strAll;
+        const std::filesystem::path folder = std::filesystem::path(kwtest::BuiltBeside("CptOutput")).parent_path();
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().rfind("CptOutput_", 0) == 0 && entry.path().extension() == ".log") {
+                std::ifstream in(entry.path(), std::ios::binary);
+                strAll.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+        const std::string strWanted(reinterpret_cast<const char*>(strText.data()), strText.size() * 2);
+        return strAll.find(strWanted) != std::string::npos;
+    };
+    // The log keeps the lines of runs before: this run's folders are its own.
+    const std::u16string strRun = kw::Utf8ToUtf16(std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const struct {
+        const char* what;
+        std::u16string folder;
+        const char16_t* scene;
+        bool bTwoLayers;
+    } cases[] = {
+        {"two layers", u"C:\\pre2_" + strRun + u"\\", u"Lay01.lm3d", true},
+        {"one 3D layer", u"C:\\pre1_" + strRun + u"\\", u"temp.lm3d", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string strScene = c.folder + c.scene;
+        m_pDocument = std::make_unique<CDocument>();
+        RECT rc {};
+        if (c.bTwoLayers) m_pDocument->MakeBandAndBox(16, 16);
+        else m_pDocument->MakeBoxAndTimer(16, &rc);
+        ASSERT_EQ(m_pDocument->Save(c.folder.c_str()), 1);
+        ASSERT_TRUE(std::filesystem::exists(kw::MapPath(CString(strScene.c_str()))));
+        const std::u16string strSource = std::u16string(c.folder) + u"temp.dat";
+        const kwtest::CRunResult run = Export(strSource.c_str(), (std::u16string(u"D:\\out\\") + (c.bTwoLayers ? u"p2" : u"p1") + u".MOV").c_str());
+        ASSERT_TRUE(run.bEnded);
+        ASSERT_EQ(run.dwExit, 99u) << run.out;
+        EXPECT_TRUE(logged(u"イベント情報ファイル読み込み( " + strSource + u" )")) << "the run's lines are in the log";
+        EXPECT_FALSE(logged(u"CLumora3DRender::Preload3DScene(" + strScene + u") Error!"));
+    }
 }
 
 // A text timer on the 3D layer of the two-layer caption is filed with that

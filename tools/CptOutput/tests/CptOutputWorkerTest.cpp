@@ -345,6 +345,35 @@ TEST_F(CptOutputWorker, TotalsAndTheFrameCount)
     EXPECT_FALSE(std::filesystem::exists(Local(u"D:\\out")));
 }
 
+// The take-wait frames are the frames between a take and what it starts:
+// a caption's out effect follows them, so they lengthen its output; a
+// caption with no take point and no out effect (a still cut in, a timer
+// standing) has no take to wait at, and keeps its length.
+TEST_F(CptOutputWorker, TakeWaitFramesComeBeforeTheOutEffect)
+{
+    ASSERT_TRUE(layeredcaption::Write(u"C:\\lwait\\", 2, 6));
+    const struct {
+        const char* what;
+        CCptOutputSettings s;
+        int nAdded;
+    } cases[] = {
+        {"a fade out", layeredcaption::Settings(u"C:\\lwait\\", u".tga", 480, 270, 1), 90},
+        {"no out effect", Settings(u".tga"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCptOutputSettings plain = c.s;
+        plain.mode = 2;
+        const CRun without = RunWorker(plain);
+        ASSERT_EQ(without.nResult, 0);
+        CCptOutputSettings waiting = plain;
+        waiting.optWait = 90;
+        const CRun with = RunWorker(waiting);
+        ASSERT_EQ(with.nResult, 0);
+        EXPECT_EQ(with.nTotal, without.nTotal + c.nAdded);
+    }
+}
+
 // A confirmed cancel ends the run with 6 and the engine disconnected;
 // nothing of the run is left playing.
 TEST_F(CptOutputWorker, CancelEndsTheRunWithSix)

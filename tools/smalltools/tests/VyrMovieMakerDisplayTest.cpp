@@ -101,6 +101,15 @@ TEST_F(VyrMovieMakerOnDisplay, TheProgressRunsAndCancelAsksFirst)
     }, 20000)) << Shot("cancel");
     Shot("question");
     EXPECT_EQ(m_maker.WaitForSingleObject(0), DWORD(WAIT_TIMEOUT));
+    // The question leaves the counter in sight, and its frame is as wide
+    // as the dialog's, whose title shows whole.
+    for (const CXWindow& w : Windows()) {
+        if (w.id == dialog.id) continue;
+        const QRect counter(dialog.client.left(), dialog.client.top(), dialog.client.width(),
+                            dialog.client.height() * 18 / 52);
+        EXPECT_FALSE(w.frame.intersects(counter)) << Shot("question-covers");
+        EXPECT_GE(w.frame.width(), dialog.frame.width()) << Shot("question-narrow");
+    }
 
     // Enter takes the question's OK: the write stops, the cancelled movie
     // is deleted, and the program ends with 0.
