@@ -427,6 +427,7 @@ bool CNamedSegment::Open(std::string_view strKind, std::u16string_view name, uin
             return false;
         }
         m_cbSize = cbCreate;
+        m_cbReservedStart = bReserve ? cbCreate : 0;
         return true;
     }
 
@@ -458,6 +459,7 @@ bool CNamedSegment::Open(std::string_view strKind, std::u16string_view name, uin
             if (result == EPublish::beaten)
                 continue;
             m_cbSize = cbCreate;
+            m_cbReservedStart = bReserve ? cbCreate : 0;
             m_bExisted = false;
         } else {
             struct stat st {};
@@ -500,8 +502,15 @@ bool CNamedSegment::Reserve(uint64_t nOffset, uint64_t cb)
         errno = EINVAL;
         return false;
     }
-    if (Reserved(m_fd, nOffset, cb))
+    // Pages taken stay with the segment: a frame written again and again
+    // asks the folder once.
+    if (nOffset + cb <= m_cbReservedStart)
         return true;
+    if (Reserved(m_fd, nOffset, cb)) {
+        if (nOffset <= m_cbReservedStart)
+            m_cbReservedStart = nOffset + cb;
+        return true;
+    }
     m_bNoRoom = errno == ENOSPC;
     return false;
 }
@@ -519,6 +528,7 @@ void CNamedSegment::Close()
     m_fd = -1;
     m_bExisted = false;
     m_cbSize = 0;
+    m_cbReservedStart = 0;
     m_strShmName.clear();
     m_nOwnerPid = 0;
 }

@@ -82,6 +82,7 @@ private:
     bool m_bOthers = false;
     bool m_bNoRoom = false;
     uint64_t m_cbSize = 0;
+    uint64_t m_cbReservedStart = 0; // the leading bytes this handle has seen reserved
     std::string m_strShmName;
     int m_nOwnerPid = 0; // the process that opened it; a forked child only closes
 };

@@ -182,7 +182,6 @@ void CMonitorFrameMemory::Release()
     m_pMemory.reset();
     m_pView = nullptr;
     m_cbView = 0;
-    m_cbReserved = 0;
 }
 
 BOOL CMonitorFrameMemory::CopyFrame(const char16_t* pszName, CKwNamedMutex& mutex, const CKWFrameBuffer& fb)
@@ -208,10 +207,7 @@ BOOL CMonitorFrameMemory::CopyFrame(const char16_t* pszName, CKwNamedMutex& mute
     // The monitor's section is only sized, so that a runtime folder with
     // room for the frames the editor sends serves it: the frame's pages are
     // taken before the copy, which fails here, not by a signal, without room.
-    if (m_cbReserved < cb) {
-        if (!m_pMemory->ReserveRange(0, cb)) return FALSE;
-        m_cbReserved = cb;
-    }
+    if (!m_pMemory->ReserveRange(0, cb)) return FALSE;
     const DWORD dwWait = mutex.WaitForSingleObject(m_dwMutexWaitMs);
     if (dwWait != WAIT_OBJECT_0 && dwWait != WAIT_ABANDONED) return FALSE;
     std::memcpy(m_pView, fb.GetBufferByte(), cb);

@@ -48,7 +48,6 @@ private:
     std::unique_ptr<CKwSharedMemory> m_pMemory;
     void* m_pView = nullptr;
     size_t m_cbView = 0;
-    size_t m_cbReserved = 0;  // the bytes of the kept section whose pages are taken
     DWORD m_dwMutexWaitMs = MONITOR_FRAME_MUTEX_WAIT_MS;
 };
 
