@@ -32,18 +32,11 @@
 namespace fs = std::filesystem;
 
 using qvstest::CAnsweringBoxes;
+using qvstest::OrderRecord;
 using qvstest::Settle;
 
 namespace {
 
-// One order record: the key (field 0) and the login ID (field 10).
-std::string OrderRecord(const std::string& strKey, const std::string& strId)
-{
-    std::string r(1024, ' ');
-    r.replace(0, strKey.size(), strKey);
-    r.replace(854, strId.size(), strId);
-    return r;
-}
 
 void Click(QWidget& w) { QTest::mouseClick(&w, Qt::LeftButton, {}, w.rect().center()); }
 

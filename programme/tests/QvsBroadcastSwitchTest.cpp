@@ -31,6 +31,8 @@
 
 namespace fs = std::filesystem;
 
+using qvstest::OrderRecord;
+
 namespace {
 
 using TREE = std::map<std::string, std::string>;   // relative path: content ("/" for a folder)
@@ -435,14 +437,6 @@ TEST_F(QvsBroadcastSwitch, AFullDiskLeavesTheOldBroadcast)
 
 namespace {
 
-// One order record: the key (field 0) and the login ID (field 10).
-std::string OrderRecord(const std::string& strKey, const std::string& strId)
-{
-    std::string r(1024, ' ');
-    r.replace(0, strKey.size(), strKey);
-    r.replace(854, strId.size(), strId);
-    return r;
-}
 
 // The switch over the real engine: the old broadcast OLD of D:\SC1\PRG on
 // three lines, with an order of the user U and that user's copy of it.
