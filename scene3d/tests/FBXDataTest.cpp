@@ -549,8 +549,8 @@ TEST_F(FBXData, TheImportHelperRunAloneBoundsItsOwnMemory)
 // The helper bounds each model by what it declares: a small model padded
 // with 30 MB (a comment, spaces after its XML declaration, a CDATA block
 // in an <extra>) loads within a few hundred megabytes of the helper's
-// span, and a model declaring more than a model may is refused unread,
-// with its reason.
+// span, a hostile one so padded is refused within them, and a model
+// declaring more than a model may is refused unread, with its reason.
 TEST_F(FBXData, TheHelperBoundsEachModelByWhatItDeclares)
 {
     if (kw::kAddressSanitizer) GTEST_SKIP() << "an instrumented program cannot run under an address-space bound";
@@ -574,6 +574,15 @@ TEST_F(FBXData, TheHelperBoundsEachModelByWhatItDeclares)
         ASSERT_NE(pid, 0u);
         const uint64_t cbLimit = std::stoull(AddressSpaceLimit(pid));
         EXPECT_LT(cbLimit, uint64_t(1) << 30);
+        // The same padding on a hostile model whose array says it holds
+        // 400 million values (Assimp makes the array before it reads
+        // them): refused within the same bound, not given gigabytes.
+        std::string hostile = p.text;
+        hostile.replace(hostile.find("count=\"12\""), 10, "count=\"400000000\"");
+        WriteText(dir.Path() / "h.dae", hostile);
+        EXPECT_FALSE(scene.ImportFileContained((dir.Path() / "h.dae").string(), CLm3dModelScene::kFormatNone, true, nullptr));
+        ASSERT_EQ(Lm3dModelImportHelperIdForTest(), pid);
+        EXPECT_LT(std::stoull(AddressSpaceLimit(pid)), uint64_t(1) << 30);
     }
 
     WriteText(dir.Path() / "huge.fbx", FbxBinaryText(FbxArrayProperty('d', 40000000, 16), 1));
