@@ -5,13 +5,16 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <dirent.h>
 #include <limits.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sched.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <chrono>
@@ -81,25 +84,63 @@ std::string ShmName(std::string_view strKind, std::u16string_view name)
     return strOut;
 }
 
-// The segment's pages are taken now, not at their first write: a segment
-// only sized would be a hole in its folder, and a full folder would then
-// end the process that first touches a page through its mapping (SIGBUS)
-// instead of failing here. errno says why (ENOSPC: no room).
-bool Reserved(int fd, uint64_t cb)
+// A file may not reach past the process's file size limit: a length set
+// or a reservation past it ends the process by SIGXFSZ. Past it, the
+// answer is the full disk's (ENOSPC).
+bool WithinFileSizeLimit(uint64_t nEnd)
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || nEnd <= limit.rlim_cur)
+        return true;
+    errno = ENOSPC;
+    return false;
+}
+
+// The pages of a range are taken before they are written, not at their
+// first write: an unreserved range is a hole in its folder, and a full
+// folder would then end the process that first touches a page through its
+// mapping (SIGBUS) instead of failing here. errno says why (ENOSPC: no
+// room, also where the process's file size limit is below the range: the
+// reservation would end it by SIGXFSZ).
+bool Reserved(int fd, uint64_t nOffset, uint64_t cb)
 {
     if (cb == 0) return true;
-    if (cb > uint64_t(INT64_MAX)) {
+    if (nOffset > uint64_t(INT64_MAX) || cb > uint64_t(INT64_MAX) - nOffset) {
         errno = EFBIG;
         return false;
     }
-    const int nError = posix_fallocate(fd, 0, static_cast<off_t>(cb));
+    if (!WithinFileSizeLimit(nOffset + cb))
+        return false;
+    // A signal arriving meanwhile would stop the reservation (EINTR), and
+    // the file system gives back what that call took, so a large one under
+    // frequent signals might never end: the signals wait the few
+    // milliseconds it takes. One that fails for room takes nothing.
+    sigset_t all {}, old {};
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    int nError;
+    while ((nError = posix_fallocate(fd, static_cast<off_t>(nOffset), static_cast<off_t>(cb))) == EINTR) {
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
     if (nError != 0) errno = nError;
     return nError == 0;
 }
 
-bool Zeroed(int fd, uint64_t cb)
+// A new segment of cb zero bytes, its pages taken (bReserve) or only sized,
+// for a writer that reserves each range before it writes there.
+bool Sized(int fd, uint64_t cb, bool bReserve)
 {
-    return ftruncate(fd, 0) == 0 && Reserved(fd, cb);
+    if (bReserve) return Reserved(fd, 0, cb);
+    if (cb > uint64_t(INT64_MAX)) {
+        errno = EFBIG;
+        return false;
+    }
+    return WithinFileSizeLimit(cb) && ftruncate(fd, static_cast<off_t>(cb)) == 0;
+}
+
+bool Zeroed(int fd, uint64_t cb, bool bReserve)
+{
+    return ftruncate(fd, 0) == 0 && Sized(fd, cb, bReserve);
 }
 
 // Named segments are files in a folder of the user's own inside the folder
@@ -174,13 +215,13 @@ void RemoveAbandonedSegments(const std::string& strFolder)
 enum class EPublish { made, beaten, failed };
 
 // Makes the segment nameless, initialises and holds it, then names it.
-EPublish Publish(const std::string& strFolder, const std::string& strName, uint64_t cb,
+EPublish Publish(const std::string& strFolder, const std::string& strName, uint64_t cb, bool bReserve,
                  const std::function<bool(int fd)>& fnInit, int& fdOut)
 {
     const int fd = open(strFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0)
         return EPublish::failed;
-    if (fchmod(fd, 0600) == 0 && Reserved(fd, cb) && (!fnInit || fnInit(fd)) && LockRetrying(fd, LOCK_SH) == 0) {
+    if (fchmod(fd, 0600) == 0 && Sized(fd, cb, bReserve) && (!fnInit || fnInit(fd)) && LockRetrying(fd, LOCK_SH) == 0) {
         const std::string strSelf = "/proc/self/fd/" + std::to_string(fd);
         const std::string strPath = strFolder + "/" + strName;
         if (linkat(AT_FDCWD, strSelf.c_str(), AT_FDCWD, strPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -369,7 +410,7 @@ std::string IpcFolder()
 
 
 bool CNamedSegment::Open(std::string_view strKind, std::u16string_view name, uint64_t cbCreate, bool bCreate,
-                         const std::function<bool(int fd)>& fnInit)
+                         const std::function<bool(int fd)>& fnInit, bool bReserve)
 {
     Close();
     m_bOthers = false;
@@ -379,13 +420,14 @@ bool CNamedSegment::Open(std::string_view strKind, std::u16string_view name, uin
         if (!bCreate || cbCreate == 0)
             return false;
         m_fd = memfd_create("kwcaption", MFD_CLOEXEC);
-        if (m_fd < 0 || !Zeroed(m_fd, cbCreate) || (fnInit && !fnInit(m_fd))) {
+        if (m_fd < 0 || !Zeroed(m_fd, cbCreate, bReserve) || (fnInit && !fnInit(m_fd))) {
             const bool bNoRoom = m_fd >= 0 && errno == ENOSPC;
             Close();
             m_bNoRoom = bNoRoom;
             return false;
         }
         m_cbSize = cbCreate;
+        m_cbReservedStart = bReserve ? cbCreate : 0;
         return true;
     }
 
@@ -409,7 +451,7 @@ bool CNamedSegment::Open(std::string_view strKind, std::u16string_view name, uin
         if (fd < 0) {
             if (errno != ENOENT || !bCreate || cbCreate == 0)
                 return false;
-            const EPublish result = Publish(strFolder, strName, cbCreate, fnInit, fd);
+            const EPublish result = Publish(strFolder, strName, cbCreate, bReserve, fnInit, fd);
             if (result == EPublish::failed) {
                 m_bNoRoom = errno == ENOSPC;
                 return false;
@@ -417,6 +459,7 @@ bool CNamedSegment::Open(std::string_view strKind, std::u16string_view name, uin
             if (result == EPublish::beaten)
                 continue;
             m_cbSize = cbCreate;
+            m_cbReservedStart = bReserve ? cbCreate : 0;
             m_bExisted = false;
         } else {
             struct stat st {};
@@ -452,6 +495,26 @@ bool CNamedSegment::Open(std::string_view strKind, std::u16string_view name, uin
     return false;
 }
 
+bool CNamedSegment::Reserve(uint64_t nOffset, uint64_t cb)
+{
+    m_bNoRoom = false;
+    if (m_fd < 0 || nOffset > m_cbSize || cb > m_cbSize - nOffset) {
+        errno = EINVAL;
+        return false;
+    }
+    // Pages taken stay with the segment: a frame written again and again
+    // asks the folder once.
+    if (nOffset + cb <= m_cbReservedStart)
+        return true;
+    if (Reserved(m_fd, nOffset, cb)) {
+        if (nOffset <= m_cbReservedStart)
+            m_cbReservedStart = nOffset + cb;
+        return true;
+    }
+    m_bNoRoom = errno == ENOSPC;
+    return false;
+}
+
 void CNamedSegment::Close()
 {
     // A child made by fork shares the parent's open description and so its
@@ -465,6 +528,7 @@ void CNamedSegment::Close()
     m_fd = -1;
     m_bExisted = false;
     m_cbSize = 0;
+    m_cbReservedStart = 0;
     m_strShmName.clear();
     m_nOwnerPid = 0;
 }

@@ -56,15 +56,22 @@ public:
     // treated as missing, as Windows frees an object with its last handle.
     // A segment made takes its pages at once: with no room for them in the
     // folder the call fails with errno ENOSPC, where a segment only sized
-    // would end its process at the first write through a mapping.
+    // would end its process at the first write through a mapping. Made
+    // with bReserve false it is only sized, and its writers reserve each
+    // range (Reserve) before they write there.
     bool Open(std::string_view strKind, std::u16string_view name, uint64_t cbCreate, bool bCreate,
-              const std::function<bool(int fd)>& fnInit = {});
+              const std::function<bool(int fd)>& fnInit = {}, bool bReserve = true);
+    // Takes the pages of cb bytes from nOffset, inside the segment, for a
+    // write or read through a mapping there; false (RefusedForRoom() when
+    // the folder has no room for them, or the process's file size limit
+    // is below the range's end) leaves the range unwritable.
+    bool Reserve(uint64_t nOffset, uint64_t cb);
     void Close();
 
     bool AlreadyExisted() const { return m_bExisted; }
     // The last Open failed because another user holds the folder or name.
     bool RefusedByOtherUser() const { return m_bOthers; }
-    // The last Open failed because the folder had no room for the segment.
+    // The last Open or Reserve failed because the folder had no room.
     bool RefusedForRoom() const { return m_bNoRoom; }
     uint64_t Size() const { return m_cbSize; }
     int Fd() const { return m_fd; }
@@ -75,6 +82,7 @@ private:
     bool m_bOthers = false;
     bool m_bNoRoom = false;
     uint64_t m_cbSize = 0;
+    uint64_t m_cbReservedStart = 0; // the leading bytes this handle has seen reserved
     std::string m_strShmName;
     int m_nOwnerPid = 0; // the process that opened it; a forked child only closes
 };

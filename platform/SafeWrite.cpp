@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 // A writer that dies between creating its temporary file and renaming it
@@ -83,9 +84,25 @@ bool IsTempOfEnding(const char* pszName, size_t nLen, const std::string& strEndi
            ::strncasecmp(pszName + nTarget - strEnding.size(), strEnding.c_str(), strEnding.size()) == 0;
 }
 
-// bByEnding: strMatch is the ending of the targets whose temporaries go,
-// else the whole prefix of one target's temporaries.
-void RemoveAbandonedTemps(const std::string& strDir, const std::string& strMatch, bool bByEnding = false)
+// How long a temporary of another target lies unchanged before it counts
+// as abandoned. A share whose locks are local to each workstation (CIFS
+// with nobrl, NFS with local_lock) shows another workstation's writer as
+// holding nothing; a live writer changes its file far more often than this.
+constexpr time_t kOtherTargetIdleSeconds = 60 * 60;
+
+bool IdleLongEnough(const struct stat& st)
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - st.st_mtim.tv_sec >= kOtherTargetIdleSeconds;
+}
+
+// bByEnding: strMatch is the ending of the targets whose temporaries go
+// (those of strOwnPrefix's target, this writer's own, by the lock alone;
+// those of others also only once idle), else the whole prefix of one
+// target's temporaries.
+void RemoveAbandonedTemps(const std::string& strDir, const std::string& strMatch, bool bByEnding = false,
+                          const std::string& strOwnPrefix = std::string())
 {
     if (const kw::TempScanObserver pObserver = s_scanObserver.load(std::memory_order_acquire)) pObserver(strDir);
     DIR* pDir = ::opendir(strDir.empty() ? "." : strDir.c_str());
@@ -102,7 +119,10 @@ void RemoveAbandonedTemps(const std::string& strDir, const std::string& strMatch
         struct stat stOpen {}, stName {};
         // Only a regular file that is still the one under this name, and
         // that no writer holds.
-        if (::fstat(fd, &stOpen) == 0 && S_ISREG(stOpen.st_mode) && LockTemp(fd, F_RDLCK) == 0 &&
+        const bool bOwn = nLen == strOwnPrefix.size() + kTempRandom &&
+                          std::strncmp(pszName, strOwnPrefix.c_str(), strOwnPrefix.size()) == 0;
+        if (::fstat(fd, &stOpen) == 0 && S_ISREG(stOpen.st_mode) && (!bByEnding || bOwn || IdleLongEnough(stOpen)) &&
+            LockTemp(fd, F_RDLCK) == 0 &&
             ::fstatat(fdDir, pszName, &stName, AT_SYMLINK_NOFOLLOW) == 0 && stName.st_dev == stOpen.st_dev &&
             stName.st_ino == stOpen.st_ino) {
             ::unlinkat(fdDir, pszName, 0);
@@ -316,7 +336,7 @@ void RemoveAbandonedTempFilesOfKind(const CString& strPath)
         if (!strLocal.empty()) RemoveAbandonedTempFiles(strPath);
         return;
     }
-    RemoveAbandonedTemps(strDir, strName.substr(nDot), true);
+    RemoveAbandonedTemps(strDir, strName.substr(nDot), true, "." + strName + kTempMark);
 }
 
 int SafeWriteFile(const CString& strPath, const void* pData, size_t cbData)

@@ -71,7 +71,9 @@ void RemoveAbandonedTempFiles(const CString& strPath);
 // strPath's extension (".mov": every movie there, without regard to case;
 // a name without one: strPath's own): a killed writer's temporary of a
 // name never written again (a movie named by the time) goes at the next
-// write of its kind there. Only those no live writer holds by its lock.
+// write of its kind there. Only those no live writer holds by its lock,
+// and of another target only one unchanged for an hour: on a share whose
+// locks are local, another workstation's live writer holds no lock seen here.
 void RemoveAbandonedTempFilesOfKind(const CString& strPath);
 int SafeWriteLocalFile(const std::string& strLocalPath, const void* pData, size_t cbData);
 

@@ -11,10 +11,15 @@ namespace {
 constexpr std::string_view kKind = "map";
 }
 
-BOOL CKwSharedMemory::CreateFileMapping(const char16_t* pszName, uint64_t cbSize)
+BOOL CKwSharedMemory::CreateFileMapping(const char16_t* pszName, uint64_t cbSize, bool bReserveAll)
 {
     Close();
-    return m_segment.Open(kKind, pszName ? pszName : u"", cbSize, true) ? TRUE : FALSE;
+    return m_segment.Open(kKind, pszName ? pszName : u"", cbSize, true, {}, bReserveAll) ? TRUE : FALSE;
+}
+
+BOOL CKwSharedMemory::ReserveRange(uint64_t nOffset, uint64_t cb)
+{
+    return m_segment.Reserve(nOffset, cb) ? TRUE : FALSE;
 }
 
 BOOL CKwSharedMemory::OpenFileMapping(const char16_t* pszName)

@@ -204,6 +204,10 @@ BOOL CMonitorFrameMemory::CopyFrame(const char16_t* pszName, CKwNamedMutex& mute
         m_pView = pView;
         m_cbView = cb;
     }
+    // The monitor's section is only sized, so that a runtime folder with
+    // room for the frames the editor sends serves it: the frame's pages are
+    // taken before the copy, which fails here, not by a signal, without room.
+    if (!m_pMemory->ReserveRange(0, cb)) return FALSE;
     const DWORD dwWait = mutex.WaitForSingleObject(m_dwMutexWaitMs);
     if (dwWait != WAIT_OBJECT_0 && dwWait != WAIT_ABANDONED) return FALSE;
     std::memcpy(m_pView, fb.GetBufferByte(), cb);

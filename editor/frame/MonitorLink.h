@@ -35,7 +35,8 @@ public:
 
     // The frame's bytes to the start of the section of that name, under
     // the mutex. FALSE without such a section, with one smaller than the
-    // frame, or when the mutex stayed taken.
+    // frame, with no room in its folder for the frame's pages, or when the
+    // mutex stayed taken.
     BOOL CopyFrame(const char16_t* pszName, CKwNamedMutex& mutex, const CKWFrameBuffer& fb);
     // Lets go of the kept view and section.
     void Release();

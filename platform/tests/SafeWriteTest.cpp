@@ -6,10 +6,12 @@
 #include "FilesTestSupport.h"
 #include "SyncRecorder.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -129,16 +131,34 @@ TEST_F(SafeWrite, KilledWriterLeavesOldFileAndItsTemporaryGoesNextTime)
 
 // A folder's abandoned temporaries of one kind (the extension of the file
 // being written, in any case) go together, whatever target they were
-// for; other kinds, names that merely look alike and a live writer's
-// temporary stay.
+// for, once unchanged for an hour (the written target's own at once);
+// other kinds, names that merely look alike, a live writer's temporary
+// and one of another target written lately stay: on a share whose locks
+// are local, another workstation's live writer holds no lock seen here.
 TEST_F(SafeWrite, AbandonedTemporariesOfAKindGoTogether)
 {
-    const std::set<std::string> gone = {".a_20261231.mov.kwtmp-abcdef", ".B.MOV.kwtmp-ghijkl", ".c.d.mov.kwtmp-mnopqr"};
-    const std::set<std::string> kept = {
-        ".a.txt.kwtmp-abcdef", ".mov.kwtmp-abcdef", ".a.mov.kwtmp-abcdefg", "a.mov.kwtmp-abcdef", ".a.mov.kwtmp-",
+    const struct { const char* name; int nAgeMinutes; bool bGone; } temps[] = {
+        {".a_20261231.mov.kwtmp-abcdef", 120, true},
+        {".B.MOV.kwtmp-ghijkl", 61, true},
+        {".c.d.mov.kwtmp-mnopqr", 24 * 60, true},
+        {".next.mov.kwtmp-stuvwx", 0, true},
+        {".other_20261231.mov.kwtmp-yzabcd", 0, false},
+        {".other.MOV.kwtmp-efghij", 50, false},
+        {".a.txt.kwtmp-abcdef", 120, false},
+        {".mov.kwtmp-abcdef", 120, false},
+        {".a.mov.kwtmp-abcdefg", 120, false},
+        {"a.mov.kwtmp-abcdef", 120, false},
+        {".a.mov.kwtmp-", 120, false},
     };
-    for (const auto& name : gone) std::ofstream(Root() + "/" + name) << "x";
-    for (const auto& name : kept) std::ofstream(Root() + "/" + name) << "x";
+    std::set<std::string> gone;
+    for (const auto& t : temps) {
+        const std::string strPath = Root() + "/" + t.name;
+        std::ofstream(strPath) << "x";
+        const struct timespec times[2] = {{::time(nullptr) - t.nAgeMinutes * 60, 0},
+                                          {::time(nullptr) - t.nAgeMinutes * 60, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, strPath.c_str(), times, 0), 0);
+        if (t.bGone) gone.insert(t.name);
+    }
     CStoppedWriter writer(Root() + "/live.mov");
     ASSERT_TRUE(writer.Stopped());
     const std::set<std::string> before = Names();
@@ -147,8 +167,16 @@ TEST_F(SafeWrite, AbandonedTemporariesOfAKindGoTogether)
     for (const auto& name : gone) expected.erase(name);
     EXPECT_EQ(Names(), expected);
     writer.Kill();
+    // Killed: fresh, it waits for an hour, or for its own target's next write.
+    const auto liveTemps = [&] {
+        int n = 0;
+        for (const auto& name : Names()) n += name.rfind(".live.mov.kwtmp-", 0) == 0 ? 1 : 0;
+        return n;
+    };
     kw::RemoveAbandonedTempFilesOfKind(CString((Root() + "/next.mov").c_str()));
-    for (const auto& name : Names()) EXPECT_EQ(name.rfind(".live.mov.kwtmp-", 0), std::string::npos) << name;
+    EXPECT_EQ(liveTemps(), 1);
+    kw::RemoveAbandonedTempFilesOfKind(CString((Root() + "/live.mov").c_str()));
+    EXPECT_EQ(liveTemps(), 0);
 }
 
 // Windows refuses to replace a read-only file (checked on the mode, since

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -90,10 +93,11 @@ TEST(SharedMemory, AnotherProcessReadsWhatOneWrote)
 }
 
 // A full folder of named objects (a small file system of the child's own
-// as its runtime folder, or, where the machine gives no mount namespace,
-// a file size bound standing for it): shared memory, mutexes and events
-// fail to be made, saying it was for room, instead of being made as holes
-// whose first write ends the process; once there is room they are made.
+// as its runtime folder; skipped where the machine gives no mount
+// namespace): shared memory, mutexes and events fail to be made, saying it
+// was for room, instead of being made as holes whose first write ends the
+// process; a section only sized is made, and the reservation of a range
+// for its writer fails the same way. Once there is room they are made.
 TEST(SharedMemory, AFullFolderFailsTheCreateAndNoWriteEndsTheProcess)
 {
     std::string szRoot = ::testing::TempDir() + "kw-fullshm-XXXXXX";
@@ -102,29 +106,22 @@ TEST(SharedMemory, AFullFolderFailsTheCreateAndNoWriteEndsTheProcess)
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        const bool bMounted = kwtest::MountSmallFileSystem(strRuntime, 1);
-        std::filesystem::create_directories(strRuntime);
+        if (!kwtest::MountSmallFileSystem(strRuntime, 1)) ::_exit(90);
         ::chmod(strRuntime.c_str(), 0700);
         ::setenv("XDG_RUNTIME_DIR", strRuntime.c_str(), 1);
         ::unsetenv("KW_NAMED_OBJECT_FOLDER");
         ::setenv("KW_OBJECT_NAMESPACE", "fullshm", 1);
         kw::ForgetNamedObjectFolder();
         const std::string strFiller = strRuntime + "/filler";
-        rlimit old {};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        if (bMounted) {
+        {
             std::ofstream out(strFiller, std::ios::binary);
             const std::string block(64 * 1024, 'f');
             while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
             }
-        } else {
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit small {1, old.rlim_max};
-            ::setrlimit(RLIMIT_FSIZE, &small);
         }
         int nFailed = 0;
         {
-            CKwSharedMemory memory;
+            CKwSharedMemory memory, sized;
             CKwNamedMutex mutex;
             CKwNamedEvent event;
             if (memory.CreateFileMapping(u"Kw Full/Frame", 8 << 20)) {
@@ -134,16 +131,20 @@ TEST(SharedMemory, AFullFolderFailsTheCreateAndNoWriteEndsTheProcess)
             }
             if (mutex.CreateMutex(TRUE, u"Kw Full/Mutex")) nFailed |= 2;
             if (event.CreateEvent(TRUE, FALSE, u"Kw Full/Event")) nFailed |= 4;
-            if (bMounted && (!memory.RefusedForRoom() || !mutex.RefusedForRoom() || !event.RefusedForRoom()))
-                nFailed |= 8;
+            if (!memory.RefusedForRoom() || !mutex.RefusedForRoom() || !event.RefusedForRoom()) nFailed |= 8;
+            if (sized.CreateFileMapping(u"Kw Full/Sized", 128 << 20, false) &&
+                (sized.ReserveRange(0, 8 << 20) || !sized.RefusedForRoom()))
+                nFailed |= 64;
         }
-        if (bMounted) std::filesystem::remove(strFiller);
-        else ::setrlimit(RLIMIT_FSIZE, &old);
+        std::filesystem::remove(strFiller);
         CKwSharedMemory memory;
         CKwNamedMutex mutex;
         if (!memory.CreateFileMapping(u"Kw Full/Frame", 256 << 10) || memory.RefusedForRoom()) nFailed |= 16;
         else std::memset(memory.MapViewOfFile(FILE_MAP_WRITE), 1, 256 << 10);
         if (!mutex.CreateMutex(TRUE, u"Kw Full/Mutex")) nFailed |= 32;
+        CKwSharedMemory sized;
+        if (!sized.CreateFileMapping(u"Kw Full/Sized", 128 << 20, false) || !sized.ReserveRange(0, 256 << 10)) nFailed |= 128;
+        else std::memset(sized.MapViewOfFile(FILE_MAP_WRITE, 0, 256 << 10), 1, 256 << 10);
         ::_exit(nFailed);
     }
     int nStatus = 0;
@@ -151,5 +152,80 @@ TEST(SharedMemory, AFullFolderFailsTheCreateAndNoWriteEndsTheProcess)
     std::error_code ec;
     std::filesystem::remove_all(szRoot, ec);
     ASSERT_TRUE(WIFEXITED(nStatus)) << "ended by signal " << WTERMSIG(nStatus);
+    if (WEXITSTATUS(nStatus) == 90) GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(WEXITSTATUS(nStatus), 0);
+}
+
+// Under a file size limit below a section, its create fails (reserved or
+// only sized) as on a full folder, where taking or sizing its pages would
+// end the process by SIGXFSZ; a section within the limit is made and its
+// ranges reserved, a range past its end refused.
+TEST(SharedMemory, AFileSizeLimitFailsTheCreateAsAFullFolder)
+{
+    kwtest::UseTestRuntimeFolder();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1 << 20;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(90);
+        int nFailed = 0;
+        for (const char16_t* pszName : {u"Kw Limit/Frame", u""}) {
+            CKwSharedMemory memory;
+            if (memory.CreateFileMapping(pszName, 8 << 20) || !memory.RefusedForRoom()) nFailed |= 1;
+            CKwSharedMemory sized;
+            if (sized.CreateFileMapping(pszName, 8 << 20, false) || !sized.RefusedForRoom()) nFailed |= 2;
+            CKwSharedMemory small;
+            if (!small.CreateFileMapping(pszName, 512 << 10, false) || !small.ReserveRange(0, 256 << 10)) nFailed |= 4;
+            else if (small.ReserveRange(256 << 10, 512 << 10)) nFailed |= 8;
+        }
+        ::_exit(nFailed);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(nStatus)) << "ended by signal " << WTERMSIG(nStatus);
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
+}
+
+namespace {
+
+// Interruptions to answer from the next reservations, as fallocate answers
+// a signal that arrives while it takes the pages (EINTR); a kernel that
+// finishes a reservation whatever comes never shows one, so the test
+// stands in for the signal here.
+std::atomic<int> s_nInterruptions {0};
+
+} // namespace
+
+extern "C" int posix_fallocate(int fd, off_t nOffset, off_t cb)
+{
+    if (s_nInterruptions.load() > 0) {
+        --s_nInterruptions;
+        return EINTR;
+    }
+    using FALLOCATE = int (*)(int, off_t, off_t);
+    static const auto s_pfnReal = reinterpret_cast<FALLOCATE>(::dlsym(RTLD_NEXT, "posix_fallocate"));
+    return s_pfnReal(fd, nOffset, cb);
+}
+
+// A reservation a signal interrupts is asked again: the create does not
+// fail for it, named or not, nor does a writer's reservation.
+TEST(SharedMemory, AnInterruptedReservationIsAskedAgain)
+{
+    kwtest::UseTestRuntimeFolder();
+    for (const char16_t* pszName : {u"Kw Interrupted/Frame", u""}) {
+        SCOPED_TRACE(pszName[0] != 0 ? "named" : "of this process");
+        s_nInterruptions = 3;
+        CKwSharedMemory memory;
+        EXPECT_TRUE(memory.CreateFileMapping(pszName, 8 << 20));
+        EXPECT_EQ(s_nInterruptions.load(), 0);
+        CKwSharedMemory sized;
+        ASSERT_TRUE(sized.CreateFileMapping(pszName[0] != 0 ? u"Kw Interrupted/Sized" : u"", 8 << 20, false));
+        s_nInterruptions = 2;
+        EXPECT_TRUE(sized.ReserveRange(0, 4 << 20));
+        EXPECT_EQ(s_nInterruptions.load(), 0);
+    }
+    s_nInterruptions = 0;
 }

@@ -18,7 +18,9 @@
 #include "platform/WinPath.h"
 #include "programme/data/QvsFiles.h"
 #include "programme/data/QvsOrderDbPasses.h"
+#include "programme/data/QvsProgramJobs.h"
 #include "programme/data/QvsScSelectInit.h"
+#include "system/base/VyrLog.h"
 
 namespace {
 
@@ -102,6 +104,9 @@ struct CJournal {
     bool bIdentities = false;           // written by a copier that records identities
     std::map<std::u16string, std::string> oldIds, newIds;
     std::vector<CString> newNames;
+    // The settling's: the terminals' names, the log, the held lines' messages.
+    const CQvsScSelectInit* pEngine = nullptr;
+    std::vector<CString>* pHeld = nullptr;
 
     CString Aside(const CString& strName) const { return strStage + kOldFolder + u"\\" + strName; }
     CString Staged(const CString& strName) const { return strStage + u"\\" + strName; }
@@ -187,11 +192,36 @@ QVS_SWITCH_END RollBack(const CJournal& j)
     return QVS_SWITCH_END::kRolledBack;
 }
 
+// Whether a terminal has one of the old lines still in place open; with
+// bTell each such line is logged and worded for the opener's box.
+bool HeldLines(const CJournal& j, const std::vector<CString>& lines, bool bTell)
+{
+    bool bHeld = false;
+    for (const CString& strName : lines) {
+        CString strEntry, strTerminals;
+        if (!QvsGetUsingTerminals(j.pEngine, j.Placed(strName), strEntry, strTerminals)) continue;
+        bHeld = true;
+        if (!bTell) continue;
+        CString strMessage;
+        strMessage.Format(u"'%s' を削除できませんでした。\n\n%s で使用中です。", strName.GetString(),
+                          strTerminals.GetString());
+        if (j.pHeld != nullptr) j.pHeld->push_back(strMessage);
+        if (j.pEngine == nullptr || j.pEngine->IsLogEnabled()) {
+            CString strLine;
+            strLine.Format(u"QvsSettleBroadcastCopies 放送の複写の仕上げを見送ります [%s] '%s' は %s で使用中です",
+                           j.strStage.GetString(), strName.GetString(), strTerminals.GetString());
+            CVyrLog::AddGlobalLog(1, 1, u"", strLine, 1);
+        }
+    }
+    return bHeld;
+}
+
 // Goes on with the switch from where the journal stands; every step looks
 // at the disk first, so a switch cut off anywhere goes on from there.
 QVS_SWITCH_END Forward(const CJournal& j, const QvsSwitchOrders& fnOrders)
 {
     if (!j.Marked(kPlacingMark)) {
+        std::vector<CString> inPlace;
         for (size_t i = 3; i < j.record.size(); ++i) {
             const CString& strName = j.record[i];
             if (PathExists(j.Aside(strName)) || !PathExists(j.Placed(strName))) continue;
@@ -201,6 +231,19 @@ QVS_SWITCH_END Forward(const CJournal& j, const QvsSwitchOrders& fnOrders)
                 QvsSetLastError(ESTALE);
                 return RollBack(j);
             }
+            inPlace.push_back(strName);
+        }
+        // A line another terminal opened since the copier checked (or since
+        // it was killed) is not taken from under it, nor is any other: the
+        // switch waits whole for a later opening. With nothing aside yet
+        // the old broadcast simply stands.
+        const bool bAside = !SubFolders(j.strStage + kOldFolder).empty();
+        if (HeldLines(j, inPlace, bAside)) {
+            if (bAside) return QVS_SWITCH_END::kHeld;
+            QvsSetLastError(EBUSY);
+            return RollBack(j);
+        }
+        for (const CString& strName : inPlace) {
             if (!Rename(j.Placed(strName), j.Aside(strName), kQvsStepAside)) return RollBack(j);
             if (!Step(kQvsStepAside)) return QVS_SWITCH_END::kStopped;
         }
@@ -223,11 +266,14 @@ QVS_SWITCH_END Forward(const CJournal& j, const QvsSwitchOrders& fnOrders)
 // A switch whose copier has gone: undone when it was being undone or has
 // set nothing aside yet (the old broadcast stands whole, and may have been
 // written to since), finished once an old line is aside.
-QVS_SWITCH_END Settle(const CString& strStage, const CString& strFolder, const QvsSwitchOrders& fnOrders)
+QVS_SWITCH_END Settle(const CString& strStage, const CString& strFolder, const QvsSwitchOrders& fnOrders,
+                      const CQvsScSelectInit* pEngine, std::vector<CString>* pHeld)
 {
     CJournal j;
     j.strStage = strStage;
     j.strFolder = strFolder;
+    j.pEngine = pEngine;
+    j.pHeld = pHeld;
     if (!ReadJournal(j)) {
         // No copier writes such a journal, and none can be finished from
         // it. Before the placing mark no new line stands, so what went
@@ -257,9 +303,12 @@ QvsSwitchOrders QvsOrdersOf(const CQvsScSelectInit* pEngine)
     return [pEngine](const CString& strName, const CString& strBroadcast, const CString& strProgram) {
         CQvsOrderDbPasses db(CQvsOrderDbPasses::kTx, *pEngine);
         db.UpdateLoginIDList();
+        // The order file names the users whose copies go: it goes last, so
+        // that a delete cut off between the two is done again whole.
         CStringArray ids;
-        if (db.GetOrderByUserDataPtn02(strName, strBroadcast, strProgram, ids))
-            for (const CString& strId : ids) db.UserDataDeletePtn02(strId, strBroadcast, strProgram, strName);
+        if (!db.GetOrderByUserDataPtn02(strName, strBroadcast, strProgram, ids, false)) return;
+        for (const CString& strId : ids) db.UserDataDeletePtn02(strId, strBroadcast, strProgram, strName);
+        db.GetOrderByUserDataPtn02(strName, strBroadcast, strProgram, ids);
     };
 }
 
@@ -298,7 +347,8 @@ QVS_SWITCH_END QvsSwitchBroadcast(const CString& strStage, const CString& strPro
     return Forward(j, fnOrders);
 }
 
-std::vector<CString> QvsSettleBroadcastCopies(const CString& strProgramFolder, const QvsSwitchOrders& fnOrders)
+std::vector<CString> QvsSettleBroadcastCopies(const CString& strProgramFolder, const QvsSwitchOrders& fnOrders,
+                                              const CQvsScSelectInit* pEngine, std::vector<CString>* pHeld)
 {
     std::vector<CString> left;
     const std::string strMark = CString(QvsCopyingMark()).ToUtf8();
@@ -313,7 +363,7 @@ std::vector<CString> QvsSettleBroadcastCopies(const CString& strProgramFolder, c
         const CString strStage = strProgramFolder + strName;
         if (!held.Adopt(strStage)) continue;
         if (PathExists(strStage + kSwitchMark)) {
-            const QVS_SWITCH_END end = Settle(strStage, strProgramFolder, fnOrders);
+            const QVS_SWITCH_END end = Settle(strStage, strProgramFolder, fnOrders, pEngine, pHeld);
             if (end != QVS_SWITCH_END::kSwitched && end != QVS_SWITCH_END::kRolledBack) {
                 held.LetGo();
                 left.push_back(strStage);
@@ -325,9 +375,10 @@ std::vector<CString> QvsSettleBroadcastCopies(const CString& strProgramFolder, c
     return left;
 }
 
-std::vector<CString> QvsSettleBroadcastCopies(const CString& strProgramFolder, const CQvsScSelectInit* pEngine)
+std::vector<CString> QvsSettleBroadcastCopies(const CString& strProgramFolder, const CQvsScSelectInit* pEngine,
+                                              std::vector<CString>* pHeld)
 {
-    return QvsSettleBroadcastCopies(strProgramFolder, QvsOrdersOf(pEngine));
+    return QvsSettleBroadcastCopies(strProgramFolder, QvsOrdersOf(pEngine), pEngine, pHeld);
 }
 
 void QvsSetBroadcastCopyStep(bool (*fnStep)(int nStep)) { s_pfnStep = fnStep; }

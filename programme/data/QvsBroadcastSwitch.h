@@ -41,6 +41,7 @@ enum class QVS_SWITCH_END {
     kRolledBack,  // a step failed (QvsGetLastError its cause); the old broadcast stands as it was
     kLeft,        // a step failed and so did putting the old back: the journal stays for the next opener
     kStopped,     // stopped by the test's step, as a killed copier stops
+    kHeld,        // an old line still in place is open on a terminal: nothing was changed, the journal stays
 };
 
 // Runs the switch of the held staging folder strStage (no trailing "\")
@@ -59,9 +60,18 @@ QVS_SWITCH_END QvsSwitchBroadcast(const CString& strStage, const CString& strPro
 // staging folders whose switch could not be settled (they stay recorded
 // for the next opener; a new staging folder of the same prefix would
 // remove them, so no copy of that broadcast may begin).
-std::vector<CString> QvsSettleBroadcastCopies(const CString& strProgramFolder, const QvsSwitchOrders& fnOrders);
+// A switch to be finished whose old lines still in place include one a
+// terminal has open (its "*.LOC" lock file held) is left as it stands, for
+// an opening after the terminal let it go: each such line is logged (with
+// the engine's logging) and its message ("'%s' を削除できませんでした。\n\n%s
+// で使用中です。", the line folder and the terminals named from pEngine's
+// machine list) added to *pHeld, for the opener's box.
+std::vector<CString> QvsSettleBroadcastCopies(const CString& strProgramFolder, const QvsSwitchOrders& fnOrders,
+                                              const CQvsScSelectInit* pEngine = nullptr,
+                                              std::vector<CString>* pHeld = nullptr);
 // The same with the engine's orders.
-std::vector<CString> QvsSettleBroadcastCopies(const CString& strProgramFolder, const CQvsScSelectInit* pEngine);
+std::vector<CString> QvsSettleBroadcastCopies(const CString& strProgramFolder, const CQvsScSelectInit* pEngine,
+                                              std::vector<CString>* pHeld = nullptr);
 
 // The steps, for the tests' seams.
 enum QVS_COPY_STEP : int {

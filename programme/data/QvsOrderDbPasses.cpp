@@ -481,7 +481,7 @@ bool CQvsOrderDbPasses::UserDataDelete(const CString& strId, const CString& strB
 // Broadcast delete
 
 bool CQvsOrderDbPasses::GetOrderByUserDataPtn02(const CString& strLocation, const CString& strBroadcast,
-                                                const CString& strProgram, CStringArray& ids)
+                                                const CString& strProgram, CStringArray& ids, bool bRemove)
 {
     ids.clear();
     const CString strName = Name(u"GetOrderByUserDataPtn02");
@@ -492,7 +492,7 @@ bool CQvsOrderDbPasses::GetOrderByUserDataPtn02(const CString& strLocation, cons
         Log(2, 5, WithPath(strName, u" 発注ＤＢのパスがフォルダの外を指しています ", strPath));
         return false;
     }
-    Log(0, 5, WithPath(strName, u" 発注ＤＢの削除を開始します ", strPath) + u" ");
+    if (bRemove) Log(0, 5, WithPath(strName, u" 発注ＤＢの削除を開始します ", strPath) + u" ");
     if (!PathExists(strPath)) {
         Log(0, 0, WithPath(strName, u" 発注ＤＢが存在しませんでした ", strPath) + u" ");
         return false;
@@ -513,6 +513,7 @@ bool CQvsOrderDbPasses::GetOrderByUserDataPtn02(const CString& strLocation, cons
     }
     db->Close();
     db.reset();
+    if (!bRemove) return true;
     if (m_window == kAbc || PathExists(strPath)) {
         int nFail = 0;
         if (!RemoveWithRetry(strPath, false, nFail)) {

@@ -72,9 +72,10 @@ public:
     bool GetOrderByUserData(const CString& strLocation, const CString& strBroadcast, const CString& strProgram,
                             CStringArray& ids);
     bool UserDataDelete(const CString& strId, const CString& strBroadcast, const CString& strProgram);
-    // Broadcast delete.
+    // Broadcast delete. bRemove false: the IDs only, the file kept (for a
+    // delete that removes the users' copies before the file that names them).
     bool GetOrderByUserDataPtn02(const CString& strLocation, const CString& strBroadcast, const CString& strProgram,
-                                 CStringArray& ids);
+                                 CStringArray& ids, bool bRemove = true);
     bool UserDataDeletePtn02(const CString& strId, const CString& strBroadcast, const CString& strProgram,
                              const CString& strLocation);
     // Programme rename.

@@ -295,7 +295,11 @@ int CQvsBroadcastWriter::RunBranch(IQvsBroadcastProgress& progress, const CStrin
     // before its line folders are looked at.
     const CString strBase = WithoutBackslashes(strBroadcast);
     const int nSplit = strBase.ReverseFind(u'\\');
-    if (nSplit > 0) QvsSettleBroadcastCopies(strBase.Left(nSplit + 1), m_pEngine);
+    if (nSplit > 0) {
+        std::vector<CString> held;
+        QvsSettleBroadcastCopies(strBase.Left(nSplit + 1), m_pEngine, &held);
+        for (const CString& strText : held) Show(strText);
+    }
     CStringArray keep, aside;
     SplitLineFolders(strBroadcast, keep, aside);
     progress.SetBarPos(0);
@@ -460,7 +464,11 @@ int CQvsBroadcastWriter::MakeSingleFolder(const CString& strFolder)
     QvsSetLastError(0);
     if (!strParent.IsEmpty() && !CreateFolderTree(strParent + u"\\")) return folderFailed();
     QvsRemoveAbandonedMaking(strParent);
-    if (!strParent.IsEmpty()) QvsSettleBroadcastCopies(strParent + u"\\", m_pEngine);
+    if (!strParent.IsEmpty()) {
+        std::vector<CString> held;
+        QvsSettleBroadcastCopies(strParent + u"\\", m_pEngine, &held);
+        for (const CString& strText : held) Show(strText);
+    }
     kw::CHeldFolder work;
     if (!work.Create(QvsMakingPrefix(strTarget))) {
         QvsSetLastError(errno != 0 ? errno : EIO);

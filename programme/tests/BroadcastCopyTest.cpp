@@ -12,8 +12,10 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,18 +34,11 @@
 namespace fs = std::filesystem;
 
 using qvstest::CAnsweringBoxes;
+using qvstest::OrderRecord;
 using qvstest::Settle;
 
 namespace {
 
-// One order record: the key (field 0) and the login ID (field 10).
-std::string OrderRecord(const std::string& strKey, const std::string& strId)
-{
-    std::string r(1024, ' ');
-    r.replace(0, strKey.size(), strKey);
-    r.replace(854, strId.size(), strId);
-    return r;
-}
 
 void Click(QWidget& w) { QTest::mouseClick(&w, Qt::LeftButton, {}, w.rect().center()); }
 
@@ -397,6 +392,54 @@ TEST_F(BroadcastCopyTest, ADestinationOpenedDuringTheCopyIsNotReplaced)
     EXPECT_FALSE(Exists("SC1/PRG2/OLD.T2A"));
     EXPECT_TRUE(Exists("ORDER/Main/OLD/PRG2.dat"));
     EXPECT_FALSE(qvstest::AnyStaging(LocalD("SC1/PRG2")));
+}
+
+// A copy stopped with its first old line aside, then another terminal
+// holding the other: the programme's listing leaves the held line with its
+// lock file, the other lines and the switch's journal as they stand, and
+// says so in a box and the log; listed again once the terminal let go,
+// the new broadcast stands whole without the old orders.
+TEST_F(BroadcastCopyTest, AListingLeavesAHalfSwitchedCopyWhileATerminalHoldsAnOldLine)
+{
+    Store();
+    OldDestination();
+    static int s_nAside = 0;
+    s_nAside = 0;
+    QvsSetBroadcastCopyStep([](int nStep) { return !(nStep == kQvsStepAside && ++s_nAside == 1); });
+    const auto lockFiles = [&] {
+        int n = 0;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(LocalD("SC1/PRG2/OLD.T3B"), ec)) n += e.path().extension() == ".LOC";
+        return n;
+    };
+    MarkLog();
+    const std::vector<CString> texts = CopyOverOld([&](CProgrammeSelectWindow& w) {
+        QvsSetBroadcastCopyStep(nullptr);
+        ASSERT_FALSE(Exists("SC1/PRG2/OLD.T1A"));
+        auto pPeer = std::make_unique<kwtest::CPeerProcess>(
+            std::vector<std::string>{"hold", "D:\\SC1\\PRG2\\OLD.T3B\\", "0A010203", "1"}, "ProgrammePeer");
+        ASSERT_TRUE(pPeer->Started());
+        ASSERT_EQ(pPeer->ReadLine(), "held");
+        qvstest::SelectProgrammeRow(w, u"PRG2");
+        EXPECT_TRUE(Exists("SC1/PRG2/OLD.T3B/old.dat"));
+        EXPECT_EQ(lockFiles(), 1);
+        EXPECT_FALSE(Exists("SC1/PRG2/OLD.T1A"));
+        EXPECT_FALSE(Exists("SC1/PRG2/OLD.T2A"));
+        EXPECT_TRUE(qvstest::AnyStaging(LocalD("SC1/PRG2")));
+        EXPECT_TRUE(Exists("ORDER/Main/OLD/PRG2.dat"));
+        pPeer.reset();
+        qvstest::SelectProgrammeRow(w, u"PRG");
+        qvstest::SelectProgrammeRow(w, u"PRG2");
+        EXPECT_TRUE(Exists("SC1/PRG2/OLD.T2A/Event.QVS"));
+        EXPECT_TRUE(Exists("SC1/PRG2/OLD.T1B/Event.QVS"));
+        EXPECT_FALSE(Exists("SC1/PRG2/OLD.T3B"));
+        EXPECT_FALSE(Exists("ORDER/Main/OLD/PRG2.dat"));
+        EXPECT_FALSE(Exists("USER/U/Order/OLD/PRG2.dat"));
+        EXPECT_FALSE(qvstest::AnyStaging(LocalD("SC1/PRG2")));
+    });
+    QvsSetBroadcastCopyStep(nullptr);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), CString(u"'OLD.T3B' を削除できませんでした。\n\nOTHER で使用中です。")), 1);
+    EXPECT_EQ(Lines(u"放送の複写の仕上げを見送ります").size(), 1u);
 }
 
 TEST_F(BroadcastCopyTest, MenusStartTheCopyOfADateOrAStaticBroadcast)

@@ -43,6 +43,7 @@ namespace fs = std::filesystem;
 
 using qvstest::CAnsweringBoxes;
 using qvstest::CMenuWatch;
+using qvstest::OrderRecord;
 using qvstest::RowPoint;
 
 namespace {
@@ -221,14 +222,6 @@ TEST_F(ProgrammeOperationsTest, AddThroughTheEditorListsAndSelectsTheNewProgramm
     EXPECT_EQ(pEngine->GetQvsMstUpdatePath(), CString(u"D:\\SC1\\"));
 }
 
-// One order database record: the key and the login ID, the rest spaces.
-std::string OrderRecord(const std::string& strKey, const std::string& strId)
-{
-    std::string r(1024, ' ');
-    r.replace(0, strKey.size(), strKey);
-    r.replace(854, strId.size(), strId);
-    return r;
-}
 
 TEST_F(ProgrammeOperationsTest, EditCarriesANewNameIntoOrdersUsersAndWebHistory)
 {

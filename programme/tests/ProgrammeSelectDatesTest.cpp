@@ -445,18 +445,7 @@ TEST_F(ProgrammeSelectDatesTest, EditCopiesOnlyTheLineItAdded)
     EXPECT_EQ(Logged(u"系統:[.T1A]にテンプレート"), 0);
 }
 
-namespace {
-
-// One order record: the key (field 0) and the login ID (field 10).
-std::string OrderRecord(const std::string& strKey, const std::string& strId)
-{
-    std::string r(1024, ' ');
-    r.replace(0, strKey.size(), strKey);
-    r.replace(854, strId.size(), strId);
-    return r;
-}
-
-} // namespace
+using qvstest::OrderRecord;
 
 TEST_F(ProgrammeSelectDatesTest, DeleteTakesOrdersOnlyOfTheDatesThatWent)
 {

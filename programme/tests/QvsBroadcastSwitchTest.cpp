@@ -20,13 +20,18 @@
 
 #include "platform/TempFolder.h"
 #include "platform/tests/BoundedChild.h"
+#include "platform/tests/IpcTestSupport.h"
 #include "platform/tests/KillAtStep.h"
 #include "platform/WinPath.h"
 #include "platform/tests/SmallFileSystem.h"
 #include "programme/data/QvsFiles.h"
+#include "programme/data/QvsScSelectInit.h"
+#include "programme/tests/QvsEngineFixture.h"
 #include "programme/tests/QvsKilledCopy.h"
 
 namespace fs = std::filesystem;
+
+using qvstest::OrderRecord;
 
 namespace {
 
@@ -428,4 +433,160 @@ TEST_F(QvsBroadcastSwitch, AFullDiskLeavesTheOldBroadcast)
     });
     if (strReport == "skip") GTEST_SKIP() << "no file system of the test's own here";
     EXPECT_EQ(strReport, "");
+}
+
+namespace {
+
+
+// The switch over the real engine: the old broadcast OLD of D:\SC1\PRG on
+// three lines, with an order of the user U and that user's copy of it.
+class QvsBroadcastSwitchEngine : public qvstest::CEngineFolder {
+protected:
+    void SetUp() override
+    {
+        CEngineFolder::SetUp();
+        WriteD("order/login.csv", "U,x\r\n");
+        WriteD("order/uva.ini", "[SYSTEM]\r\nLoginUserPath=D:\\order\\login.csv\r\nOrderDataDir=D:\\ORDER\\\r\n"
+                                "UserDir=D:\\USER\\\r\nSCTempSaveDir=D:\\WEB\\\r\n");
+        WriteIni("CptSystem.ini", "[CommonSet]\r\nProgManagementFlag=4\r\nLogOut=1\r\n"
+                                  "[UVA]\r\nUVAIniPath=D:\\order\\uva.ini\r\n");
+        m_pEngine = std::make_unique<CQvsScSelectInit>();
+        m_pEngine->Initialize(u"TestLog");
+        ASSERT_EQ(m_pEngine->IsInitFailed(), 0);
+    }
+    void Store()
+    {
+        for (const char* psz : {"SC1", "ORDER", "USER"}) fs::remove_all(LocalD(psz));
+        for (const char* psz : {"OLD.T1A", "OLD.T2B", "OLD.T3B"}) WriteD(std::string("SC1/PRG/") + psz + "/old.dat", "o");
+        WriteD("SC1/PRG/KEEP.T1A/keep.dat", "k");
+        WriteD("ORDER/Main/OLD/PRG.dat", OrderRecord("Main\\PRG\\OLD.T1A\\", "U"));
+        WriteD("USER/U/Order/OLD/PRG.dat", OrderRecord("Main\\PRG\\OLD.T1A\\", ""));
+        kw::CHeldFolder stage;
+        ASSERT_TRUE(stage.Create(QvsCopyingPrefix(CString(u"D:\\SC1\\PRG\\OLD"))));
+        m_strStage = stage.GetPath();
+        for (const char* psz : {"OLD.T2A", "OLD.T1B"}) {
+            const fs::path line = kw::LocalPath(m_strStage + u"\\" + CString(psz));
+            fs::create_directories(line);
+            std::ofstream(line / "Event.QVS") << "n";
+        }
+        stage.LetGo();
+    }
+    QVS_SWITCH_END Switch() const
+    {
+        kw::CHeldFolder held;
+        if (!held.Adopt(m_strStage)) return QVS_SWITCH_END::kLeft;
+        const QVS_SWITCH_END end = QvsSwitchBroadcast(m_strStage, u"D:\\SC1\\PRG\\", u"Main", u"PRG", u"OLD",
+                                                      {u"OLD.T1A", u"OLD.T2B", u"OLD.T3B"}, QvsOrdersOf(m_pEngine.get()));
+        if (end == QVS_SWITCH_END::kSwitched || end == QVS_SWITCH_END::kRolledBack) held.Remove();
+        else held.LetGo();
+        return end;
+    }
+    bool Exists(const std::string& strRel) const { return fs::exists(LocalD(strRel)); }
+    // The old broadcast whole with its orders, or the new one without them.
+    bool Old() const
+    {
+        return Exists("SC1/PRG/OLD.T1A/old.dat") && Exists("SC1/PRG/OLD.T2B/old.dat") &&
+               Exists("SC1/PRG/OLD.T3B/old.dat") && !Exists("SC1/PRG/OLD.T2A") && !Exists("SC1/PRG/OLD.T1B") &&
+               Exists("ORDER/Main/OLD/PRG.dat") && Exists("USER/U/Order/OLD/PRG.dat");
+    }
+    bool New() const
+    {
+        return Exists("SC1/PRG/OLD.T2A/Event.QVS") && Exists("SC1/PRG/OLD.T1B/Event.QVS") &&
+               !Exists("SC1/PRG/OLD.T1A") && !Exists("SC1/PRG/OLD.T2B") && !Exists("SC1/PRG/OLD.T3B") &&
+               !Exists("ORDER/Main/OLD/PRG.dat") && !Exists("USER/U/Order/OLD/PRG.dat");
+    }
+    bool Staging() const { return qvstest::AnyStaging(LocalD("SC1/PRG")); }
+    // The switch's state on the disk: recorded, the old lines aside and in place.
+    struct CState {
+        bool bRecorded = false, bPlacing = false;
+        std::vector<std::string> aside, inPlace;
+    };
+    CState State() const
+    {
+        CState state;
+        for (const auto& e : fs::directory_iterator(LocalD("SC1/PRG"))) {
+            if (e.path().filename().string().rfind(".kwcopy.", 0) != 0 || !fs::exists(e.path() / "switch.kw")) continue;
+            state.bRecorded = true;
+            state.bPlacing = fs::exists(e.path() / "placing.kw");
+            for (const char* psz : {"OLD.T1A", "OLD.T2B", "OLD.T3B"}) {
+                if (fs::exists(e.path() / "old" / psz)) state.aside.emplace_back(psz);
+                else if (Exists(std::string("SC1/PRG/") + psz)) state.inPlace.emplace_back(psz);
+            }
+        }
+        return state;
+    }
+    std::unique_ptr<CQvsScSelectInit> m_pEngine;
+    CString m_strStage;
+};
+
+} // namespace
+
+// A copier killed at every call of its switch that changes a file, then
+// the programme opened (the settling of a listing) while another terminal
+// holds one of the old lines still in place: once an old line is aside,
+// the held line stays with its lock file, every other line and the journal
+// as they are, and the opener is told; settled again once the terminal let
+// go, the new broadcast stands whole. Killed anywhere in the deletion of
+// the replaced broadcast's orders (the order file and the user's copy),
+// the settling leaves none of them.
+TEST_F(QvsBroadcastSwitchEngine, AKilledSwitchWaitsForAHeldLineAndLeavesNoOldOrder)
+{
+    Store();
+    const auto work = [&] { ::_exit(Switch() == QVS_SWITCH_END::kSwitched ? 0 : 1); };
+    const KILL_AT_STEP whole = RunKilledAtStep(work, -1);
+    if (!whole.bTraced) GTEST_SKIP() << "the test cannot trace a child here";
+    ASSERT_TRUE(whole.bFinished);
+    ASSERT_TRUE(New());
+    int nHeld = 0, nOld = 0, nNew = 0;
+    for (int nStep = 0; nStep < whole.nSteps; ++nStep) {
+        SCOPED_TRACE("killed at step " + std::to_string(nStep) + " of " + std::to_string(whole.nSteps));
+        Store();
+        const KILL_AT_STEP run = RunKilledAtStep(work, nStep);
+        ASSERT_TRUE(run.bKilled || run.bFinished);
+        const CState state = State();
+        // Killed before an old line's rename with one aside already: each
+        // line still in place held in turn.
+        if (state.bRecorded && !state.bPlacing && !state.aside.empty() && !state.inPlace.empty()) {
+            for (const std::string& strLine : state.inPlace) {
+                SCOPED_TRACE(strLine + " held");
+                kwtest::CPeerProcess peer({"hold", "D:\\SC1\\PRG\\" + strLine + "\\", "0A010203", "1"}, "ProgrammePeer");
+                ASSERT_TRUE(peer.Started());
+                ASSERT_EQ(peer.ReadLine(), "held");
+                std::vector<CString> lockFiles;
+                for (const auto& e : fs::directory_iterator(LocalD("SC1/PRG/" + strLine)))
+                    if (e.path().extension() == ".LOC") lockFiles.emplace_back(e.path().filename().string().c_str());
+                ASSERT_EQ(lockFiles.size(), 1u);
+                const size_t nLines = m_log.Lines().size();
+                std::vector<CString> held;
+                EXPECT_EQ(QvsSettleBroadcastCopies(u"D:\\SC1\\PRG\\", m_pEngine.get(), &held).size(), 1u);
+                ASSERT_EQ(held.size(), 1u);
+                EXPECT_EQ(held[0], CString(("'" + strLine + "' を削除できませんでした。\n\nOTHER で使用中です。").c_str()));
+                bool bLogged = false;
+                const auto lines = m_log.Lines();
+                for (size_t i = nLines; i < lines.size(); ++i)
+                    bLogged = bLogged || (lines[i].message.Find(CString(strLine.c_str())) >= 0 &&
+                                          lines[i].message.Find(u"使用中") >= 0);
+                EXPECT_TRUE(bLogged);
+                const CState after = State();
+                EXPECT_TRUE(after.bRecorded);
+                EXPECT_EQ(after.aside, state.aside);
+                EXPECT_EQ(after.inPlace, state.inPlace);
+                EXPECT_TRUE(Exists("SC1/PRG/" + strLine + "/old.dat"));
+                EXPECT_TRUE(Exists("SC1/PRG/" + strLine + "/" + lockFiles[0].ToUtf8()));
+                EXPECT_TRUE(Exists("ORDER/Main/OLD/PRG.dat"));
+            }
+            ++nHeld;
+        }
+        const bool bAside = state.bRecorded ? state.bPlacing || !state.aside.empty() : New();
+        EXPECT_TRUE(QvsSettleBroadcastCopies(u"D:\\SC1\\PRG\\", m_pEngine.get()).empty());
+        EXPECT_TRUE(bAside ? New() : Old());
+        EXPECT_TRUE(Exists("SC1/PRG/KEEP.T1A/keep.dat"));
+        EXPECT_FALSE(Staging());
+        ++(bAside ? nNew : nOld);
+    }
+    // Two kills with a line aside and others in place: before the second
+    // old line's rename and before the third.
+    EXPECT_EQ(nHeld, 2);
+    EXPECT_GT(nOld, 0);
+    EXPECT_GT(nNew, 0);
 }

@@ -74,6 +74,16 @@ inline std::string DefaultEnv()
           "SETHARDINFORMATION=0A.01.02.03,,OTHER\r\n";
 }
 
+// One order database record: the key (field 0) and the login ID (field
+// 10), the rest spaces.
+inline std::string OrderRecord(const std::string& strKey, const std::string& strId)
+{
+    std::string r(1024, ' ');
+    r.replace(0, strKey.size(), strKey);
+    r.replace(854, strId.size(), strId);
+    return r;
+}
+
 class CEngineFolder : public ::testing::Test {
 protected:
     void SetUp() override

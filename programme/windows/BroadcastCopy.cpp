@@ -113,9 +113,13 @@ void CFileSelectTx::CopyBroadCast(int nMode)
         ShowMessageBox(strMessage, u"コピー", MB_OK | MB_ICONERROR);
     };
     QvsSetLastError(0);
-    for (const CString& strLeft : QvsSettleBroadcastCopies(strProgramFolder, m_pEngine))
+    std::vector<CString> held;
+    const std::vector<CString> left = QvsSettleBroadcastCopies(strProgramFolder, m_pEngine, &held);
+    for (const CString& strText : held) ShowMessageBox(strText, u"コピー", MB_OK | MB_ICONERROR);
+    for (const CString& strLeft : left)
         if (strLeft.Left(strPrefix.GetLength() + 1).CompareNoCase(strPrefix + u".") == 0) {
-            failed(strProgramFolder + strDestBroadcast);
+            // A line held open has been said; anything else is a failure.
+            if (held.empty()) failed(strProgramFolder + strDestBroadcast);
             return;
         }
 

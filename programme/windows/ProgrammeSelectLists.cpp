@@ -511,7 +511,9 @@ void CProgrammeSelectWindow::SetStaticInfo()
     if (!m_select.LocationPath.IsEmpty() && !m_select.Program.IsEmpty()) {
         // A broadcast a killed copy left half switched is settled before it
         // is listed.
-        QvsSettleBroadcastCopies(m_select.LocationPath + m_select.Program + u"\\", m_pEngine);
+        std::vector<CString> held;
+        QvsSettleBroadcastCopies(m_select.LocationPath + m_select.Program + u"\\", m_pEngine, &held);
+        for (const CString& strText : held) ShowMessageBox(strText, u"コピー", MB_OK | MB_ICONERROR);
         CStringArray folders;
         ListSubFolderNames(folders, m_select.LocationPath + m_select.Program);
         for (const CString& strFolder : folders) {

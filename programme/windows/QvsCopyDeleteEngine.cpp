@@ -792,7 +792,9 @@ void CQvsCopyDeleteEngine::SettleCopies(const std::vector<QVS_ENGINE_ITEM>& item
         const CString strFolder = ProgramFolder(item) + u"\\";
         if (std::find(done.begin(), done.end(), strFolder) != done.end()) continue;
         done.push_back(strFolder);
-        QvsSettleBroadcastCopies(strFolder, m_pEngine);
+        std::vector<CString> held;
+        QvsSettleBroadcastCopies(strFolder, m_pEngine, &held);
+        for (const CString& strText : held) m_ui.MessageBox(strText, u"コピー", MB_OK | MB_ICONERROR);
     }
 }
 

@@ -546,24 +546,44 @@ TEST_F(FBXData, TheImportHelperRunAloneBoundsItsOwnMemory)
     EXPECT_EQ(helper.WaitForSingleObject(10000), DWORD(WAIT_OBJECT_0));
 }
 
-// The helper bounds each model by what it declares: a small model behind
-// 30 MB of comment loads within a few hundred megabytes of the helper's
-// span, and a model declaring more than a model may is refused unread,
-// with its reason.
+// The helper bounds each model by what it declares: a small model padded
+// with 30 MB (a comment, spaces after its XML declaration, a CDATA block
+// in an <extra>) loads within a few hundred megabytes of the helper's
+// span, a hostile one so padded is refused within them, and a model
+// declaring more than a model may is refused unread, with its reason.
 TEST_F(FBXData, TheHelperBoundsEachModelByWhatItDeclares)
 {
     if (kw::kAddressSanitizer) GTEST_SKIP() << "an instrumented program cannot run under an address-space bound";
     CTempFolder dir("fbxdata-declared");
-    std::string dae = ColladaText({});
-    dae.insert(dae.find("<COLLADA"), "<!--" + std::string(30 << 20, 'c') + "-->");
-    WriteText(dir.Path() / "m.dae", dae);
+    const std::string dae = ColladaText({});
+    const std::string pad(30 << 20, 'c');
+    const struct { const char* what; std::string text; } padded[] = {
+        {"a comment", std::string(dae).insert(dae.find("<COLLADA"), "<!--" + pad + "-->")},
+        {"spaces", std::string(dae).insert(dae.find("?>") + 2, std::string(30 << 20, ' '))},
+        {"a CDATA block", std::string(dae).insert(dae.rfind("</COLLADA>"), "<extra><technique profile=\"pad\"><![CDATA[" +
+                                                                            pad + "]]></technique></extra>")},
+    };
     CLm3dModelScene scene;
-    ASSERT_TRUE(scene.ImportFileContained((dir.Path() / "m.dae").string(), CLm3dModelScene::kFormatNone, true, nullptr))
-        << scene.GetLastError();
-    const uint32_t pid = Lm3dModelImportHelperIdForTest();
-    ASSERT_NE(pid, 0u);
-    const uint64_t cbLimit = std::stoull(AddressSpaceLimit(pid));
-    EXPECT_LT(cbLimit, uint64_t(1) << 30);
+    uint32_t pid = 0;
+    for (const auto& p : padded) {
+        SCOPED_TRACE(p.what);
+        WriteText(dir.Path() / "m.dae", p.text);
+        ASSERT_TRUE(scene.ImportFileContained((dir.Path() / "m.dae").string(), CLm3dModelScene::kFormatNone, true, nullptr))
+            << scene.GetLastError();
+        pid = Lm3dModelImportHelperIdForTest();
+        ASSERT_NE(pid, 0u);
+        const uint64_t cbLimit = std::stoull(AddressSpaceLimit(pid));
+        EXPECT_LT(cbLimit, uint64_t(1) << 30);
+        // The same padding on a hostile model whose array says it holds
+        // 400 million values (Assimp makes the array before it reads
+        // them): refused within the same bound, not given gigabytes.
+        std::string hostile = p.text;
+        hostile.replace(hostile.find("count=\"12\""), 10, "count=\"400000000\"");
+        WriteText(dir.Path() / "h.dae", hostile);
+        EXPECT_FALSE(scene.ImportFileContained((dir.Path() / "h.dae").string(), CLm3dModelScene::kFormatNone, true, nullptr));
+        ASSERT_EQ(Lm3dModelImportHelperIdForTest(), pid);
+        EXPECT_LT(std::stoull(AddressSpaceLimit(pid)), uint64_t(1) << 30);
+    }
 
     WriteText(dir.Path() / "huge.fbx", FbxBinaryText(FbxArrayProperty('d', 40000000, 16), 1));
     EXPECT_FALSE(scene.ImportFileContained((dir.Path() / "huge.fbx").string(), CLm3dModelScene::kFormatNone, true, nullptr));

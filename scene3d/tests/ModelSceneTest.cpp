@@ -429,6 +429,12 @@ TEST(ModelScene, TheImportsMemoryFollowsWhatTheModelDeclares)
     std::string daeCommented = dae;
     daeCommented.insert(daeCommented.find("<COLLADA"), "<!--" + comment + "-->");
     const std::string fbxCommented = ";" + comment + "\n" + fbxText;
+    std::string values;
+    for (uint64_t i = 0; i < 15 * MB; ++i) values += "1 ";
+    std::string daeSpaced = dae, daeCdata = dae, fbxSpaced = fbxText;
+    daeSpaced.insert(daeSpaced.find("?>") + 2, std::string(30 * MB, ' '));
+    daeCdata.insert(daeCdata.rfind("</COLLADA>"), "<extra><![CDATA[" + comment + "]]></extra>");
+    fbxSpaced.insert(0, std::string(30 * MB, '\n'));
     CLm3dModelScene quad;
     ASSERT_TRUE(quad.ImportMemory(dae.data(), dae.size(), CLm3dModelScene::kFormatCollada));
     const std::filesystem::path tmp = std::filesystem::temp_directory_path() / ("lm3d-fbxb-" + std::to_string(::getpid()) + ".fbx");
@@ -438,12 +444,30 @@ TEST(ModelScene, TheImportsMemoryFollowsWhatTheModelDeclares)
 
     const int kDae = CLm3dModelScene::kFormatCollada, kFbx = CLm3dModelScene::kFormatFbx;
     const uint64_t nFbxText = Lm3dModelDeclaredBytes(fbxText.data(), fbxText.size(), kFbx);
+    const uint64_t nDae = Lm3dModelDeclaredBytes(dae.data(), dae.size(), kDae);
     const struct { const char* what; std::string bytes; int nFormat; uint64_t nLeast, nMost; } cases[] = {
-        {"COLLADA", dae, kDae, dae.size(), dae.size()},
-        {"COLLADA behind a comment", daeCommented, kDae, dae.size(), dae.size()},
+        // Its markup and its values, without the spaces between them.
+        {"COLLADA", dae, kDae, dae.size() / 2, dae.size() - 1},
+        {"COLLADA behind a comment", daeCommented, kDae, nDae, nDae},
+        {"COLLADA behind spaces", daeSpaced, kDae, nDae, nDae},
+        {"COLLADA with a CDATA block", daeCdata, kDae, nDae + 15, nDae + 15},
+        {"COLLADA with a long text", std::string(dae).insert(dae.rfind("</COLLADA>"), "<extra>" + comment + "</extra>"),
+         kDae, nDae + 15 + 1024, nDae + 15 + 1024},
+        // An array's values count, each as long as a number at most.
+        {"COLLADA with many values", std::string(dae).insert(dae.rfind("</COLLADA>"), "<extra><p> " + values +
+                                                                                         "</p></extra>"),
+         kDae, nDae + 15 + 7 + 15 * MB, nDae + 15 + 7 + 15 * MB},
+        {"COLLADA with one long value", std::string(dae).insert(dae.rfind("</COLLADA>"), "<extra><float_array> " + comment +
+                                                                                            "</float_array></extra>"),
+         kDae, nDae + 15 + 27 + 32, nDae + 15 + 27 + 32},
+        {"COLLADA with a long attribute", std::string(dae).insert(dae.rfind("</COLLADA>"), "<extra id=\"" + comment + "\"/>"),
+         kDae, nDae + 13 + 1024, nDae + 13 + 1024},
         // The exporter's file has comment lines of its own.
         {"FBX text", fbxText, kFbx, fbxText.size() / 2, fbxText.size() - 1},
-        {"FBX text behind a comment line", fbxCommented, kFbx, nFbxText + 1, nFbxText + 1},
+        {"FBX text behind a comment line", fbxCommented, kFbx, nFbxText, nFbxText},
+        {"FBX text behind empty lines", fbxSpaced, kFbx, nFbxText, nFbxText},
+        {"FBX text with a long string", fbxText + "Pad: \"" + comment + "\"\n", kFbx, nFbxText + 4 + 1026,
+         nFbxText + 4 + 1026},
         // The exporter's own file, walked: its names and strings left out.
         {"binary FBX", fbxBinary, kFbx, 64, fbxBinary.size() - 64},
         {"a packed array", FbxBinaryText(FbxArrayProperty('d', 1000000, 16), 1), kFbx, 8000000, 8000200},
@@ -460,9 +484,10 @@ TEST(ModelScene, TheImportsMemoryFollowsWhatTheModelDeclares)
         EXPECT_EQ(Lm3dModelImportMemory(c.bytes.data(), c.bytes.size(), c.nFormat),
                   std::min<uint64_t>(192 * MB + 2 * c.bytes.size() + 64 * n, uint64_t(4) << 30));
     }
-    // A few kilobytes of model behind 30 MB of comment: a few hundred
-    // megabytes, not the gigabytes its file's size would give.
-    EXPECT_LT(Lm3dModelImportMemory(daeCommented.data(), daeCommented.size(), kDae), 256 * MB);
+    // A few kilobytes of model padded with 30 MB: a few hundred megabytes,
+    // not the gigabytes its file's size would give.
+    for (const std::string* pPadded : {&daeCommented, &daeSpaced, &daeCdata})
+        EXPECT_LT(Lm3dModelImportMemory(pPadded->data(), pPadded->size(), kDae), 256 * MB);
     // Over the bound, unread: 40 million packed doubles are 320 MB.
     const std::string huge = FbxBinaryText(FbxArrayProperty('d', 40000000, 16), 1);
     EXPECT_EQ(Lm3dModelImportMemory(huge.data(), huge.size(), kFbx), 0u);

@@ -35,6 +35,16 @@ HWND FindMonitorByProperty()
     return hFound;
 }
 
+void TellNoFrameMemory()
+{
+    CString strMsg;
+    strMsg.Format(u"CptMonitorの画像を受け取る共有メモリを作れませんでした。(%s)",
+                  CString(kw::NamedObjectFolderPath()).GetString());
+    std::fprintf(stderr, "%s\n", kw::Utf16ToUtf8(strMsg.str()).c_str());
+    CVyrLog::AddGlobalLog(2, 0, u"CCptMonitorApp", strMsg, 1);
+    KwMessageBox(strMsg, u"CptMonitor", MB_OK | MB_ICONERROR);
+}
+
 bool TakeMonitorInstance(CKwNamedMutex& mutex)
 {
     if (!mutex.CreateMutex(TRUE, MONITOR_MUTEX_NAME)) {

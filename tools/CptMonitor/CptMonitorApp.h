@@ -16,6 +16,10 @@ HWND FindMonitorByProperty();
 // Takes the single-instance mutex, initially owned. False when another
 // monitor runs: it has then been asked to come to the front.
 bool TakeMonitorInstance(CKwNamedMutex& mutex);
+// Says that the frame memory the editor writes into could not be made (on
+// standard error, in the log and in a box): the monitor then ends, as
+// without its single-instance mutex, rather than run without the frames.
+void TellNoFrameMemory();
 
 // The start line and the log file of the system environment of the
 // program's folder (ending in its separator); the end line.

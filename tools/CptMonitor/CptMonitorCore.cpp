@@ -53,7 +53,9 @@ BOOL CCptMonitorCore::CreateFrameMemory()
 {
     if (!m_memoryMutex.CreateMutex(FALSE, MONITOR_MEMORY_MUTEX_NAME)) return FALSE;
     const DWORD dwWait = m_memoryMutex.WaitForSingleObject(INFINITE);
-    const BOOL bMade = m_memory.CreateFileMapping(MONITOR_MEMORY_NAME, MONITOR_MEMORY_SIZE);
+    // Only sized: the editor takes the pages of each frame it writes, so
+    // the section holds in the runtime folder no more than the frames do.
+    const BOOL bMade = m_memory.CreateFileMapping(MONITOR_MEMORY_NAME, MONITOR_MEMORY_SIZE, false);
     if (dwWait == WAIT_OBJECT_0 || dwWait == WAIT_ABANDONED) m_memoryMutex.ReleaseMutex();
     return bMade;
 }

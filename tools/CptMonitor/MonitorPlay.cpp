@@ -439,7 +439,9 @@ BOOL CCptMonitorCore::ShowFrameImage(int nWidth, int nHeight)
         return FALSE;
     }
     if (m_pFrameView == nullptr) m_pFrameView = m_memory.MapViewOfFile(FILE_MAP_READ, 0, 0);
-    if (m_pFrameView == nullptr) {
+    // A record announcing more than was written would read pages never
+    // taken, which a full folder answers with a signal.
+    if (m_pFrameView == nullptr || !m_memory.ReserveRange(0, cbFrame)) {
         m_memoryMutex.ReleaseMutex();
         return FALSE;
     }

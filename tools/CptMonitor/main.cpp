@@ -949,7 +949,11 @@ int CCptMonitorApp::InitInstance(int argc, char** argv)
         pOutput = MakeVacMonitorOutput();
     }
     CCptMonitorCore core(*pOutput, strFolder);
-    core.CreateFrameMemory();
+    if (!core.CreateFrameMemory()) {
+        TellNoFrameMemory();
+        EndMonitorLog();
+        return 1;
+    }
     const CMonitorLayout layout{CMonitorMetrics(dDpiX, dDpiY)};
     int nExit = 0;
     {

@@ -3,11 +3,15 @@
 // before the importer reads them, so that the import's memory follows the
 // model and not the file: a few kilobytes of hostile model behind a
 // comment of tens of megabytes must not be given gigabytes to fill.
-// Counted: a text file's bytes outside its comments (COLLADA's
-// "<!-- -->", FBX's ";" lines); a binary FBX file's records, with each
-// array at the size it declares unpacked and strings and raw blocks left
-// out (the importer keeps those where they lie); every byte of any other
-// kind. A binary FBX file whose records cannot be walked counts whole.
+// Counted by what the model declares in its structure, so that no padding
+// (spaces, comments, CDATA, long strings, bytes past the records) raises
+// it: a COLLADA file's markup and array values without their spaces, and
+// of any other text at most what a string of the importer holds; an FBX
+// text file's the same outside its ";" comment lines; a binary FBX file's
+// records as walked, with each array at the size it declares unpacked and
+// strings and raw blocks left out (the importer keeps those where they
+// lie); every byte of any other kind. A binary FBX file whose records
+// cannot be walked counts whole.
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -198,4 +200,38 @@ TEST_F(CptMonitorProgram, AFullRuntimeFolderEndsTheStartWithItsMessage)
     EXPECT_EQ(run.nExit, 1);
     EXPECT_NE(run.strErr.find("を置くフォルダに空きがありません"), std::string::npos) << run.strErr;
     EXPECT_NE(run.strErr.find(m_strRoot + "/runtime"), std::string::npos) << run.strErr;
+}
+
+// Where the frame memory the editor writes into cannot be made (here a
+// file size limit below its 128 MiB, which its small names fit), the
+// monitor says so and ends with its failing code, instead of running
+// without the editor's frames or ending by the limit's signal.
+TEST_F(CptMonitorProgram, AFrameMemoryThatCannotBeMadeEndsTheStartWithItsMessage)
+{
+    const std::string strProgram = kwtest::BuiltBeside("CptMonitor"), strErr = m_strRoot + "/stderr.txt";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 64 << 20;
+        const int fd = ::open(strErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || fd < 0 || ::dup2(fd, 2) < 0) ::_exit(91);
+        ::execl(strProgram.c_str(), strProgram.c_str(), static_cast<char*>(nullptr));
+        ::_exit(92);
+    }
+    int nStatus = 0;
+    pid_t got = 0;
+    for (int i = 0; i < 3000 && (got = ::waitpid(pid, &nStatus, WNOHANG)) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (got == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &nStatus, 0);
+        FAIL() << "still running after 30 s";
+    }
+    std::ifstream in(strErr);
+    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(WIFEXITED(nStatus)) << "ended by signal " << WTERMSIG(nStatus);
+    EXPECT_EQ(WEXITSTATUS(nStatus), 1);
+    EXPECT_NE(strText.find("画像を受け取る共有メモリを作れませんでした"), std::string::npos) << strText;
 }

@@ -18,7 +18,9 @@
 #include "platform/SharedMemory.h"
 #include "platform/NamedSegment.h"
 #include "platform/tests/FilesTestSupport.h"
+#include "platform/tests/BoundedChild.h"
 #include "platform/tests/IpcTestSupport.h"
+#include "platform/tests/SmallFileSystem.h"
 #include "raster/KWFrameBuffer.h"
 
 namespace {
@@ -107,6 +109,59 @@ TEST_F(EditorRoad, EditorsFrameAndCaptionReachTheMonitorsOutput)
     EXPECT_TRUE(has("Standby /preview/temp.dat"));
     link.frameMemory.Release();
     DestroyWindow(link.hOwner);
+}
+
+// With room in its folder of named objects for the editor's frames but not
+// for the 128 MiB of the whole section (a small file system of the test's
+// own there), the real program still shows what the editor sends: an HD
+// frame reaches its output. A frame larger than the room is refused by the
+// editor's copy, and neither side ends by a signal.
+TEST_F(EditorRoad, AFolderWithRoomForAFrameButNotTheWholeSectionShowsTheFrames)
+{
+    const std::string strJournal = m_strRoot + "/journal.txt";
+    SaveEnv("KW_MONITOR_OUTPUT_JOURNAL", strJournal);
+    const std::string strReport = kwtest::RunInBoundedChild(uint64_t{1} << 36, [&]() -> std::string {
+        // The folder this process and the monitor it starts meet in.
+        kw::ForgetNamedObjectFolder();
+        const std::string strObjects = kw::NamedObjectFolder();
+        if (strObjects.empty()) return "no folder of named objects";
+        if (!kwtest::MountSmallFileSystem(strObjects, 24)) return "skip";
+        ::chmod(strObjects.c_str(), 0700);
+        kw::ForgetNamedObjectFolder();
+        if (kw::NamedObjectFolder() != strObjects) return "another folder of named objects";
+        if (!StartMonitorProgram()) return "the monitor did not start";
+        const HWND hMonitor = FindMonitorWindow();
+        MonitorLink link;
+        link.hOwner = KwCreateMessageTarget(u"Editor", u"Editor",
+                                            [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }, KWMT_TOPLEVEL);
+        std::string strReport;
+        if (!link.mutex.CreateMutex(FALSE, MONITOR_MEMORY_MUTEX_NAME)) strReport += "no mutex; ";
+        CKWFrameBuffer frame(1920, 1080, 1);
+        uint32_t nHash = 2166136261u;
+        for (DWORD i = 0; i < frame.GetSize(); ++i) {
+            frame.GetBufferByte()[i] = static_cast<BYTE>(i * 13 + 5);
+            nHash = (nHash ^ frame.GetBufferByte()[i]) * 16777619u;
+        }
+        if (!link.SendFrame(&frame)) strReport += "the HD frame was not sent; ";
+        CKWFrameBuffer large(3840, 2160, 1);
+        if (link.SendFrame(&large)) strReport += "the 4K frame was sent; ";
+        // After the refusal the folder has its room again for the next frame.
+        if (!link.SendFrame(&frame, true)) strReport += "the HD frame was not sent again; ";
+        char szHash[16];
+        std::snprintf(szHash, sizeof szHash, "%08x", nHash);
+        int nDrawn = 0;
+        std::ifstream in(strJournal);
+        for (std::string s; std::getline(in, s);) nDrawn += s == std::string("Draw 0, 1920x1080, ") + szHash ? 1 : 0;
+        if (nDrawn != 2) strReport += "drawn " + std::to_string(nDrawn) + " times; ";
+        PostMessage(hMonitor, WM_CLOSE, 0, 0);
+        for (int i = 0; i < 100 && FindMonitorWindow() != nullptr; ++i) usleep(50000);
+        if (FindMonitorWindow() != nullptr) strReport += "the monitor did not close; ";
+        link.frameMemory.Release();
+        DestroyWindow(link.hOwner);
+        return strReport;
+    });
+    if (strReport == "skip") GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(strReport, "");
 }
 
 } // namespace

@@ -786,8 +786,9 @@ TEST_F(MovieMakerRealTest, AKilledWriteLeavesTheOlderMovieWhole)
 // the question: the write stops, its temporary goes, the program exits as
 // after a cancel and nothing takes the movie's name. The temporary a
 // writer killed -9 left under a name never written again (as a default
-// name with its time is) goes at that next write in its folder, while a
-// live writer's temporary there stays.
+// name with its time is) goes at that next write in its folder once it
+// lay there unchanged for an hour, while a live writer's temporary there
+// stays.
 TEST_F(MovieMakerRealTest, SigtermEndsAsACancelAndAKilledWritesTemporaryGoesAtTheNextWrite)
 {
     const std::string strQvo = WriteWipe();
@@ -825,6 +826,10 @@ TEST_F(MovieMakerRealTest, SigtermEndsAsACancelAndAKilledWritesTemporaryGoesAtTh
         ASSERT_EQ(killed.WaitForSingleObject(30000), DWORD(WAIT_OBJECT_0));
     }
     ASSERT_EQ(temporaries(".killed_").size(), 1u);
+    // Left for more than the hour after which another target's temporary
+    // counts as abandoned, not as a live writer's on another workstation.
+    std::filesystem::last_write_time(temporaries(".killed_")[0],
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
     kw::CTempBeside live;
     ASSERT_EQ(kw::CreateTempBeside(CString((Root() + "/live.MOV").c_str()), live), CFileException::none);
 
