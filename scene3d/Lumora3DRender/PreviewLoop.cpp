@@ -190,6 +190,7 @@ int CVyr3DRender::thread_LoopPreview(THREAD_RECORD& r)
     m_nRealTimeRemainder = 0;
     m_nFrame = 0;
     m_bCapturesServed = true;
+    TakeMainContextWork(true);
     while (!m_bStopRender.load()) {
         bool bWaited = false;
         if (AllChannelsIdle()) {
@@ -214,6 +215,7 @@ int CVyr3DRender::thread_LoopPreview(THREAD_RECORD& r)
         m_cvPass.wait(pass, [this] { return m_nPassWaiters.load() == 0; });
         FollowWindowSurfaces(r);
         KwGLMakeCurrent(r.hDC, m_hMain);
+        RunMainContextWork();
         int nOn = 0;
         for (const CHANNEL& c : m_channels) nOn += c.bOutput ? 1 : 0;
         const bool bDirect = nOn == 1 && !m_info.hLevelMonitorWnd;
@@ -227,6 +229,7 @@ int CVyr3DRender::thread_LoopPreview(THREAD_RECORD& r)
         m_levelMonitor.MakeBackground();
         CheckGlErrorToRing();
     }
+    TakeMainContextWork(false);
     m_bCapturesServed = false;
     FinishCaptures();
     return 0;

@@ -493,25 +493,77 @@ void CVyr3DRender::BuildSceneMeshes(KwGLSurface* /*hDC*/, int nChannel)
 void CVyr3DRender::ReleaseSceneMeshes(int nChannel)
 {
     CHANNEL& c = m_channels[nChannel];
-    // Between two preview passes: the pass may still hold this scene's
-    // program or textures bound in its context.
+    {
+        // Between two preview passes: the pass may still hold this scene's
+        // program or textures bound in its context.
+        CPassHold pass(*this);
+        std::lock_guard scene(m_csScene);
+        CVyr3DScene* pRoot = c.pCommon ? c.pCommon->GetRoot2() : nullptr;
+        if (!pRoot) return;
+        // Slots seen on a channel go with the meshes; those bound since are
+        // left to the next bind's channel pass.
+        for (MovieSlot& s : m_movies) {
+            if (s.pRoot != pRoot || s.nNumber <= 4095 || !s.pPlayer) continue;
+            s.nNumber = -1;
+            s.pPlayer->Stop();
+            s.pPlayer->CloseFiles();
+        }
+    }
+    // The scene's GL objects go in the context that drew with them. Mesa
+    // keeps what a context compiled of a program (its shader variants) in
+    // that context's pipeline; a program deleted in the worker's context
+    // frees the render context's variants from the worker's, and the
+    // render context's next draw faults on its own shader state.
+    if (RunInMainContext([this, nChannel] { DestroySceneMeshes(nChannel); })) return;
     CPassHold pass(*this);
+    DestroySceneMeshes(nChannel);
+}
+
+void CVyr3DRender::DestroySceneMeshes(int nChannel)
+{
+    CHANNEL& c = m_channels[nChannel];
     std::lock_guard scene(m_csScene);
     CVyr3DScene* pRoot = c.pCommon ? c.pCommon->GetRoot2() : nullptr;
     if (!pRoot) return;
-    // Slots seen on a channel go with the meshes; those bound since are
-    // left to the next bind's channel pass.
-    for (MovieSlot& s : m_movies) {
-        if (s.pRoot != pRoot || s.nNumber <= 4095 || !s.pPlayer) continue;
-        s.nNumber = -1;
-        s.pPlayer->Stop();
-        s.pPlayer->CloseFiles();
-    }
     CheckGlErrorToRing();
     glFinish();
     pRoot->DestroyMesh();
     glFinish();
     CheckGlErrorToRing();
+}
+
+bool CVyr3DRender::RunInMainContext(const std::function<void()>& fnWork)
+{
+    std::unique_lock lock(m_csMainWork);
+    m_cvMainWork.wait(lock, [this] { return !m_pMainWork || !m_bMainWorkTaken; });
+    if (!m_bMainWorkTaken) return false;
+    m_pMainWork = &fnWork;
+    // An idle loop wakes for it.
+    m_evRequest.SetEvent();
+    m_cvMainWork.wait(lock, [this] { return m_pMainWork == nullptr; });
+    return true;
+}
+
+void CVyr3DRender::RunMainContextWork()
+{
+    std::unique_lock lock(m_csMainWork);
+    if (!m_pMainWork) return;
+    const std::function<void()>* pWork = m_pMainWork;
+    lock.unlock();
+    (*pWork)();
+    lock.lock();
+    m_pMainWork = nullptr;
+    m_cvMainWork.notify_all();
+}
+
+void CVyr3DRender::TakeMainContextWork(bool bTaken)
+{
+    {
+        std::lock_guard lock(m_csMainWork);
+        m_bMainWorkTaken = bTaken;
+    }
+    // Work handed over before the loop stopped taking it is still done here.
+    if (!bTaken) RunMainContextWork();
 }
 
 void CVyr3DRender::UploadPictures(CHANNEL& c)

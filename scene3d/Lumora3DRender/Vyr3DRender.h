@@ -518,6 +518,14 @@ private:
     void makeBGTex(int nChannel);
     void BuildSceneMeshes(KwGLSurface* hDC, int nChannel);
     void ReleaseSceneMeshes(int nChannel);
+    void DestroySceneMeshes(int nChannel);
+    // GL work of another thread run by the preview loop between two
+    // passes, in the render thread's main context; false (nothing run)
+    // while no loop with a context takes it.
+    bool RunInMainContext(const std::function<void()>& fnWork);
+    // The loop's side: runs what was handed over, if anything.
+    void RunMainContextWork();
+    void TakeMainContextWork(bool bTaken);
     void UploadPictures(CHANNEL& c);
     void CheckMemoryTask(CHANNEL& c);
     void ProbeTextureCapacity();
@@ -585,6 +593,13 @@ private:
     // again at once).
     std::atomic<int> m_nPassWaiters {0};
     std::condition_variable m_cvPass;
+    // The work handed to the preview loop and whether a loop takes it,
+    // guarded by m_csMainWork. The loop runs the work inside its pass:
+    // whoever hands work over holds no m_csPass.
+    std::mutex m_csMainWork;
+    std::condition_variable m_cvMainWork;
+    const std::function<void()>* m_pMainWork = nullptr;
+    bool m_bMainWorkTaken = false;
     // m_csPass held outside the preview loop.
     class CPassHold {
     public:

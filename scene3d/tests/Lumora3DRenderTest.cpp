@@ -607,6 +607,29 @@ std::u16string SaveOneRectScene(const fs::path& path)
     return wide;
 }
 
+// A scene file of one white picture under the light filter (線ライト),
+// whose draw runs the filter's program.
+std::u16string SaveLightFilterScene(const fs::path& path)
+{
+    CLumora3DCommon* p = CreateLumora3DCommon(1);
+    p->MakeNewScene();
+    const int nId = p->AddObject(p->GetLayer(0), u"Object_Plain_2DEffect", u"light");
+    std::vector<uint32_t> white(64 * 64, 0xFFFFFFFFu);
+    VYR3D_TEXTURE_HEADER header {};
+    header.nBits = 32;
+    header.nCount = 1;
+    header.nWidth = 64;
+    header.nHeight = 64;
+    EXPECT_EQ(p->SetTexture(nId, &header, white.data(), MemReleaseMode_Copy), 1);
+    EXPECT_EQ(p->Set2DEffectBoundingBox(nId, -320.0f, -180.0f, 320.0f, 180.0f), 1);
+    EXPECT_EQ(p->SetFilter_Type(nId, VYR3D_2DEffect_FilterType(1), 4), 1);
+    EXPECT_EQ(p->SetFilter_Parameter(nId, 10, 0, 0, 0), 1);
+    const std::u16string wide = kw::Utf8ToUtf16(path.string());
+    EXPECT_EQ(p->Save3DScene(wide.c_str()), 1);
+    ReleaseLumora3DCommon(p);
+    return wide;
+}
+
 } // namespace
 
 TEST_F(CThreadTest, InitStartsBothThreadsOnceAndReleaseJoinsThem)
@@ -818,6 +841,29 @@ TEST_F(CThreadTest, ASwitchAndASceneReleaseWaitForThePreviewPass)
         pFirst = p->GetChannel(0).pRoot;
     }
     EXPECT_EQ(p->GetChannel(0).pRoot, pSecond);
+}
+
+// A scene drawn by its filter's program, released while the preview keeps
+// composing two channels, round after round: the release runs in the
+// render thread's context, which drew with the program, and the passes
+// after it draw on. Released in the worker's context, the program's
+// variants that the render context had compiled went from under that
+// context, and its next composing draw faulted inside the GL (SIGSEGV).
+TEST_F(CThreadTest, AFilterProgramsSceneIsReleasedUnderTheComposingPreview)
+{
+    CVyr3DRender* p = MakeWithWindow(0x5109);
+    ASSERT_EQ(p->MakeTargetChannel(1), 1);
+    ASSERT_EQ(p->Init(), 1);
+    const std::u16string path = SaveLightFilterScene(m_root / "light.l3d");
+    uint32_t pixel = 0;
+    for (int nRound = 0; nRound < 3; ++nRound) {
+        SCOPED_TRACE(nRound);
+        ASSERT_EQ(p->Load3DScene(path.c_str()), 1);
+        // Captures are taken by passes, which draw the scene and compose.
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(p->DoCapture(&pixel, 1, 1, -1, 0, 0), 1);
+        ASSERT_EQ(p->Remove3DScene(FALSE), 1);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(p->DoCapture(&pixel, 1, 1, -1, 0, 0), 1);
+    }
 }
 
 TEST_F(CThreadTest, AChannelWithItsOutputOffStillHasItsTasksServed)
