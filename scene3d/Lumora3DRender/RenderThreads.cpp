@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/ThreadPriority.h"
 #include "platform/Wait.h"
+#include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/qglRender.h"
@@ -656,27 +657,14 @@ void CVyr3DRender::ProbeTextureCapacity()
         m_nTextureCapacity = TextureCapacityFromMemory(c, nAvailable);
         return;
     }
-    std::vector<uint8_t> image(size_t(1920) * 1080 * 4, 0);
-    while (glGetError() != GL_NO_ERROR) {
+    // A software rasteriser keeps its textures in this process's memory,
+    // where all of them fit: the answer is the probe's when every texture
+    // was made, without its ~800 MB of uploads.
+    if (KwGLIsSoftwareRendererName(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) {
+        m_nTextureCapacity = c - 1;
+        return;
     }
-    glEnable(GL_TEXTURE_2D);
-    std::vector<GLuint> names(size_t(c), 0);
-    glGenTextures(c, names.data());
-    int nLast = 10;
-    if (glGetError() == GL_NO_ERROR) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        for (int i = 0; i < c; ++i) {
-            glBindTexture(GL_TEXTURE_2D, names[size_t(i)]);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1920, 1080, 0, GL_BGRA, GL_UNSIGNED_BYTE, image.data());
-            if (glGetError() != GL_NO_ERROR) break;
-            nLast = i;
-        }
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDeleteTextures(c, names.data());
-    glDisable(GL_TEXTURE_2D);
-    glFinish();
-    m_nTextureCapacity = std::min(c, nLast);
+    m_nTextureCapacity = TextureCapacityByUpload(c);
 }
 
 // ---- small draws ----

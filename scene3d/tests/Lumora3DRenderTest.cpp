@@ -714,6 +714,23 @@ TEST_F(CThreadTest, TheWorkerProbesTheTextureCapacityOnceAndTheMemoryCheckCounts
     EXPECT_GE(CountInLog("Dbg", "checkGMemory()"), 3u);
 }
 
+// On Mesa's software rasteriser the capacity comes without a texture made,
+// and it is what filling the textures counts: the renderer's answer beside
+// the upload count on a context of this thread, for the capacity it asks
+// with and smaller ones.
+TEST_F(CThreadTest, TheSoftwareRasterisersCapacityIsWhatTheUploadCounts)
+{
+    CVyr3DRender* p = MakeWithWindow(0x5141);
+    ASSERT_EQ(p->Init(), 1);
+    const int nAnswer = p->GetTextureCapacity();
+    CKwGLTestContext gl(4, 4);
+    ASSERT_TRUE(gl.IsValid());
+    ASSERT_TRUE(KwGLIsSoftwareRendererName(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
+    EXPECT_EQ(nAnswer, TextureCapacityByUpload(100));
+    EXPECT_EQ(nAnswer, 99);
+    for (int c : {11, 2, 1}) EXPECT_EQ(TextureCapacityByUpload(c), c - 1) << c;
+}
+
 TEST_F(CThreadTest, A24BitUnderlayOfAnOddWidthReadsBackAsItsRows)
 {
     CVyr3DRender* p = MakeWithWindow(0x5103);
