@@ -371,6 +371,9 @@ public:
     static void ResetFpsForTest();
     // Tests: captures converted on the CPU as without GLSL.
     static void SetCaptureOnCpuForTest(bool bOn);
+    // Tests: captures with every step of the full one (to compare the
+    // short capture's pictures with).
+    static void SetFullCaptureForTest(bool bOn);
     const char* GetMioCommand() const { return m_szMioCommand; }
     const EFFECT_PLUGIN_BINDING& GetEffectPlugin() const { return m_plugin; }
     int GetRenderWidth() const { return m_nRenderWidth; }
@@ -566,6 +569,8 @@ private:
     std::unique_ptr<CR2FrameBuffer> m_pOffscreen;
     int m_nOffscreenWidth = 1920, m_nOffscreenHeight = 1080;
     std::unique_ptr<CR2FrameBuffer> m_pCaptureBuffer;
+    // One sample a pixel, beside a multisampled capture buffer.
+    std::unique_ptr<CR2FrameBuffer> m_pCaptureConverted;
     int m_nCaptureBufferWidth = 0, m_nCaptureBufferHeight = 0;
     unsigned m_nCaptureTexture = 0;
     int m_nCaptureTextureWidth = 0, m_nCaptureTextureHeight = 0;

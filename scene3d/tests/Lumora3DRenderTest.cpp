@@ -608,8 +608,9 @@ std::u16string SaveOneRectScene(const fs::path& path)
 }
 
 // A scene file of one white picture under the light filter (線ライト),
-// whose draw runs the filter's program.
-std::u16string SaveLightFilterScene(const fs::path& path)
+// whose draw runs the filter's program; in the middle of the frame, or
+// over the box (left, bottom, right, top in scene units).
+std::u16string SaveLightFilterScene(const fs::path& path, std::array<float, 4> box = {-320.0f, -180.0f, 320.0f, 180.0f})
 {
     CLumora3DCommon* p = CreateLumora3DCommon(1);
     p->MakeNewScene();
@@ -621,7 +622,7 @@ std::u16string SaveLightFilterScene(const fs::path& path)
     header.nWidth = 64;
     header.nHeight = 64;
     EXPECT_EQ(p->SetTexture(nId, &header, white.data(), MemReleaseMode_Copy), 1);
-    EXPECT_EQ(p->Set2DEffectBoundingBox(nId, -320.0f, -180.0f, 320.0f, 180.0f), 1);
+    EXPECT_EQ(p->Set2DEffectBoundingBox(nId, box[0], box[1], box[2], box[3]), 1);
     EXPECT_EQ(p->SetFilter_Type(nId, VYR3D_2DEffect_FilterType(1), 4), 1);
     EXPECT_EQ(p->SetFilter_Parameter(nId, 10, 0, 0, 0), 1);
     const std::u16string wide = kw::Utf8ToUtf16(path.string());
@@ -880,6 +881,43 @@ TEST_F(CThreadTest, AFilterProgramsSceneIsReleasedUnderTheComposingPreview)
         for (int i = 0; i < 3; ++i) ASSERT_EQ(p->DoCapture(&pixel, 1, 1, -1, 0, 0), 1);
         ASSERT_EQ(p->Remove3DScene(FALSE), 1);
         for (int i = 0; i < 3; ++i) ASSERT_EQ(p->DoCapture(&pixel, 1, 1, -1, 0, 0), 1);
+    }
+}
+
+// A capture leaves out what does not change its picture (a clear and wait
+// the next clear covers, the depth and stencil clears after the last
+// layer, a copy of the resolved picture, the conversion's samples): on a
+// multisampled renderer its pictures are the full capture's, in every
+// colour mode, within 1 a channel.
+TEST_F(CThreadTest, AShortCaptureGivesTheFullCapturesPicture)
+{
+    KwGLSetPresenter(Window(0x5142), 64, 64, {});
+    m_windowsMade.push_back(0x5142);
+    RenderCreateInfo info {};
+    info.hMainWnd = Window(0x5142);
+    info.antiAliasing = 4;
+    CVyr3DRender* p = Make(&info);
+    ASSERT_EQ(p->Init(), 1);
+    ASSERT_EQ(p->GetSamples(), 4);
+    // Up and to the left: a picture upside down or mirrored differs.
+    const std::u16string path = SaveLightFilterScene(m_root / "light.l3d", {-600.0f, 0.0f, -100.0f, 300.0f});
+    ASSERT_EQ(p->Load3DScene(path.c_str()), 1);
+    constexpr int w = 320, h = 180;
+    for (int nMode : {0, 1, 2}) {
+        SCOPED_TRACE(nMode);
+        std::vector<uint8_t> full(size_t(w) * h * 4), shortened(full.size());
+        CVyr3DRender::SetFullCaptureForTest(true);
+        ASSERT_EQ(p->DoCapture(full.data(), w, h, -1, 0, nMode), 1);
+        CVyr3DRender::SetFullCaptureForTest(false);
+        ASSERT_EQ(p->DoCapture(shortened.data(), w, h, -1, 0, nMode), 1);
+        int nMaxDiff = 0;
+        for (size_t i = 0; i < full.size(); ++i) nMaxDiff = std::max(nMaxDiff, std::abs(int(full[i]) - int(shortened[i])));
+        EXPECT_LE(nMaxDiff, 1);
+        // The picture holds the scene where it is: lit up and to the
+        // left of the middle, clear below it.
+        const auto key = [&](int x, int y) { return shortened[(size_t(y) * w + size_t(x)) * 4 + 3]; };
+        EXPECT_GT(key(w / 4, h / 3), 200);
+        EXPECT_EQ(key(w / 4, h * 5 / 6), 0);
     }
 }
 
