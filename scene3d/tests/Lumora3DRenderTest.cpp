@@ -46,6 +46,7 @@
 #include <GL/gl.h>
 
 #include "platform/gl/KwGLTestContext.h"
+#include "scene3d/tests/RedScene.h"
 
 namespace fs = std::filesystem;
 
@@ -614,15 +615,8 @@ std::u16string SaveLightFilterScene(const fs::path& path, std::array<float, 4> b
 {
     CLumora3DCommon* p = CreateLumora3DCommon(1);
     p->MakeNewScene();
-    const int nId = p->AddObject(p->GetLayer(0), u"Object_Plain_2DEffect", u"light");
-    std::vector<uint32_t> white(64 * 64, 0xFFFFFFFFu);
-    VYR3D_TEXTURE_HEADER header {};
-    header.nBits = 32;
-    header.nCount = 1;
-    header.nWidth = 64;
-    header.nHeight = 64;
-    EXPECT_EQ(p->SetTexture(nId, &header, white.data(), MemReleaseMode_Copy), 1);
-    EXPECT_EQ(p->Set2DEffectBoundingBox(nId, box[0], box[1], box[2], box[3]), 1);
+    const int nId = KwAddFlatPicture(p, 0xFFFFFFFFu, box[0], box[1], box[2], box[3]);
+    EXPECT_NE(nId, 0);
     EXPECT_EQ(p->SetFilter_Type(nId, VYR3D_2DEffect_FilterType(1), 4), 1);
     EXPECT_EQ(p->SetFilter_Parameter(nId, 10, 0, 0, 0), 1);
     const std::u16string wide = kw::Utf8ToUtf16(path.string());
