@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTempRoot.h"
 #include "editor/tests/EditorCaptions.h"
 #include "platform/CString.h"
 #include "platform/WinPath.h"
@@ -32,21 +33,8 @@ namespace {
 constexpr double kRealTimeFps = 30.0;
 
 struct CRoot {
-    CRoot()
-    {
-        char tmpl[] = "/tmp/kwmixbench.XXXXXX";
-        if (::mkdtemp(tmpl)) strRoot = tmpl;
-        ::setenv("KW_ROOT", (strRoot + "/root").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (strRoot + "/config").c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        std::filesystem::create_directories(strRoot + "/root");
-    }
-    ~CRoot()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(strRoot, ec);
-    }
-    std::string strRoot;
+    CRoot() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+    CBenchTempRoot root {"kwmixbench"};
 };
 
 CRoot& Root()
@@ -72,7 +60,7 @@ int RunProgram(const std::vector<std::string>& args)
 // The frames of the movie as ffprobe counts them.
 int CountedFrames(const std::string& strMovie)
 {
-    const std::string strOut = Root().strRoot + "/frames.txt";
+    const std::string strOut = Root().root.Path() + "/frames.txt";
     std::vector<std::string> args{"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
                                   "-show_entries", "stream=nb_read_frames", "-of",
                                   "default=nokey=1:noprint_wrappers=1", "-o", strOut, strMovie};
