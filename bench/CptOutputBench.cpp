@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/BenchTempRoot.h"
 #include "system/base/Render3DService.h"
 #include "system/output/KwOutputSaveImage.h"
 #include "system/output/soft/KwSoftRender.h"
@@ -32,22 +33,12 @@ constexpr double kRealTimeFps = 30.0;
 struct CRoot {
     CRoot()
     {
-        char tmpl[] = "/tmp/kwcptoutbench.XXXXXX";
-        if (::mkdtemp(tmpl)) strRoot = tmpl;
-        ::setenv("KW_ROOT", (strRoot + "/root").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (strRoot + "/config").c_str(), 1);
-        std::filesystem::create_directories(strRoot + "/root");
         CVyrFiles::SetRetry(0, 0);
         KwSetLumora3DRenderLibrary(nullptr, nullptr);
         CKwSoftRender::Register();
         if (const char* psz = std::getenv("KW_BENCH_HQ_ENCODERS")) CKwOutputSaveImage::SetHqEncoders(std::atoi(psz));
     }
-    ~CRoot()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(strRoot, ec);
-    }
-    std::string strRoot;
+    CBenchTempRoot root {"kwcptoutbench"};
 };
 
 CRoot& Root()

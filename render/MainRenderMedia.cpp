@@ -363,7 +363,9 @@ int CMainRender::Load3DSceneFile(const CString& strPath)
     for (int nTry = 0; nTry < 3; ++nTry) {
         if (nTry > 0) Sleep(200);
         nLoaded = pScene->Load3DScene(strPath.GetString());
-        if (nLoaded == 1) break;
+        // The software renderer loads no scene file at all: it asks for
+        // the render library instead, and a try again answers the same.
+        if (nLoaded == 1 || KwIsSoftOutputRenderer(m_pRender)) break;
     }
     if (nLoaded == 0) {
         WriteLogFormat(u"3D Scene( %s ) Load Error", VyrLogText(strPath.GetString()).GetString());

@@ -5,11 +5,13 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -441,6 +443,16 @@ void* KwGLGetProcAddress(const char* pszName)
 {
     if (!pszName) return nullptr;
     return reinterpret_cast<void*>(eglGetProcAddress(pszName));
+}
+
+bool KwGLIsSoftwareRendererName(const char* pszGlRenderer)
+{
+    if (!pszGlRenderer) return false;
+    std::string str(pszGlRenderer);
+    for (char& c : str) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* pszName : {"llvmpipe", "softpipe", "swrast"})
+        if (str.find(pszName) != std::string::npos) return true;
+    return false;
 }
 
 BOOL wglShareLists(HGLRC hFirst, HGLRC hSecond)

@@ -80,4 +80,8 @@ int KwGLGetSwapInterval();
 // Any GL or EGL entry point by name; Mesa answers for any name, so whether
 // the driver offers a function is decided by its version and extensions.
 void* KwGLGetProcAddress(const char* pszName);
+// Whether a GL_RENDERER string names a software rasteriser (Mesa's
+// llvmpipe, softpipe or swrast, in any case), whose textures live in the
+// process's own memory; false for null.
+bool KwGLIsSoftwareRendererName(const char* pszGlRenderer);
 BOOL wglShareLists(HGLRC hFirst, HGLRC hSecond);

@@ -12,10 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/command/CptDrawCommand.h"
-#include "engine/layers/Layer.h"
-#include "engine/layers/LayerCtrl.h"
-#include "engine/objects/CptDrawBox.h"
+#include "engine/tests/Layer3DCaptionFile.h"
 #include "platform/CodePage.h"
 #include "platform/tests/BuiltBeside.h"
 #include "platform/tests/FilesTestSupport.h"
@@ -63,16 +60,10 @@ protected:
         WriteItem(strBase, strBase + ".lm3d", 0, 0, 0x00000000);
     }
 
-    // A draw file whose one layer is a 3D layer holding a box.
-    void WriteDrawFile3D(const std::string& strName)
+    // A draw file whose one layer is a 3D layer holding the object.
+    void WriteDrawFile3D(const std::string& strName, CLayer3DCaptionObject object = CLayer3DCaptionObject::kBox)
     {
-        CCptDrawCommand engine;
-        engine.OpenNew();
-        CLayer* pLayer = engine.GetLayerCtrl()->GetLayer(0);
-        pLayer->AddObject(new CCptDrawRect);
-        pLayer->SetLayerMode(2);
-        CStringArray errors;
-        ASSERT_TRUE(engine.SaveQvo(CString((m_strFolder + strName).c_str()), 0, errors));
+        ASSERT_TRUE(WriteLayer3DCaption(m_strFolder + strName, object));
     }
 
     // The peer's hashes of each caption shown, in order, of one run.
@@ -98,25 +89,30 @@ protected:
     std::string m_strFolder;
 };
 
-// Twenty rounds of two 3D captions (a scene-store item's scene and a draw
-// file's 3D layer, three frames each) then two 2D captions (a wipe's first
-// frames and a still) in one process, and the library finalised: the host
-// ends normally. With the scene switched and its meshes released while
-// the preview thread still composed, hosts died with SIGSEGV.
+// Twenty rounds of three 3D captions (a scene-store item's scene, a draw
+// file's 3D layer with a box and one with a text under the light filter,
+// three frames each) then two 2D captions (a wipe's first frames and a
+// still) in one process, and the library finalised: the host ends
+// normally. With the scene switched and its meshes released while the
+// preview thread still composed, hosts died with SIGSEGV; with the
+// filter's program deleted in the worker's context after the render
+// thread's had drawn with it, in FinalizeVyrRender.
 TEST_F(VyrRenderSequenceHostTest, ThreeDThenTwoDCaptionsRoundAfterRoundNeverCrashTheHost)
 {
     WriteScene("D001");
     WriteItem("W001", "W001-HD.tga", 2, 601, 0xFF2040C0);
     WriteItem("S001", "S001-HD.tga", 0, 0, 0xFF40C020);
     WriteDrawFile3D("layer3d.qvo");
+    WriteDrawFile3D("light3d.qvo", CLayer3DCaptionObject::kLightFilterText);
     const kwtest::CRunResult r = kwtest::RunProgram(
         kwtest::BuiltBeside("render_sequence_peer"),
         {"render_sequence_peer", "sequence", kwtest::BuiltBeside("libVyrRender64.so"), "20", m_strFolder + "D001.qvo",
-         "3", m_strFolder + "layer3d.qvo", "3", m_strFolder + "W001.qvo", "12", m_strFolder + "S001.qvo", "2"},
+         "3", m_strFolder + "layer3d.qvo", "3", m_strFolder + "light3d.qvo", "3",
+         m_strFolder + "W001.qvo", "12", m_strFolder + "S001.qvo", "2"},
         m_strRoot + "/peer.txt");
     ASSERT_TRUE(r.bEnded) << "the host did not end within its time";
     EXPECT_EQ(r.dwExit, 0u) << r.out;
-    EXPECT_EQ(r.out, "rounds=20 frames=400\n");
+    EXPECT_EQ(r.out, "rounds=20 frames=460\n");
 }
 
 // A host that shows a 3D caption and then 2D ones: the 2D captions give

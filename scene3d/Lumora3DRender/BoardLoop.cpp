@@ -62,7 +62,9 @@ int CVyr3DRender::thread_LoopMIO2(THREAD_RECORD& r)
     }
     m_nFrame = 0;
     m_bCapturesServed = true;
+    TakeMainContextWork(true);
     while (!m_bStopRender.load()) BoardPass(r);
+    TakeMainContextWork(false);
     m_bCapturesServed = false;
     FinishCaptures();
     return 0;
@@ -76,6 +78,7 @@ void CVyr3DRender::BoardPass(THREAD_RECORD& r)
     const int w = bBoard ? cmd.nWidth : m_nOffscreenWidth, h = bBoard ? cmd.nHeight : m_nOffscreenHeight;
     if (m_nFrame % 120 == 0) UpdateVideoMemory();
     KwGLMakeCurrent(r.hDC, m_hMain);
+    RunMainContextWork();
     BindBoardTarget();
     int aDepths[kChannels], aOrder[kChannels];
     for (int n = 0; n < kChannels; ++n) aDepths[n] = m_channels[n].nDepth;

@@ -51,6 +51,7 @@ std::mutex s_csFps;
 std::atomic<int> s_nPaceToggle {0};
 
 std::atomic<bool> s_bCaptureOnCpu {false};
+std::atomic<bool> s_bFullCapture {false};
 
 void UseProgram(unsigned nProgram)
 {
@@ -165,6 +166,7 @@ void CaptureConvertOnCpu(uint8_t* pBGRA, size_t nPixels, int nColourMode)
 }
 
 void CVyr3DRender::SetCaptureOnCpuForTest(bool bOn) { s_bCaptureOnCpu = bOn; }
+void CVyr3DRender::SetFullCaptureForTest(bool bOn) { s_bFullCapture = bOn; }
 
 // ---- the loop ----
 
@@ -190,6 +192,7 @@ int CVyr3DRender::thread_LoopPreview(THREAD_RECORD& r)
     m_nRealTimeRemainder = 0;
     m_nFrame = 0;
     m_bCapturesServed = true;
+    TakeMainContextWork(true);
     while (!m_bStopRender.load()) {
         bool bWaited = false;
         if (AllChannelsIdle()) {
@@ -214,6 +217,7 @@ int CVyr3DRender::thread_LoopPreview(THREAD_RECORD& r)
         m_cvPass.wait(pass, [this] { return m_nPassWaiters.load() == 0; });
         FollowWindowSurfaces(r);
         KwGLMakeCurrent(r.hDC, m_hMain);
+        RunMainContextWork();
         int nOn = 0;
         for (const CHANNEL& c : m_channels) nOn += c.bOutput ? 1 : 0;
         const bool bDirect = nOn == 1 && !m_info.hLevelMonitorWnd;
@@ -227,6 +231,7 @@ int CVyr3DRender::thread_LoopPreview(THREAD_RECORD& r)
         m_levelMonitor.MakeBackground();
         CheckGlErrorToRing();
     }
+    TakeMainContextWork(false);
     m_bCapturesServed = false;
     FinishCaptures();
     return 0;
@@ -355,9 +360,16 @@ void CVyr3DRender::RebuildCaptureBuffer(THREAD_RECORD& /*r*/)
     const int w = m_capture.nWidth, h = m_capture.nHeight;
     if (m_pCaptureBuffer && w == m_nCaptureBufferWidth && h == m_nCaptureBufferHeight) return;
     m_pCaptureBuffer = std::make_unique<CR2FrameBuffer>();
+    m_pCaptureConverted.reset();
     m_nCaptureBufferWidth = w;
     m_nCaptureBufferHeight = h;
-    if (w > 0 && h > 0) m_pCaptureBuffer->Create(w, h, m_nSamples);
+    if (w > 0 && h > 0 && m_pCaptureBuffer->Create(w, h, m_nSamples) && m_pCaptureBuffer->GetSamples() > 0) {
+        // The colour conversion fills every sample of a pixel alike: it is
+        // drawn and read back at one sample a pixel.
+        m_pCaptureConverted = std::make_unique<CR2FrameBuffer>();
+        if (!m_pCaptureConverted->Create(w, h, 0)) m_pCaptureConverted.reset();
+        m_pCaptureBuffer->Bind();
+    }
     // The second capture context draws separate layers into a pbuffer of
     // the capture size.
     if (m_info.hCaptureWnd && m_info.captureShareFlag) {
@@ -469,6 +481,7 @@ void CVyr3DRender::ReleaseOffscreen()
     m_nCaptureTextureWidth = m_nCaptureTextureHeight = 0;
     m_pOffscreen.reset();
     m_pCaptureBuffer.reset();
+    m_pCaptureConverted.reset();
     m_pMonitorBuffer.reset();
     if (m_nMonitorPicture) glDeleteTextures(1, &m_nMonitorPicture);
     m_nMonitorPicture = 0;
@@ -813,10 +826,21 @@ int CVyr3DRender::CaptureChannel(int nChannel, int nGroup, void* pDestination)
     // Under the render lock already.
     FillMovieTable(c.pRoot, context);
     const auto bg = m_info.bg;
+    // What only a full capture does is left out of a short one: the first
+    // clear (with the colour set before) and the wait for it, which the
+    // second clear covers; the depth and stencil clears after the scene's
+    // last layer, since only the colour is read; a copy of the resolved
+    // picture into the capture texture, which the resolve fills itself;
+    // and the conversion's samples, drawn and read at one a pixel.
+    const bool bShort = !s_bFullCapture.load();
+    context.bOnlyColourAfter = bShort ? 1 : 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!bShort) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearColor(bg.r * bg.a, bg.g * bg.a, bg.b * bg.a, bg.a);
+        glFinish();
+    }
     glClearColor(bg.r * bg.a, bg.g * bg.a, bg.b * bg.a, bg.a);
-    glFinish();
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -856,10 +880,14 @@ int CVyr3DRender::CaptureChannel(int nChannel, int nGroup, void* pDestination)
         UseProgram(nProgram);
         Lm3dGl().glUniform1i(Lm3dGl().glGetUniformLocation(nProgram, "cvk"), m_capture.nColourMode);
     }
-    m_pCaptureBuffer->BindPictureForRead();
+    if (!bShort || !m_pCaptureBuffer->ResolveInto(m_nCaptureTexture)) {
+        m_pCaptureBuffer->BindPictureForRead();
+        glBindTexture(GL_TEXTURE_2D, m_nCaptureTexture);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+    }
     glBindTexture(GL_TEXTURE_2D, m_nCaptureTexture);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
-    m_pCaptureBuffer->Bind();
+    CR2FrameBuffer* pTarget = bShort && m_pCaptureConverted ? m_pCaptureConverted.get() : m_pCaptureBuffer.get();
+    pTarget->Bind();
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glEnable(GL_BLEND);
@@ -885,7 +913,7 @@ int CVyr3DRender::CaptureChannel(int nChannel, int nGroup, void* pDestination)
     glFinish();
     UseProgram(0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    m_pCaptureBuffer->BindPictureForRead();
+    pTarget->BindPictureForRead();
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pDestination);
     m_pCaptureBuffer->Bind();

@@ -1,12 +1,14 @@
 #include "scene3d/Lumora3DRender/RenderModule.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/CodePage.h"
 #include "scene3d/Lumora3DCommon/GlErrorList.h"
@@ -96,6 +98,32 @@ int TextureCapacityFromMemory(int c, int nAvailableKiB)
     const int64_t nFit = std::max(0, nAvailableKiB) / kTextureKiB;
     const int64_t nLast = nFit > 0 ? nFit - 1 : 10;
     return int(std::min<int64_t>(c, nLast));
+}
+
+int TextureCapacityByUpload(int c)
+{
+    if (c <= 0) return c;
+    std::vector<uint8_t> image(size_t(1920) * 1080 * 4, 0);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glEnable(GL_TEXTURE_2D);
+    std::vector<GLuint> names(size_t(c), 0);
+    glGenTextures(c, names.data());
+    int nLast = 10;
+    if (glGetError() == GL_NO_ERROR) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        for (int i = 0; i < c; ++i) {
+            glBindTexture(GL_TEXTURE_2D, names[size_t(i)]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1920, 1080, 0, GL_BGRA, GL_UNSIGNED_BYTE, image.data());
+            if (glGetError() != GL_NO_ERROR) break;
+            nLast = i;
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(c, names.data());
+    glDisable(GL_TEXTURE_2D);
+    glFinish();
+    return std::min(c, nLast);
 }
 
 void UpdateVideoMemory()

@@ -44,6 +44,11 @@ REN_VIDEO_MEMORY& RenVideoMemory();
 // reports (KiB): c capped by the last index of full-HD BGRA textures that
 // fit, 10 when none does (as a probe whose first texture failed).
 int TextureCapacityFromMemory(int c, int nAvailableKiB);
+// The texture capacity counted with a current context: c textures of
+// 1920 x 1080 given a zeroed BGRA picture one after the other until one
+// fails; c capped by the last index made (c - 1 when all were), 10 when
+// not even the names could be made.
+int TextureCapacityByUpload(int c);
 // Called by the frame loops with a current context: zeroes the figures,
 // probes the extension on the first call of the process, reads them when
 // it is there; a pending GL error goes into the ring.

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/ThreadPriority.h"
 #include "platform/Wait.h"
+#include "platform/gl/KwPlatformGL.h"
 #include "scene3d/Lumora3DCommon/Log.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
 #include "scene3d/Lumora3DCommon/qglRender.h"
@@ -493,25 +494,77 @@ void CVyr3DRender::BuildSceneMeshes(KwGLSurface* /*hDC*/, int nChannel)
 void CVyr3DRender::ReleaseSceneMeshes(int nChannel)
 {
     CHANNEL& c = m_channels[nChannel];
-    // Between two preview passes: the pass may still hold this scene's
-    // program or textures bound in its context.
+    {
+        // Between two preview passes: the pass may still hold this scene's
+        // program or textures bound in its context.
+        CPassHold pass(*this);
+        std::lock_guard scene(m_csScene);
+        CVyr3DScene* pRoot = c.pCommon ? c.pCommon->GetRoot2() : nullptr;
+        if (!pRoot) return;
+        // Slots seen on a channel go with the meshes; those bound since are
+        // left to the next bind's channel pass.
+        for (MovieSlot& s : m_movies) {
+            if (s.pRoot != pRoot || s.nNumber <= 4095 || !s.pPlayer) continue;
+            s.nNumber = -1;
+            s.pPlayer->Stop();
+            s.pPlayer->CloseFiles();
+        }
+    }
+    // The scene's GL objects go in the context that drew with them. Mesa
+    // keeps what a context compiled of a program (its shader variants) in
+    // that context's pipeline; a program deleted in the worker's context
+    // frees the render context's variants from the worker's, and the
+    // render context's next draw faults on its own shader state.
+    if (RunInMainContext([this, nChannel] { DestroySceneMeshes(nChannel); })) return;
     CPassHold pass(*this);
+    DestroySceneMeshes(nChannel);
+}
+
+void CVyr3DRender::DestroySceneMeshes(int nChannel)
+{
+    CHANNEL& c = m_channels[nChannel];
     std::lock_guard scene(m_csScene);
     CVyr3DScene* pRoot = c.pCommon ? c.pCommon->GetRoot2() : nullptr;
     if (!pRoot) return;
-    // Slots seen on a channel go with the meshes; those bound since are
-    // left to the next bind's channel pass.
-    for (MovieSlot& s : m_movies) {
-        if (s.pRoot != pRoot || s.nNumber <= 4095 || !s.pPlayer) continue;
-        s.nNumber = -1;
-        s.pPlayer->Stop();
-        s.pPlayer->CloseFiles();
-    }
     CheckGlErrorToRing();
     glFinish();
     pRoot->DestroyMesh();
     glFinish();
     CheckGlErrorToRing();
+}
+
+bool CVyr3DRender::RunInMainContext(const std::function<void()>& fnWork)
+{
+    std::unique_lock lock(m_csMainWork);
+    m_cvMainWork.wait(lock, [this] { return !m_pMainWork || !m_bMainWorkTaken; });
+    if (!m_bMainWorkTaken) return false;
+    m_pMainWork = &fnWork;
+    // An idle loop wakes for it.
+    m_evRequest.SetEvent();
+    m_cvMainWork.wait(lock, [this] { return m_pMainWork == nullptr; });
+    return true;
+}
+
+void CVyr3DRender::RunMainContextWork()
+{
+    std::unique_lock lock(m_csMainWork);
+    if (!m_pMainWork) return;
+    const std::function<void()>* pWork = m_pMainWork;
+    lock.unlock();
+    (*pWork)();
+    lock.lock();
+    m_pMainWork = nullptr;
+    m_cvMainWork.notify_all();
+}
+
+void CVyr3DRender::TakeMainContextWork(bool bTaken)
+{
+    {
+        std::lock_guard lock(m_csMainWork);
+        m_bMainWorkTaken = bTaken;
+    }
+    // Work handed over before the loop stopped taking it is still done here.
+    if (!bTaken) RunMainContextWork();
 }
 
 void CVyr3DRender::UploadPictures(CHANNEL& c)
@@ -604,27 +657,14 @@ void CVyr3DRender::ProbeTextureCapacity()
         m_nTextureCapacity = TextureCapacityFromMemory(c, nAvailable);
         return;
     }
-    std::vector<uint8_t> image(size_t(1920) * 1080 * 4, 0);
-    while (glGetError() != GL_NO_ERROR) {
+    // A software rasteriser keeps its textures in this process's memory,
+    // where all of them fit: the answer is the probe's when every texture
+    // was made, without its ~800 MB of uploads.
+    if (KwGLIsSoftwareRendererName(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) {
+        m_nTextureCapacity = c - 1;
+        return;
     }
-    glEnable(GL_TEXTURE_2D);
-    std::vector<GLuint> names(size_t(c), 0);
-    glGenTextures(c, names.data());
-    int nLast = 10;
-    if (glGetError() == GL_NO_ERROR) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        for (int i = 0; i < c; ++i) {
-            glBindTexture(GL_TEXTURE_2D, names[size_t(i)]);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1920, 1080, 0, GL_BGRA, GL_UNSIGNED_BYTE, image.data());
-            if (glGetError() != GL_NO_ERROR) break;
-            nLast = i;
-        }
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDeleteTextures(c, names.data());
-    glDisable(GL_TEXTURE_2D);
-    glFinish();
-    m_nTextureCapacity = std::min(c, nLast);
+    m_nTextureCapacity = TextureCapacityByUpload(c);
 }
 
 // ---- small draws ----

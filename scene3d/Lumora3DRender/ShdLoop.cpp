@@ -47,7 +47,9 @@ int CVyr3DRender::thread_LoopSHD(THREAD_RECORD& r)
     pShd->SetState(2);
     m_nFrame = 0;
     m_bCapturesServed = true;
+    TakeMainContextWork(true);
     while (!m_bStopRender.load()) ShdPass(r, *pShd);
+    TakeMainContextWork(false);
     pShd->SetState(0);
     m_bCapturesServed = false;
     FinishCaptures();
@@ -58,6 +60,7 @@ void CVyr3DRender::ShdPass(THREAD_RECORD& r, CRender_SHD& shd)
 {
     if (m_nFrame % 120 == 0) UpdateVideoMemory();
     KwGLMakeCurrent(r.hDC, m_hMain);
+    RunMainContextWork();
     int aDepths[kChannels], aOrder[kChannels];
     for (int n = 0; n < kChannels; ++n) aDepths[n] = m_channels[n].nDepth;
     SortByDepth(aDepths, aOrder);

@@ -106,7 +106,8 @@ int CVyr3DRender::RequestTask(int nChannel, int nTask, bool bDelay)
     std::lock_guard task(m_csTask);
     m_evTaskDone.ResetEvent();
     c.nTask = nTask;
-    m_evRequest.SetEvent();
+    // The worker serves it; the frame loops have no part in a task, and an
+    // idle preview loop woken for one would only compose and present.
     m_evWorkerWake.SetEvent();
     m_evTaskDone.Wait(INFINITE);
     m_evTaskDone.ResetEvent();

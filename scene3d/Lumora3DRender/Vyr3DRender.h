@@ -371,6 +371,9 @@ public:
     static void ResetFpsForTest();
     // Tests: captures converted on the CPU as without GLSL.
     static void SetCaptureOnCpuForTest(bool bOn);
+    // Tests: captures with every step of the full one (to compare the
+    // short capture's pictures with).
+    static void SetFullCaptureForTest(bool bOn);
     const char* GetMioCommand() const { return m_szMioCommand; }
     const EFFECT_PLUGIN_BINDING& GetEffectPlugin() const { return m_plugin; }
     int GetRenderWidth() const { return m_nRenderWidth; }
@@ -518,6 +521,14 @@ private:
     void makeBGTex(int nChannel);
     void BuildSceneMeshes(KwGLSurface* hDC, int nChannel);
     void ReleaseSceneMeshes(int nChannel);
+    void DestroySceneMeshes(int nChannel);
+    // GL work of another thread run by the preview loop between two
+    // passes, in the render thread's main context; false (nothing run)
+    // while no loop with a context takes it.
+    bool RunInMainContext(const std::function<void()>& fnWork);
+    // The loop's side: runs what was handed over, if anything.
+    void RunMainContextWork();
+    void TakeMainContextWork(bool bTaken);
     void UploadPictures(CHANNEL& c);
     void CheckMemoryTask(CHANNEL& c);
     void ProbeTextureCapacity();
@@ -558,6 +569,8 @@ private:
     std::unique_ptr<CR2FrameBuffer> m_pOffscreen;
     int m_nOffscreenWidth = 1920, m_nOffscreenHeight = 1080;
     std::unique_ptr<CR2FrameBuffer> m_pCaptureBuffer;
+    // One sample a pixel, beside a multisampled capture buffer.
+    std::unique_ptr<CR2FrameBuffer> m_pCaptureConverted;
     int m_nCaptureBufferWidth = 0, m_nCaptureBufferHeight = 0;
     unsigned m_nCaptureTexture = 0;
     int m_nCaptureTextureWidth = 0, m_nCaptureTextureHeight = 0;
@@ -585,6 +598,13 @@ private:
     // again at once).
     std::atomic<int> m_nPassWaiters {0};
     std::condition_variable m_cvPass;
+    // The work handed to the preview loop and whether a loop takes it,
+    // guarded by m_csMainWork. The loop runs the work inside its pass:
+    // whoever hands work over holds no m_csPass.
+    std::mutex m_csMainWork;
+    std::condition_variable m_cvMainWork;
+    const std::function<void()>* m_pMainWork = nullptr;
+    bool m_bMainWorkTaken = false;
     // m_csPass held outside the preview loop.
     class CPassHold {
     public:

@@ -46,6 +46,7 @@
 #include <GL/gl.h>
 
 #include "platform/gl/KwGLTestContext.h"
+#include "scene3d/tests/RedScene.h"
 
 namespace fs = std::filesystem;
 
@@ -607,6 +608,23 @@ std::u16string SaveOneRectScene(const fs::path& path)
     return wide;
 }
 
+// A scene file of one white picture under the light filter (線ライト),
+// whose draw runs the filter's program; in the middle of the frame, or
+// over the box (left, bottom, right, top in scene units).
+std::u16string SaveLightFilterScene(const fs::path& path, std::array<float, 4> box = {-320.0f, -180.0f, 320.0f, 180.0f})
+{
+    CLumora3DCommon* p = CreateLumora3DCommon(1);
+    p->MakeNewScene();
+    const int nId = KwAddFlatPicture(p, 0xFFFFFFFFu, box[0], box[1], box[2], box[3]);
+    EXPECT_NE(nId, 0);
+    EXPECT_EQ(p->SetFilter_Type(nId, VYR3D_2DEffect_FilterType(1), 4), 1);
+    EXPECT_EQ(p->SetFilter_Parameter(nId, 10, 0, 0, 0), 1);
+    const std::u16string wide = kw::Utf8ToUtf16(path.string());
+    EXPECT_EQ(p->Save3DScene(wide.c_str()), 1);
+    ReleaseLumora3DCommon(p);
+    return wide;
+}
+
 } // namespace
 
 TEST_F(CThreadTest, InitStartsBothThreadsOnceAndReleaseJoinsThem)
@@ -689,6 +707,23 @@ TEST_F(CThreadTest, TheWorkerProbesTheTextureCapacityOnceAndTheMemoryCheckCounts
     EXPECT_EQ(p->CheckGMemory(5, 1 << 20, 1 << 20, &nAvailable), 0);
     EXPECT_EQ(p->CheckGMemory(-1, 64, 64, &nAvailable), 0);
     EXPECT_GE(CountInLog("Dbg", "checkGMemory()"), 3u);
+}
+
+// On Mesa's software rasteriser the capacity comes without a texture made,
+// and it is what filling the textures counts: the renderer's answer beside
+// the upload count on a context of this thread, for the capacity it asks
+// with and smaller ones.
+TEST_F(CThreadTest, TheSoftwareRasterisersCapacityIsWhatTheUploadCounts)
+{
+    CVyr3DRender* p = MakeWithWindow(0x5141);
+    ASSERT_EQ(p->Init(), 1);
+    const int nAnswer = p->GetTextureCapacity();
+    CKwGLTestContext gl(4, 4);
+    ASSERT_TRUE(gl.IsValid());
+    ASSERT_TRUE(KwGLIsSoftwareRendererName(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
+    EXPECT_EQ(nAnswer, TextureCapacityByUpload(100));
+    EXPECT_EQ(nAnswer, 99);
+    for (int c : {11, 2, 1}) EXPECT_EQ(TextureCapacityByUpload(c), c - 1) << c;
 }
 
 TEST_F(CThreadTest, A24BitUnderlayOfAnOddWidthReadsBackAsItsRows)
@@ -818,6 +853,66 @@ TEST_F(CThreadTest, ASwitchAndASceneReleaseWaitForThePreviewPass)
         pFirst = p->GetChannel(0).pRoot;
     }
     EXPECT_EQ(p->GetChannel(0).pRoot, pSecond);
+}
+
+// A scene drawn by its filter's program, released while the preview keeps
+// composing two channels, round after round: the release runs in the
+// render thread's context, which drew with the program, and the passes
+// after it draw on. Released in the worker's context, the program's
+// variants that the render context had compiled went from under that
+// context, and its next composing draw faulted inside the GL (SIGSEGV).
+TEST_F(CThreadTest, AFilterProgramsSceneIsReleasedUnderTheComposingPreview)
+{
+    CVyr3DRender* p = MakeWithWindow(0x5109);
+    ASSERT_EQ(p->MakeTargetChannel(1), 1);
+    ASSERT_EQ(p->Init(), 1);
+    const std::u16string path = SaveLightFilterScene(m_root / "light.l3d");
+    uint32_t pixel = 0;
+    for (int nRound = 0; nRound < 3; ++nRound) {
+        SCOPED_TRACE(nRound);
+        ASSERT_EQ(p->Load3DScene(path.c_str()), 1);
+        // Captures are taken by passes, which draw the scene and compose.
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(p->DoCapture(&pixel, 1, 1, -1, 0, 0), 1);
+        ASSERT_EQ(p->Remove3DScene(FALSE), 1);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(p->DoCapture(&pixel, 1, 1, -1, 0, 0), 1);
+    }
+}
+
+// A capture leaves out what does not change its picture (a clear and wait
+// the next clear covers, the depth and stencil clears after the last
+// layer, a copy of the resolved picture, the conversion's samples): on a
+// multisampled renderer its pictures are the full capture's, in every
+// colour mode, within 1 a channel.
+TEST_F(CThreadTest, AShortCaptureGivesTheFullCapturesPicture)
+{
+    KwGLSetPresenter(Window(0x5142), 64, 64, {});
+    m_windowsMade.push_back(0x5142);
+    RenderCreateInfo info {};
+    info.hMainWnd = Window(0x5142);
+    info.antiAliasing = 4;
+    CVyr3DRender* p = Make(&info);
+    ASSERT_EQ(p->Init(), 1);
+    ASSERT_EQ(p->GetSamples(), 4);
+    // Up and to the left: a picture upside down or mirrored differs.
+    const std::u16string path = SaveLightFilterScene(m_root / "light.l3d", {-600.0f, 0.0f, -100.0f, 300.0f});
+    ASSERT_EQ(p->Load3DScene(path.c_str()), 1);
+    constexpr int w = 320, h = 180;
+    for (int nMode : {0, 1, 2}) {
+        SCOPED_TRACE(nMode);
+        std::vector<uint8_t> full(size_t(w) * h * 4), shortened(full.size());
+        CVyr3DRender::SetFullCaptureForTest(true);
+        ASSERT_EQ(p->DoCapture(full.data(), w, h, -1, 0, nMode), 1);
+        CVyr3DRender::SetFullCaptureForTest(false);
+        ASSERT_EQ(p->DoCapture(shortened.data(), w, h, -1, 0, nMode), 1);
+        int nMaxDiff = 0;
+        for (size_t i = 0; i < full.size(); ++i) nMaxDiff = std::max(nMaxDiff, std::abs(int(full[i]) - int(shortened[i])));
+        EXPECT_LE(nMaxDiff, 1);
+        // The picture holds the scene where it is: lit up and to the
+        // left of the middle, clear below it.
+        const auto key = [&](int x, int y) { return shortened[(size_t(y) * w + size_t(x)) * 4 + 3]; };
+        EXPECT_GT(key(w / 4, h / 3), 200);
+        EXPECT_EQ(key(w / 4, h * 5 / 6), 0);
+    }
 }
 
 TEST_F(CThreadTest, AChannelWithItsOutputOffStillHasItsTasksServed)

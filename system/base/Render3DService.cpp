@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 #include <set>
 #include <string>
@@ -197,12 +196,7 @@ bool KwReadOutputRendererSetting(std::u16string& strValue)
 
 bool KwIsSoftwareRasteriser(const char* pszGlRenderer)
 {
-    if (!pszGlRenderer) return true;
-    std::string str(pszGlRenderer);
-    for (char& c : str) c = char(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* pszName : {"llvmpipe", "softpipe", "swrast"})
-        if (str.find(pszName) != std::string::npos) return true;
-    return false;
+    return !pszGlRenderer || KwGLIsSoftwareRendererName(pszGlRenderer);
 }
 
 bool KwChooseSoftOutputRenderer(const char16_t* pszSetting, const char* pszGlRenderer, int nWork, CString* pstrWhy)

@@ -27,10 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/command/CptDrawCommand.h"
-#include "engine/layers/Layer.h"
-#include "engine/layers/LayerCtrl.h"
-#include "engine/objects/CptDrawBox.h"
+#include "engine/tests/Layer3DCaptionFile.h"
 #include "platform/CodePage.h"
 #include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
@@ -502,7 +499,35 @@ protected:
     {
         return s.size() >= strEnd.size() && s.compare(s.size() - strEnd.size(), strEnd.size(), strEnd) == 0;
     }
+    // The built program with arguments, offscreen, its file manager a
+    // script that does nothing; its exit code.
+    DWORD RunBuiltMaker(const std::vector<CString>& arguments)
+    {
+        if (!m_bMakerEnvironment) {
+            m_bMakerEnvironment = true;
+            SaveEnv("QT_QPA_PLATFORM", "offscreen");
+            SaveEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_strRoot + "/no-bus");
+            const std::string strTools = m_strRoot + "/tools";
+            std::filesystem::create_directories(strTools);
+            std::ofstream(strTools + "/xdg-open") << "#!/bin/sh\nexit 0\n";
+            std::filesystem::permissions(strTools + "/xdg-open", std::filesystem::perms::owner_all);
+            SaveEnv("PATH", strTools + ":/usr/bin:/bin");
+        }
+        const std::string strProgram = m_strBin + "/VyrMovieMaker64";
+        std::vector<CString> args{CString(strProgram.c_str())};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        CKwProcess maker;
+        if (!maker.CreateProcess(CString(strProgram.c_str()), args)) return DWORD(-1);
+        if (maker.WaitForSingleObject(120000) != DWORD(WAIT_OBJECT_0)) {
+            maker.TerminateProcess(9);
+            return DWORD(-2);
+        }
+        DWORD dwExit = STILL_ACTIVE;
+        maker.GetExitCodeProcess(&dwExit);
+        return dwExit;
+    }
     std::string m_strBin;
+    bool m_bMakerEnvironment = false;
 };
 
 TEST_F(MovieMakerRealTest, ACaptionBecomesASixtyFrameMovieShownInTheFileManager)
@@ -631,28 +656,15 @@ TEST_F(MovieMakerRealTest, AFailingPathShowsItsFileAndWhy)
     }
 }
 
-// A draw file whose one layer is a 3D layer holding a box: the render
-// library over GL draws it.
-std::string Write3DCaption(const std::string& strRoot)
-{
-    const std::string strQvo = strRoot + "/layer3d.qvo";
-    CCptDrawCommand engine;
-    engine.OpenNew();
-    CLayer* pLayer = engine.GetLayerCtrl()->GetLayer(0);
-    pLayer->AddObject(new CCptDrawRect);
-    pLayer->SetLayerMode(2);
-    CStringArray errors;
-    return engine.SaveQvo(CString(strQvo.c_str()), 0, errors) ? strQvo : std::string();
-}
-
 // The built movie maker on a 3D caption, run after run, and a write on it
 // cancelled: each ends normally, the library's preview thread stopped
 // before the scenes went. The render library's preview composed while the
 // end removed the scene under it, and the program died with SIGSEGV.
 TEST_F(MovieMakerRealTest, A3DCaptionEndsNormallyRunAfterRunAndAfterACancel)
 {
-    const std::string strQvo = Write3DCaption(Root());
-    ASSERT_FALSE(strQvo.empty());
+    // A 3D layer holding a box: the render library over GL draws it.
+    const std::string strQvo = Root() + "/layer3d.qvo";
+    ASSERT_TRUE(WriteLayer3DCaption(strQvo, CLayer3DCaptionObject::kBox));
     {
         // Cancelled while writing, in this process: the library ends here.
         CBoxes boxes;
@@ -668,32 +680,35 @@ TEST_F(MovieMakerRealTest, A3DCaptionEndsNormallyRunAfterRunAndAfterACancel)
         EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"キャンセルしますか？"});
         EXPECT_TRUE(m_shown.empty());
     }
-    SaveEnv("QT_QPA_PLATFORM", "offscreen");
-    SaveEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_strRoot + "/no-bus");
-    const std::string strTools = m_strRoot + "/tools";
-    std::filesystem::create_directories(strTools);
-    {
-        std::ofstream script(strTools + "/xdg-open");
-        script << "#!/bin/sh\nexit 0\n";
-    }
-    std::filesystem::permissions(strTools + "/xdg-open", std::filesystem::perms::owner_all);
-    SaveEnv("PATH", strTools + ":/usr/bin:/bin");
-    const std::string strProgram = m_strBin + "/VyrMovieMaker64";
     // The race is at the end, after the last frame: a short movie meets it
     // as a long one does, and each of its frames costs llvmpipe a tenth of
     // a second.
     for (int nRun = 0; nRun < 4; ++nRun) {
         SCOPED_TRACE(nRun);
         const std::string strMovie = Root() + "/run" + std::to_string(nRun) + ".mov";
-        std::vector<CString> args{CString(strProgram.c_str())};
-        for (const CString& a : Arguments(strQvo, strMovie, "5", "0")) args.push_back(a);
-        CKwProcess maker;
-        ASSERT_TRUE(maker.CreateProcess(CString(strProgram.c_str()), args));
-        ASSERT_EQ(maker.WaitForSingleObject(120000), DWORD(WAIT_OBJECT_0));
-        DWORD dwExit = STILL_ACTIVE;
-        maker.GetExitCodeProcess(&dwExit);
-        EXPECT_EQ(dwExit, 0u);
+        EXPECT_EQ(RunBuiltMaker(Arguments(strQvo, strMovie, "5", "0")), 0u);
         EXPECT_NE(Probe(strMovie).find("nb_read_frames=\"5\""), std::string::npos);
+    }
+}
+
+// The built movie maker, five times, on a 3D layer whose text has the
+// light filter on, with the editor's command line (take 0 only): each run
+// ends normally with its whole movie. The render library's worker deleted
+// the filter's program in its own context after the render thread's had
+// drawn with it, and the next composing draw faulted inside the GL: every
+// run died with SIGSEGV at its end.
+TEST_F(MovieMakerRealTest, ALightFilterTextEndsNormallyRunAfterRun)
+{
+    const std::string strQvo = Root() + "/lighttext3d.qvo";
+    ASSERT_TRUE(WriteLayer3DCaption(strQvo, CLayer3DCaptionObject::kLightFilterText));
+    for (int nRun = 0; nRun < 5; ++nRun) {
+        SCOPED_TRACE(nRun);
+        const std::string strMovie = Root() + "/light" + std::to_string(nRun) + ".mov";
+        std::vector<CString> args{CString(strQvo.c_str()), CString(strMovie.c_str()), CString("30"), CString("0")};
+        for (int i = 0; i < 9; ++i) args.emplace_back("-1");
+        args.emplace_back("0");
+        EXPECT_EQ(RunBuiltMaker(args), 0u);
+        EXPECT_NE(Probe(strMovie).find("nb_read_frames=\"30\""), std::string::npos);
     }
 }
 
