@@ -41,8 +41,8 @@ struct CPicture {
 
 class CSoftPictureOutput : public IMonitorOutput {
 public:
-    CSoftPictureOutput(std::unique_ptr<IMonitorOutput> pInner, bool bSoft, const CString& strWhy)
-        : m_pInner(std::move(pInner)), m_bSoft(bSoft)
+    CSoftPictureOutput(std::unique_ptr<IMonitorOutput> pInner, bool bSoft, const CString& strWhy, bool bShown)
+        : m_pInner(std::move(pInner)), m_bSoft(bSoft), m_bShown(bShown)
     {
         CString strLine;
         strLine.Format(u"monitor picture: %s (%s)", bSoft ? u"the software path" : u"the render library",
@@ -255,6 +255,25 @@ public:
     void PlaySoundCue(const CString& strPath) override { m_pInner->PlaySoundCue(strPath); }
     void StopSoundCue() override { m_pInner->StopSoundCue(); }
 
+    void SetShown(bool bShown)
+    {
+        std::unique_lock lock(m_cs);
+        if (!bShown) {
+            // Once hidden nothing more of this output reaches the view.
+            m_bShown = false;
+            m_cv.wait(lock, [this] { return !m_bShowing; });
+            return;
+        }
+        if (m_bShown) return;
+        m_bShown = true;
+        // A composed frame is the output's state now; a picture the
+        // library gave while hidden may be older than what it was told
+        // since, so its next one shows.
+        m_bLibraryNew = false;
+        m_forwarded.bytes.clear();
+        m_cv.notify_all();
+    }
+
 private:
     // False when no GL context carries the pictures to the view: the
     // library then draws into the view itself, as without this road.
@@ -402,7 +421,9 @@ private:
         for (;;) {
             {
                 std::unique_lock lock(m_cs);
-                m_cv.wait(lock, [this] { return m_bStop || (m_bHeld && m_bComposed) || (!m_bHeld && m_bLibraryNew); });
+                m_cv.wait(lock, [this] {
+                    return m_bStop || (m_bShown && ((m_bHeld && m_bComposed) || (!m_bHeld && m_bLibraryNew)));
+                });
                 if (m_bStop) break;
                 m_bShowing = true;
                 if (m_bHeld) {
@@ -459,6 +480,7 @@ private:
     bool m_bComposed = false;    // m_composed waits to be shown
     bool m_bLibraryNew = false;  // m_library came since last looked at
     bool m_bShowing = false;     // the road's thread has a picture on its way to the view
+    bool m_bShown;               // this output's pictures reach the view
     CPicture m_composed, m_library, m_forwarded;
     BackgroundType m_nBackground = BackgroundType::Black;
     DWORD m_dwBackground = 0;
@@ -489,7 +511,12 @@ bool ChooseMonitorSoftPicture(const char16_t* pszSetting, const char* pszGlRende
 }
 
 std::unique_ptr<IMonitorOutput> MakeSoftPictureMonitorOutput(std::unique_ptr<IMonitorOutput> pInner, bool bSoft,
-                                                             const CString& strWhy)
+                                                             const CString& strWhy, bool bShown)
 {
-    return std::make_unique<CSoftPictureOutput>(std::move(pInner), bSoft, strWhy);
+    return std::make_unique<CSoftPictureOutput>(std::move(pInner), bSoft, strWhy, bShown);
+}
+
+void ShowMonitorPicture(IMonitorOutput& output, bool bShown)
+{
+    if (auto* p = dynamic_cast<CSoftPictureOutput*>(&output)) p->SetShown(bShown);
 }

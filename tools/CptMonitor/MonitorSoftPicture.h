@@ -28,5 +28,11 @@ bool ChooseMonitorSoftPicture(const char16_t* pszSetting, const char* pszGlRende
 
 // pInner's calls unchanged, and with bSoft the editor frames' pictures as
 // above. The road and its reason are logged once (source "CptMonitor").
+// Made hidden (!bShown), none of its pictures reaches the view until it is
+// shown.
 std::unique_ptr<IMonitorOutput> MakeSoftPictureMonitorOutput(std::unique_ptr<IMonitorOutput> pInner, bool bSoft,
-                                                             const CString& strWhy);
+                                                             const CString& strWhy, bool bShown = true);
+// Hides an output made above (its picture on its way is waited for), or
+// shows it: its composed frame at once, else the library's next picture.
+// Other outputs are left alone.
+void ShowMonitorPicture(IMonitorOutput& output, bool bShown);

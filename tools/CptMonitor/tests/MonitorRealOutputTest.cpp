@@ -518,15 +518,16 @@ void WriteFlatCaptionPicture(const std::string& strPath, uint32_t argb)
     std::ofstream(strPath, std::ios::binary).write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
 }
 
-// A ".lm3d" caption "B001" of one red picture over the middle 640 x 360 of
-// the frame in the folder, with its flat picture transparent (what shows is
-// the scene's); its path, empty when it could not be made.
-std::string WriteRedSceneCaption(const std::string& strCaptions)
+// A ".lm3d" caption (named "B001" unless told) of one red picture over the
+// middle 640 x 360 of the frame in the folder, with its flat picture
+// transparent (what shows is the scene's); its path, empty when it could
+// not be made.
+std::string WriteRedSceneCaption(const std::string& strCaptions, const std::string& strName = "B001")
 {
     std::filesystem::create_directories(strCaptions);
-    const std::string strScene = strCaptions + "B001.lm3d";
+    const std::string strScene = strCaptions + strName + ".lm3d";
     if (!SaveFlatPictureScene(strScene, 0xFFFF0000u, -320.0f, -180.0f, 320.0f, 180.0f)) return {};
-    WriteFlatCaptionPicture(strCaptions + "B001-HD.tga", 0);
+    WriteFlatCaptionPicture(strCaptions + strName + "-HD.tga", 0);
     return strScene;
 }
 
@@ -722,14 +723,18 @@ namespace {
 // After a 3D caption moved the output to the library and went off air, a
 // flat caption stood by takes it back to the software road, and its wipe
 // plays there, seen on its way; the 3D caption stood by again moves it to
-// the library again. Each move is logged once, with its direction.
+// the library again. Each move is logged once, with its direction. All
+// three are stood by under one path, as the editor's effect preview
+// stands every caption by under its temp.dat: what decides the road is
+// what the caption holds.
 TEST_F(MonitorRealOutput, AFlatCaptionAfterA3DOneTakesTheOutputBackToTheSoftwareRoad)
 {
     constexpr uint32_t kFlat = 0xFF3CB450u;
     const std::string strCaptions = m_strRoot + "/captions/";
-    const std::string strScene = WriteRedSceneCaption(strCaptions);
-    ASSERT_FALSE(strScene.empty());
-    WriteFlatCaptionPicture(strCaptions + "A001-HD.tga", kFlat);
+    const std::string strTemp = strCaptions + "temp.dat";
+    // Each caption saved over the one before, as the editor saves it.
+    const auto saveScene = [&] { return !WriteRedSceneCaption(strCaptions, "temp").empty(); };
+    const auto saveFlat = [&] { WriteFlatCaptionPicture(strCaptions + "temp-HD.tga", kFlat); };
     m_lines.clear();
     const int nMovesBefore = MonitorOutputMovesDone();
     {
@@ -756,12 +761,14 @@ TEST_F(MonitorRealOutput, AFlatCaptionAfterA3DOneTakesTheOutputBackToTheSoftware
             ASSERT_TRUE(RefreshUntil(core, inState(MonitorStateIdle)));
         };
 
-        monitor.StandBy(core, "B001.lm3d", strScene, 0);
+        ASSERT_TRUE(saveScene());
+        monitor.StandBy(core, "temp.lm3d", strTemp, 0);
         takeAndClear(nullptr, redInTheMiddle);
         EXPECT_EQ(MonitorOutputMovesDone(), nMovesBefore + 1);
         EXPECT_EQ(MonitorSoftRenderersAlive(), 0);
 
-        monitor.StandBy(core, "A001.TGA", strCaptions + "A001.DAT", 5);
+        saveFlat();
+        monitor.StandBy(core, "temp-HD.tga", strTemp, 5);
         ASSERT_TRUE(RefreshUntil(core, inState(MonitorStateReady)));
         EXPECT_EQ(MonitorOutputMovesDone(), nMovesBefore + 2);
         EXPECT_GT(MonitorSoftRenderersAlive(), 0);
@@ -770,7 +777,8 @@ TEST_F(MonitorRealOutput, AFlatCaptionAfterA3DOneTakesTheOutputBackToTheSoftware
         std::printf("the flat wipe on the software road: %d pictures in %.2f s\n", taken.first, taken.second);
 
         // The 3D caption again: on the library again, drawn there.
-        monitor.StandBy(core, "B001.lm3d", strScene, 0);
+        ASSERT_TRUE(saveScene());
+        monitor.StandBy(core, "temp.lm3d", strTemp, 0);
         takeAndClear(nullptr, redInTheMiddle);
         EXPECT_EQ(MonitorOutputMovesDone(), nMovesBefore + 3);
         core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
