@@ -36,10 +36,16 @@ constexpr int64_t kQueued = 0;
 // in steps of the move's thread.
 constexpr auto kWaitStep = std::chrono::milliseconds(20);
 constexpr int kWaitSteps = 500;
+// A library's end waits for the first picture that replaces its own, at
+// most half a second, and for the caption replacing its own to come in,
+// at most ten seconds.
+constexpr auto kFirstPictureWait = std::chrono::milliseconds(500);
+constexpr auto kPlayInWait = std::chrono::seconds(10);
 
 // The software renderers alive in the process, asked for their marks.
 std::mutex g_csRenderers;
 std::vector<CKwSoftRender2*> g_renderers;  // guarded by g_csRenderers
+std::vector<CLumora3DRender2*> g_libraryRenderers;  // guarded by g_csRenderers: the library's own
 std::atomic<int> g_nMade {0};
 std::atomic<int> g_nMovesBegun {0};
 std::atomic<int> g_nMovesDone {0};
@@ -96,14 +102,48 @@ thread_local bool t_bSoftConnect = false;
 
 CLumora3DRender2* CreateRender2(RENDER2_INFO* pInfo)
 {
-    return t_bSoftConnect ? CreateSoftRender2(pInfo) : KwCreateOwnLumora3DRender2(pInfo);
+    if (t_bSoftConnect) return CreateSoftRender2(pInfo);
+    CLumora3DRender2* p = KwCreateOwnLumora3DRender2(pInfo);
+    if (p != nullptr) {
+        std::lock_guard lock(g_csRenderers);
+        g_libraryRenderers.push_back(p);
+    }
+    return p;
 }
 
 int ReleaseRender2(CLumora3DRender2* p)
 {
     if (dynamic_cast<CKwSoftRender2*>(p) != nullptr) return ReleaseSoftRender2(p);
+    {
+        std::lock_guard lock(g_csRenderers);
+        std::erase(g_libraryRenderers, p);
+    }
     return KwReleaseOwnLumora3DRender2(p);
 }
+
+// The library's renderers stopped between two frames (their render
+// locks held) until the object goes: a library being let go draws no
+// more while the software road's first pictures are made.
+class CLibraryHeld {
+public:
+    CLibraryHeld()
+    {
+        {
+            std::lock_guard lock(g_csRenderers);
+            m_held = g_libraryRenderers;
+        }
+        for (CLumora3DRender2* p : m_held) p->SyncRenderLock();
+    }
+    ~CLibraryHeld()
+    {
+        for (CLumora3DRender2* p : m_held) p->SyncRenderUnlock();
+    }
+    CLibraryHeld(const CLibraryHeld&) = delete;
+    CLibraryHeld& operator=(const CLibraryHeld&) = delete;
+
+private:
+    std::vector<CLumora3DRender2*> m_held;
+};
 
 int64_t ConnectOn(IMonitorOutput& tree, Road road)
 {
@@ -471,7 +511,7 @@ private:
         LogMoveBack();
         Tree pOld = Show(std::move(m_pAside));
         m_road = Road::Software;
-        LetGoLater(std::move(pOld));
+        LetGoLater(std::move(pOld), m_pShown.get());
     }
     // The view takes pTree's pictures, the shown one's last staying until
     // pTree's first; the tree shown before.
@@ -541,11 +581,29 @@ private:
         After([this, move, set = m_set, setUp = m_setUpCalls] { MoveMain(move, set, setUp); });
     }
     // pTree let go on the thread of the moves, after what runs there.
-    void LetGoLater(Tree pTree)
+    // When a library's tree goes for pShown: its drawing stops at once,
+    // and its end, which keeps the processor a while, waits until pShown
+    // put its first picture on the view and its caption came in.
+    void LetGoLater(Tree pTree, IMonitorOutput* pShown = nullptr)
     {
         if (!pTree) return;
         auto pKept = std::make_shared<Tree>(std::move(pTree));
-        After([pKept] { LetGo(std::move(*pKept)); });
+        const int nShown = pShown != nullptr ? MonitorPicturesShown(*pShown) : 0;
+        After([pKept, pShown, nShown] {
+            if (pShown != nullptr) LetTheLibraryGoAfter(*pShown, nShown);
+            LetGo(std::move(*pKept));
+        });
+    }
+    // The library held until shown put a picture on the view after
+    // nShown (at most kFirstPictureWait) and its caption is no longer
+    // playing in (at most kPlayInWait); without m_cs.
+    static void LetTheLibraryGoAfter(IMonitorOutput& shown, int nShown)
+    {
+        const CLibraryHeld held;
+        int n = WaitForMonitorPicture(shown, nShown, kFirstPictureWait);
+        const auto tEnd = std::chrono::steady_clock::now() + kPlayInWait;
+        while (InPlay(shown.GetPlayStatus()) && std::chrono::steady_clock::now() < tEnd)
+            n = WaitForMonitorPicture(shown, n, kFirstPictureWait);
     }
     void After(std::function<void()> fn)
     {
@@ -726,6 +784,7 @@ void CLibraryMoveOutput::MoveMain(Move move, const CSetUp& set, const std::vecto
         return;
     }
     Tree pOld;
+    int nShownBefore = 0;
     {
         std::lock_guard lock(m_cs);
         if (m_bCaptionOnAir) {
@@ -733,13 +792,17 @@ void CLibraryMoveOutput::MoveMain(Move move, const CSetUp& set, const std::vecto
             m_pAside = std::move(pTree);
         } else {
             LogMoveBack();
+            nShownBefore = MonitorPicturesShown(*pTree);
             pOld = Show(std::move(pTree));
             m_road = Road::Software;
         }
     }
     RunQueue();
     // Let go beside the window, which goes on with the software road.
-    LetGo(std::move(pOld));
+    if (pOld) {
+        LetTheLibraryGoAfter(*m_pShown, nShownBefore);
+        LetGo(std::move(pOld));
+    }
 }
 
 } // namespace
