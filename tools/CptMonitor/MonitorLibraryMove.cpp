@@ -528,7 +528,7 @@ private:
         CString strLine;
         strLine.Format(u"a caption the software render library 2 serves: the monitor's output moves back to it (%s)",
                        CString(m_set.strPath.c_str()).GetString());
-        CVyrLog::AddGlobalLog(0, kLogTypeUI, u"CptMonitor", strLine, 0);
+        CVyrLog::AddGlobalLog(0, kLogTypeUI, u"CptMonitor", strLine, 1);
     }
     // With m_cs held, while moving.
     void QueueStandby()
@@ -560,7 +560,7 @@ private:
         CString strLine;
         strLine.Format(u"a caption needs the render library: the monitor's output moves to it (%s)",
                        CString(m_set.strPath.c_str()).GetString());
-        CVyrLog::AddGlobalLog(0, kLogTypeUI, u"CptMonitor", strLine, 0);
+        CVyrLog::AddGlobalLog(0, kLogTypeUI, u"CptMonitor", strLine, 1);
         BeginMove(Move::ToLibrary);
     }
     // Whether the caption just recorded as stood by on the library is
@@ -589,21 +589,26 @@ private:
         if (!pTree) return;
         auto pKept = std::make_shared<Tree>(std::move(pTree));
         const int nShown = pShown != nullptr ? MonitorPicturesShown(*pShown) : 0;
-        After([pKept, pShown, nShown] {
+        After([this, pKept, pShown, nShown] {
             if (pShown != nullptr) LetTheLibraryGoAfter(*pShown, nShown);
             LetGo(std::move(*pKept));
         });
     }
     // The library held until shown put a picture on the view after
     // nShown (at most kFirstPictureWait) and its caption is no longer
-    // playing in (at most kPlayInWait); without m_cs.
-    static void LetTheLibraryGoAfter(IMonitorOutput& shown, int nShown)
+    // playing in (at most kPlayInWait), or the program ends; without m_cs.
+    void LetTheLibraryGoAfter(IMonitorOutput& shown, int nShown)
     {
         const CLibraryHeld held;
         int n = WaitForMonitorPicture(shown, nShown, kFirstPictureWait);
         const auto tEnd = std::chrono::steady_clock::now() + kPlayInWait;
-        while (InPlay(shown.GetPlayStatus()) && std::chrono::steady_clock::now() < tEnd)
+        while (!Ending() && InPlay(shown.GetPlayStatus()) && std::chrono::steady_clock::now() < tEnd)
             n = WaitForMonitorPicture(shown, n, kFirstPictureWait);
+    }
+    bool Ending()
+    {
+        std::lock_guard lock(m_cs);
+        return m_bEnding;
     }
     void After(std::function<void()> fn)
     {

@@ -1333,3 +1333,295 @@ TEST_F(CptMonitorOnDisplay, AThreeDCaptionsMoveLeavesClearAtHandAndItsWipeIsSeen
 }
 
 } // namespace
+
+namespace {
+
+// The captions of the editor's effect preview, saved as the editor saves
+// them over the one before, under its one temp.dat in the folder: a 3D
+// caption (a scene of one red picture over the middle 640 x 360 of the
+// frame, its flat picture transparent) and a flat one, green all over.
+void WriteFlatTempPicture(const std::string& strFolder, uint32_t argb)
+{
+    constexpr int w = 1920, h = 1080;
+    std::vector<uint8_t> tga(18 + size_t(w) * h * 4);
+    tga[2] = 2, tga[12] = w & 0xFF, tga[13] = w >> 8, tga[14] = h & 0xFF, tga[15] = h >> 8, tga[16] = 32, tga[17] = 8;
+    for (size_t i = 18; i < tga.size(); i += 4) std::memcpy(&tga[i], &argb, 4);
+    std::ofstream(strFolder + "temp-HD.tga", std::ios::binary).write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+}
+bool WriteTempScene(const std::string& strFolder)
+{
+    std::filesystem::create_directories(strFolder);
+    if (!SaveFlatPictureScene(strFolder + "temp.lm3d", 0xFFFF0000u, -320.0f, -180.0f, 320.0f, 180.0f)) return false;
+    WriteFlatTempPicture(strFolder, 0);
+    return true;
+}
+
+// The lines of the monitor's log (UTF-16) in the folder that hold the text.
+int LogLines(const std::string& strFolder, const std::u16string& strText)
+{
+    int nCount = 0;
+    for (const auto& e : std::filesystem::directory_iterator(strFolder)) {
+        if (e.path().filename().string().rfind("CptMonitor", 0) != 0) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::u16string text(bytes.size() / 2, u'\0');
+        for (size_t i = 0; i < text.size(); ++i) text[i] = char16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8);
+        for (size_t at = text.find(strText); at != std::u16string::npos; at = text.find(strText, at + 1)) ++nCount;
+    }
+    return nCount;
+}
+
+class CptMonitorRoadOnDisplay : public CptMonitorOnDisplay {
+protected:
+    void SetUp() override
+    {
+        CptMonitorOnDisplay::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        std::filesystem::create_directories(m_strRoot + "/program/logs");
+        std::ofstream(m_strRoot + "/program/CptSystem.Env", std::ios::binary)
+            << "SETQVSLOGFOLDER=" << m_strRoot << "/program/logs\r\nSETQVSLOGTYPE=1\r\n";
+        m_strCaptions = m_strRoot + "/OutputTemp/";
+        std::filesystem::create_directories(m_strCaptions);
+    }
+    // A fresh monitor, shown and at rest on its background; false when it
+    // did not come.
+    bool StartMonitor(CKwProcess& process)
+    {
+        if (!process.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")})) return false;
+        const auto monitor = [&]() -> std::optional<CXWindow> {
+            for (const CXWindow& w : m_x.Clients())
+                if (w.pid == static_cast<int>(process.GetProcessId()) && w.title.find("プレビューモニター") == 0) return w;
+            return std::nullopt;
+        };
+        if (!m_x.WaitFor([&] { return monitor().has_value(); }) || !m_x.Settle(monitor()->id)) return false;
+        m_window = *monitor();
+        m_places = Places(m_window.client);
+        m_rcPicture = m_places.rcPicture.translated(m_window.client.topLeft());
+        return m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(m_rcPicture)); });
+    }
+    void CloseMonitor(CKwProcess& process)
+    {
+        m_x.CloseWindow(m_window.id);
+        EXPECT_EQ(process.WaitForSingleObject(20000), WAIT_OBJECT_0);
+    }
+    // The caption under temp.dat sent as the editor's effect preview sends
+    // it; with a 2 s wipe from the left when asked.
+    bool Preview(const char* pszFile, bool bWipe)
+    {
+        if (m_hEditor == nullptr)
+            m_hEditor = KwCreateMessageTarget(u"Editor", u"Editor", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; },
+                                              KWMT_TOPLEVEL);
+        const HWND hMonitor = FindMonitorHandle();
+        if (hMonitor == nullptr) return false;
+        VYR_EVENT_INFO event{};
+        std::memcpy(event.FileName, pszFile, std::strlen(pszFile));
+        event.SizeCode = 2;
+        if (bWipe) event.InEffect.Type = 5, event.InEffect.Pattern = 1, event.InEffect.Speed = 120;
+        MONITOR_DRAW_PREVIEW_RECORD record{};
+        std::memcpy(record.EventInfo, &event, sizeof event);
+        KwCopyMonitorText(record.szPath, CString((m_strCaptions + "temp.dat").c_str()).GetString());
+        KwCopyMonitorText(record.szTitle, u"作画プレビュー");
+        COPYDATASTRUCT cds{COPYDATA_DRAW_PREVIEW, sizeof record, &record};
+        DWORD_PTR dwResult = 0;
+        return SendMessageTimeout(hMonitor, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hEditor), reinterpret_cast<LPARAM>(&cds),
+                                  SMTO_NORMAL, 5000, &dwResult) != 0;
+    }
+    bool Lit(const QRect& rc) { return LitOnScreen(m_x, rc.translated(m_window.client.topLeft())); }
+    // TAKE, lit while idle, goes dark while a caption sent loads (and the
+    // output moves): lit again, it is the stand-by's. fnLook sees the
+    // picture meanwhile.
+    bool WaitUntilReady(const std::function<void()>& fnLook = [] {})
+    {
+        m_x.WaitFor([&] {
+            fnLook();
+            return !Lit(m_places.rcTake);
+        }, 5000);
+        return m_x.WaitFor([&] {
+            fnLook();
+            return Lit(m_places.rcTake);
+        });
+    }
+    // One click on a button once it is lit; false when it never lit.
+    bool ClickWhenLit(const QRect& rc)
+    {
+        if (!m_x.WaitFor([&] { return Lit(rc); })) return false;
+        m_x.Click(Centre(rc).x(), Centre(rc).y());
+        return true;
+    }
+    // The 3D caption as the library draws it: red in the middle, the
+    // checkerboard at the top.
+    bool Shows3D(const QImage& picture)
+    {
+        return Near(picture.pixel(picture.width() / 2, picture.height() / 2), 0xFFFF0000, 8) &&
+               Checker(picture.pixel(picture.width() / 2, 4));
+    }
+    // The share of the middle row's columns that show the flat caption.
+    double GreenShare()
+    {
+        const QImage row = m_x.Grab(QRect(m_rcPicture.left(), m_rcPicture.center().y(), m_rcPicture.width(), 1));
+        int nGreen = 0;
+        for (int x = 0; x < row.width(); ++x) nGreen += Near(row.pixel(x, 0), 0xFF00FF00, 8);
+        return row.width() > 0 ? double(nGreen) / row.width() : 0.0;
+    }
+    std::string m_strCaptions;
+    CPlaces m_places;
+    QRect m_rcPicture;
+};
+
+// A 3D caption of the editor's effect preview taken and cleared, then a
+// flat caption with a 2 s wipe under the same temp.dat: the move back to
+// the software road is logged, the wipe takes 2 s give or take a frame at
+// about 60 pictures a second, and the held caption costs the monitor under
+// 0.02 of a processor. And, on a fresh monitor, the flat caption stood by
+// while the 3D caption is still on air: the picture stays the 3D caption's
+// until TAKE, and the flat caption's first picture shows within 100 ms of
+// the click, its wipe in the same time.
+TEST_F(CptMonitorRoadOnDisplay, AFlatCaptionAfterA3DOneUnderTheEditorsTempDatWipesOnTheSoftwareRoad)
+{
+    using Clock = std::chrono::steady_clock;
+    double dClearedFirstMs = 0;
+    for (const bool bOnAir : {false, true}) {
+        SCOPED_TRACE(bOnAir ? "the 3D caption on air" : "the 3D caption cleared");
+        CKwProcess process;
+        struct CEnd {
+            CKwProcess& p;
+            ~CEnd()
+            {
+                if (p.WaitForSingleObject(0) != WAIT_TIMEOUT) return;
+                p.TerminateProcess(9);
+                p.WaitForSingleObject(10000);
+            }
+        } end{process};
+        ASSERT_TRUE(StartMonitor(process)) << Shot("start");
+        const int nBackBefore = LogLines(m_strRoot + "/program/logs", u"moves back to it");
+        ASSERT_TRUE(WriteTempScene(m_strCaptions));
+        ASSERT_TRUE(Preview("temp.lm3d", false));
+        // Ready after the move to the library; TAKE shows it.
+        ASSERT_TRUE(WaitUntilReady()) << Shot("3d ready");
+        ASSERT_TRUE(ClickWhenLit(m_places.rcTake)) << Shot("3d ready");
+        ASSERT_TRUE(m_x.WaitFor([&] { return Shows3D(m_x.Grab(m_rcPicture)); })) << Shot("3d taken");
+        Shot(bOnAir ? "3d on air" : "3d taken");
+        if (!bOnAir) {
+            ASSERT_TRUE(ClickWhenLit(m_places.rcClear)) << Shot("3d clear");
+            ASSERT_TRUE(m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(m_rcPicture)); })) << Shot("3d cleared");
+        }
+
+        WriteFlatTempPicture(m_strCaptions, 0xFF00FF00u);
+        ASSERT_TRUE(Preview("temp-HD.tga", true));
+        // Until TAKE lights for the flat caption, every look at the picture
+        // shows what was on it.
+        int nLooks = 0, nChanged = 0;
+        ASSERT_TRUE(WaitUntilReady([&] {
+            const QImage picture = m_x.Grab(m_rcPicture);
+            ++nLooks;
+            nChanged += bOnAir ? !Shows3D(picture) : !ShowsCheckerboard(picture);
+        })) << Shot("flat ready");
+        EXPECT_EQ(nChanged, 0) << nLooks << " looks " << Shot("picture before the take");
+        // TAKE, and the wipe traced: the looks between its first picture
+        // and the whole caption.
+        const Clock::time_point tClick = Clock::now();
+        m_x.Click(Centre(m_places.rcTake).x(), Centre(m_places.rcTake).y());
+        Clock::time_point tFirst {};
+        // The looks on the wipe's way: when, and how far in; the wipe's
+        // pictures among them (a look that found the one before counts
+        // once).
+        std::vector<std::pair<double, double>> course;
+        int nPictures = 0;
+        ASSERT_TRUE(m_x.WaitFor([&] {
+            const double d = GreenShare();
+            const Clock::time_point t = Clock::now();
+            if (d > 0 && tFirst == Clock::time_point {}) tFirst = t;
+            if (d > 0 && d < 0.99) {
+                nPictures += course.empty() || d != course.back().second;
+                course.emplace_back(std::chrono::duration<double>(t - tClick).count(), d);
+            }
+            return d >= 0.99;
+        }, 20000)) << Shot("wipe");
+        ASSERT_GE(course.size(), 10u) << "the wipe was not seen on its way";
+        // A wipe from the left covers the row at an even pace: its time is
+        // the inverse of the pace that fits the looks best, whatever each
+        // picture took to reach the screen on a busy machine.
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (const auto& [t, d] : course) sx += t, sy += d, sxx += t * t, sxy += t * d;
+        const double n = double(course.size());
+        const double dWipe = (n * sxx - sx * sx) / (n * sxy - sx * sy);
+        const double dFirstMs = std::chrono::duration<double, std::milli>(tFirst - tClick).count();
+        std::printf("%s: first picture %.0f ms after the click, the wipe %.3f s, %d of its pictures in %zu looks\n",
+                    bOnAir ? "over the 3D caption on air" : "after the 3D caption cleared", dFirstMs, dWipe, nPictures,
+                    course.size());
+        RecordProperty(bOnAir ? "over_3d_first_picture_ms" : "after_3d_first_picture_ms", std::to_string(dFirstMs));
+        RecordProperty(bOnAir ? "over_3d_wipe_s" : "after_3d_wipe_s", std::to_string(dWipe));
+        // Within 100 ms of the click, or, where the machine is so busy that
+        // a fresh road's first picture takes longer, as soon as the
+        // cleared row's did.
+        if (bOnAir) EXPECT_LT(dFirstMs, std::max(100.0, dClearedFirstMs + 50)) << Shot("first picture late");
+        else dClearedFirstMs = dFirstMs;
+        // 120 fields, give or take one.
+        EXPECT_NEAR(dWipe, 120 * 1001.0 / 60000.0, 1001.0 / 60000.0) << Shot("wipe time");
+        // About 60 pictures a second: nearly every look found a new one
+        // (the looks come fewer than 60 a second), or 100 of the wipe's 120
+        // were seen.
+        EXPECT_GE(nPictures, std::min(0.75 * double(course.size()), 100.0)) << "pictures of the wipe seen";
+        EXPECT_TRUE(m_x.WaitFor([&] { return LogLines(m_strRoot + "/program/logs", u"moves back to it") == nBackBefore + 1; }))
+            << "the move back is not logged";
+        Shot("flat caption held");
+        // Held, the caption costs next to nothing once what the wipe left
+        // has settled.
+        m_x.WaitFor([] { return false; }, 1000);
+        const double dShare = ProcessorShare(static_cast<int>(process.GetProcessId()),
+                                             bOnAir ? "over_3d_held_processor_share" : "after_3d_held_processor_share");
+        std::printf("the held flat caption: %.4f of a processor\n", dShare);
+        EXPECT_GE(dShare, 0.0);
+        EXPECT_LT(dShare, 0.02);
+        CloseMonitor(process);
+    }
+    DestroyWindow(m_hEditor);
+    m_hEditor = nullptr;
+}
+
+// Ten moves to the library, each on a fresh monitor that a 3D caption of
+// the editor's effect preview moves: the picture, looked at all the while
+// from before the stand-by until the caption stands ready, never shows
+// black (a blank picture is black over 99.7 % of it).
+TEST_F(CptMonitorRoadOnDisplay, TenMovesOnFreshMonitorsNeverBlankThePicture)
+{
+    ASSERT_TRUE(WriteTempScene(m_strCaptions));
+    int nLooks = 0;
+    for (int nMove = 0; nMove < 10; ++nMove) {
+        SCOPED_TRACE("move " + std::to_string(nMove + 1));
+        CKwProcess process;
+        struct CEnd {
+            CKwProcess& p;
+            ~CEnd()
+            {
+                if (p.WaitForSingleObject(0) != WAIT_TIMEOUT) return;
+                p.TerminateProcess(9);
+                p.WaitForSingleObject(10000);
+            }
+        } end{process};
+        ASSERT_TRUE(StartMonitor(process)) << Shot("start");
+        int nBlack = 0;
+        const auto look = [&] {
+            const QImage picture = m_x.Grab(m_rcPicture);
+            int nDark = 0, nAll = 0;
+            for (int y = 1; y < picture.height(); y += 3)
+                for (int x = 1; x < picture.width(); x += 3, ++nAll) nDark += (picture.pixel(x, y) & 0xFFFFFF) == 0;
+            ++nLooks;
+            if (nAll > 0 && nDark * 1000 >= nAll * 997 && nBlack++ == 0) Shot("black " + std::to_string(nMove + 1));
+        };
+        ASSERT_TRUE(Preview("temp.lm3d", false));
+        ASSERT_TRUE(WaitUntilReady(look)) << Shot("ready");
+        // And a while after, as the library's pictures come.
+        m_x.WaitFor([&] {
+            look();
+            return false;
+        }, 500);
+        EXPECT_EQ(nBlack, 0) << Shot("after the move");
+        CloseMonitor(process);
+    }
+    std::printf("%d looks at the picture in ten moves\n", nLooks);
+    DestroyWindow(m_hEditor);
+    m_hEditor = nullptr;
+}
+
+} // namespace
