@@ -1581,8 +1581,8 @@ TEST_F(CptMonitorRoadOnDisplay, AFlatCaptionAfterA3DOneUnderTheEditorsTempDatWip
 
 // Ten moves to the library, each on a fresh monitor that a 3D caption of
 // the editor's effect preview moves: the picture, looked at all the while
-// from before the stand-by until the caption stands ready, never shows
-// black (a blank picture is black over 99.7 % of it).
+// from the stand-by until the caption stands ready and a while after,
+// never shows black.
 TEST_F(CptMonitorRoadOnDisplay, TenMovesOnFreshMonitorsNeverBlankThePicture)
 {
     ASSERT_TRUE(WriteTempScene(m_strCaptions));
@@ -1601,13 +1601,15 @@ TEST_F(CptMonitorRoadOnDisplay, TenMovesOnFreshMonitorsNeverBlankThePicture)
         } end{process};
         ASSERT_TRUE(StartMonitor(process)) << Shot("start");
         int nBlack = 0;
+        // The picture's middle row, looked at as often as the screen gives
+        // it: a blank picture blacks it out (the checkerboard, the caption
+        // and the editor's frame never do).
         const auto look = [&] {
-            const QImage picture = m_x.Grab(m_rcPicture);
-            int nDark = 0, nAll = 0;
-            for (int y = 1; y < picture.height(); y += 3)
-                for (int x = 1; x < picture.width(); x += 3, ++nAll) nDark += (picture.pixel(x, y) & 0xFFFFFF) == 0;
+            const QImage row = m_x.Grab(QRect(m_rcPicture.left(), m_rcPicture.center().y(), m_rcPicture.width(), 1));
+            int nDark = 0;
+            for (int x = 0; x < row.width(); ++x) nDark += (row.pixel(x, 0) & 0xFFFFFF) == 0;
             ++nLooks;
-            if (nAll > 0 && nDark * 1000 >= nAll * 997 && nBlack++ == 0) Shot("black " + std::to_string(nMove + 1));
+            if (row.width() > 0 && nDark * 1000 >= row.width() * 997 && nBlack++ == 0) Shot("black " + std::to_string(nMove + 1));
         };
         ASSERT_TRUE(Preview("temp.lm3d", false));
         ASSERT_TRUE(WaitUntilReady(look)) << Shot("ready");
