@@ -1470,6 +1470,16 @@ protected:
         for (int x = 0; x < row.width(); ++x) nGreen += Near(row.pixel(x, 0), 0xFF00FF00, 8);
         return row.width() > 0 ? double(nGreen) / row.width() : 0.0;
     }
+    // A monitor of a row ended, however the row ends.
+    struct CEndProcess {
+        CKwProcess& p;
+        ~CEndProcess()
+        {
+            if (p.WaitForSingleObject(0) != WAIT_TIMEOUT) return;
+            p.TerminateProcess(9);
+            p.WaitForSingleObject(10000);
+        }
+    };
     std::string m_strCaptions;
     CPlaces m_places;
     QRect m_rcPicture;
@@ -1492,15 +1502,7 @@ TEST_F(CptMonitorRoadOnDisplay, AFlatCaptionAfterA3DOneUnderTheEditorsTempDatWip
     for (const bool bOnAir : {false, true}) {
         SCOPED_TRACE(bOnAir ? "the 3D caption on air" : "the 3D caption cleared");
         CKwProcess process;
-        struct CEnd {
-            CKwProcess& p;
-            ~CEnd()
-            {
-                if (p.WaitForSingleObject(0) != WAIT_TIMEOUT) return;
-                p.TerminateProcess(9);
-                p.WaitForSingleObject(10000);
-            }
-        } end{process};
+        const CEndProcess end{process};
         ASSERT_TRUE(StartMonitor(process)) << Shot("start");
         const int nBackBefore = LogLines(m_strRoot + "/program/logs", u"moves back to it");
         ASSERT_TRUE(WriteTempScene(m_strCaptions));
@@ -1605,15 +1607,7 @@ TEST_F(CptMonitorRoadOnDisplay, TenMovesOnFreshMonitorsNeverBlankThePicture)
     for (int nMove = 0; nMove < 10; ++nMove) {
         SCOPED_TRACE("move " + std::to_string(nMove + 1));
         CKwProcess process;
-        struct CEnd {
-            CKwProcess& p;
-            ~CEnd()
-            {
-                if (p.WaitForSingleObject(0) != WAIT_TIMEOUT) return;
-                p.TerminateProcess(9);
-                p.WaitForSingleObject(10000);
-            }
-        } end{process};
+        const CEndProcess end{process};
         ASSERT_TRUE(StartMonitor(process)) << Shot("start");
         int nBlack = 0;
         // The picture's middle row, looked at as often as the screen gives
