@@ -840,8 +840,10 @@ TEST_F(MonitorRealOutput, AFlatCaptionTakenOverA3DOneOnAirWipesInOnTheSoftwareRo
     EXPECT_EQ(MonitorSoftRenderersAlive(), 0);
 
     // Every picture from the stand-by to the TAKE, and the times of the
-    // flat caption's first and whole pictures after it.
-    std::atomic<int> nOther {0}, nWipe {0};
+    // flat caption's first and whole pictures after it; a picture of the
+    // library's after the flat caption's first is the library's output
+    // still reaching the view.
+    std::atomic<int> nOther {0}, nWipe {0}, nLibraryAfter {0};
     using Clock = std::chrono::steady_clock;
     std::atomic<bool> bTaken {false};
     Clock::time_point tFirst {}, tWhole {};
@@ -851,6 +853,7 @@ TEST_F(MonitorRealOutput, AFlatCaptionTakenOverA3DOneOnAirWipesInOnTheSoftwareRo
             return;
         }
         const bool bWhole = Shows(p, [](int, int) { return kFlat; }, 1);
+        nLibraryAfter += tFirst != Clock::time_point {} && threeD(p);
         if (tFirst == Clock::time_point {} && (bWhole || PartlyWiped(p, kFlat))) tFirst = Clock::now();
         if (!bWhole && PartlyWiped(p, kFlat)) ++nWipe;
         if (bWhole && tWhole == Clock::time_point {}) tWhole = Clock::now();
@@ -870,6 +873,7 @@ TEST_F(MonitorRealOutput, AFlatCaptionTakenOverA3DOneOnAirWipesInOnTheSoftwareRo
     picture.Watch(nullptr);
     EXPECT_EQ(nOther, 0) << "the picture on air changed before the TAKE (" << nPicturesBefore << " pictures)";
     EXPECT_GT(nWipe, 10) << "the wipe was not seen on its way";
+    EXPECT_EQ(nLibraryAfter, 0) << "the library's picture came back during the wipe";
     const auto ms = [&](Clock::time_point t) { return std::chrono::duration<double, std::milli>(t - t0).count(); };
     std::printf("the flat caption over the 3D one: first picture %.0f ms after TAKE, whole after %.0f ms, %d between\n",
                 ms(tFirst), ms(tWhole), int(nWipe));
