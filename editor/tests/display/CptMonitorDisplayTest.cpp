@@ -27,6 +27,7 @@
 #include "editor/tests/display/DisplayShot.h"
 #include "editor/tests/display/FramePlacesFile.h"
 #include "editor/tests/display/XSession.h"
+#include "platform/CodePage.h"
 #include "platform/NamedSegment.h"
 #include "platform/Registry.h"
 #include "editor/frame/MonitorRecords.h"
@@ -1633,6 +1634,98 @@ TEST_F(CptMonitorRoadOnDisplay, TenMovesOnFreshMonitorsNeverBlankThePicture)
     std::printf("%d looks at the picture in ten moves\n", nLooks);
     DestroyWindow(m_hEditor);
     m_hEditor = nullptr;
+}
+
+// The operator's road through the real editor: a rectangle on a 3D layer,
+// the preview started and its エフェクトプレビュー sent; the real monitor
+// moves to the library, TAKE shows the rectangle, CLEAR takes it off. The
+// layer switched to 2D and its エフェクトプレビュー sent again (under the
+// same temp.dat): the monitor logs its move back to the software road, and
+// the caption, cut in, plays there by itself.
+TEST_F(CptMonitorRoadOnDisplay, TheEditorsEffectPreviewOfA2DCaptionAfterA3DOneTakesTheMonitorBack)
+{
+    std::ofstream(m_strRoot + "/program/CptDrawKey.Env", std::ios::binary)
+        << "ID_CURSOR_RECT,F5,,,,四角形\r\nID_PV_START,F10,,,,接続\r\nID_PV_EFFECT_PREVIEW,F9,,,,エフェクトプレビュー\r\n"
+           "ID_LAYER_SWITCH_2D3D,F7,shift,,,２Ｄ／３Ｄレイヤーへ切り替え\r\n";
+    std::ofstream(m_strRoot + "/program/CptDraw2.ini", std::ios::binary)
+        << "\xFF\xFE" << kw::Utf16UnitsToLeBytes(u"[Initial]\r\nSupportEnable3D=1\r\n");
+    std::filesystem::create_symlink(KW_CPTMONITOR_PATH, m_strRoot + "/program/CptMonitor");
+    // The editor saves a 3D layer's caption through the render library.
+    std::filesystem::create_symlink(KW_RENDER_LIBRARY, m_strRoot + "/program/libLumora3DRender.so");
+    std::filesystem::create_directories(m_strRoot + "/docs");
+    KW_STARTUPINFO startup;
+    startup.strCurrentDirectory = CString((m_strRoot + "/docs").c_str());
+    CKwProcess editor;
+    ASSERT_TRUE(editor.CreateProcess(CString(KW_CPTBOARD_PATH), {CString(u"CptBoard")}, &startup));
+    const CEndProcess endEditor{editor};
+    const auto main = [&] { return FindMainWindow(m_x, static_cast<int>(editor.GetProcessId()), "CAPTO BOARD 5"); };
+    const auto monitor = [&]() -> std::optional<CXWindow> {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.title.find("プレビューモニター") == 0) return w;
+        return std::nullopt;
+    };
+    const std::string strLogs = m_strRoot + "/program/logs";
+    ASSERT_TRUE(m_x.WaitFor([&] { return main().has_value() && m_x.ActiveWindow() == main()->id; })) << Shot("editor");
+    QRect canvas, last;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        last = canvas;
+        canvas = EditorCanvas(main()->client);
+        return canvas.width() > 200 && canvas == last;
+    })) << Shot("canvas");
+    // The editor given the keyboard back by its title bar, which does
+    // nothing else.
+    const auto toTheEditor = [&] {
+        m_x.Click(main()->frame.center().x(), main()->frame.top() + (main()->client.top() - main()->frame.top()) / 2);
+        return m_x.WaitFor([&] { return m_x.ActiveWindow() == main()->id; }, 10000) && m_x.Settle(main()->id);
+    };
+    // A white rectangle over the middle of the canvas, on a 3D layer.
+    m_x.Key("F7", {"Shift_L"});
+    m_x.Key("F5");
+    const QPoint a(canvas.left() + canvas.width() * 3 / 10, canvas.top() + canvas.height() * 3 / 10);
+    const QPoint b(canvas.left() + canvas.width() * 7 / 10, canvas.top() + canvas.height() * 7 / 10);
+    m_x.Drag(a.x(), a.y(), b.x(), b.y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.Grab().pixel((a + b) / 2) == 0xFFFFFFFF; })) << Shot("rectangle");
+    m_x.Key("Escape");
+    m_x.Key("F10");
+    ASSERT_TRUE(m_x.WaitFor([&] { return monitor().has_value() && m_x.Settle(monitor()->id, 5000); })) << Shot("monitor");
+    const auto placeMonitor = [&] {
+        m_window = *monitor();
+        m_places = Places(m_window.client);
+        m_rcPicture = m_places.rcPicture.translated(m_window.client.topLeft());
+    };
+    placeMonitor();
+    const auto whiteInTheMiddle = [&] {
+        const QImage picture = m_x.Grab(m_rcPicture);
+        return Near(picture.pixel(picture.width() / 2, picture.height() / 2), 0xFFFFFFFF, 8);
+    };
+    // The editor's frame first, then its effect preview.
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        placeMonitor();
+        return whiteInTheMiddle();
+    })) << Shot("editor frame");
+    ASSERT_TRUE(toTheEditor()) << Shot("editor again");
+    m_x.Key("F9");
+    ASSERT_TRUE(m_x.WaitFor([&] { return LogLines(strLogs, u"a caption needs the render library") == 1; }))
+        << Shot("3d preview");
+    ASSERT_TRUE(WaitUntilReady()) << Shot("3d ready");
+    ASSERT_TRUE(ClickWhenLit(m_places.rcTake)) << Shot("3d take");
+    ASSERT_TRUE(m_x.WaitFor(whiteInTheMiddle)) << Shot("3d taken");
+    Shot("3d caption taken");
+    ASSERT_TRUE(ClickWhenLit(m_places.rcClear)) << Shot("3d clear");
+    EXPECT_EQ(LogLines(strLogs, u"moves back to it"), 0);
+
+    // The layer made 2D again, and its effect preview.
+    ASSERT_TRUE(toTheEditor()) << Shot("editor for 2d");
+    m_x.Key("F7", {"Shift_L"});
+    m_x.Key("F9");
+    ASSERT_TRUE(m_x.WaitFor([&] { return LogLines(strLogs, u"ChangeCapto") == 2; })) << Shot("2d preview");
+    EXPECT_TRUE(m_x.WaitFor([&] { return LogLines(strLogs, u"moves back to it") == 1; })) << Shot("moved back");
+    // A still caption cut in plays by itself once ready.
+    EXPECT_TRUE(m_x.WaitFor([&] { return whiteInTheMiddle() && Lit(m_places.rcPause); })) << Shot("2d played");
+    Shot("2d caption played");
+    EXPECT_EQ(LogLines(strLogs, u"a caption needs the render library"), 1);
+    m_x.CloseWindow(m_window.id);
+    EXPECT_TRUE(m_x.WaitFor([&] { return !monitor().has_value(); })) << Shot("closing");
 }
 
 } // namespace
