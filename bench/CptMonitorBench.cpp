@@ -15,6 +15,12 @@
 // showed, on the road the choice gives, with the render library forced
 // (the anchor) and with the software path forced, on an idle machine and
 // with half its cores kept busy.
+// And a 2D caption's 2 s wipe after a 3D caption, all stood by under one
+// path as the editor's effect preview stands them by: on a fresh monitor
+// (the anchor), after a 3D caption was taken and cleared, and taken while
+// the 3D caption is still on air; from TAKE to the wipe's first picture,
+// the wipe's time, and the processor the monitor takes while it holds the
+// 2D caption.
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +45,7 @@
 #include "platform/MessageTarget.h"
 #include "platform/NamedSegment.h"
 #include "platform/gl/KwPlatformGL.h"
+#include "scene3d/tests/FlatPictureScene.h"
 #include "tools/CptMonitor/CptMonitorCore.h"
 
 namespace {
@@ -204,46 +211,73 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// A 1920 x 1080 32-bit Targa of one colour all over (0: transparent).
+void WriteFlatTarga(const std::filesystem::path& path, uint32_t argb)
+{
+    constexpr int w = 1920, h = 1080;
+    std::vector<uint8_t> tga(18 + size_t(w) * h * 4);
+    tga[2] = 2, tga[12] = w & 0xFF, tga[13] = w >> 8, tga[14] = h & 0xFF, tga[15] = h >> 8, tga[16] = 32, tga[17] = 8;
+    for (size_t i = 18; i < tga.size(); i += 4) std::memcpy(&tga[i], &argb, 4);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+}
+
+// The picture view and the monitor's other windows: the view keeps, of
+// the newest picture, how many columns of its middle row show one colour
+// (red or green), for the window thread, which paints it at its next
+// round, as the monitor's picture view does.
+class CBenchWindows {
+public:
+    static constexpr int pw = 384, ph = 216;
+    explicit CBenchWindows(bool bGreen)
+    {
+        KwGLSetPresenter(hPicture, pw, ph, [this, bGreen](const uint8_t* p, int nWidth, int nHeight) {
+            int n = 0;
+            for (int x = 0; x < nWidth; ++x) {
+                const uint8_t* q = p + (size_t(nHeight / 2) * nWidth + x) * 4;
+                n += (bGreen ? q[1] : q[2]) > 200 && (bGreen ? q[2] : q[1]) < 50 && q[0] < 50;
+            }
+            std::lock_guard lock(m_cs);
+            m_nPresented = n;
+        });
+    }
+    ~CBenchWindows()
+    {
+        KwGLSetPresenter(hPicture, pw, ph, nullptr);
+        for (HWND hWnd : {hPicture, hScope, hMain, hStop, hPlayout}) DestroyWindow(hWnd);
+    }
+    // The newest picture's columns; -1 when none came since the last look.
+    int Take()
+    {
+        std::lock_guard lock(m_cs);
+        return std::exchange(m_nPresented, -1);
+    }
+    static HWND Target() { return KwCreateMessageTarget(u"MonitorBench", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }); }
+    const HWND hPicture = Target(), hScope = Target(), hMain = Target(), hStop = Target(), hPlayout = Target();
+
+private:
+    std::mutex m_cs;
+    int m_nPresented = -1;  // guarded by m_cs
+};
+
 void BM_MonitorStoodByWipe(benchmark::State& state)
 {
-    constexpr int w = 1920, h = 1080, pw = 384, ph = 216;
+    constexpr int pw = CBenchWindows::pw;
     setenv(kw::kObjectNamespaceVariable, ("bench-cptmonitor-" + std::to_string(getpid())).c_str(), 1);
     if (!KwGLIsAvailable()) {
         state.SkipWithError("no GL");
         return;
     }
-    // The caption: opaque red over the whole frame, a 32-bit Targa stored
-    // bottom row first.
+    // The caption: opaque red over the whole frame.
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("bench-cptmonitor-wipe-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    {
-        std::vector<uint8_t> tga(18 + size_t(w) * h * 4);
-        tga[2] = 2, tga[12] = w & 0xFF, tga[13] = w >> 8, tga[14] = h & 0xFF, tga[15] = h >> 8, tga[16] = 32, tga[17] = 8;
-        for (size_t i = 18; i < tga.size(); i += 4) tga[i + 2] = 255, tga[i + 3] = 255;
-        std::ofstream(folder / "A001-HD.tga", std::ios::binary).write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
-    }
+    WriteFlatTarga(folder / "A001-HD.tga", 0xFFFF0000u);
     // Half the machine's cores kept busy (argument 1), as other programs
     // keep them on an operator's machine.
     CBusyCores busy(state.range(1) != 0 ? std::max(1u, std::thread::hardware_concurrency() / 2) : 0);
-    // The view keeps the newest picture for the window thread, which
-    // paints it at its next round, as the monitor's picture view does.
-    std::mutex cs;
-    int nPresented = -1;  // guarded by cs: the newest picture's red columns on its middle row; -1 none since taken
-    const auto target = [] { return KwCreateMessageTarget(u"MonitorBench", u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; }); };
-    const HWND hPicture = target(), hScope = target(), hMain = target(), hStop = target(), hPlayout = target();
-    KwGLSetPresenter(hPicture, pw, ph, [&](const uint8_t* p, int nWidth, int nHeight) {
-        int n = 0;
-        for (int x = 0; x < nWidth; ++x) {
-            const uint8_t* q = p + (size_t(nHeight / 2) * nWidth + x) * 4;
-            n += q[2] > 200 && q[1] < 50 && q[0] < 50;
-        }
-        std::lock_guard lock(cs);
-        nPresented = n;
-    });
-    const auto takePresented = [&] {
-        std::lock_guard lock(cs);
-        return std::exchange(nPresented, -1);
-    };
+    CBenchWindows windows(false);
+    const HWND hPicture = windows.hPicture, hScope = windows.hScope, hMain = windows.hMain, hStop = windows.hStop,
+               hPlayout = windows.hPlayout;
+    const auto takePresented = [&] { return windows.Take(); };
     {
         // Row 2: the software path forced.
         std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput(Setting(state.range(0)));
@@ -324,8 +358,6 @@ void BM_MonitorStoodByWipe(benchmark::State& state)
         core.Close(CMonitorPlacement{});
         pOutput.reset();
     }
-    KwGLSetPresenter(hPicture, pw, ph, nullptr);
-    for (HWND hWnd : {hPicture, hScope, hMain, hStop, hPlayout}) DestroyWindow(hWnd);
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_MonitorStoodByWipe)
@@ -341,6 +373,125 @@ BENCHMARK(BM_MonitorStoodByWipe)
     ->Args({1, 1, 1})
     ->Args({2, 0, 0})
     ->Args({2, 1, 0});
+
+void BM_MonitorFlatAfter3D(benchmark::State& state)
+{
+    constexpr int pw = CBenchWindows::pw;
+    // 0 a fresh monitor, 1 after a 3D caption taken and cleared, 2 taken
+    // while the 3D caption is on air.
+    const int64_t nRow = state.range(0);
+    setenv(kw::kObjectNamespaceVariable, ("bench-cptmonitor-" + std::to_string(getpid())).c_str(), 1);
+    if (!KwGLIsAvailable()) {
+        state.SkipWithError("no GL");
+        return;
+    }
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("bench-cptmonitor-3d-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    // The 2D caption is green all over.
+    CBenchWindows windows(true);
+    using Clock = std::chrono::steady_clock;
+    double dFirstMs = 0, dWorstFirstMs = 0, dWipeS = 0, dHeld = 0;
+    bool bFailed = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<IMonitorOutput> pOutput = MakeVacMonitorOutput();
+        CCptMonitorCore core(*pOutput, CString(u"/nonexistent-cptmonitor-bench/"));
+        core.CreateFrameMemory();
+        core.SetUpOutput(windows.hMain, windows.hStop, windows.hPicture, windows.hScope);
+        core.ApplyStartPictures();
+        // The window thread's rounds (the 10 ms timer's refresh) until
+        // done, at most 60 s; fnPicture sees each new picture's columns.
+        const auto rounds = [&](const auto& fnPicture, const auto& done) {
+            const Clock::time_point tEnd = Clock::now() + std::chrono::seconds(60);
+            for (Clock::time_point t = Clock::now(); t < tEnd; t += std::chrono::milliseconds(10)) {
+                if (const int n = windows.Take(); n >= 0) fnPicture(n);
+                if (done()) return true;
+                core.RefreshOutputState();
+                std::this_thread::sleep_until(t + std::chrono::milliseconds(10));
+            }
+            return false;
+        };
+        const auto none = [](int) {};
+        const auto inState = [&](int nState) { return [&core, nState] { return core.m_caption.nState == nState; }; };
+        const auto standBy = [&](const char* pszFile, int nInEffect) {
+            VYR_EVENT_INFO event{};
+            std::memcpy(event.FileName, pszFile, std::strlen(pszFile));
+            event.SizeCode = 2;
+            event.InEffect.Type = nInEffect;
+            event.InEffect.Pattern = 1;
+            event.InEffect.Speed = 120;  // fields: 2 s
+            MONITOR_DRAW_PREVIEW_RECORD record{};
+            std::memcpy(record.EventInfo, &event, sizeof event);
+            KwCopyMonitorText(record.szPath, CString((folder / "temp.dat").c_str()).GetString());
+            core.OnCopyData(windows.hPlayout, COPYDATASTRUCT{COPYDATA_DRAW_PREVIEW, sizeof record, &record});
+        };
+        bFailed = !core.HasOutput();
+        if (!bFailed && nRow != 0) {
+            // The 3D caption: red over the middle of the frame, its flat
+            // picture transparent.
+            bFailed = !SaveFlatPictureScene((folder / "temp.lm3d").string(), 0xFFFF0000u, -320, -180, 320, 180);
+            WriteFlatTarga(folder / "temp-HD.tga", 0);
+            standBy("temp.lm3d", 0);
+            bFailed = bFailed || !rounds(none, inState(MonitorStateReady));
+            if (!bFailed) core.OnCommand(IDC_MONITOR_TAKE);
+            bFailed = bFailed || !rounds(none, inState(MonitorStateWait));
+            if (!bFailed && nRow == 1) {
+                core.OnCommand(IDC_MONITOR_CLEAR);
+                bFailed = !rounds(none, inState(MonitorStateIdle));
+            }
+        }
+        WriteFlatTarga(folder / "temp-HD.tga", 0xFF00FF00u);
+        if (!bFailed) standBy("temp-HD.tga", 5);
+        bFailed = bFailed || !rounds(none, inState(MonitorStateReady));
+        if (bFailed) {
+            state.ResumeTiming();
+            break;
+        }
+        state.ResumeTiming();
+        const Clock::time_point t0 = Clock::now();
+        Clock::time_point tFirst {}, tWhole {};
+        core.OnCommand(IDC_MONITOR_TAKE);
+        bFailed = !rounds([&](int n) {
+            if (n > 0 && tFirst == Clock::time_point {}) tFirst = Clock::now();
+            if (n == pw) tWhole = Clock::now();
+        }, [&] { return tWhole != Clock::time_point {}; });
+        state.PauseTiming();
+        if (!bFailed) {
+            const double dFirst = std::chrono::duration<double, std::milli>(tFirst - t0).count();
+            dFirstMs += dFirst;
+            dWorstFirstMs = std::max(dWorstFirstMs, dFirst);
+            dWipeS += std::chrono::duration<double>(tWhole - tFirst).count();
+            // The 2D caption held: the processor over 2 s of the window's
+            // rounds, after 1 s for what the wipe left to settle.
+            rounds(none, [t = Clock::now() + std::chrono::seconds(1)] { return Clock::now() >= t; });
+            const double dCpu0 = ProcessCpuSeconds();
+            const Clock::time_point tHeld = Clock::now();
+            rounds(none, [t = tHeld + std::chrono::seconds(2)] { return Clock::now() >= t; });
+            dHeld += (ProcessCpuSeconds() - dCpu0) / std::chrono::duration<double>(Clock::now() - tHeld).count();
+        }
+        core.Close(CMonitorPlacement{});
+        pOutput.reset();
+        state.ResumeTiming();
+        if (bFailed) break;
+    }
+    if (bFailed) state.SkipWithError("the 2D caption did not reach the presenter");
+    else {
+        const double n = double(state.iterations());
+        state.counters["first_ms"] = dFirstMs / n;
+        state.counters["worst_first_ms"] = dWorstFirstMs;
+        state.counters["wipe_s"] = dWipeS / n;
+        state.counters["held_cores"] = dHeld / n;
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_MonitorFlatAfter3D)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->ArgNames({"after_3d"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2);
 
 } // namespace
 

@@ -38,6 +38,11 @@ extern "C" CLumora3DRender2* CreateLumora3DRender2(RENDER2_INFO* pInfo)
         pfn = s_pfnCreate;
     }
     if (pfn) return pfn(pInfo);
+    return KwCreateOwnLumora3DRender2(pInfo);
+}
+
+CLumora3DRender2* KwCreateOwnLumora3DRender2(RENDER2_INFO* pInfo)
+{
     Ren2FncLog().PutLine((u"\r\n" + Stars() + u"\r\nStart!!\r\n").GetString());
     Ren2FncLog().PutLine(u"CreateLumora3DRender2()");
     try {
@@ -55,6 +60,11 @@ extern "C" int ReleaseLumora3DRender2(CLumora3DRender2* pRender)
         pfn = s_pfnRelease;
     }
     if (pfn) return pfn(pRender);
+    return KwReleaseOwnLumora3DRender2(pRender);
+}
+
+int KwReleaseOwnLumora3DRender2(CLumora3DRender2* pRender)
+{
     // Anything but this library's renderer (null included) is left alone.
     delete dynamic_cast<CLumora3DRender2_Main*>(pRender);
     Ren2FncLog().PutLine(u"ReleaseLumora3DRender2()");

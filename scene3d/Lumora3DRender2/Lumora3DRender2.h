@@ -119,3 +119,8 @@ using PFN_CreateLumora3DRender2 = CLumora3DRender2* (*)(RENDER2_INFO* pInfo);
 using PFN_ReleaseLumora3DRender2 = int (*)(CLumora3DRender2* pRender);
 // Replaces the two entry points (null, null restores the library's own).
 void KwSetLumora3DRender2Library(PFN_CreateLumora3DRender2 pfnCreate, PFN_ReleaseLumora3DRender2 pfnRelease);
+// The library's own entry points, whatever replaces them: for a
+// replacement that makes some renderers itself and leaves the rest to the
+// library.
+CLumora3DRender2* KwCreateOwnLumora3DRender2(RENDER2_INFO* pInfo);
+int KwReleaseOwnLumora3DRender2(CLumora3DRender2* pRender);

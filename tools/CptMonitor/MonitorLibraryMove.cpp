@@ -20,6 +20,7 @@
 #include "system/base/VyrRecords.h"
 #include "system/output/OutputCapto.h"
 #include "system/output/soft/KwSoftRender2.h"
+#include "tools/CptMonitor/MonitorSoftPicture.h"
 
 using ovrin::plumo::BackgroundType;
 using ovrin::plumo::PlayStatus;
@@ -35,10 +36,16 @@ constexpr int64_t kQueued = 0;
 // in steps of the move's thread.
 constexpr auto kWaitStep = std::chrono::milliseconds(20);
 constexpr int kWaitSteps = 500;
+// A library's end waits for the first picture that replaces its own, at
+// most half a second, and for the caption replacing its own to come in,
+// at most ten seconds.
+constexpr auto kFirstPictureWait = std::chrono::milliseconds(500);
+constexpr auto kPlayInWait = std::chrono::seconds(10);
 
 // The software renderers alive in the process, asked for their marks.
 std::mutex g_csRenderers;
 std::vector<CKwSoftRender2*> g_renderers;  // guarded by g_csRenderers
+std::vector<CLumora3DRender2*> g_libraryRenderers;  // guarded by g_csRenderers: the library's own
 std::atomic<int> g_nMade {0};
 std::atomic<int> g_nMovesBegun {0};
 std::atomic<int> g_nMovesDone {0};
@@ -89,13 +96,89 @@ std::shared_ptr<CKWFrameBuffer> Copy(const CKWFrameBuffer* pFb)
 // Where the output's stood-by captions are drawn.
 enum class Road { Software, Library };
 
-// The move runs on a thread of its own: disconnecting, connecting on the
-// other road and playing the caption in again take seconds on llvmpipe,
-// and the window must paint and serve CLEAR meanwhile. While it runs the
-// window's calls are recorded and answered as the output will be left
-// (a caption stood by is loading, one played is in its effect), and run
-// on the new road once the move is done, in their order. A CLEAR meanwhile
-// clears at once: nothing of the old road's caption is played in again.
+// The road of the tree connecting on this thread: its manager makes its
+// renderers as it connects, and each is released by its own kind.
+thread_local bool t_bSoftConnect = false;
+
+CLumora3DRender2* CreateRender2(RENDER2_INFO* pInfo)
+{
+    if (t_bSoftConnect) return CreateSoftRender2(pInfo);
+    CLumora3DRender2* p = KwCreateOwnLumora3DRender2(pInfo);
+    if (p != nullptr) {
+        std::lock_guard lock(g_csRenderers);
+        g_libraryRenderers.push_back(p);
+    }
+    return p;
+}
+
+int ReleaseRender2(CLumora3DRender2* p)
+{
+    if (dynamic_cast<CKwSoftRender2*>(p) != nullptr) return ReleaseSoftRender2(p);
+    {
+        std::lock_guard lock(g_csRenderers);
+        std::erase(g_libraryRenderers, p);
+    }
+    return KwReleaseOwnLumora3DRender2(p);
+}
+
+// The library's renderers stopped between two frames (their render
+// locks held) until the object goes: a library being let go draws no
+// more while the software road's first pictures are made.
+class CLibraryHeld {
+public:
+    CLibraryHeld()
+    {
+        {
+            std::lock_guard lock(g_csRenderers);
+            m_held = g_libraryRenderers;
+        }
+        for (CLumora3DRender2* p : m_held) p->SyncRenderLock();
+    }
+    ~CLibraryHeld()
+    {
+        for (CLumora3DRender2* p : m_held) p->SyncRenderUnlock();
+    }
+    CLibraryHeld(const CLibraryHeld&) = delete;
+    CLibraryHeld& operator=(const CLibraryHeld&) = delete;
+
+private:
+    std::vector<CLumora3DRender2*> m_held;
+};
+
+int64_t ConnectOn(IMonitorOutput& tree, Road road)
+{
+    t_bSoftConnect = road == Road::Software;
+    const int64_t n = tree.Connect();
+    t_bSoftConnect = false;
+    return n;
+}
+
+// A software renderer draws what it was told anew: the view it is shown
+// in now has seen none of its pictures.
+void WakeSoftRenderers()
+{
+    std::lock_guard lock(g_csRenderers);
+    for (CKwSoftRender2* p : g_renderers) p->Wake();
+}
+
+using Tree = std::unique_ptr<IMonitorOutput>;
+
+// Disconnected and let go.
+void LetGo(Tree pTree)
+{
+    if (!pTree) return;
+    ShowMonitorPicture(*pTree, false);
+    pTree->Disconnect();
+    pTree.reset();
+}
+
+// The moves run on a thread of their own: connecting on the other road
+// and standing the caption by there take seconds on llvmpipe, and the
+// window must paint and serve CLEAR meanwhile. While one runs the
+// window's calls are recorded and answered as the output will be left (a
+// caption stood by is loading, one played is in its effect), and run once
+// the move is done, in their order. A CLEAR meanwhile clears at once:
+// nothing of the old road's caption is played in again.
 class CLibraryMoveOutput : public IMonitorOutput {
     struct CBackground {
         BackgroundType nType = BackgroundType::Black;
@@ -121,53 +204,45 @@ class CLibraryMoveOutput : public IMonitorOutput {
         VYR_EVENT_INFO event {};
         std::u16string strPath;
     };
+    enum class Move { ToLibrary, Ask };
+    using Call = std::function<void(IMonitorOutput&)>;
 
 public:
-    explicit CLibraryMoveOutput(std::unique_ptr<IMonitorOutput> pInner) : m_pInner(std::move(pInner))
+    explicit CLibraryMoveOutput(std::function<Tree(bool)> fnMakeTree) : m_fnMakeTree(std::move(fnMakeTree))
     {
-        KwSetLumora3DRender2Library(&CreateSoftRender2, &ReleaseSoftRender2);
+        KwSetLumora3DRender2Library(&CreateRender2, &ReleaseRender2);
+        m_pShown = m_fnMakeTree(true);
     }
     ~CLibraryMoveOutput() override
     {
         EndMove();
-        // The manager releases its renderers through the entry points
-        // that made them.
-        m_pInner.reset();
-        if (m_road == Road::Software) KwSetLumora3DRender2Library(nullptr, nullptr);
+        // The managers release their renderers through the entry points.
+        LetGo(std::move(m_pAside));
+        m_pShown.reset();
+        KwSetLumora3DRender2Library(nullptr, nullptr);
     }
 
-    // fnRecord notes what the output is told; fnCall tells it now, or,
-    // while it moves, on the new road.
-    template <class R, class F>
-    int64_t Call(R fnRecord, F f)
+    // A call of the tree's set-up: made on every tree, before it connects.
+    void SetUpCall(const Call& f)
     {
         std::lock_guard lock(m_cs);
-        fnRecord();
-        if (!m_bMoving) return f(*m_pInner);
-        m_queue.push_back([f](IMonitorOutput& out) { f(out); });
-        return kQueued;
+        m_setUpCalls.push_back(f);
+        f(*m_pShown);
     }
-    template <class F>
-    void Set(F f)
-    {
-        std::lock_guard lock(m_cs);
-        f(*m_pInner);
-    }
-
-    void SetMainWnd(HWND hWnd) override { Set([&](IMonitorOutput& o) { o.SetMainWnd(hWnd); }); }
-    void SetQglWnd(HWND hWnd) override { Set([&](IMonitorOutput& o) { o.SetQglWnd(hWnd); }); }
-    void SetMaxLine(int n) override { Set([&](IMonitorOutput& o) { o.SetMaxLine(n); }); }
-    void SetMaxLayer(int n) override { Set([&](IMonitorOutput& o) { o.SetMaxLayer(n); }); }
-    void SetHwNext(bool b) override { Set([&](IMonitorOutput& o) { o.SetHwNext(b); }); }
-    void SetLineHwMode(int nLine, int nMode) override { Set([&](IMonitorOutput& o) { o.SetLineHwMode(nLine, nMode); }); }
-    void SetLinePvWnd(int nLine, HWND hWnd) override { Set([&](IMonitorOutput& o) { o.SetLinePvWnd(nLine, hWnd); }); }
+    void SetMainWnd(HWND hWnd) override { SetUpCall([=](IMonitorOutput& o) { o.SetMainWnd(hWnd); }); }
+    void SetQglWnd(HWND hWnd) override { SetUpCall([=](IMonitorOutput& o) { o.SetQglWnd(hWnd); }); }
+    void SetMaxLine(int n) override { SetUpCall([=](IMonitorOutput& o) { o.SetMaxLine(n); }); }
+    void SetMaxLayer(int n) override { SetUpCall([=](IMonitorOutput& o) { o.SetMaxLayer(n); }); }
+    void SetHwNext(bool b) override { SetUpCall([=](IMonitorOutput& o) { o.SetHwNext(b); }); }
+    void SetLineHwMode(int nLine, int nMode) override { SetUpCall([=](IMonitorOutput& o) { o.SetLineHwMode(nLine, nMode); }); }
+    void SetLinePvWnd(int nLine, HWND hWnd) override { SetUpCall([=](IMonitorOutput& o) { o.SetLinePvWnd(nLine, hWnd); }); }
     void SetLinePvWaveformWnd(int nLine, HWND hWnd) override
     {
-        Set([&](IMonitorOutput& o) { o.SetLinePvWaveformWnd(nLine, hWnd); });
+        SetUpCall([=](IMonitorOutput& o) { o.SetLinePvWaveformWnd(nLine, hWnd); });
     }
     void SetTempLocalFolder(const CString& strFolder) override
     {
-        Set([&](IMonitorOutput& o) { o.SetTempLocalFolder(strFolder); });
+        SetUpCall([=](IMonitorOutput& o) { o.SetTempLocalFolder(strFolder); });
     }
     int64_t Connect() override
     {
@@ -175,101 +250,118 @@ public:
         std::lock_guard lock(m_cs);
         m_set = {};
         m_bFailed = false;
-        return m_pInner->Connect();
+        m_bCaptionOnAir = false;
+        return ConnectOn(*m_pShown, m_road);
     }
     void Disconnect() override
     {
         EndMove();
         std::lock_guard lock(m_cs);
         m_set = {};
-        m_pInner->Disconnect();
+        m_bCaptionOnAir = false;
+        LetGo(std::move(m_pAside));
+        m_pShown->Disconnect();
+    }
+
+    // fnRecord notes what the output is told; f tells the trees now, or,
+    // while it moves, after the move.
+    int64_t Everywhere(const std::function<void()>& fnRecord, const std::function<int64_t(IMonitorOutput&)>& f)
+    {
+        std::lock_guard lock(m_cs);
+        fnRecord();
+        if (m_bMoving) {
+            m_queue.push_back([this, f] { ForTrees(f); });
+            return kQueued;
+        }
+        return ForTrees(f);
     }
     int64_t ChangeFixedSpeed(int nOutput, bool bFixed) override
     {
-        return Call([&] { m_set.fixed[nOutput] = bFixed; }, [=](IMonitorOutput& o) { return o.ChangeFixedSpeed(nOutput, bFixed); });
+        return Everywhere([&] { m_set.fixed[nOutput] = bFixed; }, [=](IMonitorOutput& o) { return o.ChangeFixedSpeed(nOutput, bFixed); });
     }
     int64_t ChangeBackground(int nLine, int nTarget, BackgroundType nType, DWORD dwColor, CKWFrameBuffer* pPicture) override
     {
-        std::lock_guard lock(m_cs);
-        auto pKept = Keep(pPicture);
-        m_set.backgrounds[{nLine, nTarget}] = {nType, dwColor, pKept};
-        if (!m_bMoving) return m_pInner->ChangeBackground(nLine, nTarget, nType, dwColor, pPicture);
-        m_queue.push_back([=](IMonitorOutput& o) { o.ChangeBackground(nLine, nTarget, nType, dwColor, pKept.get()); });
-        return kQueued;
+        auto pKept = Copy(pPicture);
+        return Everywhere([&] { m_set.backgrounds[{nLine, nTarget}] = {nType, dwColor, pKept}; },
+                          [=](IMonitorOutput& o) { return o.ChangeBackground(nLine, nTarget, nType, dwColor, pKept.get()); });
     }
     int64_t ChangePvForeground(int nLine, bool bShow, CKWFrameBuffer* pPicture) override
     {
-        std::lock_guard lock(m_cs);
-        auto pKept = Keep(pPicture);
-        m_set.foregrounds[nLine] = {bShow, pKept};
-        if (!m_bMoving) return m_pInner->ChangePvForeground(nLine, bShow, pPicture);
-        m_queue.push_back([=](IMonitorOutput& o) { o.ChangePvForeground(nLine, bShow, pKept.get()); });
-        return kQueued;
+        auto pKept = Copy(pPicture);
+        return Everywhere([&] { m_set.foregrounds[nLine] = {bShow, pKept}; },
+                          [=](IMonitorOutput& o) { return o.ChangePvForeground(nLine, bShow, pKept.get()); });
     }
     int64_t ChangePvWaveformInfo(int nLine, int nPattern, int nDrawStep, CKWFrameBuffer* pBackground) override
     {
-        std::lock_guard lock(m_cs);
-        auto pKept = Keep(pBackground);
-        m_set.scopes[nLine] = {nPattern, nDrawStep, pKept};
-        if (!m_bMoving) return m_pInner->ChangePvWaveformInfo(nLine, nPattern, nDrawStep, pBackground);
-        m_queue.push_back([=](IMonitorOutput& o) { o.ChangePvWaveformInfo(nLine, nPattern, nDrawStep, pKept.get()); });
-        return kQueued;
+        auto pKept = Copy(pBackground);
+        return Everywhere([&] { m_set.scopes[nLine] = {nPattern, nDrawStep, pKept}; },
+                          [=](IMonitorOutput& o) { return o.ChangePvWaveformInfo(nLine, nPattern, nDrawStep, pKept.get()); });
     }
     int64_t ChangePvWaveformBright(int nLine, int nBright) override
     {
-        return Call([&] { m_set.brights[nLine] = nBright; },
-                    [=](IMonitorOutput& o) { return o.ChangePvWaveformBright(nLine, nBright); });
+        return Everywhere([&] { m_set.brights[nLine] = nBright; },
+                          [=](IMonitorOutput& o) { return o.ChangePvWaveformBright(nLine, nBright); });
     }
     int64_t ChangePvWaveformFlag(int nLine, bool bOn) override
     {
-        return Call([&] { m_set.flags[nLine] = bOn; }, [=](IMonitorOutput& o) { return o.ChangePvWaveformFlag(nLine, bOn); });
+        return Everywhere([&] { m_set.flags[nLine] = bOn; }, [=](IMonitorOutput& o) { return o.ChangePvWaveformFlag(nLine, bOn); });
     }
     bool TakeOutputCtrl() override
     {
         std::lock_guard lock(m_cs);
         m_set.bCtrl = true;
         if (m_bMoving) {
-            m_queue.push_back([](IMonitorOutput& o) { o.TakeOutputCtrl(); });
+            m_queue.push_back([this] { ForTrees([](IMonitorOutput& o) { return int64_t(o.TakeOutputCtrl()); }); });
             return true;
         }
-        return m_pInner->TakeOutputCtrl();
+        if (m_pAside) m_pAside->TakeOutputCtrl();
+        return m_pShown->TakeOutputCtrl();
     }
     void ReleaseOutputCtrl() override
     {
-        std::lock_guard lock(m_cs);
-        m_set.bCtrl = false;
-        if (m_bMoving) m_queue.push_back([](IMonitorOutput& o) { o.ReleaseOutputCtrl(); });
-        else m_pInner->ReleaseOutputCtrl();
+        Everywhere([&] { m_set.bCtrl = false; }, [](IMonitorOutput& o) {
+            o.ReleaseOutputCtrl();
+            return int64_t(0);
+        });
     }
     bool HasOutputCtrl() const override
     {
         std::lock_guard lock(m_cs);
         if (m_bMoving) return m_set.bCtrl;
-        return m_pInner->HasOutputCtrl();
+        return m_pShown->HasOutputCtrl();
     }
     bool OutputFailed() const override
     {
         std::lock_guard lock(m_cs);
-        return m_bFailed || (!m_bMoving && m_pInner->OutputFailed());
+        return m_bFailed || (!m_bMoving && m_pShown->OutputFailed());
     }
     StandbyStatus GetStandbyStatus() override
     {
         std::lock_guard lock(m_cs);
         MoveIfMarked();
         if (m_bMoving) return m_set.bStoodBy && !m_set.bPlayed ? StandbyStatus::Processing : StandbyStatus::Clear;
-        return m_pInner->GetStandbyStatus();
+        return (m_pAside ? m_pAside : m_pShown)->GetStandbyStatus();
     }
     PlayStatus GetPlayStatus() override
     {
         std::lock_guard lock(m_cs);
         MoveIfMarked();
-        // A caption played goes on in its effect; the editor's frame drawn
-        // rests.
+        // A caption played goes on in its effect, one on air before the
+        // move as it was; the editor's frame drawn rests.
         if (m_bMoving)
-            return m_set.bPlayed ? PlayStatus::Effect
+            return m_set.bPlayed       ? PlayStatus::Effect
+                   : m_bCaptionOnAir   ? m_nLastPlay
                    : m_set.draws.contains(0) && m_set.draws.at(0) ? PlayStatus::Wait
                                                                    : PlayStatus::Clear;
-        return m_pInner->GetPlayStatus();
+        const PlayStatus n = m_pShown->GetPlayStatus();
+        m_nLastPlay = n;
+        if (n != PlayStatus::Clear && n != PlayStatus::Error) return n;
+        // The library's caption ended: nothing is left there that the
+        // caption waiting on the software road would cut off.
+        m_bCaptionOnAir = false;
+        if (!m_pAside) return n;
+        ShowAside();
+        return m_pShown->GetPlayStatus();
     }
     int64_t Standby(const VYR_EVENT_INFO* pEvent, const char16_t* pszPath) override
     {
@@ -282,16 +374,13 @@ public:
             QueueStandby();
             return kQueued;
         }
-        if (GoesBack()) {
-            CString strLine;
-            strLine.Format(u"a caption the software render library 2 serves: the monitor's output moves back to it (%s)",
-                           CString(m_set.strPath.c_str()).GetString());
-            CVyrLog::AddGlobalLog(0, kLogTypeUI, u"CptMonitor", strLine, 0);
-            // The move stands it by there.
-            BeginMove(Road::Software);
+        // The caption waiting aside is replaced: asked about afresh.
+        if (m_pAside) LetGoLater(std::move(m_pAside));
+        if (Asked()) {
+            BeginMove(Move::Ask);
             return kQueued;
         }
-        const int64_t n = m_pInner->Standby(pEvent, pszPath);
+        const int64_t n = m_pShown->Standby(pEvent, pszPath);
         if (n == 0) m_bFailed = false;
         // A scene file is read as it is stood by.
         MoveIfMarked();
@@ -301,8 +390,8 @@ public:
     {
         std::lock_guard lock(m_cs);
         m_set.bStoodBy = m_set.bPlayed = false;
-        if (!m_bMoving) return m_pInner->StandbyClear(bUpdateNext);
-        m_queue.push_back([bUpdateNext](IMonitorOutput& o) { o.StandbyClear(bUpdateNext); });
+        if (!m_bMoving) return (m_pAside ? m_pAside : m_pShown)->StandbyClear(bUpdateNext);
+        m_queue.push_back([this, bUpdateNext] { (m_pAside ? m_pAside : m_pShown)->StandbyClear(bUpdateNext); });
         return kQueued;
     }
     int64_t Play(int nMode) override
@@ -312,10 +401,10 @@ public:
         const bool bStoodBy = m_set.bStoodBy;
         if (bStoodBy) m_set.bPlayed = true, m_set.nPlayMode = nMode;
         if (m_bMoving) {
-            m_queue.push_back([this, nMode](IMonitorOutput& o) { Replayed(o.Play(nMode), u"play"); });
+            m_queue.push_back([this, nMode, bStoodBy] { Replayed(PlayNow(nMode, bStoodBy), u"play"); });
             return kQueued;
         }
-        const int64_t n = m_pInner->Play(nMode);
+        const int64_t n = PlayNow(nMode, bStoodBy);
         // An effect is given as the caption goes on.
         MoveIfMarked();
         return n;
@@ -325,10 +414,10 @@ public:
         std::lock_guard lock(m_cs);
         MoveIfMarked();
         if (m_bMoving) {
-            m_queue.push_back([nTake](IMonitorOutput& o) { o.Take(nTake); });
+            m_queue.push_back([this, nTake] { m_pShown->Take(nTake); });
             return kQueued;
         }
-        const int64_t n = m_pInner->Take(nTake);
+        const int64_t n = m_pShown->Take(nTake);
         MoveIfMarked();
         return n;
     }
@@ -339,44 +428,115 @@ public:
         // drawn again on another road.
         m_set.bStoodBy = m_set.bPlayed = false;
         m_set.draws.clear();
-        if (!m_bMoving) return m_pInner->Clear();
+        if (!m_bMoving) return ClearNow();
         m_bReplayDropped = true;
-        m_queue.push_back([](IMonitorOutput& o) { o.Clear(); });
+        m_queue.push_back([this] { ClearNow(); });
         return kQueued;
     }
-    int64_t Pause() override { return Call([] {}, [](IMonitorOutput& o) { return o.Pause(); }); }
-    int64_t Resume() override { return Call([] {}, [](IMonitorOutput& o) { return o.Resume(); }); }
+    int64_t Pause() override { return OnAir([](IMonitorOutput& o) { return o.Pause(); }); }
+    int64_t Resume() override { return OnAir([](IMonitorOutput& o) { return o.Resume(); }); }
     int64_t Draw(int nTarget, CKWFrameBuffer* pPicture) override
     {
         std::lock_guard lock(m_cs);
+        auto pKept = Copy(pPicture);
+        m_set.draws[nTarget] = pKept;
         if (m_bMoving) {
-            auto pKept = Copy(pPicture);
-            m_set.draws[nTarget] = pKept;
-            m_queue.push_back([nTarget, pKept](IMonitorOutput& o) { o.Draw(nTarget, pKept.get()); });
+            m_queue.push_back([this, nTarget, pKept] { DrawNow(nTarget, pKept.get()); });
             return pKept ? kQueued : -1;
         }
-        m_set.draws[nTarget] = Copy(pPicture);
-        return m_pInner->Draw(nTarget, pPicture);
+        return DrawNow(nTarget, pPicture);
     }
     int GetNowVolume(int nChannel) override
     {
         std::lock_guard lock(m_cs);
-        return m_bMoving ? 0 : m_pInner->GetNowVolume(nChannel);
+        return m_bMoving ? 0 : m_pShown->GetNowVolume(nChannel);
     }
-    void PlaySoundCue(const CString& strPath) override { Set([&](IMonitorOutput& o) { o.PlaySoundCue(strPath); }); }
-    void StopSoundCue() override { Set([&](IMonitorOutput& o) { o.StopSoundCue(); }); }
+    void PlaySoundCue(const CString& strPath) override
+    {
+        std::lock_guard lock(m_cs);
+        m_pShown->PlaySoundCue(strPath);
+    }
+    void StopSoundCue() override
+    {
+        std::lock_guard lock(m_cs);
+        m_pShown->StopSoundCue();
+    }
 
 private:
-    // A copy of a picture the output is given, for another road; with
-    // m_cs held.
-    static std::shared_ptr<CKWFrameBuffer> Keep(const CKWFrameBuffer* p) { return Copy(p); }
+    // The trees' operations, with m_cs held, or on the move's thread once
+    // its replay is done.
+    int64_t ForTrees(const std::function<int64_t(IMonitorOutput&)>& f)
+    {
+        if (m_pAside) f(*m_pAside);
+        return f(*m_pShown);
+    }
+    // What the caption on air is told, now or after the move.
+    int64_t OnAir(const std::function<int64_t(IMonitorOutput&)>& f)
+    {
+        std::lock_guard lock(m_cs);
+        if (m_bMoving) {
+            m_queue.push_back([this, f] { f(*m_pShown); });
+            return kQueued;
+        }
+        return f(*m_pShown);
+    }
+    int64_t PlayNow(int nMode, bool bStoodBy)
+    {
+        if (bStoodBy) m_bCaptionOnAir = true;
+        if (!m_pAside || !bStoodBy) return m_pShown->Play(nMode);
+        // The caption waiting on the software road goes on there, and its
+        // pictures replace the library's from its first.
+        const int64_t n = m_pAside->Play(nMode);
+        ShowAside();
+        return n;
+    }
+    int64_t ClearNow()
+    {
+        m_bCaptionOnAir = false;
+        const int64_t n = m_pShown->Clear();
+        if (!m_pAside) return n;
+        m_pAside->Clear();
+        ShowAside();
+        return n;
+    }
+    int64_t DrawNow(int nTarget, CKWFrameBuffer* pPicture)
+    {
+        if (m_pAside) m_pAside->Draw(nTarget, pPicture);
+        return m_pShown->Draw(nTarget, pPicture);
+    }
+    // The tree waiting aside on the software road becomes the one shown;
+    // the library's is let go beside the window.
+    void ShowAside()
+    {
+        LogMoveBack();
+        Tree pOld = Show(std::move(m_pAside));
+        m_road = Road::Software;
+        LetGoLater(std::move(pOld), m_pShown.get());
+    }
+    // The view takes pTree's pictures, the shown one's last staying until
+    // pTree's first; the tree shown before.
+    Tree Show(Tree pTree)
+    {
+        ShowMonitorPicture(*m_pShown, false);
+        ShowMonitorPicture(*pTree, true);
+        WakeSoftRenderers();
+        std::swap(m_pShown, pTree);
+        return pTree;
+    }
+    void LogMoveBack()
+    {
+        CString strLine;
+        strLine.Format(u"a caption the software render library 2 serves: the monitor's output moves back to it (%s)",
+                       CString(m_set.strPath.c_str()).GetString());
+        CVyrLog::AddGlobalLog(0, kLogTypeUI, u"CptMonitor", strLine, 1);
+    }
     // With m_cs held, while moving.
     void QueueStandby()
     {
         VYR_EVENT_INFO event = m_set.event;
         std::u16string strPath = m_set.strPath;
-        m_queue.push_back([this, event, strPath](IMonitorOutput& o) {
-            Replayed(o.Standby(&event, strPath.c_str()), u"stand-by");
+        m_queue.push_back([this, event, strPath] {
+            Replayed((m_pAside ? m_pAside : m_pShown)->Standby(&event, strPath.c_str()), u"stand-by");
         });
     }
 
@@ -400,36 +560,71 @@ private:
         CString strLine;
         strLine.Format(u"a caption needs the render library: the monitor's output moves to it (%s)",
                        CString(m_set.strPath.c_str()).GetString());
-        CVyrLog::AddGlobalLog(0, kLogTypeUI, u"CptMonitor", strLine, 0);
-        if (!m_set.strPath.empty()) m_libraryCaptions.insert(m_set.strPath);
-        BeginMove(Road::Library);
+        CVyrLog::AddGlobalLog(0, kLogTypeUI, u"CptMonitor", strLine, 1);
+        BeginMove(Move::ToLibrary);
     }
-    // Whether the caption just recorded as stood by goes back to the
-    // software road: the output is on the library, nothing is on air there
-    // (a move would cut it off), and the caption is a flat one (no scene
-    // file) that never needed the library before. One that does after all
-    // moves the output to the library again, and is remembered. With m_cs
-    // held.
-    bool GoesBack()
+    // Whether the caption just recorded as stood by on the library is
+    // asked about on the software road: any but a 3D scene file, which
+    // only the library draws. With m_cs held.
+    bool Asked() const
     {
-        if (m_road != Road::Library || !m_set.bStoodBy || m_libraryCaptions.contains(m_set.strPath)) return false;
-        if (COutputCapto::GetCaptoType(&m_set.event) != 0) return false;
-        const PlayStatus nPlay = m_pInner->GetPlayStatus();
-        return nPlay == PlayStatus::Clear || nPlay == PlayStatus::Error;
+        return m_road == Road::Library && m_set.bStoodBy &&
+               COutputCapto::GetCaptoType(&m_set.event) != int(ovrin::plumo::CaptoType::Scene3D);
     }
-    // The move to the other road, begun on its thread; with m_cs held.
-    void BeginMove(Road to)
+    // The move begun on its thread, after whatever ran there before; with
+    // m_cs held.
+    void BeginMove(Move move)
     {
         m_bMoving = true;
         m_bReplayDropped = false;
-        m_road = to;
         ++g_nMovesBegun;
-        if (m_thread.joinable()) m_thread.join();
-        m_thread = KwStartThread("Monitor move", THREAD_PRIORITY_NORMAL, [this, to, set = m_set] { MoveMain(to, set); });
+        After([this, move, set = m_set, setUp = m_setUpCalls] { MoveMain(move, set, setUp); });
+    }
+    // pTree let go on the thread of the moves, after what runs there.
+    // When a library's tree goes for pShown: its drawing stops at once,
+    // and its end, which keeps the processor a while, waits until pShown
+    // put its first picture on the view and its caption came in.
+    void LetGoLater(Tree pTree, IMonitorOutput* pShown = nullptr)
+    {
+        if (!pTree) return;
+        auto pKept = std::make_shared<Tree>(std::move(pTree));
+        const int nShown = pShown != nullptr ? MonitorPicturesShown(*pShown) : 0;
+        After([this, pKept, pShown, nShown] {
+            if (pShown != nullptr) LetTheLibraryGoAfter(*pShown, nShown);
+            LetGo(std::move(*pKept));
+        });
+    }
+    // The library held until shown put a picture on the view after
+    // nShown (at most kFirstPictureWait) and its caption is no longer
+    // playing in (at most kPlayInWait), or the program ends; without m_cs.
+    void LetTheLibraryGoAfter(IMonitorOutput& shown, int nShown)
+    {
+        const CLibraryHeld held;
+        int n = WaitForMonitorPicture(shown, nShown, kFirstPictureWait);
+        const auto tEnd = std::chrono::steady_clock::now() + kPlayInWait;
+        while (!Ending() && InPlay(shown.GetPlayStatus()) && std::chrono::steady_clock::now() < tEnd)
+            n = WaitForMonitorPicture(shown, n, kFirstPictureWait);
+    }
+    bool Ending()
+    {
+        std::lock_guard lock(m_cs);
+        return m_bEnding;
+    }
+    void After(std::function<void()> fn)
+    {
+        std::lock_guard lock(m_csThread);
+        auto pBefore = std::make_shared<std::thread>(std::move(m_thread));
+        m_thread = KwStartThread("Monitor move", THREAD_PRIORITY_NORMAL, [pBefore, fn = std::move(fn)] {
+            if (pBefore->joinable()) pBefore->join();
+            fn();
+        });
     }
 
-    // The move's thread: the only one that calls the output meanwhile.
-    void MoveMain(Road to, const CSetUp& set);
+    // The move's thread: the only one that calls the trees meanwhile.
+    void MoveMain(Move move, const CSetUp& set, const std::vector<Call>& setUp);
+    // The new tree connected on its road and told what the shown one was;
+    // null when it does not connect.
+    Tree Build(Road to, const CSetUp& set, const std::vector<Call>& setUp, bool bStandBy);
 
     // Whether the move is to stop waiting: the program ends, or the
     // operator cleared the caption that was to play in again.
@@ -450,61 +645,82 @@ private:
         }
         return !Dropped();
     }
-    // The move ended (or stopped where it stood, for the program's end).
+    // The moves ended (or stopped where they stood, for the program's end).
     void EndMove()
     {
         {
             std::lock_guard lock(m_cs);
-            if (!m_thread.joinable()) return;
             m_bEnding = true;
             m_cv.notify_all();
         }
-        m_thread.join();
+        for (;;) {
+            std::thread thread;
+            {
+                std::lock_guard lock(m_csThread);
+                thread = std::move(m_thread);
+            }
+            if (!thread.joinable()) break;
+            thread.join();
+        }
         std::lock_guard lock(m_cs);
         m_bEnding = false;
     }
+    // The calls made during the move, in their order, on the trees as the
+    // move left them; then the window's again.
+    void RunQueue()
+    {
+        for (;;) {
+            std::vector<std::function<void()>> queue;
+            {
+                std::lock_guard lock(m_cs);
+                if (m_queue.empty()) {
+                    m_bMoving = false;
+                    ++g_nMovesDone;
+                    return;
+                }
+                queue.swap(m_queue);
+            }
+            for (auto& f : queue) f();
+        }
+    }
 
-    std::unique_ptr<IMonitorOutput> m_pInner;
+    const std::function<Tree(bool)> m_fnMakeTree;
     mutable std::mutex m_cs;
     std::condition_variable m_cv;
-    // Guarded by m_cs. While m_bMoving only the move's thread calls
-    // m_pInner, without the lock.
-    Road m_road = Road::Software;
+    // Guarded by m_cs. While m_bMoving only the move's thread calls the
+    // trees, without the lock.
+    Road m_road = Road::Software;  // the shown tree's
+    Tree m_pShown;                 // the tree whose pictures the view shows
+    Tree m_pAside;                 // on the software road, a caption stood by, while the library's is on air
     bool m_bMoving = false;
     bool m_bReplayDropped = false;  // a CLEAR came while moving
     bool m_bEnding = false;
     bool m_bFailed = false;          // a move that did not connect, a replay refused
-    std::vector<std::function<void(IMonitorOutput&)>> m_queue;
+    bool m_bCaptionOnAir = false;    // a caption played on the shown tree, not yet cleared or ended
+    PlayStatus m_nLastPlay = PlayStatus::Clear;
+    std::vector<std::function<void()>> m_queue;
+    std::vector<Call> m_setUpCalls;
     CSetUp m_set;
-    std::set<std::u16string> m_libraryCaptions;  // the paths of captions that needed the library
-    std::thread m_thread;
+    std::mutex m_csThread;
+    std::thread m_thread;  // guarded by m_csThread: the last of the moves' threads, each joining the one before
 };
 
-void CLibraryMoveOutput::MoveMain(Road to, const CSetUp& set)
+Tree CLibraryMoveOutput::Build(Road to, const CSetUp& set, const std::vector<Call>& setUp, bool bStandBy)
 {
-    IMonitorOutput& out = *m_pInner;
-    out.Disconnect();
-    // The manager makes its renderers through the entry points installed
-    // as it connects.
-    if (to == Road::Software) KwSetLumora3DRender2Library(&CreateSoftRender2, &ReleaseSoftRender2);
-    else KwSetLumora3DRender2Library(nullptr, nullptr);
-    const int64_t nConnect = out.Connect();
+    Tree pTree = m_fnMakeTree(false);
+    for (const Call& f : setUp) f(*pTree);
+    const int64_t nConnect = ConnectOn(*pTree, to);
     if (nConnect != 0) {
         CString strLine;
         strLine.Format(u"the monitor's output moved to %s does not connect (0x%llX)",
                        to == Road::Software ? u"the software render library 2" : u"the render library",
                        static_cast<unsigned long long>(nConnect));
         CVyrLog::AddGlobalLog(1, kLogTypeUI, u"CptMonitor", strLine, 0);
-        std::lock_guard lock(m_cs);
-        // Nothing is left to run the recorded calls on.
-        m_queue.clear();
-        m_bFailed = true;
-        m_bMoving = false;
-        ++g_nMovesDone;
-        return;
+        return nullptr;
     }
-    // What the tree was told since its connection, in that order of kinds;
-    // the pictures are the copies kept of them.
+    IMonitorOutput& out = *pTree;
+    // What the shown tree was told since its connection, in that order of
+    // kinds; the pictures are the copies kept of them.
     for (const auto& [nOutput, bFixed] : set.fixed) out.ChangeFixedSpeed(nOutput, bFixed);
     if (set.bCtrl) out.TakeOutputCtrl();
     for (const auto& [place, b] : set.backgrounds) out.ChangeBackground(place.first, place.second, b.nType, b.dwColor, b.pPicture.get());
@@ -512,42 +728,94 @@ void CLibraryMoveOutput::MoveMain(Road to, const CSetUp& set)
     for (const auto& [nLine, nBright] : set.brights) out.ChangePvWaveformBright(nLine, nBright);
     for (const auto& [nLine, s] : set.scopes) out.ChangePvWaveformInfo(nLine, s.nPattern, s.nDrawStep, s.pPicture.get());
     for (const auto& [nLine, bOn] : set.flags) out.ChangePvWaveformFlag(nLine, bOn);
-    if (!Dropped()) {
-        // The editor's frame on air (not taken off by the stand-by) is
-        // drawn again; it plays in before it rests, and a TAKE meanwhile
-        // would be taken as the frame's own: the caption is stood by once
-        // it rests.
-        bool bFrame = false;
-        for (const auto& [nTarget, p] : set.draws)
-            if (p) out.Draw(nTarget, p.get()), bFrame = bFrame || nTarget == 0;
-        bool bGoOn = !bFrame || set.bPlayed || WaitUntil([&] { return !InPlay(out.GetPlayStatus()); });
-        if (bGoOn && set.bStoodBy) Replayed(out.Standby(&set.event, set.strPath.c_str()), u"stand-by");
-        // The caption was already going on: it goes on again once stood by.
-        if (bGoOn && set.bPlayed)
-            bGoOn = WaitUntil([&] { return out.GetStandbyStatus() != StandbyStatus::Processing; });
-        if (bGoOn && set.bPlayed) Replayed(out.Play(set.nPlayMode), u"play");
-    }
-    // What the window asked meanwhile, in its order.
-    for (;;) {
-        std::vector<std::function<void(IMonitorOutput&)>> queue;
+    if (Dropped()) return pTree;
+    // The editor's frame on air (not taken off by the stand-by) is drawn
+    // again; it plays in before it rests, and a TAKE meanwhile would be
+    // taken as the frame's own: the caption is stood by once it rests.
+    bool bFrame = false;
+    for (const auto& [nTarget, p] : set.draws)
+        if (p) out.Draw(nTarget, p.get()), bFrame = bFrame || nTarget == 0;
+    bool bGoOn = !bFrame || set.bPlayed || WaitUntil([&] { return !InPlay(out.GetPlayStatus()); });
+    if (!bGoOn || !bStandBy || !set.bStoodBy) return pTree;
+    Replayed(out.Standby(&set.event, set.strPath.c_str()), u"stand-by");
+    // Ready where the shown tree stood: the caption stood by there, or,
+    // already going on, going on again once stood by.
+    bGoOn = WaitUntil([&] { return out.GetStandbyStatus() != StandbyStatus::Processing; });
+    if (bGoOn && set.bPlayed) Replayed(out.Play(set.nPlayMode), u"play");
+    return pTree;
+}
+
+void CLibraryMoveOutput::MoveMain(Move move, const CSetUp& set, const std::vector<Call>& setUp)
+{
+    if (move == Move::ToLibrary) {
+        Tree pTree = Build(Road::Library, set, setUp, true);
+        if (!pTree) {
+            std::lock_guard lock(m_cs);
+            // Nothing is left to run the recorded calls on.
+            m_queue.clear();
+            m_bFailed = true;
+            m_bMoving = false;
+            ++g_nMovesDone;
+            return;
+        }
+        if (Dropped()) {
+            // Cleared meanwhile: nothing is left that needs the library,
+            // and the caption that did is not stood by again.
+            LetGo(std::move(pTree));
+            m_pShown->StandbyClear(false);
+            RunQueue();
+            return;
+        }
+        Tree pOld;
         {
             std::lock_guard lock(m_cs);
-            if (m_queue.empty()) {
-                m_bMoving = false;
-                ++g_nMovesDone;
-                return;
-            }
-            queue.swap(m_queue);
+            pOld = Show(std::move(pTree));
+            m_road = Road::Library;
         }
-        for (auto& f : queue) f(out);
+        LetGo(std::move(pOld));
+        RunQueue();
+        return;
+    }
+    // Asked on the software road: a tree there stands the caption by
+    // aside, the library's meanwhile showing what it showed.
+    Tree pTree = Build(Road::Software, set, setUp, true);
+    const bool bServed = pTree && !Dropped() && pTree->GetStandbyStatus() == StandbyStatus::Complete && !AnyRendererMarked();
+    if (!bServed) {
+        // The library's, stood by there; the software road's tree goes
+        // before anything else is asked of it.
+        LetGo(std::move(pTree));
+        if (!Dropped() && set.bStoodBy) Replayed(m_pShown->Standby(&set.event, set.strPath.c_str()), u"stand-by");
+        RunQueue();
+        return;
+    }
+    Tree pOld;
+    int nShownBefore = 0;
+    {
+        std::lock_guard lock(m_cs);
+        if (m_bCaptionOnAir) {
+            // It waits, ready, until the library's caption goes.
+            m_pAside = std::move(pTree);
+        } else {
+            LogMoveBack();
+            nShownBefore = MonitorPicturesShown(*pTree);
+            pOld = Show(std::move(pTree));
+            m_road = Road::Software;
+        }
+    }
+    RunQueue();
+    // Let go beside the window, which goes on with the software road.
+    if (pOld) {
+        LetTheLibraryGoAfter(*m_pShown, nShownBefore);
+        LetGo(std::move(pOld));
     }
 }
 
 } // namespace
 
-std::unique_ptr<IMonitorOutput> MakeLibraryMoveMonitorOutput(std::unique_ptr<IMonitorOutput> pInner)
+std::unique_ptr<IMonitorOutput> MakeLibraryMoveMonitorOutput(
+    std::function<std::unique_ptr<IMonitorOutput>(bool bShown)> fnMakeTree)
 {
-    return std::make_unique<CLibraryMoveOutput>(std::move(pInner));
+    return std::make_unique<CLibraryMoveOutput>(std::move(fnMakeTree));
 }
 
 int MonitorSoftRenderersMade() { return g_nMade; }

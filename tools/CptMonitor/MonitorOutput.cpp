@@ -118,7 +118,6 @@ std::unique_ptr<IMonitorOutput> MakeVacMonitorOutput(const char16_t* pszRenderer
     const std::string& strGl = KwGLRendererName();
     CString strWhy;
     const bool bSoft = ChooseMonitorSoftPicture(pszRendererSetting, strGl.empty() ? nullptr : strGl.c_str(), &strWhy);
-    std::unique_ptr<IMonitorOutput> pOutput = std::make_unique<CVacMonitorOutput>();
     // The stood-by captions take the same road as the editor frames.
     CString strLine;
     strLine.Format(u"monitor captions: %s (%s)",
@@ -126,8 +125,10 @@ std::unique_ptr<IMonitorOutput> MakeVacMonitorOutput(const char16_t* pszRenderer
                          : u"the render library",
                    strWhy.GetString());
     CVyrLog::AddGlobalLog(0, 1, u"CptMonitor", strLine, 0);
-    if (bSoft) pOutput = MakeLibraryMoveMonitorOutput(std::move(pOutput));
-    return MakeSoftPictureMonitorOutput(std::move(pOutput), bSoft, strWhy);
+    if (!bSoft) return MakeSoftPictureMonitorOutput(std::make_unique<CVacMonitorOutput>(), false, strWhy);
+    return MakeLibraryMoveMonitorOutput([strWhy](bool bShown) {
+        return MakeSoftPictureMonitorOutput(std::make_unique<CVacMonitorOutput>(), true, strWhy, bShown);
+    });
 }
 
 void CRecordingMonitorOutput::SetMainWnd(HWND hWnd) { Add("SetMainWnd " + Handle(hWnd)); }

@@ -1,5 +1,6 @@
 #include "tools/CptMonitor/MonitorSoftPicture.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -22,6 +23,10 @@ namespace {
 
 constexpr int kLogTypeUI = 1;
 
+// The view's pictures go in one at a time, whichever output gives them:
+// the one hidden never puts its last after the first of the one shown.
+std::mutex g_csView;
+
 // A picture at some size, BGRA, top row first.
 struct CPicture {
     int nWidth = 0, nHeight = 0;
@@ -41,8 +46,8 @@ struct CPicture {
 
 class CSoftPictureOutput : public IMonitorOutput {
 public:
-    CSoftPictureOutput(std::unique_ptr<IMonitorOutput> pInner, bool bSoft, const CString& strWhy)
-        : m_pInner(std::move(pInner)), m_bSoft(bSoft)
+    CSoftPictureOutput(std::unique_ptr<IMonitorOutput> pInner, bool bSoft, const CString& strWhy, bool bShown)
+        : m_pInner(std::move(pInner)), m_bSoft(bSoft), m_bShown(bShown)
     {
         CString strLine;
         strLine.Format(u"monitor picture: %s (%s)", bSoft ? u"the software path" : u"the render library",
@@ -255,6 +260,39 @@ public:
     void PlaySoundCue(const CString& strPath) override { m_pInner->PlaySoundCue(strPath); }
     void StopSoundCue() override { m_pInner->StopSoundCue(); }
 
+    // Waits until a picture was shown after nShown were, at most the
+    // time given; the pictures shown.
+    int WaitForShown(int nShown, std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(m_cs);
+        m_cv.wait_for(lock, timeout, [&] { return m_nShown > nShown || m_bStop; });
+        return m_nShown;
+    }
+    int Shown()
+    {
+        std::lock_guard lock(m_cs);
+        return m_nShown;
+    }
+
+    void SetShown(bool bShown)
+    {
+        std::unique_lock lock(m_cs);
+        if (!bShown) {
+            // Once hidden nothing more of this output reaches the view (a
+            // picture on its way looks again as it gets there).
+            m_bShown = false;
+            return;
+        }
+        if (m_bShown) return;
+        m_bShown = true;
+        // A composed frame is the output's state now; a picture the
+        // library gave while hidden may be older than what it was told
+        // since, so its next one shows.
+        m_bLibraryNew = false;
+        m_forwarded.bytes.clear();
+        m_cv.notify_all();
+    }
+
 private:
     // False when no GL context carries the pictures to the view: the
     // library then draws into the view itself, as without this road.
@@ -402,7 +440,9 @@ private:
         for (;;) {
             {
                 std::unique_lock lock(m_cs);
-                m_cv.wait(lock, [this] { return m_bStop || (m_bHeld && m_bComposed) || (!m_bHeld && m_bLibraryNew); });
+                m_cv.wait(lock, [this] {
+                    return m_bStop || (m_bShown && ((m_bHeld && m_bComposed) || (!m_bHeld && m_bLibraryNew)));
+                });
                 if (m_bStop) break;
                 m_bShowing = true;
                 if (m_bHeld) {
@@ -425,8 +465,9 @@ private:
             ViewSize(w, h);
             // A view of another size takes the library's pictures at its size.
             SetLibrarySize(w, h);
-            if (picture.nWidth == w && picture.nHeight == h) Show(hContext, picture);
+            const bool bShown = picture.nWidth == w && picture.nHeight == h && Show(hContext, picture);
             std::lock_guard lock(m_cs);
+            m_nShown += bShown;
             if (picture.nWidth != w || picture.nHeight != h) ReleaseLocked();
             m_bShowing = false;
             m_cv.notify_all();
@@ -434,13 +475,20 @@ private:
         KwGLDeleteContext(hContext);
     }
 
-    // The picture into the view's surface and on to its presenter.
-    void Show(HGLRC hContext, const CPicture& picture)
+    // The picture into the view's surface and on to its presenter; false
+    // when it did not get there.
+    bool Show(HGLRC hContext, const CPicture& picture)
     {
+        std::lock_guard view(g_csView);
+        {
+            std::lock_guard lock(m_cs);
+            if (!m_bShown) return false;
+        }
         KwGLSurface* pSurface = KwGLGetWindowSurface(m_hView);
-        if (pSurface == nullptr || !KwGLMakeCurrent(pSurface, hContext)) return;
-        KwSoftPresentPicture(pSurface, picture.bytes.data(), picture.nWidth, picture.nHeight);
+        if (pSurface == nullptr || !KwGLMakeCurrent(pSurface, hContext)) return false;
+        const bool bShown = KwSoftPresentPicture(pSurface, picture.bytes.data(), picture.nWidth, picture.nHeight);
         KwGLMakeCurrent(nullptr, nullptr);
+        return bShown;
     }
 
     std::unique_ptr<IMonitorOutput> m_pInner;
@@ -459,6 +507,8 @@ private:
     bool m_bComposed = false;    // m_composed waits to be shown
     bool m_bLibraryNew = false;  // m_library came since last looked at
     bool m_bShowing = false;     // the road's thread has a picture on its way to the view
+    bool m_bShown;               // this output's pictures reach the view
+    int m_nShown = 0;            // the pictures that reached it
     CPicture m_composed, m_library, m_forwarded;
     BackgroundType m_nBackground = BackgroundType::Black;
     DWORD m_dwBackground = 0;
@@ -489,7 +539,24 @@ bool ChooseMonitorSoftPicture(const char16_t* pszSetting, const char* pszGlRende
 }
 
 std::unique_ptr<IMonitorOutput> MakeSoftPictureMonitorOutput(std::unique_ptr<IMonitorOutput> pInner, bool bSoft,
-                                                             const CString& strWhy)
+                                                             const CString& strWhy, bool bShown)
 {
-    return std::make_unique<CSoftPictureOutput>(std::move(pInner), bSoft, strWhy);
+    return std::make_unique<CSoftPictureOutput>(std::move(pInner), bSoft, strWhy, bShown);
+}
+
+void ShowMonitorPicture(IMonitorOutput& output, bool bShown)
+{
+    if (auto* p = dynamic_cast<CSoftPictureOutput*>(&output)) p->SetShown(bShown);
+}
+
+int MonitorPicturesShown(IMonitorOutput& output)
+{
+    auto* p = dynamic_cast<CSoftPictureOutput*>(&output);
+    return p != nullptr ? p->Shown() : 0;
+}
+
+int WaitForMonitorPicture(IMonitorOutput& output, int nShown, std::chrono::milliseconds timeout)
+{
+    auto* p = dynamic_cast<CSoftPictureOutput*>(&output);
+    return p != nullptr ? p->WaitForShown(nShown, timeout) : nShown + 1;
 }

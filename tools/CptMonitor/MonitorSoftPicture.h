@@ -16,6 +16,7 @@
 // background or foreground, another size of the view); the library's
 // next picture then shows.
 
+#include <chrono>
 #include <memory>
 
 #include "platform/CString.h"
@@ -28,5 +29,17 @@ bool ChooseMonitorSoftPicture(const char16_t* pszSetting, const char* pszGlRende
 
 // pInner's calls unchanged, and with bSoft the editor frames' pictures as
 // above. The road and its reason are logged once (source "CptMonitor").
+// Made hidden (!bShown), none of its pictures reaches the view until it is
+// shown.
 std::unique_ptr<IMonitorOutput> MakeSoftPictureMonitorOutput(std::unique_ptr<IMonitorOutput> pInner, bool bSoft,
-                                                             const CString& strWhy);
+                                                             const CString& strWhy, bool bShown = true);
+// Hides an output made above (a picture of it on its way to the view goes
+// no further), or shows it: its composed frame at once, else the
+// library's next picture.
+// Other outputs are left alone.
+void ShowMonitorPicture(IMonitorOutput& output, bool bShown);
+// The pictures an output made above has put on the view (0 for others),
+// and the wait until it put one more than nShown there, at most timeout
+// (the pictures it has put there then).
+int MonitorPicturesShown(IMonitorOutput& output);
+int WaitForMonitorPicture(IMonitorOutput& output, int nShown, std::chrono::milliseconds timeout);

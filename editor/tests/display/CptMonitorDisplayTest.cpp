@@ -27,6 +27,7 @@
 #include "editor/tests/display/DisplayShot.h"
 #include "editor/tests/display/FramePlacesFile.h"
 #include "editor/tests/display/XSession.h"
+#include "platform/CodePage.h"
 #include "platform/NamedSegment.h"
 #include "platform/Registry.h"
 #include "editor/frame/MonitorRecords.h"
@@ -1330,6 +1331,401 @@ TEST_F(CptMonitorOnDisplay, AThreeDCaptionsMoveLeavesClearAtHandAndItsWipeIsSeen
     }
     DestroyWindow(m_hEditor);
     m_hEditor = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The captions of the editor's effect preview, saved as the editor saves
+// them over the one before, under its one temp.dat in the folder: a 3D
+// caption (a scene of one red picture over the middle 640 x 360 of the
+// frame, its flat picture transparent) and a flat one, green all over.
+void WriteFlatTempPicture(const std::string& strFolder, uint32_t argb)
+{
+    constexpr int w = 1920, h = 1080;
+    std::vector<uint8_t> tga(18 + size_t(w) * h * 4);
+    tga[2] = 2, tga[12] = w & 0xFF, tga[13] = w >> 8, tga[14] = h & 0xFF, tga[15] = h >> 8, tga[16] = 32, tga[17] = 8;
+    for (size_t i = 18; i < tga.size(); i += 4) std::memcpy(&tga[i], &argb, 4);
+    std::ofstream(strFolder + "temp-HD.tga", std::ios::binary).write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+}
+bool WriteTempScene(const std::string& strFolder)
+{
+    std::filesystem::create_directories(strFolder);
+    if (!SaveFlatPictureScene(strFolder + "temp.lm3d", 0xFFFF0000u, -320.0f, -180.0f, 320.0f, 180.0f)) return false;
+    WriteFlatTempPicture(strFolder, 0);
+    return true;
+}
+
+// The lines of the monitor's log (UTF-16) in the folder that hold the text.
+int LogLines(const std::string& strFolder, const std::u16string& strText)
+{
+    int nCount = 0;
+    for (const auto& e : std::filesystem::directory_iterator(strFolder)) {
+        if (e.path().filename().string().rfind("CptMonitor", 0) != 0) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::u16string text(bytes.size() / 2, u'\0');
+        for (size_t i = 0; i < text.size(); ++i) text[i] = char16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8);
+        for (size_t at = text.find(strText); at != std::u16string::npos; at = text.find(strText, at + 1)) ++nCount;
+    }
+    return nCount;
+}
+
+class CptMonitorRoadOnDisplay : public CptMonitorOnDisplay {
+protected:
+    void SetUp() override
+    {
+        CptMonitorOnDisplay::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        std::filesystem::create_directories(m_strRoot + "/program/logs");
+        std::ofstream(m_strRoot + "/program/CptSystem.Env", std::ios::binary)
+            << "SETQVSLOGFOLDER=" << m_strRoot << "/program/logs\r\nSETQVSLOGTYPE=1\r\n";
+        m_strCaptions = m_strRoot + "/OutputTemp/";
+        std::filesystem::create_directories(m_strCaptions);
+    }
+    // A fresh monitor, shown and at rest on its background; false when it
+    // did not come.
+    bool StartMonitor(CKwProcess& process)
+    {
+        if (!process.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")})) return false;
+        const auto monitor = [&]() -> std::optional<CXWindow> {
+            for (const CXWindow& w : m_x.Clients())
+                if (w.pid == static_cast<int>(process.GetProcessId()) && w.title.find("プレビューモニター") == 0) return w;
+            return std::nullopt;
+        };
+        // Framed and placed (the window manager moves it a moment after it
+        // maps), its picture where it now stays.
+        return m_x.WaitFor([&] {
+            const std::optional<CXWindow> w = monitor();
+            if (!w || !m_x.Settle(w->id, 5000)) return false;
+            m_window = *w;
+            m_places = Places(m_window.client);
+            m_rcPicture = m_places.rcPicture.translated(m_window.client.topLeft());
+            if (!ShowsCheckerboard(m_x.Grab(m_rcPicture))) return false;
+            const std::optional<CXWindow> now = monitor();
+            return now && now->client == m_window.client;
+        });
+    }
+    void CloseMonitor(CKwProcess& process)
+    {
+        m_x.CloseWindow(m_window.id);
+        EXPECT_EQ(process.WaitForSingleObject(20000), WAIT_OBJECT_0);
+    }
+    // The caption under temp.dat sent as the editor's effect preview sends
+    // it; with a 2 s wipe from the left when asked.
+    bool Preview(const char* pszFile, bool bWipe)
+    {
+        if (m_hEditor == nullptr)
+            m_hEditor = KwCreateMessageTarget(u"Editor", u"Editor", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; },
+                                              KWMT_TOPLEVEL);
+        const HWND hMonitor = FindMonitorHandle();
+        if (hMonitor == nullptr) return false;
+        VYR_EVENT_INFO event{};
+        std::memcpy(event.FileName, pszFile, std::strlen(pszFile));
+        event.SizeCode = 2;
+        if (bWipe) event.InEffect.Type = 5, event.InEffect.Pattern = 1, event.InEffect.Speed = 120;
+        MONITOR_DRAW_PREVIEW_RECORD record{};
+        std::memcpy(record.EventInfo, &event, sizeof event);
+        KwCopyMonitorText(record.szPath, CString((m_strCaptions + "temp.dat").c_str()).GetString());
+        KwCopyMonitorText(record.szTitle, u"作画プレビュー");
+        COPYDATASTRUCT cds{COPYDATA_DRAW_PREVIEW, sizeof record, &record};
+        DWORD_PTR dwResult = 0;
+        return SendMessageTimeout(hMonitor, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hEditor), reinterpret_cast<LPARAM>(&cds),
+                                  SMTO_NORMAL, 5000, &dwResult) != 0;
+    }
+    bool Lit(const QRect& rc) { return LitOnScreen(m_x, rc.translated(m_window.client.topLeft())); }
+    // TAKE, lit while idle, goes dark while a caption sent loads (and the
+    // output moves): lit again, it is the stand-by's. fnLook sees the
+    // picture meanwhile.
+    bool WaitUntilReady(const std::function<void()>& fnLook = [] {})
+    {
+        m_x.WaitFor([&] {
+            fnLook();
+            return !Lit(m_places.rcTake);
+        }, 5000);
+        return m_x.WaitFor([&] {
+            fnLook();
+            return Lit(m_places.rcTake);
+        });
+    }
+    // One click on a button once it is lit; false when it never lit.
+    bool ClickWhenLit(const QRect& rc)
+    {
+        if (!m_x.WaitFor([&] { return Lit(rc); })) return false;
+        m_x.Click(Centre(rc).x(), Centre(rc).y());
+        return true;
+    }
+    // The 3D caption as the library draws it: red in the middle, the
+    // checkerboard at the top.
+    bool Shows3D(const QImage& picture)
+    {
+        return Near(picture.pixel(picture.width() / 2, picture.height() / 2), 0xFFFF0000, 8) &&
+               Checker(picture.pixel(picture.width() / 2, 4));
+    }
+    // The share of the middle row's columns that show the flat caption.
+    double GreenShare()
+    {
+        const QImage row = m_x.Grab(QRect(m_rcPicture.left(), m_rcPicture.center().y(), m_rcPicture.width(), 1));
+        int nGreen = 0;
+        for (int x = 0; x < row.width(); ++x) nGreen += Near(row.pixel(x, 0), 0xFF00FF00, 8);
+        return row.width() > 0 ? double(nGreen) / row.width() : 0.0;
+    }
+    // A monitor of a row ended, however the row ends.
+    struct CEndProcess {
+        CKwProcess& p;
+        ~CEndProcess()
+        {
+            if (p.WaitForSingleObject(0) != WAIT_TIMEOUT) return;
+            p.TerminateProcess(9);
+            p.WaitForSingleObject(10000);
+        }
+    };
+    std::string m_strCaptions;
+    CPlaces m_places;
+    QRect m_rcPicture;
+};
+
+// A 3D caption of the editor's effect preview taken and cleared, then a
+// flat caption with a 2 s wipe under the same temp.dat: the move back to
+// the software road is logged, the wipe takes 2 s at about 60 pictures a
+// second, and the held caption costs the monitor next to nothing. And, on a fresh monitor, the flat caption stood by
+// while the 3D caption is still on air: the picture stays the 3D caption's
+// until TAKE, and the flat caption's first picture shows within 100 ms of
+// the click, its wipe in the same time. 遅延時にスキップ is checked, as an
+// operator checks it on a busy machine: the wipe keeps its time whatever
+// else runs, and its pictures a second and the held cost tell the road.
+TEST_F(CptMonitorRoadOnDisplay, AFlatCaptionAfterA3DOneUnderTheEditorsTempDatWipesOnTheSoftwareRoad)
+{
+    CKwAppProfile(u"Software\\OVRIN\\CptMonitor").WriteProfileInt(u"Preview", u"skip", 1);
+    using Clock = std::chrono::steady_clock;
+    double dClearedFirstMs = 0;
+    for (const bool bOnAir : {false, true}) {
+        SCOPED_TRACE(bOnAir ? "the 3D caption on air" : "the 3D caption cleared");
+        CKwProcess process;
+        const CEndProcess end{process};
+        ASSERT_TRUE(StartMonitor(process)) << Shot("start");
+        const int nBackBefore = LogLines(m_strRoot + "/program/logs", u"moves back to it");
+        ASSERT_TRUE(WriteTempScene(m_strCaptions));
+        ASSERT_TRUE(Preview("temp.lm3d", false));
+        // Ready after the move to the library; TAKE shows it.
+        ASSERT_TRUE(WaitUntilReady()) << Shot("3d ready");
+        ASSERT_TRUE(ClickWhenLit(m_places.rcTake)) << Shot("3d ready");
+        ASSERT_TRUE(m_x.WaitFor([&] { return Shows3D(m_x.Grab(m_rcPicture)); })) << Shot("3d taken");
+        Shot(bOnAir ? "3d on air" : "3d taken");
+        if (!bOnAir) {
+            ASSERT_TRUE(ClickWhenLit(m_places.rcClear)) << Shot("3d clear");
+            ASSERT_TRUE(m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(m_rcPicture)); })) << Shot("3d cleared");
+        }
+
+        WriteFlatTempPicture(m_strCaptions, 0xFF00FF00u);
+        ASSERT_TRUE(Preview("temp-HD.tga", true));
+        // Until TAKE lights for the flat caption, every look at the picture
+        // shows what was on it.
+        int nLooks = 0, nChanged = 0;
+        ASSERT_TRUE(WaitUntilReady([&] {
+            const QImage picture = m_x.Grab(m_rcPicture);
+            ++nLooks;
+            nChanged += bOnAir ? !Shows3D(picture) : !ShowsCheckerboard(picture);
+        })) << Shot("flat ready");
+        EXPECT_EQ(nChanged, 0) << nLooks << " looks " << Shot("picture before the take");
+        // TAKE, and the wipe traced: the looks between its first picture
+        // and the whole caption.
+        const Clock::time_point tClick = Clock::now();
+        m_x.Click(Centre(m_places.rcTake).x(), Centre(m_places.rcTake).y());
+        Clock::time_point tFirst {};
+        // The looks on the wipe's way: when, and how far in; the wipe's
+        // pictures among them (a look that found the one before counts
+        // once).
+        std::vector<std::pair<double, double>> course;
+        int nPictures = 0;
+        ASSERT_TRUE(m_x.WaitFor([&] {
+            const double d = GreenShare();
+            const Clock::time_point t = Clock::now();
+            if (d > 0 && tFirst == Clock::time_point {}) tFirst = t;
+            if (d > 0 && d < 0.99) {
+                nPictures += course.empty() || d != course.back().second;
+                course.emplace_back(std::chrono::duration<double>(t - tClick).count(), d);
+            }
+            return d >= 0.99;
+        }, 20000)) << Shot("wipe");
+        ASSERT_GE(course.size(), 10u) << "the wipe was not seen on its way";
+        // A wipe from the left covers the row at an even pace: its time is
+        // the median of the paces between any two looks, whatever a few
+        // pictures took to reach the screen on a busy machine.
+        std::vector<double> paces;
+        for (size_t i = 0; i < course.size(); ++i)
+            for (size_t j = i + 1; j < course.size(); ++j)
+                if (course[j].second - course[i].second > 0.05)
+                    paces.push_back((course[j].first - course[i].first) / (course[j].second - course[i].second));
+        ASSERT_FALSE(paces.empty());
+        std::nth_element(paces.begin(), paces.begin() + paces.size() / 2, paces.end());
+        const double dWipe = paces[paces.size() / 2];
+        const double dFirstMs = std::chrono::duration<double, std::milli>(tFirst - tClick).count();
+        std::printf("%s: first picture %.0f ms after the click, the wipe %.3f s, %d of its pictures in %zu looks\n",
+                    bOnAir ? "over the 3D caption on air" : "after the 3D caption cleared", dFirstMs, dWipe, nPictures,
+                    course.size());
+        RecordProperty(bOnAir ? "over_3d_first_picture_ms" : "after_3d_first_picture_ms", std::to_string(dFirstMs));
+        RecordProperty(bOnAir ? "over_3d_wipe_s" : "after_3d_wipe_s", std::to_string(dWipe));
+        // Within 100 ms of the click, or, where the machine is so busy that
+        // a fresh road's first picture takes longer, as soon as the
+        // cleared row's did.
+        if (bOnAir) EXPECT_LT(dFirstMs, std::max(100.0, dClearedFirstMs + 50)) << Shot("first picture late");
+        else dClearedFirstMs = dFirstMs;
+        // 120 fields: give or take one at the output (the bench's figure),
+        // three as the screen is looked at on a machine at a load of 40.
+        EXPECT_NEAR(dWipe, 120 * 1001.0 / 60000.0, 3 * 1001.0 / 60000.0) << Shot("wipe time");
+        // About 60 pictures a second: nearly every look found a new one
+        // (the looks come fewer than 60 a second), or 100 of the wipe's 120
+        // were seen.
+        EXPECT_GE(nPictures, std::min(0.75 * double(course.size()), 100.0)) << "pictures of the wipe seen";
+        EXPECT_TRUE(m_x.WaitFor([&] { return LogLines(m_strRoot + "/program/logs", u"moves back to it") == nBackBefore + 1; }))
+            << "the move back is not logged";
+        Shot("flat caption held");
+        // Held, the caption costs next to nothing once what the wipe left
+        // has settled: some 0.015 of a processor on the software road
+        // (0.067 on the library), a little more where the machine is busy.
+        m_x.WaitFor([] { return false; }, 1000);
+        const double dShare = ProcessorShare(static_cast<int>(process.GetProcessId()),
+                                             bOnAir ? "over_3d_held_processor_share" : "after_3d_held_processor_share");
+        std::printf("the held flat caption: %.4f of a processor\n", dShare);
+        EXPECT_GE(dShare, 0.0);
+        EXPECT_LT(dShare, 0.03);
+        CloseMonitor(process);
+    }
+    DestroyWindow(m_hEditor);
+    m_hEditor = nullptr;
+}
+
+// Ten moves to the library, each on a fresh monitor that a 3D caption of
+// the editor's effect preview moves: the picture, looked at all the while
+// from the stand-by until the caption stands ready and a while after,
+// never shows black.
+TEST_F(CptMonitorRoadOnDisplay, TenMovesOnFreshMonitorsNeverBlankThePicture)
+{
+    ASSERT_TRUE(WriteTempScene(m_strCaptions));
+    int nLooks = 0;
+    for (int nMove = 0; nMove < 10; ++nMove) {
+        SCOPED_TRACE("move " + std::to_string(nMove + 1));
+        CKwProcess process;
+        const CEndProcess end{process};
+        ASSERT_TRUE(StartMonitor(process)) << Shot("start");
+        int nBlack = 0;
+        // The picture's middle row, looked at as often as the screen gives
+        // it: a blank picture blacks it out (the checkerboard, the caption
+        // and the editor's frame never do).
+        const auto look = [&] {
+            const QImage row = m_x.Grab(QRect(m_rcPicture.left(), m_rcPicture.center().y(), m_rcPicture.width(), 1));
+            int nDark = 0;
+            for (int x = 0; x < row.width(); ++x) nDark += (row.pixel(x, 0) & 0xFFFFFF) == 0;
+            ++nLooks;
+            if (row.width() > 0 && nDark * 1000 >= row.width() * 997 && nBlack++ == 0) Shot("black " + std::to_string(nMove + 1));
+        };
+        ASSERT_TRUE(Preview("temp.lm3d", false));
+        ASSERT_TRUE(WaitUntilReady(look)) << Shot("ready");
+        // And a while after, as the library's pictures come.
+        m_x.WaitFor([&] {
+            look();
+            return false;
+        }, 500);
+        EXPECT_EQ(nBlack, 0) << Shot("after the move");
+        CloseMonitor(process);
+    }
+    std::printf("%d looks at the picture in ten moves\n", nLooks);
+    DestroyWindow(m_hEditor);
+    m_hEditor = nullptr;
+}
+
+// The operator's road through the real editor: a rectangle on a 3D layer,
+// the preview started and its エフェクトプレビュー sent; the real monitor
+// moves to the library, TAKE shows the rectangle, CLEAR takes it off. The
+// layer switched to 2D and its エフェクトプレビュー sent again (under the
+// same temp.dat): the monitor logs its move back to the software road, and
+// the caption, cut in, plays there by itself.
+TEST_F(CptMonitorRoadOnDisplay, TheEditorsEffectPreviewOfA2DCaptionAfterA3DOneTakesTheMonitorBack)
+{
+    std::ofstream(m_strRoot + "/program/CptDrawKey.Env", std::ios::binary)
+        << "ID_CURSOR_RECT,F5,,,,四角形\r\nID_PV_START,F10,,,,接続\r\nID_PV_EFFECT_PREVIEW,F9,,,,エフェクトプレビュー\r\n"
+           "ID_LAYER_SWITCH_2D3D,F7,shift,,,２Ｄ／３Ｄレイヤーへ切り替え\r\n";
+    std::ofstream(m_strRoot + "/program/CptDraw2.ini", std::ios::binary)
+        << "\xFF\xFE" << kw::Utf16UnitsToLeBytes(u"[Initial]\r\nSupportEnable3D=1\r\n");
+    std::filesystem::create_symlink(KW_CPTMONITOR_PATH, m_strRoot + "/program/CptMonitor");
+    // The editor saves a 3D layer's caption through the render library.
+    std::filesystem::create_symlink(KW_RENDER_LIBRARY, m_strRoot + "/program/libLumora3DRender.so");
+    std::filesystem::create_directories(m_strRoot + "/docs");
+    KW_STARTUPINFO startup;
+    startup.strCurrentDirectory = CString((m_strRoot + "/docs").c_str());
+    CKwProcess editor;
+    ASSERT_TRUE(editor.CreateProcess(CString(KW_CPTBOARD_PATH), {CString(u"CptBoard")}, &startup));
+    const CEndProcess endEditor{editor};
+    const auto main = [&] { return FindMainWindow(m_x, static_cast<int>(editor.GetProcessId()), "CAPTO BOARD 5"); };
+    const auto monitor = [&]() -> std::optional<CXWindow> {
+        for (const CXWindow& w : m_x.Clients())
+            if (w.title.find("プレビューモニター") == 0) return w;
+        return std::nullopt;
+    };
+    const std::string strLogs = m_strRoot + "/program/logs";
+    ASSERT_TRUE(m_x.WaitFor([&] { return main().has_value() && m_x.ActiveWindow() == main()->id; })) << Shot("editor");
+    QRect canvas, last;
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        last = canvas;
+        canvas = EditorCanvas(main()->client);
+        return canvas.width() > 200 && canvas == last;
+    })) << Shot("canvas");
+    // The editor given the keyboard back by its title bar, which does
+    // nothing else.
+    const auto toTheEditor = [&] {
+        m_x.Click(main()->frame.center().x(), main()->frame.top() + (main()->client.top() - main()->frame.top()) / 2);
+        return m_x.WaitFor([&] { return m_x.ActiveWindow() == main()->id; }, 10000) && m_x.Settle(main()->id);
+    };
+    // A white rectangle over the middle of the canvas, on a 3D layer.
+    m_x.Key("F7", {"Shift_L"});
+    m_x.Key("F5");
+    const QPoint a(canvas.left() + canvas.width() * 3 / 10, canvas.top() + canvas.height() * 3 / 10);
+    const QPoint b(canvas.left() + canvas.width() * 7 / 10, canvas.top() + canvas.height() * 7 / 10);
+    m_x.Drag(a.x(), a.y(), b.x(), b.y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.Grab().pixel((a + b) / 2) == 0xFFFFFFFF; })) << Shot("rectangle");
+    m_x.Key("Escape");
+    m_x.Key("F10");
+    ASSERT_TRUE(m_x.WaitFor([&] { return monitor().has_value() && m_x.Settle(monitor()->id, 5000); })) << Shot("monitor");
+    const auto placeMonitor = [&] {
+        m_window = *monitor();
+        m_places = Places(m_window.client);
+        m_rcPicture = m_places.rcPicture.translated(m_window.client.topLeft());
+    };
+    placeMonitor();
+    const auto whiteInTheMiddle = [&] {
+        const QImage picture = m_x.Grab(m_rcPicture);
+        return Near(picture.pixel(picture.width() / 2, picture.height() / 2), 0xFFFFFFFF, 8);
+    };
+    // The editor's frame first, then its effect preview.
+    ASSERT_TRUE(m_x.WaitFor([&] {
+        placeMonitor();
+        return whiteInTheMiddle();
+    })) << Shot("editor frame");
+    ASSERT_TRUE(toTheEditor()) << Shot("editor again");
+    m_x.Key("F9");
+    ASSERT_TRUE(m_x.WaitFor([&] { return LogLines(strLogs, u"a caption needs the render library") == 1; }))
+        << Shot("3d preview");
+    ASSERT_TRUE(WaitUntilReady()) << Shot("3d ready");
+    ASSERT_TRUE(ClickWhenLit(m_places.rcTake)) << Shot("3d take");
+    ASSERT_TRUE(m_x.WaitFor(whiteInTheMiddle)) << Shot("3d taken");
+    Shot("3d caption taken");
+    ASSERT_TRUE(ClickWhenLit(m_places.rcClear)) << Shot("3d clear");
+    EXPECT_EQ(LogLines(strLogs, u"moves back to it"), 0);
+
+    // The layer made 2D again, and its effect preview.
+    ASSERT_TRUE(toTheEditor()) << Shot("editor for 2d");
+    m_x.Key("F7", {"Shift_L"});
+    m_x.Key("F9");
+    ASSERT_TRUE(m_x.WaitFor([&] { return LogLines(strLogs, u"ChangeCapto") == 2; })) << Shot("2d preview");
+    EXPECT_TRUE(m_x.WaitFor([&] { return LogLines(strLogs, u"moves back to it") == 1; })) << Shot("moved back");
+    // A still caption cut in plays by itself once ready.
+    EXPECT_TRUE(m_x.WaitFor([&] { return whiteInTheMiddle() && Lit(m_places.rcPause); })) << Shot("2d played");
+    Shot("2d caption played");
+    EXPECT_EQ(LogLines(strLogs, u"a caption needs the render library"), 1);
+    m_x.CloseWindow(m_window.id);
+    EXPECT_TRUE(m_x.WaitFor([&] { return !monitor().has_value(); })) << Shot("closing");
 }
 
 } // namespace

@@ -44,10 +44,15 @@ public:
     {
         m_hWnd = KwCreateMessageTarget(pszName, u"", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
         KwGLSetPresenter(m_hWnd, nWidth, nHeight, [this](const uint8_t* p, int w, int h) {
+            // Black all but a few scattered pixels: the picture blanked.
+            int nBlack = 0, nAll = 0;
+            for (size_t i = 0; i < size_t(w) * size_t(h); i += 7, ++nAll) nBlack += p[i * 4] + p[i * 4 + 1] + p[i * 4 + 2] == 0;
             std::lock_guard lock(m_cs);
+            m_nBlack += nAll > 0 && nBlack * 100 >= nAll * 99;
             ++m_nPictures;
             m_nLastWidth = w;
             m_last.assign(p, p + size_t(w) * size_t(h) * 4);
+            if (m_fnWatch && w == m_nWidth) m_fnWatch(*this);
             m_cv.notify_all();
         });
     }
@@ -61,6 +66,19 @@ public:
     {
         std::lock_guard lock(m_cs);
         return m_nPictures;
+    }
+    // fnWatch sees each picture of the window's size as it comes (null:
+    // none), with the lock held.
+    void Watch(std::function<void(const CPresented&)> fnWatch)
+    {
+        std::lock_guard lock(m_cs);
+        m_fnWatch = std::move(fnWatch);
+    }
+    // The pictures presented black (99 % of their pixels or more).
+    int BlackPictures()
+    {
+        std::lock_guard lock(m_cs);
+        return m_nBlack;
     }
     // False when no picture of the window's size met the check within 30 s
     // (llvmpipe beside other builds).
@@ -94,6 +112,8 @@ private:
     std::mutex m_cs;
     std::condition_variable m_cv;
     int m_nPictures = 0;         // guarded by m_cs
+    int m_nBlack = 0;            // guarded by m_cs
+    std::function<void(const CPresented&)> m_fnWatch;  // guarded by m_cs
     int m_nLastWidth = 0;        // guarded by m_cs
     std::vector<uint8_t> m_last; // guarded by m_cs
 };
@@ -518,15 +538,16 @@ void WriteFlatCaptionPicture(const std::string& strPath, uint32_t argb)
     std::ofstream(strPath, std::ios::binary).write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
 }
 
-// A ".lm3d" caption "B001" of one red picture over the middle 640 x 360 of
-// the frame in the folder, with its flat picture transparent (what shows is
-// the scene's); its path, empty when it could not be made.
-std::string WriteRedSceneCaption(const std::string& strCaptions)
+// A ".lm3d" caption (named "B001" unless told) of one red picture over the
+// middle 640 x 360 of the frame in the folder, with its flat picture
+// transparent (what shows is the scene's); its path, empty when it could
+// not be made.
+std::string WriteRedSceneCaption(const std::string& strCaptions, const std::string& strName = "B001")
 {
     std::filesystem::create_directories(strCaptions);
-    const std::string strScene = strCaptions + "B001.lm3d";
+    const std::string strScene = strCaptions + strName + ".lm3d";
     if (!SaveFlatPictureScene(strScene, 0xFFFF0000u, -320.0f, -180.0f, 320.0f, 180.0f)) return {};
-    WriteFlatCaptionPicture(strCaptions + "B001-HD.tga", 0);
+    WriteFlatCaptionPicture(strCaptions + strName + "-HD.tga", 0);
     return strScene;
 }
 
@@ -722,14 +743,18 @@ namespace {
 // After a 3D caption moved the output to the library and went off air, a
 // flat caption stood by takes it back to the software road, and its wipe
 // plays there, seen on its way; the 3D caption stood by again moves it to
-// the library again. Each move is logged once, with its direction.
+// the library again. Each move is logged once, with its direction. All
+// three are stood by under one path, as the editor's effect preview
+// stands every caption by under its temp.dat: what decides the road is
+// what the caption holds.
 TEST_F(MonitorRealOutput, AFlatCaptionAfterA3DOneTakesTheOutputBackToTheSoftwareRoad)
 {
     constexpr uint32_t kFlat = 0xFF3CB450u;
     const std::string strCaptions = m_strRoot + "/captions/";
-    const std::string strScene = WriteRedSceneCaption(strCaptions);
-    ASSERT_FALSE(strScene.empty());
-    WriteFlatCaptionPicture(strCaptions + "A001-HD.tga", kFlat);
+    const std::string strTemp = strCaptions + "temp.dat";
+    // Each caption saved over the one before, as the editor saves it.
+    const auto saveScene = [&] { return !WriteRedSceneCaption(strCaptions, "temp").empty(); };
+    const auto saveFlat = [&] { WriteFlatCaptionPicture(strCaptions + "temp-HD.tga", kFlat); };
     m_lines.clear();
     const int nMovesBefore = MonitorOutputMovesDone();
     {
@@ -756,12 +781,14 @@ TEST_F(MonitorRealOutput, AFlatCaptionAfterA3DOneTakesTheOutputBackToTheSoftware
             ASSERT_TRUE(RefreshUntil(core, inState(MonitorStateIdle)));
         };
 
-        monitor.StandBy(core, "B001.lm3d", strScene, 0);
+        ASSERT_TRUE(saveScene());
+        monitor.StandBy(core, "temp.lm3d", strTemp, 0);
         takeAndClear(nullptr, redInTheMiddle);
         EXPECT_EQ(MonitorOutputMovesDone(), nMovesBefore + 1);
         EXPECT_EQ(MonitorSoftRenderersAlive(), 0);
 
-        monitor.StandBy(core, "A001.TGA", strCaptions + "A001.DAT", 5);
+        saveFlat();
+        monitor.StandBy(core, "temp-HD.tga", strTemp, 5);
         ASSERT_TRUE(RefreshUntil(core, inState(MonitorStateReady)));
         EXPECT_EQ(MonitorOutputMovesDone(), nMovesBefore + 2);
         EXPECT_GT(MonitorSoftRenderersAlive(), 0);
@@ -770,7 +797,8 @@ TEST_F(MonitorRealOutput, AFlatCaptionAfterA3DOneTakesTheOutputBackToTheSoftware
         std::printf("the flat wipe on the software road: %d pictures in %.2f s\n", taken.first, taken.second);
 
         // The 3D caption again: on the library again, drawn there.
-        monitor.StandBy(core, "B001.lm3d", strScene, 0);
+        ASSERT_TRUE(saveScene());
+        monitor.StandBy(core, "temp.lm3d", strTemp, 0);
         takeAndClear(nullptr, redInTheMiddle);
         EXPECT_EQ(MonitorOutputMovesDone(), nMovesBefore + 3);
         core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
@@ -780,6 +808,111 @@ TEST_F(MonitorRealOutput, AFlatCaptionAfterA3DOneTakesTheOutputBackToTheSoftware
     };
     EXPECT_EQ(count("a caption needs the render library"), 2);
     EXPECT_EQ(count("moves back to it"), 1);
+}
+
+// A flat caption stood by while the 3D caption the library drew is still
+// on air (under the editor's one path) leaves that picture untouched until
+// its TAKE; the TAKE then shows the flat caption's wipe from its first
+// pictures, on the software road, in the wipe's time, and the move back is
+// logged once.
+TEST_F(MonitorRealOutput, AFlatCaptionTakenOverA3DOneOnAirWipesInOnTheSoftwareRoad)
+{
+    constexpr uint32_t kFlat = 0xFF3CB450u;
+    const std::string strCaptions = m_strRoot + "/captions/";
+    const std::string strTemp = strCaptions + "temp.dat";
+    ASSERT_FALSE(WriteRedSceneCaption(strCaptions, "temp").empty());
+    m_lines.clear();
+    CSoftPathMonitor monitor;
+    CPresented& picture = monitor.picture;
+    CCptMonitorCore core(*monitor.pOutput, CString(m_strFolder.c_str()));
+    ASSERT_TRUE(monitor.SetUp(core));
+    const auto inState = [&](int nState) { return [&core, nState] { return core.m_caption.nState == nState; }; };
+    // The 3D caption as the library draws it: red in the middle, the
+    // background at the top.
+    const auto threeD = [](const CPresented& p) {
+        return Near(p.At(kPictureW / 2, kPictureH / 2), 0xFFFF0000u, 1) && Near(p.At(2, 2), Background(12, 12), 1);
+    };
+    monitor.StandBy(core, "temp.lm3d", strTemp, 0);
+    ASSERT_TRUE(RefreshUntil(core, inState(MonitorStateReady)));
+    core.OnCommand(IDC_MONITOR_TAKE);
+    ASSERT_TRUE(picture.WaitFor(threeD)) << picture.Describe(kPictureW / 2, kPictureH / 2);
+    ASSERT_TRUE(RefreshUntil(core, inState(MonitorStateWait)));
+    EXPECT_EQ(MonitorSoftRenderersAlive(), 0);
+
+    // Every picture from the stand-by to the TAKE, and the times of the
+    // flat caption's first and whole pictures after it; a picture of the
+    // library's after the flat caption's first is the library's output
+    // still reaching the view.
+    std::atomic<int> nOther {0}, nWipe {0}, nLibraryAfter {0};
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> bTaken {false};
+    Clock::time_point tFirst {}, tWhole {};
+    picture.Watch([&](const CPresented& p) {
+        if (!bTaken) {
+            nOther += !threeD(p);
+            return;
+        }
+        const bool bWhole = Shows(p, [](int, int) { return kFlat; }, 1);
+        nLibraryAfter += tFirst != Clock::time_point {} && threeD(p);
+        if (tFirst == Clock::time_point {} && (bWhole || PartlyWiped(p, kFlat))) tFirst = Clock::now();
+        if (!bWhole && PartlyWiped(p, kFlat)) ++nWipe;
+        if (bWhole && tWhole == Clock::time_point {}) tWhole = Clock::now();
+    });
+    WriteFlatCaptionPicture(strCaptions + "temp-HD.tga", kFlat);
+    monitor.StandBy(core, "temp-HD.tga", strTemp, 5);
+    ASSERT_TRUE(RefreshUntil(core, inState(MonitorStateReady)));
+    // Ready on the software road, and the library's caption still on air.
+    EXPECT_GT(MonitorSoftRenderersAlive(), 0);
+    EXPECT_TRUE(picture.WaitFor(threeD));
+    const int nPicturesBefore = picture.Pictures();
+    const auto t0 = Clock::now();
+    bTaken = true;
+    core.OnCommand(IDC_MONITOR_TAKE);
+    EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, [](int, int) { return kFlat; }, 1); }))
+        << picture.Describe(kPictureW / 2, kPictureH / 2);
+    picture.Watch(nullptr);
+    EXPECT_EQ(nOther, 0) << "the picture on air changed before the TAKE (" << nPicturesBefore << " pictures)";
+    EXPECT_GT(nWipe, 10) << "the wipe was not seen on its way";
+    EXPECT_EQ(nLibraryAfter, 0) << "the library's picture came back during the wipe";
+    const auto ms = [&](Clock::time_point t) { return std::chrono::duration<double, std::milli>(t - t0).count(); };
+    std::printf("the flat caption over the 3D one: first picture %.0f ms after TAKE, whole after %.0f ms, %d between\n",
+                ms(tFirst), ms(tWhole), int(nWipe));
+    ASSERT_TRUE(RefreshUntil(core, inState(MonitorStateWait)));
+    core.OnCommand(IDC_MONITOR_CLEAR);
+    ASSERT_TRUE(RefreshUntil(core, inState(MonitorStateIdle)));
+    core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
+    EXPECT_EQ(std::count_if(m_lines.begin(), m_lines.end(),
+                            [](const std::string& s) { return s.find("moves back to it") != std::string::npos; }),
+              1);
+}
+
+// A move to the library never takes the picture off: the background shown
+// before it stays until the library's first picture replaces it, and no
+// picture presented meanwhile is black. Ten fresh monitors, each moved by
+// a 3D caption stood by, each picture traced from before the stand-by
+// until the library shows the caption taken.
+TEST_F(MonitorRealOutput, AMoveToTheLibraryNeverBlanksThePicture)
+{
+    const std::string strScene = WriteRedSceneCaption(m_strRoot + "/captions/");
+    ASSERT_FALSE(strScene.empty());
+    for (int nMove = 0; nMove < 10; ++nMove) {
+        SCOPED_TRACE("move " + std::to_string(nMove + 1));
+        const int nMovesBefore = MonitorOutputMovesDone();
+        CSoftPathMonitor monitor;
+        CPresented& picture = monitor.picture;
+        CCptMonitorCore core(*monitor.pOutput, CString(m_strFolder.c_str()));
+        ASSERT_TRUE(monitor.SetUp(core));
+        ASSERT_TRUE(picture.WaitFor([](const CPresented& p) { return Shows(p, Background, 1); })) << picture.Describe(2, 2);
+        const int nBlackBefore = picture.BlackPictures();
+        monitor.StandBy(core, "B001.lm3d", strScene, 0);
+        ASSERT_TRUE(RefreshUntil(core, [&] { return core.m_caption.nState == MonitorStateReady; }));
+        EXPECT_EQ(MonitorOutputMovesDone(), nMovesBefore + 1);
+        core.OnCommand(IDC_MONITOR_TAKE);
+        EXPECT_TRUE(picture.WaitFor([](const CPresented& p) { return Near(p.At(kPictureW / 2, kPictureH / 2), 0xFFFF0000u, 1); }))
+            << picture.Describe(kPictureW / 2, kPictureH / 2);
+        EXPECT_EQ(picture.BlackPictures(), nBlackBefore) << picture.Pictures() << " pictures";
+        core.Close(CMonitorPlacement{1, RECT{0, 0, 700, 500}});
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/MessageTarget.h"
 #include "platform/gl/KwPlatformGL.h"
@@ -64,6 +65,7 @@ public:
         KwGLSetPresenter(m_hWnd, kViewW, kViewH, [this](const uint8_t* p, int, int) {
             std::lock_guard lock(m_cs);
             std::memcpy(&m_nLast, p, 4);
+            m_seen.push_back(m_nLast);
             ++m_nPictures;
             m_cv.notify_all();
         });
@@ -84,6 +86,12 @@ public:
         std::lock_guard lock(m_cs);
         return m_nLast;
     }
+    // Each picture's first pixel, in their order.
+    std::vector<uint32_t> Seen()
+    {
+        std::lock_guard lock(m_cs);
+        return m_seen;
+    }
 
 private:
     HWND m_hWnd = nullptr;
@@ -91,6 +99,7 @@ private:
     std::condition_variable m_cv;
     uint32_t m_nLast = 0;  // guarded by m_cs
     int m_nPictures = 0;   // guarded by m_cs
+    std::vector<uint32_t> m_seen;  // guarded by m_cs
 };
 
 // What the library's preview does: a picture of one colour swapped into
@@ -162,6 +171,42 @@ TEST(MonitorSoftPicture, TheViewShowsTheComposedFrameWhileTheOutputDrawsAndTheLi
     PresentAsLibrary(slow.hLibrary, 1.0f, 1.0f, 0.0f);
     EXPECT_TRUE(view.WaitFor(0xFFFFFF00u)) << std::hex << view.Last();
     pOutput->Disconnect();
+}
+
+// Two outputs over one view, the second made hidden: only the shown one's
+// library pictures reach the view; once the first is hidden and the second
+// shown, the second's next picture shows and nothing more of the first's,
+// neither what its library gave before nor after.
+TEST(MonitorSoftPicture, OnlyTheShownOfTwoOutputsReachesTheView)
+{
+    ASSERT_TRUE(KwGLIsAvailable());
+    CView view;
+    CSlowOutput* pSlow[2] = {};
+    std::unique_ptr<IMonitorOutput> pOutputs[2];
+    for (int i = 0; i < 2; ++i) {
+        auto p = std::make_unique<CSlowOutput>();
+        pSlow[i] = p.get();
+        pOutputs[i] = MakeSoftPictureMonitorOutput(std::move(p), true, CString(u"test"), i == 0);
+        pOutputs[i]->SetLinePvWnd(0, view.Handle());
+        ASSERT_EQ(pOutputs[i]->Connect(), 0);
+    }
+    ASSERT_NE(pSlow[0]->hLibrary, pSlow[1]->hLibrary);
+    PresentAsLibrary(pSlow[0]->hLibrary, 1.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(view.WaitFor(0xFFFF0000u)) << std::hex << view.Last();
+    PresentAsLibrary(pSlow[1]->hLibrary, 0.0f, 1.0f, 0.0f);
+    ShowMonitorPicture(*pOutputs[0], false);
+    ShowMonitorPicture(*pOutputs[1], true);
+    PresentAsLibrary(pSlow[0]->hLibrary, 0.0f, 0.0f, 1.0f);
+    PresentAsLibrary(pSlow[1]->hLibrary, 1.0f, 1.0f, 0.0f);
+    EXPECT_TRUE(view.WaitFor(0xFFFFFF00u)) << std::hex << view.Last();
+    // One more of the shown one's: whatever of the hidden one's was on its
+    // way has arrived by then.
+    PresentAsLibrary(pSlow[0]->hLibrary, 0.0f, 0.0f, 1.0f);
+    PresentAsLibrary(pSlow[1]->hLibrary, 1.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(view.WaitFor(0xFFFFFFFFu)) << std::hex << view.Last();
+    const std::vector<uint32_t> seen = view.Seen();
+    EXPECT_EQ(seen, (std::vector<uint32_t>{0xFFFF0000u, 0xFFFFFF00u, 0xFFFFFFFFu}));
+    for (auto& p : pOutputs) p->Disconnect();
 }
 
 // A view whose presenter takes the pictures at its size and keeps the
