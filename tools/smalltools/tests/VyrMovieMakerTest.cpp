@@ -841,6 +841,22 @@ TEST_F(MovieMakerRealTest, SigtermEndsAsACancelAndAKilledWritesTemporaryGoesAtTh
         ASSERT_EQ(killed.WaitForSingleObject(30000), DWORD(WAIT_OBJECT_0));
     }
     ASSERT_EQ(temporaries(".killed_").size(), 1u);
+    // The killed maker's movie host writes on into the temporary until it
+    // sees its peer gone; only then does the file lie unchanged.
+    const auto heldOpen = [](const std::string& strPath) {
+        std::error_code ec;
+        for (const auto& proc : std::filesystem::directory_iterator("/proc", ec)) {
+            std::error_code ecFd;
+            for (const auto& fd : std::filesystem::directory_iterator(proc.path() / "fd", ecFd)) {
+                std::error_code ecLink;
+                if (std::filesystem::read_symlink(fd.path(), ecLink).string() == strPath) return true;
+            }
+        }
+        return false;
+    };
+    for (int n = 0; n < 3000 && heldOpen(temporaries(".killed_")[0]); ++n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(heldOpen(temporaries(".killed_")[0]));
     // Left for more than the hour after which another target's temporary
     // counts as abandoned, not as a live writer's on another workstation.
     std::filesystem::last_write_time(temporaries(".killed_")[0],
