@@ -30,6 +30,8 @@ struct CKwOutputCaptionTimers::CSet {
     int nRate = 0;
     int64_t nFrames = 0;
     FrameShow fnShow;
+    // Set when the set stops, before its step thread is joined.
+    std::shared_ptr<std::atomic<bool>> pStop = std::make_shared<std::atomic<bool>>(false);
 
     // The timer file beside the scene file: its name with ".TMR".
     bool Load(const char16_t* pszScene, CLumora3DCommon* pScene, uint32_t nWidth, uint32_t nHeight)
@@ -69,8 +71,7 @@ struct CKwOutputCaptionTimers::CSet {
     // The timer file read; nothing bound yet.
     bool Read(const char16_t* pszScene, CLumora3DCommon* pScene, uint32_t nWidth, uint32_t nHeight)
     {
-        timers.Stop();
-        bOnAir = false;
+        Stop();
         bLoaded = false;
         CString strPath(pszScene ? pszScene : u"");
         const int nDot = strPath.ReverseFind(u'.');
@@ -90,13 +91,14 @@ struct CKwOutputCaptionTimers::CSet {
         return true;
     }
 
-    void Start(int nRateOf, FrameShow fnShowOf)
+    void Start(int nRateOf, StoppableShow fnShowOf)
     {
-        timers.Stop();
+        Stop();
         if (!bLoaded) return;
         nRate = nRateOf;
         nFrames = 0;
-        fnShow = std::move(fnShowOf);
+        pStop = std::make_shared<std::atomic<bool>>(false);
+        fnShow = [fn = std::move(fnShowOf), p = pStop](uint32_t nNumber, int nFrame) { fn(nNumber, nFrame, *p); };
         bOnAir = true;
         if (nRate > 0) {
             const uint64_t aValue[ovrin::plumo::CCounterCtrl::kCounters] = {};
@@ -120,10 +122,20 @@ struct CKwOutputCaptionTimers::CSet {
 
     void Stop()
     {
+        pStop->store(true);
         timers.Stop();
         bOnAir = false;
     }
 };
+
+namespace {
+
+CKwOutputCaptionTimers::StoppableShow Stoppable(CKwOutputCaptionTimers::FrameShow fnShow)
+{
+    return [fn = std::move(fnShow)](uint32_t nNumber, int nFrame, const std::atomic<bool>&) { fn(nNumber, nFrame); };
+}
+
+} // namespace
 
 struct CKwOutputCaptionTimers::CData {
     CSet one;
@@ -164,7 +176,9 @@ bool CKwOutputCaptionTimers::Load(const char16_t* pszScene, CLumora3DCommon* pSc
     return m_p->one.Load(pszScene, pScene, nWidth, nHeight);
 }
 
-void CKwOutputCaptionTimers::Start(int nRate, FrameShow fnShow)
+void CKwOutputCaptionTimers::Start(int nRate, FrameShow fnShow) { Start(nRate, Stoppable(std::move(fnShow))); }
+
+void CKwOutputCaptionTimers::Start(int nRate, StoppableShow fnShow)
 {
     std::lock_guard lock(m_cs);
     m_p->one.Start(nRate, std::move(fnShow));
@@ -228,6 +242,11 @@ bool CKwOutputCaptionTimers::LoadLayer(uint32_t nLayer, int nSlot, const char16_
 }
 
 void CKwOutputCaptionTimers::StartLayer(uint32_t nLayer, int nRate, FrameShow fnShow)
+{
+    StartLayer(nLayer, nRate, Stoppable(std::move(fnShow)));
+}
+
+void CKwOutputCaptionTimers::StartLayer(uint32_t nLayer, int nRate, StoppableShow fnShow)
 {
     std::lock_guard lock(m_cs);
     CSet* pSet = m_p->LastOf(nLayer);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/Clock.h"
 #include "platform/Format.h"
 #include "scene3d/Lumora3DCommon/ErrorMessenger.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
@@ -200,6 +201,23 @@ void CKwOutputInterface::BeginRenderAccess()
 }
 
 void CKwOutputInterface::EndRenderAccess() { RenderLock().unlock(); }
+
+CKwOutputCaptionTimers::StoppableShow CKwOutputInterface::TimerPageSwitch() const
+{
+    CLumora3DRender* pRender = m_p3DRender;
+    const int nChannel = m_nChannel;
+    return [pRender, nChannel](uint32_t nNumber, int nFrame, const std::atomic<bool>& bStop) {
+        if (!pRender) return;
+        CKwClockMutex& lock = RenderLock();
+        while (!lock.try_lock()) {
+            if (bStop.load()) return;
+            Sleep(1);
+        }
+        pRender->ChangeCurrentTargetChannel(nChannel);
+        pRender->SetCtrlTextureFrame(int(nNumber), nFrame);
+        lock.unlock();
+    };
+}
 
 void CKwOutputInterface::SetGlErrorLogArray(std::vector<uint32_t>* pList)
 {

@@ -152,13 +152,10 @@ void CKwVideoLayer::LoadSceneTimers(uint32_t nLayer, int nSlot, const char16_t* 
 
 void CKwVideoLayer::StartSceneTimers(uint32_t nLayer, int nRate)
 {
-    CLumora3DRender* pRender = m_pOutput ? m_pOutput->Get3DRender() : nullptr;
-    if (!pRender) return;
+    if (!m_pOutput || !m_pOutput->Get3DRender()) return;
     // The output may move to another renderer later; the scene stays on
-    // this one.
-    m_sceneTimers.StartLayer(nLayer, nRate, [pRender](uint32_t nNumber, int nFrame) {
-        pRender->SetCtrlTextureFrame(int(nNumber), nFrame);
-    });
+    // this one, on this output's channel of it.
+    m_sceneTimers.StartLayer(nLayer, nRate, m_pOutput->TimerPageSwitch());
 }
 
 // ---- Shared fields, messages, journal ----
