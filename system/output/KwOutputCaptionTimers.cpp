@@ -30,8 +30,6 @@ struct CKwOutputCaptionTimers::CSet {
     int nRate = 0;
     int64_t nFrames = 0;
     FrameShow fnShow;
-    // Set when the set stops, before its step thread is joined.
-    std::shared_ptr<std::atomic<bool>> pStop = std::make_shared<std::atomic<bool>>(false);
 
     // The timer file beside the scene file: its name with ".TMR".
     bool Load(const char16_t* pszScene, CLumora3DCommon* pScene, uint32_t nWidth, uint32_t nHeight)
@@ -71,7 +69,8 @@ struct CKwOutputCaptionTimers::CSet {
     // The timer file read; nothing bound yet.
     bool Read(const char16_t* pszScene, CLumora3DCommon* pScene, uint32_t nWidth, uint32_t nHeight)
     {
-        Stop();
+        timers.Stop();
+        bOnAir = false;
         bLoaded = false;
         CString strPath(pszScene ? pszScene : u"");
         const int nDot = strPath.ReverseFind(u'.');
@@ -91,14 +90,13 @@ struct CKwOutputCaptionTimers::CSet {
         return true;
     }
 
-    void Start(int nRateOf, StoppableShow fnShowOf)
+    void Start(int nRateOf, FrameShow fnShowOf)
     {
-        Stop();
+        timers.Stop();
         if (!bLoaded) return;
         nRate = nRateOf;
         nFrames = 0;
-        pStop = std::make_shared<std::atomic<bool>>(false);
-        fnShow = [fn = std::move(fnShowOf), p = pStop](uint32_t nNumber, int nFrame) { fn(nNumber, nFrame, *p); };
+        fnShow = std::move(fnShowOf);
         bOnAir = true;
         if (nRate > 0) {
             const uint64_t aValue[ovrin::plumo::CCounterCtrl::kCounters] = {};
@@ -122,20 +120,10 @@ struct CKwOutputCaptionTimers::CSet {
 
     void Stop()
     {
-        pStop->store(true);
         timers.Stop();
         bOnAir = false;
     }
 };
-
-namespace {
-
-CKwOutputCaptionTimers::StoppableShow Stoppable(CKwOutputCaptionTimers::FrameShow fnShow)
-{
-    return [fn = std::move(fnShow)](uint32_t nNumber, int nFrame, const std::atomic<bool>&) { fn(nNumber, nFrame); };
-}
-
-} // namespace
 
 struct CKwOutputCaptionTimers::CData {
     CSet one;
@@ -176,9 +164,7 @@ bool CKwOutputCaptionTimers::Load(const char16_t* pszScene, CLumora3DCommon* pSc
     return m_p->one.Load(pszScene, pScene, nWidth, nHeight);
 }
 
-void CKwOutputCaptionTimers::Start(int nRate, FrameShow fnShow) { Start(nRate, Stoppable(std::move(fnShow))); }
-
-void CKwOutputCaptionTimers::Start(int nRate, StoppableShow fnShow)
+void CKwOutputCaptionTimers::Start(int nRate, FrameShow fnShow)
 {
     std::lock_guard lock(m_cs);
     m_p->one.Start(nRate, std::move(fnShow));
@@ -242,11 +228,6 @@ bool CKwOutputCaptionTimers::LoadLayer(uint32_t nLayer, int nSlot, const char16_
 }
 
 void CKwOutputCaptionTimers::StartLayer(uint32_t nLayer, int nRate, FrameShow fnShow)
-{
-    StartLayer(nLayer, nRate, Stoppable(std::move(fnShow)));
-}
-
-void CKwOutputCaptionTimers::StartLayer(uint32_t nLayer, int nRate, StoppableShow fnShow)
 {
     std::lock_guard lock(m_cs);
     CSet* pSet = m_p->LastOf(nLayer);

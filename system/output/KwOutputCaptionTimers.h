@@ -17,13 +17,11 @@
 // stored unplayed only once that stored scene has been loaded anew.
 //
 // Every call but the frame show comes from the output's threads, a layer
-// player's with the render lock held. A frame show that waits for a lock
-// a stopping caller may hold (an output's render lock, which selects the
-// output's channel of a renderer shared by several) is told the stop and
-// gives up, so a stop never waits on a lock its caller holds. Every stop
-// joins: once it returns, its timers draw no more.
+// player's with the render lock held; the step thread takes no lock of
+// the output (the renderer's page switch locks for itself), so a stop
+// never waits on a lock its caller holds. Every stop joins: once it
+// returns, its timers draw no more.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,9 +32,6 @@ class CLumora3DCommon;
 class CKwOutputCaptionTimers {
 public:
     using FrameShow = std::function<void(uint32_t nNumber, int nFrame)>;
-    // A frame show that may wait: bStop is set once its timers are being
-    // stopped, and it then returns without showing.
-    using StoppableShow = std::function<void(uint32_t nNumber, int nFrame, const std::atomic<bool>& bStop)>;
 
     CKwOutputCaptionTimers();
     ~CKwOutputCaptionTimers();
@@ -50,7 +45,6 @@ public:
     // The take: from zero, on nRate frames a second (a file output) or on
     // the clock (nRate 0).
     void Start(int nRate, FrameShow fnShow);
-    void Start(int nRate, StoppableShow fnShow);
     // One output frame of a file output later: every set that counts
     // frames, the caption's and the layers'.
     void Frame();
@@ -71,7 +65,6 @@ public:
     // The layer's last bound set counts from zero, as Start; a set already
     // counting goes on.
     void StartLayer(uint32_t nLayer, int nRate, FrameShow fnShow);
-    void StartLayer(uint32_t nLayer, int nRate, StoppableShow fnShow);
     void StopLayer(uint32_t nLayer);
     void StopLayers();
     // Whether the layer's last bound set counts now.

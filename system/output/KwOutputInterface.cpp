@@ -6,7 +6,6 @@
 #include <mutex>
 #include <string>
 
-#include "platform/Clock.h"
 #include "platform/Format.h"
 #include "scene3d/Lumora3DCommon/ErrorMessenger.h"
 #include "scene3d/Lumora3DCommon/Lumora3DCommon.h"
@@ -202,20 +201,12 @@ void CKwOutputInterface::BeginRenderAccess()
 
 void CKwOutputInterface::EndRenderAccess() { RenderLock().unlock(); }
 
-CKwOutputCaptionTimers::StoppableShow CKwOutputInterface::TimerPageSwitch() const
+CKwOutputCaptionTimers::FrameShow CKwOutputInterface::TimerPageSwitch() const
 {
     CLumora3DRender* pRender = m_p3DRender;
     const int nChannel = m_nChannel;
-    return [pRender, nChannel](uint32_t nNumber, int nFrame, const std::atomic<bool>& bStop) {
-        if (!pRender) return;
-        CKwClockMutex& lock = RenderLock();
-        while (!lock.try_lock()) {
-            if (bStop.load()) return;
-            Sleep(1);
-        }
-        pRender->ChangeCurrentTargetChannel(nChannel);
-        pRender->SetCtrlTextureFrame(int(nNumber), nFrame);
-        lock.unlock();
+    return [pRender, nChannel](uint32_t nNumber, int nFrame) {
+        if (pRender) pRender->SetChannelTextureFrame(nChannel, int(nNumber), nFrame);
     };
 }
 

@@ -185,11 +185,10 @@ public:
     void BeginRenderAccess();
     void EndRenderAccess();
     // The page switch of the timers of a scene built now: on this renderer
-    // and this interface's channel, under the render lock, whichever
-    // channel of the renderer another interface last selected. It waits
-    // for the lock on the timers' step thread, which a stop joins, often
-    // with the lock held: a stopping switch gives up.
-    CKwOutputCaptionTimers::StoppableShow TimerPageSwitch() const;
+    // and this interface's channel, whichever channel of the renderer
+    // another interface last selected. It takes no render lock: a timer's
+    // step thread, which a holder of that lock may be stopping, calls it.
+    CKwOutputCaptionTimers::FrameShow TimerPageSwitch() const;
 
     // ---- The GL error check around scene loading ----
     // A caller-owned list that collects the GL error codes; null stops.

@@ -562,7 +562,7 @@ int CKwOutputInterfaceWnd::Play3DScene(int nMode)
     }
     // The renderer and channel the scene was built on: a move to the
     // library keeps the one it left until the output closes.
-    CKwOutputCaptionTimers::StoppableShow fnShow = TimerPageSwitch();
+    CKwOutputCaptionTimers::FrameShow fnShow = TimerPageSwitch();
     Unlock3DRender();
     if (nMode == 0 || nMode == 1) {
         // A file output's timers count its frames: 60 a second at 60p,

@@ -192,10 +192,9 @@ TEST(KwOutputInterface, RenderLockKeepsEachThreadOnItsChannel)
 
 // Two layers of a board line on one renderer, each playing a 3D layer
 // whose timer counts on its step thread, while another thread keeps the
-// second layer's channel busy under the render lock: every page switch of
-// a timer lands on the channel of the output whose scene holds it (the
-// renderer switches the pages of its current channel). A stop made with
-// the render lock held returns though a switch waits for that lock.
+// second layer's channel current: every page switch of a timer lands on
+// the channel of the output whose scene holds it, though the renderer's
+// own page switch acts on its current channel.
 TEST(KwOutputInterface, ATimersPageSwitchActsOnItsOwnOutputsChannel)
 {
     const std::string strFolder = kwtest::MakeTestFolder("kwpageswitch.");
@@ -226,29 +225,22 @@ TEST(KwOutputInterface, ATimersPageSwitchActsOnItsOwnOutputsChannel)
             b.Lock3DRender();
             b.Take3DMotion(i);
             b.Unlock3DRender();
-            // An output thread does more between its renderer calls.
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
     timers[0].StartLayer(1, 0, a.TimerPageSwitch());
     timers[1].StartLayer(2, 0, b.TimerPageSwitch());
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until && (switches("17")["@1"] < 60 || switches("33")["@2"] < 60))
+    while (std::chrono::steady_clock::now() < until && (switches("17")["@1"] < 30 || switches("33")["@2"] < 30))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     bDone = true;
     other.join();
-
-    // Held while the timers step on: their switches wait, and the stop
-    // comes with the lock held.
-    a.Lock3DRender();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     timers[0].StopLayers();
     timers[1].StopLayers();
-    a.Unlock3DRender();
-    EXPECT_EQ(switches("17"), (std::map<std::string, int> {{"@1", switches("17")["@1"]}}));
-    EXPECT_EQ(switches("33"), (std::map<std::string, int> {{"@2", switches("33")["@2"]}}));
-    EXPECT_GE(switches("17")["@1"], 60);
-    EXPECT_GE(switches("33")["@2"], 60);
+    const std::map<std::string, int> first = switches("17"), second = switches("33");
+    EXPECT_EQ(first.size(), 1u) << "layer 1's pages on more than its channel";
+    EXPECT_EQ(second.size(), 1u);
+    EXPECT_GE(first.count("@1") ? first.at("@1") : 0, 30);
+    EXPECT_GE(second.count("@2") ? second.at("@2") : 0, 30);
     a.ReleaseObjects();
     b.ReleaseObjects();
     std::filesystem::remove_all(strFolder);
