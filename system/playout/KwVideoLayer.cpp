@@ -292,6 +292,7 @@ bool CKwVideoLayer::HasMoreItems(const VYR_SLIDE_INFO* pItems, int nCount, int n
 int CKwVideoLayer::Play(int32_t* pnStatus, int32_t* pnTake, int bFirstTake, int64_t nStartDelay, int64_t nCutDelay)
 {
     m_bStandbyShown[0] = m_bStandbyShown[1] = 0;
+    m_bPlayedOut = false;
     if (bFirstTake) PrepareStandby();
     m_nCutDelay = 0;
     BeginPlay(bFirstTake);
@@ -325,6 +326,7 @@ int CKwVideoLayer::Play(int32_t* pnStatus, int32_t* pnTake, int bFirstTake, int6
             return nResult;
         }
     }
+    m_bPlayedOut = true;
     EndPlay();
     return 0;
 }
