@@ -862,6 +862,7 @@ TEST_F(MonitorRealOutput, ABoxWipesInAndATimerCountsOnEachCaptionsRoad)
             return s;
         };
         bool bPartly = false, bWhole = false;
+        int nLastRed = 0;
         CSample duringWipe;
         RefreshUntil(core, [&] {
             const std::pair<int, int> counts = [&] {
@@ -873,11 +874,13 @@ TEST_F(MonitorRealOutput, ABoxWipesInAndATimerCountsOnEachCaptionsRoad)
                 bPartly = true;
                 if (c.bTimer) duringWipe = sample();
             }
+            nLastRed = counts.first;
             bWhole = counts.first == 18 * 38;
             return bWhole;
         });
         EXPECT_TRUE(bPartly) << "the box on its way, at its middle " << picture.Describe(120, 60);
-        EXPECT_TRUE(bWhole) << "the box whole, at its middle " << picture.Describe(120, 60);
+        EXPECT_TRUE(bWhole) << "the box whole, at its middle " << picture.Describe(120, 60) << " red "
+                            << nLastRed << " of " << 18 * 38 << ", state " << core.m_caption.nState;
         if (c.bTimer) {
             ASSERT_GT(rc.right - rc.left, 50);
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
