@@ -301,4 +301,9 @@ public:
     virtual void SetSHDHlg(int /*bHlg*/, float /*fLevel*/, int /*bBt2020*/) {}
     virtual void SetSHDHlgConstants(float /*a*/, float /*b*/, float /*c*/) {}
     virtual void SetSHDHlgR(float /*r*/) {}
+
+    // As SetCtrlTextureFrame, on the channel named, whichever is current:
+    // for a caller's thread that does not select channels (a timer's step
+    // thread beside the channels' outputs). 0 for a channel outside 0 to 3.
+    virtual int SetChannelTextureFrame(int /*nChannel*/, int /*nKey*/, int /*nFrame*/) { return 0; }
 };

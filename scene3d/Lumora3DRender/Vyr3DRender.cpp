@@ -1340,3 +1340,11 @@ int CVyr3DRender::SetCtrlTextureFrame(int nKey, int nFrame)
     CVyr3DScene* p = m_channels[Current()].pRoot;
     return p ? p->SetTakeFrame(nKey, nFrame) : 0;
 }
+
+int CVyr3DRender::SetChannelTextureFrame(int nChannel, int nKey, int nFrame)
+{
+    if (!IsChannel(nChannel)) return 0;
+    std::lock_guard render(m_csRender);
+    CVyr3DScene* p = m_channels[nChannel].pRoot;
+    return p ? p->SetTakeFrame(nKey, nFrame) : 0;
+}

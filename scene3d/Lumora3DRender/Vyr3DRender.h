@@ -251,6 +251,7 @@ public:
     int DetachAttachScene(int nScene, int a, int b, int c, int d) override;
     int DetachAttachScene2(int nScene, int a, int b, int c, int d, int e, int f) override;
     int SetCtrlTextureFrame(int nKey, int nFrame) override;
+    int SetChannelTextureFrame(int nChannel, int nKey, int nFrame) override;
 
     // ---- what the threads and the tests read ----
     struct TRANSITION {

@@ -117,7 +117,7 @@ int64_t CDirectOutputCtrl::Connect(const void* pInfo)
         p->m_nTimingMode = 0;
         p->m_bBlankOnError = 1;
         p->m_strTempFolder = info.pszTempFolder != nullptr ? info.pszTempFolder : u"";
-        p->GetTimer()->SetCounter(&m_counter);
+        p->SetTimerCounter(&m_counter);
         p->m_bNextDrawnCarry = info.bNextOutSkip != 0;
         p->m_bFlagA = info.bNextWait != 0;
         p->m_b3DSupport = info.bSupportCapto[0] != 0;

@@ -201,6 +201,15 @@ void CKwOutputInterface::BeginRenderAccess()
 
 void CKwOutputInterface::EndRenderAccess() { RenderLock().unlock(); }
 
+CKwOutputCaptionTimers::FrameShow CKwOutputInterface::TimerPageSwitch() const
+{
+    CLumora3DRender* pRender = m_p3DRender;
+    const int nChannel = m_nChannel;
+    return [pRender, nChannel](uint32_t nNumber, int nFrame) {
+        if (pRender) pRender->SetChannelTextureFrame(nChannel, int(nNumber), nFrame);
+    };
+}
+
 void CKwOutputInterface::SetGlErrorLogArray(std::vector<uint32_t>* pList)
 {
     std::lock_guard lock(GlErrorLock());

@@ -25,6 +25,7 @@
 #include "raster/KWFrameBuffer.h"
 #include "scene3d/Lumora3DCommon/Lumora3DRecords.h"
 #include "system/base/VyrRecords.h"
+#include "system/output/KwOutputCaptionTimers.h"
 #include "system/output/KwOutputTimer.h"
 
 class CLumora3DRender;
@@ -183,6 +184,11 @@ public:
     // Enters the lock and selects the channel every time, uncounted.
     void BeginRenderAccess();
     void EndRenderAccess();
+    // The page switch of the timers of a scene built now: on this renderer
+    // and this interface's channel, whichever channel of the renderer
+    // another interface last selected. It takes no render lock: a timer's
+    // step thread, which a holder of that lock may be stopping, calls it.
+    CKwOutputCaptionTimers::FrameShow TimerPageSwitch() const;
 
     // ---- The GL error check around scene loading ----
     // A caller-owned list that collects the GL error codes; null stops.

@@ -560,17 +560,15 @@ int CKwOutputInterfaceWnd::Play3DScene(int nMode)
     } else if (nMode == 2 && !m_bFileOutputMode) {
         SetMode_RequestStep(0);
     }
-    CLumora3DRender* pRender = m_p3DRender;
+    // The renderer and channel the scene was built on: a move to the
+    // library keeps the one it left until the output closes.
+    CKwOutputCaptionTimers::FrameShow fnShow = TimerPageSwitch();
     Unlock3DRender();
     if (nMode == 0 || nMode == 1) {
         // A file output's timers count its frames: 60 a second at 60p,
         // else 30.
         const int nRate = !m_bFileOutputMode ? 0 : (m_nFileOption & 0xF00) == 0x100 ? 60 : 30;
-        // The renderer the scene was built on: a move to the library keeps
-        // the one it left until the output closes.
-        m_pCaptionTimers->Start(nRate, [pRender](uint32_t nNumber, int nFrame) {
-            pRender->SetCtrlTextureFrame(int(nNumber), nFrame);
-        });
+        m_pCaptionTimers->Start(nRate, std::move(fnShow));
     }
     return 1;
 }

@@ -19,6 +19,7 @@
 #include "scene3d/Lumora3DCommon/Lumora3DRecords.h"
 #include "system/base/VyrRecords.h"
 #include "raster/KWFrameBuffer.h"
+#include "system/output/CounterCtrl.h"
 #include "system/output/LogWrite.h"
 #include "system/output/PlumoTimerCtrl.h"
 
@@ -289,6 +290,12 @@ public:
     ovrin::plumo::CPlumo3D_SceneCtrl* Get3DSceneCtrl() const { return m_pSceneCtrl; }
     ovrin::plumo::CPlumo3D_Main* Get3DMain() const { return m_pMain; }
     ovrin::plumo::CTimerCtrl* GetTimer() { return &m_timer; }
+    // The output's counters, which its programs run; not owned.
+    void SetTimerCounter(ovrin::plumo::CCounterCtrl* pCounter)
+    {
+        m_pOutputCounter = pCounter;
+        m_timer.SetCounter(pCounter);
+    }
     void SetTemp(bool bTemp) { m_bTemp = bTemp; }
     void SetNextDrawn(bool bNextDrawn) { m_bNextDrawn = bNextDrawn; }
 
@@ -434,6 +441,9 @@ public:
     VYR_SLIDE_INFO m_outSlides[kRecordsMax]{};
     int32_t m_nOutSlides = 0;
     ovrin::plumo::CTimerCtrl m_timer;
+    ovrin::plumo::CCounterCtrl* m_pOutputCounter = nullptr;
+    // Counting from the take while no program runs the output's counters.
+    ovrin::plumo::CCounterCtrl m_takeCounter;
     COutputLayerCapto m_layer{this};
     CKWFrameBuffer m_fbCapto;
     CKWFrameBuffer m_fbAnime;

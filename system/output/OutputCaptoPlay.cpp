@@ -22,6 +22,15 @@ namespace {
 
 constexpr int kOwnSound = 2;
 
+// Whether a program has set or started one of the counters.
+bool CountersInUse(CCounterCtrl& counter)
+{
+    const uint64_t qwNow = counter.GetSystemTime();
+    for (int i = 0; i < CCounterCtrl::kCounters; ++i)
+        if (counter.IsRun(i) || counter.GetType(i) != 0 || counter.GetNowTime(i, qwNow) != 0) return true;
+    return false;
+}
+
 } // namespace
 
 // ---- Entering -------------------------------------------------------------
@@ -32,6 +41,18 @@ void COutputCapto::Play(bool bStart, COutputCapto* pPrevious)
     EndStillHold();
     CPlumo3D_SceneCtrl* S = m_pSceneCtrl;
     CPlumo3D_RenderCtrl* R = m_pRenderCtrl;
+    // The output's counters are its programs' to run; untouched they would
+    // show 0 for good, so the caption's timers count from this take, as a
+    // layer's timers count from its scene's coming on. A step thread of an
+    // earlier play must not read the counter being changed.
+    m_timer.Stop();
+    if (m_pOutputCounter != nullptr && CountersInUse(*m_pOutputCounter)) {
+        m_timer.SetCounter(m_pOutputCounter);
+    } else {
+        m_takeCounter.ResetAll();
+        for (int i = 0; i < CCounterCtrl::kCounters; ++i) m_takeCounter.Start(i);
+        m_timer.SetCounter(&m_takeCounter);
+    }
     m_timer.Play(S);
     if (m_pSceneAudio != nullptr) {
         m_pSceneAudio->Stop(0);

@@ -352,9 +352,12 @@ bool COutputLayerCapto::PlaneMotionRuns(int nPlane, int16_t nLayer) const
     const int32_t nScene = m_nSceneID[nPlane];
     CPlumo3D_SceneCtrl* pScene = m_pOwner->m_pSceneCtrl;
     if (IsBlankLayer(nLayer) || nScene < 0 || pScene == nullptr) return false;
-    // A take still to come, or a repeating or looping motion, never runs
+    // A take still to come, or an endlessly repeating motion, never runs
     // out by itself: the caption comes to rest at once, as before.
-    if (!pScene->CheckLastTake(nScene) || pScene->CheckInfTake(nScene, 1)) return false;
+    if (!pScene->CheckLastTake(nScene) || pScene->CheckInfTake(nScene, 0)) return false;
+    // A looping texture (a timer's pages) never ends, but the motions
+    // around it do: the plane runs until theirs have.
+    if (pScene->CheckInfTake(nScene, 1)) return !pScene->CheckEnd3DMotion(nScene);
     return !(pScene->CheckEnd3DMotion(nScene) && pScene->CheckStillEnd3DMotion(nScene));
 }
 

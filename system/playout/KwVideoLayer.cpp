@@ -152,13 +152,10 @@ void CKwVideoLayer::LoadSceneTimers(uint32_t nLayer, int nSlot, const char16_t* 
 
 void CKwVideoLayer::StartSceneTimers(uint32_t nLayer, int nRate)
 {
-    CLumora3DRender* pRender = m_pOutput ? m_pOutput->Get3DRender() : nullptr;
-    if (!pRender) return;
+    if (!m_pOutput || !m_pOutput->Get3DRender()) return;
     // The output may move to another renderer later; the scene stays on
-    // this one.
-    m_sceneTimers.StartLayer(nLayer, nRate, [pRender](uint32_t nNumber, int nFrame) {
-        pRender->SetCtrlTextureFrame(int(nNumber), nFrame);
-    });
+    // this one, on this output's channel of it.
+    m_sceneTimers.StartLayer(nLayer, nRate, m_pOutput->TimerPageSwitch());
 }
 
 // ---- Shared fields, messages, journal ----
@@ -295,6 +292,7 @@ bool CKwVideoLayer::HasMoreItems(const VYR_SLIDE_INFO* pItems, int nCount, int n
 int CKwVideoLayer::Play(int32_t* pnStatus, int32_t* pnTake, int bFirstTake, int64_t nStartDelay, int64_t nCutDelay)
 {
     m_bStandbyShown[0] = m_bStandbyShown[1] = 0;
+    m_bPlayedOut = false;
     if (bFirstTake) PrepareStandby();
     m_nCutDelay = 0;
     BeginPlay(bFirstTake);
@@ -328,6 +326,7 @@ int CKwVideoLayer::Play(int32_t* pnStatus, int32_t* pnTake, int bFirstTake, int6
             return nResult;
         }
     }
+    m_bPlayedOut = true;
     EndPlay();
     return 0;
 }

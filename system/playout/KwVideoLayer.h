@@ -181,7 +181,9 @@ public:
     // With bFirstTake shows the two standby pictures; without, takes over
     // what the device shows into the planes the first step uses.
     virtual void BeginPlay(int bFirstTake) = 0;
-    // Leaves the final picture as one still and stops every effect.
+    // Leaves the final picture as one still and stops every effect (at
+    // rest, m_bPlayedOut, a device may leave on air what still moves by
+    // itself).
     virtual void EndPlay() = 0;
     // The wait before a step, as its wait kind asks; 0, or 2 on a cancel.
     virtual int WaitStep(const VYR_LAYER_STEP_INFO* pStep, int32_t* pnStatus, int32_t* pnTake);
@@ -321,6 +323,9 @@ protected:
     int64_t m_nPendingError = 0;
     int32_t m_nPlaneEffect[2] = {pe_none, pe_none};
     int64_t m_nCutDelay = 0;
+    // The play now ending played its last step: the caption stands, not
+    // cancelled nor failed.
+    bool m_bPlayedOut = false;
     // The timers of the layers' 3D scenes, one set per scene loaded; they
     // count only while a plane shows their scene, and never past the play.
     CKwOutputCaptionTimers m_sceneTimers;

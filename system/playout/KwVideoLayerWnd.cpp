@@ -275,9 +275,14 @@ void CKwVideoLayerWnd::BeginPlay(int bFirstTake)
 
 void CKwVideoLayerWnd::EndPlay()
 {
-    // What stays on air is the planes' pictures read back: no timer of a
-    // layer's scene is shown any more.
-    StopSceneTimers();
+    // A layer's timer left on air at the last step's stop counts on while
+    // the caption stands: its planes stay on air, and the picture read back
+    // only serves what follows (an out effect, the next caption's
+    // entrance).
+    const bool bKeepOnAir = m_bPlayedOut && HasRender() && (TimersStayLive(0) || TimersStayLive(1));
+    // Otherwise what stays on air is the planes' pictures read back: no
+    // timer of a layer's scene is shown any more.
+    if (!bKeepOnAir) StopSceneTimers();
     if (!m_pOutput) return;
     for (int p = 0; p < 2; ++p) {
         if (HasRender()) ReadBack(p);
@@ -286,7 +291,7 @@ void CKwVideoLayerWnd::EndPlay()
     CKWFrameBuffer* pOut = m_pOutput->GetOutputImage();
     CopyWhole(pOut, m_pPlaneImage[1], 0);
     CopyWhole(pOut, m_pPlaneImage[0], 1);
-    m_pOutput->InstantPut(0, pOut);
+    if (!bKeepOnAir) m_pOutput->InstantPut(0, pOut);
 }
 
 // ---- Slot 5: the waits between steps ----
@@ -465,6 +470,16 @@ int CKwVideoLayerWnd::WaitMotionEnd(int nGroup, int32_t* pnStatus, int32_t* pnTa
     return 0;
 }
 
+bool CKwVideoLayerWnd::TimersStayLive(int nPlane) const
+{
+    // A 3D layer's timer on air counts on while the caption stands, as a 3D
+    // caption's does: the act of the last step stops with that plane's scene
+    // left on air, not its picture read back. A file output's play ends its
+    // movie.
+    return !IsFileMode() && m_nPlaneEffect[nPlane] == pe_3d && m_nTimersShown[nPlane] != 0 &&
+           m_nCurrentStep + 1 >= StepCount();
+}
+
 int CKwVideoLayerWnd::EndAllPlanes(int nMode, int nPlanes, int32_t* pnStatus, int32_t* pnTake)
 {
     m_bOutPending[0] = m_bOutPending[1] = 0;
@@ -488,7 +503,7 @@ int CKwVideoLayerWnd::EndAllPlanes(int nMode, int nPlanes, int32_t* pnStatus, in
                 m_nPlaneEffect[p] = pe_none;
                 bChanged[p] = true;
             }
-        } else if (m_nPlaneEffect[p] >= pe_slide) {
+        } else if (m_nPlaneEffect[p] >= pe_slide && !(nMode == 1 && TimersStayLive(p))) {
             ReadBack(p);
             m_nPlaneEffect[p] = pe_cut;
             bChanged[p] = true;
@@ -526,6 +541,7 @@ int CKwVideoLayerWnd::EndPlane(int nPlane, int bStop, int bOut, int32_t* pnStatu
         const int nAll = EndAllPlanes(bStop, nPlanes, pnStatus, pnTake);
         return nResult != 0 ? nResult : nAll;
     }
+    if (bStop == 1 && bOut != 1 && TimersStayLive(nPlane)) return nResult;
     CRenderLock lock(m_pOutput);
     m_pOutput->Pause3DMotion(m_n3DAssign[nPlane]);
     if (m_nPlaneEffect[nPlane] == pe_movie) StopWave();

@@ -134,6 +134,8 @@ private:
     // PlayScene's layer, stops the timers the plane showed; the scene
     // PlayScene placed starts its layer's.
     void PlaneShown(int nPlane, int bStill);
+    // Whether the plane's scene stays on air at a stop, for its timers.
+    bool TimersStayLive(int nPlane) const;
     void StopSceneTimers();
 
     int32_t* m_pnStatus = nullptr;      // the running play's, for the window actions

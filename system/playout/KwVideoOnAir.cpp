@@ -323,6 +323,8 @@ int64_t CKwVideo::OAClear()
         StartOutputEvent(OUTPUT_THREAD_INFO::eventOAClear, &m_DataInfo[m_nOASlot], 1);
         DataInfoClear(m_nOASlot);
         if (CKwVideoLayer* pLayer = m_OutputInfo.pVideoLayer) {
+            // A layer's timers may have counted on while the caption stood.
+            pLayer->StopLayerTimers();
             pLayer->ClearLayerInfo();
             pLayer->SetLayerList(nullptr);
             pLayer->SetEventInfo(nullptr);

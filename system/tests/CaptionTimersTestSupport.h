@@ -94,11 +94,17 @@ public:
         ++m_nSwitches;
         m_cv.notify_all();
     }
-    // Bounded: true once a thread other than the test's switched a page.
-    bool Wait()
+    // Bounded: true once a thread other than the test's switched a page,
+    // or had switched more than nSeen pages.
+    bool Wait(int nSeen = 0)
     {
         std::unique_lock lock(m_cs);
-        return m_cv.wait_for(lock, std::chrono::seconds(5), [&] { return m_nSwitches > 0; });
+        return m_cv.wait_for(lock, std::chrono::seconds(5), [&] { return m_nSwitches > nSeen; });
+    }
+    int Count()
+    {
+        std::lock_guard lock(m_cs);
+        return m_nSwitches;
     }
     std::atomic<int> threadsSwitching {0}, threadsEnded {0};
 

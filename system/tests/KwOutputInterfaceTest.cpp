@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <latch>
+#include <map>
 #include <thread>
 
+#include "platform/tests/FilesTestSupport.h"
+#include "scene3d/Lumora3DCommon/Lumora3DRecorder.h"
 #include "system/base/Render3DService.h"
+#include "system/output/KwOutputCaptionTimers.h"
 #include "system/output/MovieHostUse.h"
 #include "system/playout/KwVideoBase.h"
 #include "system/playout/KwVideoLayerWnd.h"
+#include "system/tests/CaptionTimersTestSupport.h"
 #include "system/tests/OutputInterfaceTestSupport.h"
 
 namespace {
@@ -180,6 +188,62 @@ TEST(KwOutputInterface, RenderLockKeepsEachThreadOnItsChannel)
     EXPECT_EQ(render.OwnerFaults(), 0);
     a.ReleaseObjects();
     b.ReleaseObjects();
+}
+
+// Two layers of a board line on one renderer, each playing a 3D layer
+// whose timer counts on its step thread, while another thread keeps the
+// second layer's channel current: every page switch of a timer lands on
+// the channel of the output whose scene holds it, though the renderer's
+// own page switch acts on its current channel.
+TEST(KwOutputInterface, ATimersPageSwitchActsOnItsOwnOutputsChannel)
+{
+    const std::string strFolder = kwtest::MakeTestFolder("kwpageswitch.");
+    ASSERT_FALSE(strFolder.empty());
+    const std::u16string strScene = captiontimerstest::WriteTimerSceneIn(strFolder);
+    CLevels l;
+    CChannelRender render;
+    CTestOutput a(l.nLevel, l.nFlush), b(l.nLevel, l.nFlush);
+    a.OpenWith(1, 0x11011, &render, nullptr);   // channel 1
+    b.OpenWith(1, 0x11021, &render, nullptr);   // channel 2
+    CLumora3DRecorder scenes[2];
+    CKwOutputCaptionTimers timers[2];
+    for (int i = 0; i < 2; ++i) {
+        scenes[i].MakeNewScene();
+        scenes[i].AddObject(0, u"Object_Plain_2DEffect", u"#Timer[1]#");
+        // Layer 1 switches control 17, layer 2 control 33.
+        ASSERT_TRUE(timers[i].LoadLayer(uint32_t(i + 1), 0, strScene.c_str(), &scenes[i], 1920, 1080));
+    }
+    const auto switches = [&render](const std::string& strKey) {
+        std::map<std::string, int> onChannel;
+        for (const std::string& c : render.Calls())
+            if (c.rfind("SetCtrlTextureFrame(" + strKey + ",", 0) == 0) ++onChannel[c.substr(c.find('@'))];
+        return onChannel;
+    };
+    std::atomic<bool> bDone {false};
+    std::thread other([&] {
+        for (int i = 0; !bDone.load(); ++i) {
+            b.Lock3DRender();
+            b.Take3DMotion(i);
+            b.Unlock3DRender();
+        }
+    });
+    timers[0].StartLayer(1, 0, a.TimerPageSwitch());
+    timers[1].StartLayer(2, 0, b.TimerPageSwitch());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until && (switches("17")["@1"] < 30 || switches("33")["@2"] < 30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    bDone = true;
+    other.join();
+    timers[0].StopLayers();
+    timers[1].StopLayers();
+    const std::map<std::string, int> first = switches("17"), second = switches("33");
+    EXPECT_EQ(first.size(), 1u) << "layer 1's pages on more than its channel";
+    EXPECT_EQ(second.size(), 1u);
+    EXPECT_GE(first.count("@1") ? first.at("@1") : 0, 30);
+    EXPECT_GE(second.count("@2") ? second.at("@2") : 0, 30);
+    a.ReleaseObjects();
+    b.ReleaseObjects();
+    std::filesystem::remove_all(strFolder);
 }
 
 TEST(KwOutputInterface, CloseOfAnUnopenedInterfaceDoesNothing)

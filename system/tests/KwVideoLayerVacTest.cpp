@@ -844,10 +844,10 @@ public:
         }
     } scene;
     CLumora3DCommon* Get3DCommon() override { return &scene; }
-    int SetCtrlTextureFrame(int k, int f) override
+    int SetChannelTextureFrame(int c, int k, int f) override
     {
         switches.Note();
-        return CChannelRender::SetCtrlTextureFrame(k, f);
+        return CChannelRender::SetChannelTextureFrame(c, k, f);
     }
     captiontimerstest::CThreadSwitches switches;
 };

@@ -84,10 +84,10 @@ public:
         for (size_t i = 0; i < size_t(w) * size_t(h); ++i) pOut[i] = bFits ? it->second.GetBufferDWord()[i] : 0;
         return 1;
     }
-    int SetCtrlTextureFrame(int k, int f) override
+    int SetChannelTextureFrame(int c, int k, int f) override
     {
         switches.Note();
-        return CChannelRender::SetCtrlTextureFrame(k, f);
+        return CChannelRender::SetChannelTextureFrame(c, k, f);
     }
     captiontimerstest::CThreadSwitches switches;
 };
@@ -524,6 +524,46 @@ TEST_F(WndLayer, ALayersSceneTimersCountWhileItPlaysAndStopWithThePlay)
     EXPECT_EQ(R().switches.threadsEnded.load(), R().switches.threadsSwitching.load())
         << "a step thread ran on after the play";
     std::filesystem::remove_all(strFolder);
+}
+
+// A layer's 3D scene with a timer played to the caption's end, alone or
+// on plane B beside a band fading in on plane A (the steps the editor
+// files for two layers): the caption stands with its planes on air, not a
+// still read back, and the timer counts on; the caption's clear stops it,
+// its thread ended.
+TEST_F(WndLayer, ALayersTimerCountsOnWhileTheCaptionStandsUntilItsClear)
+{
+    const struct {
+        const char* pszName;
+        bool bBand;
+    } cases[] = {{"the 3D layer alone", false}, {"beside a band", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const std::string strFolder = kwtest::MakeTestFolder("kwlayerrest.");
+        ASSERT_FALSE(strFolder.empty());
+        const std::u16string strScene = captiontimerstest::WriteTimerSceneIn(strFolder);
+        Open(0);
+        const int nScene = c.bBand ? 2 : 1;
+        m_events[nScene - 1].Standby = 0;
+        SetElement(nScene, [&](auto& e) { e.pszScenePath = strScene.c_str(); });
+        if (c.bBand) {
+            m_events[0].InEffect.Type = 4;
+            m_events[0].InEffect.Speed = 4;
+            SetSteps({Step(0, 0, 1, 1, Layer::ps_act_end, 2, 1, Layer::ps_act_end)}, 1);
+        } else {
+            SetSteps({Step(0, 0, 1, 1, Layer::ps_act_dur)});
+        }
+        EXPECT_EQ(Play(), 0);
+        const int nSeen = R().switches.Count();
+        EXPECT_TRUE(R().switches.Wait(nSeen)) << "the timer counts on at rest";
+        EXPECT_GT(R().switches.threadsSwitching.load(), R().switches.threadsEnded.load());
+        m_pLayer->StopLayerTimers();
+        EXPECT_EQ(R().switches.threadsEnded.load(), R().switches.threadsSwitching.load())
+            << "a step thread ran on after the clear";
+        m_out->Close();
+        m_out.reset();
+        std::filesystem::remove_all(strFolder);
+    }
 }
 
 // The step threads still switching pages when the renderer they draw

@@ -160,6 +160,14 @@ public:
     int DoRequestStep(int n, int ms) override { return Log("DoRequestStep(%d,%d)", n, ms), 0; }
     int SwapCurrentScene(int n) override { return Log("SwapCurrentScene(%d)", n), nAnswer; }
     int SetCtrlTextureFrame(int k, int f) override { return Log("SetCtrlTextureFrame(%d,%d)", k, f), nAnswer; }
+    // Written with the channel named in place of the current one.
+    int SetChannelTextureFrame(int c, int k, int f) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_calls.push_back("SetCtrlTextureFrame(" + std::to_string(k) + "," + std::to_string(f) + ")@" +
+                          std::to_string(c));
+        return nAnswer;
+    }
 
 private:
     void Log(const char* pszFormat, ...)

@@ -551,8 +551,9 @@ protected:
         EXPECT_TRUE(m_x.WaitFor([&] { return lit() == n; }, 30000)) << Shot("no box") << strLit;
     }
     // The preview of the caption saved in pszFolder, taken once its box
-    // shows: the timer drawn in rc shows digits, and others a second on.
-    void ExpectTheTimerCountsInThePreview(const char16_t* pszFolder, const RECT& rc)
+    // shows: the timer drawn in rc shows digits (nSettle ms after they
+    // first show), and others a second on.
+    void ExpectTheTimerCountsInThePreview(const char16_t* pszFolder, const RECT& rc, int nSettle = 0)
     {
         const std::optional<CXWindow> preview =
             PreviewTaken(pszFolder, [&](const QImage& screen) { return BoxLit(screen, nullptr) > 0; });
@@ -572,6 +573,12 @@ protected:
         QImage first;
         ASSERT_TRUE(m_x.WaitFor([&] { return digits(first = m_x.Grab().copy(timer)); }, 15000))
             << Shot("no digits");
+        const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(nSettle);
+        ASSERT_TRUE(m_x.WaitFor([&] {
+            first = m_x.Grab().copy(timer);
+            return std::chrono::steady_clock::now() >= settled;
+        }, 15000));
+        EXPECT_TRUE(digits(first));
         const auto t0 = std::chrono::steady_clock::now();
         QImage later;
         ASSERT_TRUE(m_x.WaitFor([&] {
@@ -644,16 +651,24 @@ TEST_F(CptOutputEditorCaptionOnDisplay, ATextTimerCountsOnInThePreview)
 }
 
 // The text timer on the 3D layer of a two-layer caption counts on while
-// that layer plays its slow wipe.
-TEST_F(CptOutputEditorCaptionOnDisplay, ALayersTextTimerCountsOnInThePreview)
+// that layer plays its slow wipe, and after a quick wipe once the caption
+// has come to rest and stands.
+class CptOutputLayerTimerOnDisplay : public CptOutputEditorCaptionOnDisplay,
+                                     public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(CptOutputLayerTimerOnDisplay, ALayersTextTimerCountsOnInThePreview)
 {
     using namespace editorcaptions;
+    const auto [nWipe, nSettle] = GetParam();
     RECT rc {};
     {
         CDocument document;
-        document.MakeBandAndBox(30, 240);
+        document.MakeBandAndBox(30, nWipe);
         CDocument::AddTimer(document.Doc().GetLayer(1), &rc);
         ASSERT_EQ(document.Save(u"C:\\ltim\\"), 1);
     }
-    ExpectTheTimerCountsInThePreview(u"C:\\ltim\\", rc);
+    ExpectTheTimerCountsInThePreview(u"C:\\ltim\\", rc, nSettle);
 }
+
+INSTANTIATE_TEST_SUITE_P(WhileTheLayerPlaysAndAtRest, CptOutputLayerTimerOnDisplay,
+                         ::testing::Values(std::pair {240, 0}, std::pair {10, 2000}));

@@ -818,6 +818,13 @@ int CKwSoftRender::SetCtrlTextureFrame(int nKey, int nFrame)
     return Cur().pScene->SetTextureFrame(nKey, nFrame);
 }
 
+int CKwSoftRender::SetChannelTextureFrame(int nChannel, int nKey, int nFrame)
+{
+    if (nChannel < 0 || nChannel >= kChannels) return 0;
+    std::lock_guard lock(m_cs);
+    return m_channels[size_t(nChannel)].pScene->SetTextureFrame(nKey, nFrame);
+}
+
 void CKwSoftRender::AdjustLongrollSpeed(float fFactor)
 {
     std::lock_guard lock(m_cs);

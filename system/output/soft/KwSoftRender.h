@@ -94,6 +94,7 @@ public:
     int DetachAttachScene(int nScene, int a, int b, int c, int d) override;
     int DetachAttachScene2(int nScene, int a, int b, int c, int d, int e, int f) override;
     int SetCtrlTextureFrame(int nKey, int nFrame) override;
+    int SetChannelTextureFrame(int nChannel, int nKey, int nFrame) override;
     // From system memory: how many pictures of the size fit in half of what
     // is available.
     int CheckGMemory(int nCount, int nWidth, int nHeight, int* pnAvailable) override;

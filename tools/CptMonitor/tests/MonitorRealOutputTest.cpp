@@ -919,17 +919,24 @@ TEST_F(MonitorRealOutput, AMoveToTheLibraryNeverBlanksThePicture)
 
 namespace {
 
-// The 3D layer of a two-layer caption saved as the editor saves it (a band
-// fading in, a box wiping in over a second) plays its own wipe on the
-// monitor: the box is seen on its way, then whole, and only then does the
-// caption come to rest (the rest pauses every motion).
-TEST_F(MonitorRealOutput, ALayersBoxWipesInBeforeTheCaptionRests)
+// Captions saved as the editor saves them, stood by and taken on the
+// monitor: a box that wipes in on a 3D layer is seen on its way and then
+// whole, whether it stands alone, under a text timer on its layer (a
+// looping texture: the timer's pages never end) or on a two-layer caption
+// over a band; a timer's digits show in the picture and count on, a second
+// later other than before (its still stand-in would never change); and
+// the caption comes to rest, which on a layer caption pauses every motion.
+TEST_F(MonitorRealOutput, ABoxWipesInAndATimerCountsOnEachCaptionsRoad)
 {
-    editorcaptions::CDocument document;
-    document.MakeBandAndBox(10, 60);
-    ASSERT_EQ(document.Save(u"C:\\lb\\"), 1);
-    VYR_EVENT_INFO event {};
-    ASSERT_TRUE(CVyrFiles::LoadEventInfo(u"C:\\lb\\temp.dat", &event));
+    const struct {
+        const char* pszName;
+        bool bBand, bTimer;
+        int nWipe;   // fields
+    } cases[] = {
+        {"the band and the box", true, false, 60},
+        {"the band and the box with a timer", true, true, 120},
+        {"one 3D layer: the box and a timer", false, true, 120},
+    };
     // The box's area (frame 200-1000 x 100-500, inside a margin): how many
     // of its sampled pixels are red and how many the background.
     const auto boxCounts = [](const CPresented& p) {
@@ -942,52 +949,28 @@ TEST_F(MonitorRealOutput, ALayersBoxWipesInBeforeTheCaptionRests)
             }
         return counts;
     };
-    {
+    int nCase = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        editorcaptions::CDocument document;
+        RECT rc {};
+        if (c.bBand) {
+            document.MakeBandAndBox(10, c.nWipe);
+            if (c.bTimer) editorcaptions::CDocument::AddTimer(document.Doc().GetLayer(1), &rc);
+        } else {
+            document.MakeBoxAndTimer(c.nWipe, &rc);
+        }
+        const CString strFolder = CString(u"C:\\bt") + CString(std::to_string(nCase++).c_str()) + u"\\";
+        ASSERT_EQ(document.Save(strFolder), 1);
+        VYR_EVENT_INFO event {};
+        ASSERT_TRUE(CVyrFiles::LoadEventInfo(strFolder + u"temp.dat", &event));
         CSoftPathMonitor monitor;
         CPresented& picture = monitor.picture;
         CCptMonitorCore core(*monitor.pOutput, CString(m_strFolder.c_str()));
         ASSERT_TRUE(monitor.SetUp(core));
         MONITOR_DRAW_PREVIEW_RECORD record {};
         std::memcpy(record.EventInfo, &event, sizeof event);
-        KwCopyMonitorText(record.szPath, u"C:\\lb\\temp.dat");
-        KwCopyMonitorText(record.szTitle, u"Caption");
-        core.OnCopyData(monitor.hPlayout, COPYDATASTRUCT {COPYDATA_MONITOR_CAPTO, sizeof record, &record});
-        ASSERT_TRUE(RefreshUntil(core, [&core] { return core.m_caption.nState == MonitorStateReady; }));
-        core.OnCommand(IDC_MONITOR_TAKE);
-        EXPECT_TRUE(picture.WaitFor([&](const CPresented& p) {
-            const auto [nRed, nBackground] = boxCounts(p);
-            return nRed > 0 && nBackground > 0;
-        })) << "the box on its way, at its middle " << picture.Describe(120, 60);
-        EXPECT_TRUE(picture.WaitFor([&](const CPresented& p) { return boxCounts(p).first == 18 * 38; }))
-            << "the box whole, at its middle " << picture.Describe(120, 60);
-        EXPECT_TRUE(RefreshUntil(core, [&core] { return core.m_caption.nState == MonitorStateWait; }));
-        core.OnCommand(IDC_MONITOR_CLEAR);
-        core.Close(CMonitorPlacement {1, RECT {0, 0, 700, 500}});
-    }
-}
-
-// A text timer on the 3D layer of a two-layer caption saved as the editor
-// saves it, stood by and taken on the monitor: once the layers are in, the
-// timer's digits show in the picture and count on, a second later other
-// than before (its still stand-in would never change).
-TEST_F(MonitorRealOutput, ALayersTextTimerCountsOnInThePicture)
-{
-    editorcaptions::CDocument document;
-    document.MakeBandAndBox(10, 10);
-    RECT rc {};
-    editorcaptions::CDocument::AddTimer(document.Doc().GetLayer(1), &rc);
-    ASSERT_EQ(document.Save(u"C:\\lt\\"), 1);
-    VYR_EVENT_INFO event {};
-    ASSERT_TRUE(CVyrFiles::LoadEventInfo(u"C:\\lt\\temp.dat", &event));
-    ASSERT_GT(rc.right - rc.left, 50);
-    {
-        CSoftPathMonitor monitor;
-        CPresented& picture = monitor.picture;
-        CCptMonitorCore core(*monitor.pOutput, CString(m_strFolder.c_str()));
-        ASSERT_TRUE(monitor.SetUp(core));
-        MONITOR_DRAW_PREVIEW_RECORD record {};
-        std::memcpy(record.EventInfo, &event, sizeof event);
-        KwCopyMonitorText(record.szPath, u"C:\\lt\\temp.dat");
+        KwCopyMonitorText(record.szPath, strFolder + u"temp.dat");
         KwCopyMonitorText(record.szTitle, u"Caption");
         core.OnCopyData(monitor.hPlayout, COPYDATASTRUCT {COPYDATA_MONITOR_CAPTO, sizeof record, &record});
         ASSERT_TRUE(RefreshUntil(core, [&core] { return core.m_caption.nState == MonitorStateReady; }));
@@ -997,25 +980,50 @@ TEST_F(MonitorRealOutput, ALayersTextTimerCountsOnInThePicture)
             std::vector<uint8_t> pixels;
             bool bDrawn = false;
         };
-        const auto sampleAfter = [&](int nMilliseconds) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMilliseconds);
-            RefreshUntil(core, [&] { return std::chrono::steady_clock::now() >= until; });
-            CSample sample;
+        const auto sample = [&] {
+            CSample s;
             picture.WaitFor([&](const CPresented& p) {
+                s = CSample {};
                 for (int y = int(rc.top) / 5; y < int(rc.bottom) / 5; ++y)
                     for (int x = int(rc.left) / 5; x < int(rc.right) / 5; ++x) {
-                        const auto c = p.At(x, y);
-                        sample.pixels.insert(sample.pixels.end(), c.begin(), c.end());
-                        sample.bDrawn = sample.bDrawn || !Near(c, Background(x * 5 + 2, y * 5 + 2), 8);
+                        const auto px = p.At(x, y);
+                        s.pixels.insert(s.pixels.end(), px.begin(), px.end());
+                        s.bDrawn = s.bDrawn || !Near(px, Background(x * 5 + 2, y * 5 + 2), 8);
                     }
                 return true;
             });
-            return sample;
+            return s;
         };
-        // The fade and the wipe last a sixth of a second.
-        const CSample first = sampleAfter(1500), later = sampleAfter(1200);
-        EXPECT_TRUE(first.bDrawn && later.bDrawn) << "the timer is drawn";
-        EXPECT_NE(first.pixels, later.pixels) << "the digits a second apart";
+        bool bPartly = false, bWhole = false;
+        int nLastRed = 0;
+        CSample duringWipe;
+        RefreshUntil(core, [&] {
+            const std::pair<int, int> counts = [&] {
+                std::pair<int, int> n;
+                picture.WaitFor([&](const CPresented& p) { return n = boxCounts(p), true; });
+                return n;
+            }();
+            if (counts.first > 0 && counts.second > 0 && !bPartly) {
+                bPartly = true;
+                if (c.bTimer) duringWipe = sample();
+            }
+            nLastRed = counts.first;
+            bWhole = counts.first == 18 * 38;
+            return bWhole;
+        });
+        EXPECT_TRUE(bPartly) << "the box on its way, at its middle " << picture.Describe(120, 60);
+        EXPECT_TRUE(bWhole) << "the box whole, at its middle " << picture.Describe(120, 60) << " red "
+                            << nLastRed << " of " << 18 * 38 << ", state " << core.m_caption.nState;
+        if (c.bTimer) {
+            ASSERT_GT(rc.right - rc.left, 50);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+            RefreshUntil(core, [&] { return std::chrono::steady_clock::now() >= until; });
+            const CSample later = sample();
+            EXPECT_TRUE(later.bDrawn) << "the timer is drawn";
+            if (bPartly) EXPECT_NE(duringWipe.pixels, later.pixels) << "the digits a second apart";
+        }
+        EXPECT_TRUE(RefreshUntil(core, [&core] { return core.m_caption.nState == MonitorStateWait; }))
+            << "the caption at rest: state " << core.m_caption.nState;
         core.OnCommand(IDC_MONITOR_CLEAR);
         core.Close(CMonitorPlacement {1, RECT {0, 0, 700, 500}});
     }
