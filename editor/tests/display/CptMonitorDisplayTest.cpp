@@ -142,7 +142,7 @@ protected:
     // dpi without the side panel: the picture 16:9 inside its frame, the
     // button row below it.
     struct CPlaces {
-        QRect rcPicture, rcTake, rcClear, rcPause, rcBgCombo;
+        QRect rcPicture, rcTake, rcBack, rcClear, rcPause, rcBgCombo;
     };
     static CPlaces Places(const QRect& client)
     {
@@ -152,6 +152,7 @@ protected:
         CPlaces p;
         p.rcPicture = QRect(28, 26, pw, ph);
         p.rcTake = QRect(28, y0, 138, 61);
+        p.rcBack = QRect(xSmall, y0, 60, 41);
         p.rcClear = QRect(xSmall + 2 * nStep, y0, 60, 41);
         p.rcPause = QRect(xSmall + 3 * nStep, y0, 60, 41);
         p.rcBgCombo = QRect(xSmall + 4 * nStep + 38 + 5, y0, 78, 25);
@@ -200,7 +201,9 @@ protected:
     // Stands a caption by as the editor's playout does: its record sent to
     // the monitor's window from a window of the editor's (left in m_hEditor,
     // for the test to destroy). Null when no monitor window showed.
-    HWND StandBy(const CString& strPath, int nSizeCode, const VYR_EVENT_EFFECT* pInEffect = nullptr)
+    // nKind COPYDATA_DRAW_PREVIEW: as the editor's effect preview sends it.
+    HWND StandBy(const CString& strPath, int nSizeCode, const VYR_EVENT_EFFECT* pInEffect = nullptr,
+                 uint32_t nKind = COPYDATA_MONITOR_CAPTO)
     {
         if (m_hEditor == nullptr)
             m_hEditor = KwCreateMessageTarget(u"Editor", u"Editor",
@@ -223,7 +226,7 @@ protected:
         std::memcpy(record.EventInfo, &event, sizeof event);
         KwCopyMonitorText(record.szPath, strPath.GetString());
         KwCopyMonitorText(record.szTitle, u"News");
-        COPYDATASTRUCT cds{COPYDATA_MONITOR_CAPTO, sizeof record, &record};
+        COPYDATASTRUCT cds{nKind, sizeof record, &record};
         DWORD_PTR dwResult = 0;
         if (SendMessageTimeout(hMonitor, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hEditor), reinterpret_cast<LPARAM>(&cds),
                                SMTO_NORMAL, 5000, &dwResult) == 0)
@@ -508,6 +511,17 @@ bool ShowsCheckerboard(const QImage& picture)
     return nLight > 20 && nDark > 20 && nOther * 20 < nLight + nDark;
 }
 
+// Whether the screen's rectangle shows a light word (a button's enabled
+// face).
+bool LitOnScreen(CXSession& x, const QRect& rc)
+{
+    const QImage picture = x.Grab(rc);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int i = 0; i < picture.width(); ++i)
+            if (qGray(picture.pixel(i, y)) > 200) return true;
+    return false;
+}
+
 TEST_F(CptMonitorOnDisplay, AnIdleMonitorShowsItsBackgroundForUnderHalfAProcessor)
 {
     ASSERT_TRUE(m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
@@ -739,6 +753,86 @@ TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAn
     EXPECT_TRUE(bBetween) << "the second wipe was not seen in its course";
     EXPECT_TRUE(m_x.WaitFor([&] { return seen().bBackground; }, 1500)) << Shot("cleared during the wipe");
     Shot("cleared during the wipe");
+
+    m_x.CloseWindow(Monitor()->id);
+    EXPECT_EQ(m_monitor.WaitForSingleObject(20000), WAIT_OBJECT_0);
+    DestroyWindow(m_hEditor);
+}
+
+// The editor's effect preview with a 2 s wipe: BACK clicked during the
+// wipe stands the caption by again (the picture shows the background, TAKE
+// lit), and the TAKE after it plays the wipe again from there. After that
+// mouse TAKE the space bar presses no button: the wipe runs in, the
+// caption stays and TAKE stays dark (a BACK pressed would light it).
+TEST_F(CptMonitorOnDisplay, BackDuringAPreviewsWipeStandsItByAgainAndSpaceThenPressesNothing)
+{
+    const std::string strCaptions = m_strRoot + "/captions/";
+    WriteCaptionPicture(strCaptions);
+    ASSERT_TRUE(m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
+    ASSERT_TRUE(m_x.WaitFor([&] { return AtFirstPlace(Monitor()); })) << Shot("start");
+    m_window = *Monitor();
+    const CPlaces places = Places(m_window.client);
+    const QRect rcPicture = places.rcPicture.translated(m_window.client.topLeft());
+    ASSERT_TRUE(m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(rcPicture)); })) << Shot("background");
+    // The caption's left (red) and right (blue) rectangles, or the
+    // background at both.
+    const auto at = [&](const QImage& picture, double fx) {
+        return picture.pixel(int(picture.width() * fx), int(picture.height() * 0.40));
+    };
+    const auto red = [&] { return Near(at(m_x.Grab(rcPicture), 0.25), 0xFFFF0000, 8); };
+    const auto whole = [&] {
+        const QImage picture = m_x.Grab(rcPicture);
+        return Near(at(picture, 0.25), 0xFFFF0000, 8) && Near(at(picture, 0.72), 0xFF0000FF, 8);
+    };
+    const auto inItsCourse = [&] {
+        const QImage picture = m_x.Grab(rcPicture);
+        return Near(at(picture, 0.25), 0xFFFF0000, 8) && Checker(at(picture, 0.72));
+    };
+    const auto background = [&] {
+        const QImage picture = m_x.Grab(rcPicture);
+        return Checker(at(picture, 0.25)) && Checker(at(picture, 0.72));
+    };
+    const auto takeLit = [&] { return LitOnScreen(m_x, places.rcTake.translated(m_window.client.topLeft())); };
+    const auto click = [&](const QRect& rc) { m_x.Click(Centre(rc).x(), Centre(rc).y()); };
+
+    VYR_EVENT_EFFECT wipe{};
+    wipe.Type = 5;
+    wipe.Pattern = 1;
+    wipe.Speed = 120;  // fields: 2 s
+    ASSERT_NE(StandBy(CString((strCaptions + "A001.DAT").c_str()), 2, &wipe, COPYDATA_DRAW_PREVIEW), nullptr);
+    // TAKE was lit while the monitor stood idle: once the monitor has
+    // painted what the stand-by made of it, lit is the stand-by's.
+    ASSERT_TRUE(m_x.WaitFor([&] { return Monitor()->title.find("[ News ]") != std::string::npos; })) << Shot("title");
+    ASSERT_TRUE(m_x.Settle(m_window.id));
+    ASSERT_TRUE(m_x.WaitFor(takeLit)) << Shot("ready");
+    click(places.rcTake);
+    ASSERT_TRUE(m_x.WaitFor(inItsCourse, 10000)) << Shot("first wipe");
+    Shot("first wipe");
+    // BACK during the wipe: the stand-by again, over the background.
+    click(places.rcBack);
+    ASSERT_TRUE(m_x.WaitFor([&] { return background() && takeLit(); }, 10000)) << Shot("back during the wipe");
+    Shot("stood by again");
+    // The next TAKE plays the wipe again, from the background in.
+    click(places.rcTake);
+    bool bCourse = false;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (bCourse = bCourse || inItsCourse()) && whole(); }, 10000))
+        << Shot("second wipe");
+    EXPECT_TRUE(bCourse) << "the second TAKE showed no wipe";
+
+    // Taken once more by the mouse, the monitor has the keyboard: the space
+    // bar, pressed during the wipe, presses nothing.
+    click(places.rcBack);
+    ASSERT_TRUE(m_x.WaitFor([&] { return background() && takeLit(); }, 10000)) << Shot("stood by for the space");
+    click(places.rcTake);
+    ASSERT_TRUE(m_x.WaitFor([&] { return red() && m_x.ActiveWindow() == Monitor()->id; }, 10000))
+        << Shot("third wipe");
+    m_x.Key("space");
+    ASSERT_TRUE(m_x.Settle(m_window.id)) << Shot("space handled");
+    ASSERT_TRUE(m_x.WaitFor(whole, 10000)) << Shot("third wipe in");
+    ASSERT_TRUE(m_x.Settle(m_window.id));
+    EXPECT_FALSE(takeLit()) << Shot("after the space");
+    EXPECT_TRUE(whole()) << Shot("after the space");
+    Shot("after the space");
 
     m_x.CloseWindow(Monitor()->id);
     EXPECT_EQ(m_monitor.WaitForSingleObject(20000), WAIT_OBJECT_0);
@@ -1158,17 +1252,6 @@ TEST_F(CptMonitorOnDisplay, ThreeStopsAndStartsOfTheEditorsPreviewLeaveTheMonito
 } // namespace
 
 namespace {
-
-// Whether the screen's rectangle shows a light word (a button's enabled
-// face).
-bool LitOnScreen(CXSession& x, const QRect& rc)
-{
-    const QImage picture = x.Grab(rc);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int i = 0; i < picture.width(); ++i)
-            if (qGray(picture.pixel(i, y)) > 200) return true;
-    return false;
-}
 
 // A 3D caption stood by on a fresh monitor moves its output to the render
 // library, which takes seconds on llvmpipe. Meanwhile the window serves its
