@@ -260,54 +260,47 @@ TEST_F(CptMonitorOnDisplay, EdgeDragKeepsSixteenByNineAndClosingStoresTheWindow)
     // At the lower right of the screen, where a first start puts it once
     // the window manager has framed it, clear of the menu and tool bars of
     // an editor above it.
-    EXPECT_TRUE(m_x.WaitFor([&] { return Monitor()->frame.bottomRight() == QPoint(1599, 999); }, 10000))
+    EXPECT_TRUE(m_x.WaitFor([&] { return Monitor()->frame.bottomRight() == QPoint(1599, 999); }))
         << Shot("minimum") << " frame ends at " << Monitor()->frame.right() << ", " << Monitor()->frame.bottom();
 
-    // The window manager's lower left grip dragged to the left: the width
-    // grows and the height follows it to 16:9.
-    for (int nTry = 0; nTry < 3 && Monitor()->client.width() <= first.client.width() + 100; ++nTry) {
-        const CXWindow now = *Monitor();
-        const QPoint from(now.frame.left() + 5, now.frame.bottom() - 1);
-        m_x.Press(from.x(), from.y());
-        for (int i = 1; i <= 4; ++i) {
-            const QRect before = Monitor()->client;
-            m_x.MoveTo(from.x() - 50 * i, from.y());
-            // The window manager's first motion of a drag starts the resize
-            // and resizes nothing.
-            if (m_x.SettleWindowManager() && Monitor()->client == before) continue;
-            m_x.WaitFor([&] { return Monitor()->client != before; }, 2000);
-        }
-        m_x.Release();
-        m_x.WaitFor([&] { return Monitor()->client.width() > first.client.width() + 100; }, 3000);
+    // The window manager's lower left grip dragged to the left, once: the
+    // width grows and the height follows it to 16:9. The window manager
+    // takes each step before the next is sent; its first motion starts the
+    // resize and resizes nothing, the three after it widen the window by
+    // 150 pixels.
+    const CXWindow placed = *Monitor();
+    const QPoint from(placed.frame.left() + 5, placed.frame.bottom() - 1);
+    m_x.Press(from.x(), from.y());
+    for (int i = 1; i <= 4; ++i) {
+        m_x.MoveTo(from.x() - 50 * i, from.y());
+        ASSERT_TRUE(m_x.SettleWindowManager(30000)) << Shot("drag step");
     }
+    m_x.Release();
+    ASSERT_TRUE(m_x.SettleWindowManager(30000)) << Shot("drag released");
     EXPECT_TRUE(m_x.WaitFor([&] {
         const QRect c = Monitor()->client;
         return c.width() > first.client.width() + 100 && SixteenByNine(c);
-    }, 10000)) << Shot("dragged") << " client " << Monitor()->client.width() << " x " << Monitor()->client.height();
+    })) << Shot("dragged") << " client " << Monitor()->client.width() << " x " << Monitor()->client.height();
     const CXWindow dragged = *Monitor();
     EXPECT_GT(dragged.client.height(), first.client.height()) << Shot("dragged");
     Shot("corner dragged");
 
-    // A second start ends at once and leaves the first.
+    // A second start ends at once and leaves the first, which it brings to
+    // the front with the keyboard.
     CKwProcess second;
     ASSERT_TRUE(second.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
-    ASSERT_EQ(second.WaitForSingleObject(10000), WAIT_OBJECT_0);
+    ASSERT_EQ(second.WaitForSingleObject(30000), WAIT_OBJECT_0);
     DWORD dwSecondExit = 99;
     second.GetExitCodeProcess(&dwSecondExit);
     EXPECT_EQ(dwSecondExit, 0u);
     EXPECT_TRUE(Monitor().has_value());
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.ActiveWindow() == Monitor()->id; })) << Shot("focus");
 
-    // Alt+F4 on the monitor: it closes and stores where it was.
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        m_x.Click(dragged.client.left() + 10, dragged.client.top() + 10);
-        return m_x.ActiveWindow() == Monitor()->id;
-    }, 10000)) << Shot("focus");
-    // A key pressed while the window manager still moves the focus is
-    // lost: pressed again until the monitor has gone.
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        m_x.Key("F4", {"Alt_L"});
-        return m_monitor.WaitForSingleObject(2000) == WAIT_OBJECT_0;
-    }, 12000)) << Shot("closing");
+    // Alt+F4, once the monitor has handled its activation: the window
+    // manager closes the active window, and the monitor stores where it was.
+    ASSERT_TRUE(m_x.Settle(Monitor()->id)) << Shot("settled");
+    m_x.Key("F4", {"Alt_L"});
+    ASSERT_EQ(m_monitor.WaitForSingleObject(30000), WAIT_OBJECT_0) << Shot("closing");
     DWORD dwExit = 99;
     m_monitor.GetExitCodeProcess(&dwExit);
     EXPECT_EQ(dwExit, 0u);
@@ -600,18 +593,23 @@ TEST_F(CptMonitorOnDisplay, TakeShowsAStoodByCaptionOnThePictureAndClearTakesItO
         }
         return true;
     };
-    // TAKE by the mouse, once the standby has enabled it (a click before
-    // is lost: clicked again).
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        m_x.Click(Centre(places.rcTake).x(), Centre(places.rcTake).y());
-        return m_x.WaitFor([&] { return shows(true); }, 3000);
-    })) << Shot("take");
+    // A button is enabled when its picture shows lit. TAKE was lit while
+    // the monitor stood idle: once the monitor has painted what the
+    // stand-by made of it, lit is the stand-by's.
+    const auto lit = [&](const QRect& rc) { return LitOnScreen(m_x, rc.translated(m_window.client.topLeft())); };
+    ASSERT_TRUE(m_x.Settle(m_window.id));
+    // TAKE by the mouse, once lit: the cut shows the caption.
+    ASSERT_TRUE(m_x.WaitFor([&] { return lit(places.rcTake); })) << Shot("ready");
+    m_x.Click(Centre(places.rcTake).x(), Centre(places.rcTake).y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return shows(true); })) << Shot("take");
     Shot("caption taken");
-    // CLEAR, enabled once the cut holds on air.
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
-        return m_x.WaitFor([&] { return shows(false); }, 3000);
-    })) << Shot("clear");
+    // CLEAR, dark during the cut's effect, lit once the caption holds on
+    // air (the monitor's picture of it painted after the caption showed):
+    // clicked, it takes the caption off.
+    ASSERT_TRUE(m_x.Settle(m_window.id));
+    ASSERT_TRUE(m_x.WaitFor([&] { return lit(places.rcClear); })) << Shot("on air");
+    m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return shows(false); })) << Shot("clear");
     Shot("caption cleared");
 
     m_x.CloseWindow(Monitor()->id);
