@@ -718,34 +718,37 @@ TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAn
         EXPECT_FALSE(bGreen) << Shot("editor frame over the caption");
     }
     EXPECT_TRUE(seen().bRed && seen().bBlue) << Shot("caption kept");
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
-        return m_x.WaitFor(green, 3000);
-    })) << Shot("clear");
+    // A button clicked once, when lit on the picture the monitor painted
+    // after it handled all it had been given.
+    const auto clickWhenLit = [&](const QRect& rc, const char* pszStep) {
+        if (!m_x.Settle(m_window.id) ||
+            !m_x.WaitFor([&] { return LitOnScreen(m_x, rc.translated(m_window.client.topLeft())); })) {
+            ADD_FAILURE() << "not lit: " << Shot(pszStep);
+            return;
+        }
+        m_x.Click(Centre(rc).x(), Centre(rc).y());
+    };
+    clickWhenLit(places.rcClear, "clear");
+    ASSERT_TRUE(m_x.WaitFor(green)) << Shot("clear");
     Shot("editor frame after the clear");
     // The caption stood by again (cut in) takes the editor's frame off;
     // taken and cleared, it gives the frame back, though the editor sent
     // nothing meanwhile.
     ASSERT_NE(StandBy(strPath, 2), nullptr);
     ASSERT_TRUE(m_x.WaitFor([&] { return takeLit() && seen().bBackground && !green(); }, 10000)) << Shot("stood by over the frame");
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        m_x.Click(Centre(places.rcTake).x(), Centre(places.rcTake).y());
-        return m_x.WaitFor([&] { return seen().bRed && seen().bBlue; }, 3000);
-    })) << Shot("cut in over the frame");
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
-        return m_x.WaitFor(green, 3000);
-    })) << Shot("the frame back after the clear");
+    clickWhenLit(places.rcTake, "take over the frame");
+    ASSERT_TRUE(m_x.WaitFor([&] { return seen().bRed && seen().bBlue; })) << Shot("cut in over the frame");
+    clickWhenLit(places.rcClear, "clear the caption over the frame");
+    ASSERT_TRUE(m_x.WaitFor(green)) << Shot("the frame back after the clear");
     Shot("editor frame back after the caption");
     // CLEAR again takes the editor's frame off too.
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
-        return m_x.WaitFor([&] { return seen().bBackground && !green(); }, 3000);
-    })) << Shot("clear the frame");
+    clickWhenLit(places.rcClear, "clear the frame");
+    ASSERT_TRUE(m_x.WaitFor([&] { return seen().bBackground && !green(); })) << Shot("clear the frame");
     ASSERT_NE(StandBy(strPath, 2, &wipe), nullptr);
-    // TAKE, lit while idle, goes dark while the caption loads: lit again,
-    // it is the stand-by's (a quick load may leave no dark picture).
-    m_x.WaitFor([&] { return !takeLit(); }, 2000);
+    // TAKE, lit while idle, goes dark while the caption loads: once the
+    // monitor has painted what the stand-by made of it, lit is the
+    // stand-by's.
+    ASSERT_TRUE(m_x.Settle(m_window.id));
     const bool bBetween = takeAndSeeTheWipe("second wipe");
     m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
     EXPECT_TRUE(bBetween) << "the second wipe was not seen in its course";
