@@ -234,6 +234,10 @@ protected:
         return hMonitor;
     }
     HWND m_hEditor = nullptr;
+    // The caption's picture written into the folder, then the monitor
+    // started: at its first place (m_window), its picture showing the
+    // checkerboard.
+    bool StartOnTheBackground(const std::string& strCaptions);
     // The monitor's window by its property; null when none shows.
     static HWND FindMonitorHandle()
     {
@@ -557,19 +561,30 @@ void WriteCaptionPicture(const std::string& strCaptions)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 }
 
+bool CptMonitorOnDisplay::StartOnTheBackground(const std::string& strCaptions)
+{
+    WriteCaptionPicture(strCaptions);
+    if (!m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")})) return false;
+    if (!m_x.WaitFor([&] { return AtFirstPlace(Monitor()); })) {
+        ADD_FAILURE() << "not at its first place: " << Shot("start");
+        return false;
+    }
+    m_window = *Monitor();
+    const QRect rcPicture = Places(m_window.client).rcPicture.translated(m_window.client.topLeft());
+    if (m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(rcPicture)); })) return true;
+    ADD_FAILURE() << "no background: " << Shot("background");
+    return false;
+}
+
 // A still caption of the scene store, stood by as the editor's playout
 // stands it by, on the real output: TAKE puts it on the picture over the
 // checkerboard, CLEAR takes it off again.
 TEST_F(CptMonitorOnDisplay, TakeShowsAStoodByCaptionOnThePictureAndClearTakesItOff)
 {
     const std::string strCaptions = m_strRoot + "/captions/";
-    WriteCaptionPicture(strCaptions);
-    ASSERT_TRUE(m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
-    ASSERT_TRUE(m_x.WaitFor([&] { return AtFirstPlace(Monitor()); })) << Shot("start");
-    m_window = *Monitor();
+    ASSERT_TRUE(StartOnTheBackground(strCaptions));
     const CPlaces places = Places(m_window.client);
     const QRect rcPicture = places.rcPicture.translated(m_window.client.topLeft());
-    ASSERT_TRUE(m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(rcPicture)); })) << Shot("background");
 
     // A caption of the 1920 size; no in-effect given: the output cuts it
     // in, and the monitor waits for TAKE rather than playing it by itself.
@@ -627,13 +642,9 @@ TEST_F(CptMonitorOnDisplay, TakeShowsAStoodByCaptionOnThePictureAndClearTakesItO
 TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAndClearPullsIt)
 {
     const std::string strCaptions = m_strRoot + "/captions/";
-    WriteCaptionPicture(strCaptions);
-    ASSERT_TRUE(m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
-    ASSERT_TRUE(m_x.WaitFor([&] { return AtFirstPlace(Monitor()); })) << Shot("start");
-    m_window = *Monitor();
+    ASSERT_TRUE(StartOnTheBackground(strCaptions));
     const CPlaces places = Places(m_window.client);
     const QRect rcPicture = places.rcPicture.translated(m_window.client.topLeft());
-    ASSERT_TRUE(m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(rcPicture)); })) << Shot("background");
     // What the picture shows of the caption: its left and right rectangles.
     struct CSeen {
         bool bRed, bBlue, bBackground;
@@ -768,13 +779,9 @@ TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAn
 TEST_F(CptMonitorOnDisplay, BackDuringAPreviewsWipeStandsItByAgainAndSpaceThenPressesNothing)
 {
     const std::string strCaptions = m_strRoot + "/captions/";
-    WriteCaptionPicture(strCaptions);
-    ASSERT_TRUE(m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
-    ASSERT_TRUE(m_x.WaitFor([&] { return AtFirstPlace(Monitor()); })) << Shot("start");
-    m_window = *Monitor();
+    ASSERT_TRUE(StartOnTheBackground(strCaptions));
     const CPlaces places = Places(m_window.client);
     const QRect rcPicture = places.rcPicture.translated(m_window.client.topLeft());
-    ASSERT_TRUE(m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(rcPicture)); })) << Shot("background");
     // The caption's left (red) and right (blue) rectangles, or the
     // background at both.
     const auto at = [&](const QImage& picture, double fx) {
