@@ -479,6 +479,11 @@ protected:
             SettleMain();
             if (c.bReopen) {
                 ASSERT_TRUE(SaveAs("sized")) << Shot(strWhat + "-saved");
+                // Nothing is done to it after the save: the reopen reads it
+                // without asking whether to drop changes.
+                ASSERT_TRUE(SettleMain()) << Shot(strWhat + "-saved");
+                ASSERT_EQ(Title(), std::string("sized - ") + s_pszFrameTitle)
+                    << "the saved caption shows itself modified; " << Shot(strWhat + "-modified-after-the-save");
                 ASSERT_TRUE(OpenByDialog("sized")) << Shot(strWhat + "-open");
                 // The dialog gone, the frame has the keyboard again and has
                 // read the caption before the select tool is clicked.
