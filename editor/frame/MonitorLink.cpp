@@ -9,6 +9,7 @@
 
 #include "editor/app/PaintingWait.h"
 #include "editor/frame/MonitorRecords.h"
+#include "platform/Clock.h"
 #include "platform/Process.h"
 #include "platform/SharedMemory.h"
 #include "platform/ThreadPriority.h"
@@ -31,20 +32,25 @@ public:
         std::lock_guard lock(m_cs);
         m_watches.clear();
     }
-    void Watch(std::unique_ptr<CKwProcess> pProcess)
+    // The flag the watcher sets once the process has ended.
+    std::shared_ptr<const std::atomic<bool>> Watch(std::unique_ptr<CKwProcess> pProcess)
     {
         std::lock_guard lock(m_cs);
-        std::erase_if(m_watches, [](const std::unique_ptr<CWatch>& p) { return p->bEnded.load(); });
+        std::erase_if(m_watches, [](const std::unique_ptr<CWatch>& p) { return p->pEnded->load(); });
         m_dwLastId = pProcess->GetProcessId();
         auto pWatch = std::make_unique<CWatch>();
         pWatch->pProcess = std::move(pProcess);
         CWatch* pRaw = pWatch.get();
         pWatch->thread = KwStartThread("monitor reaper", THREAD_PRIORITY_BELOW_NORMAL, [pRaw] {
             while (!pRaw->bStop.load())
-                if (pRaw->pProcess->WaitForSingleObject(kReapSliceMs) != WAIT_TIMEOUT) break;
-            pRaw->bEnded = true;
+                if (pRaw->pProcess->WaitForSingleObject(kReapSliceMs) != WAIT_TIMEOUT) {
+                    *pRaw->pEnded = true;
+                    break;
+                }
         });
+        std::shared_ptr<const std::atomic<bool>> pEnded = pWatch->pEnded;
         m_watches.push_back(std::move(pWatch));
+        return pEnded;
     }
     DWORD LastId()
     {
@@ -61,7 +67,7 @@ private:
         }
         std::unique_ptr<CKwProcess> pProcess;
         std::atomic<bool> bStop {false};
-        std::atomic<bool> bEnded {false};
+        std::shared_ptr<std::atomic<bool>> pEnded = std::make_shared<std::atomic<bool>>(false);
         std::thread thread;  // last: it uses the members above
     };
     std::mutex m_cs;
@@ -75,10 +81,11 @@ CMonitorReaper& Reaper()
     return s_reaper;
 }
 
-// Ten seconds in all, as the wait for a started program to become idle; a
+// A started monitor may first wait for an ending one to let its name go;
+// then it opens in the ten seconds of a started program becoming idle. A
 // short pause finds the window soon after it opens.
 constexpr DWORD kStartSearchPauseMs = 50;
-constexpr int kStartSearches = 10000 / kStartSearchPauseMs;
+constexpr uint64_t kStartWaitMs = MONITOR_PREDECESSOR_WAIT_MS + 10000;
 
 BOOL StopAtMonitor(HWND hWnd, LPARAM lParam)
 {
@@ -114,10 +121,15 @@ BOOL StartMonitorProgram()
     if (strProgram.IsEmpty()) return FALSE;
     auto pProcess = std::make_unique<CKwProcess>();
     if (!pProcess->CreateProcess(strProgram, {CString(MONITOR_PROGRAM_NAME)})) return FALSE;
-    Reaper().Watch(std::move(pProcess));
+    const std::shared_ptr<const std::atomic<bool>> pEnded = Reaper().Watch(std::move(pProcess));
     // The window search stands in for waiting until the program is idle.
-    for (int i = 0; i < kStartSearches; ++i) {
+    // A program that ended has shown all it will: its window, or another
+    // monitor's that it brought to the front.
+    const uint64_t nStart = KwClock().GetTickCount64();
+    while (KwClock().GetTickCount64() - nStart < kStartWaitMs) {
+        const bool bEnded = pEnded->load();
         if (FindMonitorWindow() != nullptr) return TRUE;
+        if (bEnded) return FALSE;
         PaintingWait(nullptr, kStartSearchPauseMs);
     }
     return FALSE;

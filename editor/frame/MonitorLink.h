@@ -84,7 +84,9 @@ struct MonitorLink {
 // monitor runs leaves nothing behind.
 HWND FindMonitorWindow();
 // Starts the monitor program from the program folder and looks for its
-// window ten times a second apart, the editor painting meanwhile.
+// window every 50 ms, the editor painting meanwhile, while the program runs:
+// for as long as it may wait for an ending monitor's name and then open.
+// FALSE at once when it ends showing no monitor window.
 BOOL StartMonitorProgram();
 // The process id of the monitor StartMonitorProgram started last (0:
 // none). Every monitor it starts is reaped as soon as it ends.

@@ -19,6 +19,8 @@ static_assert(std::endian::native == std::endian::little, "the records are sent 
 inline constexpr char16_t MONITOR_MUTEX_NAME[] = u"CptMonitor";
 inline constexpr char16_t MONITOR_PROPERTY_NAME[] = u"CptMonitor";
 inline constexpr char16_t MONITOR_PROGRAM_NAME[] = u"CptMonitor";
+// How long a monitor starting waits for an ending one to let its mutex go.
+inline constexpr uint32_t MONITOR_PREDECESSOR_WAIT_MS = 10000;
 // The frame memory the monitor makes, and the mutex held for each copy.
 inline constexpr char16_t MONITOR_MEMORY_NAME[] = u"Lumora Monitior Memory File Name";
 inline constexpr char16_t MONITOR_MEMORY_MUTEX_NAME[] = u"Lumora Monitior Memory File Mutex";

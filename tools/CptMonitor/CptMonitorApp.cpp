@@ -3,6 +3,7 @@
 #include "editor/frame/MonitorRecords.h"
 #include <cstdio>
 
+#include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/ComputerName.h"
 #include "platform/MessageBox.h"
@@ -14,10 +15,10 @@ namespace {
 
 constexpr int kLogTypeStart = 7;
 constexpr int kLogTypeEnd = 8;
-// Ten seconds in all, as long as the editor looks for a started monitor's
-// window.
+// The wait for an ending monitor's name (MONITOR_PREDECESSOR_WAIT_MS in
+// all, which the editor's wait for a started monitor covers) in steps
+// that look for a window meanwhile.
 constexpr DWORD kRunningWaitStepMs = 100;
-constexpr int kRunningWaits = 100;
 
 BOOL StopAtMonitor(HWND hWnd, LPARAM lParam)
 {
@@ -60,11 +61,13 @@ bool TakeMonitorInstance(CKwNamedMutex& mutex)
         return false;
     }
     if (!mutex.AlreadyExisted()) return true;
-    // A monitor without its window is ending (the editor's プレビュー停止
-    // and then at once プレビュー開始) or just starting: this start waits for
+    // A monitor whose window is gone or no longer carries the property is
+    // ending (the editor's プレビュー停止 and then at once プレビュー開始), or
+    // one is just starting: this start waits for
     // the name to be let go and takes its place, or, once a window shows,
     // brings that one to the front and leaves.
-    for (int i = 0; i < kRunningWaits; ++i) {
+    const uint64_t nStart = KwClock().GetTickCount64();
+    while (KwClock().GetTickCount64() - nStart < MONITOR_PREDECESSOR_WAIT_MS) {
         if (const HWND hRunning = FindMonitorByProperty()) {
             PostMessage(hRunning, RegisterWindowMessage(MONITOR_RAISE_MESSAGE_NAME), 0, 0);
             break;

@@ -399,6 +399,15 @@ void CCptMonitorCore::OnCommand(int nId)
     case IDC_MONITOR_BACK:
     case IDC_MONITOR_SKIP:
         if (m_caption.bPreview) {
+            // The caption stands by again from its start: what is on air
+            // goes first, so that the picture shows the stand-by the
+            // buttons then speak of and the next TAKE plays the in-effect
+            // again, not over the caption already in. The editor's own
+            // frame is the stand-by's to take off and keep.
+            if (m_output.HasOutputCtrl() && !m_bEditorFrameShown) {
+                const PlayStatus nPlay = m_output.GetPlayStatus();
+                if (Plays(nPlay) || nPlay == PlayStatus::Wait) m_output.Clear();
+            }
             const VYR_EVENT_INFO event = m_caption.event;
             const CString strPath = m_caption.strPath, strTitle = m_caption.strTitle;
             StandbyCaption(event, strPath, strTitle);

@@ -439,7 +439,10 @@ public:
         m_core.m_hMonitor = m_hTarget;
         // The last editor gone, the program ends by its closing steps;
         // never from inside the request being handled.
-        m_core.m_fnEnd = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
+        m_core.m_fnEnd = [this] {
+            ForsakeProperty();
+            QTimer::singleShot(0, this, [this] { close(); });
+        };
         m_core.SetUpOutput(m_hTarget, m_hStop, m_pPreview->GetHandle(), m_pScopeArea->GetHandle());
         // Without an output the picture stays black; the operator is told
         // why (Sync).
@@ -571,6 +574,10 @@ protected:
             if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter) m_core.OnKey(CCptMonitorCore::MonitorKey::Enter);
             else if (nKey == Qt::Key_PageUp) m_core.OnKey(CCptMonitorCore::MonitorKey::PageUp);
             else if (nKey == Qt::Key_PageDown) m_core.OnKey(CCptMonitorCore::MonitorKey::PageDown);
+            // TAKE and the command buttons are pressed by the mouse and TAKE
+            // by Enter: the space bar, which the toolkit gives the focused
+            // button, presses none of them.
+            else if (nKey == Qt::Key_Space && IsCommandButton(pWatched)) return true;
             else return QWidget::eventFilter(pWatched, pEvent);
             Sync();
             return true;
@@ -579,6 +586,7 @@ protected:
     }
     void closeEvent(QCloseEvent* pEvent) override
     {
+        ForsakeProperty();
         CMonitorPlacement placement;
         // The window rectangle of the normal position, frame included: the
         // client's with the frame's extents as the window manager has them
@@ -600,6 +608,18 @@ protected:
     }
 
 private:
+    // An ending monitor is no longer found by its property: an editor's
+    // start just after (プレビュー停止, then プレビュー開始) would take it for
+    // the running one and start nothing, and a new monitor would bring it
+    // to the front and leave rather than wait for its name.
+    void ForsakeProperty()
+    {
+        if (m_hTarget != nullptr) RemoveProp(m_hTarget, MONITOR_PROPERTY_NAME);
+    }
+    bool IsCommandButton(const QObject* pObject) const
+    {
+        return pObject == m_pTake || std::find(std::begin(m_pButtons), std::end(m_pButtons), pObject) != std::end(m_pButtons);
+    }
     // The window manager frames the window a moment after it is shown: the
     // place is taken again once the frame's size is known, so that the
     // frame stands where fnFrame puts it (the first place's frame ends at
@@ -830,8 +850,16 @@ private:
     void Sync()
     {
         const CMonitorButtons& b = m_core.m_buttons;
-        m_pTake->setEnabled(b.bTake);
         const bool bEnabled[5] = {b.bStop, b.bBack, b.bSkip, b.bClear, b.bPause};
+        // A button about to be disabled gives the keyboard to the window
+        // itself first: the toolkit would hand it on to the next control
+        // (BACK after a TAKE clicked), where a stray key would press that.
+        if (const QWidget* pFocused = focusWidget(); pFocused != nullptr) {
+            bool bLoses = pFocused == m_pTake && !b.bTake;
+            for (int i = 0; i < 5; ++i) bLoses = bLoses || (pFocused == m_pButtons[i] && !bEnabled[i]);
+            if (bLoses) setFocus(Qt::OtherFocusReason);
+        }
+        m_pTake->setEnabled(b.bTake);
         for (int i = 0; i < 5; ++i) {
             m_pButtons[i]->setEnabled(bEnabled[i]);
             if (m_pLabels[i]->m_crText != m_core.m_crLabels[i]) {
@@ -844,7 +872,10 @@ private:
             QWidget* pFocus = m_core.m_nFocusId == IDC_MONITOR_TAKE ? static_cast<QWidget*>(m_pTake)
                               : m_core.m_nFocusId == IDC_MONITOR_STOP ? m_pButtons[0]
                                                                       : m_pButtons[3];
+            // STOP is kept hidden: where the focus would go to it, the
+            // window keeps it.
             if (pFocus->isVisible() && pFocus->isEnabled()) pFocus->setFocus();
+            else setFocus(Qt::OtherFocusReason);
         }
         if (m_pTake->m_nTakeCount != m_core.m_nTakeCount) {
             m_pTake->m_nTakeCount = m_core.m_nTakeCount;

@@ -229,12 +229,12 @@ protected:
     // Returns once the editor has handled everything it was sent, so keys
     // typed next reach what the last click opened (a busy machine may take
     // longer to open a text's editor than the keys take to arrive).
-    void SettleMain()
+    // False when the editor did not answer in time: a step taken then
+    // would run ahead of it.
+    bool SettleMain()
     {
-        if (const std::optional<CXWindow> main = Main()) {
-            m_x.Settle(main->id);
-            m_x.Settle(main->id);
-        }
+        const std::optional<CXWindow> main = Main();
+        return main && m_x.Settle(main->id) && m_x.Settle(main->id);
     }
     // Waits until the canvas shows and has settled: the same on two looks,
     // each after the editor has handled what it had been sent.
@@ -441,17 +441,21 @@ protected:
             std::optional<CFramePlacesFile::CPlace> box;
             ASSERT_TRUE(m_x.WaitFor([&] { return (box = m_places.Place("button 35344")).has_value(); }))
                 << m_places.Text() << Shot(strWhat + "-box");
+            // The keys go to the box once the frame has the keyboard and the
+            // editor has handled the click into it; the size is taken once
+            // the editor has handled them.
             const auto typeSize = [&](const char* pszSize) {
+                if (!m_x.WaitFor([&] { return MainIsActive(); }) || !SettleMain()) return false;
                 m_x.Click(box->rect.center().x() - 10, box->rect.center().y());
-                SettleMain();
+                if (!SettleMain()) return false;
                 m_x.Key("End");
                 for (int i = 0; i < 10; ++i) m_x.Key("BackSpace");
                 m_x.Type(pszSize);
                 m_x.Key("Return");
-                SettleMain();
+                return SettleMain();
             };
             // With nothing selected the size is the next text's.
-            typeSize("40");
+            ASSERT_TRUE(typeSize("40")) << Shot(strWhat + "-next-size");
             if (c.b3D && !c.bSwitchAfter) m_x.Key("F7", {"Shift_L"});
             m_x.Key("F6");
             const QPoint at = At(canvas, 0.2, 0.4);
@@ -475,14 +479,22 @@ protected:
             SettleMain();
             if (c.bReopen) {
                 ASSERT_TRUE(SaveAs("sized")) << Shot(strWhat + "-saved");
+                // Nothing is done to it after the save: the reopen reads it
+                // without asking whether to drop changes.
+                ASSERT_TRUE(SettleMain()) << Shot(strWhat + "-saved");
+                ASSERT_EQ(Title(), std::string("sized - ") + s_pszFrameTitle)
+                    << "the saved caption shows itself modified; " << Shot(strWhat + "-modified-after-the-save");
                 ASSERT_TRUE(OpenByDialog("sized")) << Shot(strWhat + "-open");
-                SettleMain();
+                // The dialog gone, the frame has the keyboard again and has
+                // read the caption before the select tool is clicked.
+                ASSERT_TRUE(m_x.WaitFor([&] { return MainIsActive(); })) << Shot(strWhat + "-reopened");
+                ASSERT_TRUE(SettleMain()) << Shot(strWhat + "-reopened");
                 m_x.Click(select->rect.center().x(), select->rect.center().y());
-                SettleMain();
+                ASSERT_TRUE(SettleMain()) << Shot(strWhat + "-select");
             }
             const QPoint letters = WhiteCentre(canvas);
             m_x.Click(letters.x(), letters.y());
-            SettleMain();
+            ASSERT_TRUE(SettleMain()) << Shot(strWhat + "-selected");
             int nSmall = 0;
             ASSERT_TRUE(m_x.WaitFor([&] {
                 const int n = whiteInCanvas();
@@ -500,7 +512,7 @@ protected:
                 SettleMain();
                 m_x.Click(list.center().x(), list.top() + 6);
             } else {
-                typeSize("200");
+                ASSERT_TRUE(typeSize("200")) << Shot(strWhat + "-size-typed");
             }
             EXPECT_TRUE(m_x.WaitFor([&] { return whiteInCanvas() >= 5 * nSmall; }))
                 << nSmall << " -> " << whiteInCanvas() << "; " << Shot(strWhat + "-sized");

@@ -323,7 +323,12 @@ protected:
         // the view's half size the letters are a few pixels high, and a
         // click below them misses.
         t.ptLetters = QPoint(at.x() + 20, at.y() - 8);
+        // The tool's key goes to the frame once the frame has the keyboard
+        // (a frame that has just shown may not have it yet), and the click
+        // once the key is handled.
+        if (!SettleActiveEditor()) return false;
         m_x.Key("F6");
+        if (!SettleEditor()) return false;
         m_x.Click(at.x(), at.y());
         if (!SettleActiveEditor()) return false;
         const int nEmpty = LightPixels(t.letters);
@@ -332,23 +337,19 @@ protected:
         return SelectTypedText(t.ptEmpty, t.ptLetters);
     }
     // The select tool, then the typed text selected by a click on its
-    // letters, tried again until the text page shows the whole text's
-    // fields (a selection, not its editing). A click on the empty canvas
-    // first makes the one on the letters a fresh selection, once the
-    // editor has handled it; the two stay two, as the pointer moves
-    // between them by far more than a double click's distance.
+    // letters: the text page shows the whole text's fields (a selection,
+    // not its editing). A click on the empty canvas first makes the one on
+    // the letters a fresh selection; each click goes once the editor has
+    // handled what came before it, and the two stay two, as the pointer
+    // moves between them by far more than a double click's distance.
     bool SelectTypedText(const QPoint& ptEmpty, const QPoint& ptLetters)
     {
-        if (!ClickPlace("button 33281")) return false;
+        if (!ClickPlace("button 33281") || !SettleEditor()) return false;
         const auto selected = [&] { return Place("control property-5312") && !Place("control property-5374"); };
-        for (int nTry = 0; nTry < 4; ++nTry) {
-            m_x.Click(ptEmpty.x(), ptEmpty.y());
-            SettleEditor();
-            m_x.Click(ptLetters.x(), ptLetters.y());
-            if (m_x.WaitFor(selected, 3000)) return true;
-            m_x.Key("Escape");
-        }
-        return false;
+        m_x.Click(ptEmpty.x(), ptEmpty.y());
+        if (!SettleEditor()) return false;
+        m_x.Click(ptLetters.x(), ptLetters.y());
+        return SettleEditor() && m_x.WaitFor(selected);
     }
 
     // The middle of the first swatch of the site's palette page.

@@ -143,7 +143,7 @@ protected:
     // dpi without the side panel: the picture 16:9 inside its frame, the
     // button row below it.
     struct CPlaces {
-        QRect rcPicture, rcTake, rcClear, rcPause, rcBgCombo;
+        QRect rcPicture, rcTake, rcBack, rcClear, rcPause, rcBgCombo;
     };
     static CPlaces Places(const QRect& client)
     {
@@ -153,6 +153,7 @@ protected:
         CPlaces p;
         p.rcPicture = QRect(28, 26, pw, ph);
         p.rcTake = QRect(28, y0, 138, 61);
+        p.rcBack = QRect(xSmall, y0, 60, 41);
         p.rcClear = QRect(xSmall + 2 * nStep, y0, 60, 41);
         p.rcPause = QRect(xSmall + 3 * nStep, y0, 60, 41);
         p.rcBgCombo = QRect(xSmall + 4 * nStep + 38 + 5, y0, 78, 25);
@@ -201,7 +202,9 @@ protected:
     // Stands a caption by as the editor's playout does: its record sent to
     // the monitor's window from a window of the editor's (left in m_hEditor,
     // for the test to destroy). Null when no monitor window showed.
-    HWND StandBy(const CString& strPath, int nSizeCode, const VYR_EVENT_EFFECT* pInEffect = nullptr)
+    // nKind COPYDATA_DRAW_PREVIEW: as the editor's effect preview sends it.
+    HWND StandBy(const CString& strPath, int nSizeCode, const VYR_EVENT_EFFECT* pInEffect = nullptr,
+                 uint32_t nKind = COPYDATA_MONITOR_CAPTO)
     {
         if (m_hEditor == nullptr)
             m_hEditor = KwCreateMessageTarget(u"Editor", u"Editor",
@@ -224,7 +227,7 @@ protected:
         std::memcpy(record.EventInfo, &event, sizeof event);
         KwCopyMonitorText(record.szPath, strPath.GetString());
         KwCopyMonitorText(record.szTitle, u"News");
-        COPYDATASTRUCT cds{COPYDATA_MONITOR_CAPTO, sizeof record, &record};
+        COPYDATASTRUCT cds{nKind, sizeof record, &record};
         DWORD_PTR dwResult = 0;
         if (SendMessageTimeout(hMonitor, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hEditor), reinterpret_cast<LPARAM>(&cds),
                                SMTO_NORMAL, 5000, &dwResult) == 0)
@@ -232,6 +235,10 @@ protected:
         return hMonitor;
     }
     HWND m_hEditor = nullptr;
+    // The caption's picture written into the folder, then the monitor
+    // started: at its first place (m_window), its picture showing the
+    // checkerboard.
+    bool StartOnTheBackground(const std::string& strCaptions);
     // The monitor's window by its property; null when none shows.
     static HWND FindMonitorHandle()
     {
@@ -258,54 +265,47 @@ TEST_F(CptMonitorOnDisplay, EdgeDragKeepsSixteenByNineAndClosingStoresTheWindow)
     // At the lower right of the screen, where a first start puts it once
     // the window manager has framed it, clear of the menu and tool bars of
     // an editor above it.
-    EXPECT_TRUE(m_x.WaitFor([&] { return Monitor()->frame.bottomRight() == QPoint(1599, 999); }, 10000))
+    EXPECT_TRUE(m_x.WaitFor([&] { return Monitor()->frame.bottomRight() == QPoint(1599, 999); }))
         << Shot("minimum") << " frame ends at " << Monitor()->frame.right() << ", " << Monitor()->frame.bottom();
 
-    // The window manager's lower left grip dragged to the left: the width
-    // grows and the height follows it to 16:9.
-    for (int nTry = 0; nTry < 3 && Monitor()->client.width() <= first.client.width() + 100; ++nTry) {
-        const CXWindow now = *Monitor();
-        const QPoint from(now.frame.left() + 5, now.frame.bottom() - 1);
-        m_x.Press(from.x(), from.y());
-        for (int i = 1; i <= 4; ++i) {
-            const QRect before = Monitor()->client;
-            m_x.MoveTo(from.x() - 50 * i, from.y());
-            // The window manager's first motion of a drag starts the resize
-            // and resizes nothing.
-            if (m_x.SettleWindowManager() && Monitor()->client == before) continue;
-            m_x.WaitFor([&] { return Monitor()->client != before; }, 2000);
-        }
-        m_x.Release();
-        m_x.WaitFor([&] { return Monitor()->client.width() > first.client.width() + 100; }, 3000);
+    // The window manager's lower left grip dragged to the left, once: the
+    // width grows and the height follows it to 16:9. The window manager
+    // takes each step before the next is sent; its first motion starts the
+    // resize and resizes nothing, the three after it widen the window by
+    // 150 pixels.
+    const CXWindow placed = *Monitor();
+    const QPoint from(placed.frame.left() + 5, placed.frame.bottom() - 1);
+    m_x.Press(from.x(), from.y());
+    for (int i = 1; i <= 4; ++i) {
+        m_x.MoveTo(from.x() - 50 * i, from.y());
+        ASSERT_TRUE(m_x.SettleWindowManager(30000)) << Shot("drag step");
     }
+    m_x.Release();
+    ASSERT_TRUE(m_x.SettleWindowManager(30000)) << Shot("drag released");
     EXPECT_TRUE(m_x.WaitFor([&] {
         const QRect c = Monitor()->client;
         return c.width() > first.client.width() + 100 && SixteenByNine(c);
-    }, 10000)) << Shot("dragged") << " client " << Monitor()->client.width() << " x " << Monitor()->client.height();
+    })) << Shot("dragged") << " client " << Monitor()->client.width() << " x " << Monitor()->client.height();
     const CXWindow dragged = *Monitor();
     EXPECT_GT(dragged.client.height(), first.client.height()) << Shot("dragged");
     Shot("corner dragged");
 
-    // A second start ends at once and leaves the first.
+    // A second start ends at once and leaves the first, which it brings to
+    // the front with the keyboard.
     CKwProcess second;
     ASSERT_TRUE(second.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
-    ASSERT_EQ(second.WaitForSingleObject(10000), WAIT_OBJECT_0);
+    ASSERT_EQ(second.WaitForSingleObject(30000), WAIT_OBJECT_0);
     DWORD dwSecondExit = 99;
     second.GetExitCodeProcess(&dwSecondExit);
     EXPECT_EQ(dwSecondExit, 0u);
     EXPECT_TRUE(Monitor().has_value());
+    ASSERT_TRUE(m_x.WaitFor([&] { return m_x.ActiveWindow() == Monitor()->id; })) << Shot("focus");
 
-    // Alt+F4 on the monitor: it closes and stores where it was.
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        m_x.Click(dragged.client.left() + 10, dragged.client.top() + 10);
-        return m_x.ActiveWindow() == Monitor()->id;
-    }, 10000)) << Shot("focus");
-    // A key pressed while the window manager still moves the focus is
-    // lost: pressed again until the monitor has gone.
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        m_x.Key("F4", {"Alt_L"});
-        return m_monitor.WaitForSingleObject(2000) == WAIT_OBJECT_0;
-    }, 12000)) << Shot("closing");
+    // Alt+F4, once the monitor has handled its activation: the window
+    // manager closes the active window, and the monitor stores where it was.
+    ASSERT_TRUE(m_x.Settle(Monitor()->id)) << Shot("settled");
+    m_x.Key("F4", {"Alt_L"});
+    ASSERT_EQ(m_monitor.WaitForSingleObject(30000), WAIT_OBJECT_0) << Shot("closing");
     DWORD dwExit = 99;
     m_monitor.GetExitCodeProcess(&dwExit);
     EXPECT_EQ(dwExit, 0u);
@@ -509,6 +509,17 @@ bool ShowsCheckerboard(const QImage& picture)
     return nLight > 20 && nDark > 20 && nOther * 20 < nLight + nDark;
 }
 
+// Whether the screen's rectangle shows a light word (a button's enabled
+// face).
+bool LitOnScreen(CXSession& x, const QRect& rc)
+{
+    const QImage picture = x.Grab(rc);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int i = 0; i < picture.width(); ++i)
+            if (qGray(picture.pixel(i, y)) > 200) return true;
+    return false;
+}
+
 TEST_F(CptMonitorOnDisplay, AnIdleMonitorShowsItsBackgroundForUnderHalfAProcessor)
 {
     ASSERT_TRUE(m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
@@ -551,19 +562,30 @@ void WriteCaptionPicture(const std::string& strCaptions)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 }
 
+bool CptMonitorOnDisplay::StartOnTheBackground(const std::string& strCaptions)
+{
+    WriteCaptionPicture(strCaptions);
+    if (!m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")})) return false;
+    if (!m_x.WaitFor([&] { return AtFirstPlace(Monitor()); })) {
+        ADD_FAILURE() << "not at its first place: " << Shot("start");
+        return false;
+    }
+    m_window = *Monitor();
+    const QRect rcPicture = Places(m_window.client).rcPicture.translated(m_window.client.topLeft());
+    if (m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(rcPicture)); })) return true;
+    ADD_FAILURE() << "no background: " << Shot("background");
+    return false;
+}
+
 // A still caption of the scene store, stood by as the editor's playout
 // stands it by, on the real output: TAKE puts it on the picture over the
 // checkerboard, CLEAR takes it off again.
 TEST_F(CptMonitorOnDisplay, TakeShowsAStoodByCaptionOnThePictureAndClearTakesItOff)
 {
     const std::string strCaptions = m_strRoot + "/captions/";
-    WriteCaptionPicture(strCaptions);
-    ASSERT_TRUE(m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
-    ASSERT_TRUE(m_x.WaitFor([&] { return AtFirstPlace(Monitor()); })) << Shot("start");
-    m_window = *Monitor();
+    ASSERT_TRUE(StartOnTheBackground(strCaptions));
     const CPlaces places = Places(m_window.client);
     const QRect rcPicture = places.rcPicture.translated(m_window.client.topLeft());
-    ASSERT_TRUE(m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(rcPicture)); })) << Shot("background");
 
     // A caption of the 1920 size; no in-effect given: the output cuts it
     // in, and the monitor waits for TAKE rather than playing it by itself.
@@ -587,18 +609,23 @@ TEST_F(CptMonitorOnDisplay, TakeShowsAStoodByCaptionOnThePictureAndClearTakesItO
         }
         return true;
     };
-    // TAKE by the mouse, once the standby has enabled it (a click before
-    // is lost: clicked again).
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        m_x.Click(Centre(places.rcTake).x(), Centre(places.rcTake).y());
-        return m_x.WaitFor([&] { return shows(true); }, 3000);
-    })) << Shot("take");
+    // A button is enabled when its picture shows lit. TAKE was lit while
+    // the monitor stood idle: once the monitor has painted what the
+    // stand-by made of it, lit is the stand-by's.
+    const auto lit = [&](const QRect& rc) { return LitOnScreen(m_x, rc.translated(m_window.client.topLeft())); };
+    ASSERT_TRUE(m_x.Settle(m_window.id));
+    // TAKE by the mouse, once lit: the cut shows the caption.
+    ASSERT_TRUE(m_x.WaitFor([&] { return lit(places.rcTake); })) << Shot("ready");
+    m_x.Click(Centre(places.rcTake).x(), Centre(places.rcTake).y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return shows(true); })) << Shot("take");
     Shot("caption taken");
-    // CLEAR, enabled once the cut holds on air.
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
-        return m_x.WaitFor([&] { return shows(false); }, 3000);
-    })) << Shot("clear");
+    // CLEAR, dark during the cut's effect, lit once the caption holds on
+    // air (the monitor's picture of it painted after the caption showed):
+    // clicked, it takes the caption off.
+    ASSERT_TRUE(m_x.Settle(m_window.id));
+    ASSERT_TRUE(m_x.WaitFor([&] { return lit(places.rcClear); })) << Shot("on air");
+    m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
+    ASSERT_TRUE(m_x.WaitFor([&] { return shows(false); })) << Shot("clear");
     Shot("caption cleared");
 
     m_x.CloseWindow(Monitor()->id);
@@ -616,13 +643,9 @@ TEST_F(CptMonitorOnDisplay, TakeShowsAStoodByCaptionOnThePictureAndClearTakesItO
 TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAndClearPullsIt)
 {
     const std::string strCaptions = m_strRoot + "/captions/";
-    WriteCaptionPicture(strCaptions);
-    ASSERT_TRUE(m_monitor.CreateProcess(CString(KW_CPTMONITOR_PATH), {CString(u"CptMonitor")}));
-    ASSERT_TRUE(m_x.WaitFor([&] { return AtFirstPlace(Monitor()); })) << Shot("start");
-    m_window = *Monitor();
+    ASSERT_TRUE(StartOnTheBackground(strCaptions));
     const CPlaces places = Places(m_window.client);
     const QRect rcPicture = places.rcPicture.translated(m_window.client.topLeft());
-    ASSERT_TRUE(m_x.WaitFor([&] { return ShowsCheckerboard(m_x.Grab(rcPicture)); })) << Shot("background");
     // What the picture shows of the caption: its left and right rectangles.
     struct CSeen {
         bool bRed, bBlue, bBackground;
@@ -707,39 +730,118 @@ TEST_F(CptMonitorOnDisplay, AWipeIsSeenTheHeldCaptionRestsOverTheEditorsFramesAn
         EXPECT_FALSE(bGreen) << Shot("editor frame over the caption");
     }
     EXPECT_TRUE(seen().bRed && seen().bBlue) << Shot("caption kept");
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
-        return m_x.WaitFor(green, 3000);
-    })) << Shot("clear");
+    // A button clicked once, when lit on the picture the monitor painted
+    // after it handled all it had been given.
+    const auto clickWhenLit = [&](const QRect& rc, const char* pszStep) {
+        if (!m_x.Settle(m_window.id) ||
+            !m_x.WaitFor([&] { return LitOnScreen(m_x, rc.translated(m_window.client.topLeft())); })) {
+            ADD_FAILURE() << "not lit: " << Shot(pszStep);
+            return;
+        }
+        m_x.Click(Centre(rc).x(), Centre(rc).y());
+    };
+    clickWhenLit(places.rcClear, "clear");
+    ASSERT_TRUE(m_x.WaitFor(green)) << Shot("clear");
     Shot("editor frame after the clear");
     // The caption stood by again (cut in) takes the editor's frame off;
     // taken and cleared, it gives the frame back, though the editor sent
     // nothing meanwhile.
     ASSERT_NE(StandBy(strPath, 2), nullptr);
     ASSERT_TRUE(m_x.WaitFor([&] { return takeLit() && seen().bBackground && !green(); }, 10000)) << Shot("stood by over the frame");
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        m_x.Click(Centre(places.rcTake).x(), Centre(places.rcTake).y());
-        return m_x.WaitFor([&] { return seen().bRed && seen().bBlue; }, 3000);
-    })) << Shot("cut in over the frame");
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
-        return m_x.WaitFor(green, 3000);
-    })) << Shot("the frame back after the clear");
+    clickWhenLit(places.rcTake, "take over the frame");
+    ASSERT_TRUE(m_x.WaitFor([&] { return seen().bRed && seen().bBlue; })) << Shot("cut in over the frame");
+    clickWhenLit(places.rcClear, "clear the caption over the frame");
+    ASSERT_TRUE(m_x.WaitFor(green)) << Shot("the frame back after the clear");
     Shot("editor frame back after the caption");
     // CLEAR again takes the editor's frame off too.
-    ASSERT_TRUE(m_x.WaitFor([&] {
-        m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
-        return m_x.WaitFor([&] { return seen().bBackground && !green(); }, 3000);
-    })) << Shot("clear the frame");
+    clickWhenLit(places.rcClear, "clear the frame");
+    ASSERT_TRUE(m_x.WaitFor([&] { return seen().bBackground && !green(); })) << Shot("clear the frame");
     ASSERT_NE(StandBy(strPath, 2, &wipe), nullptr);
-    // TAKE, lit while idle, goes dark while the caption loads: lit again,
-    // it is the stand-by's (a quick load may leave no dark picture).
-    m_x.WaitFor([&] { return !takeLit(); }, 2000);
+    // TAKE, lit while idle, goes dark while the caption loads: once the
+    // monitor has painted what the stand-by made of it, lit is the
+    // stand-by's.
+    ASSERT_TRUE(m_x.Settle(m_window.id));
     const bool bBetween = takeAndSeeTheWipe("second wipe");
     m_x.Click(Centre(places.rcClear).x(), Centre(places.rcClear).y());
     EXPECT_TRUE(bBetween) << "the second wipe was not seen in its course";
     EXPECT_TRUE(m_x.WaitFor([&] { return seen().bBackground; }, 1500)) << Shot("cleared during the wipe");
     Shot("cleared during the wipe");
+
+    m_x.CloseWindow(Monitor()->id);
+    EXPECT_EQ(m_monitor.WaitForSingleObject(20000), WAIT_OBJECT_0);
+    DestroyWindow(m_hEditor);
+}
+
+// The editor's effect preview with a 2 s wipe: BACK clicked during the
+// wipe stands the caption by again (the picture shows the background, TAKE
+// lit), and the TAKE after it plays the wipe again from there. After that
+// mouse TAKE the space bar presses no button: the wipe runs in, the
+// caption stays and TAKE stays dark (a BACK pressed would light it).
+TEST_F(CptMonitorOnDisplay, BackDuringAPreviewsWipeStandsItByAgainAndSpaceThenPressesNothing)
+{
+    const std::string strCaptions = m_strRoot + "/captions/";
+    ASSERT_TRUE(StartOnTheBackground(strCaptions));
+    const CPlaces places = Places(m_window.client);
+    const QRect rcPicture = places.rcPicture.translated(m_window.client.topLeft());
+    // The caption's left (red) and right (blue) rectangles, or the
+    // background at both.
+    const auto at = [&](const QImage& picture, double fx) {
+        return picture.pixel(int(picture.width() * fx), int(picture.height() * 0.40));
+    };
+    const auto red = [&] { return Near(at(m_x.Grab(rcPicture), 0.25), 0xFFFF0000, 8); };
+    const auto whole = [&] {
+        const QImage picture = m_x.Grab(rcPicture);
+        return Near(at(picture, 0.25), 0xFFFF0000, 8) && Near(at(picture, 0.72), 0xFF0000FF, 8);
+    };
+    const auto inItsCourse = [&] {
+        const QImage picture = m_x.Grab(rcPicture);
+        return Near(at(picture, 0.25), 0xFFFF0000, 8) && Checker(at(picture, 0.72));
+    };
+    const auto background = [&] {
+        const QImage picture = m_x.Grab(rcPicture);
+        return Checker(at(picture, 0.25)) && Checker(at(picture, 0.72));
+    };
+    const auto takeLit = [&] { return LitOnScreen(m_x, places.rcTake.translated(m_window.client.topLeft())); };
+    const auto click = [&](const QRect& rc) { m_x.Click(Centre(rc).x(), Centre(rc).y()); };
+
+    VYR_EVENT_EFFECT wipe{};
+    wipe.Type = 5;
+    wipe.Pattern = 1;
+    wipe.Speed = 120;  // fields: 2 s
+    ASSERT_NE(StandBy(CString((strCaptions + "A001.DAT").c_str()), 2, &wipe, COPYDATA_DRAW_PREVIEW), nullptr);
+    // TAKE was lit while the monitor stood idle: once the monitor has
+    // painted what the stand-by made of it, lit is the stand-by's.
+    ASSERT_TRUE(m_x.WaitFor([&] { return Monitor()->title.find("[ News ]") != std::string::npos; })) << Shot("title");
+    ASSERT_TRUE(m_x.Settle(m_window.id));
+    ASSERT_TRUE(m_x.WaitFor(takeLit)) << Shot("ready");
+    click(places.rcTake);
+    ASSERT_TRUE(m_x.WaitFor(inItsCourse, 10000)) << Shot("first wipe");
+    Shot("first wipe");
+    // BACK during the wipe: the stand-by again, over the background.
+    click(places.rcBack);
+    ASSERT_TRUE(m_x.WaitFor([&] { return background() && takeLit(); }, 10000)) << Shot("back during the wipe");
+    Shot("stood by again");
+    // The next TAKE plays the wipe again, from the background in.
+    click(places.rcTake);
+    bool bCourse = false;
+    ASSERT_TRUE(m_x.WaitFor([&] { return (bCourse = bCourse || inItsCourse()) && whole(); }, 10000))
+        << Shot("second wipe");
+    EXPECT_TRUE(bCourse) << "the second TAKE showed no wipe";
+
+    // Taken once more by the mouse, the monitor has the keyboard: the space
+    // bar, pressed during the wipe, presses nothing.
+    click(places.rcBack);
+    ASSERT_TRUE(m_x.WaitFor([&] { return background() && takeLit(); }, 10000)) << Shot("stood by for the space");
+    click(places.rcTake);
+    ASSERT_TRUE(m_x.WaitFor([&] { return red() && m_x.ActiveWindow() == Monitor()->id; }, 10000))
+        << Shot("third wipe");
+    m_x.Key("space");
+    ASSERT_TRUE(m_x.Settle(m_window.id)) << Shot("space handled");
+    ASSERT_TRUE(m_x.WaitFor(whole, 10000)) << Shot("third wipe in");
+    ASSERT_TRUE(m_x.Settle(m_window.id));
+    EXPECT_FALSE(takeLit()) << Shot("after the space");
+    EXPECT_TRUE(whole()) << Shot("after the space");
+    Shot("after the space");
 
     m_x.CloseWindow(Monitor()->id);
     EXPECT_EQ(m_monitor.WaitForSingleObject(20000), WAIT_OBJECT_0);
@@ -1159,17 +1261,6 @@ TEST_F(CptMonitorOnDisplay, ThreeStopsAndStartsOfTheEditorsPreviewLeaveTheMonito
 } // namespace
 
 namespace {
-
-// Whether the screen's rectangle shows a light word (a button's enabled
-// face).
-bool LitOnScreen(CXSession& x, const QRect& rc)
-{
-    const QImage picture = x.Grab(rc);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int i = 0; i < picture.width(); ++i)
-            if (qGray(picture.pixel(i, y)) > 200) return true;
-    return false;
-}
 
 // A 3D caption stood by on a fresh monitor moves its output to the render
 // library, which takes seconds on llvmpipe. Meanwhile the window serves its

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/frame/MonitorLink.h"
@@ -162,6 +164,55 @@ TEST_F(EditorRoad, AFolderWithRoomForAFrameButNotTheWholeSectionShowsTheFrames)
     });
     if (strReport == "skip") GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(strReport, "");
+}
+
+// プレビュー停止 and at once プレビュー開始, as the editor's frame does them:
+// the monitor its last editor let go of is no longer found once the request
+// has returned, so the start that follows is not taken for done, and it
+// brings up a monitor of its own.
+TEST_F(EditorRoad, AStartRightAfterTheLastEditorLetTheMonitorGoBringsUpANewOne)
+{
+    ASSERT_TRUE(StartMonitorProgram());
+    const HWND hFirst = FindMonitorWindow();
+    ASSERT_NE(hFirst, nullptr);
+    DWORD dwFirst = 0;
+    GetWindowThreadProcessId(hFirst, &dwFirst);
+    const HWND hEditor = KwCreateMessageTarget(u"Editor", u"Editor", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; },
+                                               KWMT_TOPLEVEL);
+    ASSERT_TRUE(SendMonitorRecord(hFirst, hEditor, COPYDATA_MONITOR_RESET, nullptr, 0));
+    EXPECT_EQ(FindMonitorWindow(), nullptr) << "the ending monitor is taken for a running one";
+    if (FindMonitorWindow() == nullptr) { EXPECT_TRUE(StartMonitorProgram()); }
+    const HWND hSecond = FindMonitorWindow();
+    ASSERT_NE(hSecond, nullptr);
+    DWORD dwSecond = 0;
+    GetWindowThreadProcessId(hSecond, &dwSecond);
+    EXPECT_NE(dwSecond, dwFirst);
+    EXPECT_EQ(dwSecond, StartedMonitorProcessId());
+    DestroyWindow(hEditor);
+}
+
+// A monitor that ends slowly holds its name for nearly as long as a new
+// start waits for it: the new one opens after that, and the editor's start
+// still finds it rather than saying it could not start.
+TEST_F(EditorRoad, AStartAfterASlowlyEndingMonitorWaitsForTheNewOne)
+{
+    std::thread ending([] {
+        CKwNamedMutex name;
+        if (!name.CreateMutex(TRUE, MONITOR_MUTEX_NAME)) return;
+        // Just within the new monitor's wait for the name.
+        std::this_thread::sleep_for(std::chrono::milliseconds(MONITOR_PREDECESSOR_WAIT_MS - 200));
+        name.ReleaseMutex();
+    });
+    // The name is held before the start begins.
+    for (int i = 0; i < 100; ++i) {
+        CKwNamedMutex probe;
+        if (probe.OpenMutex(MONITOR_MUTEX_NAME)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const BOOL bStarted = StartMonitorProgram();
+    ending.join();
+    EXPECT_TRUE(bStarted);
+    EXPECT_NE(FindMonitorWindow(), nullptr);
 }
 
 } // namespace

@@ -459,6 +459,52 @@ TEST_F(MonitorPlay, PauseResumesAPausedCaptionAndBackSkipRestandThePreview)
     EXPECT_EQ(core.m_caption.strPath, CString(u"/c/P.DAT"));
 }
 
+// BACK or SKIP on a preview caption that is on air (in its wipe, held,
+// paused) takes it off before it stands by again: Ready then means the
+// picture shows the stand-by, and TAKE plays the in-effect from it rather
+// than taking over the caption already in. Stood by and not taken, nothing
+// is cleared.
+TEST_F(MonitorPlay, BackOnAPreviewCaptionOnAirStandsItByFromTheStart)
+{
+    const struct {
+        const char* what;
+        int nCommand;
+        PlayStatus nPlay;  // the output's when the button is pressed
+        bool bCleared;
+    } cases[] = {
+        {"BACK in the wipe", IDC_MONITOR_BACK, PlayStatus::Effect, true},
+        {"SKIP in the wipe", IDC_MONITOR_SKIP, PlayStatus::Effect, true},
+        {"BACK held on air", IDC_MONITOR_BACK, PlayStatus::Wait, true},
+        {"BACK paused", IDC_MONITOR_BACK, PlayStatus::Pause, true},
+        {"BACK stood by", IDC_MONITOR_BACK, PlayStatus::Clear, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        CCptMonitorCore& core = Core();
+        Send(COPYDATA_DRAW_PREVIEW, CaptionRecord(Caption{"A001.TGA", 0, 5}, u"/c/temp.dat", u"作画プレビュー"));
+        core.RefreshOutputState();
+        ASSERT_EQ(core.m_caption.nState, MonitorStateReady);
+        if (c.nPlay != PlayStatus::Clear) {
+            core.OnCommand(IDC_MONITOR_TAKE);
+            m_output.nPlayStatus = c.nPlay;
+            core.RefreshOutputState();
+        }
+        m_output.calls.clear();
+        core.OnCommand(c.nCommand);
+        core.RefreshOutputState();
+        EXPECT_EQ(core.m_caption.nState, MonitorStateReady);
+        std::vector<std::string> expected = {"StandbyClear 0", "Standby /c/temp.dat"};
+        if (c.bCleared) expected.insert(expected.begin(), "Clear");
+        EXPECT_EQ(m_output.calls, expected);
+        EXPECT_TRUE(core.m_buttons.bTake);
+        EXPECT_FALSE(core.m_buttons.bPause);
+        m_output.calls.clear();
+        core.OnCommand(IDC_MONITOR_TAKE);
+        EXPECT_EQ(m_output.calls, std::vector<std::string>{"Play 0"});
+    }
+}
+
 // What the buttons speak of is what the picture shows: the editor's frame
 // leaves the picture when a caption stands by (its in-effect then starts
 // from the background), frames sent meanwhile wait, CLEAR is at hand during
