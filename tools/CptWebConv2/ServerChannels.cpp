@@ -331,6 +331,13 @@ size_t CCptWebConv2Channels::GetQueuedCount(const IServerConnection& connection)
     return it == m_queuedBy.end() ? 0 : it->second.nPackets;
 }
 
+size_t CCptWebConv2Channels::GetOwedCount(const IServerConnection& connection) const
+{
+    std::lock_guard lock(m_queueMutex);
+    const auto it = m_owed.find(&connection);
+    return it == m_owed.end() ? 0 : size_t(it->second.nIssued - it->second.nSent);
+}
+
 void CCptWebConv2Channels::RefusePacket(IServerConnection& connection, int64_t cbPacket)
 {
     CString strError;

@@ -118,6 +118,9 @@ public:
     void OpenIntake();
     // Packets of the connection queued now, on every channel.
     size_t GetQueuedCount(const IServerConnection& connection) const;
+    // Answers the connection is owed now: its packets queued, running or
+    // answered behind an earlier one still owed.
+    size_t GetOwedCount(const IServerConnection& connection) const;
 
     static constexpr size_t kQueuedPacketsMax = 32;
     static constexpr size_t kQueuedBytesMax = size_t(1) << 20;

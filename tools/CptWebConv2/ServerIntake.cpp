@@ -66,6 +66,7 @@ bool CCptWebConv2Intake::Listen()
     pListener->SetStallTime(s.nStallMs);
     pListener->SetLeastRate(s.cbLeastRate);
     pListener->SetIdleTime(s.nIdleMs);
+    pListener->SetMaxPerPeer(s.nMaxPerPeer);
     const CSockAddr addr(s.strAddress, WORD(s.nPort));
     // Queued as deep as the connections it may hold: with the socket
     // library's 5, a burst of clients waits out the peer's one-second
@@ -176,14 +177,26 @@ void CCptWebConv2Intake::OnFrameStalled(const char16_t*, CSockSv* pSocket, int, 
 }
 
 // A channel's owner may wait for its operator as long as it likes, and a
-// connection whose packets are still queued waits for their answers.
+// connection owed answers (its packets queued or running) waits for them.
 bool CCptWebConv2Intake::KeepsIdle(CSockSv* pSocket)
 {
     const std::shared_ptr<CConnection> pConnection = Find(pSocket);
     if (!pConnection) return false;
     for (int ch = 1; ch <= CPTWEBCONV2_CHANNELS; ++ch)
         if (m_channels.GetOwner(ch) == pConnection.get()) return true;
-    return m_channels.GetQueuedCount(*pConnection) > 0;
+    return m_channels.GetOwedCount(*pConnection) > 0;
+}
+
+bool CCptWebConv2Intake::MayEndForRoom(CSockSv* pSocket) { return !KeepsIdle(pSocket); }
+
+void CCptWebConv2Intake::OnEndedForRoom(const char16_t*, CSockSv* pSocket, int nPort)
+{
+    if (const std::shared_ptr<CConnection> pConnection = Find(pSocket); pConnection && pConnection->IsAllowed()) {
+        CString strLine;
+        strLine.Format(u"[ %s : %d ] は接続数が上限に達したため切断します。",
+                       (const char16_t*)LogSafeText(pConnection->GetPeerText()), nPort);
+        m_channels.Line(strLine, 1, 2, u"");
+    }
 }
 
 void CCptWebConv2Intake::OnIdleEnd(const char16_t*, CSockSv* pSocket, int nPort)

@@ -6,6 +6,11 @@
 // bounded: a packet that finds the bound reached takes the room of those
 // that have gone longest without a byte, whose connections are closed;
 // a packet that stalls or trickles past its time is closed too.
+// The connection table is bounded, and so is one peer address's share of
+// it: a connection that finds either full takes the slot of the
+// connection (of that peer, for its share) that owns no channel, is owed
+// no answer and has gone longest without a byte, so that idle or
+// trickling connections never keep a new client out.
 // A connection object outlives its socket: a reply for a connection that
 // has gone is dropped.
 
@@ -41,6 +46,8 @@ public:
     void OnFrameLost(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int nFrame) override;
     bool KeepsIdle(CSockSv* pConnection) override;
     void OnIdleEnd(const char16_t* pszAddress, CSockSv* pConnection, int nPort) override;
+    bool MayEndForRoom(CSockSv* pConnection) override;
+    void OnEndedForRoom(const char16_t* pszAddress, CSockSv* pConnection, int nPort) override;
     void OnAcceptHeld(int nError) override;
     // What all connections' unfinished packets may hold together: four of
     // the longest, and never less than 64 MiB.

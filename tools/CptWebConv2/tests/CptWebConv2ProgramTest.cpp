@@ -510,6 +510,66 @@ TEST_F(CptWebConv2Program, StalledPeersDoNotKeepALargePacketOut)
     EXPECT_NE(log.find("結果 [ch=4][cmd=24]"), std::string::npos);
 }
 
+// One peer opens 300 connections, more than the connection table holds,
+// that send nothing, or that each trickle a 1 MiB packet a byte at a time
+// (slow-loris): every fresh client of that same peer is answered at once,
+// taking the slot of the connection gone longest without a byte; the
+// peer's share of the table leaves another peer's idle connection in
+// place, and a channel's owner is never ended for room.
+TEST_F(CptWebConv2Program, OnePeersIdleConnectionsNeverKeepAFreshClientOut)
+{
+    using cptwebconv2test::Ints;
+    using cptwebconv2test::Packet;
+    kwtest::CPeerProcess server({}, "CptWebConv2");
+    ASSERT_TRUE(server.Started());
+    const HWND hServer = WaitForServer();
+    ASSERT_NE(hServer, nullptr);
+    CZivClient owner;
+    ASSERT_TRUE(owner.Connect(m_nPort));
+    ASSERT_EQ(owner.Ask(Packet(1, 0, Ints({0, 0}))), 0);
+    const std::unique_ptr<CBlSock> other = nettest::ConnectFrom(0x7F000002u, WORD(m_nPort));
+    ASSERT_TRUE(other);
+    const std::vector<uint8_t> info = Packet(1, 22, std::vector<uint8_t>(1044));
+    const std::vector<uint8_t> large = Packet(6, 22, std::vector<uint8_t>((size_t(1) << 20) - 12));
+    const struct {
+        const char* pszName;
+        bool bTrickle;
+    } cases[] = {{"connections that send nothing", false}, {"slow-loris connections", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        std::vector<std::unique_ptr<CBlSock>> peers;
+        for (int i = 0; i < 300; ++i) {
+            peers.push_back(nettest::ConnectFrom(0x7F000001u, WORD(m_nPort)));
+            ASSERT_TRUE(peers.back()) << i;
+            if (c.bTrickle) peers.back()->SendAll(large.data(), 12, 1);
+        }
+        std::atomic<bool> bStop{false};
+        std::thread trickle([&] {
+            // Within the stall time of each, and far inside the time its
+            // packet's size allows.
+            for (size_t at = 12; c.bTrickle && !bStop; ++at) {
+                for (auto& p : peers) p->SendAll(&large[at], 1, 1);
+                for (int i = 0; i < 50 && !bStop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        for (int i = 0; i < 10; ++i) {
+            CZivClient fresh;
+            ASSERT_TRUE(fresh.Connect(m_nPort)) << i;
+            // Answered within a client's patience, never closed unanswered.
+            EXPECT_TRUE(fresh.Send(Packet(2 + i % 5, 0, Ints({1, 0})))) << i;
+            EXPECT_EQ(fresh.Reply(5), 0) << i;
+        }
+        bStop = true;
+        trickle.join();
+        EXPECT_EQ(owner.Ask(info), 0);
+        uint8_t b;
+        EXPECT_EQ(other->RecvWait(&b, 1, 0), -1) << "another peer's idle connection stays";
+    }
+    EXPECT_EQ(CopyData(hServer, 0x1001, 1, {}), 1);
+    ASSERT_EQ(server.Process().WaitForSingleObject(20000), WAIT_OBJECT_0);
+    EXPECT_GE(Count(LogText(), "は接続数が上限に達したため切断します。"), 2u * (300 - 128));
+}
+
 // Files the server has open.
 int OpenFiles(DWORD dwPid)
 {
