@@ -354,12 +354,18 @@ void CCptWebConv2Channels::RefusePacket(IServerConnection& connection, int64_t c
     Answer(connection, nTicket, kInvalidPacket);
     // The socket server may end the connection as soon as this returns (a
     // frame too long): the refusal must be out first, whichever thread of
-    // the connection's answers sends it.
+    // the connection's answers sends it. Once the intake closes, a refusal
+    // still behind a running command is dropped, as the answers still
+    // queued at stop are: the close joins this thread, and that command
+    // may wait for the very thread that closes.
     std::unique_lock lock(m_queueMutex);
     m_room.wait(lock, [&] {
         const auto it = m_owed.find(&connection);
-        return it == m_owed.end() || it->second.nSent > nTicket;
+        return m_bIntakeClosed || it == m_owed.end() || it->second.nSent > nTicket;
     });
+    if (const auto it = m_owed.find(&connection); it != m_owed.end() && it->second.nSent <= nTicket)
+        if (const auto answer = it->second.done.find(nTicket); answer != it->second.done.end())
+            answer->second = std::nullopt;
 }
 
 void CCptWebConv2Channels::ThreadChannel(CHANNEL_THREAD_PARAM param)
