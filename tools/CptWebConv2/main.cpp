@@ -16,10 +16,14 @@
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
 #include "platform/FontSetup.h"
+#include "platform/MessageBox.h"
+#include "platform/NamedSync.h"
 #include "platform/Process.h"
 #include "platform/qt/Gdi.h"
+#include "platform/qt/OperatorDisplay.h"
 #include "platform/qt/QtMessagePump.h"
 #include "platform/qt/QtTranslations.h"
+#include "system/base/VyrLog.h"
 #include "system/net/SockSv.h"
 #include "tools/CptWebConv2/ServerApp.h"
 #include "tools/CptWebConv2/ServerDialog.h"
@@ -217,7 +221,19 @@ int main(int argc, char** argv)
     CString strVersion, strInternalName;
     GetVersionStrings(strVersion, strInternalName);
     CCptWebConv2App app(kw::ProgramFolder(), strProgramPath, strVersion, strInternalName);
-    if (!app.TakeInstance()) return 0;
+    const CCptWebConv2App::EInstance instance = app.TakeInstance();
+    if (instance == CCptWebConv2App::EInstance::running) return 0;
+    if (instance == CCptWebConv2App::EInstance::noRoom) {
+        // No server runs: the program that started this one must not take
+        // its end for one that does. Said on standard error, in the log
+        // file and, where an operator can answer it, in a box.
+        const CString strMsg = KwTellNamedObjectFolderFull(u"CptWebConv2");
+        app.StartUp();
+        CVyrLog::AddGlobalLog(2, 0, u"", strMsg, 1);
+        if (KwOperatorCanAnswer()) KwMessageBox(strMsg, u"CptWebConv2", MB_OK | MB_ICONERROR);
+        app.End(false);
+        return 1;
+    }
     app.StartUp();
     bool bJoined = true;
     bool bEngine = false;

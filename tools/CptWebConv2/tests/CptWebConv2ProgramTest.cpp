@@ -30,6 +30,7 @@
 #include "platform/NamedSegment.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "platform/tests/IpcTestSupport.h"
+#include "platform/tests/SmallFileSystem.h"
 #include "system/net/BlSock.h"
 #include "system/tests/NetTestSupport.h"
 #include "tools/CptWebConv2/ServerApp.h"
@@ -172,6 +173,25 @@ TEST_F(CptWebConv2Program, RequestsAnsweredAndTheLastSendersQuitEndsIt)
     EXPECT_NE(log.find("CptWebConv2起動[ "), std::string::npos);
     EXPECT_NE(log.find("未サポートコマンド[99]"), std::string::npos);
     EXPECT_NE(log.find("チャンネル[7]に接続"), std::string::npos);
+    EXPECT_NE(log.find("CptWebConv2終了"), std::string::npos);
+}
+
+// Started with its runtime folder on a full file system of its own, the
+// server takes no room for its name for another server's: it says so on
+// standard error and in its log file and ends with a failing code, so
+// that the program that started it does not wait for one that runs.
+TEST_F(CptWebConv2Program, AFullRuntimeFolderEndsTheStartWithItsMessage)
+{
+    const std::string strFull = m_strRoot + "/full";
+    const kwtest::CFullFolderRun run = kwtest::RunOnAFullRuntimeFolder(kwtest::BuiltBeside("CptWebConv2"), {}, strFull);
+    if (run.bSkipped) GTEST_SKIP() << "no mount namespace here";
+    ASSERT_FALSE(run.bHung) << run.strErr;
+    ASSERT_EQ(run.nSignal, 0) << "ended by signal " << run.nSignal;
+    EXPECT_EQ(run.nExit, 1);
+    const std::string strMessage = "CptWebConv2の起動に使う名前を置くフォルダに空きがありません。(" + strFull + "/runtime";
+    EXPECT_NE(run.strErr.find(strMessage), std::string::npos) << run.strErr;
+    const std::string log = LogText();
+    EXPECT_NE(log.find(strMessage), std::string::npos);
     EXPECT_NE(log.find("CptWebConv2終了"), std::string::npos);
 }
 
