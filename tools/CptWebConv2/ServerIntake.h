@@ -13,6 +13,10 @@
 // trickling connections never keep a new client out.
 // A connection object outlives its socket: a reply for a connection that
 // has gone is dropped.
+// Memory a burst of connections freed (their threads, frames, queued
+// packets) stays with the allocator, which the engine tells to keep what
+// it frees: once connections have ended and the intake has been quiet
+// for a second, it is given back to the system.
 
 #include <map>
 #include <memory>
@@ -55,10 +59,12 @@ public:
 
 private:
     class CConnection;
+    class CQuietTrim;
     std::shared_ptr<CConnection> Find(CSockSv* pSocket);
 
     CCptWebConv2Channels& m_channels;
     std::mutex m_mutex;
     std::map<CSockSv*, std::shared_ptr<CConnection>> m_connections;   // guarded by m_mutex
+    std::unique_ptr<CQuietTrim> m_pTrim;   // made with the listener, stopped after it
     std::unique_ptr<CSockSv> m_pListener;
 };

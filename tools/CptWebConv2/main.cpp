@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "editor/controls/CptDrawListBox.h"
+#include "platform/Allocator.h"
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
 #include "platform/FontSetup.h"
@@ -208,6 +209,12 @@ private:
 int main(int argc, char** argv)
 {
     KwSetProcessArguments(argc, argv);
+    // The ten channels, the window thread and the log writer do the work
+    // that allocates; the connections' threads take in packets, whose
+    // large frames have pages of their own. As many arenas as the first
+    // serve them all, and what hundreds of connections free is not kept in
+    // arenas of their own.
+    KwBoundArenas(16);
     // Every connection holds a descriptor; the connection table, not the
     // shell's default, is what bounds them.
     CSockSv::RaiseOpenFileLimit();
