@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,7 +18,6 @@
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
 #include "platform/FontSetup.h"
-#include "platform/MessageBox.h"
 #include "platform/NamedSync.h"
 #include "platform/Process.h"
 #include "platform/qt/Gdi.h"
@@ -237,7 +237,8 @@ int main(int argc, char** argv)
         const CString strMsg = KwTellNamedObjectFolderFull(u"CptWebConv2");
         app.StartUp();
         CVyrLog::AddGlobalLog(2, 0, u"", strMsg, 1);
-        if (KwOperatorCanAnswer()) KwMessageBox(strMsg, u"CptWebConv2", MB_OK | MB_ICONERROR);
+        if (KwOperatorCanAnswer())
+            QMessageBox::critical(nullptr, u"CptWebConv2"_qs, QString::fromStdU16String(strMsg.str()));
         app.End(false);
         return 1;
     }
