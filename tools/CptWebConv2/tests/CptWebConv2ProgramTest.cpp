@@ -344,6 +344,19 @@ bool ServerHasRead(int nServerPort, int nPeerPort)
     }
 }
 
+// 32 packets of a flood on channel 1: whole command packets and long ones
+// of a wrong size, each answered.
+std::vector<uint8_t> FloodBurst()
+{
+    std::vector<uint8_t> burst;
+    for (int i = 0; i < 32; ++i) {
+        const std::vector<uint8_t> p =
+            cptwebconv2test::Packet(1, 22, std::vector<uint8_t>(i % 2 == 0 ? 1044 : 30000, uint8_t(i)));
+        burst.insert(burst.end(), p.begin(), p.end());
+    }
+    return burst;
+}
+
 // One client floods its channel for three seconds as fast as loopback
 // takes it (tens of thousands of packets, of which an unbounded intake
 // would hold over 200 MiB): the server takes in no more than its
@@ -375,12 +388,7 @@ TEST_F(CptWebConv2Program, AFloodKeepsTheServerSmallAndOtherChannelsAnswered)
     const std::vector<uint8_t> info = Packet(2, 22, std::vector<uint8_t>(1044));
     for (int i = 0; i < 20; ++i) ASSERT_EQ(good.Ask(info), 0);
 
-    // Whole command packets and long ones of a wrong size, each answered.
-    std::vector<uint8_t> burst;
-    for (int i = 0; i < 32; ++i) {
-        const std::vector<uint8_t> p = Packet(1, 22, std::vector<uint8_t>(i % 2 == 0 ? 1044 : 30000, uint8_t(i)));
-        burst.insert(burst.end(), p.begin(), p.end());
-    }
+    const std::vector<uint8_t> burst = FloodBurst();
     const int64_t nBefore = ResidentBytes(dwPid);
     ASSERT_GT(nBefore, 0);
     std::atomic<bool> bStop{false};
@@ -625,11 +633,7 @@ TEST_F(CptWebConv2Program, AHostileRunGivesItsMemoryBackOnceItEnds)
             CZivClient flood;
             ASSERT_TRUE(flood.Connect(m_nPort));
             ASSERT_EQ(flood.Ask(Packet(1, 0, Ints({0, 0}))), 0);
-            std::vector<uint8_t> burst;
-            for (int i = 0; i < 32; ++i) {
-                const std::vector<uint8_t> p = Packet(1, 22, std::vector<uint8_t>(i % 2 == 0 ? 1044 : 30000, uint8_t(i)));
-                burst.insert(burst.end(), p.begin(), p.end());
-            }
+            const std::vector<uint8_t> burst = FloodBurst();
             std::atomic<bool> bStop{false};
             std::thread reader([&] {
                 BYTE buffer[65536];
