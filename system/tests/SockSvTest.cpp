@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -231,4 +232,49 @@ TEST(SockSv, AConnectionPastAFullTableTakesTheSlotOfTheIdlestTheReceiverLetsGo)
     std::lock_guard l(sink.m);
     EXPECT_EQ(sink.ended.size(), std::size(cases));
     EXPECT_EQ(sink.CountOf("connect"), 7u);
+}
+
+// Peers that connect past their share and close again at once, from
+// several threads: the connections ended for room and those that end by
+// themselves race in the table, and every connection is still told once
+// and leaves the table once.
+TEST(SockSv, ConnectionsEndedForRoomWhileOthersEndAreEachToldOnce)
+{
+    struct CCountSink : CSockSvRcvSub {
+        std::atomic<int> nConnects{0}, nDisconnects{0}, nEnded{0};
+        void OnConnect(const char16_t*, CSockSv*, int) override { ++nConnects; }
+        void OnDisconnect(const char16_t*, CSockSv*, int) override { ++nDisconnects; }
+        void OnReceive(const char16_t*, CSockSv*, int, BYTE* p, int) override { delete[] p; }
+        bool MayEndForRoom(CSockSv*) override { return true; }
+        void OnEndedForRoom(const char16_t*, CSockSv*, int) override { ++nEnded; }
+    } sink;
+    {
+        CSockSv server(&sink, 6, 0);
+        server.SetMaxPerPeer(3);
+        // Queued as deep as the peers connect at once: with the default
+        // 5 a connect waits out its one-second retry.
+        const CSockAddr addr(0x7F000001u, 0);
+        ASSERT_TRUE(server.Create(KW_SOCK_STREAM) && server.Bind(&addr) && server.Listen(64));
+        const WORD wPort = server.GetSockName().GetPort();
+        ASSERT_EQ(server.StartAccept(), 1);
+        std::vector<std::thread> peers;
+        for (uint32_t t = 0; t < 4; ++t)
+            peers.emplace_back([&, t] {
+                const int32_t frame[2] = {4, int32_t(t)};
+                for (int i = 0; i < 60; ++i) {
+                    const std::unique_ptr<CBlSock> p = nettest::ConnectFrom(0x7F000001u + t % 2, wPort);
+                    if (p && i % 3 == 0) p->SendAll(frame, 8, 1);
+                }
+            });
+        for (std::thread& t : peers) t.join();
+        // Every peer has closed: the table empties as their threads end.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (server.m_pChildTbl->GetFirst() != nullptr && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        EXPECT_EQ(server.m_pChildTbl->GetFirst(), nullptr);
+        EXPECT_EQ(server.m_pChildTbl->m_nUsed, 0);
+    }
+    EXPECT_EQ(sink.nDisconnects.load(), sink.nConnects.load());
+    EXPECT_GT(sink.nEnded.load(), 0);
+    EXPECT_LE(sink.nEnded.load(), sink.nConnects.load());
 }
