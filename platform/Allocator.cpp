@@ -44,6 +44,10 @@ bool KwGiveBackFreedFrames()
     return s_policy == EPolicy::giveBack && s_bSet;
 }
 
+void KwGiveBackFreedMemory() { ::malloc_trim(0); }
+
+bool KwBoundArenas(int nArenas) { return nArenas > 0 && mallopt(M_ARENA_MAX, nArenas) == 1; }
+
 void* KwMapPages(size_t cb)
 {
     if (cb == 0) return nullptr;

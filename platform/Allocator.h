@@ -38,6 +38,20 @@ bool KwKeepFreedMemory();
 // (KwKeepFreedMemory): the first of the two a process sets holds.
 bool KwGiveBackFreedFrames();
 
+// Hands every whole page the allocator holds free, in all its arenas,
+// back to the system, whatever the process keeps (KwKeepFreedMemory): for
+// a server once a burst of work has ended, whose freed memory would
+// otherwise stay with the threads that freed it. It walks every arena, so
+// it is for the end of a burst, not for each request.
+void KwGiveBackFreedMemory();
+
+// At most nArenas arenas for the whole process, set at its start before
+// its threads: a server that runs a thread per connection would otherwise
+// give hundreds of them arenas of their own (up to eight a core), each
+// keeping pages of what its thread freed. False when the allocator
+// refused.
+bool KwBoundArenas(int nArenas);
+
 // Memory of its own pages, outside the allocator, for a large buffer that
 // grows while it is filled and must go back to the system the moment it
 // is freed, whatever the allocator keeps: the pages are taken as they are

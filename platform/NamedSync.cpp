@@ -1,6 +1,7 @@
 #include "platform/NamedSync.h"
 
 #include "platform/ClockWait.h"
+#include "platform/CodePage.h"
 
 #include <pthread.h>
 #include <sys/mman.h>
@@ -322,4 +323,13 @@ bool KwNamedObjectFolderIsFull()
     CKwNamedEvent probe;
     if (probe.CreateEvent(TRUE, FALSE, szName)) return false;
     return probe.RefusedForRoom() != FALSE;
+}
+
+CString KwTellNamedObjectFolderFull(const char16_t* pszProgram)
+{
+    CString strMsg;
+    strMsg.Format(u"%sの起動に使う名前を置くフォルダに空きがありません。(%s)", pszProgram,
+                  CString(kw::NamedObjectFolderPath()).GetString());
+    std::fprintf(stderr, "%s\n", kw::Utf16ToUtf8(strMsg.str()).c_str());
+    return strMsg;
 }

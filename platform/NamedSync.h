@@ -9,6 +9,7 @@
 // any more (a single-instance holder killed), the name is free and the
 // next CreateMutex makes it afresh. Unnamed objects serve one process.
 
+#include "platform/CString.h"
 #include "platform/NamedSegment.h"
 #include "platform/Wait.h"
 #include "platform/WinTypes.h"
@@ -78,3 +79,9 @@ private:
 // A program calls it at its start, where a full folder would otherwise
 // leave its objects unmade and the program working without them.
 bool KwNamedObjectFolderIsFull();
+
+// What a program says when that folder has no room for the names it
+// starts with, "<program>の起動に使う名前を置くフォルダに空きがありません。(<folder>)":
+// written to standard error here, for the program that started it, and
+// handed back for the program's own log line and box.
+CString KwTellNamedObjectFolderFull(const char16_t* pszProgram);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <new>
+#include <string_view>
 
 #include "system/net/SockFrame.h"
 
@@ -95,6 +96,7 @@ int CSockSv::Attach(CSockSv* pChild, SOCKET hSocket)
     pChild->m_nStallMs = m_nStallMs;
     pChild->m_nLeastRate = m_nLeastRate;
     pChild->m_nIdleMs = m_nIdleMs;
+    pChild->m_nLastByteMs = KwFrameClockMs();
     pChild->m_hSocket = hSocket;
     pChild->m_pParent = this;
     CSockAddr peer;
@@ -187,7 +189,7 @@ void CSockSv::AcceptLoop()
         }
         {
             std::lock_guard lock(m_pChildTbl->m_cs);
-            if (!m_pChildTbl->Add(pChild)) {
+            if (!MakeRoomFor(*pChild) || !m_pChildTbl->Add(pChild)) {
                 // Past the table: refused with a close, before a thread
                 // or a byte of it is held.
                 delete pChild;
@@ -207,6 +209,28 @@ void CSockSv::AcceptLoop()
             delete pChild;
         }
     }
+}
+
+bool CSockSv::MakeRoomFor(const CSockSv& newChild)
+{
+    const std::u16string_view address(newChild.m_szAddress);
+    int nSamePeer = 0;
+    for (const CSockSv* p : m_pChildTbl->m_pChild)
+        if (p && address == p->m_szAddress) ++nSamePeer;
+    const bool bPeerFull = m_nMaxPerPeer > 0 && nSamePeer >= m_nMaxPerPeer;
+    if (!bPeerFull && m_pChildTbl->m_nUsed < m_pChildTbl->m_nCapacity) return true;
+    CSockSv* pIdlest = nullptr;
+    for (CSockSv* p : m_pChildTbl->m_pChild) {
+        if (!p || (bPeerFull && address != p->m_szAddress)) continue;
+        if (pIdlest && p->m_nLastByteMs.load() >= pIdlest->m_nLastByteMs.load()) continue;
+        if (m_pReceiver && m_pReceiver->MayEndForRoom(p)) pIdlest = p;
+    }
+    if (!pIdlest) return false;
+    // Still in m_live: a CloseAll reaches it until its thread has ended.
+    pIdlest->m_bEndedForRoom = true;
+    m_pChildTbl->Remove(pIdlest);
+    pIdlest->Shutdown();
+    return true;
 }
 
 bool CSockSv::WaitReadable(const CSockFrameAssembler& frame, int64_t& nLastMs, bool& bStalled)
@@ -271,6 +295,7 @@ void CSockSv::ConnectionThread()
         }
         int n = Recv(buffer, sizeof(buffer));
         if (n <= 0) break;
+        m_nLastByteMs = KwFrameClockMs();
         if (!frame.Feed(buffer, n, fnDeliver)) {
             bTold = true;
             if (!m_pReceiver) break;
@@ -282,15 +307,20 @@ void CSockSv::ConnectionThread()
         // up (a full queue) spent none of the peer's time.
         nLastMs = KwFrameClockMs();
     }
-    // Ended by another connection that took its frame's room.
+    // Ended by another connection that took its frame's room, or its slot.
     if (!bTold && frame.IsEvicted() && m_pReceiver)
         m_pReceiver->OnHeldTooMuch(m_szAddress, this, m_nPort, frame.GetOpenFrame());
+    else if (!bTold && m_bEndedForRoom && m_pReceiver)
+        m_pReceiver->OnEndedForRoom(m_szAddress, this, m_nPort);
     frame.Reset();
+    // Its slot is free before the receiver hears of the end: a client
+    // that connects as soon as it has is not refused by a full table. A
+    // CloseAll still reaches it through m_live.
+    pTable->Remove(this);
     if (m_pReceiver) m_pReceiver->OnDisconnect(m_szAddress, this, m_nPort);
     // The table lock keeps a CloseAll on another thread from using this
     // child while it goes.
     std::lock_guard lock(pTable->m_cs);
-    pTable->Remove(this);
     std::erase(m_pParent->m_live, this);
     delete this;
 }

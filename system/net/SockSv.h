@@ -1,9 +1,13 @@
 #pragma once
 // Server-side connections: a listening object runs an accept loop and
 // makes one child per accepted connection, each with its own connection
-// thread and length-prefixed framing (SockFrame.h). Children remove and
-// delete themselves when their connection ends.
+// thread and length-prefixed framing (SockFrame.h). A child leaves the
+// table as its connection ends, before its receiver is told, so that a
+// connection coming in that instant finds its slot; then it deletes
+// itself. Lock order: the child table's lock, then the receiver's own
+// (MayEndForRoom runs under the former).
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -64,10 +68,26 @@ public:
     {
         (void)pszAddress, (void)pConnection, (void)nPort;
     }
+    // Of the listening object's thread, with the child table's lock held:
+    // whether the connection may be ended to make room for a newer one
+    // when the table, or its peer's share of it (SetMaxPerPeer), is full.
+    // With none that may, the newer one is closed as it comes.
+    virtual bool MayEndForRoom(CSockSv* pConnection)
+    {
+        (void)pConnection;
+        return false;
+    }
+    // The connection was ended for a newer one's room; it ends after this
+    // returns.
+    virtual void OnEndedForRoom(const char16_t* pszAddress, CSockSv* pConnection, int nPort)
+    {
+        (void)pszAddress, (void)pConnection, (void)nPort;
+    }
     // Of the listening object's thread, once for each run of failures:
     // accepting stopped for want of descriptors or memory (a WinSock
     // error number) and is tried again as they come back; or a connection
-    // came with the child table full and was closed (nError 0).
+    // came with the child table, or its peer's share, full and none of
+    // its connections could make room, and was closed (nError 0).
     virtual void OnAcceptHeld(int nError) { (void)nError; }
 };
 
@@ -119,6 +139,10 @@ public:
     // Of a listening object, before StartAccept: a connection that sent
     // nothing for nMs ends unless its receiver keeps it (0: no bound).
     void SetIdleTime(int nMs) { m_nIdleMs = nMs > 0 ? nMs : 0; }
+    // Of a listening object, before StartAccept: the most connections of
+    // one peer address its table holds (0: as many as the table), so that
+    // one peer cannot take every slot from the others.
+    void SetMaxPerPeer(int nMax) { m_nMaxPerPeer = nMax > 0 ? nMax : 0; }
     // How long a frame that found the shared bound reached waits for the
     // stalest frames it ended to give their room back.
     void SetEvictWait(int nMs) { m_budget.SetEvictWait(nMs); }
@@ -139,8 +163,19 @@ private:
     int m_nStallMs = 0;
     int m_nLeastRate = 0;
     int m_nIdleMs = 0;
+    int m_nMaxPerPeer = 0;
+    // Of a child: when its peer's last byte came (or it was accepted), and
+    // whether it was ended for a newer connection's room.
+    std::atomic<int64_t> m_nLastByteMs{0};
+    std::atomic<bool> m_bEndedForRoom{false};
     CSockFrameBudget m_budget;  // of a listening object, shared by its children
     void AcceptLoop();
+    // Under the child table's lock: makes a slot for pNew when the table
+    // or its peer's share is full, by ending the connection the receiver
+    // lets go (of that peer, when its share is full) that has gone longest
+    // without a byte; that connection leaves the table at once and its
+    // thread ends it. False when the slot is needed and none may go.
+    bool MakeRoomFor(const CSockSv& newChild);
     void ConnectionThread();
     // Waits for the socket to be readable until the frame's or the idle
     // bound; false when that bound passed (bStalled tells which).

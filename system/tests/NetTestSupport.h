@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -134,6 +135,16 @@ inline std::vector<WORD> FreePorts(size_t n)
     std::vector<WORD> ports(n);
     for (size_t i = 0; i < n; ++i) ListenLoopback(socks[i], ports[i]);
     return ports;
+}
+
+// A client socket of a loopback address of its own (127.x.y.z), connected
+// to a loopback listener's port; null when either step failed.
+inline std::unique_ptr<CBlSock> ConnectFrom(uint32_t dwFrom, WORD wPort)
+{
+    auto p = std::make_unique<CBlSock>();
+    const CSockAddr from(dwFrom, 0), to(0x7F000001u, wPort);
+    if (!p->Create(KW_SOCK_STREAM) || !p->Bind(&from) || !p->Connect(&to)) return nullptr;
+    return p;
 }
 
 // Reads exactly n bytes with 5-s waits; the count read.

@@ -2,6 +2,7 @@
 
 #include "CptGraphVersion.h"
 
+#include "platform/MessageBox.h"
 #include "platform/MessageTarget.h"
 #include "platform/PlainFile.h"
 #include "platform/ShellFiles.h"
@@ -60,23 +61,37 @@ void CCptGraphCreateApp::GetVersionInfo(CString& strFileVersion, CString& strDes
     strLegalCopyright = KW_CPTGRAPH_LEGAL_COPYRIGHT;
 }
 
-bool CCptGraphCreateApp::TakeSingleInstance()
+CCptGraphCreateApp::EInstance CCptGraphCreateApp::TakeSingleInstance()
 {
-    if (m_instanceMutex.CreateMutex(TRUE, kInstanceName) && !m_instanceMutex.AlreadyExisted()) return true;
+    if (m_instanceMutex.CreateMutex(TRUE, kInstanceName)) {
+        if (!m_instanceMutex.AlreadyExisted()) return EInstance::taken;
+    } else if (m_instanceMutex.RefusedForRoom()) {
+        // No other run holds the name: none may be raised.
+        return EInstance::noRoom;
+    }
     // Another GUI run: its frame carries the property once it is up. The
     // frame restores and raises itself, as only its own thread may.
     CPropSearch search;
     EnumWindows(&FindWithProp, reinterpret_cast<LPARAM>(&search));
     if (search.hFound != nullptr) PostMessage(search.hFound, kActivateMessage, 0, 0);
     m_instanceMutex.Close();
-    return false;
+    return EInstance::running;
 }
 
 CCptGraphCreateApp::Start CCptGraphCreateApp::InitInstance(const std::vector<CString>& args,
                                                            const CString& strExeFolder)
 {
     m_line = cptgraph::ReadCommandLine(cptgraph::ArgumentText(args));
-    if (!m_line.m_bCommandLine && !TakeSingleInstance()) return Start::End;
+    CString strNoRoom;
+    if (!m_line.m_bCommandLine) {
+        const EInstance instance = TakeSingleInstance();
+        if (instance == EInstance::running) return Start::End;
+        if (instance == EInstance::noRoom) {
+            // Told once the log has its file; the run then ends.
+            strNoRoom = KwTellNamedObjectFolderFull(kInstanceName);
+            m_nStartFailure = kExitNoRoomForName;
+        }
+    }
 
     CVyrLog::ChangeGlobalStockMode(1);
     CString strMsg;
@@ -87,6 +102,11 @@ CCptGraphCreateApp::Start CCptGraphCreateApp::InitInstance(const std::vector<CSt
     if (!cptgraph::LoadSettings(strExeFolder, m_line, m_settings)) return Start::End;
     CVyrLog::SetGlobalLogPath(m_settings.m_nLogType, m_settings.m_strLogPath);
     CVyrLog::ChangeGlobalStockMode(0);
+    if (!strNoRoom.IsEmpty()) {
+        Log(2, 0, strNoRoom);
+        KwMessageBox(strNoRoom, CString(), MB_OK | MB_ICONERROR);
+        return Start::End;
+    }
 
     m_paths = cptgraph::PathsFor(m_line);
     m_doc.SetPaths(m_paths);
@@ -125,7 +145,7 @@ void CCptGraphCreateApp::AttachWindow(HWND hWnd)
 
 int CCptGraphCreateApp::ExitInstance()
 {
-    const int nExit = m_line.m_bCommandLine ? (m_nResult == 0 ? 1 : 0) : m_nResult;
+    const int nExit = m_nStartFailure != 0 ? m_nStartFailure : m_line.m_bCommandLine ? (m_nResult == 0 ? 1 : 0) : m_nResult;
     CString strMsg;
     strMsg.Format(u"----- プログラム終了 : 戻り値[%d] -----", nExit);
     CVyrLog::AddGlobalLog(0, 8, kSource, strMsg, 1);

@@ -45,6 +45,10 @@ public:
     static constexpr const char16_t* kInstanceName = u"CptGraphCreate";
     // Posted by a second GUI start to the running frame: restore and raise.
     static constexpr UINT kActivateMessage = 0x8000 + 0x41;
+    // The exit code of a GUI start whose name found no room in the folder
+    // of named objects: a failure of its own, never 1, which the editor
+    // reads as a chart made.
+    static constexpr int kExitNoRoomForName = 2;
     static constexpr CptGraphFont kLargeFont = {20, 400, u"Meiryo UI"};
     static constexpr CptGraphFont kSmallFont = {16, 400, u"メイリオ"};
 
@@ -84,10 +88,13 @@ public:
     CCptGraphCreateDoc m_doc;
 
 private:
-    // False when another GUI run holds the name; that one is raised.
-    bool TakeSingleInstance();
+    // Running when another GUI run holds the name (that one is raised);
+    // noRoom when the folder of named objects has no room for it.
+    enum class EInstance { taken, running, noRoom };
+    EInstance TakeSingleInstance();
     bool CheckInputs();
 
     CKwNamedMutex m_instanceMutex;
     HWND m_hWnd = nullptr;
+    int m_nStartFailure = 0;   // the exit code of a start that failed so, 0 for none
 };

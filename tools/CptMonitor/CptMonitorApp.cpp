@@ -1,6 +1,7 @@
 #include "tools/CptMonitor/CptMonitorApp.h"
 
 #include "editor/frame/MonitorRecords.h"
+
 #include <cstdio>
 
 #include "platform/Clock.h"
@@ -52,10 +53,7 @@ bool TakeMonitorInstance(CKwNamedMutex& mutex)
         // A full folder of named objects: said, where a monitor that does
         // not start would otherwise leave the operator without a word.
         if (mutex.RefusedForRoom()) {
-            CString strMsg;
-            strMsg.Format(u"CptMonitorの起動に使う名前を置くフォルダに空きがありません。(%s)",
-                          CString(kw::NamedObjectFolderPath()).GetString());
-            std::fprintf(stderr, "%s\n", kw::Utf16ToUtf8(strMsg.str()).c_str());
+            const CString strMsg = KwTellNamedObjectFolderFull(u"CptMonitor");
             KwMessageBox(strMsg, u"CptMonitor", MB_OK | MB_ICONERROR);
         }
         return false;

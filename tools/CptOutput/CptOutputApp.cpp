@@ -245,11 +245,8 @@ BOOL CCptOutputApp::InitInstance()
     // without the objects they share, so the start ends here, saying so
     // to the log and the caller, and to the operator where one answers.
     if (KwNamedObjectFolderIsFull()) {
-        CString strMsg;
-        strMsg.Format(u"CptOutputの起動に使う名前を置くフォルダに空きがありません。(%s)",
-                      CString(kw::NamedObjectFolderPath()).GetString());
+        const CString strMsg = KwTellNamedObjectFolderFull(u"CptOutput");
         Log(2, 0, CString(u"1:") + strMsg);
-        std::fprintf(stderr, "%s\n", kw::Utf16ToUtf8(strMsg.str()).c_str());
         if (m_settings.window == 0 && m_dialogs.OperatorCanAnswer()) KwMessageBox(strMsg);
         m_nResult = 1;
         return FALSE;

@@ -21,12 +21,13 @@ CCptWebConv2App::~CCptWebConv2App()
     if (m_bHooked) CVyrLog::SetHookFuncInfo(nullptr, nullptr);
 }
 
-bool CCptWebConv2App::TakeInstance()
+CCptWebConv2App::EInstance CCptWebConv2App::TakeInstance()
 {
-    if (!m_instance.CreateMutex(TRUE, CPTWEBCONV2_MUTEX_NAME)) return false;
-    if (!m_instance.AlreadyExisted()) return true;
+    if (!m_instance.CreateMutex(TRUE, CPTWEBCONV2_MUTEX_NAME))
+        return m_instance.RefusedForRoom() ? EInstance::noRoom : EInstance::running;
+    if (!m_instance.AlreadyExisted()) return EInstance::taken;
     m_instance.Close();
-    return false;
+    return EInstance::running;
 }
 
 void CCptWebConv2App::StartUp()

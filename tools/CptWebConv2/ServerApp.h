@@ -27,9 +27,11 @@ public:
     CCptWebConv2App(const CCptWebConv2App&) = delete;
     CCptWebConv2App& operator=(const CCptWebConv2App&) = delete;
 
-    // The single instance: false when a server already runs, which is then
-    // left alone.
-    bool TakeInstance();
+    // The single instance: running when a server already runs, which is
+    // then left alone; noRoom when the folder of named objects has no room
+    // for its name (no server runs, and none can start).
+    enum class EInstance { taken, running, noRoom };
+    EInstance TakeInstance();
     // Stock mode, the start line and the title, the settings objects, the
     // log file and its hook, the end of stock mode, which replays the
     // lines stocked so far.

@@ -295,17 +295,24 @@ void CCptWebConv2Channels::Dequeued(const CQueued& item)
     m_room.notify_all();
 }
 
+bool CCptWebConv2Channels::HasRoomLocked(const IServerConnection& connection) const
+{
+    const auto it = m_queuedBy.find(&connection);
+    const auto owed = m_owed.find(&connection);
+    if (owed != m_owed.end() && owed->second.nIssued - owed->second.nSent >= kOwedAnswersMax) return false;
+    return it == m_queuedBy.end() || (it->second.nPackets < kQueuedPacketsMax && it->second.cbBytes < kQueuedBytesMax);
+}
+
+bool CCptWebConv2Channels::HasRoom(const IServerConnection& connection) const
+{
+    std::lock_guard lock(m_queueMutex);
+    return HasRoomLocked(connection);
+}
+
 bool CCptWebConv2Channels::WaitForRoom(const IServerConnection& connection)
 {
     std::unique_lock lock(m_queueMutex);
-    m_room.wait(lock, [&] {
-        if (m_bIntakeClosed) return true;
-        auto it = m_queuedBy.find(&connection);
-        const auto owed = m_owed.find(&connection);
-        if (owed != m_owed.end() && owed->second.nIssued - owed->second.nSent >= kOwedAnswersMax) return false;
-        return it == m_queuedBy.end() ||
-               (it->second.nPackets < kQueuedPacketsMax && it->second.cbBytes < kQueuedBytesMax);
-    });
+    m_room.wait(lock, [&] { return m_bIntakeClosed || HasRoomLocked(connection); });
     return !m_bIntakeClosed;
 }
 
@@ -331,6 +338,13 @@ size_t CCptWebConv2Channels::GetQueuedCount(const IServerConnection& connection)
     return it == m_queuedBy.end() ? 0 : it->second.nPackets;
 }
 
+size_t CCptWebConv2Channels::GetOwedCount(const IServerConnection& connection) const
+{
+    std::lock_guard lock(m_queueMutex);
+    const auto it = m_owed.find(&connection);
+    return it == m_owed.end() ? 0 : size_t(it->second.nIssued - it->second.nSent);
+}
+
 void CCptWebConv2Channels::RefusePacket(IServerConnection& connection, int64_t cbPacket)
 {
     CString strError;
@@ -347,12 +361,18 @@ void CCptWebConv2Channels::RefusePacket(IServerConnection& connection, int64_t c
     Answer(connection, nTicket, kInvalidPacket);
     // The socket server may end the connection as soon as this returns (a
     // frame too long): the refusal must be out first, whichever thread of
-    // the connection's answers sends it.
+    // the connection's answers sends it. Once the intake closes, a refusal
+    // still behind a running command is dropped, as the answers still
+    // queued at stop are: the close joins this thread, and that command
+    // may wait for the very thread that closes.
     std::unique_lock lock(m_queueMutex);
     m_room.wait(lock, [&] {
         const auto it = m_owed.find(&connection);
-        return it == m_owed.end() || it->second.nSent > nTicket;
+        return m_bIntakeClosed || it == m_owed.end() || it->second.nSent > nTicket;
     });
+    if (const auto it = m_owed.find(&connection); it != m_owed.end() && it->second.nSent <= nTicket)
+        if (const auto answer = it->second.done.find(nTicket); answer != it->second.done.end())
+            answer->second = std::nullopt;
 }
 
 void CCptWebConv2Channels::ThreadChannel(CHANNEL_THREAD_PARAM param)
@@ -372,15 +392,7 @@ void CCptWebConv2Channels::ThreadChannel(CHANNEL_THREAD_PARAM param)
         lock.unlock();
         m_lastActivity[i] = Now();
         m_busy[i] = true;
-        std::optional<int> answer;
-        try {
-            answer = RunPacket(item.packet, *item.pConnection);
-        } catch (const std::exception& e) {
-            CVyrLog::AddGlobalLog(2, 0, u"", CString(e.what()), 1);
-        }
-        // Its place among the connection's answers is given up even
-        // without one, or every later answer would wait for ever.
-        Answer(*item.pConnection, item.nTicket, answer);
+        Serve(item);
         replaced.RemoveNow();
         item = CQueued();
         m_lastActivity[i] = Now();
@@ -399,9 +411,37 @@ void CCptWebConv2Channels::ThreadChannel(CHANNEL_THREAD_PARAM param)
     m_endedWake.notify_all();
 }
 
-void CCptWebConv2Channels::ProcessPacket(const std::vector<uint8_t>& packet, IServerConnection& connection)
+std::optional<int> CCptWebConv2Channels::Serve(const CQueued& item)
 {
-    if (const std::optional<int> answer = RunPacket(packet, connection)) Reply(connection, *answer);
+    std::optional<int> answer;
+    try {
+        answer = RunPacket(item.packet, *item.pConnection);
+    } catch (const std::exception& e) {
+        CVyrLog::AddGlobalLog(2, 0, u"", CString(e.what()), 1);
+    }
+    // Its place among the connection's answers is given up even without
+    // one, or every later answer would wait for ever.
+    Answer(*item.pConnection, item.nTicket, answer);
+    return answer;
+}
+
+bool CCptWebConv2Channels::RunQueuedPacket(int nIndex, std::optional<int>* pAnswer)
+{
+    if (nIndex < 0 || nIndex >= CPTWEBCONV2_CHANNELS) return false;
+    CQueued item;
+    {
+        std::lock_guard lock(m_queueMutex);
+        auto& queue = m_queues[size_t(nIndex)];
+        if (queue.empty()) return false;
+        item = std::move(queue.front());
+        queue.pop_front();
+        Dequeued(item);
+    }
+    kw::CReplacedSetsLater replaced;
+    const std::optional<int> answer = Serve(item);
+    replaced.RemoveNow();
+    if (pAnswer) *pAnswer = answer;
+    return true;
 }
 
 std::optional<int> CCptWebConv2Channels::RunPacket(const std::vector<uint8_t>& packet, IServerConnection& connection)

@@ -112,12 +112,18 @@ public:
     // socket is not read meanwhile and a flood fills the peer's buffers,
     // not this process. False, at once, once the intake was closed.
     bool WaitForRoom(const IServerConnection& connection);
+    // What WaitForRoom waits for, without waiting: the connection may have
+    // one more packet taken in.
+    bool HasRoom(const IServerConnection& connection) const;
     // Ends every wait for room and every later one (before the intake's
     // connections are joined); OpenIntake allows them again.
     void CloseIntake();
     void OpenIntake();
     // Packets of the connection queued now, on every channel.
     size_t GetQueuedCount(const IServerConnection& connection) const;
+    // Answers the connection is owed now: its packets queued, running or
+    // answered behind an earlier one still owed.
+    size_t GetOwedCount(const IServerConnection& connection) const;
 
     static constexpr size_t kQueuedPacketsMax = 32;
     static constexpr size_t kQueuedBytesMax = size_t(1) << 20;
@@ -130,10 +136,12 @@ public:
     // cbPacket is the size the header announced, header included (a
     // negative length gives 3 or less).
     void RefusePacket(IServerConnection& connection, int64_t cbPacket);
-    // One packet's check, dispatch, result line and reply, on the calling
-    // thread (a fuzz target's), outside the order of the connection's
-    // answers.
-    void ProcessPacket(const std::vector<uint8_t>& packet, IServerConnection& connection);
+    // One turn of channel nIndex's worker (0 to 9) on the calling thread,
+    // for a caller whose channel threads do not run (a fuzz target): the
+    // front packet taken, checked, dispatched and answered in its
+    // connection's order, as the worker does it; its answer, if it has
+    // one, in *pAnswer. False when no packet waits.
+    bool RunQueuedPacket(int nIndex, std::optional<int>* pAnswer = nullptr);
     void Connected(const IServerConnection& connection, int nPort);
     // The connection's channels lose their owner; the idle cache clearing.
     void Disconnected(const IServerConnection& connection, int nPort);
@@ -188,6 +196,10 @@ private:
     };
     // Under the queue lock.
     uint64_t TakeTicket(const IServerConnection& connection);
+    bool HasRoomLocked(const IServerConnection& connection) const;
+    // A taken packet run and its place among its connection's answers
+    // given (with none when the packet has none, or it threw).
+    std::optional<int> Serve(const CQueued& item);
     // The answer of one ticket; sends it and every later one then ready
     // unless another thread is sending them. Without the queue lock.
     void Answer(IServerConnection& connection, uint64_t nTicket, std::optional<int> result);

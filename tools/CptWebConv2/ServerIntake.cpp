@@ -1,10 +1,16 @@
 #include "tools/CptWebConv2/ServerIntake.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <new>
+#include <thread>
 
 #include <sys/socket.h>
 
+#include "platform/Allocator.h"
+#include "platform/ThreadName.h"
 #include "tools/CptWebConv2/LogText.h"
 
 // The reply frame goes through the socket while it is there; the
@@ -48,6 +54,63 @@ private:
     const bool m_bAllowed;
 };
 
+// Gives freed memory back once a burst that ended connections is over:
+// armed by a connection's end, it waits until the intake has gone
+// kQuietMs without a connection, packet or end, then trims once. Owners
+// that go on sending never arm it, so steady work keeps what it frees.
+class CCptWebConv2Intake::CQuietTrim {
+public:
+    CQuietTrim() : m_thread([this] { Run(); }) {}
+    ~CQuietTrim()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_bStop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    CQuietTrim(const CQuietTrim&) = delete;
+    CQuietTrim& operator=(const CQuietTrim&) = delete;
+
+    // Any intake event; bArm for a connection's end.
+    void Touch(bool bArm)
+    {
+        m_nLastMs = KwFrameClockMs();
+        if (!bArm || m_bArmed.load()) return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_bArmed = true;
+        }
+        m_wake.notify_all();
+    }
+    static constexpr int kQuietMs = 1000;
+
+private:
+    void Run()
+    {
+        KwNameThisThread("WebConvTrim");
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_bStop || m_bArmed.load(); });
+            if (m_bStop) return;
+            for (int64_t nQuiet = 0; (nQuiet = KwFrameClockMs() - m_nLastMs.load()) < kQuietMs;)
+                if (m_wake.wait_for(lock, std::chrono::milliseconds(kQuietMs - nQuiet), [&] { return m_bStop; })) return;
+            m_bArmed = false;
+            lock.unlock();
+            KwGiveBackFreedMemory();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_bStop = false;               // guarded by m_mutex
+    std::atomic<bool> m_bArmed{false};  // set under m_mutex, so that the wake is never lost
+    std::atomic<int64_t> m_nLastMs{0};
+    std::thread m_thread;   // last: what it uses exists before it runs
+};
+
 CCptWebConv2Intake::CCptWebConv2Intake(CCptWebConv2Channels& channels) : m_channels(channels) {}
 
 CCptWebConv2Intake::~CCptWebConv2Intake() { Stop(); }
@@ -57,6 +120,8 @@ bool CCptWebConv2Intake::Listen()
     const CCptWebConv2Settings& s = m_channels.Settings();
     if (s.nPort == 0) return true;
     m_channels.OpenIntake();
+    // Before the first connection's thread can touch it.
+    m_pTrim = std::make_unique<CQuietTrim>();
     auto pListener = std::make_unique<CSockSv>(this, s.nMaxConnections, 0);
     // Refused at the header, before a byte of such a frame is held.
     pListener->SetMaxFrame(int(std::min<size_t>(s.cbMaxPacket, INT32_MAX)));
@@ -66,6 +131,7 @@ bool CCptWebConv2Intake::Listen()
     pListener->SetStallTime(s.nStallMs);
     pListener->SetLeastRate(s.cbLeastRate);
     pListener->SetIdleTime(s.nIdleMs);
+    pListener->SetMaxPerPeer(s.nMaxPerPeer);
     const CSockAddr addr(s.strAddress, WORD(s.nPort));
     // Queued as deep as the connections it may hold: with the socket
     // library's 5, a burst of clients waits out the peer's one-second
@@ -76,6 +142,8 @@ bool CCptWebConv2Intake::Listen()
         CString strLine;
         strLine.Format(u"受信ソケットの生成に失敗[ %s : %d ]", (const char16_t*)s.strAddress, s.nPort);
         m_channels.Line(strLine, 2, 0, u"");
+        pListener.reset();
+        m_pTrim.reset();
         return false;
     }
     m_pListener = std::move(pListener);
@@ -90,6 +158,7 @@ void CCptWebConv2Intake::Stop()
     m_channels.CloseIntake();
     m_pListener->CloseAll();
     m_pListener.reset();   // joins the accept loop and every connection's thread
+    m_pTrim.reset();
 }
 
 int CCptWebConv2Intake::GetPort() const { return m_pListener ? m_pListener->GetSockName().GetPort() : 0; }
@@ -106,6 +175,7 @@ void CCptWebConv2Intake::OnConnect(const char16_t* pszAddress, CSockSv* pSocket,
     const CString strPeer(pszAddress);
     const bool bAllowed = IsPeerAllowed(strPeer, m_channels.Settings());
     auto pConnection = std::make_shared<CConnection>(pSocket, strPeer, bAllowed);
+    if (m_pTrim) m_pTrim->Touch(false);
     {
         std::lock_guard lock(m_mutex);
         m_connections[pSocket] = pConnection;
@@ -135,11 +205,13 @@ void CCptWebConv2Intake::OnDisconnect(const char16_t*, CSockSv* pSocket, int nPo
     }
     pConnection->Detach();
     if (pConnection->IsAllowed()) m_channels.Disconnected(*pConnection, nPort);
+    if (m_pTrim) m_pTrim->Touch(true);
 }
 
 void CCptWebConv2Intake::OnReceive(const char16_t*, CSockSv* pSocket, int, BYTE* pFrame, int nLength)
 {
     std::unique_ptr<BYTE[]> frame(pFrame);
+    if (m_pTrim) m_pTrim->Touch(false);
     const std::shared_ptr<CConnection> pConnection = Find(pSocket);
     if (!pConnection || !pConnection->IsAllowed() || nLength < 0) return;
     // This thread is the connection's only reader: while it waits, nothing
@@ -176,14 +248,26 @@ void CCptWebConv2Intake::OnFrameStalled(const char16_t*, CSockSv* pSocket, int, 
 }
 
 // A channel's owner may wait for its operator as long as it likes, and a
-// connection whose packets are still queued waits for their answers.
+// connection owed answers (its packets queued or running) waits for them.
 bool CCptWebConv2Intake::KeepsIdle(CSockSv* pSocket)
 {
     const std::shared_ptr<CConnection> pConnection = Find(pSocket);
     if (!pConnection) return false;
     for (int ch = 1; ch <= CPTWEBCONV2_CHANNELS; ++ch)
         if (m_channels.GetOwner(ch) == pConnection.get()) return true;
-    return m_channels.GetQueuedCount(*pConnection) > 0;
+    return m_channels.GetOwedCount(*pConnection) > 0;
+}
+
+bool CCptWebConv2Intake::MayEndForRoom(CSockSv* pSocket) { return !KeepsIdle(pSocket); }
+
+void CCptWebConv2Intake::OnEndedForRoom(const char16_t*, CSockSv* pSocket, int nPort)
+{
+    if (const std::shared_ptr<CConnection> pConnection = Find(pSocket); pConnection && pConnection->IsAllowed()) {
+        CString strLine;
+        strLine.Format(u"[ %s : %d ] は接続数が上限に達したため切断します。",
+                       (const char16_t*)LogSafeText(pConnection->GetPeerText()), nPort);
+        m_channels.Line(strLine, 1, 2, u"");
+    }
 }
 
 void CCptWebConv2Intake::OnIdleEnd(const char16_t*, CSockSv* pSocket, int nPort)

@@ -6,8 +6,17 @@
 // bounded: a packet that finds the bound reached takes the room of those
 // that have gone longest without a byte, whose connections are closed;
 // a packet that stalls or trickles past its time is closed too.
+// The connection table is bounded, and so is one peer address's share of
+// it: a connection that finds either full takes the slot of the
+// connection (of that peer, for its share) that owns no channel, is owed
+// no answer and has gone longest without a byte, so that idle or
+// trickling connections never keep a new client out.
 // A connection object outlives its socket: a reply for a connection that
 // has gone is dropped.
+// Memory a burst of connections freed (their threads, frames, queued
+// packets) stays with the allocator, which the engine tells to keep what
+// it frees: once connections have ended and the intake has been quiet
+// for a second, it is given back to the system.
 
 #include <map>
 #include <memory>
@@ -41,6 +50,8 @@ public:
     void OnFrameLost(const char16_t* pszAddress, CSockSv* pConnection, int nPort, int nFrame) override;
     bool KeepsIdle(CSockSv* pConnection) override;
     void OnIdleEnd(const char16_t* pszAddress, CSockSv* pConnection, int nPort) override;
+    bool MayEndForRoom(CSockSv* pConnection) override;
+    void OnEndedForRoom(const char16_t* pszAddress, CSockSv* pConnection, int nPort) override;
     void OnAcceptHeld(int nError) override;
     // What all connections' unfinished packets may hold together: four of
     // the longest, and never less than 64 MiB.
@@ -48,10 +59,12 @@ public:
 
 private:
     class CConnection;
+    class CQuietTrim;
     std::shared_ptr<CConnection> Find(CSockSv* pSocket);
 
     CCptWebConv2Channels& m_channels;
     std::mutex m_mutex;
     std::map<CSockSv*, std::shared_ptr<CConnection>> m_connections;   // guarded by m_mutex
+    std::unique_ptr<CQuietTrim> m_pTrim;   // made with the listener, stopped after it
     std::unique_ptr<CSockSv> m_pListener;
 };

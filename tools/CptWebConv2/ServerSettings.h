@@ -26,11 +26,14 @@ struct CCptWebConv2Settings {
     // size at cbLeastRate a second, is dropped with its connection; a
     // connection that owns no channel and has nothing queued goes after
     // nIdleMs without a byte; at most nMaxConnections are served at once,
-    // further ones are closed as they come.
+    // nMaxPerPeer of them from one address: a further one takes the slot
+    // of the idlest connection that holds no channel and is owed nothing,
+    // else it is closed as it comes.
     int nStallMs = 10000;
     int cbLeastRate = 64 * 1024;
     int nIdleMs = 10 * 60 * 1000;
     int nMaxConnections = 256;
+    int nMaxPerPeer = 128;
     // [Notice]: IPv4 address in host order and port; both 0: no notices.
     uint32_t nNoticeAddress = 0;
     int nNoticePort = 0;

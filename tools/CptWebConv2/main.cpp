@@ -7,19 +7,24 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
 
 #include "editor/controls/CptDrawListBox.h"
+#include "platform/Allocator.h"
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
 #include "platform/FontSetup.h"
+#include "platform/NamedSync.h"
 #include "platform/Process.h"
 #include "platform/qt/Gdi.h"
+#include "platform/qt/OperatorDisplay.h"
 #include "platform/qt/QtMessagePump.h"
 #include "platform/qt/QtTranslations.h"
+#include "system/base/VyrLog.h"
 #include "system/net/SockSv.h"
 #include "tools/CptWebConv2/ServerApp.h"
 #include "tools/CptWebConv2/ServerDialog.h"
@@ -204,6 +209,12 @@ private:
 int main(int argc, char** argv)
 {
     KwSetProcessArguments(argc, argv);
+    // The ten channels, the window thread and the log writer do the work
+    // that allocates; the connections' threads take in packets, whose
+    // large frames have pages of their own. As many arenas as the first
+    // serve them all, and what hundreds of connections free is not kept in
+    // arenas of their own.
+    KwBoundArenas(16);
     // Every connection holds a descriptor; the connection table, not the
     // shell's default, is what bounds them.
     CSockSv::RaiseOpenFileLimit();
@@ -217,7 +228,20 @@ int main(int argc, char** argv)
     CString strVersion, strInternalName;
     GetVersionStrings(strVersion, strInternalName);
     CCptWebConv2App app(kw::ProgramFolder(), strProgramPath, strVersion, strInternalName);
-    if (!app.TakeInstance()) return 0;
+    const CCptWebConv2App::EInstance instance = app.TakeInstance();
+    if (instance == CCptWebConv2App::EInstance::running) return 0;
+    if (instance == CCptWebConv2App::EInstance::noRoom) {
+        // No server runs: the program that started this one must not take
+        // its end for one that does. Said on standard error, in the log
+        // file and, where an operator can answer it, in a box.
+        const CString strMsg = KwTellNamedObjectFolderFull(u"CptWebConv2");
+        app.StartUp();
+        CVyrLog::AddGlobalLog(2, 0, u"", strMsg, 1);
+        if (KwOperatorCanAnswer())
+            QMessageBox::critical(nullptr, u"CptWebConv2"_qs, QString::fromStdU16String(strMsg.str()));
+        app.End(false);
+        return 1;
+    }
     app.StartUp();
     bool bJoined = true;
     bool bEngine = false;

@@ -4,9 +4,7 @@
 
 #include <QApplication>
 
-#include <cstdio>
 
-#include "platform/CodePage.h"
 #include "platform/FontSetup.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedSync.h"
@@ -25,10 +23,7 @@ int main(int argc, char** argv)
     // objects it shares: the maker ends at once with its message, in a box
     // only where an operator can answer it.
     if (KwNamedObjectFolderIsFull()) {
-        CString strMsg;
-        strMsg.Format(u"VyrMovieMakerの起動に使う名前を置くフォルダに空きがありません。(%s)",
-                      CString(kw::NamedObjectFolderPath()).GetString());
-        std::fprintf(stderr, "%s\n", kw::Utf16ToUtf8(strMsg.str()).c_str());
+        const CString strMsg = KwTellNamedObjectFolderFull(u"VyrMovieMaker");
         if (KwOperatorCanAnswer()) boxes.Show(strMsg, CString(u"VyrMovieMaker"), MB_OK);
         return 1;
     }

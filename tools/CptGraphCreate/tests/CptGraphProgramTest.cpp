@@ -5,6 +5,7 @@
 // by its property as a second start finds it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "tools/CptGraphCreate/CptGraphCreateApp.h"
 #include "tools/CptGraphCreate/tests/ChartTemplates.h"
 #include "platform/tests/BuiltBeside.h"
+#include "platform/tests/SmallFileSystem.h"
 
 namespace {
 
@@ -201,6 +203,29 @@ TEST_F(CGraphProgramTest, MissingSystemEnvironmentEndsTheRunByMode)
     CRun run(kwtest::BuiltBeside("cptgraphcreate_scripted").c_str(), {Path("x.qvo")});
     EXPECT_EQ(run.Line(), "box:CptSystem.Envの読込に失敗しました");
     EXPECT_EQ(run.Exit(), 0u);
+}
+
+// A GUI start whose name finds no room in the folder of named objects
+// says so on standard error, in its log and in a box, and ends with a
+// failure code of its own: never 1, which the editor takes for a chart
+// made, nor the 0 of a second start.
+TEST_F(CGraphProgramTest, AFullRuntimeFolderEndsTheGuiStartWithItsMessage)
+{
+    const std::string strFull = m_strRoot + "/full";
+    const kwtest::CFullFolderRun run = kwtest::RunOnAFullRuntimeFolder(kwtest::BuiltBeside("cptgraphcreate_scripted"),
+                                                                       {Path("x.qvo").ToUtf8()}, strFull);
+    if (run.bSkipped) GTEST_SKIP() << "no mount namespace here";
+    ASSERT_FALSE(run.bHung) << run.strErr;
+    ASSERT_EQ(run.nSignal, 0) << "ended by signal " << run.nSignal;
+    EXPECT_EQ(run.nExit, CCptGraphCreateApp::kExitNoRoomForName);
+    const std::string strMessage =
+        "CptGraphCreateの起動に使う名前を置くフォルダに空きがありません。(" + strFull + "/runtime";
+    EXPECT_NE(run.strErr.find(strMessage), std::string::npos) << run.strErr;
+    const std::vector<std::u16string> messages = LogMessages();
+    EXPECT_NE(std::find_if(messages.begin(), messages.end(),
+                           [&](const std::u16string& m) { return m.rfind(kw::Utf8ToUtf16(strMessage), 0) == 0; }),
+              messages.end());
+    EXPECT_TRUE(LoggedLine(u"----- プログラム終了 : 戻り値[2] -----"));
 }
 
 TEST_F(CGraphProgramTest, GuiRunsEndInTheResultFlag)

@@ -30,6 +30,7 @@
 #include "platform/NamedSegment.h"
 #include "platform/tests/FilesTestSupport.h"
 #include "platform/tests/IpcTestSupport.h"
+#include "platform/tests/SmallFileSystem.h"
 #include "system/net/BlSock.h"
 #include "system/tests/NetTestSupport.h"
 #include "tools/CptWebConv2/ServerApp.h"
@@ -172,6 +173,25 @@ TEST_F(CptWebConv2Program, RequestsAnsweredAndTheLastSendersQuitEndsIt)
     EXPECT_NE(log.find("CptWebConv2起動[ "), std::string::npos);
     EXPECT_NE(log.find("未サポートコマンド[99]"), std::string::npos);
     EXPECT_NE(log.find("チャンネル[7]に接続"), std::string::npos);
+    EXPECT_NE(log.find("CptWebConv2終了"), std::string::npos);
+}
+
+// Started with its runtime folder on a full file system of its own, the
+// server takes no room for its name for another server's: it says so on
+// standard error and in its log file and ends with a failing code, so
+// that the program that started it does not wait for one that runs.
+TEST_F(CptWebConv2Program, AFullRuntimeFolderEndsTheStartWithItsMessage)
+{
+    const std::string strFull = m_strRoot + "/full";
+    const kwtest::CFullFolderRun run = kwtest::RunOnAFullRuntimeFolder(kwtest::BuiltBeside("CptWebConv2"), {}, strFull);
+    if (run.bSkipped) GTEST_SKIP() << "no mount namespace here";
+    ASSERT_FALSE(run.bHung) << run.strErr;
+    ASSERT_EQ(run.nSignal, 0) << "ended by signal " << run.nSignal;
+    EXPECT_EQ(run.nExit, 1);
+    const std::string strMessage = "CptWebConv2の起動に使う名前を置くフォルダに空きがありません。(" + strFull + "/runtime";
+    EXPECT_NE(run.strErr.find(strMessage), std::string::npos) << run.strErr;
+    const std::string log = LogText();
+    EXPECT_NE(log.find(strMessage), std::string::npos);
     EXPECT_NE(log.find("CptWebConv2終了"), std::string::npos);
 }
 
@@ -324,6 +344,19 @@ bool ServerHasRead(int nServerPort, int nPeerPort)
     }
 }
 
+// 32 packets of a flood on channel 1: whole command packets and long ones
+// of a wrong size, each answered.
+std::vector<uint8_t> FloodBurst()
+{
+    std::vector<uint8_t> burst;
+    for (int i = 0; i < 32; ++i) {
+        const std::vector<uint8_t> p =
+            cptwebconv2test::Packet(1, 22, std::vector<uint8_t>(i % 2 == 0 ? 1044 : 30000, uint8_t(i)));
+        burst.insert(burst.end(), p.begin(), p.end());
+    }
+    return burst;
+}
+
 // One client floods its channel for three seconds as fast as loopback
 // takes it (tens of thousands of packets, of which an unbounded intake
 // would hold over 200 MiB): the server takes in no more than its
@@ -355,12 +388,7 @@ TEST_F(CptWebConv2Program, AFloodKeepsTheServerSmallAndOtherChannelsAnswered)
     const std::vector<uint8_t> info = Packet(2, 22, std::vector<uint8_t>(1044));
     for (int i = 0; i < 20; ++i) ASSERT_EQ(good.Ask(info), 0);
 
-    // Whole command packets and long ones of a wrong size, each answered.
-    std::vector<uint8_t> burst;
-    for (int i = 0; i < 32; ++i) {
-        const std::vector<uint8_t> p = Packet(1, 22, std::vector<uint8_t>(i % 2 == 0 ? 1044 : 30000, uint8_t(i)));
-        burst.insert(burst.end(), p.begin(), p.end());
-    }
+    const std::vector<uint8_t> burst = FloodBurst();
     const int64_t nBefore = ResidentBytes(dwPid);
     ASSERT_GT(nBefore, 0);
     std::atomic<bool> bStop{false};
@@ -508,6 +536,196 @@ TEST_F(CptWebConv2Program, StalledPeersDoNotKeepALargePacketOut)
     const std::string log = LogText();
     EXPECT_NE(log.find("受信中のパケットが多すぎるため切断します"), std::string::npos);
     EXPECT_NE(log.find("結果 [ch=4][cmd=24]"), std::string::npos);
+}
+
+// One peer opens 300 connections, more than the connection table holds,
+// that send nothing, or that each trickle a 1 MiB packet a byte at a time
+// (slow-loris): every fresh client of that same peer is answered at once,
+// taking the slot of the connection gone longest without a byte; the
+// peer's share of the table leaves another peer's idle connection in
+// place, and a channel's owner is never ended for room.
+TEST_F(CptWebConv2Program, OnePeersIdleConnectionsNeverKeepAFreshClientOut)
+{
+    using cptwebconv2test::Ints;
+    using cptwebconv2test::Packet;
+    kwtest::CPeerProcess server({}, "CptWebConv2");
+    ASSERT_TRUE(server.Started());
+    const HWND hServer = WaitForServer();
+    ASSERT_NE(hServer, nullptr);
+    CZivClient owner;
+    ASSERT_TRUE(owner.Connect(m_nPort));
+    ASSERT_EQ(owner.Ask(Packet(1, 0, Ints({0, 0}))), 0);
+    const std::unique_ptr<CBlSock> other = nettest::ConnectFrom(0x7F000002u, WORD(m_nPort));
+    ASSERT_TRUE(other);
+    const std::vector<uint8_t> info = Packet(1, 22, std::vector<uint8_t>(1044));
+    const std::vector<uint8_t> large = Packet(6, 22, std::vector<uint8_t>((size_t(1) << 20) - 12));
+    const struct {
+        const char* pszName;
+        bool bTrickle;
+    } cases[] = {{"connections that send nothing", false}, {"slow-loris connections", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        std::vector<std::unique_ptr<CBlSock>> peers;
+        for (int i = 0; i < 300; ++i) {
+            peers.push_back(nettest::ConnectFrom(0x7F000001u, WORD(m_nPort)));
+            ASSERT_TRUE(peers.back()) << i;
+            if (c.bTrickle) peers.back()->SendAll(large.data(), 12, 1);
+        }
+        std::atomic<bool> bStop{false};
+        std::thread trickle([&] {
+            // Within the stall time of each, and far inside the time its
+            // packet's size allows.
+            for (size_t at = 12; c.bTrickle && !bStop; ++at) {
+                for (auto& p : peers) p->SendAll(&large[at], 1, 1);
+                for (int i = 0; i < 50 && !bStop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        for (int i = 0; i < 10; ++i) {
+            CZivClient fresh;
+            ASSERT_TRUE(fresh.Connect(m_nPort)) << i;
+            // Answered within a client's patience, never closed unanswered.
+            EXPECT_TRUE(fresh.Send(Packet(2 + i % 5, 0, Ints({1, 0})))) << i;
+            EXPECT_EQ(fresh.Reply(5), 0) << i;
+        }
+        bStop = true;
+        trickle.join();
+        EXPECT_EQ(owner.Ask(info), 0);
+        uint8_t b;
+        EXPECT_EQ(other->RecvWait(&b, 1, 0), -1) << "another peer's idle connection stays";
+    }
+    EXPECT_EQ(CopyData(hServer, 0x1001, 1, {}), 1);
+    ASSERT_EQ(server.Process().WaitForSingleObject(20000), WAIT_OBJECT_0);
+    EXPECT_GE(Count(LogText(), "は接続数が上限に達したため切断します。"), 2u * (300 - 128));
+}
+
+// A run of hostile clients, one kind after another: a flood, peers that
+// stall or trickle large packets, slow-loris connections past the table,
+// 8 000 packets of many clients and malformed frames, twice over.
+// Once they have gone the server gives back what the run took: its
+// resident size comes back near its start each time, well inside the
+// 100 MB it may grow under load.
+TEST_F(CptWebConv2Program, AHostileRunGivesItsMemoryBackOnceItEnds)
+{
+    using cptwebconv2test::Ints;
+    using cptwebconv2test::Packet;
+    using namespace std::chrono;
+#if defined(__SANITIZE_ADDRESS__) || KW_TEST_ASAN
+    GTEST_SKIP() << "the sanitizer's allocator keeps what it frees";
+#endif
+    kwtest::CPeerProcess server({}, "CptWebConv2");
+    ASSERT_TRUE(server.Started());
+    const HWND hServer = WaitForServer();
+    ASSERT_NE(hServer, nullptr);
+    const DWORD dwPid = server.Process().GetProcessId();
+    CZivClient good;
+    ASSERT_TRUE(good.Connect(m_nPort));
+    ASSERT_EQ(good.Ask(Packet(4, 0, Ints({0, 0}))), 0);
+    const std::vector<uint8_t> info = Packet(4, 22, std::vector<uint8_t>(1044));
+    const std::vector<uint8_t> sequence = ImageSequence(4, 201);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(good.Ask(info), 0);
+    ASSERT_TRUE(good.Send(sequence) && good.Ask(info) == 0);
+    const int64_t nStart = ResidentBytes(dwPid);
+    int64_t nLargest = nStart;
+
+    for (int nRun = 0; nRun < 2; ++nRun) {
+        // A flood of whole and wrong-sized packets on one channel.
+        {
+            CZivClient flood;
+            ASSERT_TRUE(flood.Connect(m_nPort));
+            ASSERT_EQ(flood.Ask(Packet(1, 0, Ints({0, 0}))), 0);
+            const std::vector<uint8_t> burst = FloodBurst();
+            std::atomic<bool> bStop{false};
+            std::thread reader([&] {
+                BYTE buffer[65536];
+                while (!bStop && flood.Socket().RecvWait(buffer, sizeof buffer, 1) != 0) {
+                }
+            });
+            const auto tEnd = steady_clock::now() + seconds(2);
+            size_t nAt = 0;
+            while (steady_clock::now() < tEnd) {
+                const int n = flood.Socket().SendAll(burst.data() + nAt, int(burst.size() - nAt), 1);
+                nAt = (nAt + size_t(std::max(n, 0))) % burst.size();
+            }
+            bStop = true;
+            reader.join();
+            EXPECT_EQ(good.Ask(info), 0);
+            nLargest = std::max(nLargest, ResidentBytes(dwPid));
+        }
+        // Peers that stop one byte short of large packets, and trickle others.
+        {
+            const std::vector<uint8_t> large = Packet(5, 22, std::vector<uint8_t>((size_t(1) << 20) - 12));
+            std::vector<std::unique_ptr<CZivClient>> peers;
+            for (int i = 0; i < 100; ++i) {
+                auto p = std::make_unique<CZivClient>();
+                ASSERT_TRUE(p->Connect(m_nPort));
+                p->Socket().SendAll(large.data(), int(i % 4 == 0 ? large.size() / 2 : large.size() - 1), 10);
+                EXPECT_TRUE(ServerHasRead(m_nPort, p->Socket().GetSockName().GetPort())) << i;
+                peers.push_back(std::move(p));
+            }
+            EXPECT_TRUE(good.Send(sequence) && good.Ask(info) == 0);
+            nLargest = std::max(nLargest, ResidentBytes(dwPid));
+        }
+        // Slow-loris connections past the connection table.
+        {
+            const std::vector<uint8_t> large = Packet(6, 22, std::vector<uint8_t>((size_t(1) << 20) - 12));
+            std::vector<std::unique_ptr<CBlSock>> peers;
+            for (int i = 0; i < 300; ++i) {
+                peers.push_back(nettest::ConnectFrom(0x7F000001u, WORD(m_nPort)));
+                if (peers.back()) peers.back()->SendAll(large.data(), 12 + i % 500, 1);
+            }
+            for (auto& p : peers)
+                if (p) p->SendAll(&large[600], 1, 1);
+            EXPECT_EQ(good.Ask(info), 0);
+            nLargest = std::max(nLargest, ResidentBytes(dwPid));
+        }
+        // 8 000 packets of eight clients at once: commands, refusals of every
+        // kind and packets of a wrong size.
+        {
+            const uint8_t shortPacket[11] = {7, 0, 0, 0, 5, 0, 0, 0, 22, 0, 0};
+            const std::vector<std::vector<uint8_t>> kinds = {
+                Packet(0, 22, {}), std::vector<uint8_t>(shortPacket, shortPacket + 11), Packet(9, 22, std::vector<uint8_t>(1044)),
+                Packet(2, 52, {}), Packet(3, 13, std::vector<uint8_t>(40)), Packet(7, 22, std::vector<uint8_t>(1044))};
+            std::vector<std::thread> clients;
+            std::atomic<int> nAnswered{0};
+            for (int c = 0; c < 8; ++c)
+                clients.emplace_back([&, c] {
+                    CZivClient client;
+                    if (!client.Connect(m_nPort)) return;
+                    for (int i = 0; i < 1000; ++i) {
+                        const std::vector<uint8_t>& p = kinds[size_t(c + i) % kinds.size()];
+                        if (!client.Send(p)) return;
+                        // Commands 13 go unanswered; every other packet is answered.
+                        if (p.size() >= 12 && p[8] == 13) continue;
+                        if (client.Reply(20) > 0) ++nAnswered;
+                    }
+                });
+            for (std::thread& t : clients) t.join();
+            EXPECT_GT(nAnswered.load(), 5000);
+            nLargest = std::max(nLargest, ResidentBytes(dwPid));
+        }
+        // Malformed frames: a negative length, one above MaxPacket, a header cut short.
+        for (const std::vector<uint8_t>& frame : {std::vector<uint8_t>{0xF0, 0xFF, 0xFF, 0xFF},
+                                                  std::vector<uint8_t>{0x00, 0x00, 0x00, 0x7F}, std::vector<uint8_t>{1, 0}}) {
+            CZivClient bad;
+            ASSERT_TRUE(bad.Connect(m_nPort));
+            ASSERT_TRUE(bad.Send(frame));
+        }
+        EXPECT_EQ(good.Ask(info), 0);
+        nLargest = std::max(nLargest, ResidentBytes(dwPid));
+
+        // Once the run has ended the server's size comes back.
+        int64_t nAfter = ResidentBytes(dwPid);
+        for (int i = 0; i < 500 && nAfter - nStart >= (int64_t(20) << 20); ++i) {
+            std::this_thread::sleep_for(milliseconds(20));
+            nAfter = ResidentBytes(dwPid);
+        }
+        std::cout << "resident: start " << (nStart >> 20) << " MiB, largest " << (nLargest >> 20) << " MiB, after run "
+                  << nRun + 1 << " " << (nAfter >> 20) << " MiB\n";
+        EXPECT_LT(nAfter - nStart, int64_t(20) << 20) << nStart << " then " << nAfter;
+    }
+    EXPECT_TRUE(good.Send(sequence) && good.Ask(info) == 0);
+    EXPECT_EQ(CopyData(hServer, 0x1001, 1, {}), 1);
+    ASSERT_EQ(server.Process().WaitForSingleObject(20000), WAIT_OBJECT_0);
 }
 
 // Files the server has open.

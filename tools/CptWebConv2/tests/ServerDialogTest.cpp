@@ -186,9 +186,9 @@ TEST_F(ServerDialog, AfterATimeOverAStuckChannelIsLeftBehind)
 
 TEST_F(ServerDialog, OneServerPerUser)
 {
-    EXPECT_TRUE(m_pApp->TakeInstance());
+    EXPECT_EQ(m_pApp->TakeInstance(), CCptWebConv2App::EInstance::taken);
     CCptWebConv2App second(CString(m_strProgram.c_str()), u"CptWebConv2", u"1.0.0.0", u"CptWebConv2");
-    EXPECT_FALSE(second.TakeInstance());
+    EXPECT_EQ(second.TakeInstance(), CCptWebConv2App::EInstance::running);
 }
 
 TEST_F(ServerDialog, JournalLinesAndNoticeMessages)

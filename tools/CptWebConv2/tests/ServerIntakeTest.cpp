@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -377,6 +378,63 @@ TEST(ServerIntake, AnswersLeaveInTheOrderTheirPacketsCame)
     EXPECT_EQ(ReadReply(*client), 7);
     for (size_t i = 0; i < nRefused; ++i) ASSERT_EQ(ReadReply(*client), refused[i % std::size(refused)].nAnswer) << i;
     EXPECT_TRUE(Ask(*client, Packet(5, 22, std::vector<uint8_t>(1044)), 0));
+}
+
+// The close of a server whose connection has a refusal (a frame above
+// MaxPacket) waiting behind a command that is still running returns at
+// once: the refusal is dropped, as answers still queued at stop are, and
+// nothing reaches the client out of its order.
+TEST(ServerIntake, TheCloseReturnsWhileARefusalWaitsBehindARunningCommand)
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool bRunning = false, bRelease = false;
+    CIntakeOnLoopback server([](CCptWebConv2Settings& s) { s.cbMaxPacket = 4096; },
+                             [&](CCptWebConv2Channels& channels) {
+                                 channels.RegisterHandler(9, [&](CCommandContext&) {
+                                     std::unique_lock lock(mutex);
+                                     bRunning = true;
+                                     wake.notify_all();
+                                     wake.wait(lock, [&] { return bRelease; });
+                                     return 7;
+                                 });
+                             });
+    ASSERT_TRUE(server.bStarted && server.bListening);
+    const auto release = [&] {
+        {
+            std::lock_guard lock(mutex);
+            bRelease = true;
+        }
+        wake.notify_all();
+    };
+    const std::unique_ptr<CBlSock> client = server.Connect();
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(Ask(*client, Packet(5, 0, std::vector<uint8_t>(8)), 0));
+    const std::vector<uint8_t> held = Packet(5, 9, std::vector<uint8_t>(534));
+    ASSERT_EQ(client->SendAll(held.data(), int(held.size()), 5), int(held.size()));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(wake.wait_for(lock, std::chrono::seconds(10), [&] { return bRunning; }));
+    }
+    const int32_t tooLong[3] = {8192, 5, 22};
+    ASSERT_EQ(client->SendAll(tooLong, 12, 5), 12);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.Lines("無効なパケット ( size=8196byte )") == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(server.Lines("無効なパケット ( size=8196byte )"), 1u);
+
+    std::promise<void> stopped;
+    std::thread closer([&] {
+        server.intake->Stop();
+        stopped.set_value();
+    });
+    const bool bReturned = stopped.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(bReturned) << "the close waited for the running command";
+    // Closed with neither answer: the refusal was dropped, the command's
+    // answer is owed still.
+    EXPECT_EQ(ReadReply(*client), -999);
+    release();
+    closer.join();
 }
 
 // Resident bytes of this process.
