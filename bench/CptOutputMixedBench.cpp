@@ -1,7 +1,8 @@
 // The real output program exporting an HD movie with the editor's command
 // line, one whole run of the program per iteration: a caption of a 2D band
-// fading in over a 3D box wiping in, saved as the editor saves it, and its
-// anchor, the same caption with the box on a 2D layer wiping in as long.
+// fading in and a 3D box wiping in, saved as the editor saves it, and its
+// anchor, the 2D layered caption of the same size (two planes fading in,
+// the output program's own benchmark's caption) as long.
 // Counters: frames (counted by ffprobe), fps, ms_f (wall milliseconds a
 // frame, the program's start and end included) and rt, the share of real
 // time (frames per second over 30). Run it on the cores to be measured,
@@ -19,14 +20,16 @@
 #include "editor/tests/EditorCaptions.h"
 #include "platform/tests/BuiltBeside.h"
 #include "platform/tests/RunProgramSupport.h"
+#include "tools/CptOutput/tests/LayeredCaption.h"
 
 namespace {
 
 using namespace editorcaptions;
 
 constexpr double kRealTimeFps = 30.0;
-// The band's fade and the box's wipe, in fields.
-constexpr int kFadeFields = 30, kWipeFields = 300;
+// The band's fade and the box's wipe, and the 2D caption's wait on its
+// second plane: some 181 frames each.
+constexpr int kFadeSpeed = 30, kWipeSpeed = 165, k2DWait = 155;
 
 struct CRoot {
     CRoot()
@@ -65,25 +68,24 @@ int CountedFrames(const std::string& strMovie)
 void Run(benchmark::State& state, bool b3D)
 {
     const std::string& strRoot = Root().strRoot;
-    const CString strFolder = b3D ? u"C:\\mix3d\\" : u"C:\\mix2d\\";
-    {
+    const CString strFolder = b3D ? u"C:\\mix3d\\" : u"C:\\lay2d\\";
+    bool bSaved = false;
+    if (b3D) {
         CDocument document;
-        document.MakeBandAndBox(kFadeFields, kWipeFields);
-        if (!b3D) {
-            CLayer* pBox = document.Doc().GetLayer(1);
-            pBox->SetLayerMode(0);
-            pBox->SetInEffectType(2);
-            pBox->SetInEffectSpeed(kWipeFields);
-        }
-        if (document.Save(strFolder) != 1) {
-            state.SkipWithError("cannot save the caption");
-            return;
-        }
+        document.MakeBandAndBox(kFadeSpeed, kWipeSpeed);
+        bSaved = document.Save(strFolder) == 1;
+    } else {
+        bSaved = layeredcaption::Write(strFolder.GetString(), 2, k2DWait);
+    }
+    if (!bSaved) {
+        state.SkipWithError("cannot save the caption");
+        return;
     }
     // The editor's line for an HD movie of the saved caption.
     CString strLine;
-    strLine.Format(u",%d,%d,%stemp.dat,%s,%d,0x%08X,%d,%d,%d,%d,%d,%d,%d,%d,%s,", 3, 0, strFolder.GetString(),
-                   u"D:\\out\\mix.MOV", 0, 0xFF000000u, 1, 1, 1920, 1080, 0, 0, 0, 0, u"00:00:00.00");
+    strLine.Format(u",%d,%d,%s%s,%s,%d,0x%08X,%d,%d,%d,%d,%d,%d,%d,%d,%s,", 3, 0, strFolder.GetString(),
+                   b3D ? u"temp.dat" : u"X001.dat", u"D:\\out\\mix.MOV", 0, 0xFF000000u, 1, 1, 1920, 1080, 0, 0, 0,
+                   0, u"00:00:00.00");
     const std::string strMovie = kw::MapPath(CString(u"D:\\out\\mix.mov"));
     int nFrames = 0;
     double dSeconds = 0;
