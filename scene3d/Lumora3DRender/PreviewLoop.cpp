@@ -160,22 +160,18 @@ void ClearWith(float r, float g, float b, float a)
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// A capture converted on the CPU leaves the GL as the conversion pass
-// does, for whatever the thread draws next.
-void LeaveStateOfConversionPass()
+// The state of the capture's full-screen conversion pass, which the
+// thread draws on from after a capture, converted on the CPU or not.
+void SetConversionPassState()
 {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glEnable(GL_BLEND);
-    Lm3dApplyStandardBlend();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glEnable(GL_DEPTH_TEST);
-    UseProgram(0);
-    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 } // namespace
@@ -912,7 +908,11 @@ int CVyr3DRender::CaptureChannel(int nChannel, int nGroup, void* pDestination)
         glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, m_captureRows.data());
         m_pCaptureBuffer->Bind();
         CaptureRowsTopFirst(m_captureRows.data(), static_cast<uint8_t*>(pDestination), w, h, m_capture.nColourMode);
-        LeaveStateOfConversionPass();
+        SetConversionPassState();
+        Lm3dApplyStandardBlend();
+        glEnable(GL_DEPTH_TEST);
+        UseProgram(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
         return 1;
     }
     if (!m_nCaptureTexture || m_nCaptureTextureWidth != w || m_nCaptureTextureHeight != h) {
@@ -944,15 +944,8 @@ int CVyr3DRender::CaptureChannel(int nChannel, int nGroup, void* pDestination)
     // and it is read back without a second resolve.
     m_pCaptureBuffer->BindSingleSample();
     glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glEnable(GL_BLEND);
+    SetConversionPassState();
     glBlendFunc(GL_ONE, GL_ZERO);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glDisable(GL_DEPTH_TEST);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
