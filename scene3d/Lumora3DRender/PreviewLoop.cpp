@@ -8,9 +8,13 @@
 // get contexts of their own on their window surfaces.
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -50,8 +54,31 @@ std::mutex s_csFps;
 // The paced presents' toggle, process-wide.
 std::atomic<int> s_nPaceToggle {0};
 
-std::atomic<bool> s_bCaptureOnCpu {false};
-std::atomic<bool> s_bFullCapture {false};
+std::atomic<int> s_nCaptureRoute {CVyr3DRender::kCaptureRouteAuto};
+
+// The bytes of one colour channel c under alpha a in colour mode 1 or 2.
+uint8_t ConvertedChannel(int c, int a, int nColourMode)
+{
+    double v = c / 255.0;
+    if (a > 0) v = std::min(1.0, double(c) / double(a));
+    if (nColourMode == 2) v = v * 219.0 / 255.0 + 16.0 / 255.0;
+    return uint8_t(std::lround(v * 255.0));
+}
+
+// Every channel under every alpha, per colour mode 1 and 2: a picture's
+// conversion is one look-up per channel.
+const uint8_t* ConversionTable(int nColourMode)
+{
+    static const auto s_tables = [] {
+        auto p = std::make_unique<std::array<uint8_t, 2 * 256 * 256>>();
+        for (int nMode = 1; nMode <= 2; ++nMode)
+            for (int a = 0; a < 256; ++a)
+                for (int c = 0; c < 256; ++c)
+                    (*p)[size_t(nMode - 1) * 65536 + size_t(a) * 256 + size_t(c)] = ConvertedChannel(c, a, nMode);
+        return p;
+    }();
+    return s_tables->data() + size_t(nColourMode - 1) * 65536;
+}
 
 void UseProgram(unsigned nProgram)
 {
@@ -133,6 +160,20 @@ void ClearWith(float r, float g, float b, float a)
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+// The state of the capture's full-screen conversion pass, which the
+// thread draws on from after a capture, converted on the CPU or not.
+void SetConversionPassState()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glEnable(GL_BLEND);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
 } // namespace
 
 int RealTimeStepCount(int& nRemainder, int& nElapsed)
@@ -153,20 +194,26 @@ float TransitionProgress(int nRemaining, int nTotal)
 void CaptureConvertOnCpu(uint8_t* pBGRA, size_t nPixels, int nColourMode)
 {
     if (nColourMode < 1) return;
-    for (size_t i = 0; i < nPixels; ++i) {
-        uint8_t* p = pBGRA + i * 4;
-        const int a = p[3];
-        for (int k = 0; k < 3; ++k) {
-            double v = p[k] / 255.0;
-            if (a > 0) v = std::min(1.0, double(p[k]) / double(a));
-            if (nColourMode == 2) v = v * 219.0 / 255.0 + 16.0 / 255.0;
-            p[k] = uint8_t(std::lround(v * 255.0));
-        }
+    const uint8_t* pTable = ConversionTable(std::min(nColourMode, 2));
+    for (uint8_t* p = pBGRA; p != pBGRA + nPixels * 4; p += 4) {
+        const uint8_t* pUnder = pTable + size_t(p[3]) * 256;
+        p[0] = pUnder[p[0]];
+        p[1] = pUnder[p[1]];
+        p[2] = pUnder[p[2]];
     }
 }
 
-void CVyr3DRender::SetCaptureOnCpuForTest(bool bOn) { s_bCaptureOnCpu = bOn; }
-void CVyr3DRender::SetFullCaptureForTest(bool bOn) { s_bFullCapture = bOn; }
+void CaptureRowsTopFirst(const uint8_t* pBottomFirst, uint8_t* pTop, int nWidth, int nHeight, int nColourMode)
+{
+    const size_t nRow = size_t(nWidth) * 4;
+    for (int y = 0; y < nHeight; ++y) {
+        uint8_t* pRow = pTop + size_t(y) * nRow;
+        std::memcpy(pRow, pBottomFirst + size_t(nHeight - 1 - y) * nRow, nRow);
+        CaptureConvertOnCpu(pRow, size_t(nWidth), nColourMode);
+    }
+}
+
+void CVyr3DRender::SetCaptureRouteForTest(CaptureRoute route) { s_nCaptureRoute = route; }
 
 // ---- the loop ----
 
@@ -360,16 +407,9 @@ void CVyr3DRender::RebuildCaptureBuffer(THREAD_RECORD& /*r*/)
     const int w = m_capture.nWidth, h = m_capture.nHeight;
     if (m_pCaptureBuffer && w == m_nCaptureBufferWidth && h == m_nCaptureBufferHeight) return;
     m_pCaptureBuffer = std::make_unique<CR2FrameBuffer>();
-    m_pCaptureConverted.reset();
     m_nCaptureBufferWidth = w;
     m_nCaptureBufferHeight = h;
-    if (w > 0 && h > 0 && m_pCaptureBuffer->Create(w, h, m_nSamples) && m_pCaptureBuffer->GetSamples() > 0) {
-        // The colour conversion fills every sample of a pixel alike: it is
-        // drawn and read back at one sample a pixel.
-        m_pCaptureConverted = std::make_unique<CR2FrameBuffer>();
-        if (!m_pCaptureConverted->Create(w, h, 0)) m_pCaptureConverted.reset();
-        m_pCaptureBuffer->Bind();
-    }
+    if (w > 0 && h > 0) m_pCaptureBuffer->Create(w, h, m_nSamples);
     // The second capture context draws separate layers into a pbuffer of
     // the capture size.
     if (m_info.hCaptureWnd && m_info.captureShareFlag) {
@@ -481,7 +521,6 @@ void CVyr3DRender::ReleaseOffscreen()
     m_nCaptureTextureWidth = m_nCaptureTextureHeight = 0;
     m_pOffscreen.reset();
     m_pCaptureBuffer.reset();
-    m_pCaptureConverted.reset();
     m_pMonitorBuffer.reset();
     if (m_nMonitorPicture) glDeleteTextures(1, &m_nMonitorPicture);
     m_nMonitorPicture = 0;
@@ -826,27 +865,17 @@ int CVyr3DRender::CaptureChannel(int nChannel, int nGroup, void* pDestination)
     // Under the render lock already.
     FillMovieTable(c.pRoot, context);
     const auto bg = m_info.bg;
-    // What only a full capture does is left out of a short one: the first
-    // clear (with the colour set before) and the wait for it, which the
-    // second clear covers; the depth and stencil clears after the scene's
-    // last layer, since only the colour is read; a copy of the resolved
-    // picture into the capture texture, which the resolve fills itself;
-    // and the conversion's samples, drawn and read at one a pixel.
-    const bool bShort = !s_bFullCapture.load();
-    context.bOnlyColourAfter = bShort ? 1 : 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (!bShort) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glClearColor(bg.r * bg.a, bg.g * bg.a, bg.b * bg.a, bg.a);
-        glFinish();
-    }
-    glClearColor(bg.r * bg.a, bg.g * bg.a, bg.b * bg.a, bg.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Nothing here waits for the rasteriser: the read at the end does.
+    ClearWith(bg.r * bg.a, bg.g * bg.a, bg.b * bg.a, bg.a);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     const bool bOverlays = !m_capture.bSceneOnly;
+    // Only the colour is read before the next capture clears the buffer;
+    // overlays drawn after the scene start on a clear depth.
+    context.bOnlyColourAfter = bOverlays ? 0 : 1;
     if (bOverlays) DrawUnderlayAndGuides(nChannel, kView);
     DrawScene(nChannel, kView, m_info.aspect, nGroup, context);
     DropSceneBindings();
@@ -855,9 +884,31 @@ int CVyr3DRender::CaptureChannel(int nChannel, int nGroup, void* pDestination)
         DrawTextsAndFps(nChannel, kView, m_info.aspect, 1);
     }
     (void)c;
-    glFinish();
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
+    if (!m_bCvkTried) {
+        m_bCvkTried = true;
+        m_nCvkProgram = BuildCvkProgram();
+        m_bSoftwareGl = KwGLIsSoftwareRendererName(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    }
+    const int nRoute = s_nCaptureRoute.load();
+    const bool bOnCpu = nRoute == kCaptureRouteCpu || !m_nCvkProgram ||
+                        (nRoute == kCaptureRouteAuto && m_bSoftwareGl);
+    if (bOnCpu) {
+        // One resolve, one read, one pass over the rows.
+        m_pCaptureBuffer->BindPictureForRead();
+        m_captureRows.resize(size_t(w) * size_t(h) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, m_captureRows.data());
+        m_pCaptureBuffer->Bind();
+        CaptureRowsTopFirst(m_captureRows.data(), static_cast<uint8_t*>(pDestination), w, h, m_capture.nColourMode);
+        SetConversionPassState();
+        Lm3dApplyStandardBlend();
+        glEnable(GL_DEPTH_TEST);
+        UseProgram(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return 1;
+    }
     if (!m_nCaptureTexture || m_nCaptureTextureWidth != w || m_nCaptureTextureHeight != h) {
         if (m_nCaptureTexture) glDeleteTextures(1, &m_nCaptureTexture);
         glGenTextures(1, &m_nCaptureTexture);
@@ -871,33 +922,24 @@ int CVyr3DRender::CaptureChannel(int nChannel, int nGroup, void* pDestination)
         m_nCaptureTextureWidth = w;
         m_nCaptureTextureHeight = h;
     }
-    if (!m_bCvkTried) {
-        m_bCvkTried = true;
-        m_nCvkProgram = BuildCvkProgram();
-    }
-    const unsigned nProgram = s_bCaptureOnCpu.load() ? 0 : m_nCvkProgram;
-    if (nProgram) {
-        UseProgram(nProgram);
-        Lm3dGl().glUniform1i(Lm3dGl().glGetUniformLocation(nProgram, "cvk"), m_capture.nColourMode);
-    }
-    if (!bShort || !m_pCaptureBuffer->ResolveInto(m_nCaptureTexture)) {
+    const unsigned nProgram = m_nCvkProgram;
+    UseProgram(nProgram);
+    Lm3dGl().glUniform1i(Lm3dGl().glGetUniformLocation(nProgram, "cvk"), m_capture.nColourMode);
+    // A multisampled scene is resolved once, straight into the texture
+    // the conversion reads.
+    if (!m_pCaptureBuffer->ResolveInto(m_nCaptureTexture)) {
         m_pCaptureBuffer->BindPictureForRead();
         glBindTexture(GL_TEXTURE_2D, m_nCaptureTexture);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
     }
     glBindTexture(GL_TEXTURE_2D, m_nCaptureTexture);
-    CR2FrameBuffer* pTarget = bShort && m_pCaptureConverted ? m_pCaptureConverted.get() : m_pCaptureBuffer.get();
-    pTarget->Bind();
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glEnable(GL_BLEND);
+    // The conversion lays one colour on each pixel: drawn without samples
+    // it gives the resolved pixels for a fraction of the rasteriser's work,
+    // and it is read back without a second resolve.
+    m_pCaptureBuffer->BindSingleSample();
+    glClear(GL_COLOR_BUFFER_BIT);
+    SetConversionPassState();
     glBlendFunc(GL_ONE, GL_ZERO);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glDisable(GL_DEPTH_TEST);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
@@ -910,14 +952,11 @@ int CVyr3DRender::CaptureChannel(int nChannel, int nGroup, void* pDestination)
     glVertex2f(1.0f, 1.0f);
     glEnd();
     glEnable(GL_DEPTH_TEST);
-    glFinish();
     UseProgram(0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    pTarget->BindPictureForRead();
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pDestination);
     m_pCaptureBuffer->Bind();
     Lm3dApplyStandardBlend();
-    if (!nProgram) CaptureConvertOnCpu(static_cast<uint8_t*>(pDestination), size_t(w) * size_t(h), m_capture.nColourMode);
     return 1;
 }

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Event.h"
 #include "platform/gl/KwPlatformGL.h"
@@ -68,11 +69,14 @@ int RealTimeStepCount(int& nRemainder, int& nElapsed);
 // A transition's progress: 1 - remaining / total; a total of 0 or less
 // draws at 1.
 float TransitionProgress(int nRemaining, int nTotal);
-// The capture's colour conversion where no program exists, on BGRA bytes
-// read back: the bytes the colour-mode program writes (0 as read;
-// 1 un-premultiplied, capped; 2 then scaled into 16-235; alpha 0 stays
-// untouched by 1 and is scaled by 2).
+// The capture's colour conversion on the CPU, on BGRA bytes read back:
+// the bytes the colour-mode program writes (0 as read; 1 un-premultiplied,
+// capped; 2 then scaled into 16-235; alpha 0 stays untouched by 1 and is
+// scaled by 2).
 void CaptureConvertOnCpu(uint8_t* pBGRA, size_t nPixels, int nColourMode);
+// The rows of a picture read back bottom row first, laid into pTop top
+// row first and converted as CaptureConvertOnCpu does.
+void CaptureRowsTopFirst(const uint8_t* pBottomFirst, uint8_t* pTop, int nWidth, int nHeight, int nColourMode);
 
 // What the output instance operations settle before Init; the render
 // thread builds the GL side of the output from it.
@@ -370,11 +374,12 @@ public:
     // The frame-rate text of channel index n; the counts back at 60.
     static std::u16string GetFpsText(int nIndex);
     static void ResetFpsForTest();
-    // Tests: captures converted on the CPU as without GLSL.
-    static void SetCaptureOnCpuForTest(bool bOn);
-    // Tests: captures with every step of the full one (to compare the
-    // short capture's pictures with).
-    static void SetFullCaptureForTest(bool bOn);
+    // Where a capture is converted: in the colour-mode program, or on the
+    // CPU from the picture read back (without the program, and on a
+    // software rasteriser, whose shader pass would cost the same cores
+    // more than the CPU's pass). Tests force either road.
+    enum CaptureRoute { kCaptureRouteAuto, kCaptureRouteGpu, kCaptureRouteCpu };
+    static void SetCaptureRouteForTest(CaptureRoute route);
     const char* GetMioCommand() const { return m_szMioCommand; }
     const EFFECT_PLUGIN_BINDING& GetEffectPlugin() const { return m_plugin; }
     int GetRenderWidth() const { return m_nRenderWidth; }
@@ -570,13 +575,13 @@ private:
     std::unique_ptr<CR2FrameBuffer> m_pOffscreen;
     int m_nOffscreenWidth = 1920, m_nOffscreenHeight = 1080;
     std::unique_ptr<CR2FrameBuffer> m_pCaptureBuffer;
-    // One sample a pixel, beside a multisampled capture buffer.
-    std::unique_ptr<CR2FrameBuffer> m_pCaptureConverted;
+    std::vector<uint8_t> m_captureRows;  // a capture read back, bottom row first
     int m_nCaptureBufferWidth = 0, m_nCaptureBufferHeight = 0;
     unsigned m_nCaptureTexture = 0;
     int m_nCaptureTextureWidth = 0, m_nCaptureTextureHeight = 0;
     unsigned m_nCvkProgram = 0;
     bool m_bCvkTried = false;
+    bool m_bSoftwareGl = false;  // asked with the program
     KwGLSurface* m_pCaptureSurface = nullptr;
     HGLRC m_hCapture2 = nullptr;
     uint64_t m_nFrame = 0;

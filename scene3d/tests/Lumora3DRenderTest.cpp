@@ -878,12 +878,10 @@ TEST_F(CThreadTest, AFilterProgramsSceneIsReleasedUnderTheComposingPreview)
     }
 }
 
-// A capture leaves out what does not change its picture (a clear and wait
-// the next clear covers, the depth and stencil clears after the last
-// layer, a copy of the resolved picture, the conversion's samples): on a
-// multisampled renderer its pictures are the full capture's, in every
-// colour mode, within 1 a channel.
-TEST_F(CThreadTest, AShortCaptureGivesTheFullCapturesPicture)
+// A multisampled 3D scene's capture is one picture on either road of its
+// conversion, in every colour mode, within 1 a channel, and the scene lies
+// where it is drawn (a picture upside down or mirrored differs).
+TEST_F(CThreadTest, AScenesCaptureIsOnePictureOnEitherRoadOfItsConversion)
 {
     KwGLSetPresenter(Window(0x5142), 64, 64, {});
     m_windowsMade.push_back(0x5142);
@@ -900,9 +898,9 @@ TEST_F(CThreadTest, AShortCaptureGivesTheFullCapturesPicture)
     for (int nMode : {0, 1, 2}) {
         SCOPED_TRACE(nMode);
         std::vector<uint8_t> full(size_t(w) * h * 4), shortened(full.size());
-        CVyr3DRender::SetFullCaptureForTest(true);
+        CVyr3DRender::SetCaptureRouteForTest(CVyr3DRender::kCaptureRouteGpu);
         ASSERT_EQ(p->DoCapture(full.data(), w, h, -1, 0, nMode), 1);
-        CVyr3DRender::SetFullCaptureForTest(false);
+        CVyr3DRender::SetCaptureRouteForTest(CVyr3DRender::kCaptureRouteCpu);
         ASSERT_EQ(p->DoCapture(shortened.data(), w, h, -1, 0, nMode), 1);
         int nMaxDiff = 0;
         for (size_t i = 0; i < full.size(); ++i) nMaxDiff = std::max(nMaxDiff, std::abs(int(full[i]) - int(shortened[i])));
@@ -913,6 +911,7 @@ TEST_F(CThreadTest, AShortCaptureGivesTheFullCapturesPicture)
         EXPECT_GT(key(w / 4, h / 3), 200);
         EXPECT_EQ(key(w / 4, h * 5 / 6), 0);
     }
+    CVyr3DRender::SetCaptureRouteForTest(CVyr3DRender::kCaptureRouteAuto);
 }
 
 TEST_F(CThreadTest, AChannelWithItsOutputOffStillHasItsTasksServed)
@@ -1711,7 +1710,7 @@ TEST_F(CLoopTest, CapturesConvertTheColourModesOnTheGpuAndTheCpuAlike)
         {2, {235, 103, 60, 85}},
     };
     for (bool bCpu : {false, true}) {
-        CVyr3DRender::SetCaptureOnCpuForTest(bCpu);
+        CVyr3DRender::SetCaptureRouteForTest(bCpu ? CVyr3DRender::kCaptureRouteCpu : CVyr3DRender::kCaptureRouteGpu);
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(c.nMode) + (bCpu ? " cpu" : " gpu"));
             std::vector<uint8_t> out(64 * 36 * 4, 0xEE);
@@ -1725,12 +1724,51 @@ TEST_F(CLoopTest, CapturesConvertTheColourModesOnTheGpuAndTheCpuAlike)
     // Transparent black in video range: 16 with alpha 0, on both paths.
     p->ChangeBGColor(0, 0, 0, 0);
     for (bool bCpu : {false, true}) {
-        CVyr3DRender::SetCaptureOnCpuForTest(bCpu);
+        CVyr3DRender::SetCaptureRouteForTest(bCpu ? CVyr3DRender::kCaptureRouteCpu : CVyr3DRender::kCaptureRouteGpu);
         std::vector<uint8_t> out(8 * 8 * 4, 0xEE);
         ASSERT_EQ(p->DoCapture(out.data(), 8, 8, -1, 1, 2), 1);
         EXPECT_TRUE(Near(PixelAt(out, 8, 3, 3), {16, 16, 16, 0})) << bCpu;
     }
-    CVyr3DRender::SetCaptureOnCpuForTest(false);
+    CVyr3DRender::SetCaptureRouteForTest(CVyr3DRender::kCaptureRouteAuto);
+}
+
+// On a multisampled buffer the capture is one picture on either road (the
+// samples resolved into the converting pass's texture, or into the picture
+// read back and converted on the CPU): pixel for pixel within one, at every
+// colour mode.
+TEST_F(CLoopTest, AMultisampledCaptureIsThePictureOfEitherRoad)
+{
+    RenderCreateInfo info {};
+    info.antiAliasing = 4;
+    CVyr3DRender* p = MakeShown(0x5154, 16, 9, info);
+    ASSERT_EQ(p->Init(), 1);
+    // An underlay of many alphas and shades, stretched: its filter makes
+    // the in-between values the conversion meets.
+    constexpr int kW = 64, kH = 36;
+    std::vector<uint32_t> picture(size_t(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint32_t a = uint32_t(x * 4 + 3), r = a * uint32_t(y) / kH, g = (a + uint32_t(y) * 7) & 0xFF;
+            picture[size_t(y) * kW + size_t(x)] = a << 24 | r << 16 | g << 8 | uint32_t(255 - x * 3);
+        }
+    ASSERT_EQ(p->SetBGTexture(picture.data(), kW, kH, 32), 1);
+    constexpr int w = 640, h = 360;
+    for (int nMode : {0, 1, 2}) {
+        SCOPED_TRACE(nMode);
+        std::vector<uint8_t> roads[2];
+        for (int nRoad = 0; nRoad < 2; ++nRoad) {
+            CVyr3DRender::SetCaptureRouteForTest(nRoad ? CVyr3DRender::kCaptureRouteCpu
+                                                       : CVyr3DRender::kCaptureRouteGpu);
+            roads[nRoad].assign(size_t(w) * h * 4, 0xEE);
+            ASSERT_EQ(p->DoCapture(roads[nRoad].data(), w, h, -1, 0, nMode), 1);
+        }
+        int nWorst = 0;
+        for (size_t i = 0; i < roads[0].size(); ++i) nWorst = std::max(nWorst, std::abs(roads[0][i] - roads[1][i]));
+        EXPECT_LE(nWorst, 1);
+        // The underlay is drawn: its key grows from left to right.
+        EXPECT_GT(PixelAt(roads[0], w, w - 1, h / 2)[3], PixelAt(roads[0], w, 0, h / 2)[3] + 16);
+    }
+    CVyr3DRender::SetCaptureRouteForTest(CVyr3DRender::kCaptureRouteAuto);
 }
 
 TEST_F(CLoopTest, ACaptureOfANewSizeFillsExactlyItsBytesTopRowFirst)

@@ -170,6 +170,12 @@ void CR2FrameBuffer::BindPictureForRead()
     if (bScissor) glEnable(GL_SCISSOR_TEST);
 }
 
+void CR2FrameBuffer::BindSingleSample()
+{
+    if (!m_nFramebuffer) return;
+    Fbo()->bindFramebuffer(GL_FRAMEBUFFER, m_nResolveFramebuffer ? m_nResolveFramebuffer : m_nFramebuffer);
+}
+
 bool CR2FrameBuffer::ResolveInto(GLuint nTexture)
 {
     if (!m_nResolveFramebuffer || !nTexture) return false;

@@ -31,6 +31,12 @@ public:
     // Makes the picture drawn so far the read source (resolving samples);
     // Bind afterwards draws into the buffer again.
     void BindPictureForRead();
+    // Draws into and reads from the single-sample picture a read of a
+    // multisampled buffer resolves into (the buffer itself when it has no
+    // samples), without the buffer's depth and stencil: a pass laying one
+    // colour on each pixel gives there the pixels it gives drawn into the
+    // buffer and resolved. Bind draws into the buffer again.
+    void BindSingleSample();
     // A multisampled picture resolved by one blit straight into level 0
     // of the texture (its lower-left part of the buffer's size), the same
     // pixels as a resolve and a copy; the buffer is bound again after it.
