@@ -612,6 +612,24 @@ bool RefreshUntil(CCptMonitorCore& core, const std::function<bool()>& fnDone,
     return fnDone();
 }
 
+// The refresh every 20 ms until fnDone, for as long as fnMark's value keeps
+// changing: a motion on the monitor is drawn picture by picture (skip when
+// late is off), so a slow machine stretches it over as many seconds as its
+// pictures take. It gives up once the mark has stood for 30 s.
+bool RefreshWhileMoving(CCptMonitorCore& core, const std::function<bool()>& fnDone, const std::function<int()>& fnMark)
+{
+    using Clock = std::chrono::steady_clock;
+    int nMark = fnMark();
+    auto moved = Clock::now();
+    while (!fnDone()) {
+        if (const int n = fnMark(); n != nMark) nMark = n, moved = Clock::now();
+        else if (Clock::now() - moved > std::chrono::seconds(30)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        core.RefreshOutputState();
+    }
+    return true;
+}
+
 // On the software path (forced, as "auto" gives it on this machine) a 3D
 // caption stood by moves the output to the library, once, and is drawn
 // there; the move is logged once. The move runs beside the window: every
@@ -997,7 +1015,7 @@ TEST_F(MonitorRealOutput, ABoxWipesInAndATimerCountsOnEachCaptionsRoad)
         bool bPartly = false, bWhole = false;
         int nLastRed = 0;
         CSample duringWipe;
-        RefreshUntil(core, [&] {
+        RefreshWhileMoving(core, [&] {
             const std::pair<int, int> counts = [&] {
                 std::pair<int, int> n;
                 picture.WaitFor([&](const CPresented& p) { return n = boxCounts(p), true; });
@@ -1010,7 +1028,7 @@ TEST_F(MonitorRealOutput, ABoxWipesInAndATimerCountsOnEachCaptionsRoad)
             nLastRed = counts.first;
             bWhole = counts.first == 18 * 38;
             return bWhole;
-        });
+        }, [&] { return nLastRed; });
         EXPECT_TRUE(bPartly) << "the box on its way, at its middle " << picture.Describe(120, 60);
         EXPECT_TRUE(bWhole) << "the box whole, at its middle " << picture.Describe(120, 60) << " red "
                             << nLastRed << " of " << 18 * 38 << ", state " << core.m_caption.nState;
