@@ -30,6 +30,7 @@
 #include "platform/CodePage.h"
 #include "platform/NamedSegment.h"
 #include "platform/Registry.h"
+#include "platform/Sanitizers.h"
 #include "editor/frame/MonitorRecords.h"
 #include "platform/MessageTarget.h"
 #include "platform/SharedMemory.h"
@@ -1658,18 +1659,22 @@ TEST_F(CptMonitorRoadOnDisplay, AFlatCaptionAfterA3DOneUnderTheEditorsTempDatWip
                     course.size());
         RecordProperty(bOnAir ? "over_3d_first_picture_ms" : "after_3d_first_picture_ms", std::to_string(dFirstMs));
         RecordProperty(bOnAir ? "over_3d_wipe_s" : "after_3d_wipe_s", std::to_string(dWipe));
+        // The times and the cost are those of the plain build: under the
+        // sanitizers the software rasteriser draws on one thread and every
+        // picture costs several times as much, so only the road is checked.
+        const bool bTimed = !kw::kAddressSanitizer;
         // Within 100 ms of the click, or, where the machine is so busy that
         // a fresh road's first picture takes longer, as soon as the
         // cleared row's did.
-        if (bOnAir) EXPECT_LT(dFirstMs, std::max(100.0, dClearedFirstMs + 50)) << Shot("first picture late");
-        else dClearedFirstMs = dFirstMs;
+        if (!bOnAir) dClearedFirstMs = dFirstMs;
+        else if (bTimed) EXPECT_LT(dFirstMs, std::max(100.0, dClearedFirstMs + 50)) << Shot("first picture late");
         // 120 fields: give or take one at the output (the bench's figure),
         // three as the screen is looked at on a machine at a load of 40.
-        EXPECT_NEAR(dWipe, 120 * 1001.0 / 60000.0, 3 * 1001.0 / 60000.0) << Shot("wipe time");
+        if (bTimed) EXPECT_NEAR(dWipe, 120 * 1001.0 / 60000.0, 3 * 1001.0 / 60000.0) << Shot("wipe time");
         // About 60 pictures a second: nearly every look found a new one
         // (the looks come fewer than 60 a second), or 100 of the wipe's 120
         // were seen.
-        EXPECT_GE(nPictures, std::min(0.75 * double(course.size()), 100.0)) << "pictures of the wipe seen";
+        if (bTimed) EXPECT_GE(nPictures, std::min(0.75 * double(course.size()), 100.0)) << "pictures of the wipe seen";
         EXPECT_TRUE(m_x.WaitFor([&] { return LogLines(m_strRoot + "/program/logs", u"moves back to it") == nBackBefore + 1; }))
             << "the move back is not logged";
         Shot("flat caption held");
@@ -1681,7 +1686,7 @@ TEST_F(CptMonitorRoadOnDisplay, AFlatCaptionAfterA3DOneUnderTheEditorsTempDatWip
                                              bOnAir ? "over_3d_held_processor_share" : "after_3d_held_processor_share");
         std::printf("the held flat caption: %.4f of a processor\n", dShare);
         EXPECT_GE(dShare, 0.0);
-        EXPECT_LT(dShare, 0.03);
+        if (bTimed) EXPECT_LT(dShare, 0.03);
         CloseMonitor(process);
     }
     DestroyWindow(m_hEditor);
