@@ -684,6 +684,28 @@ TEST(CptDrawViewInput, DoubleClickOnATextSwitchesItsEditing)
     }
 }
 
+// Enter on a selected text of a saved caption opens the text for editing
+// and leaves the caption unmodified, with direct input on or off; the next
+// typed letter modifies it.
+TEST(CptDrawViewInput, EnterOpeningATextForEditingLeavesTheCaptionUnmodified)
+{
+    for (const int nDirect : {0, 1}) {
+        SCOPED_TRACE(nDirect);
+        CInputFixture f;
+        g_settings.nTextDirectInput = nDirect;
+        CCptDrawText* pText = f.AddText(300, 300, u"KW");
+        pText->SetEdit(0);
+        f.doc.SetModifiedFlag(FALSE);
+        f.view.setFocus();
+        f.Key(Qt::Key_Return, Qt::NoModifier, false, QStringLiteral("\r"));
+        EXPECT_EQ(pText->GetEdit(), 1);
+        EXPECT_EQ(pText->GetText(), CString(u"KW"));
+        EXPECT_FALSE(f.doc.IsModified());
+        f.Key(Qt::Key_X, Qt::NoModifier, false, QStringLiteral("x"));
+        EXPECT_TRUE(f.doc.IsModified());
+    }
+}
+
 // Choosing the select tool while a text is edited leaves the edit and keeps
 // the text selected; with the text not in edit it only changes the tool.
 TEST(CptDrawViewInput, TheSelectToolLeavesATextsEditing)

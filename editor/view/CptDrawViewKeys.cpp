@@ -243,7 +243,16 @@ void CCptDrawView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     CCptDrawCommand* pCmd = GetCommand();
     if (pCmd == nullptr) return;
     const int bDirect = s_pfnInputSettings().nTextDirectInput == 1 ? 1 : 0;
-    if (pCmd->DoActiveTextChar(nChar, nRepCnt, nFlags, bDirect)) EditDone(TRUE, 20008, HINT_PROPERTIES_CHANGED);
+    // Enter on a text that is not being edited only opens it for editing:
+    // the caption is unchanged, and a caption just saved must not ask to be
+    // discarded for it.
+    CCptDrawText* pText = nChar == KW_VK_RETURN ? SingleText() : nullptr;
+    const bool bClosed = pText != nullptr && pText->GetEdit() == 0;
+    const CString strBefore = bClosed ? pText->GetText() : CString();
+    if (pCmd->DoActiveTextChar(nChar, nRepCnt, nFlags, bDirect)) {
+        const bool bOnlyOpened = bClosed && pText->GetEdit() != 0 && pText->GetText() == strBefore;
+        EditDone(bOnlyOpened ? FALSE : TRUE, 20008, HINT_PROPERTIES_CHANGED);
+    }
 }
 
 // ---- input method ----
