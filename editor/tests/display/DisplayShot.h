@@ -88,7 +88,7 @@ inline bool TypeIntoFileDialog(CXSession& x, const std::optional<CXWindow>& main
 // late takes a Return. On a busy machine the list can come back after each
 // Return it took, so a press made while it showed is not one of the
 // dialog's three; the presses are bounded all the same. Each press is
-// judged once the dialog has handled it.
+// judged once the dialog has handled it and had time to close.
 inline bool ReturnUntilFileDialogCloses(CXSession& x, const std::optional<CXWindow>& main)
 {
     for (int nTry = 0, nPress = 0; nTry < 3 && nPress < 10; ++nPress) {
@@ -97,6 +97,11 @@ inline bool ReturnUntilFileDialogCloses(CXSession& x, const std::optional<CXWind
         const bool bCompletion = x.PopupShown();
         x.Key("Return");
         if (!x.Settle(dialog->id) || !x.Viewable(dialog->id)) return true;
+        // The dialog can answer the settle before it has taken the Return
+        // and closes a moment later: a second Return then lands on the
+        // window below (the editor's canvas). Another goes only while the
+        // dialog stays up.
+        if (x.WaitFor([&] { return !x.Viewable(dialog->id); }, bCompletion ? 1000 : 3000)) return true;
         if (!bCompletion) ++nTry;
     }
     return false;
