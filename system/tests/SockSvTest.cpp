@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -261,9 +262,14 @@ TEST(SockSv, ConnectionsEndedForRoomWhileOthersEndAreEachToldOnce)
         for (uint32_t t = 0; t < 4; ++t)
             peers.emplace_back([&, t] {
                 const int32_t frame[2] = {4, int32_t(t)};
+                // Each peer keeps its last four open, past its address's
+                // share, so that some are ended for room while others close.
+                std::deque<std::unique_ptr<CBlSock>> held;
                 for (int i = 0; i < 60; ++i) {
-                    const std::unique_ptr<CBlSock> p = nettest::ConnectFrom(0x7F000001u + t % 2, wPort);
+                    std::unique_ptr<CBlSock> p = nettest::ConnectFrom(0x7F000001u + t % 2, wPort);
                     if (p && i % 3 == 0) p->SendAll(frame, 8, 1);
+                    if (p) held.push_back(std::move(p));
+                    if (held.size() > 4) held.pop_front();
                 }
             });
         for (std::thread& t : peers) t.join();
