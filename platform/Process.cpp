@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include "platform/CodePage.h"
+#include "platform/TempFolder.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -400,4 +401,26 @@ CString kw::ModuleFolderOf(const void* pAddress)
     if (nSlash == std::string::npos) return CString();
     strPath.resize(nSlash == 0 ? 1 : nSlash);
     return CString(kw::Utf8ToUtf16(strPath));
+}
+
+CKwChildOutputFile::CKwChildOutputFile()
+{
+    std::string strName = kw::TempFolder() + "/kwchildoutXXXXXX";
+    // Closed on exec: only the child it is handed to gets it.
+    m_fd = ::mkostemp(strName.data(), O_CLOEXEC);
+    if (m_fd >= 0) ::unlink(strName.c_str());
+}
+
+CKwChildOutputFile::~CKwChildOutputFile()
+{
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+std::string CKwChildOutputFile::Read(size_t cbMax) const
+{
+    if (m_fd < 0) return std::string();
+    std::string str(cbMax, '\0');
+    const ssize_t n = ::pread(m_fd, str.data(), cbMax, 0);
+    str.resize(n > 0 ? size_t(n) : 0);
+    return str;
 }

@@ -82,6 +82,25 @@ BOOL KwReadPipe(int hPipe, void* pBuffer, DWORD cb, DWORD* pcbRead);
 BOOL KwWritePipe(int hPipe, const void* pBuffer, DWORD cb);
 void KwClosePipe(int hPipe);
 
+// A file for a child's standard output or error that only this process
+// and the child it is handed to hold: made in the user's own temporary
+// folder and gone from it at once, so a child that writes much fills no
+// pipe nobody reads while the parent waits. Read back from its start once
+// the child has ended, at most cbMax bytes.
+class CKwChildOutputFile {
+public:
+    CKwChildOutputFile();
+    ~CKwChildOutputFile();
+    CKwChildOutputFile(const CKwChildOutputFile&) = delete;
+    CKwChildOutputFile& operator=(const CKwChildOutputFile&) = delete;
+    // The handle for KW_STARTUPINFO; -1 when it could not be made.
+    int Handle() const { return m_fd; }
+    std::string Read(size_t cbMax) const;
+
+private:
+    int m_fd = -1;
+};
+
 // Ids of this user's running processes whose program file is named
 // pszProgramName (without regard to case, with or without ".exe").
 std::vector<DWORD> KwFindProcesses(const char16_t* pszProgramName);

@@ -1,9 +1,6 @@
 #include "editor/app/AppUtilities.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -41,6 +38,9 @@
 
 namespace {
 
+// What of a child's standard error comes back to ShellExe's caller.
+constexpr size_t kChildErrorsMax = 8192;
+
 CString FromQString(const QString& str)
 {
     return CString(std::u16string(reinterpret_cast<const char16_t*>(str.utf16()), size_t(str.size())));
@@ -67,43 +67,6 @@ CString GetModuleFolder()
     return kw::ProgramFolder();
 }
 
-namespace {
-
-// The child's standard error: a file of its own that nobody else opens,
-// gone from the folder at once, read back from its start once it ended.
-class CChildErrors {
-public:
-    CChildErrors()
-    {
-        std::error_code ec;
-        std::string strName = (std::filesystem::temp_directory_path(ec) / "kwchilderrXXXXXX").string();
-        // Closed on exec: only the child it is handed to gets it.
-        m_fd = ::mkostemp(strName.data(), O_CLOEXEC);
-        if (m_fd >= 0) ::unlink(strName.c_str());
-    }
-    ~CChildErrors()
-    {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    CChildErrors(const CChildErrors&) = delete;
-    CChildErrors& operator=(const CChildErrors&) = delete;
-    int Fd() const { return m_fd; }
-    CString Read() const
-    {
-        if (m_fd < 0) return CString();
-        static constexpr size_t kMax = 8192;
-        std::string strText(kMax, '\0');
-        const ssize_t n = ::pread(m_fd, strText.data(), kMax, 0);
-        strText.resize(n > 0 ? size_t(n) : 0);
-        return CString(kw::Utf8ToUtf16(strText).c_str());
-    }
-
-private:
-    int m_fd = -1;
-};
-
-} // namespace
-
 BOOL ShellExe(const CString& strPath, const std::vector<CString>& args, BOOL bWait, const CString& strNote,
               DWORD* pdwExitCode, CString* pstrErrors)
 {
@@ -120,10 +83,10 @@ BOOL ShellExe(const CString& strPath, const std::vector<CString>& args, BOOL bWa
     argv.insert(argv.end(), args.begin(), args.end());
     KW_STARTUPINFO startup;
     startup.strCurrentDirectory = GetModuleFolder();
-    CChildErrors errors;
+    CKwChildOutputFile errors;
     if (pstrErrors != nullptr) {
         pstrErrors->Empty();
-        startup.hStdError = errors.Fd();
+        startup.hStdError = errors.Handle();
     }
     CKwProcess process;
     if (!process.CreateProcess(CString(strLocal), argv, &startup)) return FALSE;
@@ -137,7 +100,7 @@ BOOL ShellExe(const CString& strPath, const std::vector<CString>& args, BOOL bWa
         DWORD dwExitCode = STILL_ACTIVE;
         process.GetExitCodeProcess(&dwExitCode);
         if (pdwExitCode != nullptr) *pdwExitCode = dwExitCode;
-        if (pstrErrors != nullptr) *pstrErrors = errors.Read();
+        if (pstrErrors != nullptr) *pstrErrors = CString(kw::Utf8ToUtf16(errors.Read(kChildErrorsMax)).c_str());
     }
     return TRUE;
 }
