@@ -18,7 +18,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -417,18 +416,21 @@ TEST_F(CptMonitorOnDisplay, TakePauseBackgroundAndKeysReachTheOutputAndASecondSt
 namespace {
 
 // The processor time a process has taken so far, in seconds.
-// Each live thread's time on a processor so far, in nanoseconds, by its
-// id (the scheduler's own count, finer than the clock ticks of stat).
-std::map<std::string, unsigned long long> ThreadRunTimes(int nPid)
+double ProcessorSeconds(int nPid)
 {
-    std::map<std::string, unsigned long long> times;
-    std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(nPid) + "/task", ec)) {
-        std::ifstream in(task.path() / "schedstat");
-        unsigned long long nNs = 0;
-        if (in >> nNs) times[task.path().filename().string()] = nNs;
+    std::ifstream in("/proc/" + std::to_string(nPid) + "/stat");
+    std::string strStat((std::istreambuf_iterator<char>(in)), {});
+    // The command name may hold spaces; the fields after it do not.
+    const size_t nAfter = strStat.rfind(')');
+    if (nAfter == std::string::npos) return -1.0;
+    std::istringstream fields(strStat.substr(nAfter + 2));
+    std::string strField;
+    unsigned long long nUser = 0, nSystem = 0;
+    for (int i = 3; i <= 15 && fields >> strField; ++i) {
+        if (i == 14) nUser = std::stoull(strField);
+        if (i == 15) nSystem = std::stoull(strField);
     }
-    return times;
+    return double(nUser + nSystem) / double(::sysconf(_SC_CLK_TCK));
 }
 
 // The share of a processor the process takes over a few seconds, recorded
@@ -441,21 +443,14 @@ double ProcessorShare(int nPid, const char* pszProperty, const std::function<boo
                       bool* pbSeen = nullptr)
 {
     constexpr int kSeconds = 3;
-    const std::map<std::string, unsigned long long> start = ThreadRunTimes(nPid);
-    if (start.empty()) return -1.0;
+    const double dStart = ProcessorSeconds(nPid);
+    if (dStart < 0.0) return -1.0;
     const auto t0 = std::chrono::steady_clock::now();
     const bool bSeen = fnSeen ? CXSession::WaitFor(fnSeen, kSeconds * 1000)
                               : (std::this_thread::sleep_for(std::chrono::seconds(kSeconds)), false);
     if (pbSeen != nullptr) *pbSeen = bSeen;
     const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    // A thread met only at the end ran all its time in the span; one gone
-    // by then is left out.
-    unsigned long long nRunNs = 0;
-    for (const auto& [strTid, nNs] : ThreadRunTimes(nPid)) {
-        const auto it = start.find(strTid);
-        nRunNs += it == start.end() ? nNs : nNs - std::min(nNs, it->second);
-    }
-    const double dShare = double(nRunNs) / 1e9 / dSeconds;
+    const double dShare = (ProcessorSeconds(nPid) - dStart) / dSeconds;
     ::testing::Test::RecordProperty(pszProperty, std::to_string(dShare));
     return dShare;
 }
